@@ -1,0 +1,252 @@
+#include "thermo/ICubic.h"
+
+#include "numeric/Degree3.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+constexpr double R = gas_constant;
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+ICubic::ICubic()
+    : FluidPhase(0, 0)
+{
+}
+
+void ICubic::number_of_components(short n)
+{
+    for (auto* v : {&a_dn, &b_dn, &a_dt_dn, &a_dt_over_b_dn, &a_over_b_dn, &eos_partial_molar_volume,
+                    &shift_constant, &shift_slope, &shift, &excess_term, &excess_term_dt, &ln_gamma,
+                    &ln_gamma_dt, &ln_phi})
+        v->assign(n, 0.0);
+    for (auto* m : {&b_dn2, &a_dn2, &a_over_b_dn2, &a_ij, &b_ij, &a_over_b_ij, &a_ij_dt,
+                    &a_ij_dt_over_b_ij, &a_ij_dt2, &excess_term_dn, &ln_gamma_dn})
+        *m = Matrix(n, n);
+}
+
+void ICubic::calculate_parameters_of_pure_components() {}
+
+void ICubic::calculate_mixing_parameters() {}
+
+double ICubic::equation(double T, void*)
+{
+    temperature(T);
+    calculate_parameters_of_pure_components();
+    calculate_mixing_parameters();
+    return a_mix / (b_mix * T) - R * omega_a / omega_b;
+}
+
+void ICubic::describe()
+{
+    calculate_parameters_of_pure_components();
+    calculate_mixing_parameters();
+    if (resolve_cubic_equation_in_Z())
+        calculate_fugacities();
+    mixture_molar_weight = calculate_molar_weight();
+    density = mixture_molar_weight * 1e-6 / molar_volume;  // g/cm3
+}
+
+void ICubic::calculate_molar_volume()
+{
+    calculate_parameters_of_pure_components();
+    calculate_mixing_parameters();
+    resolve_cubic_equation_in_Z();
+    mixture_molar_weight = calculate_molar_weight();
+    density = mixture_molar_weight * 0.001 / molar_volume;  // kg/m3
+}
+
+ICubic::PressureSlopes ICubic::pressure_slopes(double v_e) const
+{
+    const double RT = R * temperature_k;
+    const double b = b_mix;
+    const double v1 = v_e - delta1 * b;
+    const double v2 = v_e - delta2 * b;
+    const double D = v1 * v2;
+    const double repulsive = RT / ((v_e - b) * (v_e - b));
+    return {
+        -repulsive + (a_mix / D) * (1 / v1 + 1 / v2),
+        -1 / D,
+        repulsive - (a_mix / D) * (delta1 / v1 + delta2 / v2),
+    };
+}
+
+bool ICubic::resolve_cubic_equation_in_Z()
+{
+    const double T = temperature_k;
+    const double P = pressure_pa;
+    const double A = a_mix * P / (R * R * T * T);
+    const double B = b_mix * P / (R * T);
+    const double sum = delta1 + delta2;
+    const double product = delta1 * delta2;
+    const std::array<double, 4> c = {
+        -product * B * B * (1 + B) - A * B,
+        A + sum * B + (product + sum) * B * B,
+        -1 - (sum + 1) * B,
+        1,
+    };
+    std::array<double, 3> roots{};
+    int root_count = 0;
+    degree3(c, root_count, roots);
+
+    std::array<double, 3> kept{};
+    int kept_count = 0;
+    for (int k = 0; k < root_count; ++k)
+        if (roots[k] > B)
+            kept[kept_count++] = roots[k];
+
+    pseudo_critical_volume = critical_compressibility * b_mix / omega_b;
+    if (kept_count == 0) {
+        report_volume_failure();
+        return false;
+    }
+    if (kept_count == 1) {
+        compressibility_factor = kept[0];
+        // When the isotherm has a loop across the pseudo-critical volume, the one root
+        // lies on the liquid or the vapour branch: the phase takes that type.
+        const double v_root = kept[0] * R * T / P;
+        if (pseudo_critical_volume > b_mix && pressure_slopes(pseudo_critical_volume).dp_dv > 0)
+            phase_type = pseudo_critical_volume >= v_root ? phase_type_liquid : phase_type_vapour;
+    } else if (phase_type == phase_type_vapour) {
+        compressibility_factor = *std::max_element(kept.begin(), kept.begin() + kept_count);
+    } else if (phase_type == phase_type_liquid) {
+        compressibility_factor = *std::min_element(kept.begin(), kept.begin() + kept_count);
+    }
+    const double v_e = compressibility_factor * R * T / P;
+    if (!std::isfinite(v_e)) {
+        report_volume_failure();
+        return false;
+    }
+    volume_failure = 0;
+
+    const PressureSlopes slopes = pressure_slopes(v_e);
+    dp_dv = slopes.dp_dv;
+    dv_dt = -(R / (v_e - b_mix) + a_mix_dt * slopes.dp_da) / dp_dv;
+    dv_dp = 1 / dp_dv;
+    for (short i = 0; i < component_count; ++i) {
+        eos_partial_molar_volume[i] = -(a_dn[i] * slopes.dp_da + b_dn[i] * slopes.dp_db) / dp_dv;
+        partial_molar_volume[i] = eos_partial_molar_volume[i] - shift[i];
+    }
+    eos_volume = v_e;
+    eos_dv_dt = dv_dt;
+    eos_dv_dp = dv_dp;
+    molar_volume = v_e - c_mix;
+    dv_dt = eos_dv_dt - c_mix_dt;
+    return true;
+}
+
+void ICubic::report_volume_failure()
+{
+    volume_failure = 1;
+    compressibility_factor = not_a_number;
+    eos_volume = molar_volume = not_a_number;
+    eos_dv_dt = eos_dv_dp = dv_dt = dv_dp = dp_dv = not_a_number;
+    std::fill(partial_molar_volume.begin(), partial_molar_volume.end(), not_a_number);
+    std::fill(eos_partial_molar_volume.begin(), eos_partial_molar_volume.end(), not_a_number);
+    for (auto* v : {&ln_phi, &fugacity, &fugacity_dt, &fugacity_dp})
+        std::fill(v->begin(), v->end(), not_a_number);
+    fugacity_dn.fill(not_a_number);
+}
+
+void ICubic::calculate_pressure()
+{
+    calculate_parameters_of_pure_components();
+    calculate_mixing_parameters();
+    const double RT = R * temperature_k;
+    const double v_e = molar_volume + c_mix;
+    const double P = RT / (v_e - b_mix) - a_mix / ((v_e - delta1 * b_mix) * (v_e - delta2 * b_mix));
+    pressure_pa = P;
+    eos_volume = v_e;
+    compressibility_factor = P * v_e / RT;
+    dp_dv = pressure_slopes(v_e).dp_dv;
+}
+
+void ICubic::calculate_fugacities()
+{
+    const short n = component_count;
+    const std::vector<double>& x = mole_fraction;
+    const double T = temperature_k;
+    const double P = pressure_pa;
+    const double RT = R * T;
+    const double b = b_mix;
+    const double v = eos_volume;
+    const double Z = P * v / RT;
+    const double v1 = v - delta1 * b;
+    const double v2 = v - delta2 * b;
+    const double L = std::log(v1 / v2) / (delta1 - delta2);
+    const double scale = lambda / RT;
+
+    // Excess functions implied by the mixing rule.
+    double sum_a_over_b = 0;
+    double sum_a_over_b_dt = 0;
+    for (short i = 0; i < n; ++i) {
+        sum_a_over_b += x[i] * a_over_b_ij[i][i];
+        sum_a_over_b_dt += x[i] * (a_ij_dt_over_b_ij[i][i] - a_over_b_ij[i][i] / T);
+    }
+    excess_gibbs = (sum_a_over_b - a_over_b) * scale;
+    excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+    for (short i = 0; i < n; ++i) {
+        excess_term[i] = (a_over_b_ij[i][i] - a_over_b_dn[i]) * scale;
+        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_ij_dt_over_b_ij[i][i]
+                             - a_over_b_ij[i][i] / T) * scale;
+        for (short j = 0; j < n; ++j)
+            excess_term_dn[i][j] = -a_over_b_dn2[i][j] * scale;
+    }
+
+    // Activity terms.
+    double mean_term = 0;
+    double mean_term_dt = 0;
+    for (short k = 0; k < n; ++k) {
+        mean_term += x[k] * excess_term[k];
+        mean_term_dt += x[k] * excess_term_dt[k];
+    }
+    for (short i = 0; i < n; ++i) {
+        ln_gamma[i] = excess_gibbs + excess_term[i] - mean_term;
+        ln_gamma_dt[i] = excess_gibbs_dt + excess_term_dt[i] - mean_term_dt;
+    }
+    for (short j = 0; j < n; ++j) {
+        double mean_term_dn = 0;
+        for (short k = 0; k < n; ++k)
+            mean_term_dn += x[k] * excess_term_dn[k][j];
+        for (short i = 0; i < n; ++i)
+            ln_gamma_dn[i][j] = excess_term_dn[i][j] - mean_term_dn;
+    }
+
+    // Fugacities and their derivatives.
+    const double dL_dv = (1 / v1 - 1 / v2) / (delta1 - delta2);
+    const double dL_db = (-delta1 / v1 + delta2 / v2) / (delta1 - delta2);
+    for (short i = 0; i < n; ++i) {
+        const double a_ii = a_ij[i][i];
+        const double b_ii = b_ij[i][i];
+        const double bb = b_dn[i] / b - 1;
+        const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;
+        ln_phi[i] = bb * (Z - 1) - std::log(P * (v - b) / RT) + alpha * L - shift[i] * P / RT;
+        const double phi_p = P * std::exp(ln_phi[i]);
+        fugacity[i] = x[i] * phi_p;
+
+        // Partial derivatives of ln phi_i with T, P, v_e and b held in turn.
+        const double at_T = bb * (-Z / T) + 1 / T - a_ii / (b_ii * R * T * T) * L
+                            - shift_slope[i] * P / RT + shift[i] * P / (R * T * T);
+        const double at_P = bb * v / RT - 1 / P - shift[i] / RT;
+        const double at_v = bb * P / RT - 1 / (v - b) + alpha * dL_dv;
+        const double at_b = -(b_dn[i] / (b * b)) * (Z - 1) + 1 / (v - b) + alpha * dL_db;
+
+        const double dln_phi_dt = at_T + eos_dv_dt * at_v
+                                  + (a_ij_dt[i][i] / (b_ii * RT) - ln_gamma_dt[i] / lambda) * L;
+        const double dln_phi_dp = at_P + eos_dv_dp * at_v;
+        fugacity_dt[i] = fugacity[i] * dln_phi_dt;
+        fugacity_dp[i] = fugacity[i] * (1 / P + dln_phi_dp);
+        for (short j = 0; j < n; ++j)
+            fugacity_dn[i][j] = fugacity[i] * (eos_partial_molar_volume[j] * at_v + b_dn[j] * at_b
+                                               + (b_dn2[i][j] / b) * (Z - 1)
+                                               - (ln_gamma_dn[i][j] / lambda) * L);
+        fugacity_dn[i][i] += phi_p;
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "numeric/Equation.h"
+#include "numeric/Matrix.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// Gas constant of the whole engine, J/(mol K).
+inline constexpr double gas_constant = 8.31451198983133;
+
+// Phase types: which root of the equation of state a phase model takes.
+inline constexpr short phase_type_unset = 0;
+inline constexpr short phase_type_vapour = 1;
+inline constexpr short phase_type_liquid = 2;
+
+// A liquid or vapour of an n-component mixture: composition, amounts, component names and
+// molar weights, the thermodynamic state, and the fugacities with their derivatives.
+// Temperatures are in K, pressures are held in Pa (the pressure setter takes bar), molar
+// volumes in m3/mol and molar weights in g/mol. Results stay in the public members until
+// the next calculation overwrites them.
+class Phase : public Equation {
+public:
+    Phase() = default;
+    virtual ~Phase() = default;
+
+    virtual void set_the_phase_as(short type);
+    // Sizes every per-component array; called once, before any component is added.
+    virtual void number_of_components(short n);
+    // Names component i, reads its data and, for the last index, the data that need all
+    // components. Components are added in increasing order.
+    virtual void add_component(short i, const std::string& name);
+    virtual void read_component_data(short i, const std::string& name);
+    virtual void read_remaining_component_data();
+    virtual void temperature(double T);  // K
+    virtual void pressure(double P);     // bar
+    virtual void volume(double v);       // m3/mol
+    virtual void composition_of_component(short i, double x);
+    virtual void number_of_moles_of_component(short i, double m);
+    virtual void total_number_of_moles(double N);
+    virtual void describe();
+    virtual void calculate_molar_volume();
+
+    double calculate_molar_weight() const;
+    void composition(const double* x);
+    void composition(const std::vector<double>& x) { composition(x.data()); }
+
+    short component_count = 0;
+    double total_moles = 0;               // mol
+    std::vector<double> mole_fraction;
+    std::vector<double> moles;            // mol
+    std::vector<std::string> component_name;
+    std::vector<double> molar_weight;     // g/mol
+    short phase_type = phase_type_unset;
+    double pressure_pa = 0;               // Pa
+    double temperature_k = 0;             // K
+    double molar_volume = 0;              // m3/mol
+    double density = 0;                   // g/cm3 after describe, kg/m3 after calculate_molar_volume
+    double mixture_molar_weight = 0;      // g/mol
+    std::vector<double> fugacity;         // Pa
+    std::vector<double> fugacity_dt;      // Pa/K, at constant P and composition
+    std::vector<double> fugacity_dp;      // at constant T and composition
+    // fugacity_dn[i][j]: df_i/dn_j at constant T and P for one mole of phase, that is the
+    // derivative with respect to mole_fraction[j] with the other fractions held.
+    Matrix fugacity_dn;                   // Pa/mol
+};
+
+}  // namespace quorvel
