@@ -1,0 +1,614 @@
+#include "thermo/Peng.h"
+#include "thermo/SRK.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+constexpr double R = 8.31451198983133;
+
+struct Component {
+    const char* name;
+    double tc;     // K
+    double pc;     // bar
+    double omega;
+    double mw;     // g/mol
+    double vc;     // cm3/mol
+};
+
+// Textbook critical data (Poling, Prausnitz and O'Connell).
+const std::vector<Component> five_components = {
+    {"C1", 190.56, 45.99, 0.011, 16.043, 98.6},
+    {"CO2", 304.12, 73.74, 0.225, 44.01, 94.07},
+    {"C3", 369.83, 42.48, 0.152, 44.097, 200.0},
+    {"nC5", 469.7, 33.70, 0.252, 72.15, 313.0},
+    {"nC10", 617.7, 21.10, 0.490, 142.285, 624.0},
+};
+
+enum class Eos { peng, srk };
+
+std::unique_ptr<ClaCubic0> make_phase(Eos eos, short type, const std::vector<Component>& components)
+{
+    std::unique_ptr<ClaCubic0> phase;
+    if (eos == Eos::peng)
+        phase = std::make_unique<Peng>(type);
+    else
+        phase = std::make_unique<SRK>(type);
+    const auto n = short(components.size());
+    phase->number_of_components(n);
+    for (short i = 0; i < n; ++i) {
+        phase->critical_temperature[i] = components[i].tc;
+        phase->critical_pressure[i] = components[i].pc * 1e5;
+        phase->critical_volume[i] = components[i].vc * 1e-6;
+        phase->acentric_factor[i] = components[i].omega;
+        phase->molar_weight[i] = components[i].mw;
+    }
+    for (short i = 0; i < n; ++i)
+        phase->add_component(i, components[i].name);
+    return phase;
+}
+
+// The five-component mixture with every optional path switched on: a given slope, a
+// co-volume interaction and a temperature-dependent volume translation.
+std::unique_ptr<ClaCubic0> make_mixture(Eos eos, short type, const std::vector<double>& x, double T,
+                                        double P_bar)
+{
+    auto phase = make_phase(eos, type, five_components);
+    phase->given_slope[3] = 0.8;
+    phase->slope_is_given[3] = 1;
+    phase->set_binary_interaction_kbij(0, 4, 0.02);
+    for (short i = 0; i < 5; ++i) {
+        phase->shift_constant[i] = (1.0 + i) * 1e-6;
+        phase->shift_slope[i] = (0.5 - 0.2 * i) * 1e-8;
+    }
+    phase->temperature(T);
+    phase->pressure(P_bar);
+    phase->composition(x);
+    return phase;
+}
+
+// Central difference of f around x with step h; f sets the state and returns the value.
+double central(const std::function<double(double)>& f, double x, double h)
+{
+    return (f(x + h) - f(x - h)) / (2 * h);
+}
+
+struct DerivativeCase {
+    Eos eos;
+    short type;
+    std::vector<double> x;
+    double T;
+    double P_bar;
+    bool liquid_like;
+};
+
+class CubicDerivatives : public testing::TestWithParam<DerivativeCase> {
+protected:
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        phase = make_mixture(c.eos, c.type, c.x, c.T, c.P_bar);
+        phase->describe();
+        ASSERT_EQ(phase->volume_failure, 0);
+        // Reference state, restored before each perturbation.
+        x = c.x;
+        T = c.T;
+        P = c.P_bar * 1e5;
+    }
+
+    void set_state(double T_, double P_, const std::vector<double>& x_)
+    {
+        phase->temperature(T_);
+        phase->pressure_pa = P_;
+        phase->mole_fraction = x_;
+        phase->describe();
+    }
+
+    std::unique_ptr<ClaCubic0> phase;
+    std::vector<double> x;
+    double T = 0;
+    double P = 0;
+};
+
+TEST_P(CubicDerivatives, StateIsOnTheIntendedBranch)
+{
+    if (GetParam().liquid_like) {
+        EXPECT_LT(phase->eos_volume, phase->pseudo_critical_volume);
+    } else {
+        EXPECT_GT(phase->eos_volume, 2 * phase->pseudo_critical_volume);
+        EXPECT_GT(phase->compressibility_factor, 0.6);
+    }
+    EXPECT_EQ(phase->phase_type, GetParam().type);
+}
+
+TEST_P(CubicDerivatives, FugacityTemperatureAndPressureDerivativesMatchFiniteDifferences)
+{
+    const int n = phase->component_count;
+    const std::vector<double> f_dt = phase->fugacity_dt;
+    const std::vector<double> f_dp = phase->fugacity_dp;
+    const std::vector<double> f = phase->fugacity;
+    for (int i = 0; i < n; ++i) {
+        const double by_t = central([&](double t) { set_state(t, P, x); return phase->fugacity[i]; }, T, 1e-3);
+        const double by_p = central([&](double p) { set_state(T, p, x); return phase->fugacity[i]; }, P, P * 1e-5);
+        EXPECT_NEAR(f_dt[i], by_t, 1e-6 * std::max(std::abs(by_t), f[i] / T)) << "component " << i;
+        EXPECT_NEAR(f_dp[i], by_p, 1e-6 * std::max(std::abs(by_p), f[i] / P)) << "component " << i;
+    }
+}
+
+TEST_P(CubicDerivatives, FugacityAmountDerivativesMatchFiniteDifferences)
+{
+    const int n = phase->component_count;
+    const Matrix f_dn = phase->fugacity_dn;
+    const std::vector<double> f = phase->fugacity;
+    for (int j = 0; j < n; ++j) {
+        std::vector<double> plus = x, minus = x;
+        const double h = 1e-6;
+        plus[j] += h;
+        minus[j] -= h;
+        set_state(T, P, plus);
+        const std::vector<double> f_plus = phase->fugacity;
+        set_state(T, P, minus);
+        const std::vector<double> f_minus = phase->fugacity;
+        for (int i = 0; i < n; ++i) {
+            const double fd = (f_plus[i] - f_minus[i]) / (2 * h);
+            // f_i / x_i = phi_i P is the natural size of df_i/dn_j.
+            EXPECT_NEAR(f_dn[i][j], fd, 1e-6 * f[i] / x[i]) << "i " << i << " j " << j;
+        }
+    }
+}
+
+TEST_P(CubicDerivatives, VolumeDerivativesMatchFiniteDifferences)
+{
+    const int n = phase->component_count;
+    const double v = phase->molar_volume;
+    const double dv_dt = phase->dv_dt;
+    const double dv_dp = phase->dv_dp;
+    const double dp_dv = phase->dp_dv;
+    const double eos_dv_dt = phase->eos_dv_dt;
+    const std::vector<double> partial = phase->partial_molar_volume;
+
+    const auto volume_at = [&](double t, double p, const std::vector<double>& x_) {
+        set_state(t, p, x_);
+        return phase->molar_volume;
+    };
+    EXPECT_NEAR(dv_dt, central([&](double t) { return volume_at(t, P, x); }, T, 1e-3), 1e-6 * std::abs(dv_dt));
+    EXPECT_NEAR(dv_dp, central([&](double p) { return volume_at(T, p, x); }, P, P * 1e-5), 1e-6 * std::abs(dv_dp));
+    EXPECT_NEAR(eos_dv_dt - dv_dt, phase->c_mix_dt, 1e-18);
+    for (int j = 0; j < n; ++j) {
+        const auto by_x = [&](double xj) {
+            std::vector<double> moved = x;
+            moved[j] = xj;
+            return volume_at(T, P, moved);
+        };
+        EXPECT_NEAR(partial[j], central(by_x, x[j], 1e-6), 1e-6 * v) << "component " << j;
+    }
+
+    // dP/dv at constant T from the pressure equation at neighbouring volumes.
+    set_state(T, P, x);
+    const auto pressure_at = [&](double volume) {
+        phase->molar_volume = volume;
+        phase->calculate_pressure();
+        return phase->pressure_pa;
+    };
+    const double by_v = central(pressure_at, v, v * 1e-6);
+    EXPECT_NEAR(dp_dv, by_v, 1e-6 * std::abs(dp_dv));
+    pressure_at(v);
+    EXPECT_NEAR(phase->dp_dv, dp_dv, 1e-9 * std::abs(dp_dv));  // calculate_pressure fills it too
+}
+
+TEST_P(CubicDerivatives, MixtureAttractionTemperatureDerivatives)
+{
+    const double a_dt = phase->a_mix_dt;
+    const double a_dt2 = phase->a_mix_dt2;
+    const auto a_at = [&](double t) { set_state(t, P, x); return phase->a_mix; };
+    const auto a_dt_at = [&](double t) { set_state(t, P, x); return phase->a_mix_dt; };
+    EXPECT_NEAR(a_dt, central(a_at, T, 1e-3), 1e-7 * std::abs(a_dt));
+    EXPECT_NEAR(a_dt2, central(a_dt_at, T, 1e-3), 1e-6 * std::abs(a_dt2));
+}
+
+// Sum_i x_i dln(phi_i)/dn_j = 0 and the symmetry dln(phi_i)/dn_j = dln(phi_j)/dn_i, with
+// the mole-number derivatives built from the fraction derivatives of one mole of phase.
+TEST_P(CubicDerivatives, GibbsDuhemAndSymmetryOfTheAmountDerivatives)
+{
+    const int n = phase->component_count;
+    std::vector<std::vector<double>> by_fraction(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            by_fraction[i][j] = phase->fugacity_dn[i][j] / phase->fugacity[i] - (i == j ? 1 / x[i] : 0);
+    std::vector<std::vector<double>> by_moles(n, std::vector<double>(n));
+    double size = 0;
+    for (int i = 0; i < n; ++i) {
+        double along_x = 0;
+        for (int k = 0; k < n; ++k)
+            along_x += x[k] * by_fraction[i][k];
+        for (int j = 0; j < n; ++j) {
+            by_moles[i][j] = by_fraction[i][j] - along_x;
+            size = std::max(size, std::abs(by_moles[i][j]));
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        double gibbs_duhem = 0;
+        for (int i = 0; i < n; ++i)
+            gibbs_duhem += x[i] * by_moles[i][j];
+        EXPECT_NEAR(gibbs_duhem, 0, 1e-10 * size) << "column " << j;
+        for (int i = 0; i < j; ++i)
+            EXPECT_NEAR(by_moles[i][j], by_moles[j][i], 1e-10 * size) << i << ", " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FiveComponents, CubicDerivatives,
+    testing::Values(
+        DerivativeCase{Eos::peng, 2, {0.2, 0.05, 0.1, 0.25, 0.4}, 350, 100, true},
+        DerivativeCase{Eos::peng, 1, {0.8, 0.05, 0.08, 0.05, 0.02}, 300, 50, false},
+        DerivativeCase{Eos::srk, 2, {0.2, 0.05, 0.1, 0.25, 0.4}, 350, 100, true},
+        DerivativeCase{Eos::srk, 1, {0.8, 0.05, 0.08, 0.05, 0.02}, 300, 50, false}),
+    [](const testing::TestParamInfo<DerivativeCase>& info) {
+        return std::string(info.param.eos == Eos::peng ? "Peng" : "SRK")
+               + (info.param.liquid_like ? "Liquid" : "Vapour");
+    });
+
+// ln(phi_i) is d(n gR/RT)/dn_i at constant T and P, with the residual Gibbs energy of the
+// cubic written here in its textbook form and its root found here by Newton's method.
+TEST(CubicFugacity, LnPhiIsTheMoleNumberDerivativeOfTheResidualGibbsEnergy)
+{
+    for (const Eos eos : {Eos::peng, Eos::srk}) {
+        for (const short type : {short(1), short(2)}) {
+            const std::vector<double> x = type == 2 ? std::vector<double>{0.2, 0.05, 0.1, 0.25, 0.4}
+                                                    : std::vector<double>{0.8, 0.05, 0.08, 0.05, 0.02};
+            const double T = type == 2 ? 350 : 300;
+            const double P = type == 2 ? 100e5 : 50e5;
+            auto phase = make_phase(eos, type, five_components);
+            phase->temperature(T);
+            phase->pressure_pa = P;
+            phase->composition(x);
+            phase->describe();
+            const double d1 = phase->delta1, d2 = phase->delta2;
+            const Matrix a_ij = phase->a_ij, b_ij = phase->b_ij;
+            const double RT = R * T;
+
+            const auto total_residual_gibbs = [&](const std::vector<double>& moles) {
+                double N = 0;
+                for (double m : moles)
+                    N += m;
+                double a = 0, b = 0;
+                for (int i = 0; i < 5; ++i)
+                    for (int j = 0; j < 5; ++j) {
+                        a += moles[i] * moles[j] * a_ij[i][j] / (N * N);
+                        b += moles[i] * moles[j] * b_ij[i][j] / (N * N);
+                    }
+                double v = phase->eos_volume;  // start on the same branch
+                for (int k = 0; k < 50; ++k) {
+                    const double p = RT / (v - b) - a / ((v - d1 * b) * (v - d2 * b));
+                    const double slope = -RT / ((v - b) * (v - b))
+                                         + a * (2 * v - (d1 + d2) * b) / std::pow((v - d1 * b) * (v - d2 * b), 2);
+                    v -= (p - P) / slope;
+                }
+                const double Z = P * v / RT, A = a * P / (RT * RT), B = b * P / RT;
+                const double g = Z - 1 - std::log(Z - B)
+                                 + A / (B * (d1 - d2)) * std::log((Z - d1 * B) / (Z - d2 * B));
+                return N * g;
+            };
+            for (int i = 0; i < 5; ++i) {
+                const auto by_moles = [&](double m) {
+                    std::vector<double> moles = x;
+                    moles[i] = m;
+                    return total_residual_gibbs(moles);
+                };
+                EXPECT_NEAR(phase->ln_phi[i], central(by_moles, x[i], 1e-6), 1e-7)
+                    << (eos == Eos::peng ? "PR" : "SRK") << " type " << type << " component " << i;
+                EXPECT_DOUBLE_EQ(phase->fugacity[i], P * x[i] * std::exp(phase->ln_phi[i]));
+            }
+        }
+    }
+}
+
+// Pair parameters and mixture parameters against the textbook Peng-Robinson formulas
+// with the generalised interaction coefficient 1 - (2 sqrt(Tci Tcj)/(Tci + Tcj))^Zc.
+TEST(CubicParameters, PengRobinsonPairsFollowTheTextbookFormulas)
+{
+    const std::vector<double> x = {0.3, 0.1, 0.2, 0.15, 0.25};
+    const double T = 320;
+    auto phase = make_phase(Eos::peng, 2, five_components);
+    phase->temperature(T);
+    phase->pressure(20);
+    phase->composition(x);
+    phase->describe();
+
+    std::vector<double> a(5), b(5);
+    for (int i = 0; i < 5; ++i) {
+        const Component& c = five_components[i];
+        const double m = 0.37464 + 1.54226 * c.omega - 0.26992 * c.omega * c.omega;
+        const double s = 1 + m * (1 - std::sqrt(T / c.tc));
+        a[i] = 0.45724 * R * R * c.tc * c.tc / (c.pc * 1e5) * s * s;
+        b[i] = 0.0778 * R * c.tc / (c.pc * 1e5);
+    }
+    const auto inorganic = [](const std::string& name) { return name == "CO2"; };
+    double a_mix = 0, b_mix = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const Component &ci = five_components[i], &cj = five_components[j];
+            double k = 0;
+            if (i != j && !inorganic(ci.name) && !inorganic(cj.name)) {
+                const double zc = (ci.pc * ci.vc / (R * ci.tc) + cj.pc * cj.vc / (R * cj.tc)) * 0.1 / 2;
+                k = 1 - std::pow(2 * std::sqrt(ci.tc * cj.tc) / (ci.tc + cj.tc), zc);
+            }
+            EXPECT_NEAR(phase->kaij[i][j], k, 1e-14) << i << ", " << j;
+            const double a_pair = (1 - k) * std::sqrt(a[i] * a[j]);
+            EXPECT_NEAR(phase->a_ij[i][j], a_pair, 1e-12 * a_pair) << i << ", " << j;
+            EXPECT_NEAR(phase->b_ij[i][j], (b[i] + b[j]) / 2, 1e-18);
+            a_mix += x[i] * x[j] * a_pair;
+            b_mix += x[i] * x[j] * (b[i] + b[j]) / 2;
+        }
+    }
+    EXPECT_GT(phase->kaij[0][4], 0.01);  // methane - decane
+    EXPECT_NEAR(phase->a_mix, a_mix, 1e-12 * a_mix);
+    EXPECT_NEAR(phase->b_mix, b_mix, 1e-12 * b_mix);
+    EXPECT_DOUBLE_EQ(phase->pseudo_critical_volume, b_mix / (3 * 0.0778));
+}
+
+TEST(CubicParameters, GeneralisedInteractionsReplaceStoredValuesAndSkipHeavyOrInorganicPairs)
+{
+    std::vector<Component> components = {
+        {"C1", 190.6, 45, 0.0115, 16.04, 99.2},
+        {"C2", 305.4, 48, 0.0908, 30.07, 148},
+        {"N2", 126.2, 33.94, 0.04, 28.01, 89},
+        {"H2O", 647.1, 220.6, 0.344, 18.02, 56},
+        {"C20", 768, 11.1, 0.907, 275, 1190},
+    };
+    auto phase = make_phase(Eos::peng, 1, components);
+    phase->set_binary_interaction_kaij(0, 1, 0.5);
+    phase->set_binary_interaction_kaij(0, 2, 0.5);
+    phase->temperature(300);
+    phase->pressure(10);
+    phase->composition(std::vector<double>{0.6, 0.2, 0.1, 0.05, 0.05});
+    phase->describe();
+
+    const double zc1 = 45e5 * 99.2e-6 / (R * 190.6), zc2 = 48e5 * 148e-6 / (R * 305.4);
+    const double k = 1 - std::pow(2 * std::sqrt(190.6 * 305.4) / 496.0, (zc1 + zc2) / 2);
+    EXPECT_NEAR(phase->kaij[0][1], k, 1e-15);
+    EXPECT_NEAR(phase->kaij[1][0], k, 1e-15);
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            if (i != j && i + j != 1) {
+                EXPECT_EQ(phase->kaij[i][j], 0) << i << ", " << j;
+            }
+        }
+    }
+}
+
+TEST(CubicParameters, GivenSlopeReplacesThePolynomialAndAlphaIsOneAtTc)
+{
+    auto phase = make_phase(Eos::srk, 1, five_components);
+    phase->given_slope[2] = 0.9;
+    phase->slope_is_given[2] = 1;
+    phase->acentric_factor[2] = 3;  // ignored while the slope is given
+    phase->temperature(five_components[2].tc);
+    phase->pressure(1);
+    phase->composition(std::vector<double>{0.2, 0.2, 0.2, 0.2, 0.2});
+    phase->describe();
+    EXPECT_EQ(phase->slope[2], 0.9);
+    const double w = five_components[1].omega;
+    EXPECT_DOUBLE_EQ(phase->slope[1], 0.48 + 1.574 * w - 0.176 * w * w);
+    EXPECT_DOUBLE_EQ(phase->a_ij[2][2], phase->a_critical[2]);
+}
+
+TEST(CubicParameters, OneComponentMixingIsThePureComponent)
+{
+    auto phase = make_phase(Eos::peng, 1, {five_components[0]});
+    EXPECT_EQ(phase->mole_fraction[0], 1);
+    phase->temperature(250);
+    phase->pressure(10);
+    phase->describe();
+    EXPECT_DOUBLE_EQ(phase->a_mix, phase->a_ij[0][0]);
+    EXPECT_DOUBLE_EQ(phase->b_mix, phase->b_ij[0][0]);
+    EXPECT_DOUBLE_EQ(phase->a_dn[0], 2 * phase->a_ij[0][0]);
+    EXPECT_DOUBLE_EQ(phase->b_dn[0], 2 * phase->b_ij[0][0]);
+}
+
+// Pure propane at 300 K and 9 bar, just below its vapour pressure, has three roots.
+TEST(CubicRoots, ThreeRootStatePicksTheSmallestForLiquidAndTheLargestForVapour)
+{
+    const Component propane = five_components[2];
+    auto liquid = make_phase(Eos::peng, 2, {propane});
+    auto vapour = make_phase(Eos::peng, 1, {propane});
+    const double T = 300, P = 9e5;
+    for (auto* phase : {liquid.get(), vapour.get()}) {
+        phase->temperature(T);
+        phase->pressure(P / 1e5);
+        phase->describe();
+    }
+    // The roots of the textbook cubic Z^3 - (1 - B) Z^2 + (A - 3B^2 - 2B) Z - (AB - B^2 - B^3),
+    // bracketed on a fine grid and refined by bisection.
+    const double m = 0.37464 + 1.54226 * propane.omega - 0.26992 * propane.omega * propane.omega;
+    const double s = 1 + m * (1 - std::sqrt(T / propane.tc));
+    const double a = 0.45724 * R * R * propane.tc * propane.tc / (propane.pc * 1e5) * s * s;
+    const double b = 0.0778 * R * propane.tc / (propane.pc * 1e5);
+    const double A = a * P / (R * R * T * T), B = b * P / (R * T);
+    const auto cubic = [&](double Z) {
+        return ((Z - (1 - B)) * Z + (A - 3 * B * B - 2 * B)) * Z - (A * B - B * B - B * B * B);
+    };
+    std::vector<double> roots;
+    const int steps = 20000;
+    for (int k = 0; k < steps; ++k) {
+        double lo = B + 1.2 * k / steps, hi = B + 1.2 * (k + 1) / steps;
+        if (cubic(lo) * cubic(hi) > 0)
+            continue;
+        for (int it = 0; it < 200; ++it) {
+            const double mid = (lo + hi) / 2;
+            (cubic(lo) * cubic(mid) <= 0 ? hi : lo) = mid;
+        }
+        roots.push_back((lo + hi) / 2);
+    }
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_NEAR(liquid->compressibility_factor, roots.front(), 1e-10);
+    EXPECT_NEAR(vapour->compressibility_factor, roots.back(), 1e-10);
+    EXPECT_EQ(liquid->phase_type, 2);
+    EXPECT_EQ(vapour->phase_type, 1);
+    EXPECT_DOUBLE_EQ(liquid->molar_volume, roots.front() * R * T / P);
+    EXPECT_GT(liquid->fugacity[0], vapour->fugacity[0]);  // below the vapour pressure
+}
+
+TEST(CubicRoots, OneRootTakesThePhaseTypeOfItsBranchWhileTheIsothermHasALoop)
+{
+    struct Case {
+        double T, P_bar;
+        short given_type, expected_type;
+    };
+    const Case cases[] = {
+        {300, 60, 1, 2},   // compressed liquid below Tc
+        {340, 1, 2, 1},    // gas below Tc, above the liquid spinodal
+        {500, 60, 1, 1},   // above Tc: no loop, type kept
+        {500, 60, 2, 2},
+    };
+    for (const Case& c : cases) {
+        auto phase = make_phase(Eos::peng, c.given_type, {five_components[2]});
+        phase->temperature(c.T);
+        phase->pressure(c.P_bar);
+        phase->describe();
+        EXPECT_EQ(phase->phase_type, c.expected_type) << c.T << " K " << c.P_bar << " bar";
+        EXPECT_NEAR(phase->molar_volume, phase->compressibility_factor * R * c.T / (c.P_bar * 1e5), 1e-18);
+    }
+}
+
+TEST(CubicState, PressureAtTheResolvedVolumeGivesBackThePressure)
+{
+    for (const Eos eos : {Eos::peng, Eos::srk}) {
+        auto phase = make_mixture(eos, 2, {0.2, 0.05, 0.1, 0.25, 0.4}, 350, 100);
+        phase->calculate_molar_volume();
+        ASSERT_NE(phase->c_mix, 0);
+        const double v = phase->molar_volume;
+        EXPECT_DOUBLE_EQ(v, phase->eos_volume - phase->c_mix);
+        phase->pressure_pa = 0;
+        phase->calculate_pressure();
+        EXPECT_NEAR(phase->pressure_pa, 100e5, 1e-6 * 100e5);
+        EXPECT_NEAR(phase->compressibility_factor, phase->pressure_pa * phase->eos_volume / (R * 350), 1e-15);
+    }
+}
+
+TEST(CubicState, DescribeGivesGramsPerCubicCentimetreAndMolarVolumeKilogramsPerCubicMetre)
+{
+    auto phase = make_mixture(Eos::peng, 2, {0.2, 0.05, 0.1, 0.25, 0.4}, 350, 100);
+    phase->describe();
+    const double in_g_cm3 = phase->density;
+    phase->calculate_molar_volume();
+    EXPECT_NEAR(phase->density, 1000 * in_g_cm3, 1e-9 * phase->density);
+    double mw = 0;
+    for (int i = 0; i < 5; ++i)
+        mw += phase->mole_fraction[i] * phase->molar_weight[i];
+    EXPECT_DOUBLE_EQ(phase->mixture_molar_weight, mw);
+    EXPECT_GT(in_g_cm3, 0.3);
+    EXPECT_LT(in_g_cm3, 0.8);
+}
+
+TEST(CubicState, PureVapourAboveTcHasOneRoot)
+{
+    auto phase = make_phase(Eos::srk, 1, {five_components[0]});
+    phase->temperature(400);
+    phase->pressure(20);
+    phase->describe();
+    EXPECT_GT(phase->compressibility_factor, 0.95);
+    EXPECT_LT(phase->compressibility_factor, 1.0);
+    EXPECT_DOUBLE_EQ(phase->molar_volume, phase->compressibility_factor * R * 400 / 20e5);
+}
+
+// A state with no root above the co-volume (missing critical pressure, zero temperature)
+// must not leave the volume of the previous state behind.
+TEST(CubicState, NoRootAboveTheCoVolumeIsReportedNotLeftStale)
+{
+    struct Case {
+        const char* what;
+        double pc_of_first;  // bar
+        double T;
+    };
+    const Case cases[] = {{"critical pressure missing", 0, 300}, {"zero temperature", 45.99, 0}};
+    for (const Case& c : cases) {
+        auto phase = make_mixture(Eos::peng, 2, {0.2, 0.05, 0.1, 0.25, 0.4}, 350, 100);
+        phase->describe();
+        ASSERT_EQ(phase->volume_failure, 0);
+        ASSERT_TRUE(std::isfinite(phase->molar_volume));
+
+        phase->critical_pressure[0] = c.pc_of_first * 1e5;
+        phase->temperature(c.T);
+        phase->describe();
+        EXPECT_EQ(phase->volume_failure, 1) << c.what;
+        EXPECT_TRUE(std::isnan(phase->molar_volume)) << c.what;
+        EXPECT_TRUE(std::isnan(phase->compressibility_factor)) << c.what;
+        EXPECT_TRUE(std::isnan(phase->density)) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(std::isnan(phase->fugacity[i])) << c.what;
+            EXPECT_TRUE(std::isnan(phase->fugacity_dn[i][i])) << c.what;
+        }
+        EXPECT_FALSE(phase->resolve_cubic_equation_in_Z());
+
+        // A sound state afterwards clears the report.
+        phase->critical_pressure[0] = 45.99e5;
+        phase->temperature(350);
+        phase->describe();
+        EXPECT_EQ(phase->volume_failure, 0);
+        EXPECT_TRUE(std::isfinite(phase->fugacity[0]));
+    }
+}
+
+// At T = Tc and P = Pc a pure SRK component sits on its critical point, where the cubic
+// has the triple root Z = 1/3; Omega_b = (2^(1/3) - 1)/3 = 0.08664035 makes it so.
+TEST(CubicConstants, SrkCriticalPointIsATripleRootAtOneThird)
+{
+    SRK srk(1);
+    EXPECT_NEAR(srk.omega_b, (std::cbrt(2.0) - 1) / 3, 1e-9);
+    auto phase = make_phase(Eos::srk, 1, {five_components[2]});
+    for (const short type : {short(1), short(2)}) {
+        phase->set_the_phase_as(type);
+        phase->temperature(five_components[2].tc);
+        phase->pressure(five_components[2].pc);
+        phase->describe();
+        EXPECT_NEAR(phase->compressibility_factor, 1.0 / 3.0, 1e-4) << "type " << type;
+    }
+}
+
+TEST(CubicConstants, EquationConstantsAndCriticalTemperatureFunction)
+{
+    Peng peng(2);
+    SRK srk(1);
+    EXPECT_EQ(peng.phase_type, 2);
+    EXPECT_EQ(srk.phase_type, 1);
+    EXPECT_DOUBLE_EQ(peng.delta2, -(1 + std::sqrt(2.0)));
+    EXPECT_DOUBLE_EQ(peng.delta1 * peng.delta2, -1);
+    EXPECT_EQ(srk.delta1, 0);
+    EXPECT_EQ(srk.delta2, -1);
+
+    // equation(T) vanishes at Tc of a pure component.
+    auto phase = make_phase(Eos::peng, 1, {five_components[3]});
+    phase->pressure(1);
+    EXPECT_NEAR(phase->equation(five_components[3].tc, nullptr), 0, 1e-10);
+    EXPECT_GT(phase->equation(0.9 * five_components[3].tc, nullptr), 0);
+    EXPECT_EQ(phase->temperature_k, 0.9 * five_components[3].tc);
+}
+
+TEST(CubicConstants, NegativePolynomialSlopeIsLogged)
+{
+    std::vector<Component> odd = {{"X", 500, 30, 6.0, 100, 400}};
+    testing::internal::CaptureStderr();
+    auto phase = make_phase(Eos::peng, 1, odd);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const double slope = 0.37464 + 1.54226 * 6 - 0.26992 * 36;
+    EXPECT_NE(log.find("Slope " + std::to_string(slope) + " of component 0 (X) below 0 (omega = 6.000000)"),
+              std::string::npos)
+        << log;
+    EXPECT_NEAR(phase->slope[0], slope, 1e-12);
+
+    testing::internal::CaptureStderr();
+    make_phase(Eos::peng, 1, five_components);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace quorvel
