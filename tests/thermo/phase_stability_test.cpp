@@ -1,0 +1,260 @@
+// Tangent-plane stability of a feed, and the flash of a petroleum fluid that relies on it:
+// the test's verdicts checked against a brute-force minimum of the tangent-plane distance
+// with textbook Peng-Robinson fugacities, and the flash against today's ladder walk.
+#include "support/petroleum_fluid.h"
+
+#include "thermo/Oil.h"
+#include "thermo/PhaseStability.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+using test::PetroleumFluid;
+using test::nine_components;
+using test::C1;
+using test::C2;
+using test::C3;
+using test::CO2;
+using test::Component;
+using test::FeedEntry;
+using test::N2;
+using test::nC10;
+using test::nC4;
+using test::textbook_ln_phi;
+using test::TwoPhaseMixture;
+
+// ---- Brute-force tangent plane ------------------------------------------------------------
+
+// Molar Gibbs energy of mixing over RT plus ln P: sum x_i ln f_i on the root of lower energy.
+double reduced_gibbs(const std::vector<FeedEntry>& feed, const std::vector<double>& x, double T, double P,
+                     std::vector<double>& ln_fugacity)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (bool vapour_root : {false, true}) {
+        const std::vector<double> ln_phi = textbook_ln_phi(feed, x, T, P, vapour_root);
+        double g = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            g += x[i] > 0 ? x[i] * (std::log(x[i]) + ln_phi[i]) : 0;
+        if (g < best) {
+            best = g;
+            ln_fugacity.assign(x.size(), 0.0);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ln_fugacity[i] = std::log(x[i]) + ln_phi[i];
+        }
+    }
+    return best;
+}
+
+// Smallest tangent-plane distance sum w_i (ln f_i(w) - ln f_i(z)) over a grid of step 1/steps
+// on the binary or ternary simplex (the grid's corners left out).
+double brute_force_minimum_distance(const std::vector<FeedEntry>& feed, double T, double P, int steps)
+{
+    std::vector<double> z;
+    for (const FeedEntry& e : feed)
+        z.push_back(e.z);
+    std::vector<double> ln_f_feed;
+    reduced_gibbs(feed, z, T, P, ln_f_feed);
+    const auto distance = [&](const std::vector<double>& w) {
+        std::vector<double> ln_f;
+        reduced_gibbs(feed, w, T, P, ln_f);
+        double tm = 0;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            tm += w[i] * (ln_f[i] - ln_f_feed[i]);
+        return tm;
+    };
+    double lowest = std::numeric_limits<double>::infinity();
+    for (int a = 1; a < steps; ++a) {
+        if (feed.size() == 2) {
+            lowest = std::min(lowest, distance({double(a) / steps, 1 - double(a) / steps}));
+            continue;
+        }
+        for (int b = 1; a + b < steps; ++b)
+            lowest = std::min(lowest, distance({double(a) / steps, double(b) / steps, 1 - double(a + b) / steps}));
+    }
+    return lowest;
+}
+
+bool stability_verdict(PetroleumFluid& fluid, double T, double P)
+{
+    PhaseStability stability(fluid.liquid, fluid.vapour);
+    return stability.test(fluid.oil.feed_composition, T, P,
+                          PhaseStability::wilson_k_values(fluid.liquid, T, P));
+}
+
+// The pressure between low and high (Pa) where the brute-force verdict changes, by bisection.
+double brute_force_boundary(const std::vector<FeedEntry>& feed, double T, double low, double high, int steps)
+{
+    const auto unstable = [&](double P) { return brute_force_minimum_distance(feed, T, P, steps) < -1e-12; };
+    const bool unstable_low = unstable(low);
+    EXPECT_NE(unstable_low, unstable(high)) << "no boundary between " << low << " and " << high << " Pa";
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        const double middle = (low + high) / 2;
+        (unstable(middle) == unstable_low ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+TEST(PhaseStability, VerdictOnBothSidesOfTheSaturationCurvesAgreesWithBruteForce)
+{
+    const std::vector<FeedEntry> methane_propane = {{C1, 0.5}, {C3, 0.5}};
+    const struct {
+        const char* curve;
+        double T;           // K
+        double low, high;   // bar, bracketing one boundary
+        double offset;      // relative distance of the two states from it
+    } cases[] = {
+        {"bubble curve", 250, 50, 90, 0.01},
+        {"dew curve", 300, 10, 30, 0.01},
+        {"near the critical point", 325, 60, 120, 0.002},
+    };
+    constexpr int steps = 2000;
+    for (const auto& c : cases) {
+        const double boundary = brute_force_boundary(methane_propane, c.T, c.low * 1e5, c.high * 1e5, steps);
+        bool verdicts[2];
+        int k = 0;
+        for (double P : {boundary * (1 - c.offset), boundary * (1 + c.offset)}) {
+            PetroleumFluid fluid(methane_propane);
+            const double brute = brute_force_minimum_distance(methane_propane, c.T, P, steps);
+            verdicts[k] = stability_verdict(fluid, c.T, P);
+            EXPECT_EQ(verdicts[k++], brute >= -1e-12)
+                << c.curve << ", " << c.T << " K, " << P * 1e-5 << " bar: brute-force minimum " << brute;
+        }
+        EXPECT_NE(verdicts[0], verdicts[1]) << c.curve;
+    }
+}
+
+// Today's flash: the ideal-mixture start, then the ladder of start pressures. Returns the
+// molar vapour fraction, or not-a-number when no flash converged.
+double ladder_flash(Oil& oil, double T, double P)
+{
+    static const std::vector<double> ladder = [] {
+        std::vector<double> p = {1, 2, 4, 6, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+        for (int v = 60; v <= 400; v += 10)
+            p.push_back(v);
+        for (double v : {420, 440, 460, 480, 500})
+            p.push_back(v);
+        for (int v = 525; v <= 700; v += 25)
+            p.push_back(v);
+        return p;
+    }();
+    oil.solveFromIdealMixture(problem_type::fixed_T_and_P, T, P);
+    for (std::size_t k = 0; oil.failure_code != equilibrium_failure::none && k < ladder.size(); ++k) {
+        oil.solveFromIdealMixture(problem_type::fixed_T_and_P, T, ladder[k]);
+        if (oil.failure_code != equilibrium_failure::none)
+            continue;
+        oil.estimated_liquid_composition = oil.liquid_composition;
+        oil.estimated_vapour_composition = oil.vapour_composition;
+        oil.set_the_pressure(P);
+        oil.set_initialization_flag(initialization::from_estimates);
+        oil.calculateVLE();
+    }
+    return oil.failure_code == equilibrium_failure::none ? oil.vapour_moles / (oil.vapour_moles + oil.liquid_moles)
+                                 : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Oil::calculateFlash at T (K) and P (bar) splits the feed, and the split it returns satisfies
+// the textbook fugacities and the material balance.
+void expect_sound_two_phase_flash(double T, double P)
+{
+    PetroleumFluid fluid(nine_components);
+    const Oil& oil = fluid.oil;
+    fluid.oil.calculateFlash(T, P);
+    ASSERT_EQ(oil.failure_code, equilibrium_failure::none) << T << " K, " << P << " bar";
+    EXPECT_GT(oil.molar_gas_fraction, 0.0);
+    EXPECT_LT(oil.molar_gas_fraction, 1.0);
+
+    test::TwoPhaseMixture check(fluid.feed);
+    check.equilibrium.liquid_composition = oil.flash_liquid_composition;
+    check.equilibrium.vapour_composition = oil.flash_vapour_composition;
+    check.equilibrium.current_temperature = T;
+    check.equilibrium.current_pressure = P * 1e5;
+    EXPECT_LT(test::fugacity_mismatch(check), 1e-6) << T << " K, " << P << " bar";
+    for (std::size_t i = 0; i < fluid.feed.size(); ++i)
+        EXPECT_NEAR((1 - oil.molar_gas_fraction) * oil.flash_liquid_composition[i]
+                        + oil.molar_gas_fraction * oil.flash_vapour_composition[i],
+                    fluid.feed[i].z, 1e-7)
+            << T << " K, " << P << " bar, component " << i;
+}
+
+TEST(OilFlashStability, StatesTheLadderMissedAreTwoPhase)
+{
+    // Below about 125 K the ladder starts above the bubble pressure and reports one phase.
+    for (auto [T, P] : {std::pair{110.0, 0.5965}, {115.0, 1.0}, {120.0, 1.8}}) {
+        PetroleumFluid today(nine_components);
+        EXPECT_TRUE(std::isnan(ladder_flash(today.oil, T, P))) << T << " K, " << P << " bar";
+        expect_sound_two_phase_flash(T, P);
+    }
+}
+
+TEST(OilFlashStability, StatesOfTheReviewAreTwoPhase)
+{
+    // Near the critical point, where the review found one phase reported.
+    for (auto [T, P] : {std::pair{449.98, 204.47}, {455.44, 199.73}})
+        expect_sound_two_phase_flash(T, P);
+}
+
+TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
+{
+    // Just below the lower dew pressure (37.25658 bar at 500 K) today's flash converges with a
+    // liquid amount of about -1.3e-6, and at the state of the review the test finds the feed
+    // stable too.
+    for (auto [T, P] : {std::pair{500.0, 37.2562}, {510.9855, 58.5455}}) {
+        PetroleumFluid fluid(nine_components);
+        PhaseStability stability(fluid.liquid, fluid.vapour);
+        EXPECT_TRUE(stability.test(fluid.oil.feed_composition, T, P * 1e5,
+                                   PhaseStability::wilson_k_values(fluid.liquid, T, P * 1e5)));
+        fluid.oil.calculateFlash(T, P);
+        EXPECT_NE(fluid.oil.failure_code, equilibrium_failure::none) << T << " K, " << P << " bar";
+        EXPECT_EQ(fluid.oil.liquid_density, 0.0);  // the flash properties are cleared
+    }
+    PetroleumFluid today(nine_components);
+    EXPECT_GT(ladder_flash(today.oil, 500, 37.2562), 1.0);
+}
+
+TEST(OilFlashStability, StableFeedLeavesTheModelsAsItFoundThem)
+{
+    PetroleumFluid fluid(nine_components);
+    fluid.oil.calculateFlash(300, 250);  // above the bubble curve
+    EXPECT_NE(fluid.oil.failure_code, equilibrium_failure::none);
+    EXPECT_EQ(fluid.liquid.phase_type, phase_type_liquid);
+    EXPECT_EQ(fluid.vapour.phase_type, phase_type_vapour);
+    fluid.oil.calculateFlash(300, 100);
+    EXPECT_EQ(fluid.oil.failure_code, equilibrium_failure::none);
+}
+
+// The grid of the engine reviews, every fifth temperature and pressure: each point flashed on
+// fresh objects by today's sequence and by Oil::calculateFlash. Where today's ideal-mixture start
+// converges the answer is the same to 1e-9; where today's code needed the ladder, the answers
+// agree to the equilibrium solver's tolerance.
+TEST(OilFlashStability, GridAnswersAsToday)
+{
+    int two_phase = 0;
+    for (int a = 0; a < 100; a += 5) {
+        for (int b = 2; b < 100; b += 5) {
+            const double T = 250 + 200.0 * a / 99, P = 10 + 190.0 * b / 99;
+            PetroleumFluid today(nine_components);
+            today.oil.solveFromIdealMixture(problem_type::fixed_T_and_P, T, P);
+            const bool ideal_start_converged = today.oil.failure_code == equilibrium_failure::none;
+            const double beta_today = ladder_flash(today.oil, T, P);
+            PetroleumFluid fluid(nine_components);
+            fluid.oil.calculateFlash(T, P);
+            const bool two_phase_now = fluid.oil.failure_code == equilibrium_failure::none;
+            EXPECT_EQ(two_phase_now, std::isfinite(beta_today)) << T << " K, " << P << " bar";
+            if (!two_phase_now || !std::isfinite(beta_today))
+                continue;
+            ++two_phase;
+            EXPECT_NEAR(fluid.oil.molar_gas_fraction, beta_today, ideal_start_converged ? 1e-9 : 1e-7)
+                << T << " K, " << P << " bar";
+        }
+    }
+    EXPECT_GT(two_phase, 350);
+}
+
+}  // namespace
+}  // namespace quorvel
