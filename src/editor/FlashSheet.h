@@ -1,0 +1,68 @@
+#pragma once
+// The flash sheet of the fluid model editor: flashes the selected fluid at a typed
+// temperature and pressure and adds its equilibrium liquid, vapour or both right after it.
+
+#include "editor/FluidRecord.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace quorvel {
+
+class EditorSheet;
+class FluidModelController;
+class ValueStepper;
+
+class FlashSheet : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The sheet's panel is made over the editor's window, which owns it.
+    FlashSheet(FluidModelController& editor, QWidget* window);
+
+    EditorSheet* panel() const { return mFlashPanel; }
+
+    void onClickFlash();
+    void onSpinFlashT();
+    void onSpinFlashP();
+    void onChangeFlashT();
+    void onChangeFlashP();
+    void onChangeFlashTUnit();
+    void onChangeFlashPUnit();
+    void onGetFlashedLiquidVapour();
+    void onGetFlashedVapour();
+    void onGetFlashedLiquid();
+    void onCloseFlashPanel();
+
+    double getFlashTemperature() const;  // K
+    double getFlashPressure() const;     // bar
+    // Flashes the selected fluid into the given records; false, with them left empty, when
+    // there is no selected fluid or the flash fails.
+    bool calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour);
+
+private:
+    void makePanel(QWidget* window);
+    void connectActions();
+    int insertionRow() const;
+    void addFlashedFluid(bool liquid);
+
+    FluidModelController& mEditor;
+    EditorSheet* mFlashPanel = nullptr;
+    QLineEdit* mFlashT = nullptr;
+    QLineEdit* mFlashP = nullptr;
+    ValueStepper* mSpinFlashT = nullptr;
+    ValueStepper* mSpinFlashP = nullptr;
+    QComboBox* mFlashTUnit = nullptr;
+    QComboBox* mFlashPUnit = nullptr;
+    int mFlashTUnitCode = 0;
+    int mFlashPUnitCode = 0;
+    double mFlashTValue = 0;
+    double mFlashPValue = 0;
+};
+
+}  // namespace quorvel
