@@ -1,19 +1,17 @@
-// The trapping page of the phase-diagram panel (the pressure of an isochore at a trapping
-// temperature, the temporary aqueous homogenisation line, stored trapping lines) and the
-// aqueous page, whose controls have no function.
+#include "panels/PhaseDiagTrappingPage.h"
 
-#include "panels/CPhaseDiagPanel.h"
-
-#include "platform/DocumentController.h"
+#include "panels/FloatingPanel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <typeinfo>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
@@ -22,166 +20,314 @@ namespace {
 constexpr double kZeroCelsius = 273.15;
 const QString kNoPressure = QStringLiteral("0.0");
 const QString kNewAqueousIsopleth = QStringLiteral("New Aqueous Isopleth");
-
-bool holds(const CPhaseDiagDocument& document, const IsochorPtr& isochor)
-{
-    for (const PhaseDiagramPtr& diagram : document.phaseDiagrams())
-        for (const auto* list : {&diagram->monophasicIsochors(), &diagram->biphasicIsochors()})
-            if (std::find(list->begin(), list->end(), isochor) != list->end())
-                return true;
-    return false;
-}
+// The trapping temperature's stepper: 1 °C a step, up to the plot's own maximum.
+constexpr double kTrapStepperIncrement = 1;
+constexpr double kTrapStepperMaximum = 1000;
 
 }  // namespace
 
-void CPhaseDiagPanel::refreshTrappingsList()
+PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QString& identifier)
+    : PhaseDiagPage(host, identifier)
+{
+    ui.mIsochorsView1 = makeList("mIsochorsView1", {QStringLiteral("name|Isochors")}, isochorsSource(),
+                                 [this] { onSelectIsochor1(); });
+    ui.mTrappingsView = makeList(
+        "mTrappingsView", {QStringLiteral("name|Trapping lines")},
+        {[this] { return int(mTrappingsArray.size()); },
+         [this](const QString&, int row) { return mHost.document() ? nameCell(mTrappingsArray, row) : Value(); }},
+        [this] { onSelectTrapping(); });
+    ui.mThAqEdit = makeField("mThAqEdit");
+    ui.mThAqStepper = new ValueStepper(mWidget);
+    ui.mThAqStepper->setObjectName(QStringLiteral("mThAqStepper"));
+    ui.mThAqStepper->setFixedSize(16, 24);
+    ui.mPtrapEdit = makeField("mPtrapEdit", true);
+    ui.mSetTrappingButton = makeButton(tr("Set trapping line"), "mSetTrappingButton");
+    ui.mWriteLogButton1 = makeButton(tr("Log"), "mWriteLogButton1");
+    ui.mTrapLineDeleteButton = makeButton(tr("Delete"), "mTrapLineDeleteButton");
+    connect(ui.mThAqEdit, &QLineEdit::returnPressed, this, [this] { onChangeTrapTemp(ui.mThAqEdit); });
+    connect(ui.mThAqStepper, &ValueStepper::stepped, this, [this] { onSpinTrapTemp(ui.mThAqStepper); });
+    connect(ui.mSetTrappingButton, &QPushButton::clicked, this,
+            [this] { onSetTrappingLine(ui.mSetTrappingButton); });
+    connect(ui.mWriteLogButton1, &QPushButton::clicked, this, [this] { onWriteLogButton1(ui.mWriteLogButton1); });
+    connect(ui.mTrapLineDeleteButton, &QPushButton::clicked, this,
+            [this] { onDeleteTrapping(ui.mTrapLineDeleteButton); });
+
+    QGridLayout* temperature =
+        labelledFields({{tr("Th (Aq.) (°C):"), ui.mThAqEdit}, {tr("P trap (bar):"), ui.mPtrapEdit}}, 1);
+    temperature->addWidget(ui.mThAqStepper, 0, 2);
+    temperature->addWidget(ui.mSetTrappingButton, 1, 3);
+    QHBoxLayout* buttons = buttonRow({ui.mWriteLogButton1}, {ui.mTrapLineDeleteButton});
+
+    auto* layout = new QVBoxLayout(mWidget);
+    layout->addWidget(titleLabel(tr("Isochors")));
+    layout->addWidget(ui.mIsochorsView1, 3);
+    layout->addLayout(temperature);
+    layout->addWidget(titleLabel(tr("Trapping lines")));
+    layout->addWidget(ui.mTrappingsView, 2);
+    layout->addLayout(buttons);
+}
+
+void PhaseDiagTrappingPage::windowDidLoad()
+{
+    ui.mTrappingsView->setDeletable(true);
+    ui.mThAqStepper->setIncrement(kTrapStepperIncrement);
+    ui.mThAqStepper->setMaximum(kTrapStepperMaximum);
+}
+
+void PhaseDiagTrappingPage::refresh(bool attached)
+{
+    setControlsEnabled({ui.mIsochorsView1, ui.mTrappingsView, ui.mThAqEdit, ui.mThAqStepper, ui.mPtrapEdit,
+                        ui.mWriteLogButton1, ui.mSetTrappingButton, ui.mTrapLineDeleteButton},
+                       attached);
+    mHost.refreshIsochorsList();
+    refreshTrappingsList();
+}
+
+void PhaseDiagTrappingPage::documentDetached()
 {
     mTrappingsArray.clear();
-    mTrappingsView->setEnabled(mDocument != nullptr);
-    for (const PhaseDiagramPtr& diagram : diagrams())
+}
+
+void PhaseDiagTrappingPage::reloadIsochors()
+{
+    ui.mIsochorsView1->reloadData();
+}
+
+void PhaseDiagTrappingPage::refreshTrappingsList()
+{
+    mTrappingsArray.clear();
+    ui.mTrappingsView->setEnabled(mHost.document() != nullptr);
+    for (const PhaseDiagramPtr& diagram : mHost.diagrams())
         for (const IsochorPtr& isochor : diagram->monophasicIsochors())
             for (const TrappingLinePtr& line : isochor->trappingLines())
                 mTrappingsArray.push_back(line);
-    reload(mTrappingsView);
+    ui.mTrappingsView->reloadData();
 }
 
-CPhaseDiagDocument* CPhaseDiagPanel::documentHolding(const IsochorPtr& isochor) const
+IsochorPtr PhaseDiagTrappingPage::selectedIsochor() const
 {
-    if (!isochor)
-        return nullptr;
-    if (DocumentController* controller = DocumentController::sharedDocumentController())
-        for (Document* document : controller->documents())
-            if (auto* diagrams = qobject_cast<CPhaseDiagDocument*>(document); diagrams && holds(*diagrams, isochor))
-                return diagrams;
-    return nullptr;
+    const int row = ui.mIsochorsView1->selectedRow();
+    const std::vector<IsochorPtr>& isochors = mHost.isochors();
+    return row >= 0 && row < int(isochors.size()) ? isochors[row] : nullptr;
 }
 
-void CPhaseDiagPanel::showAqueousHomogLine(const IsochorPtr& isochor, double T)
+void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, double T)
 {
-    window();
-    // A command from the plot of another phase-diagram document works on that document.
-    if (CPhaseDiagDocument* owner = documentHolding(isochor); owner && owner != mDocument) {
-        QWidget* ownWindow = nullptr;
-        if (!owner->windowControllers().empty() && owner->windowControllers().front()->isWindowLoaded())
-            ownWindow = owner->windowControllers().front()->window();
-        attach(owner, ownWindow);
-    }
-    if (!isochor || isochor->Th() > T || !mDocument || !holds(*mDocument, isochor)) {
-        if (mDocument)
-            mDocument->hideTemporaryAqueousHomogLine();
-        mPtrapEdit->setText(kNoPressure);
+    CPhaseDiagDocument* document = mHost.document();
+    if (!isochor || isochor->Th() > T || !document || !holdsIsochor(*document, isochor)) {
+        if (document)
+            document->hideTemporaryAqueousHomogLine();
+        ui.mPtrapEdit->setText(kNoPressure);
         return;
     }
-    setDoubleValue2(*mThAqEdit, T);
-    mThAqStepper->setValue(T);
+    setDoubleValue2(*ui.mThAqEdit, T);
+    ui.mThAqStepper->setValue(T);
     const double P = isochor->calculateTrappingPressure(T + kZeroCelsius);
-    setDoubleValue2(*mPtrapEdit, P);
-    mDocument->setTemporaryAqueousHomogLine(T, P);
-    mSetTrappingButton->setEnabled(P != 0);
+    setDoubleValue2(*ui.mPtrapEdit, P);
+    document->setTemporaryAqueousHomogLine(T, P);
+    ui.mSetTrappingButton->setEnabled(P != 0);
 }
 
-void CPhaseDiagPanel::onSelectIsochor1()
+void PhaseDiagTrappingPage::onSelectIsochor1()
 {
-    const int row = mIsochorsView1->selectedRow();
-    const IsochorPtr isochor = row >= 0 && row < int(mIsochorsArray.size()) ? mIsochorsArray[row] : nullptr;
+    const IsochorPtr isochor = selectedIsochor();
     if (!isochor) {
-        for (QWidget* control : std::initializer_list<QWidget*>{mThAqEdit, mThAqStepper, mSetTrappingButton})
-            control->setEnabled(false);
-        mPtrapEdit->clear();
+        setControlsEnabled({ui.mThAqEdit, ui.mThAqStepper, ui.mSetTrappingButton}, false);
+        ui.mPtrapEdit->clear();
     } else {
         const IsochorPtr sister = isochor->sister();
         const double Th = sister ? sister->Th() : isochor->Th();
-        hiliteOff();
-        hiliteTheIsochors(sister, isochor);
-        mThAqStepper->setMinimum(Th);
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{mThAqEdit, mThAqStepper, mSetTrappingButton, mPtrapEdit})
-            control->setEnabled(true);
+        mHost.hiliteOff();
+        mHost.hiliteTheIsochors(sister, isochor);
+        ui.mThAqStepper->setMinimum(Th);
+        setControlsEnabled({ui.mThAqEdit, ui.mThAqStepper, ui.mSetTrappingButton, ui.mPtrapEdit}, true);
         showAqueousHomogLine(isochor, Th);
-        deselectAll(mTrappingsView);
-        if (CPlotView* view = plotView())
+        deselectAll(ui.mTrappingsView);
+        if (CPlotView* view = mHost.plotView())
             view->setSelectedObject(isochor->graphCurve().get());
     }
-    if (CPlotView* view = plotView())
+    if (CPlotView* view = mHost.plotView())
         view->updateColorPanel();
 }
 
-void CPhaseDiagPanel::onSpinTrapTemp(QObject*)
+void PhaseDiagTrappingPage::onSpinTrapTemp(QObject*)
 {
-    const int row = mIsochorsView1->selectedRow();
-    if (row < 0 || row >= int(mIsochorsArray.size()))
+    const IsochorPtr isochor = selectedIsochor();
+    if (!isochor)
         return;
-    const IsochorPtr& isochor = mIsochorsArray[row];
-    const double T = mThAqStepper->value();
+    const double T = ui.mThAqStepper->value();
     if (T >= isochor->Th())
         showAqueousHomogLine(isochor, T);
-    deselectAll(mTrappingsView);
+    deselectAll(ui.mTrappingsView);
 }
 
-void CPhaseDiagPanel::onChangeTrapTemp(QObject*)
+void PhaseDiagTrappingPage::onChangeTrapTemp(QObject*)
 {
-    const int row = mIsochorsView1->selectedRow();
-    if (row < 0 || row >= int(mIsochorsArray.size()))
+    const IsochorPtr isochor = selectedIsochor();
+    if (!isochor)
         return;
-    const IsochorPtr isochor = mIsochorsArray[row];
     // A trapping temperature below the homogenisation temperature is raised to it.
-    const double T = std::max(fieldDouble(mThAqEdit), isochor->Th());
+    const double T = std::max(fieldDouble(ui.mThAqEdit), isochor->Th());
     showAqueousHomogLine(isochor, T);
-    mThAqStepper->setValue(T);
-    deselectAll(mTrappingsView);
+    ui.mThAqStepper->setValue(T);
+    deselectAll(ui.mTrappingsView);
 }
 
-void CPhaseDiagPanel::onSetTrappingLine(QObject*)
+void PhaseDiagTrappingPage::onSetTrappingLine(QObject*)
 {
-    const int row = mIsochorsView1->selectedRow();
-    if (row < 0 || row >= int(mIsochorsArray.size()) || !mDocument)
+    const int row = ui.mIsochorsView1->selectedRow();
+    const IsochorPtr isochor = selectedIsochor();
+    if (!isochor || !mHost.document())
         return;
-    mDocument->addTrappingLineTo(mIsochorsArray[row], fieldDouble(mThAqEdit));
-    selectRow(mIsochorsView1, row, true);
-    for (QWidget* control : std::initializer_list<QWidget*>{mSetTrappingButton, mThAqEdit, mThAqStepper})
-        control->setEnabled(true);
+    mHost.document()->addTrappingLineTo(isochor, fieldDouble(ui.mThAqEdit));
+    selectRow(ui.mIsochorsView1, row, true);
+    setControlsEnabled({ui.mSetTrappingButton, ui.mThAqEdit, ui.mThAqStepper}, true);
 }
 
-void CPhaseDiagPanel::onSelectTrapping()
+void PhaseDiagTrappingPage::showTrappingLine(const TrappingLinePtr& line)
 {
-    const int row = mTrappingsView->selectedRow();
+    setDoubleValue2(*ui.mThAqEdit, line->Th());
+    setDoubleValue2(*ui.mPtrapEdit, line->Ptrap());
+    ui.mSetTrappingButton->setEnabled(false);
+    setControlsEnabled({ui.mWriteLogButton1, ui.mTrapLineDeleteButton, ui.mPtrapEdit}, true);
+}
+
+void PhaseDiagTrappingPage::onSelectTrapping()
+{
+    const int row = ui.mTrappingsView->selectedRow();
     if (row < 0 || row >= int(mTrappingsArray.size()))
         return;
     const TrappingLinePtr& line = mTrappingsArray[row];
-    setDoubleValue2(*mThAqEdit, line->Th());
-    setDoubleValue2(*mPtrapEdit, line->Ptrap());
-    mSetTrappingButton->setEnabled(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{mWriteLogButton1, mTrapLineDeleteButton, mPtrapEdit})
-        control->setEnabled(true);
-    if (mDocument)
-        mDocument->hideTemporaryAqueousHomogLine();
-    if (CPlotView* view = plotView())
+    showTrappingLine(line);
+    if (CPhaseDiagDocument* document = mHost.document())
+        document->hideTemporaryAqueousHomogLine();
+    if (CPlotView* view = mHost.plotView())
         view->hilite(line->graphCurve().get());
 }
 
-void CPhaseDiagPanel::onDeleteTrapping(QObject*)
+void PhaseDiagTrappingPage::onDeleteTrapping(QObject*)
 {
-    const int row = mTrappingsView->selectedRow();
-    if (row < 0 || row >= int(mTrappingsArray.size()) || !mDocument)
+    const int row = ui.mTrappingsView->selectedRow();
+    if (row < 0 || row >= int(mTrappingsArray.size()) || !mHost.document())
         return;
-    mDocument->removeTrappingLine(mTrappingsArray[row]);
-    updatePanel();
+    mHost.document()->removeTrappingLine(mTrappingsArray[row]);
+    mHost.updatePanel();
 }
 
-// ---- The aqueous page: its controls read and change nothing ----
+void PhaseDiagTrappingPage::onWriteLogButton1(QObject*) {}
 
-void CPhaseDiagPanel::refreshAqueousList()
+void PhaseDiagTrappingPage::tableViewDeleteSelectedRow(MyTableView* view)
+{
+    if (view == ui.mTrappingsView)
+        onDeleteTrapping(this);
+}
+
+// ---- A click in the plot ----
+
+void PhaseDiagTrappingPage::takePlotSelection(const PlotClick& click)
+{
+    if (!click.anythingSelected) {
+        deselectAll(ui.mIsochorsView1);
+        deselectAll(ui.mTrappingsView);
+        setControlsEnabled({ui.mThAqEdit, ui.mThAqStepper, ui.mPtrapEdit, ui.mSetTrappingButton, ui.mWriteLogButton1,
+                            ui.mTrapLineDeleteButton},
+                           false);
+        if (CPhaseDiagDocument* document = mHost.document())
+            document->hideTemporaryAqueousHomogLine();
+        return;
+    }
+    if (!click.curveClicked) {
+        setDoubleValue2(*ui.mThAqEdit, 0);
+        ui.mPtrapEdit->clear();
+        ui.mWriteLogButton1->setEnabled(false);
+        showAqueousHomogLine(nullptr, 0);
+        ui.mSetTrappingButton->setEnabled(true);
+        return;
+    }
+    takeClickOnCurve(click);
+}
+
+void PhaseDiagTrappingPage::takeClickOnCurve(const PlotClick& click)
+{
+    if (click.kind == PlotClickKind::Isochor) {
+        const auto isochor = std::static_pointer_cast<CIsochor>(click.record);
+        const std::vector<IsochorPtr>& isochors = mHost.isochors();
+        const auto found = std::find(isochors.begin(), isochors.end(), isochor);
+        // A two-phase isochore has no row here: nothing is chosen for it.
+        if (found == isochors.end())
+            return;
+        const double T = std::max(click.X, isochor->Th());
+        selectRow(ui.mIsochorsView1, int(found - isochors.begin()));
+        showAqueousHomogLine(isochor, T);
+    } else if (click.kind == PlotClickKind::Isopleth) {
+        setDoubleValue2(*ui.mThAqEdit, 0);
+        ui.mPtrapEdit->clear();
+    } else if (click.kind == PlotClickKind::TrappingLine) {
+        const auto line = std::static_pointer_cast<CTrappingLine>(click.record);
+        const auto found = std::find(mTrappingsArray.begin(), mTrappingsArray.end(), line);
+        if (found == mTrappingsArray.end())
+            return;
+        selectRow(ui.mTrappingsView, int(found - mTrappingsArray.begin()));
+        showTrappingLine(line);
+        if (CPlotView* view = mHost.plotView())
+            view->hilite(line->graphCurve().get());
+    }
+}
+
+// ---- The aqueous page ----
+
+PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QString& identifier)
+    : PhaseDiagPage(host, identifier)
+{
+    ui.mAqueousView = makeList("mAqueousView", {QStringLiteral("name|Aqueous isopleths")},
+                               {[] { return 0; }, [](const QString&, int) { return Value(); }},
+                               [this] { onSelectAqueousIsopleth(); });
+    ui.mCH4MolalityEdit = makeField("mCH4MolalityEdit");
+    ui.mNaClMolalityEdit = makeField("mNaClMolalityEdit");
+    ui.mTrapAqEdit = makeField("mTrapAqEdit");
+    ui.mPtrapAqEdit = makeField("mPtrapAqEdit");
+    ui.mAqueousCalcButton = makeButton(tr("Calculate"), "mAqueousCalcButton");
+    ui.mAqueousDeleteButton = makeButton(tr("Delete"), "mAqueousDeleteButton");
+    ui.mAqueousLogButton = makeButton(tr("Log"), "mAqueousLogButton");
+    connect(ui.mAqueousCalcButton, &QPushButton::clicked, this,
+            [this] { onCalculateAqueousButton(ui.mAqueousCalcButton); });
+    connect(ui.mAqueousDeleteButton, &QPushButton::clicked, this,
+            [this] { onDeleteAqueousButton(ui.mAqueousDeleteButton); });
+    connect(ui.mAqueousLogButton, &QPushButton::clicked, this, [this] { onLogAqueousButton(ui.mAqueousLogButton); });
+
+    QGridLayout* fields = labelledFields({{tr("CH4 molality:"), ui.mCH4MolalityEdit},
+                                          {tr("NaCl molality:"), ui.mNaClMolalityEdit},
+                                          {tr("T trap (°C):"), ui.mTrapAqEdit},
+                                          {tr("P trap (bar):"), ui.mPtrapAqEdit}},
+                                         2);
+    QHBoxLayout* buttons = buttonRow({ui.mAqueousLogButton}, {ui.mAqueousDeleteButton, ui.mAqueousCalcButton});
+
+    auto* layout = new QVBoxLayout(mWidget);
+    layout->addWidget(titleLabel(tr("Aqueous isopleths")));
+    layout->addWidget(ui.mAqueousView, 1);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+void PhaseDiagAqueousPage::refresh(bool attached)
+{
+    setControlsEnabled({ui.mAqueousView, ui.mCH4MolalityEdit, ui.mNaClMolalityEdit, ui.mTrapAqEdit, ui.mPtrapAqEdit,
+                        ui.mAqueousCalcButton, ui.mAqueousDeleteButton, ui.mAqueousLogButton},
+                       attached);
+}
+
+void PhaseDiagAqueousPage::refreshAqueousList()
 {
     mAqueousArray.clear();
-    mAqueousView->setEnabled(mDocument != nullptr);
-    if (mDocument)
+    ui.mAqueousView->setEnabled(mHost.document() != nullptr);
+    if (mHost.document())
         mAqueousArray.append(kNewAqueousIsopleth);
-    reload(mAqueousView);
+    ui.mAqueousView->reloadData();
 }
 
-void CPhaseDiagPanel::onSelectAqueousIsopleth() {}
-void CPhaseDiagPanel::onCalculateAqueousButton(QObject*) {}
-void CPhaseDiagPanel::onDeleteAqueousButton(QObject*) {}
-void CPhaseDiagPanel::onLogAqueousButton(QObject*) {}
+void PhaseDiagAqueousPage::onSelectAqueousIsopleth() {}
+void PhaseDiagAqueousPage::onCalculateAqueousButton(QObject*) {}
+void PhaseDiagAqueousPage::onDeleteAqueousButton(QObject*) {}
+void PhaseDiagAqueousPage::onLogAqueousButton(QObject*) {}
 
 }  // namespace quorvel
