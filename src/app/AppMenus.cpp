@@ -72,6 +72,11 @@ void installApplicationMenus(QMainWindow* window, const QList<MenuDefinition>& d
     buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu()});
 }
 
+void installApplicationShortcuts(QWidget* panel)
+{
+    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu()});
+}
+
 QList<MenuDefinition> alphaBetaPlotMenus()
 {
     return {{tr("&Alpha-Beta"),

@@ -108,10 +108,6 @@ PhaseDiagIsoplethsPage::PhaseDiagIsoplethsPage(PhaseDiagPageHost& host, const QS
 
 void PhaseDiagIsoplethsPage::windowDidLoad()
 {
-    // The alpha-beta fields form a keyboard loop.
-    const QList<QLineEdit*> loop = alphaBetaFields();
-    for (int i = 0; i < loop.size(); ++i)
-        QWidget::setTabOrder(loop[i], loop[(i + 1) % loop.size()]);
     ui.mIsoplethsView->setDeletable(true);
 }
 

@@ -218,7 +218,7 @@ bool Document::confirmReplacing(const QString& path) const
 {
     return confirm(tr("Alert"),
                    tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
-                   tr("Replace"), tr("Cancel"))
+                   tr("Replace"), tr("Cancel"), QString(), AlertResponse::Alternate)
            == AlertResponse::Default;
 }
 
@@ -242,10 +242,16 @@ bool Document::canCloseDocument()
 {
     if (!isDocumentEdited())
         return true;
-    const AlertResponse answer =
-        confirm(tr("Alert"), tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
-                tr("Save"), tr("Don't Save"), tr("Cancel"));
-    switch (answer) {
+    Alert question{
+        .title = tr("Alert"),
+        .message = tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
+        .defaultButton = tr("Save"),
+        .alternateButton = tr("Don't Save"),
+        .otherButton = tr("Cancel"),
+        .cancelResponse = AlertResponse::Other};
+    if (!mWindowControllers.empty() && mWindowControllers.front()->isWindowLoaded())
+        question.window = mWindowControllers.front()->window();
+    switch (AlertService::current().run(question)) {
     case AlertResponse::Default: return saveDocument();
     case AlertResponse::Alternate: return true;
     case AlertResponse::Other: return false;

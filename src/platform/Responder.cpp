@@ -2,10 +2,13 @@
 
 #include "platform/ActionNames.h"
 #include "platform/DocumentController.h"
+#include "platform/MainWindowTracker.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -62,12 +65,53 @@ void addRecentDocumentsMenu(QMenu* parent, const QString& title)
     });
 }
 
-// Where a menu bar's chain starts: the focus widget when it is in the bar's window, else that window.
-QWidget* chainStartInWindowOf(const QMenuBar* bar)
+// Where the chain of a window's menu item starts: the focus widget when it is in the window, else the window.
+QWidget* chainStartIn(QWidget* window)
 {
-    QWidget* window = bar->window();
     QWidget* focus = QApplication::focusWidget();
     return focus && window->isAncestorOf(focus) ? focus : window;
+}
+
+// Undo and Redo pressed in a text field. The field's own unfinished typing is undone (and
+// redone) by the field; otherwise the field's typing is committed and the key goes on to the
+// window's Undo or Redo item, which acts on the document.
+class FieldUndoKeys : public QObject
+{
+public:
+    static void install()
+    {
+        static FieldUndoKeys* installed = nullptr;
+        if (!installed && qApp) {
+            installed = new FieldUndoKeys(qApp);
+            qApp->installEventFilter(installed);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo), redo = key->matches(QKeySequence::Redo);
+        if (!field || field->isReadOnly() || !(undo || redo))
+            return false;
+        if (undo ? field->isModified() && field->isUndoAvailable() : field->isRedoAvailable())
+            return false;  // the field's own
+        if (field->isModified())
+            emit field->editingFinished();
+        return true;  // not taken by the field: the shortcut goes to the menu item
+    }
+
+private:
+    using QObject::QObject;
+};
+
+// Sends the item's action from the focus of its window (from the window when the focus is elsewhere).
+void connectItemToWindow(QAction* item, QWidget* window)
+{
+    QObject::connect(item, &QAction::triggered, item, [item, window] { sendAction(item, chainStartIn(window)); });
 }
 
 }  // namespace
@@ -108,10 +152,16 @@ QList<Responder*> responderChain(QWidget* focus)
 {
     QList<Responder*> chain;
     QWidget* start = chainStart(focus);
-    for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
-        appendWithNext(chain, dynamic_cast<Responder*>(widget));
-        appendWithNext(chain, windowResponder(widget));  // the window's controller, then its document
-    }
+    const auto appendWidgetChain = [&chain](QWidget* from) {
+        for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
+            appendWithNext(chain, dynamic_cast<Responder*>(widget));
+            appendWithNext(chain, windowResponder(widget));  // the window's controller, then its document
+        }
+    };
+    appendWidgetChain(start);
+    if (start && MainWindowTracker::isFloatingPanel(start->window()))
+        if (QWidget* main = MainWindowTracker::instance().mainWindow())
+            appendWidgetChain(main->focusWidget() ? main->focusWidget() : main);
     appendWithNext(chain, gLastResponder);
     return chain;
 }
@@ -144,6 +194,7 @@ bool sendAction(QAction* item, QWidget* focus)
 
 void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus)
 {
+    FieldUndoKeys::install();
     for (const MenuDefinition& definition : menus) {
         QMenu* menu = bar->addMenu(definition.title);
         for (const MenuItemDefinition& entry : definition.items) {
@@ -159,21 +210,35 @@ void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus)
             setActionName(item, entry.action);
             if (!entry.shortcut.isEmpty())
                 item->setShortcut(QKeySequence(entry.shortcut));
-            QObject::connect(item, &QAction::triggered, item,
-                             [item, bar] { sendAction(item, chainStartInWindowOf(bar)); });
+            connectItemToWindow(item, bar->window());
         }
         // Items open for their shortcuts between menu openings: each is validated when sent.
         // A menu answers for the window whose bar holds it, whichever window is active.
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, bar] {
             for (QAction* item : menu->actions())
                 if (!item->isSeparator())
-                    validateMenuItem(item, chainStartInWindowOf(bar));
+                    validateMenuItem(item, chainStartIn(bar->window()));
         });
         QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
             for (QAction* item : menu->actions())
                 item->setEnabled(true);
         });
     }
+}
+
+void addMenuShortcuts(QWidget* window, const QList<MenuDefinition>& menus)
+{
+    FieldUndoKeys::install();
+    for (const MenuDefinition& menu : menus)
+        for (const MenuItemDefinition& entry : menu.items) {
+            if (entry.shortcut.isEmpty())
+                continue;
+            auto* item = new QAction(entry.title, window);
+            setActionName(item, entry.action);
+            item->setShortcut(QKeySequence(entry.shortcut));
+            window->addAction(item);
+            connectItemToWindow(item, window);
+        }
 }
 
 }  // namespace quorvel

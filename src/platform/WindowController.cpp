@@ -3,6 +3,7 @@
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
 #include "platform/ScreenPlacement.h"
+#include "platform/TabOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,6 +117,7 @@ QWidget* WindowController::window()
     }
     synchronizeWindowTitleWithDocumentName();
     windowDidLoad();
+    orderTabByLayout(mWindow);
     return mWindow;
 }
 
@@ -128,6 +130,7 @@ void WindowController::showWindow()
     else if (!mPlaced && mDocument)
         keepClearOfOpenWindows(w);
     mPlaced = true;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();
