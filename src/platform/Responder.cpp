@@ -72,9 +72,9 @@ QWidget* chainStartIn(QWidget* window)
     return focus && window->isAncestorOf(focus) ? focus : window;
 }
 
-// Undo and Redo pressed in a text field. The field's own unfinished typing is undone (and
-// redone) by the field; otherwise the field's typing is committed and the key goes on to the
-// window's Undo or Redo item, which acts on the document.
+// Undo and Redo pressed in a text field. The field's own typing since it last showed or took
+// its value is undone (and redone) by the field; otherwise the field's typing is committed and
+// the key goes on to the window's Undo or Redo item, which acts on the document.
 class FieldUndoKeys : public QObject
 {
 public:
@@ -90,14 +90,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::ShortcutOverride)
-            return false;
         auto* field = qobject_cast<QLineEdit*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool undo = key->matches(QKeySequence::Undo), redo = key->matches(QKeySequence::Redo);
-        if (!field || field->isReadOnly() || !(undo || redo))
+        if (!field)
             return false;
-        if (undo ? field->isModified() && field->isUndoAvailable() : field->isRedoAvailable())
+        if (event->type() == QEvent::FocusIn)
+            followCommits(field);
+        if (event->type() != QEvent::ShortcutOverride || field->isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (!undo && !key->matches(QKeySequence::Redo))
+            return false;
+        if (undo ? field->isUndoAvailable() && hasTyping(field) : field->isRedoAvailable())
             return false;  // the field's own
         if (field->isModified())
             emit field->editingFinished();
@@ -106,6 +110,19 @@ protected:
 
 private:
     using QObject::QObject;
+    static constexpr const char* kTakenText = "quorvelTakenText";
+
+    // The text the field shows when it gets the focus and after each commit.
+    static void followCommits(QLineEdit* field)
+    {
+        field->setProperty(kTakenText, field->text());
+        if (field->property("quorvelFollowsCommits").toBool())
+            return;
+        field->setProperty("quorvelFollowsCommits", true);
+        QObject::connect(field, &QLineEdit::editingFinished, field,
+                         [field] { field->setProperty(kTakenText, field->text()); });
+    }
+    static bool hasTyping(const QLineEdit* field) { return field->text() != field->property(kTakenText).toString(); }
 };
 
 // Sends the item's action from the focus of its window (from the window when the focus is elsewhere).

@@ -18,21 +18,24 @@ namespace quorvel {
 
 namespace {
 
-// A control Tab stops at; its inner parts are its own.
-bool takesTabFocus(const QWidget* widget)
+// A place of the Tab order: the widget Tab arrives at (`entry`) and the one after which the
+// next place follows (`exit`): the same control, or a compound (a tab widget) and the inner
+// control its focus goes to, which the platform keeps right after it.
+struct TabStop
 {
-    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-}
+    QWidget* entry;
+    QWidget* exit;
+};
 
 class LayoutWalk
 {
 public:
     explicit LayoutWalk(QWidget* window) : mWindow(window) {}
 
-    QList<QWidget*> controls()
+    QList<TabStop> stops()
     {
         visitChildren(mWindow);
-        return mControls;
+        return mStops;
     }
 
 private:
@@ -41,14 +44,20 @@ private:
         if (!widget || mVisited.contains(widget) || (widget->isWindow() && widget != mWindow))
             return;
         mVisited.insert(widget);
+        QWidget* proxy = widget->focusProxy();
         if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-            visit(tabs->tabBar());
+            mStops.append(TabStop{tabs, tabs->tabBar()});
+            mVisited.insert(tabs->tabBar());
             for (int i = 0; i < tabs->count(); ++i)
                 visit(tabs->widget(i));
         } else if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget()) {
             visit(scroll->widget());
-        } else if (takesTabFocus(widget)) {
-            mControls.append(widget);
+        } else if (proxy) {
+            // Tab stops at the proxy; a compound holding it is one place.
+            if (widget->isAncestorOf(proxy) && (widget->focusPolicy() & Qt::TabFocus))
+                mStops.append(TabStop{widget, proxy});
+        } else if (widget->focusPolicy() & Qt::TabFocus) {
+            mStops.append(TabStop{widget, widget});  // a control: its inner parts are its own
         } else if (auto* splitter = qobject_cast<QSplitter*>(widget)) {
             for (int i = 0; i < splitter->count(); ++i)
                 visit(splitter->widget(i));
@@ -75,8 +84,7 @@ private:
         QList<std::pair<std::pair<int, int>, QLayoutItem*>> items;
         for (int i = 0; i < layout->count(); ++i)
             items.append({placeOf(layout, i), layout->itemAt(i)});
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [place, item] : items) {
             if (item->widget())
                 visit(item->widget());
@@ -85,7 +93,8 @@ private:
         }
     }
 
-    // (row, column) of a layout's item; a box layout's items in turn.
+    // (row, column) of a layout's item: a grid's item spanning rows counts where it ends; a
+    // box layout's items in turn.
     static std::pair<int, int> placeOf(QLayout* layout, int index)
     {
         if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
@@ -103,7 +112,7 @@ private:
     }
 
     QWidget* mWindow;
-    QList<QWidget*> mControls;
+    QList<TabStop> mStops;
     QSet<QWidget*> mVisited;
 };
 
@@ -111,9 +120,9 @@ private:
 
 void orderTabByLayout(QWidget* window)
 {
-    const QList<QWidget*> controls = LayoutWalk(window).controls();
-    for (qsizetype i = 1; i < controls.size(); ++i)
-        QWidget::setTabOrder(controls[i - 1], controls[i]);
+    const QList<TabStop> stops = LayoutWalk(window).stops();
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1].exit, stops[i].entry);
 }
 
 }  // namespace quorvel

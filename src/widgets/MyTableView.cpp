@@ -71,8 +71,11 @@ void MyTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 {
     const bool leaving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
-    if (leaving)
-        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    if (!leaving)
+        return;
+    // From the table itself: rows reloaded by the commit may have sent the focus on already.
+    setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void MyTableView::paintEvent(QPaintEvent* event)
