@@ -145,6 +145,7 @@ bool Document::writeToFile(const QString& path, QString* error)
 
 bool Document::saveTo(const QString& path)
 {
+    mUndoManager->closeEventGroup();  // an edit just committed is saved and counted as saved
     QString error;
     if (!writeToFile(path, &error)) {
         alertFileProblem(tr("saved"), path, error);
@@ -240,6 +241,7 @@ bool Document::revertDocumentToSaved()
 
 bool Document::canCloseDocument()
 {
+    mUndoManager->closeEventGroup();  // an edit just committed counts
     if (!isDocumentEdited())
         return true;
     Alert question{

@@ -3,6 +3,7 @@
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
 #include "platform/FileChooser.h"
+#include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 
 #include <QAction>
@@ -255,6 +256,7 @@ void DocumentController::clearRecentDocuments()
 bool DocumentController::reviewUnsavedDocumentsForQuit()
 {
     for (Document* document : documents()) {
+        document->undoManager()->closeEventGroup();  // an edit just committed counts
         if (!document->isDocumentEdited())
             continue;
         document->showWindows();  // the user sees the document asked about

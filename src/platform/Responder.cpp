@@ -73,8 +73,8 @@ QWidget* chainStartIn(QWidget* window)
 }
 
 // Undo and Redo pressed in a text field. The field's own typing since it last showed or took
-// its value is undone (and redone) by the field; otherwise the field's typing is committed and
-// the key goes on to the window's Undo or Redo item, which acts on the document.
+// its value is undone (and redone) by the field; otherwise the key goes on to the window's
+// Undo or Redo item, which commits the field and acts on the document.
 class FieldUndoKeys : public QObject
 {
 public:
@@ -103,9 +103,7 @@ protected:
             return false;
         if (undo ? field->isUndoAvailable() && hasTyping(field) : field->isRedoAvailable())
             return false;  // the field's own
-        if (field->isModified())
-            emit field->editingFinished();
-        return true;  // not taken by the field: the shortcut goes to the menu item
+        return true;  // not taken by the field: the shortcut goes to the menu item, which commits it
     }
 
 private:
@@ -125,10 +123,22 @@ private:
     static bool hasTyping(const QLineEdit* field) { return field->text() != field->property(kTakenText).toString(); }
 };
 
-// Sends the item's action from the focus of its window (from the window when the focus is elsewhere).
+// A text field's typing not yet taken is taken, as Return would.
+void commitTyping(QWidget* focus)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(focus); field && field->isModified())
+        emit field->editingFinished();
+}
+
+// Sends the item's action from the focus of its window (from the window when the focus is
+// elsewhere), once the focused field has taken what was typed into it.
 void connectItemToWindow(QAction* item, QWidget* window)
 {
-    QObject::connect(item, &QAction::triggered, item, [item, window] { sendAction(item, chainStartIn(window)); });
+    QObject::connect(item, &QAction::triggered, item, [item, window] {
+        QWidget* start = chainStartIn(window);
+        commitTyping(start);
+        sendAction(item, start);
+    });
 }
 
 }  // namespace

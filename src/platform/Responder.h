@@ -86,9 +86,9 @@ struct MenuDefinition
 };
 
 // Fills a menu bar with the shared menus: each menu validates its items when it opens,
-// and each item (by menu or shortcut) is validated again before its action is sent.
-// Undo and Redo pressed in a text field undo the field's own unfinished typing first;
-// then they commit the field and reach the document (see FieldUndoKeys).
+// and each item (by menu or shortcut) is validated again before its action is sent, once the
+// focused text field has taken what was typed into it. Undo and Redo pressed in a text field
+// undo the field's own typing first, then reach the document.
 void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus);
 // The menus' shortcuts in a window without a menu bar (a floating panel): each sends its
 // action along the chain of the window's focus, which goes on into the main window.

@@ -40,12 +40,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
+
+// Grey levels (of 255) between the current cell's frame and the row's highlight: a difference
+// the eye sees at once, as between a highlighted row and its text.
+constexpr int kVisibleContrast = 80;
 
 // More Tab presses than any window has controls: a walk this long is trapped.
 constexpr int kMaxTabStops = 200;
@@ -253,7 +258,7 @@ TEST_F(KeyboardPaths, ValuesTypedWithTabBetweenThemMakeTheEnvelopeOfThatFluid)
     settle();
 
     ASSERT_EQ(diagram->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
-    EXPECT_EQ(diagram->phaseDiagrams().front()->thermoModel().stringValue("name"), "AB 0.500 0.200");
+    EXPECT_EQ(diagram->phaseDiagrams().front()->thermoModel().stringValue("name").toStdString(), "AB 0.500 0.200");
 }
 
 struct TableKeys : KeyboardPaths
@@ -291,7 +296,7 @@ TEST_F(TableKeys, TabAndShiftTabLeaveTheTableAndArrowsMoveBetweenCells)
     EXPECT_TRUE(focusInTable());
 
     QTest::keyClick(table, Qt::Key_Tab);
-    EXPECT_EQ(nameOf(QApplication::focusWidget()), "Add inclusion");
+    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
     table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_Backtab);
     EXPECT_FALSE(focusInTable()) << nameOf(QApplication::focusWidget()).toStdString();
@@ -309,7 +314,7 @@ TEST_F(TableKeys, TabFromACellBeingEditedTakesTheTextAndLeavesTheTable)
     QTest::keyClick(editor, Qt::Key_Tab);
     settle();
     EXPECT_EQ(document->getInclusions().at(0).toDictionary().doubleValue("Th"), 55);
-    EXPECT_EQ(nameOf(QApplication::focusWidget()), "Add inclusion");
+    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
 }
 
 TEST_F(TableKeys, TheCurrentCellShowsInsideTheHighlightedRow)
@@ -319,11 +324,13 @@ TEST_F(TableKeys, TheCurrentCellShowsInsideTheHighlightedRow)
     settle();
     const QImage picture = table->viewport()->grab().toImage();
     picture.save(QCoreApplication::applicationDirPath() + "/keyboard_current_cell.png");
-    // The same point of two cells of the selected row: on the current cell's edge, and on its neighbour's.
+    // The same point of two cells of the selected row, on the current cell's edge and on its
+    // neighbour's: the frame stands out from the highlight as clearly as the row's text does.
     const QRect current = table->visualRect(table->model()->index(0, 1));
     const QRect neighbour = table->visualRect(table->model()->index(0, 2));
     const int y = current.center().y();
-    EXPECT_NE(picture.pixel(current.left() + 1, y), picture.pixel(neighbour.left() + 1, y));
+    EXPECT_GE(std::abs(qGray(picture.pixel(current.left() + 1, y)) - qGray(picture.pixel(neighbour.left() + 1, y))),
+              kVisibleContrast);
     EXPECT_EQ(picture.pixel(current.left() + 1, current.bottom() + 4), picture.pixel(neighbour.left() + 1, neighbour.bottom() + 4))
         << "the other row shows no frame";
 }
@@ -377,6 +384,33 @@ TEST_F(Shortcuts, UndoAndRedoInAFieldUndoTheFieldsTypingFirstThenTheDocumentsLas
     EXPECT_EQ(documentTh(), 123);
     press(th, "Ctrl+Z");
     EXPECT_EQ(documentTh(), before);
+}
+
+TEST_F(Shortcuts, SaveInAFieldSavesWhatWasTypedIntoIt)
+{
+    const QString path = folder.filePath("typed.inc");
+    th->setFocus();
+    th->selectAll();
+    QTest::keyClicks(th, "124");  // no Return
+    chooser.queuePath(path);
+    press(th, "Ctrl+S");
+    EXPECT_EQ(documentTh(), 124);
+    EXPECT_EQ(document->filePath(), path);
+    EXPECT_FALSE(document->isDocumentEdited()) << "saved with the typed value";
+}
+
+TEST_F(Shortcuts, CloseInAFieldWithTypingAsksAboutTheTypedValue)
+{
+    document->updateChangeCount(Document::ChangeCleared);
+    th->setFocus();
+    th->selectAll();
+    QTest::keyClicks(th, "125");  // no Return
+    alerts.queueResponse(AlertResponse::Other);  // Cancel
+    press(th, "Ctrl+W");
+    ASSERT_EQ(alerts.alerts().size(), 1) << "the typed value is a change to save";
+    EXPECT_TRUE(app.controller->documents().contains(document));
+    EXPECT_EQ(documentTh(), 125);
+    EXPECT_TRUE(document->isDocumentEdited());
 }
 
 TEST_F(Shortcuts, MenuShortcutsInEachFloatingPanelActOnTheMainWindowsDocument)
