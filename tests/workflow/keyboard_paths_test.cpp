@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QApplication>
+#include <QString>
 #include <QComboBox>
 #include <QPushButton>
 #include <QImage>
@@ -41,7 +42,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <functional>
+
+// Texts in the failure messages as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -192,7 +200,8 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
           "mTsatEditField0", "mTsatEditField1", "mPsatEditField0", "mPsatEditField1", "Bubble point"}},
         {"phase-diagram panel, envelopes page",
          [&](KeyboardPaths& t) {
-             t.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+             // The document's window first, as its activation would take the focus from the panel.
+             activate(windowOf(t.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
              return CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window()->findChild<QWidget*>("mTabView");
          },
          // Pages, the document's envelopes (none yet: disabled), the fluid lists, the five
@@ -201,7 +210,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
           "mN2Edit", "mH2SEdit", "mIsoplethCalcButton"}},
         {"alpha-beta panel, curves page",
          [&](KeyboardPaths& t) {
-             t.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument);
+             activate(windowOf(t.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
              QWidget* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
              return static_cast<QWidget*>(panel->findChild<QTabWidget*>());
          },
@@ -242,6 +251,7 @@ void typeInto(QLineEdit* field, const QString& text)
 TEST_F(KeyboardPaths, ValuesTypedWithTabBetweenThemMakeTheEnvelopeOfThatFluid)
 {
     auto* diagram = newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    ASSERT_NO_FATAL_FAILURE(activate(windowOf(diagram)));
     CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
     const PhaseDiagIsoplethsPage::Controls& page = panel->isoplethsPage().controls();
     ASSERT_NO_FATAL_FAILURE(activate(panel->window()));
