@@ -8,6 +8,7 @@
 #include "widgets/WindowFrame.h"
 
 #include "platform/ModalSession.h"
+#include "platform/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -88,6 +89,7 @@ QWidget* SettingsPanelController::window()
 
     fitWidthToTitle(mWindow);
     mWindow->adjustSize();
+    orderTabByLayout(mWindow);
     if (!mFrameAutosaveName.isEmpty())
         setFrameAutosaveName(mWindow, mFrameAutosaveName);
     return mWindow;

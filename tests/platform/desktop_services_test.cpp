@@ -106,6 +106,7 @@ TEST(MessageBoxes, TheSaveQuestionGivesEachButtonItsRole)
     EXPECT_EQ(asked.acceptButtons, QStringList{"Save"});
     EXPECT_EQ(asked.rejectButtons, QStringList{"Cancel"});
     EXPECT_EQ(asked.destructiveButtons, QStringList{"Don't Save"});
+    asked.picture.save(QCoreApplication::applicationDirPath() + "/save_question.png");
 }
 
 TEST(FileChoosers, PresetPathsAnswerInOrderThenCancel)

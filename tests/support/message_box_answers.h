@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -30,6 +31,7 @@ struct AskedQuestion
     bool overWasShownInFront = false;  // that window visible and not minimised when asked
     QStringList rejectButtons, acceptButtons, destructiveButtons;
     QString defaultButton, escapeButton;
+    QImage picture;  // the box as shown
 };
 
 class MessageBoxAnswers
@@ -85,6 +87,7 @@ private:
             question.defaultButton = box.defaultButton()->text();
         if (box.escapeButton())
             question.escapeButton = box.escapeButton()->text();
+        question.picture = const_cast<QMessageBox&>(box).grab().toImage();
         return question;
     }
 

@@ -21,6 +21,7 @@
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "platform/WindowController.h"
+#include "plot/CAxisRangeWindow.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/MyTableView.h"
 
@@ -226,6 +227,16 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
              return static_cast<QWidget*>(panel->window()->findChild<QTabWidget*>());
          },
          {"quorvel::PanelPages tabs", "mFluidsView", "QLineEdit", "QLineEdit", "Write to log"}},
+        {"axis-range panel",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             CAxisRangeWindow* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
+             ranges->showWindow(nullptr);
+             return ranges->window()->findChild<QWidget*>("mXminEditField");
+         },
+         // The ranges row by row (X min, X max / Y min, Y max), then the buttons left to right.
+         {"mXminEditField", "mXmaxEditField", "mYminEditField", "mYmaxEditField", "mUseDefaultButton",
+          "mUseMaxButton", "mCancelButton", "mOKButton"}},
     };
     for (const WindowWalk& walk : walks) {
         SCOPED_TRACE(walk.window);
