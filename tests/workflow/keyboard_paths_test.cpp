@@ -64,24 +64,6 @@ constexpr int kVisibleContrast = 80;
 // More Tab presses than any window has controls: a walk this long is trapped.
 constexpr int kMaxTabStops = 200;
 
-QWidget* windowOf(const Document* document)
-{
-    return document->windowControllers().empty() ? nullptr : document->windowControllers().front()->window();
-}
-
-void choose(QWidget* window, const QString& action)
-{
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        for (QAction* menu : bar->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (actionNameOf(item) == action) {
-                    EXPECT_TRUE(sendAction(item, window)) << action.toStdString();
-                    QCoreApplication::processEvents();
-                    return;
-                }
-    ADD_FAILURE() << "no menu item " << action.toStdString();
-}
-
 // A control as the walks name it: its object name, else its class and text.
 QString nameOf(const QWidget* widget)
 {
@@ -138,14 +120,6 @@ struct KeyboardPaths : ::testing::Test
     }
     void TearDown() override { app.stop(); }
 
-    template <class DocumentClass>
-    DocumentClass* newDocument(const QString& action)
-    {
-        choose(app.toolBar.get(), action);
-        auto* document = dynamic_cast<DocumentClass*>(app.controller->documents().last());
-        EXPECT_NE(document, nullptr) << action.toStdString();
-        return document;
-    }
 };
 
 // The controls Tab may stop at: shown, enabled, taking focus by Tab, not the inner part of a
@@ -179,7 +153,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
     const WindowWalk walks[] = {
         {"inclusion editor",
          [&](KeyboardPaths& t) {
-             auto* document = t.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+             auto* document = t.app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
              return document->controller()->window()->findChild<QWidget*>("mInclusionsView");
          },
          // The table and its buttons over the inclusion's form (left) and the volume points
@@ -188,7 +162,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
           "H2S", "type0", "type1", "comment", "mVolumesView", "Add point", "quorvel::CPlotView"}},
         {"fluid model editor",
          [&](KeyboardPaths& t) {
-             auto* document = t.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+             auto* document = t.app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
              return firstOf(document)->findChild<QWidget*>("mFluidsView");
          },
          // Fluids (top left), components (top right), chart (bottom left), model, stock tank
@@ -202,7 +176,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
         {"phase-diagram panel, envelopes page",
          [&](KeyboardPaths& t) {
              // The document's window first, as its activation would take the focus from the panel.
-             activate(windowOf(t.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
              return CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window()->findChild<QWidget*>("mTabView");
          },
          // Pages, the document's envelopes (none yet: disabled), the fluid lists, the five
@@ -211,7 +185,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
           "mN2Edit", "mH2SEdit", "mIsoplethCalcButton"}},
         {"alpha-beta panel, curves page",
          [&](KeyboardPaths& t) {
-             activate(windowOf(t.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
+             activate(windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
              QWidget* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
              return static_cast<QWidget*>(panel->findChild<QTabWidget*>());
          },
@@ -229,7 +203,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
          {"quorvel::PanelPages tabs", "mFluidsView", "QLineEdit", "QLineEdit", "Write to log"}},
         {"axis-range panel",
          [&](KeyboardPaths& t) {
-             activate(windowOf(t.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
              CAxisRangeWindow* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
              ranges->showWindow(nullptr);
              return ranges->window()->findChild<QWidget*>("mXminEditField");
@@ -261,7 +235,7 @@ void typeInto(QLineEdit* field, const QString& text)
 
 TEST_F(KeyboardPaths, ValuesTypedWithTabBetweenThemMakeTheEnvelopeOfThatFluid)
 {
-    auto* diagram = newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    auto* diagram = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
     ASSERT_NO_FATAL_FAILURE(activate(windowOf(diagram)));
     CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
     const PhaseDiagIsoplethsPage::Controls& page = panel->isoplethsPage().controls();
@@ -291,7 +265,7 @@ struct TableKeys : KeyboardPaths
     void SetUp() override
     {
         KeyboardPaths::SetUp();
-        document = newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
         choose(windowOf(document), "onAddRow:");
         window = windowOf(document);
         table = window->findChild<MyTableView*>("mInclusionsView");
@@ -364,7 +338,7 @@ struct Shortcuts : KeyboardPaths
     void SetUp() override
     {
         KeyboardPaths::SetUp();
-        document = newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
         th = document->controller()->field("Th");
         ASSERT_NO_FATAL_FAILURE(activate(windowOf(document)));
     }

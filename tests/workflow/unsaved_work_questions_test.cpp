@@ -38,25 +38,6 @@ const QString kSaveQuestion = "Do you want to save the changes you made in the d
 // What Quit's event loop returns when the application stays (any value but 0).
 constexpr int kStillRunning = 1;
 
-QWidget* windowOf(const Document* document)
-{
-    return document->windowControllers().empty() ? nullptr : document->windowControllers().front()->window();
-}
-
-// Chooses the menu item of the action in the window's menu bar, as the user does.
-void choose(QWidget* window, const QString& action)
-{
-    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
-        for (QAction* menu : bar->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (actionNameOf(item) == action) {
-                    EXPECT_TRUE(sendAction(item, window)) << action.toStdString();
-                    QCoreApplication::processEvents();
-                    return;
-                }
-    ADD_FAILURE() << "no menu item " << action.toStdString();
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -76,19 +57,10 @@ struct UnsavedWorkQuestions : ::testing::Test
     }
     void TearDown() override { app.stop(); }
 
-    template <class DocumentClass>
-    DocumentClass* newDocument(const QString& action)
-    {
-        choose(app.toolBar.get(), action);
-        auto* document = dynamic_cast<DocumentClass*>(app.controller->documents().last());
-        EXPECT_NE(document, nullptr) << action.toStdString();
-        return document;
-    }
-
     // An inclusion document with a row added, never saved.
     CInclusionDataDocument* modifiedInclusions()
     {
-        auto* document = newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
         choose(windowOf(document), "onAddRow:");
         EXPECT_TRUE(document->isDocumentEdited());
         return document;
@@ -154,7 +126,7 @@ struct UnsavedWorkQuestions : ::testing::Test
 
     void modelChangeInTheEditor(BoxKey key)
     {
-        auto* document = newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+        auto* document = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
         auto* editor = dynamic_cast<FluidModelController*>(document->windowControllers().front().get());
         ASSERT_NE(editor, nullptr);
         editor->createAlphaBetaFluid(0.5, 0.2, 0, 0, 0, "F");
@@ -230,10 +202,10 @@ struct QuitWithEveryKind : UnsavedWorkQuestions
     void SetUp() override
     {
         UnsavedWorkQuestions::SetUp();
-        modified = {newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument),
-                    newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument),
-                    newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument),
-                    newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)};
+        modified = {app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument),
+                    app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument),
+                    app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument),
+                    app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)};
         for (Document* document : modified) {
             ASSERT_NE(document, nullptr);
             document->updateChangeCount(Document::ChangeDone);
