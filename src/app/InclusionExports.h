@@ -2,8 +2,9 @@
 // The reports of an inclusion-data document: a plain-text table, a LaTeX folder with
 // one PDF volume diagram per inclusion, and an HTML page with one PNG diagram each.
 // Values are escaped for the report's language, every file is written atomically, a
-// path that cannot be written is reported once and then nothing is opened. A LaTeX
-// report that pdflatex could not compile (a value too long for it) is refused with an
+// path that cannot be written is reported once and then nothing is opened. The LaTeX
+// report's tables fill the text width, and a word too long for its column breaks where it
+// must; a report with a value too long for its table row to fit a page is refused with an
 // alert before anything is written.
 
 #include "platform/Value.h"
