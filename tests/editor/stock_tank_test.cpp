@@ -315,7 +315,8 @@ TEST_F(StockTank, SaturationKindChangesWithoutUndo)
 }
 
 // Each kind of change to the selected fluid on the engine, then its undo and its redo: after
-// every step the fluids table's row shows what the Stock tank box and the EOS pop-up show.
+// every step the fluids table's row, as its view was last told of it, shows what the Stock
+// tank box and the EOS pop-up show.
 TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
 {
     RecordingAlertService alerts;
@@ -330,13 +331,23 @@ TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
         ADD_FAILURE() << "no column " << title.toStdString();
         return QString();
     };
+    // The row as the table view last learnt of it: a view repaints the cells it is told changed.
+    QStringList shownRow;
+    const auto learnRow = [&] {
+        shownRow = QStringList{rowCell("EOS"), rowCell("GOR"), rowCell("API (EOS)"), rowCell("C7+")};
+    };
+    learnRow();
+    QObject view;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, &view,
+                     [&](const QModelIndex& first, const QModelIndex& last) {
+                         if (first.row() <= 0 && last.row() >= 0)
+                             learnRow();
+                     });
     auto* eos = editor->control<QComboBox>("mEquationOfState");
     auto expectRowShowsTheBox = [&](const std::string& step) {
         SCOPED_TRACE(step);
-        EXPECT_EQ(rowCell("EOS"), eos->currentIndex() == 1 ? "SRK" : "PR");
-        EXPECT_EQ(rowCell("GOR"), text("mGOREditField"));
-        EXPECT_EQ(rowCell("API (EOS)"), text("mAPIEditField"));
-        EXPECT_EQ(rowCell("C7+"), text("mC7plusEditField"));
+        EXPECT_EQ(shownRow, (QStringList{eos->currentIndex() == 1 ? "SRK" : "PR", text("mGOREditField"),
+                                         text("mAPIEditField"), text("mC7plusEditField")}));
     };
     auto* correlation = editor->control<QComboBox>("mCorrelationChoice");
     auto* models = editor->window()->findChild<QButtonGroup*>("mModelRadio");
