@@ -42,6 +42,25 @@ qreal widestLine(const QTextDocument& document)
     return widest;
 }
 
+// Each page of the paginated document on a page of its own, through the painter.
+void paintPages(const QTextDocument& document, QPainter& painter, QPagedPaintDevice& device)
+{
+    const QSizeF page = document.pageSize();
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (index > 0)
+            device.newPage();
+        const QRectF shown(QPointF(0, index * page.height()), page);
+        painter.save();
+        painter.translate(0, -shown.top());
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // A line that starts the next page may touch this one's edge: it is drawn there only.
+        context.clip = shown.adjusted(0, kPageEdge, 0, -kPageEdge);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
 }  // namespace
 
 CLogWindow* CLogWindow::sharedLogWindowCtroller()
@@ -239,9 +258,8 @@ void CLogWindow::printDocument(QObject*)
 void CLogWindow::printTo(QPagedPaintDevice* device) const
 {
     const std::unique_ptr<QTextDocument> copy(mDocument->clone());
-    QAbstractTextDocumentLayout* layout = copy->documentLayout();
-    layout->setPaintDevice(device);  // laid out in the printer's pixels, with its font metrics
-    copy->setDocumentMargin(0);      // the painter keeps the page's margins
+    copy->documentLayout()->setPaintDevice(device);  // laid out in the printer's pixels and font metrics
+    copy->setDocumentMargin(0);                      // the painter keeps the page's margins
     QTextOption option = copy->defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);  // to measure the widest line
     copy->setDefaultTextOption(option);
@@ -251,24 +269,11 @@ void CLogWindow::printTo(QPagedPaintDevice* device) const
 
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     copy->setDefaultTextOption(option);
-    const QSizeF scaledBody = body / scale;
-    copy->setPageSize(scaledBody);
+    copy->setPageSize(body / scale);
     QPainter painter(device);
     painter.translate(margin, margin);
     painter.scale(scale, scale);
-    for (int index = 0; index < copy->pageCount(); ++index) {
-        if (index > 0)
-            device->newPage();
-        const QRectF shown(QPointF(0, index * scaledBody.height()), scaledBody);
-        painter.save();
-        painter.translate(0, -shown.top());
-        painter.setClipRect(shown);
-        QAbstractTextDocumentLayout::PaintContext context;
-        // A line that starts the next page may touch this one's edge: it is drawn there only.
-        context.clip = shown.adjusted(0, kPageEdge, 0, -kPageEdge);
-        layout->draw(&painter, context);
-        painter.restore();
-    }
+    paintPages(*copy, painter, *device);
 }
 
 } // namespace quorvel
