@@ -97,6 +97,49 @@ for n, (owner, key, in_record, edit) in enumerate(removals):
     return removals;
 }
 
+// How two saved documents differ, but for one key (of the class, or of the records of the
+// place): empty when alike. Each archive is unfolded into a tree from its roots, objects met
+// again standing for the order in which they were first met.
+inline QString differenceButForKey(const QString& first, const QString& second, const QString& owner,
+                                   const QString& key)
+{
+    static const char* const script = R"(
+import plistlib, sys
+def tree(path, owner, key):
+    with open(path, 'rb') as f:
+        archive = plistlib.load(f)
+    objects = archive['$objects']
+    met = {}
+    def value(v, place):
+        if isinstance(v, plistlib.UID):
+            return None if v.data == 0 else node(v.data, place)
+        return v
+    def node(uid, place):
+        o = objects[uid]
+        if not (isinstance(o, dict) and '$class' in o):
+            return o
+        if uid in met:
+            return ('met', met[uid])
+        met[uid] = len(met)
+        c = objects[o['$class'].data]['$classname']
+        if c in ('NSArray', 'NSMutableArray'):
+            return [value(r, place) for r in o['NS.objects']]
+        if c in ('NSDictionary', 'NSMutableDictionary'):
+            items = {objects[k.data]: v for k, v in zip(o['NS.keys'], o['NS.objects'])}
+            return {k: value(v, place + '/' + k) for k, v in sorted(items.items()) if (place, k) != (owner, key)}
+        return (c, {k: value(v, c + '.' + k) for k, v in sorted(o.items())
+                    if k != '$class' and (c, k) != (owner, key)})
+    return {k: value(v, k) for k, v in sorted(archive['$top'].items()) if ('', k) != (owner, key)}
+a = tree(sys.argv[1], sys.argv[3], sys.argv[4])
+b = tree(sys.argv[2], sys.argv[3], sys.argv[4])
+print('' if a == b else 'the documents differ in more than the key')
+)";
+    QProcess python;
+    python.start("python3", {"-c", script, first, second, owner, key});
+    python.waitForFinished(120000);
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+}
+
 struct RemovalRun
 {
     int removals = 0;
@@ -106,13 +149,23 @@ struct RemovalRun
 
 // Reads every variant of the saved document into a new document of the type: a removal must
 // be refused with the key named (and the class, for a key of a class), or be one of the keys
-// documented as optional, (place or class, key) with "*" for every key of a place.
+// documented as optional, (place or class, key) with "*" for every key of a place; a variant
+// that opens saves again as the saved document does, but for that key.
 inline RemovalRun runKeyRemovals(AppFixture& fixture, const QString& type, const QString& saved,
                                  const QList<std::pair<QString, QString>>& optional)
 {
     const QString folder = fixture.path("removals");
     QDir().mkpath(folder);
+    const auto savedAgain = [&](const QString& file, const QString& copy) {
+        const std::unique_ptr<Document> document = fixture.controller->makeUntitledDocumentOfType(type);
+        return document->readFromFile(file, nullptr) && document->writeToFile(copy, nullptr);
+    };
+    const QString original = folder + "/saved again";
     RemovalRun run;
+    if (!savedAgain(saved, original)) {
+        run.findings = "the saved document does not open and save again";
+        return run;
+    }
     for (const KeyRemoval& removal : filesWithOneKeyRemoved(saved, folder)) {
         ++run.removals;
         const QString what = removal.owner + " \"" + removal.key + "\"";
@@ -121,6 +174,12 @@ inline RemovalRun runKeyRemovals(AppFixture& fixture, const QString& type, const
         if (document->readFromFile(removal.file, &error)) {
             if (!optional.contains({removal.owner, removal.key}) && !optional.contains({removal.owner, "*"}))
                 run.findings += (what + " opens without it; ").toStdString();
+            const QString copy = removal.file + " saved again";
+            if (!document->writeToFile(copy, &error))
+                run.findings += (what + " opens and does not save again: " + error + "; ").toStdString();
+            else if (const QString difference = differenceButForKey(original, copy, removal.owner, removal.key);
+                     !difference.isEmpty())
+                run.findings += (what + ": " + difference + "; ").toStdString();
             continue;
         }
         ++run.refused;
