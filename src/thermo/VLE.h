@@ -10,6 +10,12 @@ namespace quorvel {
 
 class FluidPhase;
 
+// The most components a fluid of the engine may hold. The memory of its calculations grows
+// as the square of the count: the two phase models hold 22 matrices of n x n doubles, the
+// Newton solve a Jacobian of (2n + 4)^2 and its reduced step one of (n + 4)^2, and the
+// predictor steps of curves another (2n + 4)^2: 248 n^2 bytes, at most 248 MB here.
+inline constexpr int kMaximumComponentCount = 1000;
+
 // Molar vapour fractions of the saturation points: the fixed fraction of a solve on a
 // saturation curve (fixed_T_and_Fv, fixed_P_and_Fv).
 inline constexpr double kBubblePointVapourFraction = 0;
