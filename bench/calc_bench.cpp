@@ -22,7 +22,14 @@ using namespace quorvel;
 // A live oil of n components (record units): eight light components (below nine components
 // only methane and the next n - 2 alkanes), then single carbon numbers from C7 up, with
 // properties growing smoothly with the carbon number and a composition falling off
-// geometrically.
+// geometrically. Its heavy end is not a sound fluid: the critical temperatures level off at
+// 570 degrees Celsius and the acentric factors at 2 while the critical pressures keep falling,
+// so that the equation of state finds the heaviest components ever less at home in the
+// liquid (their liquid fugacity coefficients grow with the carbon number). At 100 degrees
+// Celsius the stability test finds the feed unstable at 500 bar from 200 components; from 230
+// the liquid is stable only a few bar above its bubble point (114.2 bar), where the solve from
+// the ideal-mixture start no longer converges; from 250 it is unstable at every pressure from
+// 114.5 bar to 1000 bar, so that there is no bubble point and its solve fails, as it must.
 FluidRecord makeOil(int n)
 {
     struct Light {
