@@ -22,6 +22,7 @@
 #include "platform/FileChooser.h"
 #include "platform/WindowController.h"
 #include "plot/CAxisRangeWindow.h"
+#include "plot/CPlotView.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/MyTableView.h"
 
@@ -201,6 +202,18 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
              return static_cast<QWidget*>(panel->window()->findChild<QTabWidget*>());
          },
          {"quorvel::PanelPages tabs", "mFluidsView", "QLineEdit", "QLineEdit", "Write to log"}},
+        {"alpha-beta plot window",
+         [&](KeyboardPaths& t) {
+             QWidget* window = windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument));
+             return static_cast<QWidget*>(window->findChild<CPlotView*>());
+         },
+         {"quorvel::CAlphaBetaPlotView"}},
+        {"phase-diagram window",
+         [&](KeyboardPaths& t) {
+             QWidget* window = windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument));
+             return static_cast<QWidget*>(window->findChild<CPlotView*>());
+         },
+         {"quorvel::CPhaseDiagView"}},
         {"axis-range panel",
          [&](KeyboardPaths& t) {
              activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
