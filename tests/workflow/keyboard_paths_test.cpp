@@ -11,6 +11,8 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/InclusionDataController.h"
 #include "calc/CPhaseDiagram.h"
+#include "calc/FluidRecordKeys.h"
+#include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
 #include "panels/CAlphaBetaPanel.h"
 #include "panels/CFluidPropertiesPanel.h"
@@ -392,6 +394,46 @@ TEST_F(Shortcuts, UndoAndRedoInAFieldUndoTheFieldsTypingFirstThenTheDocumentsLas
     EXPECT_EQ(documentTh(), 123);
     press(th, "Ctrl+Z");
     EXPECT_EQ(documentTh(), before);
+}
+
+// The fluid model editor: a component's mole percent typed and taken, then Undo in the field.
+TEST_F(Shortcuts, UndoInTheFluidEditorsMoleFieldTakesBackTheTypedPercent)
+{
+    auto* fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+    auto* editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
+    ASSERT_NE(editor, nullptr);
+    Array components;
+    for (const QString& name : {QStringLiteral("N2"), QStringLiteral("C1")}) {
+        Dictionary component;
+        (void)setComponentName(name, component, CorrelationCode::jianzhong0);
+        component.setValue(componentkey::mole, 50.0);
+        components.append(component);
+    }
+    Array list = fluids->fluids();
+    list.append(Dictionary{{fluidkey::name, "F"},
+                           {fluidkey::comment, QString()},
+                           {fluidkey::fluidType, code_number(FluidType::componentList)},
+                           {fluidkey::eos, "PR"},
+                           {fluidkey::components, components}});
+    editor->setFluids(list);
+    const int fluid = int(list.size()) - 1;
+    editor->selectFluidRow(fluid);
+    editor->selectComponentRow(0);
+    settle();
+    const auto n2Mole = [&] {
+        return fluids->fluids().at(fluid).toDictionary().arrayValue(fluidkey::components).at(0).toDictionary().doubleValue(
+            componentkey::mole);
+    };
+    ASSERT_NO_FATAL_FAILURE(activate(windowOf(fluids)));
+    auto* mole = editor->control<QLineEdit>("mMoleEditField");
+    ASSERT_NE(mole, nullptr);
+    typeInto(mole, "1");
+    ASSERT_EQ(n2Mole(), 1);
+
+    press(mole, "Ctrl+Z");
+    EXPECT_EQ(n2Mole(), 50);
+    press(mole, "Ctrl+Shift+Z");
+    EXPECT_EQ(n2Mole(), 1);
 }
 
 TEST_F(Shortcuts, SaveInAFieldSavesWhatWasTypedIntoIt)
