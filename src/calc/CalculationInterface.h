@@ -194,7 +194,9 @@ public:
     [[nodiscard]] FlashOutcome calculateFlash(double T, double P, std::optional<FluidRecord> liquid,
                                               std::optional<FluidRecord> vapour);
     // The last flash's liquid or vapour (any other phase: the vapour) as a new component fluid.
-    void recuperateFlashedFluid(FluidRecord record, phase_kind phase);
+    // False, with the record untouched, when the last flash gave no two phases (it failed or
+    // stayed one phase) or none was run: there is no phase to recover.
+    [[nodiscard]] bool recuperateFlashedFluid(FluidRecord record, phase_kind phase);
     // Single-phase properties of the feed at T (K) and P (bar), left in the engine; true when
     // the equation of state gave a finite density.
     bool calculateBulkDensity(double T, double P, PhaseModel model);
@@ -256,7 +258,7 @@ private:
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
     // The engine's flash, keeping the feed; the flashed phases of a two-phase answer are kept
-    // for recuperateFlashedFluid.
+    // for recuperateFlashedFluid, any other answer leaves none.
     Oil::FlashResult runFlash(double T, double P);
     // A component's critical data as the flash used them.
     struct ComponentData
@@ -342,7 +344,7 @@ private:
     bool stockTankWasStopped = false;
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     std::optional<Oil::StockTank> stockTankResults;  // of the last stock-tank calculation
-    std::vector<double> flashedLiquid;  // of the last two-phase flash
+    std::vector<double> flashedLiquid;  // of the last flash, when it gave two phases
     std::vector<double> flashedVapour;
 };
 
