@@ -66,6 +66,9 @@ enum class FlashOutcome { twoPhases, onePhase, failed };
 // Results of calculateIsochors and of the first point of an isochore.
 enum class isochor_result : std::int8_t {
     both_made = -2,       // both isochores made
+    // Both made, but the two-phase one holds the homogenisation point alone: no two-phase
+    // state was found below it (the log says so).
+    only_homogenisation_point = -3,
     started = 0,          // the first point of the two-phase isochore was found
     below_envelope = 1,   // Th below the branch's temperatures
     above_envelope = 2,   // Th 2 degrees or more above them
@@ -254,6 +257,10 @@ public:
 
 private:
     bool isEngineReady() const { return oil && loaded; }
+    // The first two-phase step from the homogenisation point. Next to the critical point the
+    // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
+    // starts afresh from Th with half the factor each time, down to the smallest factor.
+    [[nodiscard]] std::optional<equilibrium_failure> leaveHomogenisationPoint();
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
