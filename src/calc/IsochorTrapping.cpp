@@ -24,13 +24,15 @@ std::unique_ptr<CalculationInterface> homogeneousFluid(const CPhaseDiagram& diag
     return calculation;
 }
 
-// The homogeneous fluid's pressure (bar) at T (kelvin); none without an engine for the fluid
-// or a pressure at its volume.
+// The homogeneous fluid's pressure (bar) at T (kelvin); none without an engine for the fluid,
+// a molar volume or a positive pressure at it.
 std::optional<double> pressureAt(CalculationInterface& calculation, double T)
 {
+    if (!(calculation.getBulkVolume() > 0))
+        return std::nullopt;
     calculation.setTh(T);
     const double P = calculation.calculateTrappingPressure(T);
-    if (!std::isfinite(P) || !calculation.engine())
+    if (!(std::isfinite(P) && P > 0) || !calculation.engine())
         return std::nullopt;
     return P;
 }
