@@ -114,6 +114,7 @@ void reportDewPointChosen(double Th, const std::pair<double, double>& dew, doubl
                         .toUtf8()
                         .constData());
     log->showWindow();
+    log->scrollToEnd();
 }
 
 QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)

@@ -554,6 +554,7 @@ void CAlphaBetaPanel::onWriteLogButton()
     log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(m.apiField)));
     log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(m.ch4Field)));
     log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(m.c7plusField)));
+    log->scrollToEnd();
     if (plotWindow) {
         plotWindow->raise();
         plotWindow->activateWindow();

@@ -18,6 +18,15 @@ void MyTableView::sizeColumnsToContents()
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mFitsColumns = true;
+}
+
+void MyTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    // The header sizes its sections to their contents only when it lays them out again.
+    if (mFitsColumns)
+        horizontalHeader()->doItemsLayout();
 }
 
 void MyTableView::setEditable(bool editable)

@@ -38,7 +38,8 @@ public:
     bool isDeletable() const { return _isDeletable; }
 
     // Makes every column as wide as its title and cells, the last one also filling what is
-    // left, so that no name or number is cut short; a table narrower than its columns scrolls.
+    // left, so that no name or number is cut short, and again whenever the cells change; a
+    // table narrower than its columns scrolls.
     void sizeColumnsToContents();
 
     // Makes every column editable or read-only.
@@ -58,6 +59,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     bool handleKey(QKeyEvent* event);  // true when the key is fully handled here
@@ -67,6 +70,7 @@ private:
     QPointer<QObject> mDelegate;
     bool _isDeletable = false;
     bool mEditable = true;
+    bool mFitsColumns = false;
     EditTriggers mEditTriggers;
 };
 
