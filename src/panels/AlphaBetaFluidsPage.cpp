@@ -45,6 +45,7 @@ constexpr double kWetGasGOR = 10000;
 constexpr double kDryGasLightEnds = 95;
 
 const QString kNewPointRow = QStringLiteral("New alpha-beta point");
+constexpr int kPointRowsShown = 4;  // the new-point row and the first markers
 const QString kGasText = QStringLiteral("Gas");
 
 void showValue(QLabel* field, double value, NumberFormat format)
@@ -130,6 +131,7 @@ QWidget* CAlphaBetaPanel::makeFluidsPage()
          nullptr},
         page);
     m.pointsView->setObjectName(QStringLiteral("mAlphaBetaPointsView"));
+    m.pointsView->setMinimumVisibleRows(kPointRowsShown);
     m.curvesView =
         new RecordTable({{inclusionkey::name, tr("Curve")}},
                         {[this] { return curves().size(); },

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 namespace quorvel {
 
@@ -18,15 +19,14 @@ void MyTableView::sizeColumnsToContents()
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mFitsColumns = true;
 }
 
-void MyTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+void MyTableView::setMinimumVisibleRows(int rows)
 {
-    QTableView::dataChanged(topLeft, bottomRight, roles);
-    // The header sizes its sections to their contents only when it lays them out again.
-    if (mFitsColumns)
-        horizontalHeader()->doItemsLayout();
+    const int scrollBar =
+        horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + scrollBar
+                     + 2 * frameWidth());
 }
 
 void MyTableView::setEditable(bool editable)

@@ -38,9 +38,11 @@ public:
     bool isDeletable() const { return _isDeletable; }
 
     // Makes every column as wide as its title and cells, the last one also filling what is
-    // left, so that no name or number is cut short, and again whenever the cells change; a
-    // table narrower than its columns scrolls.
+    // left, so that no name or number is cut short; a table narrower than its columns scrolls.
     void sizeColumnsToContents();
+    // Makes the table at least high enough for its header and that many rows, above the
+    // horizontal scroll bar it may show.
+    void setMinimumVisibleRows(int rows);
 
     // Makes every column editable or read-only.
     void setEditable(bool editable);
@@ -59,8 +61,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
 
 private:
     bool handleKey(QKeyEvent* event);  // true when the key is fully handled here
@@ -70,7 +70,6 @@ private:
     QPointer<QObject> mDelegate;
     bool _isDeletable = false;
     bool mEditable = true;
-    bool mFitsColumns = false;
     EditTriggers mEditTriggers;
 };
 

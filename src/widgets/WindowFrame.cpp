@@ -13,7 +13,8 @@ namespace quorvel {
 namespace {
 
 // Room for a title bar's buttons (close, maximise, minimise) and its margins.
-constexpr int kTitleBarButtonsWidth = 3 * 24 + 24;
+// The window menu's icon and three buttons, and the margins around the title.
+constexpr int kTitleBarButtonsWidth = 4 * 24 + 2 * 24;
 
 QString frameKey(const QString& name)
 {
@@ -52,6 +53,13 @@ void fitWidthToTitle(QWidget* window)
     titleFont.setBold(true);  // as most window managers draw titles
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
     window->setMinimumWidth(std::max(window->minimumWidth(), titleWidth + kTitleBarButtonsWidth));
+}
+
+void fixDialogSize(QWidget* dialog)
+{
+    fitWidthToTitle(dialog);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
 }
 
 } // namespace quorvel

@@ -16,4 +16,8 @@ void setFrameAutosaveName(QWidget* window, const QString& name);
 // the usual buttons.
 void fitWidthToTitle(QWidget* window);
 
+// Sizes a dialog to its contents, at least as wide as its title needs, and keeps it at that
+// size: the user has nothing to resize, and window managers then offer no maximise button.
+void fixDialogSize(QWidget* dialog);
+
 } // namespace quorvel

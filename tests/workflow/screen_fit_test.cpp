@@ -7,6 +7,7 @@
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CCQuorvelDocumentController.h"
+#include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionDataController.h"
 #include "app/ToolBarWindow.h"
@@ -21,6 +22,7 @@
 #include "panels/RecordTable.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
 #include "plot/CAxisRangeWindow.h"
@@ -128,6 +130,25 @@ bool leavesRoomBeside(const QRect& available, const QWidget* window)
 {
     const QSize needed = smallestSize(window) + kFrameAllowance;
     return 3 * needed.width() <= 2 * available.width() || 3 * needed.height() <= 2 * available.height();
+}
+
+// Where the renders go, one folder per platform: the program runs offscreen and under a window
+// manager at once. Empty when it cannot be made.
+QString rendersFolder()
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("screen_fit_renders/") + QGuiApplication::platformName());
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+// The document whose window it is.
+Document* documentOfWindow(const QWidget* window)
+{
+    for (Document* document : DocumentController::sharedDocumentController()->documents())
+        for (const auto& controller : document->windowControllers())
+            if (controller->isWindowLoaded() && controller->window() == window)
+                return document;
+    return nullptr;
 }
 
 struct ScreenFit : ::testing::Test, test::RunningApplication
@@ -362,10 +383,8 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
 {
-    // One folder per platform: the program runs offscreen and under a window manager at once.
-    const QString folder = QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("screen_fit_renders/") + QGuiApplication::platformName());
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = rendersFolder();
+    ASSERT_FALSE(folder.isEmpty());
 
     // The fluid model editor with one fluid, on the whole of a laptop screen.
     QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
@@ -407,4 +426,91 @@ TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
     EXPECT_EQ(table.model()->index(0, 2).data(Qt::ToolTipRole).toString(), "0.8228254228150703");
     EXPECT_EQ(table.model()->index(0, 2).data(Qt::EditRole).toString(), "0.8228254228150703");
     EXPECT_TRUE(table.grab().save(folder + QStringLiteral("/table_of_long_numbers.png")));
+}
+TEST_F(ScreenFit, TheEditorAtItsDefaultSizeShowsEightRowsOfASeventeenComponentFluid)
+{
+    QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitUntil([editor] { return editor->windowHandle() && editor->windowHandle()->isExposed(); }));
+    auto* document = qobject_cast<CFluidModelDataDocument*>(documentOfWindow(editor));
+    ASSERT_NE(document, nullptr);
+    document->generateFluidFromAlphaBetaModel(0.9, 0.1, 0.02, 0, 0);
+    static_cast<FluidModelController*>(document->windowControllers().front().get())->finishGenerateAlphaBetaFluid();
+    settle();
+
+    auto* table = editor->findChild<QTableView*>(QStringLiteral("mComponentsView"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->rowCount(), 17);
+    int shown = 0;
+    for (int row = 0; row < 17; ++row)
+        shown += table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0))) ? 1 : 0;
+    EXPECT_GE(shown, 8) << "at " << editor->width() << " x " << editor->height();
+
+    // The fluids table's columns fit the stock-tank numbers computed for the new fluid.
+    auto* fluids = editor->findChild<QTableView*>(QStringLiteral("mFluidsView"));
+    ASSERT_NE(fluids, nullptr);
+    const QFontMetrics metrics(fluids->font());
+    for (int column = 0; column < fluids->model()->columnCount(); ++column) {
+        const QString text = fluids->model()->index(1, column).data(Qt::DisplayRole).toString();
+        EXPECT_GE(fluids->columnWidth(column), metrics.horizontalAdvance(text) + 2 * 3) << text.toStdString();
+    }
+    EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
+    EXPECT_TRUE(editor->grab().save(rendersFolder() + QStringLiteral("/fluid_model_editor_17_components_default_size.png")));
+}
+
+TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "only a window manager's screen shows the windows together";
+    for (const char* action : {"onNewInclusionDataDocument:", "onNewFluidModelDocument:", "onNewPhaseDiagDocument:",
+                               "onNewAlphaBetaPlotDocument:"}) {
+        QWidget* window = newDocumentWindow(QString::fromLatin1(action));
+        ASSERT_NE(window, nullptr) << action;
+        ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    }
+    CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
+    QWidget* panelWindow = panel->window();
+    ASSERT_TRUE(waitUntil([panelWindow] { return panelWindow->isVisible() && panelWindow->windowHandle()->isExposed(); }));
+    settle();
+    const QString folder = rendersFolder();
+    QScreen* screen = toolBar->screen();
+    EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/four_documents_and_the_alpha_beta_panel.png")));
+    panel->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
+    settle();
+    EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/alpha_beta_panel_fluids_page.png")));
+}
+
+TEST_F(ScreenFit, DialogsOfferNoMaximiseButtonAndShowTheirWholeTitle)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "only a window manager decorates the dialogs";
+    const QList<QWidget*> dialogs{CCurveSettingsWindow::sharedCurvesSettingsCtroller()->window(),
+                                  CPointSettingsWindow::sharedPointsSettingsCtroller()->window(),
+                                  CAlphaBetaCurveNamePanel::sharedAlphaBetaCurveNameCtroller()->window(),
+                                  CAxisRangeWindow::sharedAxisRangeWindowCtroller()->window()};
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    for (QWidget* dialog : dialogs) {
+        const std::string name = nameOf(dialog).toStdString();
+        const Qt::WindowModality modality = dialog->windowModality();
+        dialog->setWindowModality(Qt::NonModal);  // shown here outside its modal session
+        dialog->show();
+        ASSERT_TRUE(waitUntil([dialog] { return dialog->windowHandle()->isExposed(); })) << name;
+        settle();
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(dialog->winId()),
+                                              QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        ASSERT_TRUE(xprop.waitForFinished(5000));
+        const QString properties = QString::fromLatin1(xprop.readAllStandardOutput());
+        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
+        EXPECT_FALSE(properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << name << ": " << properties.toStdString();
+        // The title with room for the window manager's icon and three buttons beside it.
+        EXPECT_GE(dialog->frameGeometry().width(), QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 4 * 24)
+            << name;
+        EXPECT_TRUE(toolBar->screen()->grabWindow(0, dialog->frameGeometry().x(), dialog->frameGeometry().y(),
+                                                  dialog->frameGeometry().width(), dialog->frameGeometry().height())
+                        .save(rendersFolder() + QStringLiteral("/dialog_%1.png").arg(nameOf(dialog))));
+        dialog->hide();
+        dialog->setWindowModality(modality);
+    }
 }
