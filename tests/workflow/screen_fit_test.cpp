@@ -287,20 +287,22 @@ TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneT
     const auto titles = [](const QList<QAction*>& items) {
         QStringList texts;
         for (const QAction* item : items)
-            texts << item->text() + (item->isChecked() ? QStringLiteral(" \u2713") : QString());
-        return texts;
+            texts << item->text() + (item->isChecked() ? QStringLiteral(" (ticked)") : QString());
+        return texts.join(QStringLiteral(" | ")).toStdString();
     };
     const auto expected = [&](QWidget* main) {
         QStringList texts;
         for (const QWidget* window : documentWindows)
-            texts << window->windowTitle().remove(QStringLiteral("[*]")) + (window == main ? QStringLiteral(" \u2713") : QString());
-        return texts;
+            texts << window->windowTitle().remove(QStringLiteral("[*]")) + (window == main ? QStringLiteral(" (ticked)") : QString());
+        return texts.join(QStringLiteral(" | ")).toStdString();
     };
     EXPECT_EQ(titles(listed(editor)), expected(editor));
     EXPECT_EQ(titles(listed(toolBar.get())), expected(editor)) << "the toolbar window lists them too";
 
     // Chosen from the menu, the inclusion window comes to the front, even from behind the others.
-    listed(editor).first()->trigger();
+    const QList<QAction*> items = listed(editor);
+    ASSERT_EQ(items.size(), documentWindows.size());
+    items.first()->trigger();
     EXPECT_TRUE(waitUntil([inclusions] { return inclusions->isActiveWindow(); }));
     EXPECT_EQ(titles(listed(plot)), expected(inclusions)) << "listed afresh each time, the new main window ticked";
 
