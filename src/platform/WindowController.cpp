@@ -192,6 +192,7 @@ void WindowController::showWindow()
     if (!mShown && mDocument)
         placeNewDocumentWindow(w, mRemembered || w->testAttribute(Qt::WA_Moved));
     mShown = true;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();

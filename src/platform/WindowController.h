@@ -26,7 +26,7 @@ public:
     // The window, made (and windowDidLoad run) on first use.
     QWidget* window();
     bool isWindowLoaded() const { return mWindow != nullptr; }
-    // Shows the window in front, as the key window. A document's window shown for the first
+    // Shows the window in front, as the key window, minimised no more. A document's window shown for the first
     // time, neither remembered nor placed by its controller, takes the next place of the
     // cascade; one that is, keeps its place unless it would hide an open document window there.
     void showWindow();

@@ -312,6 +312,14 @@ TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneT
             document->close();
     settle();
     EXPECT_EQ(listed(editor).size(), 2);
+
+    // A minimised window comes back from the menu.
+    editor->activateWindow();
+    ASSERT_TRUE(waitUntil([editor] { return editor->isActiveWindow(); }));
+    inclusions->showMinimized();
+    ASSERT_TRUE(waitUntil([inclusions] { return inclusions->isMinimized(); }));
+    listed(editor).first()->trigger();
+    EXPECT_TRUE(waitUntil([inclusions] { return !inclusions->isMinimized() && inclusions->isActiveWindow(); }));
 }
 
 TEST_F(ScreenFit, InspectorPanelsStayAboveTheDocumentWindowsAndComeBackWithTheirDocument)
