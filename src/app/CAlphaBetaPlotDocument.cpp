@@ -31,10 +31,10 @@ namespace quorvel {
 
 namespace {
 
-const QString kCurvesKey = QStringLiteral("curves");
-const QString kPointsKey = QStringLiteral("points");
-const QString kCorrelationsKey = QStringLiteral("correlations");
-const QString kPlotFormatKey = QStringLiteral("plotFormat");
+const QString& kCurvesKey = DocumentTypes::rootkey::curves;
+const QString& kPointsKey = DocumentTypes::rootkey::points;
+const QString& kCorrelationsKey = DocumentTypes::rootkey::correlations;
+const QString& kPlotFormatKey = DocumentTypes::rootkey::plotFormat;
 
 constexpr MarkerCode kMarkerCode = MarkerCode::FilledCircle;
 const QStringList kGasKeys{fluidkey::CO2, fluidkey::N2, fluidkey::H2S};
@@ -207,7 +207,7 @@ QByteArray CAlphaBetaPlotDocument::dataRepresentationOfType(const QString&, QStr
 bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
     const QStringList recordLists{kCurvesKey, kPointsKey, kCorrelationsKey};
-    const std::optional<Dictionary> roots = unarchiveRoots(data, recordLists + QStringList{kPlotFormatKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::AlphaBetaPlot, error);
     if (!roots)
         return false;
     // A damaged or foreign file is refused whole rather than opened half empty.

@@ -1,6 +1,7 @@
 #include "app/CFluidModelDataDocument.h"
 
 #include "app/AlphaBetaModelComponents.h"
+#include "app/DocumentTypes.h"
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
@@ -12,7 +13,7 @@
 namespace quorvel {
 
 namespace {
-const QString kFluidsKey = QStringLiteral("fluids");
+const QString& kFluidsKey = DocumentTypes::rootkey::fluids;
 
 std::optional<QString> checkFluidList(const Value& list)
 {
@@ -84,7 +85,7 @@ QByteArray CFluidModelDataDocument::dataRepresentationOfType(const QString&, QSt
 
 bool CFluidModelDataDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
-    const std::optional<Dictionary> roots = unarchiveRoots(data, {kFluidsKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::FluidModel, error);
     if (!roots)
         return false;
     const Value fluids = roots->value(kFluidsKey);

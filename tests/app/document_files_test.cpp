@@ -195,7 +195,7 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithOneAlert)
 
 // Plot files with a root entry missing or of the wrong kind, or another document's file renamed,
 // are refused with the entry's name: opening them half empty and saving would lose what they held.
-TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
+TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntryOrTheKind)
 {
     const Value format(std::make_shared<CPlotFormat>());
     const KeyedArchiver::RootList plot{{"curves", Array()}, {"points", Array()}, {"correlations", Array()},
@@ -216,30 +216,33 @@ TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
     {
         const char* file;
         KeyedArchiver::RootList roots;
-        QString key;  // named in the alert; empty: the file opens
+        QString named;  // in the alert: the entry, or the kind of file it is; empty: the file opens
     } cases[] = {
         {"good.abp", plot, {}},
         {"good.ptd", diagram, {}},
-        {"inclusions.abp", {{"InclusionsArray", Array()}}, "curves"},
-        {"fluids.ptd", {{"fluids", Array()}}, "phaseDiagrams"},
-        {"inclusions.ptd", {{"InclusionsArray", Array()}}, "phaseDiagrams"},
-        {"no-correlations.abp", without(plot, "correlations"), "correlations"},
-        {"no-points.abp", without(plot, "points"), "points"},
-        {"no-format.abp", without(plot, "plotFormat"), "plotFormat"},
-        {"no-format.ptd", without(diagram, "plotFormat"), "plotFormat"},
-        {"curves-a-text.abp", with(plot, "curves", "x"), "curves"},
-        {"points-of-numbers.abp", with(plot, "points", Array{1, 2}), "points"},
-        {"format-a-list.abp", with(plot, "plotFormat", Array()), "plotFormat"},
-        {"diagrams-a-number.ptd", with(diagram, "phaseDiagrams", 3), "phaseDiagrams"},
-        {"diagrams-of-records.ptd", with(diagram, "phaseDiagrams", Array{Dictionary()}), "phaseDiagrams"},
-        {"format-a-text.ptd", with(diagram, "plotFormat", "x"), "plotFormat"},
+        {"inclusions.abp", {{"InclusionsArray", Array()}},
+         "is a Quorvel Inclusion Data document, not a Quorvel Alpha-Beta Plot document"},
+        {"fluids.ptd", {{"fluids", Array()}}, "is a Quorvel Fluid Model document, not a Quorvel Phase Diagram document"},
+        {"diagram.inc", diagram, "is a Quorvel Phase Diagram document, not a Quorvel Inclusion Data document"},
+        {"plot.flu", plot, "is a Quorvel Alpha-Beta Plot document, not a Quorvel Fluid Model document"},
+        {"unknown.ptd", {{"other", Array()}}, "\"phaseDiagrams\""},
+        {"no-correlations.abp", without(plot, "correlations"), "\"correlations\""},
+        {"no-points.abp", without(plot, "points"), "\"points\""},
+        {"no-format.abp", without(plot, "plotFormat"), "\"plotFormat\""},
+        {"no-format.ptd", without(diagram, "plotFormat"), "\"plotFormat\""},
+        {"curves-a-text.abp", with(plot, "curves", "x"), "\"curves\""},
+        {"points-of-numbers.abp", with(plot, "points", Array{1, 2}), "\"points\""},
+        {"format-a-list.abp", with(plot, "plotFormat", Array()), "\"plotFormat\""},
+        {"diagrams-a-number.ptd", with(diagram, "phaseDiagrams", 3), "\"phaseDiagrams\""},
+        {"diagrams-of-records.ptd", with(diagram, "phaseDiagrams", Array{Dictionary()}), "\"phaseDiagrams\""},
+        {"format-a-text.ptd", with(diagram, "plotFormat", "x"), "\"plotFormat\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(KeyedArchiver::writeFile(path(c.file), c.roots));
         alerts.clear();
         Document* opened = controller->openDocumentWithContentsOfFile(path(c.file), false);
-        if (c.key.isEmpty()) {
+        if (c.named.isEmpty()) {
             EXPECT_NE(opened, nullptr);
             EXPECT_TRUE(alerts.alerts().isEmpty());
             continue;
@@ -247,7 +250,7 @@ TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
         EXPECT_EQ(opened, nullptr);
         ASSERT_EQ(alerts.alerts().size(), 1);
         EXPECT_TRUE(alerts.alerts()[0].message.contains(path(c.file)));
-        EXPECT_TRUE(alerts.alerts()[0].message.contains("\"" + c.key + "\"")) << alerts.alerts()[0].message.toStdString();
+        EXPECT_TRUE(alerts.alerts()[0].message.contains(c.named)) << alerts.alerts()[0].message.toStdString();
     }
     EXPECT_EQ(controller->documents().size(), 2);
 }
