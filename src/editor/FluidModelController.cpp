@@ -19,12 +19,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace quorvel {
 

@@ -113,7 +113,7 @@ bool cascadeWindow(QWidget* window)
                 places.columnTop = topLeft;
             at = places.columnTop;
             if (!fits(at))
-                return false;  // larger than the area at its smallest
+                break;  // larger than the area at its smallest
         }
         const QRect frame = frameAt(at);
         if (!liesOnAnyOf(frame, others) && (!best || coveredCount(frame, others) < coveredCount(*best, others)))
