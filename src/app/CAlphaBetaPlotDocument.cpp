@@ -14,6 +14,7 @@
 #include "platform/ArchivableObject.h"
 #include "platform/Color.h"
 #include "platform/DocumentController.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunTimeKeys.h"
 #include "plot/CGraphCurve.h"
@@ -204,6 +205,43 @@ QByteArray CAlphaBetaPlotDocument::dataRepresentationOfType(const QString&, QStr
                         error);
 }
 
+namespace {
+
+// The first key a record of the file lacks, as the message refusing it. A curve may lack its
+// "inclusion" (computed from typed data), a marker its "curve" and "inclusion" (placed on
+// none) and its "Ph" (read as 0: not on a curve).
+std::optional<QString> missingRecordKeyOfPlot(const Dictionary& roots)
+{
+    static const QStringList curveKeys{inclusionkey::name,  inclusionkey::Th,  inclusionkey::Fv,  inclusionkey::Tv,
+                                       inclusionkey::CO2,   inclusionkey::N2,  inclusionkey::H2S, inclusionkey::homog,
+                                       alphabetakey::data,  alphabetakey::size, alphabetakey::color,
+                                       alphabetakey::alpha0, alphabetakey::index};
+    static const QStringList pointKeys{fluidkey::alpha, fluidkey::beta,      fluidkey::CO2,        fluidkey::N2,
+                                       fluidkey::H2S,   alphabetakey::name,  alphabetakey::size,   alphabetakey::color,
+                                       alphabetakey::selector, fluidkey::fluidType};
+    static const QStringList correlationKeys{alphabetakey::name,     alphabetakey::path,  alphabetakey::size,
+                                             alphabetakey::selector, alphabetakey::color, alphabetakey::data};
+    static const QStringList correlationFluidKeys{fluidkey::name, fluidkey::alpha, fluidkey::beta, fluidkey::CO2,
+                                                  fluidkey::N2,   fluidkey::H2S,   fluidkey::gor,  fluidkey::api};
+    if (auto missing = missingKeyInRecords(roots.arrayValue(kCurvesKey), QObject::tr("curve record"), curveKeys))
+        return missing;
+    if (auto missing = missingKeyInRecords(roots.arrayValue(kPointsKey), QObject::tr("point record"), pointKeys))
+        return missing;
+    const Array correlations = roots.arrayValue(kCorrelationsKey);
+    if (auto missing = missingKeyInRecords(correlations, QObject::tr("correlation record"), correlationKeys))
+        return missing;
+    for (const Value& correlation : correlations) {
+        const Value fluids = correlation.toDictionary().value(alphabetakey::data);
+        if (!isArrayOfDictionaries(fluids))
+            return damagedRootEntryMessage(kCorrelationsKey);
+        if (auto missing = missingKeyInRecords(fluids.toArray(), QObject::tr("correlation fluid"), correlationFluidKeys))
+            return missing;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
     const QStringList recordLists{kCurvesKey, kPointsKey, kCorrelationsKey};
@@ -217,6 +255,8 @@ bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, cons
     const auto format = roots->value(kPlotFormatKey).toObject<CPlotFormat>();
     if (!format)
         return refuseLoad(damagedRootEntryMessage(kPlotFormatKey), error);
+    if (const auto missing = missingRecordKeyOfPlot(*roots))
+        return refuseLoad(*missing, error);
     unplotAll();
     mAlphaBetaCurves = roots->value(kCurvesKey).toArray();
     mAlphaBetaPoints = roots->value(kPointsKey).toArray();

@@ -6,6 +6,7 @@
 #include "platform/AlertService.h"
 #include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
+#include "thermo/VLE.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -86,6 +87,14 @@ QString tooMuchMemoryMessage(qint64 recordBudget)
     return QObject::tr("The file holds more than can be imported at once: its records would take more than "
                        "%1 of memory. Nothing was imported; import it in parts.")
         .arg(QLocale::c().formattedDataSize(recordBudget, 0));
+}
+
+QString tooManyComponentsMessage(qsizetype count)
+{
+    return QObject::tr("The file holds %1 components, more than the %2 a fluid may hold: the memory its "
+                       "calculations take grows as the square of the count. Nothing was imported.")
+        .arg(count)
+        .arg(kMaximumComponentCount);
 }
 
 bool isLineSeparator(QChar c)
@@ -578,6 +587,7 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
     ComponentRecord component;
     int column = 0;
     qint64 cost = 0;
+    qsizetype count = 0;
     forEachWord(text, [&](const Cell& word) {
         if (columns.size() < kComponentTableColumns) {
             if (const std::optional<ComponentColumn> named = columnOfHeaderWord(word.token))
@@ -608,6 +618,7 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
         if (++column < kComponentTableColumns)
             return true;
         column = 0;
+        ++count;
         if (make) {
             result.components.append(component);
             component = ComponentRecord();
@@ -617,6 +628,8 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
         }
         return true;
     });
+    if (result.refusal.isEmpty() && count > kMaximumComponentCount)
+        result.refusal = tooManyComponentsMessage(count);
     return result;
 }
 
