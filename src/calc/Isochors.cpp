@@ -114,6 +114,7 @@ void reportDewPointChosen(double Th, const std::pair<double, double>& dew, doubl
                         .toUtf8()
                         .constData());
     log->showWindow();
+    log->scrollToEnd();
 }
 
 // Tells in the shared log window that the two-phase isochore is its homogenisation point

@@ -44,6 +44,7 @@
 #include "plot/CGraphObject.h"
 #include "plot/CPlotView.h"
 #include "thermo/CorrelationCodes.h"
+#include "widgets/NumberFields.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -943,8 +944,10 @@ void InclusionWorkflow::step4PhaseDiagram()
     EXPECT_EQ(columnTexts(isoplethsUi.mAlphaBetaModelsView),
               (QStringList{PhaseDiagIsoplethsPage::kNewAlphaBetaFluid, marker.stringValue("name")}));
     clickRow(isoplethsUi.mAlphaBetaModelsView, 1);
-    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), marker.stringValue("alpha"));
-    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), marker.stringValue("beta"));
+    // Alpha and beta read with five significant digits, every digit in the tooltip.
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), readableNumber(marker.doubleValue("alpha")));
+    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), readableNumber(marker.doubleValue("beta")));
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->toolTip(), marker.stringValue("alpha"));
     const QStringList gasTexts{isoplethsUi.mCO2Edit->text(), isoplethsUi.mN2Edit->text(),
                                isoplethsUi.mH2SEdit->text()};
     EXPECT_EQ(gasTexts, (QStringList{"5.00", "2.00", "1.00"})) << "the marker's gases in percent";
