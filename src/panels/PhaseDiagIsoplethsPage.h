@@ -61,6 +61,8 @@ private:
     QList<QLineEdit*> alphaBetaFields() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
+    // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
+    void showModelOf(const Dictionary& fluid, bool gasesInPercent);
     void setAlphaBetaFieldsEditable(bool editable);
 
     Controls ui;

@@ -9,7 +9,8 @@
 //   deletable; Enter on the keypad edits the first column of the selected row.
 // Tab and Shift+Tab leave the table (also from a cell being edited, which they commit); the
 // arrows move between cells, and the current cell shows a frame of its own inside the
-// highlighted row. The table never changes its rows itself; the delegate changes its data, the selection
+// highlighted row.
+// The table never changes its rows itself; the delegate changes its data, the selection
 // and the display. Only a delegate that implements MyTableViewDelegate is asked.
 
 #include <QPointer>
@@ -42,6 +43,9 @@ public:
     // Makes every column as wide as its title and cells, the last one also filling what is
     // left, so that no name or number is cut short; a table narrower than its columns scrolls.
     void sizeColumnsToContents();
+    // Makes the table at least high enough for its header and that many rows, above the
+    // horizontal scroll bar it may show.
+    void setMinimumVisibleRows(int rows);
 
     // Makes every column editable or read-only.
     void setEditable(bool editable);
