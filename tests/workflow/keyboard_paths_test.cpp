@@ -168,12 +168,12 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
              auto* document = t.app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
              return firstOf(document)->findChild<QWidget*>("mFluidsView");
          },
-         // Fluids (top left), components (top right), chart (bottom left), model, stock tank
-         // and saturation (bottom right).
+         // Left column: the fluids with the fluid's name, comment and type, the model, the chart;
+         // right column: the components, then the stock tank beside the saturation point.
          {"mFluidsView", "mFluidAddButton", "mDuplicateButton", "mFluidDeleteButton", "mFlashButton", "mTestButton",
           "mLumpButton", "mSplitButton", "mMixButton", "mAlphaBetaize", "mImportFileButton", "mFluidNameEdit",
-          "mFluidCommentEdit", "mMcCainType", "mComponentsView", "mAddButton", "mImportButton", "mLogButton",
-          "mEquationOfState", "mMoleSum", "mReferenceCheckBox", "mUserDefinedRadio", "mGOREditField",
+          "mFluidCommentEdit", "mMcCainType", "mUserDefinedRadio", "mReferenceCheckBox", "mComponentsView",
+          "mAddButton", "mImportButton", "mLogButton", "mEquationOfState", "mMoleSum", "mGOREditField",
           "mC7plusEditField", "mAPIEditField", "mMWC7plusEditField", "mAPCEditField", "mSGC7plusEditField",
           "mTsatEditField0", "mTsatEditField1", "mPsatEditField0", "mPsatEditField1", "Bubble point"}},
         {"phase-diagram panel, envelopes page",
