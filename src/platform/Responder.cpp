@@ -92,12 +92,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::ShortcutOverride)
+            return false;
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (!field)
             return false;
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             followCommits(field);
-        if (event->type() != QEvent::ShortcutOverride || field->isReadOnly())
+            return false;
+        }
+        if (field->isReadOnly())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool undo = key->matches(QKeySequence::Undo);
@@ -111,14 +115,15 @@ protected:
 private:
     using QObject::QObject;
     static constexpr const char* kTakenText = "quorvelTakenText";
+    static constexpr const char* kFollowsCommits = "quorvelFollowsCommits";
 
     // The text the field shows when it gets the focus and after each commit.
     static void followCommits(QLineEdit* field)
     {
         field->setProperty(kTakenText, field->text());
-        if (field->property("quorvelFollowsCommits").toBool())
+        if (field->property(kFollowsCommits).toBool())
             return;
-        field->setProperty("quorvelFollowsCommits", true);
+        field->setProperty(kFollowsCommits, true);
         QObject::connect(field, &QLineEdit::editingFinished, field,
                          [field] { field->setProperty(kTakenText, field->text()); });
     }
