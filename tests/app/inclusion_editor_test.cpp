@@ -261,10 +261,12 @@ TEST_F(InclusionEditor, TextThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_FALSE(undo->canUndo());
 }
 
-TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
+TEST_F(InclusionEditor, ValuesOutsideTheirRangeAreRefusedWithAnAlertNamingThem)
 {
     startClean();
     const QString fvAlert = "This is not a valid number for the bubble % volume Fv.";
+    const QString thAlert = "This is not a valid number for the homogenisation temperature Th.";
+    const QString tvAlert = "This is not a valid number for the temperature Tfv, at which is measured a bubble size.";
     struct Typed
     {
         QString key;
@@ -281,6 +283,15 @@ TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
         {"H2S", "inf", "This is not a valid number for a H2S mole percent."},
         {"Fvol", "150", fvAlert},
         {"Fvol", "-30", fvAlert},
+        {"Th", "nan", thAlert},
+        {"Th", "inf", thAlert},
+        {"Th", "-500", thAlert},
+        {"Th", "1e308", thAlert},
+        {"Th", "12abc", thAlert},
+        {"Th", "", "The field of the homogenisation temperature Th is empty: fill it in to calculate."},
+        {"Tv", "-273.15", tvAlert},
+        {"Tv", "1,5", tvAlert},
+        {"CO2", "100", "This is not a valid number for a CO2 mole percent."},  // the gases together must stay below 100
         {"Fv", "100", ""},
         {"Fv", "0", ""},
         {"Fvol", "55", ""},
@@ -298,7 +309,11 @@ TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
             continue;
         }
         ASSERT_EQ(alerts.alerts().size(), 1);
-        EXPECT_EQ(alerts.alerts()[0].message, c.alert);
+        const QString& message = alerts.alerts()[0].message;
+        EXPECT_TRUE(message.startsWith(c.alert)) << message.toStdString();
+        if (!c.text.isEmpty())
+            EXPECT_TRUE(message.contains(u'\u201c' + c.text + u'\u201d') || message.contains("together make"))
+                << message.toStdString();
         EXPECT_TRUE(inclusion().isEqualTo(before)) << "a refused value changes nothing";
         EXPECT_EQ(editor->field(c.key)->text(), before.value(c.key == "Fvol" ? "Fv" : c.key).toString());
     }

@@ -183,7 +183,13 @@ TEST(FluidPropertiesPanelTest, TheInertControlsAreDisabledAndTheFieldsRefuseText
     c.flashPressure->setText("twelve");
     EXPECT_FALSE(c.flashPressure->takeTypedText());
     EXPECT_EQ(c.flashPressure->doubleValue(), 12);
-    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number."});
+    EXPECT_EQ(f.alerts.messages(),
+              QStringList{"This is not a valid number for a pressure. \u201ctwelve\u201d is not a number."});
+    f.alerts.clear();
+    c.flashTemperature->setText("-500");
+    EXPECT_FALSE(c.flashTemperature->takeTypedText());
+    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number for a temperature. \u201c-500\u201d is outside "
+                                               "the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."});
 }
 
 }  // namespace

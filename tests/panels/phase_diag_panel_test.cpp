@@ -138,9 +138,11 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
     const QString co2Alert = "This is not a valid number for a CO2 mole percent.";
     const Case cases[] = {
         {isoplethsUi.mAlphaEdit, "0.35", true, ""},      {isoplethsUi.mAlphaEdit, "1.5", false, alphaAlert},
-        {isoplethsUi.mAlphaEdit, "abc", false, alphaAlert}, {isoplethsUi.mAlphaEdit, "1", true, ""},
-        {isoplethsUi.mBetaEdit, "-0.1", false, betaAlert},  {isoplethsUi.mBetaEdit, "0", true, ""},
-        {isoplethsUi.mCO2Edit, "100", true, ""},          {isoplethsUi.mCO2Edit, "101", false, co2Alert},
+        {isoplethsUi.mAlphaEdit, "abc", false, alphaAlert}, {isoplethsUi.mAlphaEdit, "1", false, alphaAlert},
+        {isoplethsUi.mBetaEdit, "-0.1", false, betaAlert},  {isoplethsUi.mBetaEdit, "0", false, betaAlert},
+        {isoplethsUi.mBetaEdit, "0.2", true, ""},
+        {isoplethsUi.mCO2Edit, "99.5", true, ""},          {isoplethsUi.mCO2Edit, "101", false, co2Alert},
+        {isoplethsUi.mN2Edit, "0.5", false, "This is not a valid number for a N2 mole percent."},  // 100 with CO2
         {isoplethsUi.mN2Edit, "-1", false, "This is not a valid number for a N2 mole percent."},
         {isoplethsUi.mH2SEdit, "100.5", false, "This is not a valid number for a H2S mole percent."},
     };
@@ -153,7 +155,11 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
             EXPECT_TRUE(alerts.alerts().isEmpty());
             EXPECT_EQ(c.field->text(), c.typed);
         } else {
-            EXPECT_EQ(alerts.messages(), QStringList{c.alert});
+            ASSERT_EQ(alerts.messages().size(), 1) << c.typed.toStdString();
+            EXPECT_TRUE(alerts.messages().front().startsWith(c.alert + " ")) << alerts.messages().front().toStdString();
+            EXPECT_TRUE(alerts.messages().front().contains(u'\u201c' + c.typed + u'\u201d')
+                        || alerts.messages().front().contains("together make 100 %"))
+                << alerts.messages().front().toStdString();
             EXPECT_EQ(c.field->text(), before) << c.typed.toStdString();
         }
     }
