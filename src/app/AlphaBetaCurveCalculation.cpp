@@ -82,7 +82,7 @@ void Msg_AlphaBetaCurveNoGas()
 
 void Msg_AlphaBetaCurveStalled(double alpha, double beta)
 {
-    showAlert(QObject::tr("The curve stops at alpha %1, beta %2: its last step found no new point.")
+    showAlert(QObject::tr("The curve stops at alpha %1, beta %2: its steps make no progress.")
                   .arg(alpha, 0, 'g', 6)
                   .arg(beta, 0, 'g', 6));
 }

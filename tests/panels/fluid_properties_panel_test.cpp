@@ -127,6 +127,27 @@ TEST(FluidPropertiesPanelTest, WithOnlyAnAlphaBetaPlotOpenEveryReportIsWritten)
     EXPECT_TRUE(f.alerts.messages().isEmpty()) << f.alerts.messages().join('\n').toStdString();
 }
 
+// Empty fields are no values: the report is not written and the alert names the field to fill.
+TEST(FluidPropertiesPanelTest, AnEmptyConditionFieldWritesNoReportAndNamesTheField)
+{
+    PropertiesFixture f;
+    CAlphaBetaPlotDocument* plot = f.plotDocument();
+    plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
+    f.makeMain(plot);
+    f.panel->showWindow();
+    const auto& c = f.panel->controls();
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->window();
+    const QString before = log->textView()->toPlainText();
+    c.logButton1->click();
+    c.flashTemperature->setText("100");
+    c.flashTemperature->takeTypedText();
+    c.logButton2->click();
+    EXPECT_EQ(f.alerts.messages(), (QStringList{"The field of the temperature is empty: fill it in to calculate.",
+                                                "The field of the pressure is empty: fill it in to calculate."}));
+    EXPECT_EQ(log->textView()->toPlainText(), before);
+}
+
 TEST(FluidPropertiesPanelTest, WithoutAnAlphaBetaPlotEveryReportSaysWhy)
 {
     PropertiesFixture f;
