@@ -161,7 +161,11 @@ QWidget* InclusionDataController::makeWindow()
             columns,
             {[this, table] { return numberOfRows(table); },
              [this, table](const QString& key, int row) { return objectValue(table, key, row); },
-             [this, table](const Value& v, const QString& key, int row) { setObjectValue(table, v, key, row); }},
+             [this, table](const Value& v, const QString& key, int row) { setObjectValue(table, v, key, row); },
+             [this, table](int row) {
+                 return table == mInclusionsView ? impossibleValueOf(mInclusionsArray.at(row).toDictionary())
+                                                 : QString();
+             }},
             table);
         table->setModel(model);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
