@@ -275,18 +275,28 @@ void CFluidPropertiesPanel::showSTProperties()
         mAlphaBetaDoc->writeToLog(index);
 }
 
+// The temperature (K) and pressure (bar) of a page's two fields; none, after the alert naming
+// the field, while one is empty.
+std::optional<std::pair<double, double>> CFluidPropertiesPanel::conditionsOf(const NumberField& temperature,
+                                                                             PanelTemperatureUnit temperatureUnit,
+                                                                             const NumberField& pressure,
+                                                                             PanelPressureUnit pressureUnit) const
+{
+    const std::optional<double> T = temperature.requiredValue();
+    const std::optional<double> P = T ? pressure.requiredValue() : std::nullopt;
+    if (!P)
+        return std::nullopt;
+    return std::pair{convertTemperature(*T, temperatureUnit, PanelTemperatureUnit::kelvin),
+                     convertPressure(*P, pressureUnit, PanelPressureUnit::bar)};
+}
+
 void CFluidPropertiesPanel::onCalculateBulkProperties()
 {
     const int index = reportedMarker();
     if (index < 0)
         return;
-    const std::optional<double> temperature = m.trapTemperature->requiredValue();
-    const std::optional<double> pressure = temperature ? m.trapPressure->requiredValue() : std::nullopt;
-    if (!pressure)
-        return;
-    const double T = convertTemperature(*temperature, mUnitTemperatureIndex, PanelTemperatureUnit::kelvin);
-    const double P = convertPressure(*pressure, mUnitPressureIndex, PanelPressureUnit::bar);
-    mAlphaBetaDoc->writeToLog1(index, T, P);
+    if (const auto conditions = conditionsOf(*m.trapTemperature, mUnitTemperatureIndex, *m.trapPressure, mUnitPressureIndex))
+        mAlphaBetaDoc->writeToLog1(index, conditions->first, conditions->second);
 }
 
 void CFluidPropertiesPanel::onCalculateFlashProperties()
@@ -294,13 +304,9 @@ void CFluidPropertiesPanel::onCalculateFlashProperties()
     const int index = reportedMarker();
     if (index < 0)
         return;
-    const std::optional<double> temperature = m.flashTemperature->requiredValue();
-    const std::optional<double> pressure = temperature ? m.flashPressure->requiredValue() : std::nullopt;
-    if (!pressure)
-        return;
-    const double T = convertTemperature(*temperature, mUnitTemperatureIndex1, PanelTemperatureUnit::kelvin);
-    const double P = convertPressure(*pressure, mUnitPressureIndex1, PanelPressureUnit::bar);
-    mAlphaBetaDoc->writeToLog2(index, T, P);
+    if (const auto conditions =
+            conditionsOf(*m.flashTemperature, mUnitTemperatureIndex1, *m.flashPressure, mUnitPressureIndex1))
+        mAlphaBetaDoc->writeToLog2(index, conditions->first, conditions->second);
 }
 
 }  // namespace quorvel

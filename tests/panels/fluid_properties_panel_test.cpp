@@ -64,6 +64,14 @@ struct PropertiesFixture : PanelsFixture
         tracker.windowActivated(windowOf(document));
         panel->updatePanel();
     }
+    // An alpha-beta plot with one marker, main, and the panel shown.
+    void showPlotWithAMarker()
+    {
+        CAlphaBetaPlotDocument* plot = plotDocument();
+        plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
+        makeMain(plot);
+        panel->showWindow();
+    }
 };
 
 TEST(FluidPropertiesPanelTest, ChoosesTheMainAlphaBetaPlotUnlessAFluidModelWindowIsMain)
@@ -103,10 +111,7 @@ const ReportButton kReportButtons[] = {
 TEST(FluidPropertiesPanelTest, WithOnlyAnAlphaBetaPlotOpenEveryReportIsWritten)
 {
     PropertiesFixture f;
-    CAlphaBetaPlotDocument* plot = f.plotDocument();
-    plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
-    f.makeMain(plot);
-    f.panel->showWindow();
+    f.showPlotWithAMarker();
     const auto& c = f.panel->controls();
     for (NumberField* field : {c.trapTemperature, c.flashTemperature}) {
         field->setText("100");
@@ -131,10 +136,7 @@ TEST(FluidPropertiesPanelTest, WithOnlyAnAlphaBetaPlotOpenEveryReportIsWritten)
 TEST(FluidPropertiesPanelTest, AnEmptyConditionFieldWritesNoReportAndNamesTheField)
 {
     PropertiesFixture f;
-    CAlphaBetaPlotDocument* plot = f.plotDocument();
-    plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
-    f.makeMain(plot);
-    f.panel->showWindow();
+    f.showPlotWithAMarker();
     const auto& c = f.panel->controls();
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     log->window();
