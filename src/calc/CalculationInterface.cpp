@@ -85,8 +85,9 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
     if (!oil)
         return "no thermodynamic model for this fluid type";
     const Array components = record.arrayValue(fluidkey::components);
-    if (components.size() > std::numeric_limits<short>::max())
-        return "too many components";
+    if (components.size() > kMaximumComponentCount)
+        return std::to_string(components.size()) + " components, more than the "
+               + std::to_string(kMaximumComponentCount) + " a fluid may hold";
     if (fluidType == FluidType::alphaBeta && components.size() != kModelComponentCount)
         return "the alpha-beta model fluid needs its 17 components, not "
                + std::to_string(components.size());

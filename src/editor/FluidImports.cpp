@@ -8,6 +8,7 @@
 #include "platform/AlertService.h"
 #include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
+#include "thermo/VLE.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -88,6 +89,14 @@ QString tooMuchMemoryMessage(qint64 recordBudget)
     return QObject::tr("The file holds more than can be imported at once: its records would take more than "
                        "%1 of memory. Nothing was imported; import it in parts.")
         .arg(QLocale::c().formattedDataSize(recordBudget, 0));
+}
+
+QString tooManyComponentsMessage(qsizetype count)
+{
+    return QObject::tr("The file holds %1 components, more than the %2 a fluid may hold: the memory its "
+                       "calculations take grows as the square of the count. Nothing was imported.")
+        .arg(count)
+        .arg(kMaximumComponentCount);
 }
 
 bool isLineSeparator(QChar c)
@@ -672,6 +681,7 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
     ComponentRecord component;
     int column = 0;
     qint64 cost = 0;
+    qsizetype count = 0;
     double moleSum = 0;
     Cell lastWord, lastMole;
     forEachWord(text, [&](const Cell& word) {
@@ -716,6 +726,7 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
         if (++column < kComponentTableColumns)
             return true;
         column = 0;
+        ++count;
         if (make) {
             result.components.append(component);
             component = ComponentRecord();
@@ -727,7 +738,9 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
     });
     if (!result.refusal.isEmpty())
         return result;
-    if (column > 0)
+    if (count > kMaximumComponentCount)
+        result.refusal = tooManyComponentsMessage(count);
+    else if (column > 0)
         result.refusal = refusalAt(lastWord, QObject::tr("The last component has %1 of its %2 values.")
                                                  .arg(column)
                                                  .arg(kComponentTableColumns));

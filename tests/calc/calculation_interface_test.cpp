@@ -319,6 +319,24 @@ TEST(CalculationInterfaceLoading, ComponentWithoutCriticalDataIsRefusedByName)
     }
 }
 
+// A fluid of more components than the engine carries is refused with its count and the limit
+// before any of its memory is taken; one of as many as it carries loads.
+TEST(CalculationInterfaceLoading, FluidOfMoreComponentsThanTheLimitIsRefused)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, binary())));
+    const std::vector<ComponentData> many(kMaximumComponentCount + 1, binary()[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, many)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("1001 components, more than the 1000 a fluid may hold"),
+              std::string::npos);
+    EXPECT_EQ(ci.getNumberOfComponents(), 2);  // nothing of the refused record written
+
+    const std::vector<ComponentData> most(kMaximumComponentCount, binary()[0]);
+    EXPECT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, most)));
+    EXPECT_EQ(ci.getNumberOfComponents(), kMaximumComponentCount);
+}
+
 // After a record of another type, or without an engine, every calculation gives its
 // failure value without reaching the engine.
 TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)

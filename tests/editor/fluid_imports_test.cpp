@@ -7,6 +7,7 @@
 #include "editor/FluidImports.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
+#include "thermo/VLE.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -512,6 +513,27 @@ TEST_F(ImportFixture, TablesWhoseRecordsExceedTheMemoryBudgetAreRefusedBeforeAny
     EXPECT_EQ(fluidNames(), QStringList{"Old"});
     ASSERT_EQ(alerts.messages().size(), 1);
     EXPECT_TRUE(alerts.messages().first().contains("more than can be imported"));
+    EXPECT_FALSE(undo()->canUndo());
+}
+
+// A fluid holds at most kMaximumComponentCount components, whose calculations the editor runs
+// as soon as it shows the fluid: a table of that many imports, one of one more is refused with
+// its count and the limit, and the fluid keeps its components.
+TEST_F(ImportFixture, ComponentTableOfMoreComponentsThanAFluidMayHoldIsRefused)
+{
+    const QByteArray tenthOfAPercent = "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 0.1";
+    const QByteArray full = kComponentHeader + lines(kMaximumComponentCount, tenthOfAPercent);
+    EXPECT_EQ(readComponentTable(QString::fromUtf8(full), kImportMemoryAllowance).components.size(),
+              kMaximumComponentCount);
+
+    open({fluid("F", {"C1", "C2"})});
+    chooseFile(full + kMethane);
+    editor->tables().onImportData();
+    EXPECT_EQ(componentNames(0), (QStringList{"C1", "C2"}));
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().first().contains("1001 components, more than the 1000 a fluid may hold"))
+        << alerts.messages().first().toStdString();
+    EXPECT_TRUE(alerts.messages().first().contains("Nothing was imported"));
     EXPECT_FALSE(undo()->canUndo());
 }
 
