@@ -285,7 +285,17 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
             // Typed gases are percent, as a marker's: the fluid is named from them and calculates with fractions.
             target->calculateImmiscibilityLoop(alphaBetaFluidFromMarker(*marker));
         } else {
-            target->calculateImmiscibilityLoop(envelopeFluidOf(mAlphaBetaModelsArray.at(row).toDictionary()));
+            // A stored marker or fluid meets the rules of the typed fields too.
+            const Dictionary fluid = envelopeFluidOf(mAlphaBetaModelsArray.at(row).toDictionary());
+            const auto percent = [&](const QString& gas) { return fluid.doubleValue(gas) * 100; };
+            if (const QString refusal =
+                    alphaBetaFluidAlert(fluid.doubleValue(fluidkey::alpha), fluid.doubleValue(fluidkey::beta),
+                                        percent(fluidkey::CO2), percent(fluidkey::N2), percent(fluidkey::H2S));
+                !refusal.isEmpty()) {
+                showAlert(refusal);
+                return;
+            }
+            target->calculateImmiscibilityLoop(fluid);
         }
     } else {
         const int row = ui.mFluidModelsView->selectedRow();

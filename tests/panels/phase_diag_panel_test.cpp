@@ -305,6 +305,32 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     EXPECT_EQ(listTexts(isoplethsUi.mIsoplethsView).size(), 4);
 }
 
+// A marker made before the rules held (alpha 1.5, gases beyond the whole) is listed but
+// calculates nothing: the alert says why.
+TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
+{
+    auto* plot = listedDocument<CAlphaBetaPlotDocument>(DocumentTypes::AlphaBetaPlot);
+    plot->alphaBetaPoints().append(newAlphaBetaPoint(1.5, 0.471, 0, 0, 0));
+    plot->alphaBetaPoints().append(newAlphaBetaPoint(0.5, 0.2, 150, -3, 0));
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+    const char* reasons[] = {"\u201c1.5\u201d is outside the allowed range: above 0 and below 1.",
+                             "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."};
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        alerts.clear();
+        isoplethsUi.mAlphaBetaModelsView->clearSelection();
+        selectListRow(isoplethsUi.mAlphaBetaModelsView, row);
+        isopleths.onCalculateIsopleth();
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(reasons[row - 1])))
+            << alerts.messages().front().toStdString();
+    }
+    EXPECT_TRUE(calculator.script.envelopes.empty());
+    EXPECT_TRUE(document->phaseDiagrams().empty());
+}
+
 TEST_F(PhaseDiagPanel, TypedFluidAndTheStatesOfTheIsoplethsPage)
 {
     CPhaseDiagDocument* document = phaseDiagDocument();
