@@ -219,8 +219,12 @@ AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(bool endedByEngine)
     const equilibrium_failure failure = endedByEngine ? mEngine->getErrorMessageIndex() : equilibrium_failure::none;
     if (mCurve.size() > 1) {
         alertWhenCurveStored(failure);
-        if (mCurveName == kNewInclusionCurveName)
-            mCurveName = InspectorPanels::current().askCurveName(mCurveName);
+        if (mCurveName == kNewInclusionCurveName) {
+            QStringList taken;
+            for (const Value& curve : mAlphaBetaCurves)
+                taken << curve.toDictionary().stringValue(inclusionkey::name);
+            mCurveName = InspectorPanels::current().askCurveName(uniqueName(mCurveName, taken));
+        }
         storeCurve(mCurrentInclusion);
     } else {
         alertWhenCurveDropped(failure);

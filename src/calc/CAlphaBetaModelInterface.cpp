@@ -169,11 +169,11 @@ AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* 
 AlphaSearch CAlphaBetaModelInterface::alphaForTarget(double start, double* alphaOut, double b, double target,
                                               bool api)
 {
-    const double found = api ? oil->calculateAlphaForGivenBetaAPI(start, b, target)
-                             : oil->calculateAlphaForGivenBetaGOR(start, b, target);
-    if (found == 0)
+    const std::optional<double> found = api ? oil->calculateAlphaForGivenBetaAPI(start, b, target)
+                                            : oil->calculateAlphaForGivenBetaGOR(start, b, target);
+    if (!found)
         return AlphaSearch::notFound;
-    *alphaOut = found;
+    *alphaOut = *found;
     return AlphaSearch::found;
 }
 

@@ -46,6 +46,7 @@ constexpr double kWetGasGOR = 10000;
 constexpr double kDryGasLightEnds = 95;
 
 const QString kNewPointRow = QStringLiteral("New alpha-beta point");
+constexpr int kPointRowsShown = 4;  // the new-point row and the first markers
 const QString kGasText = QStringLiteral("Gas");
 
 void showValue(QLabel* field, double value, NumberFormat format)
@@ -133,6 +134,7 @@ QWidget* CAlphaBetaPanel::makeFluidsPage()
          nullptr},
         page);
     m.pointsView->setObjectName(QStringLiteral("mAlphaBetaPointsView"));
+    m.pointsView->setMinimumVisibleRows(kPointRowsShown);
     m.curvesView =
         new RecordTable({{inclusionkey::name, tr("Curve")}},
                         {[this] { return curves().size(); },
@@ -571,6 +573,7 @@ void CAlphaBetaPanel::onWriteLogButton()
     log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(m.apiField)));
     log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(m.ch4Field)));
     log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(m.c7plusField)));
+    log->scrollToEnd();
     if (plotWindow) {
         plotWindow->raise();
         plotWindow->activateWindow();

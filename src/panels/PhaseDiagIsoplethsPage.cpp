@@ -43,15 +43,24 @@ QString zeroText()
     return formatNumber(0, NumberFormat::Decimals2);
 }
 
-// The model fields' texts of an alpha-beta fluid: the gases always in percent, whether the
-// record holds fractions (fluids) or percents (markers).
-QStringList modelFieldTexts(const Dictionary& record, bool gasesInPercent)
+// The model fields' texts of an alpha-beta fluid: alpha and beta readable, the gases always in
+// percent, whether the record holds fractions (fluids) or percents (markers).
+QStringList modelFieldTexts(const QList<double>& values)
+{
+    QStringList texts{readableNumber(values[0]), readableNumber(values[1])};
+    for (int i = 2; i < values.size(); ++i)
+        texts << formatNumber(values[i], NumberFormat::Decimals2);
+    return texts;
+}
+
+// The values behind those texts, each with every digit it holds.
+QList<double> modelFieldValues(const Dictionary& record, bool gasesInPercent)
 {
     const double toPercent = gasesInPercent ? 1.0 : 100.0;
-    QStringList texts{record.stringValue(kModelKeys[0]), record.stringValue(kModelKeys[1])};
-    for (int i = 2; i < kModelKeys.size(); ++i)
-        texts << formatNumber(record.doubleValue(kModelKeys[i]) * toPercent, NumberFormat::Decimals2);
-    return texts;
+    QList<double> values;
+    for (int i = 0; i < kModelKeys.size(); ++i)
+        values << record.doubleValue(kModelKeys[i]) * (i < 2 ? 1.0 : toPercent);
+    return values;
 }
 
 }  // namespace
@@ -214,10 +223,7 @@ void PhaseDiagIsoplethsPage::onSelectPhaseEnvelope()
     deselectAll(ui.mFluidModelsView);
     const Dictionary& fluid = diagram->thermoModel();
     if (fluidTypeOf(fluid) == FluidType::alphaBeta) {
-        const QList<QLineEdit*> fields = alphaBetaFields();
-        const QStringList texts = modelFieldTexts(fluid, false);
-        for (int i = 0; i < fields.size(); ++i)
-            setAlphaBetaField(fields[i], texts[i]);
+        showModelOf(fluid, false);
         setAlphaBetaFieldsEditable(false);
     }
     ui.mIsoplethCalcButton->setEnabled(false);
@@ -252,9 +258,18 @@ void PhaseDiagIsoplethsPage::onSelectAlphaBetaModel()
     mHost.hiliteOff();
     deselectAll(ui.mIsoplethsView);
     const Dictionary record = mAlphaBetaModelsArray.at(row).toDictionary();
-    const QStringList texts = modelFieldTexts(record, mMarkers.contains(record.identity()));
-    for (int i = 0; i < fields.size(); ++i)
+    showModelOf(record, mMarkers.contains(record.identity()));
+}
+
+void PhaseDiagIsoplethsPage::showModelOf(const Dictionary& fluid, bool gasesInPercent)
+{
+    const QList<QLineEdit*> fields = alphaBetaFields();
+    const QList<double> values = modelFieldValues(fluid, gasesInPercent);
+    const QStringList texts = modelFieldTexts(values);
+    for (int i = 0; i < fields.size(); ++i) {
         setAlphaBetaField(fields[i], texts[i]);
+        fields[i]->setToolTip(exactNumber(values[i]));
+    }
 }
 
 void PhaseDiagIsoplethsPage::onSelectFluidModel()
@@ -342,6 +357,7 @@ void PhaseDiagIsoplethsPage::tableViewDeleteSelectedRow(MyTableView* view)
 void PhaseDiagIsoplethsPage::setAlphaBetaField(QLineEdit* field, const QString& text)
 {
     field->setText(text);
+    field->setToolTip(QString());
     mAcceptedText[field] = text;
 }
 

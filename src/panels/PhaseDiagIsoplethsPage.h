@@ -71,6 +71,8 @@ private:
     std::optional<Dictionary> typedMarker() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
+    // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
+    void showModelOf(const Dictionary& fluid, bool gasesInPercent);
     void setAlphaBetaFieldsEditable(bool editable);
 
     Controls ui;

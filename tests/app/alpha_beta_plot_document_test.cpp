@@ -539,6 +539,20 @@ TEST_F(AlphaBetaDocument, AnImpossibleInclusionIsRefusedWithItsReasonBeforeAnySt
     }
 }
 
+TEST_F(AlphaBetaDocument, TypedCurvesAreProposedNamesNoCurveOfTheDocumentHas)
+{
+    CAlphaBetaPlotDocument document;
+    for (int i = 0; i < 3; ++i) {
+        engine.script.stepsByTh[kThK] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+        document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, kNewInclusionCurveName,
+                                    std::nullopt);
+        runOneCurve(document);
+    }
+    EXPECT_EQ(panels.proposedCurveNames, (QStringList{"New inclusion", "New inclusion 2", "New inclusion 3"}));
+    ASSERT_EQ(document.alphaBetaCurves().size(), 3);
+    EXPECT_EQ(document.alphaBetaCurves().at(2).toDictionary().stringValue("name"), "New inclusion 3");
+}
+
 TEST_F(AlphaBetaDocument, TypedCurveIsNamedAtThePromptAfterTheLiquidLiquidGasAlert)
 {
     CAlphaBetaPlotDocument document;

@@ -248,7 +248,7 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     Dictionary typeOne = alphaBetaFluid("AB one", 0.7, 0.1);
     Dictionary near = alphaBetaFluid("AB near", 0.7009, 0.1);
     Dictionary apart = alphaBetaFluid("AB apart", 0.701, 0.1);
-    Dictionary withGas = alphaBetaFluid("AB gas", 0.3, 0.6, 0.1);  // fractions, as fluid-model files hold them
+    Dictionary withGas = alphaBetaFluid("AB gas", 0.8851697444915771, 0.6, 0.1);  // fractions, as fluid-model files hold them
     Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}};
     Dictionary typeThree{{"name", "Gamma"}, {"fluidType", 3}};
     Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}};
@@ -274,6 +274,11 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     selectListRow(isoplethsUi.mAlphaBetaModelsView, 5);
     EXPECT_EQ(isoplethsUi.mCO2Edit->text(), "10.00");
     EXPECT_EQ(isoplethsUi.mN2Edit->text(), "0.00");
+    // Read-only alpha and beta read with five significant digits, every digit in the tooltip.
+    EXPECT_TRUE(isoplethsUi.mAlphaEdit->isReadOnly());
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.88517");
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->toolTip(), "0.8851697444915771");
+    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), "0.6");
 
     // The marker's envelope is computed from fractions.
     selectListRow(isoplethsUi.mAlphaBetaModelsView, 1);
