@@ -433,6 +433,29 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 3);
 }
 
+TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "The field of the homogenisation temperature Th is empty: fill it in to calculate."},
+        {"nan", "This is not a valid number for the homogenisation temperature Th. \u201cnan\u201d is not a number."},
+        {"1e308", "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        {"-500", "\u201c-500\u201d is outside the allowed range"},
+    };
+    for (const auto& [typed, alert] : cases) {
+        SCOPED_TRACE(typed);
+        alerts.clear();
+        isochorsUi.mThEdit->setText(typed);
+        isochors.onCalculateIsochor();
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(alert))) << alerts.messages().front().toStdString();
+        EXPECT_TRUE(calculator.script.isochores.empty());
+    }
+}
+
 TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
