@@ -1,4 +1,5 @@
 #include "calc/CAlphaBetaModelInterface.h"
+#include "calc/QuantityRules.h"
 #include "calc/Units.h"
 
 #include <algorithm>
@@ -115,8 +116,18 @@ void CAlphaBetaModelInterface::acceptPoint(double* alphaOut, double* betaOut, do
     *P = oil->homogenizationPressure() * kBarPerPascal;
 }
 
+QString CAlphaBetaModelInterface::inputRefusal() const
+{
+    return inclusionAlert(Th - kCelsiusOffset, Tfv - kCelsiusOffset, Fv / kPercent, CO2 / kPercent, N2 / kPercent,
+                          H2S / kPercent);
+}
+
 equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, double* betaOut, double* P)
 {
+    if (!inputRefusal().isEmpty()) {
+        errorIndex = equilibrium_failure::unsound_distribution;
+        return errorIndex;
+    }
     double startAlpha = 0;
     errorIndex = oil->estimateInitial(homog, Th, Fv, startAlpha);
     if (errorIndex != equilibrium_failure::none)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <typeinfo>
@@ -242,6 +244,49 @@ TEST(CalculationInterfaceLoading, AlphaBetaComponentListNeedsItsSeventeenCompone
         EXPECT_DOUBLE_EQ(ci.engine()->componentMolarWeight()[i], list[i].mw);
         EXPECT_DOUBLE_EQ(ci.engine()->specificGravity()[i], list[i].SG);
         EXPECT_EQ(ci.engine()->carbonNumber()[i], list[i].nc);
+    }
+}
+
+// The engine never takes an alpha-beta fluid whose gases reach the whole or whose numbers
+// are not finite: the record, or the values finalize hands over, are refused with the reason.
+TEST(CalculationInterfaceLoading, AlphaBetaFluidsWithGasesReachingTheWholeOrNonFiniteNumbersAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* title;
+        double alpha, beta, CO2, N2, H2S;  // fractions
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"alpha not a number", nan, 0.1, 0, 0, 0, "alpha parameter"},
+        {"beta infinite", 0.6, std::numeric_limits<double>::infinity(), 0, 0, 0, "beta parameter"},
+        {"gases make the whole", 0.6, 0.1, 0.6, 0.3, 0.1, "together make 100 %"},
+        {"CO2 150 %", 0.6, 0.1, 1.5, 0, 0, "\u201c150\u201d is outside"},
+        {"negative N2", 0.6, 0.1, 0, -0.1, 0, "\u201c-10\u201d is outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        FluidRecord record = fluidRecord(1, alphaBetaComponents(17));
+        for (const auto& [key, value] :
+             {std::pair{"alpha", c.alpha}, {"beta", c.beta}, {"CO2", c.CO2}, {"N2", c.N2}, {"H2S", c.H2S}})
+            record.setValue(key, value);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ci.setModelFluid(FluidType::alphaBeta, record));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.reason), std::string::npos);
+        EXPECT_FALSE(ci.isLoaded());
+
+        CalculationInterface typed(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        typed.setAlpha(c.alpha);
+        typed.setBeta(c.beta);
+        typed.setCO2(c.CO2);
+        typed.setN2(c.N2);
+        typed.setH2S(c.H2S);
+        testing::internal::CaptureStderr();
+        typed.finalize();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.reason), std::string::npos);
+        EXPECT_FALSE(typed.isLoaded());
     }
 }
 
