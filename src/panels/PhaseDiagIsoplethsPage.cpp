@@ -372,6 +372,10 @@ bool PhaseDiagIsoplethsPage::textShouldEndEditing(QLineEdit* control)
     const auto field = std::ranges::find(fields, control, &FieldQuantity::first);
     if (field == fields.end())
         return true;
+    // Leaving a field that shows what it showed before judges nothing again: a refused field
+    // given back its text, and a field the focus was sent back to, let the focus go.
+    if (control->text() == mAcceptedText.value(control, zeroText()))
+        return true;
     const TypedValue typed = readTypedValue(field->second, control->text());
     QString refusal = typed.alert;
     if (typed.reading == Reading::number && refusal.isEmpty() && field->second != InputQuantity::alpha

@@ -236,6 +236,8 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
         EXPECT_EQ(QSet<QString>(visited.begin(), visited.end()), tabStopsOf(first->window()))
             << "every control on the window is on the path, once";
     }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << "fields passed by untouched judge nothing: "
+                                           << alerts.messages().join("|").toStdString();
 }
 
 // Typed into the field as the user does: the text replaced, then Return.
