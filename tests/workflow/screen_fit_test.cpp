@@ -4,6 +4,7 @@
 // window back when it is hidden or covered. The program also runs on an X server under a
 // window manager, where the frames and the screen are real.
 
+#include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CCQuorvelDocumentController.h"
@@ -30,7 +31,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
@@ -45,6 +45,7 @@
 #include <memory>
 
 using namespace quorvel;
+using quorvel::test::waitUntil;
 
 namespace {
 
@@ -53,19 +54,11 @@ const QSize kLaptopScreen(1366, 768);
 const QSize kFrameAllowance(2 * 4, 30 + 4);
 constexpr int kCascadeStep = WindowController::kCascadeStep;
 
+// The posted events handled and the window system's pending events taken in.
 void settle()
 {
     QCoreApplication::processEvents();
-    QTest::qWait(20);
-}
-
-// Runs the event loop until `done` holds or two seconds have passed.
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(2000);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
+    QGuiApplication::sync();
 }
 
 QString nameOf(const QWidget* window)
