@@ -14,6 +14,7 @@
 #include "platform/ArchivableObject.h"
 #include "platform/Color.h"
 #include "platform/DocumentController.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunTimeKeys.h"
 #include "plot/CGraphCurve.h"
@@ -31,10 +32,10 @@ namespace quorvel {
 
 namespace {
 
-const QString kCurvesKey = QStringLiteral("curves");
-const QString kPointsKey = QStringLiteral("points");
-const QString kCorrelationsKey = QStringLiteral("correlations");
-const QString kPlotFormatKey = QStringLiteral("plotFormat");
+const QString& kCurvesKey = DocumentTypes::rootkey::curves;
+const QString& kPointsKey = DocumentTypes::rootkey::points;
+const QString& kCorrelationsKey = DocumentTypes::rootkey::correlations;
+const QString& kPlotFormatKey = DocumentTypes::rootkey::plotFormat;
 
 constexpr MarkerCode kMarkerCode = MarkerCode::FilledCircle;
 const QStringList kGasKeys{fluidkey::CO2, fluidkey::N2, fluidkey::H2S};
@@ -204,10 +205,47 @@ QByteArray CAlphaBetaPlotDocument::dataRepresentationOfType(const QString&, QStr
                         error);
 }
 
+namespace {
+
+// The first key a record of the file lacks, as the message refusing it. A curve may lack its
+// "inclusion" (computed from typed data), a marker its "curve" and "inclusion" (placed on
+// none) and its "Ph" (read as 0: not on a curve).
+std::optional<QString> missingRecordKeyOfPlot(const Dictionary& roots)
+{
+    static const QStringList curveKeys{inclusionkey::name,  inclusionkey::Th,  inclusionkey::Fv,  inclusionkey::Tv,
+                                       inclusionkey::CO2,   inclusionkey::N2,  inclusionkey::H2S, inclusionkey::homog,
+                                       alphabetakey::data,  alphabetakey::size, alphabetakey::color,
+                                       alphabetakey::alpha0, alphabetakey::index};
+    static const QStringList pointKeys{fluidkey::alpha, fluidkey::beta,      fluidkey::CO2,        fluidkey::N2,
+                                       fluidkey::H2S,   alphabetakey::name,  alphabetakey::size,   alphabetakey::color,
+                                       alphabetakey::selector, fluidkey::fluidType};
+    static const QStringList correlationKeys{alphabetakey::name,     alphabetakey::path,  alphabetakey::size,
+                                             alphabetakey::selector, alphabetakey::color, alphabetakey::data};
+    static const QStringList correlationFluidKeys{fluidkey::name, fluidkey::alpha, fluidkey::beta, fluidkey::CO2,
+                                                  fluidkey::N2,   fluidkey::H2S,   fluidkey::gor,  fluidkey::api};
+    if (auto missing = missingKeyInRecords(roots.arrayValue(kCurvesKey), QObject::tr("curve record"), curveKeys))
+        return missing;
+    if (auto missing = missingKeyInRecords(roots.arrayValue(kPointsKey), QObject::tr("point record"), pointKeys))
+        return missing;
+    const Array correlations = roots.arrayValue(kCorrelationsKey);
+    if (auto missing = missingKeyInRecords(correlations, QObject::tr("correlation record"), correlationKeys))
+        return missing;
+    for (const Value& correlation : correlations) {
+        const Value fluids = correlation.toDictionary().value(alphabetakey::data);
+        if (!isArrayOfDictionaries(fluids))
+            return damagedRootEntryMessage(kCorrelationsKey);
+        if (auto missing = missingKeyInRecords(fluids.toArray(), QObject::tr("correlation fluid"), correlationFluidKeys))
+            return missing;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
     const QStringList recordLists{kCurvesKey, kPointsKey, kCorrelationsKey};
-    const std::optional<Dictionary> roots = unarchiveRoots(data, recordLists + QStringList{kPlotFormatKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::AlphaBetaPlot, error);
     if (!roots)
         return false;
     // A damaged or foreign file is refused whole rather than opened half empty.
@@ -217,6 +255,8 @@ bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, cons
     const auto format = roots->value(kPlotFormatKey).toObject<CPlotFormat>();
     if (!format)
         return refuseLoad(damagedRootEntryMessage(kPlotFormatKey), error);
+    if (const auto missing = missingRecordKeyOfPlot(*roots))
+        return refuseLoad(*missing, error);
     unplotAll();
     mAlphaBetaCurves = roots->value(kCurvesKey).toArray();
     mAlphaBetaPoints = roots->value(kPointsKey).toArray();

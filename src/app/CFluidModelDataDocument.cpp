@@ -1,28 +1,38 @@
 #include "app/CFluidModelDataDocument.h"
 
 #include "app/AlphaBetaModelComponents.h"
+#include "app/DocumentTypes.h"
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
 
 namespace quorvel {
 
 namespace {
-const QString kFluidsKey = QStringLiteral("fluids");
+const QString& kFluidsKey = DocumentTypes::rootkey::fluids;
 
 std::optional<QString> checkFluidList(const Value& list)
 {
     if (!isArrayOfDictionaries(list))
         return QObject::tr("The fluid list is not a list of fluid records.");
+    // A fluid is its name, its type and its components; every other key may be missing (not
+    // set or not computed yet), and a component's properties come from its correlation.
+    static const QStringList fluidKeys{fluidkey::name, fluidkey::fluidType, fluidkey::components};
+    static const QStringList componentKeys{componentkey::name, componentkey::mole};
+    if (auto missing = missingKeyInRecords(list.toArray(), QObject::tr("fluid record"), fluidKeys))
+        return missing;
     for (const Value& fluid : list.toArray()) {
         const Value components = fluid.toDictionary().value(fluidkey::components);
-        if (!components.isNull() && !isArrayOfDictionaries(components))
+        if (!isArrayOfDictionaries(components))
             return QObject::tr("The components of fluid \u201c%1\u201d are not a list of component records.")
                 .arg(fluid.toDictionary().stringValue(fluidkey::name));
+        if (auto missing = missingKeyInRecords(components.toArray(), QObject::tr("component record"), componentKeys))
+            return missing;
     }
     return std::nullopt;
 }
@@ -84,7 +94,7 @@ QByteArray CFluidModelDataDocument::dataRepresentationOfType(const QString&, QSt
 
 bool CFluidModelDataDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
-    const std::optional<Dictionary> roots = unarchiveRoots(data, {kFluidsKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::FluidModel, error);
     if (!roots)
         return false;
     const Value fluids = roots->value(kFluidsKey);

@@ -1,5 +1,6 @@
 #include "app/CInclusionDataDocument.h"
 
+#include "app/DocumentTypes.h"
 #include "app/InclusionDataController.h"
 #include "app/InclusionExports.h"
 #include "app/InclusionRecord.h"
@@ -9,7 +10,7 @@
 namespace quorvel {
 
 namespace {
-const QString kInclusionsKey = QStringLiteral("InclusionsArray");
+const QString& kInclusionsKey = DocumentTypes::rootkey::inclusions;
 }  // namespace
 
 CInclusionDataDocument::CInclusionDataDocument()
@@ -43,7 +44,7 @@ QByteArray CInclusionDataDocument::dataRepresentationOfType(const QString&, QStr
 
 bool CInclusionDataDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
-    const std::optional<Dictionary> roots = unarchiveRoots(data, {kInclusionsKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::InclusionData, error);
     if (!roots)
         return false;
     const Value inclusions = roots->value(kInclusionsKey);

@@ -1,6 +1,7 @@
 #include "app/CPhaseDiagDocument.h"
 
 #include "app/CPhaseDiagWindow.h"
+#include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/PlotPrinting.h"
 #include "app/Ports.h"
@@ -24,8 +25,8 @@ namespace quorvel {
 
 namespace {
 
-const QString kPhaseDiagramsKey = QStringLiteral("phaseDiagrams");
-const QString kPlotFormatKey = QStringLiteral("plotFormat");
+const QString& kPhaseDiagramsKey = DocumentTypes::rootkey::phaseDiagrams;
+const QString& kPlotFormatKey = DocumentTypes::rootkey::plotFormat;
 
 // The validation of a page item: ticked when the panel is on screen at that page.
 std::function<bool(QAction*)> tickedAtPage(PhaseDiagPanelPage page)
@@ -224,7 +225,7 @@ QByteArray CPhaseDiagDocument::dataRepresentationOfType(const QString&, QString*
 bool CPhaseDiagDocument::loadDataRepresentation(const QByteArray& data, const QString&, QString* error)
 {
     registerPhaseDiagramClasses();
-    const std::optional<Dictionary> roots = unarchiveRoots(data, {kPhaseDiagramsKey, kPlotFormatKey}, error);
+    const std::optional<Dictionary> roots = DocumentTypes::unarchiveRootsOfType(data, DocumentTypes::PhaseDiagram, error);
     if (!roots)
         return false;
     // A damaged or foreign file is refused whole rather than opened half empty.

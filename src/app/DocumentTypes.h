@@ -1,7 +1,13 @@
 #pragma once
-// The application's document types, matched exactly by name, and their extensions.
+// The application's document types, matched exactly by name, their extensions, and the
+// entries at the root of each type's archive, by which a file shows which type it holds.
+
+#include "platform/Value.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace quorvel::DocumentTypes {
 
@@ -17,5 +23,23 @@ inline const QString FluidModelExtension = QStringLiteral("flu");
 inline const QString AlphaBetaCorrelationExtension = QStringLiteral("abe");
 inline const QString AlphaBetaPlotExtension = QStringLiteral("abp");
 inline const QString InclusionDataExtension = QStringLiteral("inc");
+
+// The entries at the roots of the archives.
+namespace rootkey {
+inline const QString phaseDiagrams = QStringLiteral("phaseDiagrams");
+inline const QString plotFormat = QStringLiteral("plotFormat");
+inline const QString fluids = QStringLiteral("fluids");
+inline const QString curves = QStringLiteral("curves");
+inline const QString points = QStringLiteral("points");
+inline const QString correlations = QStringLiteral("correlations");
+inline const QString inclusions = QStringLiteral("InclusionsArray");
+}  // namespace rootkey
+
+// The entries an archive of the type holds at its root, every one of them.
+QStringList rootKeysOfType(const QString& type);
+
+// The root values of an archive of the type. A file holding another type's entries instead
+// is refused with a message naming the type it is and the one expected.
+std::optional<Dictionary> unarchiveRootsOfType(const QByteArray& data, const QString& type, QString* error);
 
 }  // namespace quorvel::DocumentTypes

@@ -96,18 +96,6 @@ bool prepareFolder(const QString& folder)
     return true;
 }
 
-qsizetype longestLine(const QByteArray& text)
-{
-    qsizetype longest = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        const qsizetype lineEnd = text.indexOf('\n', start);
-        const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
-        longest = std::max(longest, end - start);
-        start = end + 1;
-    }
-    return longest;
-}
-
 void openReport(const QString& path)
 {
     if (gOpener)
@@ -247,18 +235,19 @@ QString InclusionExports::asciiReport(const QString& name, const QString& date) 
     return out;
 }
 
-QString InclusionExports::latexProblem(const QByteArray& report) const
+QString InclusionExports::latexProblem() const
 {
     auto tooWide = [](const QString& key, const Value& value, int n) {
+        const qsizetype limit = key == inclusionkey::name ? kLaTeXNameLimit : kLaTeXCellLimit;
         const QString text = value.toString();
         const qsizetype printed = text.size() + 2 * text.count(QChar(0xF8FF));
-        return printed <= kLaTeXCellLimit ? QString()
-                                          : QObject::tr("the \u201c%1\u201d of inclusion %2 prints %3 characters, more "
-                                                        "than a table cell holds (%4).")
-                                                .arg(key)
-                                                .arg(n)
-                                                .arg(printed)
-                                                .arg(kLaTeXCellLimit);
+        return printed <= limit ? QString()
+                                : QObject::tr("the \u201c%1\u201d of inclusion %2 prints %3 characters, more "
+                                              "than a table cell holds on a page (%4).")
+                                      .arg(key)
+                                      .arg(n)
+                                      .arg(printed)
+                                      .arg(limit);
     };
     int n = 0;
     for (const Value& element : mInclusions) {
@@ -272,50 +261,93 @@ QString InclusionExports::latexProblem(const QByteArray& report) const
                 if (const QString problem = tooWide(key, point.toDictionary().value(key), n); !problem.isEmpty())
                     return problem;
     }
-    if (const qsizetype longest = longestLine(report); longest > kLaTeXLineLimit)
-        return QObject::tr("a line of %1 characters is longer than pdflatex reads (%2 characters).")
-            .arg(longest)
-            .arg(kLaTeXLineLimit);
     return {};
 }
 
+namespace {
+
+// The value as LaTeX text that may break between any two of its characters where it must
+// (a name without blanks is wider than its column or the page); a substitute printed as a
+// word breaks alike.
+QString breakableLaTeX(const QString& text)
+{
+    QString out;
+    const auto append = [&out](const QString& piece) {
+        if (!out.isEmpty())
+            out += QStringLiteral("\\wb{}");
+        out += piece;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString escaped = escapeLaTeX(text.mid(i, length));
+        i += length - 1;
+        if (escaped.size() > length && !escaped.startsWith(QLatin1Char('\\')))
+            for (QChar c : escaped)
+                append(QString(c));
+        else
+            append(escaped);
+    }
+    return out;
+}
+
+// A longtable whose columns, fractions of the text width, fill it exactly.
+QString longTableStart(std::initializer_list<double> widths)
+{
+    QString columns;
+    for (double width : widths)
+        columns += QStringLiteral("L{%1}").arg(width);
+    return QStringLiteral("\\begin{longtable}{%1}\n").arg(columns);
+}
+
+}  // namespace
+
 QString InclusionExports::latexReport() const
 {
-    auto tex = [](const Value& value) { return escapeLaTeX(value.toString()); };
+    auto tex = [](const Value& value) { return breakableLaTeX(value.toString()); };
     QString out;
     out += "\\documentclass[oneside,12pt,article,a4paper]{article}\n";
     out += "\\usepackage{graphicx}\n";
     out += "\\usepackage[applemac]{inputenc}\n";
     out += "\\usepackage[T1]{fontenc}\n";
     out += "\\usepackage{textcomp}\n";
+    out += "\\usepackage{array}\n";
     out += "\\usepackage{longtable}\n";  // tables that go on over the page
     out += "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n";  // scalable T1 fonts where installed
+    out += "\\newcommand{\\wb}{\\penalty500\\relax}\n";  // where a long word may break when it must
+    out += "\\newcolumntype{L}[1]{>{\\raggedright\\arraybackslash}p{\\dimexpr#1\\linewidth-2\\tabcolsep\\relax}}\n";
+    out += "\\setlength{\\tabcolsep}{3pt}\n";
     out += "\\begin{document}\t\n";
+    out += "\\raggedright\n";
     out += "\\section{Microthermometric data}\n";
-    out += "\\begin{longtable}{ccccccccc}\n\\hline \n";
-    out += "\\# & Name & Th (deg. C) & Fv (\\%) & Tv (deg. C) & Homog. & CO2 & N2 & H2S \\\\ \n\\hline \n";
+    out += "\\footnotesize\n";
+    // The row number, then the columns of kTableKeys.
+    out += longTableStart({0.05, 0.30, 0.08, 0.08, 0.08, 0.11, 0.10, 0.10, 0.10}) + "\\hline \n";
+    out += "\\# & Name & Th (deg. C) & Fv (\\%) & Tv (deg. C) & Homog. & CO2 & N2 & H2S \\\\ \n\\hline \n\\endhead\n";
     int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
         out += QString::number(++n);
         for (const QString& key : kTableKeys)
-            out += " & " + tex(inclusion.value(key));
+            out += "\n & " + tex(inclusion.value(key));  // a line each: pdflatex reads lines of limited length
         out += " \\\\ \n";
     }
     out += "\\hline\n\\end{longtable}\n";
+    out += "\\normalsize\n";
     out += "\\section{Volumetric data}\n";
     int k = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
         out += "\\subsection{Volume data for " + tex(inclusion.value(inclusionkey::name)) + "}\n";
-        out += "\\begin{tabular}{ccc}\n\\hline\n\\# & T (deg. C) & Fv \\\\\n\\hline\n";
+        out += "\\footnotesize\n";
+        out += longTableStart({0.10, 0.20, 0.20}) + "\\hline\n\\# & T (deg. C) & Fv \\\\\n\\hline\n\\endhead\n";
         int m = 0;
         for (const Value& point : inclusion.arrayValue(inclusionkey::volumes))
             out += QStringLiteral("%1 & %2 & %3\\\\ \n")
                        .arg(++m)
                        .arg(tex(point.toDictionary().value(volumekey::Tvol)),
                             tex(point.toDictionary().value(volumekey::Fvol)));
-        out += "\\hline\n\\end{tabular}\n";
+        out += "\\hline\n\\end{longtable}\n";
+        out += "\\normalsize\n";
         out += QStringLiteral("\\begin{figure}[!ht]\\centerline{\\includegraphics[width=7cm]{figure%1.pdf}}"
                               "\\caption{}\\end{figure}")
                    .arg(++k);
@@ -417,11 +449,11 @@ void InclusionExports::exportToLaTeX()
     if (folder.isEmpty())
         return;
     int unmapped = 0;
-    const QByteArray report = toMacRoman(latexReport(), &unmapped);
-    if (const QString problem = latexProblem(report); !problem.isEmpty()) {
+    if (const QString problem = latexProblem(); !problem.isEmpty()) {
         showCriticalAlert(QObject::tr("Alert"), QObject::tr("The LaTeX report was not written: %1").arg(problem));
         return;
     }
+    const QByteArray report = toMacRoman(latexReport(), &unmapped);
     if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
         return;
     const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");

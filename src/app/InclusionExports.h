@@ -2,8 +2,9 @@
 // The reports of an inclusion-data document: a plain-text table, a LaTeX folder with
 // one PDF volume diagram per inclusion, and an HTML page with one PNG diagram each.
 // Values are escaped for the report's language, every file is written atomically, a
-// path that cannot be written is reported once and then nothing is opened. A LaTeX
-// report that pdflatex could not compile (a value too long for it) is refused with an
+// path that cannot be written is reported once and then nothing is opened. The LaTeX
+// report's tables fill the text width, and a word too long for its column breaks where it
+// must; a report with a value too long for its table row to fit a page is refused with an
 // alert before anything is written.
 
 #include "platform/Value.h"
@@ -30,13 +31,12 @@ QString escapeLaTeX(const QString& text);
 QString escapeHTML(const QString& text);
 // The text in Mac OS Roman; characters outside it become '?' and are counted.
 QByteArray toMacRoman(const QString& text, int* unmapped = nullptr);
-// The longest line that pdflatex reads whole (TeX Live reads at most 200000 bytes; the
-// auxiliary file repeats a heading's line with some more text).
-inline constexpr qsizetype kLaTeXLineLimit = 100000;
-// The most characters a value may print in a cell of the report's tables: LaTeX measures
-// no cell wider than 16383 pt, and the widest character (the ellipsis) takes 15.7 pt.
-// The Apple logo, printed as a word, counts three.
-inline constexpr qsizetype kLaTeXCellLimit = 1000;
+// The report's tables break pages only between rows, so every row must fit a page: the most
+// characters a value may print in a name cell, and in the narrower cells of the other
+// columns, for the widest character (the ellipsis, 13 pt in the tables' type) one a line
+// in the narrowest column. The Apple logo, printed as a word, counts three.
+inline constexpr qsizetype kLaTeXNameLimit = 300;
+inline constexpr qsizetype kLaTeXCellLimit = 40;
 
 class InclusionExports
 {
@@ -58,8 +58,8 @@ public:
 
 private:
     QString documentName() const;
-    // Why pdflatex would not compile the report (its bytes given); empty when it would.
-    QString latexProblem(const QByteArray& report) const;
+    // Why the report would not fit its pages; empty when it would.
+    QString latexProblem() const;
     // The document's name with the extension (none: without), in the document's folder when it has one.
     QString proposedName(const QString& extension = QString()) const;
     // Writes the figures of every inclusion into the folder; false (reported) when one fails.

@@ -1,6 +1,7 @@
 #include "app/InclusionRecord.h"
 
 #include "platform/Document.h"
+#include "platform/KeyedUnarchiver.h"
 
 #include <QObject>
 
@@ -61,14 +62,22 @@ std::optional<QString> checkInclusionList(const Value& list)
 {
     if (!isArrayOfDictionaries(list))
         return QObject::tr("The inclusion list is not a list of inclusion records.");
+    // "type1" and "comment" are free texts, read as empty when missing.
+    static const QStringList inclusionKeys{inclusionkey::name, inclusionkey::Th,  inclusionkey::Fv,
+                                           inclusionkey::Tv,   inclusionkey::homog, inclusionkey::CO2,
+                                           inclusionkey::N2,   inclusionkey::H2S, inclusionkey::type0,
+                                           inclusionkey::volumes};
+    static const QStringList volumeKeys{volumekey::Tvol, volumekey::Fvol, volumekey::code};
+    if (auto missing = missingKeyInRecords(list.toArray(), QObject::tr("inclusion record"), inclusionKeys))
+        return missing;
     for (const Value& element : list.toArray()) {
-        Dictionary inclusion = element.toDictionary();
+        const Dictionary inclusion = element.toDictionary();
         const Value volumes = inclusion.value(inclusionkey::volumes);
-        if (volumes.isNull())
-            inclusion.setValue(inclusionkey::volumes, Array());
-        else if (!isArrayOfDictionaries(volumes))
+        if (!isArrayOfDictionaries(volumes))
             return QObject::tr("The volume readings of inclusion \u201c%1\u201d are not a list of points.")
                 .arg(inclusion.stringValue(inclusionkey::name));
+        if (auto missing = missingKeyInRecords(volumes.toArray(), QObject::tr("volume reading"), volumeKeys))
+            return missing;
     }
     return std::nullopt;
 }

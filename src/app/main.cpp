@@ -4,11 +4,15 @@
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
 #include "platform/Document.h"
+#include "platform/FileAccess.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit or into a closed pipe then fails with its reason
+    // instead of ending the application with every unsaved document.
+    quorvel::ignoreWriteFailureSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));

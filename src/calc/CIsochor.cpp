@@ -28,6 +28,7 @@ void CIsochorPoint::encodeWithCoder(KeyedArchiver& coder) const
 
 void CIsochorPoint::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({phasediagramkey::T, phasediagramkey::P});
     mT = coder.decodeDouble(phasediagramkey::T);
     mP = coder.decodeDouble(phasediagramkey::P);
 }
@@ -50,6 +51,7 @@ void CBiphasicIsochorPoint::encodeWithCoder(KeyedArchiver& coder) const
 
 void CBiphasicIsochorPoint::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({phasediagramkey::Fv, phasediagramkey::otherV, phasediagramkey::N, phasediagramkey::otherz});
     CIsochorPoint::initWithCoder(coder);
     mFv = coder.decodeDouble(phasediagramkey::Fv);
     mOtherV = coder.decodeDouble(phasediagramkey::otherV);
@@ -163,6 +165,14 @@ void CIsochor::encodeWithCoder(KeyedArchiver& coder) const
 
 void CIsochor::initWithCoder(KeyedUnarchiver& coder)
 {
+    // Every key is written by every save; "curveFormat" alone may be missing (the default format).
+    coder.requireKeys({phasediagramkey::points, phasediagramkey::name, phasediagramkey::Th, phasediagramkey::Ph,
+                       phasediagramkey::Trap, phasediagramkey::Ptrap, phasediagramkey::homog,
+                       phasediagramkey::isBiphasic, phasediagramkey::bulkVolume, phasediagramkey::bulkDensity0,
+                       phasediagramkey::bulkDensity1, phasediagramkey::bulkMolarWeight, phasediagramkey::GOR,
+                       phasediagramkey::API, phasediagramkey::CH4, phasediagramkey::minT, phasediagramkey::maxT,
+                       phasediagramkey::minFv, phasediagramkey::maxFv, phasediagramkey::trappingLines,
+                       phasediagramkey::sister, phasediagramkey::phaseDiagram});
     decodeCurveKeys(coder, QStringLiteral("CIsochorPoint"));
     mTh = coder.decodeDouble(phasediagramkey::Th);
     mPh = coder.decodeDouble(phasediagramkey::Ph);
@@ -246,6 +256,7 @@ void CTrappingLine::encodeWithCoder(KeyedArchiver& coder) const
 
 void CTrappingLine::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({phasediagramkey::trappingName, phasediagramkey::isochor});
     CIsochor::initWithCoder(coder);
     mTrappingName = decodeName(coder, phasediagramkey::trappingName);
     mIsochor = coder.decodeObjectOfClass<CIsochor>(phasediagramkey::isochor);

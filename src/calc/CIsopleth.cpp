@@ -28,6 +28,9 @@ void CIsoplethPoint::encodeWithCoder(KeyedArchiver& coder) const
 
 void CIsoplethPoint::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({phasediagramkey::T, phasediagramkey::P, phasediagramkey::liquidVolume,
+                       phasediagramkey::vapourVolume, phasediagramkey::liquidDensity, phasediagramkey::vapourDensity,
+                       phasediagramkey::N, phasediagramkey::skip, phasediagramkey::otherz});
     mT = coder.decodeDouble(phasediagramkey::T);
     mP = coder.decodeDouble(phasediagramkey::P);
     mLiquidVolume = coder.decodeDouble(phasediagramkey::liquidVolume);
@@ -187,6 +190,10 @@ void CIsopleth::encodeWithCoder(KeyedArchiver& coder) const
 
 void CIsopleth::initWithCoder(KeyedUnarchiver& coder)
 {
+    // "curveFormat" alone may be missing (the default format).
+    coder.requireKeys({phasediagramkey::points, phasediagramkey::name, phasediagramkey::Th, phasediagramkey::N,
+                       phasediagramkey::xref, phasediagramkey::homog, phasediagramkey::minT, phasediagramkey::maxT,
+                       phasediagramkey::minP, phasediagramkey::maxP});
     decodeCurveKeys(coder, QStringLiteral("CIsoplethPoint"));
     mTh = coder.decodeDouble(phasediagramkey::Th);
     mN = coder.decodeInt32(phasediagramkey::N);

@@ -240,6 +240,10 @@ private:
 
 void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
 {
+    // The branches are written only when the diagram has them: a missing one is none.
+    coder.requireKeys({phasediagramkey::name, phasediagramkey::monophasicIsochors, phasediagramkey::biphasicIsochors,
+                       phasediagramkey::thermoModel, phasediagramkey::GOR, phasediagramkey::API,
+                       phasediagramkey::liqMolarWeight, phasediagramkey::massVolLiq, phasediagramkey::CH4});
     mName = decodeName(coder, phasediagramkey::name);
     mMonophasicIsochors =
         decodeRecords<CIsochor>(coder, phasediagramkey::monophasicIsochors, QStringLiteral("CIsochor"));
@@ -251,6 +255,10 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
     if (!model.isNull() && !model.isDictionary())
         coder.failWithError(QStringLiteral("The fluid of a phase diagram is not a fluid record."));
     mThermoModel = model.isDictionary() ? model.toDictionary() : Dictionary();
+    if (model.isDictionary())
+        if (const auto missing = missingRecordKey(mThermoModel, QStringLiteral("phase diagram's fluid"),
+                                                  calculableFluidKeys(mThermoModel)))
+            coder.failWithError(*missing);
     mGOR = coder.decodeDouble(phasediagramkey::GOR);
     mAPI = coder.decodeDouble(phasediagramkey::API);
     mLiqMolarWeight = coder.decodeDouble(phasediagramkey::liqMolarWeight);

@@ -7,6 +7,7 @@
 #include "thermo/FluidType.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -65,6 +66,16 @@ inline const QString inclusion = QStringLiteral("inclusion");
 [[nodiscard]] inline FluidType fluidTypeOf(const Dictionary& record)
 {
     return fluidTypeFromNumber(record.intValue(fluidkey::fluidType));
+}
+
+// The keys a fluid cannot be calculated without: an alpha-beta model fluid is its model's
+// parameters and gases, any other its components.
+[[nodiscard]] inline const QStringList& calculableFluidKeys(const Dictionary& record)
+{
+    static const QStringList alphaBeta{fluidkey::name, fluidkey::fluidType, fluidkey::alpha, fluidkey::beta,
+                                       fluidkey::CO2,  fluidkey::N2,        fluidkey::H2S};
+    static const QStringList components{fluidkey::name, fluidkey::fluidType, fluidkey::components};
+    return fluidTypeOf(record) == FluidType::alphaBeta ? alphaBeta : components;
 }
 
 // The cubic equation of state of a component fluid, numbered as the editor's menu lists them.

@@ -83,7 +83,7 @@ void restoreRecord(Dictionary component, const Dictionary& snapshot)
         component.setValue(key, snapshot.value(key));
 }
 
-CorrelationStatus applyCorrelationSet(Dictionary component, std::initializer_list<CorrelationCode> sequence)
+CorrelationStatus applyCorrelationSet(Dictionary component, const QList<CorrelationCode>& sequence)
 {
     const Dictionary snapshot = component.copy();
     for (const CorrelationCode code : sequence) {
@@ -121,9 +121,15 @@ bool isHeavyFraction(int nc)
 CorrelationStatus applyCorrelation(Dictionary component, CorrelationCode code)
 {
     if (isCorrelationSet(code))
-        return applyCorrelationSet(component,
-                                   kCorrelationSets[std::size_t(code_number(code) - code_number(firstSet))]);
+        return applyCorrelationSet(component, correlationsOfSet(code));
     return applySingleCorrelation(component, code);
+}
+
+QList<CorrelationCode> correlationsOfSet(CorrelationCode set)
+{
+    if (!isCorrelationSet(set))
+        return {};
+    return kCorrelationSets[std::size_t(code_number(set) - code_number(firstSet))];
 }
 
 CorrelationStatus setComponentName(const QString& name, Dictionary component, CorrelationCode code)

@@ -8,6 +8,8 @@
 #include "characterisation/SpeciesIdentifier.h"
 #include "thermo/CorrelationCodes.h"
 
+#include <QList>
+
 namespace quorvel {
 
 // Applies one correlation (0 to 16) or a set (101 to 117, in its order) to the record in
@@ -15,6 +17,9 @@ namespace quorvel {
 // correlations leaves the record unchanged, is undone as a whole (that status is answered).
 // After a set "corr" holds the code of its last correlation.
 CorrelationStatus applyCorrelation(Dictionary component, CorrelationCode code);
+
+// The correlations a set (101 to 117) runs, in their order; empty for any other code.
+QList<CorrelationCode> correlationsOfSet(CorrelationCode set);
 
 // Stores "name" and its "nc"; the eleven light species get their built-in data and
 // "corr" = code, any other name is characterised by applyCorrelation(code).

@@ -72,6 +72,17 @@ const QList<std::pair<CorrelationCode, QString>> kCorrelationItems{
     {CorrelationCode::pedersenTb, "Pedersen (Tb)"},
     {CorrelationCode::whitsonTb, "Whitson (Tb)"}};
 
+// What a set runs, in its order: "Riazi-Daubert, then Edmister".
+QString correlationSetToolTip(CorrelationCode set)
+{
+    QStringList titles;
+    for (const CorrelationCode code : correlationsOfSet(set))
+        for (const auto& [item, title] : kCorrelationItems)
+            if (item == code)
+                titles << title;
+    return titles.join(QStringLiteral(", then "));
+}
+
 // Single carbon numbers that the molar-weight rules apply to.
 constexpr int kFirstRuleCarbonNumber = 7;
 constexpr int kLastRuleCarbonNumber = 99;
@@ -116,8 +127,11 @@ void ComponentDetails::makeControls(QWidget* box)
     // Each item holds its code's stored number.
     for (const auto& [code, title] : kCorrelationItems)
         c.correlationChoice->addItem(title, code_number(code));
-    for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set)
+    for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set) {
         c.correlationChoice->addItem(tr("Set %1").arg(set), set);
+        c.correlationChoice->setItemData(c.correlationChoice->count() - 1,
+                                         correlationSetToolTip(correlationCodeFromNumber(set)), Qt::ToolTipRole);
+    }
     c.moleEditField = makeField(box, "mMoleEditField");
     c.spinMole = makeStepper(box, "mSpinMole", 0, 100, 0.1);
     c.mwEditField = makeField(box, "mMWEditField");
@@ -213,7 +227,8 @@ void ComponentDetails::showComponent(const ComponentRecord& component)
     setDoubleValue2(*c.tcREditField, units::rankineOfCelsius(tc));
     setDoubleValue2(*c.tbREditField, units::rankineOfCelsius(tb));
     setDoubleValue2(*c.pcPsiaEditField, units::psiaOfBar(pc));
-    setDoubleValue2(*c.vcFtEditField, units::ft3PerLbOfVc(component.doubleValue(vc), component.doubleValue(mw)));
+    // A few hundredths of a cubic foot per pound: two decimals would leave one digit.
+    c.vcFtEditField->setText(readableNumber(units::ft3PerLbOfVc(component.doubleValue(vc), component.doubleValue(mw))));
     const int item = c.correlationChoice->findData(component.intValue(corr));
     if (item >= 0)
         c.correlationChoice->setCurrentIndex(item);

@@ -24,6 +24,7 @@ QList<QPushButton*> EditorSheetHost::makeButtons(QWidget* parent)
     mLumpButton = makeButton(parent, "mLumpButton", tr("Lump..."));
     mSplitButton = makeButton(parent, "mSplitButton", tr("Split..."));
     mMixButton = makeButton(parent, "mMixButton", tr("Mix"));
+    mMixButton->setToolTip(tr("Mixing fluids is not available in this version: the button does nothing"));
     mAlphaBetaize = makeButton(parent, "mAlphaBetaize", tr("Alpha-beta..."));
     connect(mAlphaBetaize, &QPushButton::clicked, this, [this] { alphaBetaSheet().onClickAlphaBetaize(); });
     return {mFlashButton, mTestButton, mLumpButton, mSplitButton, mMixButton, mAlphaBetaize};

@@ -188,19 +188,22 @@ QGroupBox* FluidModelController::makeStockTankBox(QWidget* parent)
 {
     auto* box = new QGroupBox(tr("Stock tank"), parent);
     Controls& c = *mControls;
-    const QList<std::tuple<QLineEdit* Controls::*, QString, QString, int, int>> cells{
-        {&Controls::gorEditField, "mGOREditField", tr("GOR (m3/m3)"), 0, 0},
-        {&Controls::apiEditField, "mAPIEditField", tr("API"), 1, 0},
-        {&Controls::apcEditField, "mAPCEditField", tr("API (corr.)"), 2, 0},
-        {&Controls::c7plusEditField, "mC7plusEditField", tr("C7+ %"), 0, 2},
-        {&Controls::mwC7plusEditField, "mMWC7plusEditField", tr("MW C7+"), 1, 2},
-        {&Controls::sgC7plusEditField, "mSGC7plusEditField", tr("SG C7+"), 2, 2}};
-    for (const auto& [field, outlet, label, row, column] : cells)
+    const QList<std::tuple<QLineEdit* Controls::*, QString, QString, int, int, QString>> cells{
+        {&Controls::gorEditField, "mGOREditField", tr("GOR (m3/m3)"), 0, 0, {}},
+        {&Controls::apiEditField, "mAPIEditField", kEosApiTitle, 1, 0, kEosApiToolTip},
+        {&Controls::apcEditField, "mAPCEditField", kCorrectedApiTitle, 2, 0, kCorrectedApiToolTip},
+        {&Controls::c7plusEditField, "mC7plusEditField", tr("C7+ %"), 0, 2, {}},
+        {&Controls::mwC7plusEditField, "mMWC7plusEditField", tr("MW C7+"), 1, 2, {}},
+        {&Controls::sgC7plusEditField, "mSGC7plusEditField", tr("SG C7+"), 2, 2, {}}};
+    for (const auto& [field, outlet, label, row, column, toolTip] : cells)
         c.*field = makeField(box, outlet);
     auto* grid = new QGridLayout(box);
-    for (const auto& [field, outlet, label, row, column] : cells) {
+    for (const auto& [field, outlet, label, row, column, toolTip] : cells) {
         (c.*field)->setReadOnly(true);
-        grid->addWidget(new QLabel(label, box), row, column);
+        auto* title = new QLabel(label, box);
+        title->setToolTip(toolTip);
+        (c.*field)->setToolTip(toolTip);
+        grid->addWidget(title, row, column);
         grid->addWidget(c.*field, row, column + 1);
     }
     return box;
@@ -462,8 +465,14 @@ void FluidModelController::calculateGORAPI()
 {
     if (!mTables.hasSelectedFluid() || mTables.fluids().isEmpty())
         return;
+    calculateStockTankOf(mTables.selectedFluid());
+    // The fluids table shows the stock tank just written into the record, whatever changed it.
+    mTables.reloadFluids();
+}
+
+void FluidModelController::calculateStockTankOf(FluidRecord fluid)
+{
     const Controls& c = *mControls;
-    FluidRecord fluid = mTables.selectedFluid();
     const FluidType type = fluidTypeOf(fluid);
     const double sum = mTables.selectedMoleSum();
     mTables.showMcCainType(getMcCainFluidType(fluid));

@@ -90,6 +90,8 @@ private:
     void onSpinTsat(QObject* sender);
     void updatePlotView();
     void onSelectReferenceFluid(QObject* sender);
+    // The stock tank and saturation of the fluid shown, and written into its record.
+    void calculateStockTankOf(FluidRecord fluid);
     void showStockTank(FluidRecord fluid, const StockTankResult& result);
     void clearStockTankFields();
 

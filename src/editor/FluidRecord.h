@@ -30,6 +30,16 @@ inline constexpr std::array kApiMethods{ApiMethod::untranslatedEos,   ApiMethod:
                                         ApiMethod::alaniKennedy,      ApiMethod::tovikDorvaneTranslation,
                                         ApiMethod::montelTranslation, ApiMethod::tovikDorvaneMolarWeight};
 
+// How the editor titles and explains its two stock-tank API gravities: the one straight from
+// the equation of state (stored under "API" and "API0") and the volume-translated one.
+inline const QString kEosApiTitle = QStringLiteral("API (EOS)");
+inline const QString kEosApiToolTip =
+    QStringLiteral("API gravity of the stock-tank oil from the equation of state, without volume translation");
+inline const QString kCorrectedApiTitle = QStringLiteral("API (corr.)");
+inline const QString kCorrectedApiToolTip =
+    QStringLiteral("API gravity of the stock-tank oil with the Tovik-Dorvane volume translation of the equation "
+                   "of state's liquid volume");
+
 namespace fluidkey {
 // "API0" .. "API5"
 QString apiMethod(ApiMethod method);

@@ -84,7 +84,7 @@ void FluidTableEditor::makeTables(QWidget* parent)
                              {fluidkey::fluidType, tr("Type"), std::nullopt, false},
                              {fluidkey::eos, tr("EOS"), std::nullopt, false},
                              {fluidkey::gor, tr("GOR"), two, false},
-                             {fluidkey::api, tr("API"), two, false},
+                             {fluidkey::api, kEosApiTitle, two, false, false, kEosApiToolTip},
                              {fluidkey::c7plus, tr("C7+"), two, false}},
                             mFluidsModel);
     mComponentsView = makeTable(parent, "mComponentsView",

@@ -85,6 +85,8 @@ QVariant FluidTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return mColumns.value(section).title;
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && !mColumns.value(section).toolTip.isEmpty())
+        return mColumns.value(section).toolTip;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

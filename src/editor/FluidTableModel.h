@@ -30,6 +30,7 @@ public:
         std::optional<NumberFormat> format = std::nullopt;  // numbers shown fixed-decimal; none: as stored
         bool editable = true;
         bool checkBox = false;
+        QString toolTip = {};  // what the title abbreviates, where it does not say it all
     };
     using DataSource = RecordTableModel::DataSource;
 

@@ -77,6 +77,7 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mIsochorCalcButton = makeButton(tr("Calculate"), "mIsochorCalcButton");
     ui.mIsochorDeleteButton = makeButton(tr("Delete"), "mIsochorDeleteButton");
     ui.mWriteLogButton = makeButton(tr("Log"), "mWriteLogButton");
+    ui.mWriteLogButton->setToolTip(kLogButtonDoesNothing);
     ui.mDensityEdit = makeField("mDensityEdit", true);
     ui.mPhEdit = makeField("mPhEdit", true);
     ui.mAPIEdit = makeField("mAPIEdit", true);
@@ -179,6 +180,26 @@ Homogenisation PhaseDiagIsochorsPage::checkedHomogenisation() const
     return homogenisationFromFlag(ui.mLiquidRadio->isChecked());
 }
 
+float PhaseDiagIsochorsPage::homogenisationPressure() const
+{
+    const PhaseDiagramPtr chosen = selectedPhaseDiagram();
+    if (!chosen)
+        return 0;
+    float x = 0, referenceP = 0;
+    if (CPlotView* view = mHost.plotView())
+        view->getSelectedPoint(x, referenceP);
+    const float Th = float(fieldDouble(ui.mThEdit));
+    return float(chosen->getPh(double(Th), checkedHomogenisation(), double(referenceP), nullptr, nullptr));
+}
+
+void PhaseDiagIsochorsPage::showPh(float Ph)
+{
+    if (Ph != 0)
+        setDoubleValue2(*ui.mPhEdit, Ph);
+    else
+        ui.mPhEdit->clear();
+}
+
 void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
 {
     setDoubleValue2(*ui.mAPIEdit, diagram->API());
@@ -257,6 +278,7 @@ void PhaseDiagIsochorsPage::onSelectInclusion()
         ui.mThEdit->setReadOnly(false);
         setHomogRadios(Homogenisation::toLiquid);
         ui.mIsochorCalcButton->setEnabled(diagramChosen);
+        showPh(homogenisationPressure());
         return;
     }
     const Dictionary inclusion = mInclusionsArray.at(row).toDictionary();
@@ -266,6 +288,7 @@ void PhaseDiagIsochorsPage::onSelectInclusion()
     ui.mLiquidRadio->setEnabled(false);
     ui.mGasRadio->setEnabled(false);
     ui.mIsochorCalcButton->setEnabled(diagramChosen);
+    showPh(homogenisationPressure());
 }
 
 void PhaseDiagIsochorsPage::onSetLiquidHomog(QObject* sender)
@@ -288,10 +311,8 @@ void PhaseDiagIsochorsPage::onThChanged(QObject*)
     const float Th = float(fieldDouble(ui.mThEdit));
     const Homogenisation homog = checkedHomogenisation();
     CPlotView* view = mHost.plotView();
-    float x = 0, referenceP = 0;
-    if (view)
-        view->getSelectedPoint(x, referenceP);
-    const float Ph = float(chosen->getPh(double(Th), homog, double(referenceP), nullptr, nullptr));
+    const float Ph = homogenisationPressure();
+    showPh(Ph);
     if (Ph != 0 && view) {
         view->setSelectedPoint(Th, Ph);
         view->showSelectionPoint(true);
@@ -361,6 +382,9 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
     IsochorPtr made;
     document->calculateIsochor(chosen, inclusion, double(Th), homog, &made, double(referenceP));
     mHost.updatePanel();
+    // What was made is chosen and shown, and Calculate goes off while it exists.
+    if (selectedPhaseDiagram() == chosen)
+        onThChanged();
 }
 
 void PhaseDiagIsochorsPage::onDeleteIsochor(QObject*)

@@ -60,6 +60,10 @@ private:
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);
     Homogenisation checkedHomogenisation() const;
+    // The homogenisation pressure of the Th and type shown on the chosen diagram's envelope,
+    // nearer the plot's selection point where there are two; 0 where there is none.
+    [[nodiscard]] float homogenisationPressure() const;
+    void showPh(float Ph);
     void clearPlotSelection();
     void showClickedIsochor(const PhaseDiagramPtr& diagram, const IsochorPtr& isochor);
 

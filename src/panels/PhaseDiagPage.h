@@ -29,6 +29,11 @@ namespace quorvel {
 
 class CPlotView;
 
+// What the controls that do nothing in this version say on screen.
+inline const QString kLogButtonDoesNothing = QStringLiteral("Writes nothing to the log in this version");
+inline const QString kAqueousPageDoesNothing =
+    QStringLiteral("Aqueous inclusions are not modelled in this version: this page calculates nothing.");
+
 // What the pages ask of the panel that holds them.
 class PhaseDiagPageHost
 {

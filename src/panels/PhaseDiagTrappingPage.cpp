@@ -43,6 +43,7 @@ PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QStr
     ui.mPtrapEdit = makeField("mPtrapEdit", true);
     ui.mSetTrappingButton = makeButton(tr("Set trapping line"), "mSetTrappingButton");
     ui.mWriteLogButton1 = makeButton(tr("Log"), "mWriteLogButton1");
+    ui.mWriteLogButton1->setToolTip(kLogButtonDoesNothing);
     ui.mTrapLineDeleteButton = makeButton(tr("Delete"), "mTrapLineDeleteButton");
     connect(ui.mThAqEdit, &QLineEdit::returnPressed, this, [this] { onChangeTrapTemp(ui.mThAqEdit); });
     connect(ui.mThAqStepper, &ValueStepper::stepped, this, [this] { onSpinTrapTemp(ui.mThAqStepper); });
@@ -302,7 +303,12 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
                                          2);
     QHBoxLayout* buttons = buttonRow({ui.mAqueousLogButton}, {ui.mAqueousDeleteButton, ui.mAqueousCalcButton});
 
+    auto* inert = new QLabel(kAqueousPageDoesNothing, mWidget);
+    inert->setObjectName(QStringLiteral("mAqueousInertLabel"));
+    inert->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(mWidget);
+    layout->addWidget(inert);
     layout->addWidget(titleLabel(tr("Aqueous isopleths")));
     layout->addWidget(ui.mAqueousView, 1);
     layout->addLayout(fields);

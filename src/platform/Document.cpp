@@ -145,6 +145,8 @@ bool Document::writeToFile(const QString& path, QString* error)
 
 bool Document::saveTo(const QString& path)
 {
+    if (isWriteProtected(path))
+        return offerCopyOfLockedFile(path);
     QString error;
     if (!writeToFile(path, &error)) {
         alertFileProblem(tr("saved"), path, error);
@@ -205,8 +207,8 @@ bool Document::saveDocumentAs()
     if (path.isEmpty())
         return false;
     // A name with a dot of its own ("QZ-12.5") still gets the type's extension.
-    if (!extension.isEmpty() && QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
-        path += QLatin1Char('.') + extension;
+    if (const QString full = extension.isEmpty() ? path : pathWithExtension(path, extension); full != path) {
+        path = full;
         // The chooser asked about the name without it; a file of the full name is asked about here.
         if (path != mFilePath && QFileInfo::exists(path) && !confirmReplacing(path))
             return false;
@@ -220,6 +222,16 @@ bool Document::confirmReplacing(const QString& path) const
                    tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
                    tr("Replace"), tr("Cancel"))
            == AlertResponse::Default;
+}
+
+bool Document::offerCopyOfLockedFile(const QString& path)
+{
+    const AlertResponse answer =
+        confirm(tr("Alert"),
+                tr("The file \u201c%1\u201d is locked: you may not change it. Do you want to save a copy elsewhere?")
+                    .arg(QFileInfo(path).fileName()),
+                tr("Save As\u2026"), tr("Cancel"));
+    return answer == AlertResponse::Default && saveDocumentAs();
 }
 
 bool Document::revertDocumentToSaved()

@@ -103,6 +103,8 @@ private:
     bool saveTo(const QString& path);
     // Whether the user lets a save replace the existing file.
     bool confirmReplacing(const QString& path) const;
+    // A file its permissions lock is never replaced: the user may save a copy elsewhere.
+    bool offerCopyOfLockedFile(const QString& path);
 
     QString mFileType;
     QString mFilePath;

@@ -37,7 +37,7 @@ DocumentController::DocumentController()
     answerActions({
         {actionname::newDocument, nullptr, [this](QObject*) { openUntitledDocumentAndDisplay(true); }},
         {actionname::openDocument, nullptr, [this](QObject*) { openChosenDocument(); }},
-        {actionname::openRecentDocument, nullptr,
+        {actionname::openRecentDocument, [this](QAction*) { return !mRecentPaths.isEmpty(); },
          [this](QObject* sender) {
              if (auto* item = qobject_cast<QAction*>(sender))
                  openRecentDocument(item->data().toString());

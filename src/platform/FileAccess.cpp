@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,11 +135,39 @@ QString fileReadProblem(const FileContents& contents, qint64 maxSize)
     return {};
 }
 
+bool isWriteProtected(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::faccessat(AT_FDCWD, name.constData(), F_OK, AT_EACCESS) == 0
+           && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+namespace {
+
+DurableFileCalls* installedCalls = nullptr;
+
+// Syncs the folder, so that the name a rename gave is on the disk too. A file system that
+// cannot sync folders (EINVAL) keeps names as it may.
+int syncFolderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    Descriptor directory{::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (directory.fd < 0)
+        return -1;
+    if (DurableFileCalls::current().sync(directory.fd, folder) != 0 && errno != EINVAL)
+        return -1;
+    return directory.close();
+}
+
+}  // namespace
+
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     // Through a symbolic link the file it names is replaced, and the link stays.
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    if (isWriteProtected(target))
+        return systemReason(EACCES);
     struct stat old{};
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     QString temporaryPath;
@@ -150,13 +179,43 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         ::unlink(QFile::encodeName(temporaryPath).constData());
         return systemReason(error);
     };
+    DurableFileCalls& calls = DurableFileCalls::current();
     if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
         return fail();
-    if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0 || file.close() != 0)
+    if (!writeAll(file.fd, bytes) || calls.sync(file.fd, temporaryPath) != 0 || file.close() != 0)
         return fail();
-    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(target).constData()) != 0)
+    if (calls.rename(temporaryPath, target) != 0)
         return fail();
+    if (syncFolderOf(target) != 0)
+        return systemReason(errno);
     return std::nullopt;
+}
+
+int DurableFileCalls::sync(int descriptor, const QString&)
+{
+    return ::fsync(descriptor);
+}
+
+int DurableFileCalls::rename(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+DurableFileCalls& DurableFileCalls::current()
+{
+    static DurableFileCalls systemCalls;
+    return installedCalls ? *installedCalls : systemCalls;
+}
+
+void DurableFileCalls::setCurrent(DurableFileCalls* calls)
+{
+    installedCalls = calls;
+}
+
+void ignoreWriteFailureSignals()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace quorvel

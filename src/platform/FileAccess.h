@@ -26,8 +26,33 @@ struct FileContents
 // Why a read was refused, in a sentence (empty after a successful read).
 QString fileReadProblem(const FileContents& contents, qint64 maxSize);
 
-// Writes the bytes into a new file beside the path and renames it over the path: the old
-// file stays byte for byte unless the whole write succeeded. The system's reason on failure.
+// Whether the path names an existing file this user may not write (its permissions lock it);
+// a save would replace it only by the folder's leave, so it is asked about or refused.
+[[nodiscard]] bool isWriteProtected(const QString& path);
+
+// Writes the bytes into a new file beside the path, syncs it, renames it over the path and
+// syncs the folder: the old file stays byte for byte unless the whole write succeeded, and
+// success is reported only once the new file and its name are on the disk. A write-protected
+// file is not replaced. The system's reason on failure.
 [[nodiscard]] std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The calls that make an atomic write durable, replaceable so that tests can watch them or
+// make them fail; each answers as the system call does (0, or -1 with errno set).
+class DurableFileCalls
+{
+public:
+    virtual ~DurableFileCalls() = default;
+    // Flushes an open file or folder to the disk; `path` names it.
+    virtual int sync(int descriptor, const QString& path);
+    virtual int rename(const QString& from, const QString& to);
+
+    static DurableFileCalls& current();
+    // Installs calls (not owned); nullptr goes back to the system's.
+    static void setCurrent(DurableFileCalls* calls);
+};
+
+// The signals a failed write may raise instead of failing with a reason (a file-size limit
+// exceeded, a pipe without a reader) are ignored, so that every write reports its failure.
+void ignoreWriteFailureSignals();
 
 }  // namespace quorvel

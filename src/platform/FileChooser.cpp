@@ -53,7 +53,14 @@ QString proposedPathIn(const QString& folder, const QString& name)
 QString pathWithExtension(const QString& path, const QString& extension)
 {
     const QString ending = QLatin1Char('.') + extension;
-    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+    if (path.endsWith(ending, Qt::CaseInsensitive))
+        return path;
+    // A name typed with a closing dot ("QZ.") takes the extension in place of its dots.
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    qsizetype end = path.size();
+    while (end > nameStart + 1 && path[end - 1] == QLatin1Char('.'))
+        --end;
+    return path.left(end) + ending;
 }
 
 QString DialogFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)

@@ -35,7 +35,8 @@ QString documentFolderOf(const QWidget* widget);
 // What a save chooser proposes: the name in the folder (the name alone when the folder is
 // empty); the chooser then starts in that folder.
 QString proposedPathIn(const QString& folder, const QString& name);
-// The path with "." and the extension added, unless it already ends so (letter case aside).
+// The path with "." and the extension added, unless it already ends so (letter case aside);
+// dots closing the name give way to the one before the extension.
 QString pathWithExtension(const QString& path, const QString& extension);
 
 class DialogFileChooser : public FileChooser

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -101,8 +102,13 @@ struct KeyedUnarchiver::Impl
     quint64 count = 0;
     plist_t top = nullptr;
     plist_t current = nullptr;  // the dictionary the decode functions read
+    QString currentClass;       // the class of the object whose dictionary that is
     std::vector<Value> decoded;
     std::vector<State> state;
+    // What reading built, an object once per reference to it with all it holds (what a
+    // document makes of it); weight: that count for one reference to each object read.
+    std::vector<quint64> weight;
+    quint64 built = 0;
     std::vector<std::weak_ptr<ArchivableObject>> takenByWhatTheyHold;
     int depth = 0;
     QString error;
@@ -149,6 +155,7 @@ struct KeyedUnarchiver::Impl
         count = objects.size();
         decoded.resize(count);
         state.resize(count, Unread);
+        weight.resize(count, 0);
         current = top;
     }
 
@@ -161,13 +168,33 @@ struct KeyedUnarchiver::Impl
             return {};
         }
         if (state[uid] == Read)
-            return decoded[uid];
+            return build(weight[uid]) ? decoded[uid] : Value();
         if (state[uid] == Reading) {
             // An object being read may be referred to by what it holds; a container may not.
             if (!decoded[uid].isObject())
                 fail(damaged(QObject::tr("a dictionary or array contains itself.")));
-            return decoded[uid];
+            return build(1) ? decoded[uid] : Value();
         }
+        const quint64 before = built;
+        const Value value = decodeUnread(uid, coder);
+        if (!build(1))
+            return {};
+        weight[uid] = built - before;
+        return value;
+    }
+
+    // Counts objects built; false (and failing) past the budget.
+    bool build(quint64 objectCount)
+    {
+        built += objectCount;
+        if (built > KeyedUnarchiver::maxBuiltObjects)
+            fail(QObject::tr("The archive is too large: following its references would build more than %L1 objects.")
+                     .arg(KeyedUnarchiver::maxBuiltObjects));
+        return ok();
+    }
+
+    Value decodeUnread(quint64 uid, KeyedUnarchiver& coder)
+    {
         plist_t node = objects[uid];
         switch (plist_get_node_type(node)) {
         case PLIST_STRING: return store(uid, stringOf(node));
@@ -362,9 +389,11 @@ struct KeyedUnarchiver::Impl
         decoded[uid] = object;  // what the object holds may refer back to it
         const long holders = object.use_count();
         plist_t outer = current;
+        const QString outerClass = std::exchange(currentClass, className);
         current = node;
         object->initWithCoder(coder);
         current = outer;
+        currentClass = outerClass;
         // Only what was read within the object can have taken it since: it
         // may be an object or container it owns, and then they would never be
         // freed, or one owning it that it refers back to weakly.
@@ -440,6 +469,34 @@ void KeyedUnarchiver::failWithError(const QString& message) { d->fail(message); 
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->nodeForKey(key) != nullptr; }
 
 Value KeyedUnarchiver::decodeObject(const QString& key) { return d->decodeKey(key, *this); }
+
+void KeyedUnarchiver::requireKeys(const QStringList& keys)
+{
+    for (const QString& key : keys)
+        if (!hasError() && !containsValueForKey(key))
+            failWithError(missingKeyMessage(d->currentClass, key));
+}
+
+QString missingKeyMessage(const QString& kind, const QString& key)
+{
+    return damaged(QObject::tr("a %1 has no \"%2\" key.").arg(kind, key));
+}
+
+std::optional<QString> missingRecordKey(const Dictionary& record, const QString& kind, const QStringList& keys)
+{
+    for (const QString& key : keys)
+        if (!record.contains(key))
+            return missingKeyMessage(kind, key);
+    return std::nullopt;
+}
+
+std::optional<QString> missingKeyInRecords(const Array& records, const QString& kind, const QStringList& keys)
+{
+    for (const Value& record : records)
+        if (auto missing = missingRecordKey(record.toDictionary(), kind, keys))
+            return missing;
+    return std::nullopt;
+}
 
 QString KeyedUnarchiver::wrongKind(const QString& key) const
 {

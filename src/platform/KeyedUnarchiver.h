@@ -23,12 +23,19 @@ namespace quorvel {
 // references, containers containing themselves, objects holding themselves by
 // strong references, unknown classes, excessive nesting or size) puts the
 // unarchiver in an error state with a message; from then on every decode gives
-// 0 or none. Reading takes time linear in the size of the archive.
+// 0 or none. Reading takes time linear in the size of the archive. An object
+// referred to many times is read once, but what it holds is counted at every
+// reference (what the documents build of it): an archive over maxBuiltObjects
+// is refused.
 //
 // Outside an object's initWithCoder the decode functions read root keys.
 class KeyedUnarchiver
 {
 public:
+    // Far above the objects of any document made by hand or calculation, and far below what
+    // would exhaust the memory once the documents build what was read.
+    static constexpr quint64 maxBuiltObjects = 8 * 1024 * 1024;
+
     explicit KeyedUnarchiver(const QByteArray& data);
     ~KeyedUnarchiver();
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
@@ -41,6 +48,9 @@ public:
     void failWithError(const QString& message);
 
     bool containsValueForKey(const QString& key) const;
+    // Fails the reading, naming the class of the object read and the key, at the first of the
+    // keys absent: an initWithCoder lists the keys without which its object is not what it claims.
+    void requireKeys(const QStringList& keys);
 
     // An absent key gives a null Value.
     Value decodeObject(const QString& key);
@@ -84,5 +94,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The message refusing a file whose object or record of the kind lacks the key.
+QString missingKeyMessage(const QString& kind, const QString& key);
+// That message for the first of the keys the record lacks; none when it has them all.
+std::optional<QString> missingRecordKey(const Dictionary& record, const QString& kind, const QStringList& keys);
+// The same for the first record of the list (of dictionaries) lacking one.
+std::optional<QString> missingKeyInRecords(const Array& records, const QString& kind, const QStringList& keys);
 
 }  // namespace quorvel

@@ -43,6 +43,8 @@ void appendWithNext(QList<Responder*>& chain, Responder* responder)
 void addRecentDocumentsMenu(QMenu* parent, const QString& title)
 {
     QMenu* recent = parent->addMenu(title);
+    // The submenu itself is validated with its menu's items: open whenever the list is not empty.
+    setActionName(recent->menuAction(), actionname::openRecentDocument);
     QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
         recent->clear();
         auto* controller = DocumentController::sharedDocumentController();

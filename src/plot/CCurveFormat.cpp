@@ -31,6 +31,7 @@ void CCurveFormat::encodeWithCoder(KeyedArchiver& coder) const
 
 void CCurveFormat::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({formatkey::size, formatkey::color});
     mSize = std::max(coder.decodeInt32(formatkey::size), 1);
     decodeFormatColor(coder, mColor);
 }

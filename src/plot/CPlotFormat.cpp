@@ -72,6 +72,9 @@ void CPlotFormat::encodeWithCoder(KeyedArchiver& coder) const
 
 void CPlotFormat::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({formatkey::minX, formatkey::maxX, formatkey::minY, formatkey::maxY, formatkey::currentMinX,
+                       formatkey::currentMaxX, formatkey::currentMinY, formatkey::currentMaxY, formatkey::legendX,
+                       formatkey::legendY, formatkey::legend, formatkey::labels, formatkey::ticks});
     // A range or position that is not a finite number would leave the plot unusable.
     auto decode = [&coder](const QString& key, float& field) {
         const float value = coder.decodeFloat(key);

@@ -34,6 +34,7 @@ void CPointFormat::encodeWithCoder(KeyedArchiver& coder) const
 
 void CPointFormat::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({formatkey::size, formatkey::color, formatkey::selector});
     mSize = std::max(coder.decodeInt32(formatkey::size), 1);
     decodeFormatColor(coder, mColor);
     mSelector = markerCodeFromNumber(coder.decodeInt32(formatkey::selector));

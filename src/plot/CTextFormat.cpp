@@ -38,6 +38,7 @@ void CTextFormat::encodeWithCoder(KeyedArchiver& coder) const
 
 void CTextFormat::initWithCoder(KeyedUnarchiver& coder)
 {
+    coder.requireKeys({formatkey::size, formatkey::fontName, formatkey::style});
     // A font of no size cannot be drawn: such a size is raised to the smallest one.
     mSize = std::max(coder.decodeInt32(formatkey::size), kMinimumSize);
     const Value name = coder.decodeObject(formatkey::fontName);

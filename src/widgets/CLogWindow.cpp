@@ -3,17 +3,65 @@
 #include "widgets/RtfReader.h"
 #include "widgets/WindowFrame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
+
+namespace {
+
+constexpr qreal kPrintMarginInches = 0.4;  // besides the printer's own
+// Text printed smaller than half its size is hard to read: wider lines wrap instead.
+constexpr qreal kSmallestPrintScale = 0.5;
+constexpr qreal kPageEdge = 1;  // printer pixels
+
+// The width of the document's longest line as laid out.
+qreal widestLine(const QTextDocument& document)
+{
+    document.documentLayout()->documentSize();  // lays the document out
+    qreal widest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i)
+            widest = std::max(widest, lines->lineAt(i).naturalTextWidth());
+    }
+    return widest;
+}
+
+// Each page of the paginated document on a page of its own, through the painter.
+void paintPages(const QTextDocument& document, QPainter& painter, QPagedPaintDevice& device)
+{
+    const QSizeF page = document.pageSize();
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (index > 0)
+            device.newPage();
+        const QRectF shown(QPointF(0, index * page.height()), page);
+        painter.save();
+        painter.translate(0, -shown.top());
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // A line that starts the next page may touch this one's edge: it is drawn there only.
+        context.clip = shown.adjusted(0, kPageEdge, 0, -kPageEdge);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+}
+
+}  // namespace
 
 CLogWindow* CLogWindow::sharedLogWindowCtroller()
 {
@@ -204,9 +252,28 @@ void CLogWindow::printDocument(QObject*)
         printTo(&printer);
 }
 
+// The log laid out to the page: the text is scaled down until its widest line fits between
+// the margins, so that a table's columns stay aligned, but never below kSmallestPrintScale;
+// what is still wider wraps. Every character is on a page.
 void CLogWindow::printTo(QPagedPaintDevice* device) const
 {
-    mDocument->print(device);
+    const std::unique_ptr<QTextDocument> copy(mDocument->clone());
+    copy->documentLayout()->setPaintDevice(device);  // laid out in the printer's pixels and font metrics
+    copy->setDocumentMargin(0);                      // the painter keeps the page's margins
+    QTextOption option = copy->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);  // to measure the widest line
+    copy->setDefaultTextOption(option);
+    const qreal margin = kPrintMarginInches * device->logicalDpiX();
+    const QSizeF body(device->width() - 2 * margin, device->height() - 2 * margin);
+    const qreal scale = std::clamp(body.width() / widestLine(*copy), kSmallestPrintScale, 1.0);
+
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy->setDefaultTextOption(option);
+    copy->setPageSize(body / scale);
+    QPainter painter(device);
+    painter.translate(margin, margin);
+    painter.scale(scale, scale);
+    paintPages(*copy, painter, *device);
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 // a render of its window.
 
 #include "support/AppTestSupport.h"
+#include "support/KeyRemoval.h"
 #include "support/ScriptedCurveEngine.h"
 
 #include "app/AlphaBetaCurveEngine.h"
@@ -50,9 +51,11 @@ Array points(std::initializer_list<std::array<double, 3>> values)
     return data;
 }
 
+// A curve record as the calculation stores it, of an inclusion at Th 120 degrees Celsius.
 Dictionary curveRecord(const QString& name, const Array& data, int index)
 {
-    return Dictionary{{"name", name},  {"data", data},   {"size", 1},
+    return Dictionary{{"name", name},  {"Th", 120.0}, {"Fv", 10.0}, {"Tv", 20.0},     {"CO2", 0.0},
+                      {"N2", 0.0},     {"H2S", 0.0},  {"homog", "liquid"}, {"data", data}, {"size", 1},
                       {"color", Color::fromRgb(1, 0, 0)}, {"alpha0", data.at(0).toArray().at(0).toDouble()},
                       {"index", index}};
 }
@@ -259,17 +262,54 @@ TEST(AlphaBetaMarkers, NamesAndTheEngineFluidOfAMarker)
         << "a deep copy";
 }
 
+// Every key of a saved plot, removed one at a time: refused naming the key, or one that a
+// record may lack (what a curve or marker keeps of its inclusion is a copy kept as it was).
+TEST_F(AlphaBetaDocument, EveryKeyOfASavedPlotRemovedIsRefusedByNameOrDocumentedOptional)
+{
+    RecordingEditorFactory editors;
+    const QString fluids = path("model.flu");
+    ASSERT_TRUE(KeyedArchiver::writeFile(
+        fluids, {{"fluids", Array{Dictionary{{"name", "F1"}, {"fluidType", 1}, {"alpha", 0.3}, {"beta", 0.1},
+                                             {"CO2", 0.01}, {"N2", 0.0}, {"H2S", 0.0}, {"GOR", 120.0},
+                                             {"API", 35.0}, {"components", Array()}}}}}));
+    CAlphaBetaPlotDocument* document = shownDocument();
+    Dictionary inclusion = newInclusionRecord();
+    Dictionary first = curveRecord("Q-1", points({{0.2, 0, 150}, {0.3, 0.1, 180}}), 0);
+    first.setValue("inclusion", inclusion);
+    document->alphaBetaCurves().append(first);
+    document->plotAlphaBetaCurve(first);
+    document->setAlphaBetaMarker(0.25, 0.05, 0, 0, 0, 165, first);
+    chooser.queuePath(fluids);
+    ASSERT_TRUE(document->addAlphaBetaCorrelation());
+    const QString saved = path("plot.abp");
+    QString error;
+    ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+
+    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::AlphaBetaPlot, saved,
+                                          {{"curves", "inclusion"},
+                                           {"curves/inclusion", "*"},
+                                           {"curves/inclusion/volumes", "*"},
+                                           {"points", "Ph"},
+                                           {"points", "curve"},
+                                           {"points", "inclusion"},
+                                           {"points/inclusion", "*"},
+                                           {"points/inclusion/volumes", "*"}});
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 50) << "of " << run.removals;
+}
+
 TEST_F(AlphaBetaDocument, CorrelationLinesReadFluidModelFiles)
 {
     RecordingEditorFactory editors;
     // A fluid-model file: a complete alpha-beta fluid, one lacking "GOR", a component fluid.
     Dictionary complete{{"name", "F1"}, {"fluidType", 1}, {"alpha", 0.3}, {"beta", 0.1}, {"CO2", 0.01},
-                        {"N2", 0.0},    {"H2S", 0.0},     {"GOR", 120.0}, {"API", 35.0}};
+                        {"N2", 0.0},    {"H2S", 0.0},     {"GOR", 120.0}, {"API", 35.0}, {"components", Array()}};
     Dictionary lacking = complete.copy();
     lacking.remove("GOR");
     lacking.setValue("name", "F2");
     const QString file = path("model.flu");
-    ASSERT_TRUE(KeyedArchiver::writeFile(file, {{"fluids", Array{complete, lacking, Dictionary{{"fluidType", 2}}}}}));
+    const Dictionary componentFluid{{"name", "F3"}, {"fluidType", 2}, {"components", Array()}};
+    ASSERT_TRUE(KeyedArchiver::writeFile(file, {{"fluids", Array{complete, lacking, componentFluid}}}));
 
     CAlphaBetaPlotDocument* document = shownDocument();
     chooser.queuePath(QString());  // cancelled
@@ -283,7 +323,12 @@ TEST_F(AlphaBetaDocument, CorrelationLinesReadFluidModelFiles)
     EXPECT_EQ(correlation->stringValue("name"), "model");
     ASSERT_EQ(correlation->arrayValue("data").size(), 1);
     EXPECT_TRUE(correlation->arrayValue("data").at(0).toDictionary().isEqualTo(
-        [&] { Dictionary d = complete.copy(); d.remove("fluidType"); return d; }()));
+        [&] {
+            Dictionary d = complete.copy();
+            d.remove("fluidType");
+            d.remove("components");
+            return d;
+        }()));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(posts.names, QStringList{AlphaBetaPlotModified});
 

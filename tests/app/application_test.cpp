@@ -16,10 +16,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -223,6 +229,48 @@ TEST_F(Application, RendersOfTheApplicationWindows)
     editor->setInclusionVolume(editor->selectedInclusion(), selectedPoint(), 6.5, "Fvol");
     settle();
     save(editor->window(), "inclusion_editor.png");
+}
+
+// The application binary under a file-size limit of 0 bytes, as a full quota looks: opening a
+// document writes the list of recent documents into the settings, past the limit. The write
+// fails and the application goes on (killed by SIGXFSZ, it would lose every unsaved document).
+TEST_F(Application, TheApplicationOutlivesAWritePastTheFileSizeLimit)
+{
+    controller->performAction("onNewInclusionDataDocument:", nullptr);
+    settle();
+    chooser.queuePath(path("data.inc"));
+    ASSERT_TRUE(controller->documents().last()->saveDocumentAs());
+    const QString settingsFolder = path("config/Quorvel");
+    ASSERT_TRUE(QDir().mkpath(settingsFolder));
+    QFileSystemWatcher watcher{QStringList{settingsFolder}};
+    bool settingsTouched = false;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, [&] { settingsTouched = true; });
+
+    QProcess application;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path("config"));
+    environment.insert("XDG_CACHE_HOME", path("cache"));
+    application.setProcessEnvironment(environment);
+    application.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);  // as a user's shell starts it
+        const rlimit limit{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    application.start(QUORVEL_APPLICATION, {path("data.inc")});
+    ASSERT_TRUE(application.waitForStarted());
+
+    // The settings are written under a lock file, removed again when the write fails.
+    const auto settingsFolderEmpty = [&] {
+        return QDir(settingsFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return application.state() != QProcess::Running || (settingsTouched && settingsFolderEmpty()); },
+        120'000));
+    EXPECT_EQ(application.state(), QProcess::Running)
+        << "it ended: " << application.readAllStandardError().toStdString();
+    application.kill();
+    application.waitForFinished();
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // failed saves, revert, and closing or quitting with unsaved changes.
 
 #include "support/AppTestSupport.h"
+#include "support/KeyRemoval.h"
 #include "support/file_bytes.h"
+#include "support/unprivileged_user.h"
 
 #include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionDataController.h"
 #include "app/InclusionRecord.h"
+#include "calc/CPhaseDiagram.h"
+#include "platform/Color.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotFormat.h"
@@ -111,7 +116,7 @@ TEST_F(DocumentFiles, FluidModelRoundTripKeepsComputedKeysAndOrder)
     Array components{Dictionary{{"name", "C1"}, {"nc", 1}, {"mole", 80.5}},
                      Dictionary{{"name", "C7+"}, {"nc", 7}, {"mole", 19.5}, {"mw", 180.0}}};
     document->fluids().append(Dictionary{{"name", "Oil A"}, {"fluidType", 2}, {"GOR", 120.25}, {"components", components}});
-    document->fluids().append(Dictionary{{"name", "Gas"}, {"fluidType", 1}, {"alpha", 0.9}});
+    document->fluids().append(Dictionary{{"name", "Gas"}, {"fluidType", 1}, {"alpha", 0.9}, {"components", Array()}});
     const Array saved = document->fluids().deepCopy();
     chooser.queuePath(path("model.flu"));
     ASSERT_TRUE(document->saveDocumentAs());
@@ -195,7 +200,7 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithOneAlert)
 
 // Plot files with a root entry missing or of the wrong kind, or another document's file renamed,
 // are refused with the entry's name: opening them half empty and saving would lose what they held.
-TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
+TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntryOrTheKind)
 {
     const Value format(std::make_shared<CPlotFormat>());
     const KeyedArchiver::RootList plot{{"curves", Array()}, {"points", Array()}, {"correlations", Array()},
@@ -216,30 +221,33 @@ TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
     {
         const char* file;
         KeyedArchiver::RootList roots;
-        QString key;  // named in the alert; empty: the file opens
+        QString named;  // in the alert: the entry, or the kind of file it is; empty: the file opens
     } cases[] = {
         {"good.abp", plot, {}},
         {"good.ptd", diagram, {}},
-        {"inclusions.abp", {{"InclusionsArray", Array()}}, "curves"},
-        {"fluids.ptd", {{"fluids", Array()}}, "phaseDiagrams"},
-        {"inclusions.ptd", {{"InclusionsArray", Array()}}, "phaseDiagrams"},
-        {"no-correlations.abp", without(plot, "correlations"), "correlations"},
-        {"no-points.abp", without(plot, "points"), "points"},
-        {"no-format.abp", without(plot, "plotFormat"), "plotFormat"},
-        {"no-format.ptd", without(diagram, "plotFormat"), "plotFormat"},
-        {"curves-a-text.abp", with(plot, "curves", "x"), "curves"},
-        {"points-of-numbers.abp", with(plot, "points", Array{1, 2}), "points"},
-        {"format-a-list.abp", with(plot, "plotFormat", Array()), "plotFormat"},
-        {"diagrams-a-number.ptd", with(diagram, "phaseDiagrams", 3), "phaseDiagrams"},
-        {"diagrams-of-records.ptd", with(diagram, "phaseDiagrams", Array{Dictionary()}), "phaseDiagrams"},
-        {"format-a-text.ptd", with(diagram, "plotFormat", "x"), "plotFormat"},
+        {"inclusions.abp", {{"InclusionsArray", Array()}},
+         "is a Quorvel Inclusion Data document, not a Quorvel Alpha-Beta Plot document"},
+        {"fluids.ptd", {{"fluids", Array()}}, "is a Quorvel Fluid Model document, not a Quorvel Phase Diagram document"},
+        {"diagram.inc", diagram, "is a Quorvel Phase Diagram document, not a Quorvel Inclusion Data document"},
+        {"plot.flu", plot, "is a Quorvel Alpha-Beta Plot document, not a Quorvel Fluid Model document"},
+        {"unknown.ptd", {{"other", Array()}}, "\"phaseDiagrams\""},
+        {"no-correlations.abp", without(plot, "correlations"), "\"correlations\""},
+        {"no-points.abp", without(plot, "points"), "\"points\""},
+        {"no-format.abp", without(plot, "plotFormat"), "\"plotFormat\""},
+        {"no-format.ptd", without(diagram, "plotFormat"), "\"plotFormat\""},
+        {"curves-a-text.abp", with(plot, "curves", "x"), "\"curves\""},
+        {"points-of-numbers.abp", with(plot, "points", Array{1, 2}), "\"points\""},
+        {"format-a-list.abp", with(plot, "plotFormat", Array()), "\"plotFormat\""},
+        {"diagrams-a-number.ptd", with(diagram, "phaseDiagrams", 3), "\"phaseDiagrams\""},
+        {"diagrams-of-records.ptd", with(diagram, "phaseDiagrams", Array{Dictionary()}), "\"phaseDiagrams\""},
+        {"format-a-text.ptd", with(diagram, "plotFormat", "x"), "\"plotFormat\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(KeyedArchiver::writeFile(path(c.file), c.roots));
         alerts.clear();
         Document* opened = controller->openDocumentWithContentsOfFile(path(c.file), false);
-        if (c.key.isEmpty()) {
+        if (c.named.isEmpty()) {
             EXPECT_NE(opened, nullptr);
             EXPECT_TRUE(alerts.alerts().isEmpty());
             continue;
@@ -247,7 +255,7 @@ TEST_F(DocumentFiles, DamagedOrForeignPlotFilesAreRefusedNamingTheEntry)
         EXPECT_EQ(opened, nullptr);
         ASSERT_EQ(alerts.alerts().size(), 1);
         EXPECT_TRUE(alerts.alerts()[0].message.contains(path(c.file)));
-        EXPECT_TRUE(alerts.alerts()[0].message.contains("\"" + c.key + "\"")) << alerts.alerts()[0].message.toStdString();
+        EXPECT_TRUE(alerts.alerts()[0].message.contains(c.named)) << alerts.alerts()[0].message.toStdString();
     }
     EXPECT_EQ(controller->documents().size(), 2);
 }
@@ -269,18 +277,93 @@ TEST_F(DocumentFiles, WrongContainerKindsInsideRecordsAreRefused)
     EXPECT_TRUE(controller->documents().isEmpty());
 }
 
-// The seed archive holds a record with only "Th": it is taken, its missing keys read as 0.
-TEST_F(DocumentFiles, RecordsWithMissingKeysAreAcceptedWithAnEmptyVolumesList)
+// A small file whose list holds one record a million times: read, every document would build
+// it at each place. Each type is refused with the reason, whatever its records.
+TEST_F(DocumentFiles, ARecordRepeatedBeyondTheBudgetIsRefusedInEveryDocumentType)
+{
+    constexpr int kTimes = 1'000'000;
+    const auto repeated = [](const Value& record) {
+        Array list;
+        for (int i = 0; i < kTimes; ++i)
+            list.append(record);
+        return list;
+    };
+    const Value format(std::make_shared<CPlotFormat>());
+    auto diagram = std::make_shared<CPhaseDiagram>();
+    diagram->setThermoModel(Dictionary{{"name", "AB"}, {"fluidType", 1}, {"alpha", 0.5}, {"beta", 0.2},
+                                       {"CO2", 0.0}, {"N2", 0.0}, {"H2S", 0.0}});
+    const Dictionary fluid{{"name", "Oil"}, {"fluidType", 2},
+                           {"components", Array{Dictionary{{"name", "C1"}, {"mole", 100.0}}}}};
+    const Dictionary curve{{"name", "Q"}, {"Th", 120.0}, {"Fv", 10.0},       {"Tv", 20.0},        {"CO2", 0.0},
+                           {"N2", 0.0},   {"H2S", 0.0},  {"homog", "liquid"}, {"data", Array{Array{0.2, 0.1, 90.0}}},
+                           {"size", 1},   {"color", Color::fromRgb(1, 0, 0)}, {"alpha0", 0.2}, {"index", 0}};
+    const struct
+    {
+        const char* file;
+        KeyedArchiver::RootList roots;
+    } cases[] = {
+        {"repeated.inc", {{"InclusionsArray", repeated(twoPointInclusion("B-2", 131.5))}}},
+        {"repeated.flu", {{"fluids", repeated(fluid)}}},
+        {"repeated.abp", {{"curves", repeated(curve)}, {"points", Array()}, {"correlations", Array()}, {"plotFormat", format}}},
+        {"repeated.ptd", {{"phaseDiagrams", repeated(Value(diagram))}, {"plotFormat", format}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(KeyedArchiver::writeFile(path(c.file), c.roots));
+        EXPECT_LT(QFileInfo(path(c.file)).size(), 8 << 20);
+        alerts.clear();
+        EXPECT_EQ(controller->openDocumentWithContentsOfFile(path(c.file), false), nullptr);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts()[0].message.contains("too large")) << alerts.alerts()[0].message.toStdString();
+    }
+}
+
+// The seed archive holds a record with only "Th": it is not an inclusion record, and the
+// file is refused naming the first key it lacks (opened, a save would write it half empty).
+TEST_F(DocumentFiles, ARecordWithKeysMissingIsRefusedNamingTheKey)
 {
     QFile::copy(QStringLiteral(QUORVEL_FUZZ_SEEDS "/inclusions.xml"), path("seed.inc"));
-    auto* document = dynamic_cast<CInclusionDataDocument*>(controller->openDocumentWithContentsOfFile(path("seed.inc"), true));
-    ASSERT_NE(document, nullptr);
-    const Dictionary inclusion = document->getInclusions().at(0).toDictionary();
-    EXPECT_EQ(inclusion.doubleValue("Th"), 98.5);
-    EXPECT_EQ(inclusion.doubleValue("Fv"), 0);
-    EXPECT_TRUE(inclusion.value("volumes").isArray());
-    EXPECT_TRUE(inclusion.arrayValue("volumes").isEmpty());
-    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_EQ(controller->openDocumentWithContentsOfFile(path("seed.inc"), true), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.alerts()[0].message.contains("inclusion record has no \"name\" key"))
+        << alerts.alerts()[0].message.toStdString();
+}
+
+// Every key of a saved document, removed one at a time: refused naming the key, or one that
+// older files may lack (read as its documented default).
+TEST_F(DocumentFiles, EveryKeyOfASavedDocumentRemovedIsRefusedByNameOrDocumentedOptional)
+{
+    savedInclusionDocument("keys.inc");
+    const RemovalRun inclusions = runKeyRemovals(*this, DocumentTypes::InclusionData, path("keys.inc"),
+                                                 {{"InclusionsArray", "type1"}, {"InclusionsArray", "comment"}});
+    EXPECT_EQ(inclusions.findings, "");
+    EXPECT_EQ(inclusions.refused, 1 + 10 + 3) << "the list, the inclusion's keys and a reading's";
+
+    // A fluid is its name, type and components; what else it holds may be missing (not set or
+    // not computed yet), and so may a component's properties, which its correlation gives.
+    controller->performAction("onNewFluidModelDocument:", nullptr);
+    auto* fluids = dynamic_cast<CFluidModelDataDocument*>(controller->documents().last());
+    ASSERT_NE(fluids, nullptr);
+    const Array components{Dictionary{{"name", "C1"}, {"nc", 1}, {"mole", 80.5}, {"mw", 16.04}, {"Tc", -82.6},
+                                      {"Pc", 46.0}, {"omega", 0.011}, {"corr", 0}}};
+    fluids->fluids().append(Dictionary{{"name", "Oil A"}, {"comment", ""}, {"fluidType", 2}, {"EOS", "PR"},
+                                       {"Tsat", 100.0}, {"satPhase", 1}, {"GOR", 120.25}, {"components", components}});
+    chooser.queuePath(path("keys.flu"));
+    ASSERT_TRUE(fluids->saveDocumentAs());
+    const RemovalRun fluidRun = runKeyRemovals(*this, DocumentTypes::FluidModel, path("keys.flu"),
+                                               {{"fluids", "comment"},
+                                                {"fluids", "EOS"},
+                                                {"fluids", "Tsat"},
+                                                {"fluids", "satPhase"},
+                                                {"fluids", "GOR"},
+                                                {"fluids/components", "nc"},
+                                                {"fluids/components", "mw"},
+                                                {"fluids/components", "Tc"},
+                                                {"fluids/components", "Pc"},
+                                                {"fluids/components", "omega"},
+                                                {"fluids/components", "corr"}});
+    EXPECT_EQ(fluidRun.findings, "");
+    EXPECT_EQ(fluidRun.refused, 1 + 3 + 2) << "the list, the fluid's keys and a component's";
 }
 
 TEST_F(DocumentFiles, FailedSaveKeepsTheOldFileThePathAndTheModifiedState)
@@ -310,6 +393,7 @@ TEST_F(DocumentFiles, SaveAsAddsTheTypesExtensionUnlessTheNameEndsWithIt)
     const QList<std::pair<QString, QString>> names{
         {"QZ-12.5", "QZ-12.5.inc"}, {"plain", "plain.inc"},        {"B-2.inc", "B-2.inc"},
         {"upper.INC", "upper.INC"}, {"notes.txt", "notes.txt.inc"}, {"v1.0.inc", "v1.0.inc"},
+        {"QZ.", "QZ.inc"},          {"QZ-7...", "QZ-7.inc"},
     };
     for (const auto& [typed, saved] : names) {
         SCOPED_TRACE(typed.toStdString());
@@ -352,10 +436,15 @@ TEST_F(DocumentFiles, SaveAsAsksBeforeReplacingTheFileItsExtensionNames)
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
+// Findings in words: as the superuser the checks run in a child process as another user.
+void expectThat(bool holds, const char* finding, std::string& findings)
+{
+    if (!holds)
+        findings += std::string(finding) + "; ";
+}
+
 TEST_F(DocumentFiles, SaveIntoAReadOnlyFolderLeavesTheOldBytes)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
     QDir().mkdir(path("locked"));
     CInclusionDataDocument* document = savedInclusionDocument("locked/data.inc");
     const QByteArray oldBytes = readBytes(path("locked/data.inc"));
@@ -363,11 +452,59 @@ TEST_F(DocumentFiles, SaveIntoAReadOnlyFolderLeavesTheOldBytes)
     document->controller()->onAddInclusion();
     settle();
     alerts.clear();
-    EXPECT_FALSE(document->saveDocument());
-    EXPECT_EQ(alerts.alerts().size(), 1);
-    EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(readBytes(path("locked/data.inc")), oldBytes);
+    const UnprivilegedRun run = runAsUnprivilegedUser(dir.path(), [&] {
+        std::string findings;
+        expectThat(!document->saveDocument(), "the save succeeded", findings);
+        expectThat(alerts.alerts().size() == 1, "not one alert", findings);
+        expectThat(document->isDocumentEdited(), "the document no longer counts as edited", findings);
+        expectThat(readBytes(path("locked/data.inc")) == oldBytes, "the old bytes are gone", findings);
+        return findings;
+    });
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
+}
+
+// Its folder would let the rename replace it; the file itself is locked.
+TEST_F(DocumentFiles, SavingOverALockedFileAsksForACopyElsewhereAndNeverReplacesIt)
+{
+    CInclusionDataDocument* document = savedInclusionDocument("locked.inc");
+    const QByteArray oldBytes = readBytes(path("locked.inc"));
+    QFile::setPermissions(path("locked.inc"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    document->controller()->onAddInclusion();
+    settle();
+    alerts.clear();
+    const UnprivilegedRun run = runAsUnprivilegedUser(dir.path(), [&] {
+        std::string findings;
+        alerts.queueResponse(AlertResponse::Alternate);  // Cancel
+        expectThat(!document->saveDocument(), "the cancelled save succeeded", findings);
+        expectThat(alerts.alerts().size() == 1 && alerts.alerts()[0].message.contains("\u201clocked.inc\u201d is locked")
+                       && alerts.alerts()[0].defaultButton.startsWith("Save As"),
+                   "the locked file was not asked about", findings);
+        expectThat(document->isDocumentEdited(), "the cancelled save cleared the edits", findings);
+
+        alerts.clear();
+        alerts.queueResponse(AlertResponse::Default);  // Save As...
+        chooser.queuePath(path("copy.inc"));
+        expectThat(document->saveDocument(), "the copy was not saved", findings);
+        expectThat(alerts.alerts().size() == 1, "not one question", findings);
+        expectThat(document->filePath() == path("copy.inc"), "the document is not the copy", findings);
+        expectThat(!document->isDocumentEdited(), "the saved copy still counts as edited", findings);
+        expectThat(readBytes(path("locked.inc")) == oldBytes, "the locked file was replaced", findings);
+        expectThat(readBytes(path("copy.inc")) != oldBytes, "the copy holds the old contents", findings);
+
+        // Save As onto the locked file, confirmed as a replacement: asked about again, and cancelled.
+        alerts.clear();
+        alerts.queueResponse(AlertResponse::Alternate);
+        chooser.queuePath(path("locked.inc"));
+        expectThat(!document->saveDocumentAs(), "Save As replaced the locked file", findings);
+        expectThat(readBytes(path("locked.inc")) == oldBytes, "Save As changed the locked file", findings);
+        return findings;
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
 }
 
 TEST_F(DocumentFiles, RevertRestoresTheFileClearsUndoAndPostsTheNotification)

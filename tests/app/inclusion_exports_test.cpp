@@ -42,20 +42,18 @@ const QString kMacRomanHigh = QStringLiteral(
     "\u2021\u00B7\u201A\u201E\u2030\u00C2\u00CA\u00C1\u00CB\u00C8\u00CD\u00CE\u00CF\u00CC\u00D3\u00D4"
     "\uF8FF\u00D2\u00DA\u00DB\u00D9\u0131\u02C6\u02DC\u00AF\u02D8\u02D9\u02DA\u00B8\u02DD\u02DB\u02C7");
 
-// Every printable ASCII character and every high Mac OS Roman one, a blank between any
-// two (so that no word is hyphenated), and a line break.
+// Every printable ASCII character and every high Mac OS Roman one, without a blank: a word
+// far wider than the page.
 QString everyCharacterName()
 {
     QString name;
-    for (char16_t c = 0x20; c < 0x7f; ++c)
-        name += QChar(c) + QStringLiteral(" ");
-    for (QChar c : kMacRomanHigh)
-        name += c + QStringLiteral(" ");
-    return name + QStringLiteral("\r\nend");
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        name += QChar(c);
+    return name + kMacRomanHigh;
 }
 
-// Pairs that T1 fonts would join into one glyph when written as they stand.
-const QString kLigatureName = QStringLiteral("a--b<<c>>d,,e''f``g!`h?`i---j");
+// Pairs that T1 fonts would join into one glyph when written as they stand, and a line break.
+const QString kLigatureName = QStringLiteral("a--b<<c>>d,,e''f``g!`h?`i---j\r\nend");
 
 // What pdftotext reads where the fonts have no glyph of the character's own, blanks removed.
 QString asReadBack(const QString& typed)
@@ -96,6 +94,37 @@ ProcessResult run(const QString& program, const QStringList& arguments, const QS
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+}
+
+// What of the compiled report does not fit its pages, in words (empty when all fits): lines
+// LaTeX set wider or taller than their room, and words pdftotext finds outside their page.
+QString whatDoesNotFit(const QString& folder, const QString& name)
+{
+    QString findings;
+    const QString log = QString::fromLatin1(readBytes(folder + "/" + name + ".log"));
+    for (const QString& overfull : {QStringLiteral("Overfull \\hbox"), QStringLiteral("Overfull \\vbox")})
+        if (log.contains(overfull))
+            findings += overfull + " in the log; ";
+    const ProcessResult boxes = run("pdftotext", {"-bbox", name + ".pdf", "-"}, folder);
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    double width = 0, height = 0;
+    int words = 0;
+    for (const QString& line : boxes.output.split(QLatin1Char('\n'))) {
+        if (const auto found = page.match(line); found.hasMatch()) {
+            width = found.captured(1).toDouble();
+            height = found.captured(2).toDouble();
+        } else if (const auto box = word.match(line); box.hasMatch()) {
+            ++words;
+            if (box.captured(1).toDouble() < 0 || box.captured(3).toDouble() > width || box.captured(2).toDouble() < 0
+                || box.captured(4).toDouble() > height)
+                findings += "\"" + box.captured(5) + "\" is off its page; ";
+        }
+    }
+    if (words == 0)
+        findings += "pdftotext read no word; ";
+    return findings;
 }
 
 struct InclusionExportsTest : ::testing::Test, AppFixture
@@ -171,8 +200,9 @@ TEST_F(InclusionExportsTest, LaTeXReportCompilesWithItsPdfFigures)
     const QByteArray tex = readBytes(folder + "/report.tex");
     EXPECT_TRUE(tex.startsWith("\\documentclass[oneside,12pt,article,a4paper]{article}\n"));
     EXPECT_TRUE(tex.contains("\\usepackage[applemac]{inputenc}"));
-    EXPECT_TRUE(tex.contains("\\_\\%\\&\\#\\$\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} x"));
-    EXPECT_TRUE(tex.contains("\x8e <b>\\&"));  // é in Mac OS Roman
+    const QByteArray unbroken = QByteArray(tex).replace("\\wb{}", "");  // the places a word may break
+    EXPECT_TRUE(unbroken.contains("\\_\\%\\&\\#\\$\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} x"));
+    EXPECT_TRUE(unbroken.contains("\x8e <b>\\&"));  // é in Mac OS Roman
     EXPECT_TRUE(tex.endsWith("\\end{document}"));
 
     const ProcessResult latex =
@@ -187,12 +217,20 @@ TEST_F(InclusionExportsTest, LaTeXReportCompilesWithItsPdfFigures)
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(InclusionExportsTest, EveryMacRomanNameCompilesAndReadsBackFromThePdf)
+// A name of every character without a blank, and a volume table of 200 points: the name
+// breaks where it must, the tables go on over the pages, and every value is on a page.
+TEST_F(InclusionExportsTest, EveryMacRomanNameAndALongVolumeTableFitThePages)
 {
     if (QStandardPaths::findExecutable("pdflatex").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_FAIL() << "pdflatex or pdftotext is missing: scripts/install-deps installs them";
+    constexpr int kPoints = 200;
     Array inclusions = document->getInclusions();
-    inclusions.at(0).toDictionary().setValue("name", everyCharacterName());
+    Dictionary first = inclusions.at(0).toDictionary();
+    first.setValue("name", everyCharacterName());
+    Array volumes;
+    for (int m = 1; m <= kPoints; ++m)
+        volumes.append(newVolumePoint(100 + 0.5 * m, 0.25 * m, VolumeCode::User));
+    first.setValue("volumes", volumes);
     inclusions.at(1).toDictionary().setValue("name", kLigatureName);
     const QString folder = path("names");
     chooser.queuePath(folder);
@@ -202,6 +240,7 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameCompilesAndReadsBackFromThePdf)
 
     const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "names.tex"}, folder);
     ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+    EXPECT_EQ(whatDoesNotFit(folder, "names"), "");
     const ProcessResult text = run("pdftotext", {"-enc", "UTF-8", "names.pdf", "-"}, folder);
     ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
     const QString readBack = withoutBlanks(text.output);
@@ -213,6 +252,15 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameCompilesAndReadsBackFromThePdf)
     for (const QString& name : {everyCharacterName(), kLigatureName}) {
         const QString heading = asReadBack("Volume data for " + name);
         EXPECT_TRUE(readBack.contains(heading)) << heading.toStdString() << "\nnot in\n" << readBack.toStdString();
+    }
+    // Each row of the volume table whole on one line of a page.
+    const ProcessResult layout = run("pdftotext", {"-layout", "-enc", "UTF-8", "names.pdf", "-"}, folder);
+    QStringList lines;
+    for (const QString& line : layout.output.split(QLatin1Char('\n')))
+        lines << line.simplified();
+    for (int m = 1; m <= kPoints; ++m) {
+        const QString row = QStringLiteral("%1 %2 %3").arg(m).arg(100 + 0.5 * m).arg(0.25 * m);
+        EXPECT_TRUE(lines.contains(row)) << row.toStdString();
     }
 }
 
@@ -245,7 +293,7 @@ TEST_F(InclusionExportsTest, EveryInclusionOfALongDocumentReachesThePdf)
     }
 }
 
-TEST_F(InclusionExportsTest, ValuesTooLongForPdfLaTeXAreRefusedAndTheLongestAllowedCompile)
+TEST_F(InclusionExportsTest, ValuesTooWideForAPageAreRefusedAndTheWidestAllowedFit)
 {
     if (QStandardPaths::findExecutable("pdflatex").isEmpty())
         GTEST_FAIL() << "pdflatex is missing: scripts/install-deps installs texlive-latex-base";
@@ -256,21 +304,18 @@ TEST_F(InclusionExportsTest, ValuesTooLongForPdfLaTeXAreRefusedAndTheLongestAllo
         const char* title;
         QString key;
         QString value;
-        bool everyKey = false;
     };
     const QList<Refused> refused{
-        {"a name one character too long", "name", QString(kLaTeXCellLimit + 1, 'x')},
-        {"Apple logos wider than a cell", "name", QString(kLaTeXCellLimit / 3 + 1, apple)},
+        {"a name one character too long", "name", QString(kLaTeXNameLimit + 1, 'x')},
+        {"Apple logos wider than a name cell", "name", QString(kLaTeXNameLimit / 3 + 1, apple)},
         {"a long text in a number column", "Th", QString(kLaTeXCellLimit + 1, '1')},
-        {"a row longer than pdflatex reads", "name", QString(kLaTeXCellLimit, notEqual), true},
+        {"Apple logos wider than a cell", "H2S", QString(kLaTeXCellLimit / 3 + 1, apple)},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.title);
         alerts.clear();
         const Dictionary kept = first.deepCopy();
-        for (const QString& key : c.everyKey ? QStringList{"name", "Th", "Fv", "Tv", "homog", "CO2", "N2", "H2S"}
-                                             : QStringList{c.key})
-            first.setValue(key, c.value);
+        first.setValue(c.key, c.value);
         chooser.queuePath(path("long"));
         document->exportToLaTeX();
         ASSERT_EQ(alerts.alerts().size(), 1);
@@ -282,17 +327,22 @@ TEST_F(InclusionExportsTest, ValuesTooLongForPdfLaTeXAreRefusedAndTheLongestAllo
             first.setValue(key, kept.value(key));
     }
 
-    // The widest values allowed, in every cell of a row, compile.
+    // The widest values allowed, in every cell of a row and of a volume point, compile and fit.
     alerts.clear();
-    for (const char* key : {"name", "Th", "Fv", "Tv", "homog"})
+    first.setValue("name", QString(kLaTeXNameLimit, ellipsis));
+    for (const char* key : {"Th", "Fv", "Tv", "homog", "N2"})
         first.setValue(key, QString(kLaTeXCellLimit, ellipsis));
     first.setValue("CO2", QString(kLaTeXCellLimit / 3, apple));
+    first.setValue("H2S", QString(kLaTeXCellLimit, notEqual));
+    first.setValue("volumes", Array{Dictionary{{"Tvol", QString(kLaTeXCellLimit, ellipsis)},
+                                               {"Fvol", QString(kLaTeXCellLimit / 3, apple)}}});
     chooser.queuePath(path("near"));
     document->exportToLaTeX();
     ASSERT_EQ(opened, QStringList{path("near/near.tex")});
     EXPECT_TRUE(alerts.alerts().isEmpty());
     const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "near.tex"}, path("near"));
     EXPECT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+    EXPECT_EQ(whatDoesNotFit(path("near"), "near"), "");
 }
 
 TEST_F(InclusionExportsTest, CharactersOutsideMacRomanBecomeQuestionMarksAndTheUserIsToldOnce)
@@ -300,7 +350,7 @@ TEST_F(InclusionExportsTest, CharactersOutsideMacRomanBecomeQuestionMarksAndTheU
     document->getInclusions().at(0).toDictionary().setValue("name", QString::fromUtf8("Ostrő 漢"));
     chooser.queuePath(path("roman"));
     document->exportToLaTeX();
-    EXPECT_TRUE(readBytes(path("roman/roman.tex")).contains("Ostr? ?"));
+    EXPECT_TRUE(readBytes(path("roman/roman.tex")).replace("\\wb{}", "").contains("Ostr? ?"));
     EXPECT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(opened.size(), 1);
 
@@ -372,7 +422,7 @@ TEST_F(InclusionExportsTest, ExportsStartInTheDocumentsFolderAndAddTheirExtensio
         const char* written;
     };
     const Case cases[] = {{"incl.txt", "incl.txt"}, {"incl", "incl.txt"}, {"QZ-12.5", "QZ-12.5.txt"},
-                          {"LOUD.TXT", "LOUD.TXT"}};
+                          {"LOUD.TXT", "LOUD.TXT"}, {"dotted.", "dotted.txt"}};
     for (const Case& c : cases) {
         chooser.queuePath(path(c.typed));
         document->exportToASCII();
@@ -380,8 +430,9 @@ TEST_F(InclusionExportsTest, ExportsStartInTheDocumentsFolderAndAddTheirExtensio
         EXPECT_TRUE(QFileInfo::exists(path(c.written))) << c.typed;
     }
     EXPECT_FALSE(QFileInfo::exists(path("incl.txt.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path("dotted..txt")));
     // "incl.txt" and "incl" name the same file.
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.txt", "*.TXT"}, QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.txt", "*.TXT"}, QDir::Files).size(), 4);
 
     chooser.queuePath(path("page"));
     document->exportToHTML();

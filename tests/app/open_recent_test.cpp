@@ -51,6 +51,15 @@ struct OpenRecent : ::testing::Test, AppFixture
                         return item->menu();
         return nullptr;
     }
+    // The menu of the window's menu bar that holds the submenu.
+    static QMenu* menuHolding(QWidget* window, const QMenu* submenu)
+    {
+        for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+            for (QAction* menu : bar->actions())
+                if (menu->menu()->actions().contains(submenu->menuAction()))
+                    return menu->menu();
+        return nullptr;
+    }
     static QList<QAction*> itemsWhenOpened(QMenu* recent)
     {
         emit recent->aboutToShow();
@@ -136,6 +145,41 @@ TEST_F(OpenRecent, ClearMenuEmptiesTheListForGood)
     // The next session starts with the empty list too.
     EXPECT_TRUE(DocumentController().recentDocumentPaths().isEmpty());
     setLastResponder(controller.get());
+}
+
+TEST_F(OpenRecent, TheNextSessionListsTheSavedDocumentsNewestFirstAndOpensOneThroughTheFileMenu)
+{
+    closeDocument(savedDocument(path("older.inc")));
+    closeDocument(savedDocument(path("newer.inc")));
+    // The next session: a new controller reading the same settings, with a window of its own.
+    controller.reset();
+    settle();
+    controller = std::make_unique<CCQuorvelDocumentController>();
+    controller->performAction("onNewInclusionDataDocument:", nullptr);
+    settle();
+    QWidget* window = controller->documents().last()->windowControllers().front()->window();
+    QMenu* recent = openRecentMenu(window);
+    ASSERT_NE(recent, nullptr);
+    QMenu* file = menuHolding(window, recent);
+    ASSERT_NE(file, nullptr);
+
+    emit file->aboutToShow();
+    EXPECT_TRUE(recent->menuAction()->isEnabled()) << "Open Recent opens while the list holds documents";
+    const QList<QAction*> items = itemsWhenOpened(recent);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), "newer.inc");
+    EXPECT_EQ(items[1]->text(), "older.inc");
+    emit file->aboutToHide();
+
+    itemNamed(recent, "older.inc")->trigger();
+    ASSERT_EQ(controller->documents().size(), 2);
+    EXPECT_EQ(controller->documents().last()->filePath(), canonical(path("older.inc")));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // Cleared, the submenu is off until a document is saved or opened again.
+    itemNamed(recent, "Clear Menu")->trigger();
+    emit file->aboutToShow();
+    EXPECT_FALSE(recent->menuAction()->isEnabled());
 }
 
 }  // namespace

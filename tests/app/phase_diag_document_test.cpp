@@ -4,6 +4,7 @@
 // render of the window.
 
 #include "support/AppTestSupport.h"
+#include "support/KeyRemoval.h"
 #include "support/PhaseDiagramRecords.h"
 
 #include "app/CPhaseDiagDocument.h"
@@ -455,6 +456,26 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
     const QByteArray first = loaded->dataRepresentationOfType(DocumentTypes::PhaseDiagram, nullptr);
     const QByteArray second = loaded->dataRepresentationOfType(DocumentTypes::PhaseDiagram, nullptr);
     EXPECT_EQ(first, second);
+}
+
+// Every key of every class of a saved diagram, removed one at a time: refused naming the class
+// and the key, or one the diagram may lack: a branch (none), a curve's format (the default
+// one), what its alpha-beta fluid holds besides its model and gases.
+TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumentedOptional)
+{
+    CPhaseDiagDocument* document = documentWithEverything();
+    const QString file = path("keys.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file,
+                                          {{"CPhaseDiagram", "liquidIsopleth"},
+                                           {"CPhaseDiagram", "vapourIsopleth"},
+                                           {"CIsopleth", "curveFormat"},
+                                           {"CIsochor", "curveFormat"},
+                                           {"CTrappingLine", "curveFormat"},
+                                           {"CPhaseDiagram.thermoModel", "comment"}});
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 80) << "of " << run.removals;
 }
 
 TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertChangesNothing)

@@ -64,7 +64,8 @@ const ListedClass kListed[] = {
     {"CTrappingLine", "CIsochor", kIsochorKeys + QStringList{"trappingName", "isochor"}},
 };
 
-// Writes and reads exactly the listed keys of its class; a key without a value is not written.
+// Writes and reads exactly the listed keys of its class; a key without a value is written as
+// none, as the record classes write an object they do not have.
 class StandIn : public ArchivableObject
 {
 public:
@@ -87,7 +88,7 @@ public:
                 coder.encodeInt32(value.toInt(), key);
             else if (value.isBool())
                 coder.encodeBool(value.toBool(), key);
-            else if (!value.isNull())
+            else
                 coder.encodeObject(value, key);
         }
     }
@@ -191,7 +192,7 @@ std::shared_ptr<StandIn> phaseDiagram()
     auto monophasic = isochor(false);
     monophasic->set("trappingLines", Array{isochor(false, true)});
     auto diagram = make("CPhaseDiagram");
-    diagram->set("name", "Oil A").set("thermoModel", Dictionary{{"name", "Oil A"}});
+    diagram->set("name", "Oil A").set("thermoModel", Dictionary{{"name", "Oil A"}, {"fluidType", 2}, {"components", Array()}});
     diagram->set("monophasicIsochors", Array{monophasic}).set("biphasicIsochors", Array{isochor(true)});
     diagram->set("liquidIsopleth", isopleth(true)).set("vapourIsopleth", isopleth(false));
     numbered(*diagram, {"GOR", "API", "liqMolarWeight", "massVolLiq", "CH4"}, 50);

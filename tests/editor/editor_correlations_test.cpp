@@ -192,4 +192,36 @@ TEST_F(EditorCorrelations, EquationOfStateWithUndo)
     EXPECT_EQ(changes(), 1);
 }
 
+// Each set's tooltip names its correlations in the order it runs them: applying the named
+// correlations one after another gives exactly what the set gives.
+TEST_F(EditorCorrelations, EachSetsTooltipNamesWhatItRunsInOrder)
+{
+    open({fluid("F", {"C1", "C10"})});
+    QComboBox* choice = popup("mCorrelationChoice");
+    const auto codeTitled = [choice](const QString& title) {
+        const int item = choice->findText(title);
+        EXPECT_GE(item, 0) << title.toStdString();
+        return correlationCodeFromNumber(choice->itemData(item).toInt());
+    };
+    int applied = 0;
+    for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set) {
+        const int item = choice->findData(set);
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(choice->itemText(item), QString("Set %1").arg(set));
+        const QString tip = choice->itemData(item, Qt::ToolTipRole).toString();
+        SCOPED_TRACE(tip.toStdString());
+        ASSERT_FALSE(tip.isEmpty());
+        ComponentRecord bySet = componentAt(1).copy();
+        if (applyCorrelation(bySet, correlationCodeFromNumber(set)) != CorrelationStatus::Applied)
+            continue;
+        ComponentRecord byName = componentAt(1).copy();
+        for (const QString& title : tip.split(", then "))
+            ASSERT_EQ(applyCorrelation(byName, codeTitled(title)), CorrelationStatus::Applied) << title.toStdString();
+        EXPECT_TRUE(byName.isEqualTo(bySet));
+        ++applied;
+    }
+    EXPECT_GE(applied, 12) << "most sets characterise C10";
+    EXPECT_EQ(choice->itemData(choice->findData(101), Qt::ToolTipRole).toString(), "Riazi-Daubert, then Edmister");
+}
+
 }  // namespace

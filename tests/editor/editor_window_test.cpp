@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -83,7 +85,9 @@ TEST_F(EditorWindow, TypedUnitsStoreTheirConversion)
     const double mw = c10.doubleValue("mw");
     type("mVcFtEditField", "0.05");
     EXPECT_NEAR(c10.doubleValue("Vc"), 0.05 * 0.062428 * mw * 1000, 1e-9);
-    // Each field shows the stored value in its unit.
+    // Each field shows the stored value in its unit; Vc in ft3/lb with its significant digits.
+    type("mVcFtEditField", "0.0537");
+    EXPECT_EQ(field("mVcFtEditField")->text(), "0.0537");
     EXPECT_EQ(field("mPcPsiaEditField")->text(), "1000.00");
     EXPECT_EQ(field("mTkEditField")->text(), "373.15");
     // Text that is no number stores nothing and shows the value again.
@@ -189,6 +193,39 @@ TEST_F(EditorWindow, RenderOfAThreeFluidFileWithTheLargeFluidSelected)
             continue;
         EXPECT_LE(f->fontMetrics().horizontalAdvance(f->text()), f->width() - 6) << f->objectName().toStdString();
     }
+}
+
+// The stock tank's two API gravities say which is which, in the box and in the fluids table,
+// and the Mix button, left as it is, says that it does nothing.
+TEST_F(EditorWindow, ControlsSayWhatTheyAre)
+{
+    open({fluid("F", {"C1", "C10"})});
+    const auto labelBeside = [](QLineEdit* field) {
+        auto* grid = qobject_cast<QGridLayout*>(field->parentWidget()->layout());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &columns);
+        return qobject_cast<QLabel*>(grid->itemAtPosition(row, column - 1)->widget());
+    };
+    QLabel* eos = labelBeside(field("mAPIEditField"));
+    QLabel* corrected = labelBeside(field("mAPCEditField"));
+    ASSERT_TRUE(eos && corrected);
+    EXPECT_EQ(eos->text(), "API (EOS)");
+    EXPECT_EQ(corrected->text(), "API (corr.)");
+    for (QWidget* explained : std::initializer_list<QWidget*>{eos, field("mAPIEditField")})
+        EXPECT_TRUE(explained->toolTip().contains("from the equation of state, without volume translation"));
+    EXPECT_TRUE(field("mAPCEditField")->toolTip().contains("Tovik-Dorvane volume translation"));
+
+    QAbstractItemModel* rows = editor->fluidsView()->model();
+    QStringList titles;
+    for (int column = 0; column < rows->columnCount(); ++column)
+        titles << rows->headerData(column, Qt::Horizontal).toString();
+    const int api = titles.indexOf("API (EOS)");
+    ASSERT_GE(api, 0) << titles.join('|').toStdString();
+    EXPECT_EQ(rows->headerData(api, Qt::Horizontal, Qt::ToolTipRole).toString(), eos->toolTip());
+
+    auto* mix = editor->control<QPushButton>("mMixButton");
+    EXPECT_TRUE(mix->isEnabled());
+    EXPECT_TRUE(mix->toolTip().contains("not available in this version"));
 }
 
 }  // namespace

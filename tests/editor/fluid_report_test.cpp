@@ -6,7 +6,11 @@
 #include "widgets/CLogWindow.h"
 
 #include <QAbstractButton>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -233,6 +237,36 @@ TEST_F(FluidReport, NoSelectedFluidWritesNothingAndTheButtonWrites)
     editor->control<QAbstractButton>("mLogButton")->click();
     EXPECT_TRUE(written().contains("Petroleum : Oil"));
     EXPECT_EQ(fluids().at(0).toDictionary().stringValue("name"), "Oil");
+}
+
+// Printed, the report's 105-column table keeps every column: each title, and each value of a
+// row in its order on one line, as pdftotext reads the page back.
+TEST_F(FluidReport, PrintedReportKeepsEveryColumnOfTheTable)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_FAIL() << "pdftotext is missing: scripts/install-deps installs it";
+    FluidRecord oil = fluid("Oil", {"C1"});
+    oil.arrayValue(fluidkey::components).append(carbonDioxide());
+    open({oil});
+    log->clearText();
+    report(0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        log->printTo(&writer);
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* title : {"Name", "Tc (K)", "Tb (K)", "Pc (bar)", "Vc (cm3/mol)", "Omega", "Mw (g/mol)",
+                              "SG (g/cm3)", "Mole %"})
+        EXPECT_TRUE(text.contains(title)) << title << " in\n" << text.toStdString();
+    const QRegularExpression co2Row(
+        "CO2 +304\\.200 +194\\.700 +73\\.800 +94\\.000 +0\\.2250 +44\\.01 +0\\.8180 +50\\.0000");
+    EXPECT_TRUE(co2Row.match(text).hasMatch()) << text.toStdString();
 }
 
 }  // namespace

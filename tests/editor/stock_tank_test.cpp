@@ -7,11 +7,13 @@
 
 #include "calc/CalculationInterface.h"
 #include "editor/FluidReport.h"
+#include "platform/AlertService.h"
 #include "plot/CBarPlotView.h"
 #include "widgets/CLogWindow.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 QT_BEGIN_NAMESPACE
@@ -309,6 +312,81 @@ TEST_F(StockTank, SaturationKindChangesWithoutUndo)
     EXPECT_EQ(selected().intValue("satPhase"), 0);
     EXPECT_EQ(changes(), 1);
     EXPECT_FALSE(undo()->canUndo());
+}
+
+// Each kind of change to the selected fluid on the engine, then its undo and its redo: after
+// every step the fluids table's row, as its view was last told of it, shows what the Stock
+// tank box and the EOS pop-up show.
+TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
+{
+    RecordingAlertService alerts;
+    FluidRecord oil = blackOil();
+    oil.setValue("EOS", "PR");
+    open({oil}, true);
+    QAbstractItemModel* rows = editor->fluidsView()->model();
+    auto rowCell = [rows](const QString& title) {
+        for (int column = 0; column < rows->columnCount(); ++column)
+            if (rows->headerData(column, Qt::Horizontal).toString() == title)
+                return rows->index(0, column).data().toString();
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return QString();
+    };
+    // The row as the table view last learnt of it: a view repaints the cells it is told changed.
+    QStringList shownRow;
+    const auto learnRow = [&] {
+        shownRow = QStringList{rowCell("EOS"), rowCell("GOR"), rowCell("API (EOS)"), rowCell("C7+")};
+    };
+    learnRow();
+    QObject view;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, &view,
+                     [&](const QModelIndex& first, const QModelIndex& last) {
+                         if (first.row() <= 0 && last.row() >= 0)
+                             learnRow();
+                     });
+    auto* eos = editor->control<QComboBox>("mEquationOfState");
+    auto expectRowShowsTheBox = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(shownRow, (QStringList{eos->currentIndex() == 1 ? "SRK" : "PR", text("mGOREditField"),
+                                         text("mAPIEditField"), text("mC7plusEditField")}));
+    };
+    auto* correlation = editor->control<QComboBox>("mCorrelationChoice");
+    auto* models = editor->window()->findChild<QButtonGroup*>("mModelRadio");
+    const QList<std::pair<std::string, std::function<void()>>> changes{
+        {"a mole fraction typed",
+         [&] { editor->tables().setComponent(oil.arrayValue("components").at(2).toDictionary(), 45.0, "mole"); }},
+        {"the equation of state",
+         [&] {
+             eos->setCurrentIndex(1);
+             emit eos->activated(1);
+         }},
+        {"a correlation set on the plus fraction",
+         [&] {
+             editor->selectComponentRow(8);
+             correlation->setCurrentIndex(correlation->findData(code_number(CorrelationCode::firstSet) + 4));
+             emit correlation->activated(correlation->currentIndex());
+         }},
+    };
+    expectRowShowsTheBox("opened");
+    for (const auto& [change, make] : changes) {
+        const QString gorBefore = text("mGOREditField");
+        make();
+        settle();
+        EXPECT_NE(text("mGOREditField"), gorBefore) << change << ": a change the stock tank shows";
+        expectRowShowsTheBox(change);
+        undo()->undo();
+        settle();
+        EXPECT_EQ(text("mGOREditField"), gorBefore) << change << " undone";
+        expectRowShowsTheBox(change + " undone");
+        undo()->redo();
+        settle();
+        expectRowShowsTheBox(change + " redone");
+    }
+    // A generated model replaces the list, as its confirmation says, with no undo.
+    alerts.queueResponse(AlertResponse::Default);
+    models->button(code_number(FluidType::alphaBeta))->click();
+    settle();
+    ASSERT_EQ(oil.intValue("fluidType"), code_number(FluidType::alphaBeta));
+    expectRowShowsTheBox("the model");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -446,6 +447,56 @@ TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
     EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
 }
 
+
+TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
+{
+    CPhaseDiagDocument* document = attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+
+    // Before Calculate: the placeholder's Th and a typed one show their homogenisation pressure
+    // on the liquid branch through (100, 150) and (150, 190); a Th off the branch shows none.
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    EXPECT_EQ(isochorsUi.mThEdit->text(), "100.00");
+    EXPECT_EQ(isochorsUi.mPhEdit->text(), "150.00");
+    isochorsUi.mThEdit->setText("400");
+    isochors.onThChanged();
+    EXPECT_TRUE(isochorsUi.mPhEdit->text().isEmpty());
+    isochorsUi.mThEdit->setText("125");
+    isochors.onThChanged();
+    EXPECT_EQ(isochorsUi.mPhEdit->text(), "170.00");
+    ASSERT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+
+    // After it: the new isochore chosen, with its Th, Ph and bulk density, and Calculate off.
+    calculator.script.madeDensity = 0.71;
+    isochorsUi.mIsochorCalcButton->click();
+    ASSERT_EQ(diagram->monophasicIsochors().size(), 3u);
+    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 2);
+    EXPECT_EQ(cell(isochorsUi.mIsochorsView, 2, 0), "made");
+    EXPECT_EQ(isochorsUi.mThEdit->text(), "125.00");
+    EXPECT_EQ(isochorsUi.mPhEdit->text(), "170.00");
+    EXPECT_EQ(isochorsUi.mDensityEdit->text(), "0.71");
+    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
+    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << "both isochores of that Th and type exist";
+    EXPECT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
+    EXPECT_TRUE(isochorsUi.mIsochorDeleteButton->isEnabled());
+    EXPECT_TRUE(diagram->monophasicIsochors()[2]->graphCurve()->isHilited());
+}
+
+// The controls this version leaves without an action keep their place and state and say so.
+TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kAqueousPage);
+    auto* line = panel.window()->findChild<QLabel*>("mAqueousInertLabel");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains("not modelled in this version"));
+    EXPECT_TRUE(aqueousUi.mAqueousCalcButton->isEnabled());
+    for (QPushButton* log : {isochorsUi.mWriteLogButton, trappingUi.mWriteLogButton1})
+        EXPECT_EQ(log->toolTip(), "Writes nothing to the log in this version") << log->objectName().toStdString();
+}
 
 // ---- Plot selection ----
 

@@ -500,6 +500,48 @@ TEST(ArchiveBadInput, ObjectsHoldingThemselvesAreRefusedWithoutLeaking)
     }
 }
 
+// A record referred to many times is read once, but a document builds it at every reference:
+// what following the references would build counts, level by level.
+TEST(ArchiveBadInput, WhatFollowingReferencesWouldBuildIsCountedAgainstTheBudget)
+{
+    // The record, its three keys and its three values: seven objects built per reference.
+    const Dictionary record{{"a", 1.5}, {"b", 2.5}, {"c", "x"}};
+    constexpr quint64 perReference = 7;
+    const auto repeated = [](const Value& value, qsizetype times) {
+        Array list;
+        for (qsizetype i = 0; i < times; ++i)
+            list.append(value);
+        return list;
+    };
+    struct BudgetCase
+    {
+        const char* name;
+        Value list;
+        quint64 built;
+    };
+    const Array thousand = repeated(record, 1000);
+    const BudgetCase cases[] = {
+        {"a record 100,000 times", repeated(record, 100'000), 100'000 * perReference},
+        {"a record 2,000,000 times", repeated(record, 2'000'000), 2'000'000 * perReference},
+        {"1,000 records 1,100 times", repeated(thousand, 1100), 1100 * (1 + 1000 * perReference)},
+        {"1,000 records 1,300 times", repeated(thousand, 1300), 1300 * (1 + 1000 * perReference)},
+    };
+    for (const BudgetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = KeyedArchiver::archivedDataWithRootKeys({{"records", c.list}});
+        ASSERT_LT(bytes.size(), 16 << 20) << "the file itself is small";
+        QString error;
+        const auto roots = KeyedUnarchiver::unarchivedRootKeys(bytes, {"records"}, &error);
+        if (c.built <= KeyedUnarchiver::maxBuiltObjects) {
+            ASSERT_TRUE(roots) << error.toStdString();
+            EXPECT_EQ(roots->arrayValue("records").size(), c.list.toArray().size());
+        } else {
+            EXPECT_FALSE(roots);
+            EXPECT_TRUE(error.contains("too large") && error.contains("8,388,608")) << error.toStdString();
+        }
+    }
+}
+
 #ifdef QUORVEL_FUZZ_REGRESSIONS_DIR
 TEST(ArchiveBadInput, InputsTheFuzzerFoundAreHandled)
 {

@@ -9,9 +9,11 @@
 #include "support/ends_within.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/unprivileged_user.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,21 +145,119 @@ TEST_F(FileAccess, SaveCutShortByTheFileSizeLimitLeavesTheOldBytesAndSaysWhy)
     EXPECT_EQ(readBytes(path("kept.inc")), document.contents);
 }
 
+// What a save found wrong, in words: the checks run in a child process when the tests run as
+// the superuser, whom permissions do not bind.
+std::string savedRefusedAndKept(const BytesDocument& document, const QString& path, const QByteArray& oldBytes)
+{
+    QString error;
+    BytesDocument copy;
+    copy.contents = document.contents;
+    std::string findings;
+    if (copy.writeToFile(path, &error))
+        findings += "the save succeeded; ";
+    if (error != QString::fromLocal8Bit(std::strerror(EACCES)))
+        findings += "the reason is \"" + error.toStdString() + "\"; ";
+    if (readBytes(path) != oldBytes)
+        findings += "the old bytes are gone; ";
+    if (QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size() != 1)
+        findings += "something was left beside the file; ";
+    return findings;
+}
+
 TEST_F(FileAccess, SaveIntoAReadOnlyFolderSaysPermissionDenied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
     QDir().mkdir(path("locked"));
     BytesDocument document;
     document.contents = "old";
     ASSERT_TRUE(document.writeToFile(path("locked/data.inc"), nullptr));
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
     document.contents = "new";
-    QString error;
-    EXPECT_FALSE(document.writeToFile(path("locked/data.inc"), &error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EACCES)));
-    EXPECT_EQ(readBytes(path("locked/data.inc")), "old");
+    const UnprivilegedRun run =
+        runAsUnprivilegedUser(dir.path(), [&] { return savedRefusedAndKept(document, path("locked/data.inc"), "old"); });
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
+}
+
+// The folder would let the rename replace it: a file its permissions lock stays as it is.
+TEST_F(FileAccess, SaveOverAWriteProtectedFileSaysPermissionDenied)
+{
+    BytesDocument document;
+    document.contents = "old";
+    ASSERT_TRUE(document.writeToFile(path("data.inc"), nullptr));
+    QFile::setPermissions(path("data.inc"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    document.contents = "new";
+    const UnprivilegedRun run = runAsUnprivilegedUser(dir.path(), [&] {
+        std::string findings = savedRefusedAndKept(document, path("data.inc"), "old");
+        if (!isWriteProtected(path("data.inc")) || isWriteProtected(dir.path()) || isWriteProtected(path("absent")))
+            findings += "the file's protection is misread; ";
+        return findings;
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
+}
+
+// Records the durable-write calls in order, passing them on (or failing the first sync).
+class RecordingFileCalls : public DurableFileCalls
+{
+public:
+    RecordingFileCalls() { setCurrent(this); }
+    ~RecordingFileCalls() override { setCurrent(nullptr); }
+    RecordingFileCalls(const RecordingFileCalls&) = delete;
+    RecordingFileCalls& operator=(const RecordingFileCalls&) = delete;
+
+    QStringList calls;
+    int failingSyncError = 0;
+
+    int sync(int descriptor, const QString& path) override
+    {
+        calls << "sync " + QFileInfo(path).fileName();
+        if (failingSyncError != 0) {
+            errno = failingSyncError;
+            return -1;
+        }
+        return DurableFileCalls::sync(descriptor, path);
+    }
+    int rename(const QString& from, const QString& to) override
+    {
+        calls << "rename " + QFileInfo(from).fileName() + " " + QFileInfo(to).fileName();
+        return DurableFileCalls::rename(from, to);
+    }
+};
+
+TEST_F(FileAccess, ASaveSyncsTheFileAndItsFolderBeforeItReportsSuccess)
+{
+    QDir().mkdir(path("folder"));
+    BytesDocument document;
+    document.contents = "new";
+    document.setFilePath(path("folder/data.inc"));
+    RecordingFileCalls recorder;
+    ASSERT_TRUE(document.saveDocument());
+    ASSERT_EQ(recorder.calls.size(), 3) << recorder.calls.join(", ").toStdString();
+    const QString temporary = recorder.calls[0].mid(QStringLiteral("sync ").size());
+    EXPECT_TRUE(temporary.startsWith(".data.inc.") && temporary.endsWith(".saving")) << temporary.toStdString();
+    EXPECT_EQ(recorder.calls[1], "rename " + temporary + " data.inc");
+    EXPECT_EQ(recorder.calls[2], "sync folder");
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(readBytes(path("folder/data.inc")), "new");
+}
+
+TEST_F(FileAccess, ASaveWhoseSyncFailsKeepsTheOldFileAndSaysWhy)
+{
+    BytesDocument document;
+    document.contents = "old";
+    ASSERT_TRUE(document.writeToFile(path("data.inc"), nullptr));
+    document.contents = "new";
+    RecordingFileCalls recorder;
+    recorder.failingSyncError = EIO;
+    QString error;
+    EXPECT_FALSE(document.writeToFile(path("data.inc"), &error));
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_EQ(recorder.calls.size(), 1) << "no rename after a failed sync";
+    EXPECT_EQ(readBytes(path("data.inc")), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.inc"});
 }
 
 TEST_F(FileAccess, ASaveKeepsTheFilesPermissionsAndItsSymbolicLink)

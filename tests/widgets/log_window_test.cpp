@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -252,6 +254,41 @@ TEST_F(LogWindowTest, PrintsTheLog)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+// A log longer than a page and a line wider than the page at half size: every line is
+// printed once, in order, and the wide line's characters are all there, wrapped.
+TEST_F(LogWindowTest, PrintedPagesHoldEveryCharacterOfTheLog)
+{
+    QString wide;
+    for (int i = 0; i < 40; ++i)
+        wide += QStringLiteral("w%1.").arg(i, 3, 10, QLatin1Char('0'));  // 200 characters, no blank
+    log.appendString1(wide);
+    for (int line = 1; line <= 150; ++line)
+        log.appendString1(QStringLiteral("line %1 end").arg(line));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("log.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        log.printTo(&writer);
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished()) << "pdftotext is missing: scripts/install-deps installs it";
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_GE(text.count(QChar('\f')), 2) << "more than one page";
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(joined.contains(wide)) << text.toStdString();
+    qsizetype from = 0;
+    for (int line = 1; line <= 150; ++line) {
+        const QString shown = QStringLiteral("line %1 end").arg(line);
+        EXPECT_EQ(text.count(shown + QChar('\n')), 1) << shown.toStdString();
+        const qsizetype at = text.indexOf(shown, from);
+        ASSERT_GE(at, 0) << shown.toStdString() << " after the line before it";
+        from = at;
+    }
 }
 
 // The reader on its own: what the RTF written by the log's blocks may hold.

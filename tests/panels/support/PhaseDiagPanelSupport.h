@@ -59,6 +59,7 @@ struct CalculatorScript
     QList<Call> envelopes;
     QList<Call> isochores;
     bool failEnvelope = false;
+    double madeDensity = 0.62;  // the bulk density of the isochores made
 };
 
 class ScriptedCalculator : public PhaseDiagramCalculator
@@ -78,6 +79,8 @@ public:
     {
         script.isochores.append({Dictionary(), Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
         auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");
+        for (const IsochorPtr& part : {twoPhase, onePhase})
+            part->setBulkDensity1(script.madeDensity);
         *monophasic = onePhase;
         *biphasic = twoPhase;
         return isochor_result::both_made;
