@@ -12,6 +12,9 @@
 #include <span>
 #include <string>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 namespace {
 
 using namespace quorvel;
@@ -19,7 +22,14 @@ using namespace quorvel;
 // A live oil of n components (record units): eight light components (below nine components
 // only methane and the next n - 2 alkanes), then single carbon numbers from C7 up, with
 // properties growing smoothly with the carbon number and a composition falling off
-// geometrically.
+// geometrically. Its heavy end is not a sound fluid: the critical temperatures level off at
+// 570 degrees Celsius and the acentric factors at 2 while the critical pressures keep falling,
+// so that the equation of state finds the heaviest components ever less at home in the
+// liquid (their liquid fugacity coefficients grow with the carbon number). At 100 degrees
+// Celsius the stability test finds the feed unstable at 500 bar from 200 components; from 230
+// the liquid is stable only a few bar above its bubble point (114.2 bar), where the solve from
+// the ideal-mixture start no longer converges; from 250 it is unstable at every pressure from
+// 114.5 bar to 1000 bar, so that there is no bubble point and its solve fails, as it must.
 FluidRecord makeOil(int n)
 {
     struct Light {
@@ -88,18 +98,51 @@ BENCHMARK(BM_OilFlashOfComponents)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benc
 // Stock-tank properties of a large fluid as the fluid model editor works them out when the
 // fluid is selected: a new calculation loaded with the record, its stock tank, and its bubble
 // point at 100 degrees Celsius.
+void stockTankAndBubblePoint(const FluidRecord& record)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ci.setModelFluid(FluidType::componentList, record);
+    ci.calculateGOR();
+    benchmark::DoNotOptimize(ci.getGOR());
+    benchmark::DoNotOptimize(ci.calculateSaturation(100, SaturationKind::bubblePoint));
+}
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Counter: the minor page faults of one iteration.
 void BM_StockTankOfComponents(benchmark::State& state)
 {
     const FluidRecord record = makeOil(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        ci.setModelFluid(FluidType::componentList, record);
-        ci.calculateGOR();
-        benchmark::DoNotOptimize(ci.getGOR());
-        benchmark::DoNotOptimize(ci.calculateSaturation(100, SaturationKind::bubblePoint));
-    }
+    const long before = minorPageFaults();
+    for (auto _ : state)
+        stockTankAndBubblePoint(record);
+    state.counters["minor_faults"] =
+        benchmark::Counter(double(minorPageFaults() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StockTankOfComponents)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// The same from cold memory, as in a fresh process: before each iteration what the one before
+// freed goes back to the system, so that every page the calculation touches is faulted in anew.
+void BM_StockTankOfComponentsCold(benchmark::State& state)
+{
+    const FluidRecord record = makeOil(static_cast<int>(state.range(0)));
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const long before = minorPageFaults();
+        state.ResumeTiming();
+        stockTankAndBubblePoint(record);
+        faults += minorPageFaults() - before;
+    }
+    state.counters["minor_faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StockTankOfComponentsCold)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // Loading a fluid and solving its bubble point at 100 degrees Celsius.
 void BM_LoadAndSaturation(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include "editor/LumpSplitSheets.h"
 #include "editor/TestSheet.h"
 #include "platform/UndoManager.h"
+#include "thermo/VLE.h"
 #include "widgets/CLogWindow.h"
 
 #include <QApplication>
@@ -212,8 +213,11 @@ BENCHMARK(BM_FluidTableImportFile)
     ->Args({10 * 1024 * 1024, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-// A 1 MB component table imported, a 10 MB one refused before any record is made.
+// A table of the most components a fluid may hold (47 bytes a component) imported; a 1 MB
+// table refused by its count of components and a 10 MB one by the memory budget, both before
+// any record is made.
 BENCHMARK(BM_ComponentTableImportFile)
+    ->Arg(47 * kMaximumComponentCount)
     ->Arg(1024 * 1024)
     ->Arg(10 * 1024 * 1024)
     ->Unit(benchmark::kMillisecond)

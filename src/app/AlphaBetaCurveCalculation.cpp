@@ -7,6 +7,7 @@
 #include "app/InclusionRecord.h"
 #include "app/Ports.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/QuantityRules.h"
 #include "platform/AlertService.h"
 #include "platform/Color.h"
 #include "platform/DocumentController.h"
@@ -20,6 +21,9 @@ namespace {
 
 constexpr double kKelvinOffset = 273.15;
 constexpr int kCurveCapacityHint = 40;
+// More points than any curve of the model has (beta 0 to 1 in steps of at least 0.001):
+// a curve that reaches it is ended.
+constexpr int kMostCurvePoints = 5000;
 
 // Numbers of the equilibrium failures that have an alert.
 constexpr int kErrorGeneral = 1;
@@ -76,6 +80,13 @@ void Msg_AlphaBetaCurveNoGas()
     showAlert(QObject::tr("The bubble is too small for an inclusion which homogenizes to vapour."));
 }
 
+void Msg_AlphaBetaCurveStalled(double alpha, double beta)
+{
+    showAlert(QObject::tr("The curve stops at alpha %1, beta %2: its steps make no progress.")
+                  .arg(alpha, 0, 'g', 6)
+                  .arg(beta, 0, 'g', 6));
+}
+
 void Msg_AlphaBetaCurveError()
 {
     showAlert(QObject::tr("For some reason, Quorvel was not able to treat these oil inclusion data."));
@@ -121,6 +132,24 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
     mCurrentInclusion.reset();
 }
 
+// Why the prepared inclusion cannot give a curve; empty when it can.
+QString CAlphaBetaPlotDocument::inclusionRefusal() const
+{
+    return inclusionAlert(mEngine->getTh() - kKelvinOffset, mEngine->getTfv() - kKelvinOffset, mEngine->getFv() * 100,
+                          mEngine->getCO2() * 100, mEngine->getN2() * 100, mEngine->getH2S() * 100);
+}
+
+// A step that finds the point it started from, or a curve grown past any real one, would
+// go on for ever: the curve ends there.
+bool CAlphaBetaPlotDocument::curveStalls(double alpha, double beta) const
+{
+    if (mCurve.isEmpty())
+        return false;
+    const Array last = mCurve.at(mCurve.size() - 1).toArray();
+    return mCurve.size() >= kMostCurvePoints
+           || (last.at(0).toDouble() == alpha && last.at(1).toDouble() == beta);
+}
+
 AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, double pressure, double* outAlpha,
                                                 double* outBeta)
 {
@@ -160,6 +189,11 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
         return AlphaBetaTurn::done;  // nothing prepared
     double a = 0, b = 0, pressure = 0;
     if (mFirstPoint != RunPhase::furtherStep) {
+        if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
+            showAlert(refusal);
+            dropEngine();
+            return AlphaBetaTurn::firstPointFailed;
+        }
         if (mEngine->firstAlphaBeta(&a, &b, &pressure) == equilibrium_failure::none)
             return acceptPoint(a, b, pressure, alpha, beta);
         Msg_AlphaBetaCurveError();
@@ -167,22 +201,30 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
         return AlphaBetaTurn::firstPointFailed;
     }
     switch (mEngine->nextAlphaBeta(&a, &b, &pressure)) {
-    case AlphaBetaStep::pointFound: return acceptPoint(a, b, pressure, alpha, beta);
+    case AlphaBetaStep::pointFound:
+        if (!curveStalls(a, b))
+            return acceptPoint(a, b, pressure, alpha, beta);
+        Msg_AlphaBetaCurveStalled(a, b);
+        return endCurve(false);
     case AlphaBetaStep::retry: return AlphaBetaTurn::retry;
     case AlphaBetaStep::curveEnd: break;
     }
-    return endCurve();
+    return endCurve(true);
 }
 
 // The end of a one-curve run: the curve is stored when it has more than its first point,
-// with the alert of the failure that ended it.
-AlphaBetaTurn CAlphaBetaPlotDocument::endCurve()
+// with the alert of the failure that ended it when the engine ended it.
+AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(bool endedByEngine)
 {
-    const equilibrium_failure failure = mEngine->getErrorMessageIndex();
+    const equilibrium_failure failure = endedByEngine ? mEngine->getErrorMessageIndex() : equilibrium_failure::none;
     if (mCurve.size() > 1) {
         alertWhenCurveStored(failure);
-        if (mCurveName == kNewInclusionCurveName)
-            mCurveName = InspectorPanels::current().askCurveName(mCurveName);
+        if (mCurveName == kNewInclusionCurveName) {
+            QStringList taken;
+            for (const Value& curve : mAlphaBetaCurves)
+                taken << curve.toDictionary().stringValue(inclusionkey::name);
+            mCurveName = InspectorPanels::current().askCurveName(uniqueName(mCurveName, taken));
+        }
         storeCurve(mCurrentInclusion);
     } else {
         alertWhenCurveDropped(failure);
@@ -206,7 +248,7 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
         mCurveName = inclusion.stringValue(inclusionkey::name);
         double a = 0, b = 0, pressure = 0;
         mCurve.clear();
-        if (mEngine->firstAlphaBeta(&a, &b, &pressure) == equilibrium_failure::none)
+        if (inclusionRefusal().isEmpty() && mEngine->firstAlphaBeta(&a, &b, &pressure) == equilibrium_failure::none)
             return acceptPoint(a, b, pressure, alpha, beta);
     }
     mCurrentInclusion.reset();
@@ -222,7 +264,11 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint1(double* alpha, do
         return startNextInclusion(alpha, beta);
     double a = 0, b = 0, pressure = 0;
     switch (mEngine->nextAlphaBeta(&a, &b, &pressure)) {
-    case AlphaBetaStep::pointFound: return acceptPoint(a, b, pressure, alpha, beta);
+    case AlphaBetaStep::pointFound:
+        if (!curveStalls(a, b))
+            return acceptPoint(a, b, pressure, alpha, beta);
+        Msg_AlphaBetaCurveStalled(a, b);
+        break;
     // The engine halved its step: it is asked again, as in the one-curve run, so that an
     // inclusion gives the same curve in both runs.
     case AlphaBetaStep::retry: return AlphaBetaTurn::retry;

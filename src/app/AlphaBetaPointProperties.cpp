@@ -12,6 +12,7 @@
 #include "plot/CPlotView.h"
 #include "widgets/CLogWindow.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace quorvel {
@@ -63,6 +64,7 @@ void writeConditionsReport(const Dictionary& point, const char* titleFormat,
     preparedLog(false)->appendString(formatString(titleFormat, point.stringValue(fluidkey::name)));
     PointFluid fluid(point);
     ((*fluid).*report)(T, P);
+    CLogWindow::sharedLogWindowCtroller()->scrollToEnd();
 }
 
 // The model fluid's 17 components with their properties, one row each.
@@ -90,8 +92,8 @@ void appendComponentTable(CLogWindow* log, const Dictionary& point)
     log->appendText("\n");
 }
 
-// Writes one grid into a folder the user chooses; a cancelled choice computes nothing and
-// a file that cannot be written is explained.
+// Writes one grid into a folder the user chooses and says in the log where it went; a
+// cancelled choice computes nothing and a file that cannot be written is explained.
 void writeGridIntoChosenFolder(GridWriteResult (CAlphaBetaModelInterface::*grid)(const QString&),
                                const char* fileName, QWidget* parent)
 {
@@ -101,8 +103,13 @@ void writeGridIntoChosenFolder(GridWriteResult (CAlphaBetaModelInterface::*grid)
         return;
     CAlphaBetaModelInterface model;
     const GridWriteResult result = (model.*grid)(folder);
-    if (!result.written)
+    if (!result.written) {
         showAlert(result.error);
+        return;
+    }
+    CLogWindow* log = preparedLog(false);
+    log->appendString(QObject::tr("Grid written to %1\n").arg(QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(fileName)))));
+    log->scrollToEnd();
 }
 
 }  // namespace
@@ -145,6 +152,7 @@ void CAlphaBetaPlotDocument::writeToLog(int index)
     line("\tH2S mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::H2S));
     appendComponentTable(log, *point);
     PointFluid(*point)->printSTProperties();
+    log->scrollToEnd();
     // The report leaves no curve engine behind; the next curve makes a fresh one.
     dropEngine();
 }

@@ -1,10 +1,18 @@
 #include "app/AppMenus.h"
 
 #include "platform/ActionNames.h"
+#include "platform/Document.h"
+#include "platform/DocumentController.h"
+#include "platform/MainWindowTracker.h"
+#include "platform/WindowController.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QPointer>
 
 namespace quorvel {
 
@@ -65,11 +73,50 @@ MenuDefinition windowMenu()
              {tr("Show Axis Range"), actionname::showAxisRangePanel, ""}}};
 }
 
+// The controllers of the open documents' windows on screen, in the order the documents were opened.
+QList<WindowController*> shownDocumentWindows()
+{
+    QList<WindowController*> shown;
+    const DocumentController* documents = DocumentController::sharedDocumentController();
+    if (!documents)
+        return shown;
+    for (const Document* document : documents->documents())
+        for (const auto& controller : document->windowControllers())
+            if (controller->isWindowLoaded() && controller->window()->isVisible())
+                shown << controller.get();
+    return shown;
+}
+
+// The open document windows after the Window menu's commands, listed afresh each time the menu
+// opens, the main window ticked; choosing one brings it to the front as the key window.
+void listDocumentWindows(QMenu* menu)
+{
+    auto* listed = new QActionGroup(menu);
+    listed->setExclusive(false);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, listed] {
+        qDeleteAll(listed->actions());
+        const QList<WindowController*> controllers = shownDocumentWindows();
+        if (!controllers.isEmpty())
+            listed->addAction(menu->addSeparator());
+        for (WindowController* controller : controllers) {
+            QWidget* window = controller->window();
+            QAction* item = listed->addAction(menu->addAction(window->windowTitle().remove(QStringLiteral("[*]"))));
+            item->setCheckable(true);
+            item->setChecked(window == MainWindowTracker::instance().mainWindow());
+            QObject::connect(item, &QAction::triggered, item, [shown = QPointer<WindowController>(controller)] {
+                if (shown)
+                    shown->showWindow();
+            });
+        }
+    });
+}
+
 }  // namespace
 
 void installApplicationMenus(QMainWindow* window, const QList<MenuDefinition>& documentMenus)
 {
     buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu()});
+    listDocumentWindows(window->menuBar()->actions().constLast()->menu());
 }
 
 QList<MenuDefinition> alphaBetaPlotMenus()

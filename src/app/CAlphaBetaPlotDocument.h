@@ -68,6 +68,7 @@ void Msg_AlphaBetaCurveLLG();
 void Msg_AlphaBetaCurveNoLiquid();
 void Msg_AlphaBetaCurveNoGas();
 void Msg_AlphaBetaCurveError();
+void Msg_AlphaBetaCurveStalled(double alpha, double beta);
 
 class CAlphaBetaPlotDocument : public Document, public PlotViewProvider
 {
@@ -204,7 +205,9 @@ private:
     void dropEngine();
     Dictionary storeCurve(const std::optional<Dictionary>& inclusion);
     AlphaBetaTurn startNextInclusion(double* alpha, double* beta);
-    AlphaBetaTurn endCurve();
+    AlphaBetaTurn endCurve(bool endedByEngine);
+    QString inclusionRefusal() const;
+    bool curveStalls(double alpha, double beta) const;
     AlphaBetaTurn acceptPoint(double alpha, double beta, double pressure, double* outAlpha, double* outBeta);
     std::optional<Dictionary> alphaBetaPointAt(int index) const;
     QWidget* gridChooserParent() const;

@@ -5,6 +5,7 @@
 #include "app/InclusionExports.h"
 #include "app/InclusionRecord.h"
 #include "platform/ActionNames.h"
+#include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
 
 namespace quorvel {
@@ -55,6 +56,9 @@ bool CInclusionDataDocument::loadDataRepresentation(const QByteArray& data, cons
     mInclusionsArray = inclusions.toArray();
     if (mController)
         mController->setInclusionsArray(mInclusionsArray);
+    // Nothing is dropped: the rows stay, marked, for the user to correct.
+    if (const QString impossible = impossibleInclusionsAlert(mInclusionsArray); !impossible.isEmpty())
+        showAlert(impossible);
     return true;
 }
 

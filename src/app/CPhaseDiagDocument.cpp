@@ -261,6 +261,10 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
     if (calculator->calculateImmiscibilityLoop(fluid, &diagram).metLiquidLiquidGas)
         Msg_IsoplethLLG();
     if (diagram) {
+        QStringList taken;
+        for (const PhaseDiagramPtr& other : mPhaseDiagrams)
+            taken << (other ? other->name() : QString());
+        diagram->setName(uniqueName(diagram->name(), taken));
         mPhaseDiagrams.push_back(diagram);
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
@@ -601,6 +605,7 @@ void CPhaseDiagDocument::writeTrappingInfoLog(const IsochorPtr& record)
         line(QString::asprintf("\tAPI°                  : %12.2lf\n", record->API()));
         line(QString::asprintf("\tCH4 mole percent      : %12.2lf%%\n", record->CH4()));
     }
+    log->scrollToEnd();
     if (QWidget* window = log->window())
         window->update();
     if (!windowControllers().empty())

@@ -2,10 +2,10 @@
 
 #include "app/AppMenus.h"
 #include "app/CInclusionDataDocument.h"
-#include "app/InclusionAlerts.h"
 #include "app/InclusionRecord.h"
 #include "app/RecordTableModel.h"
 #include "app/VolumeDiagram.h"
+#include "calc/QuantityRules.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
@@ -35,15 +35,12 @@ namespace quorvel {
 
 namespace {
 
-const QStringList kNumberKeys{inclusionkey::Th, inclusionkey::Fv,  inclusionkey::Tv, inclusionkey::CO2,
-                              inclusionkey::N2, inclusionkey::H2S, volumekey::Tvol,  volumekey::Fvol};
-// The percentages, each with the alert that refuses a value outside 0 .. 100.
-const QHash<QString, void (*)()> kPercentAlerts{{inclusionkey::Fv, Msg_FvNotValid},
-                                                {volumekey::Fvol, Msg_FvNotValid},
-                                                {inclusionkey::CO2, Msg_CO2NotValid},
-                                                {inclusionkey::N2, Msg_N2NotValid},
-                                                {inclusionkey::H2S, Msg_H2SNotValid}};
-constexpr double kMaxPercent = 100;
+// The number keys, each with the quantity whose rule its values meet.
+const QHash<QString, InputQuantity> kNumberKeys{{inclusionkey::Th, InputQuantity::Th},   {inclusionkey::Fv, InputQuantity::Fv},
+                                           {inclusionkey::Tv, InputQuantity::Tv},   {inclusionkey::CO2, InputQuantity::CO2},
+                                           {inclusionkey::N2, InputQuantity::N2},   {inclusionkey::H2S, InputQuantity::H2S},
+                                           {volumekey::Tvol, InputQuantity::Tv},    {volumekey::Fvol, InputQuantity::Fv}};
+const QStringList kGasKeys{inclusionkey::CO2, inclusionkey::N2, inclusionkey::H2S};
 const QStringList kType0Items{"Oil", "Gas", "Aq."};
 const QString kNbVol = QStringLiteral("nbVol");
 
@@ -164,7 +161,11 @@ QWidget* InclusionDataController::makeWindow()
             columns,
             {[this, table] { return numberOfRows(table); },
              [this, table](const QString& key, int row) { return objectValue(table, key, row); },
-             [this, table](const Value& v, const QString& key, int row) { setObjectValue(table, v, key, row); }},
+             [this, table](const Value& v, const QString& key, int row) { setObjectValue(table, v, key, row); },
+             [this, table](int row) {
+                 return table == mInclusionsView ? impossibleValueOf(mInclusionsArray.at(row).toDictionary())
+                                                 : QString();
+             }},
             table);
         table->setModel(model);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -342,7 +343,9 @@ void InclusionDataController::setObjectValue(const MyTableView* table, const Val
     if (row < 0)
         return;
     if (table == mInclusionsView) {
-        const Value typed = kNumberKeys.contains(key) ? typedValue(key, value.toString()) : value;
+        const Value typed = kNumberKeys.contains(key)
+                                ? typedValue(key, value.toString(), mInclusionsArray.at(row).toDictionary())
+                                : value;
         if (typed.isNull())  // refused: the cell shows the record's value again
             reloadTable(mInclusionsView);
         else
@@ -436,27 +439,32 @@ Value InclusionDataController::valueOfControl(QObject* sender, QString* key) con
         return homogRecordText(mHomogCheck->checkedId() != 0 ? Homogenisation::toVapour : Homogenisation::toLiquid);
     if (sender == mType0Popup)
         return type0OfIndex(mType0Popup->currentIndex());
-    return typedValue(*key, static_cast<QLineEdit*>(sender)->text());
+    return typedValue(*key, static_cast<QLineEdit*>(sender)->text(),
+                      hasSelectedInclusion() ? selectedInclusion() : Dictionary());
 }
 
-// The value of text typed for the key: a number for the number keys, within 0 .. 100 for
-// the percentages; a null value, after the alert, when the text is refused.
-Value InclusionDataController::typedValue(const QString& key, const QString& text) const
+// The value of text typed for the key of the inclusion: for the number keys, a number its
+// quantity's rule takes, gases that stay below 100 % together; a null value, after the
+// alert, when the text is refused.
+Value InclusionDataController::typedValue(const QString& key, const QString& text, const Dictionary& inclusion) const
 {
-    if (!kNumberKeys.contains(key))
+    const auto quantity = kNumberKeys.constFind(key);
+    if (quantity == kNumberKeys.constEnd())
         return text;
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok) {
-        showAlert(tr("\u201c%1\u201d is not a number.").arg(text));
+    const TypedValue typed = readTypedValue(*quantity, text);
+    QString refusal = typed.reading == Reading::empty ? emptyFieldAlert(*quantity) : typed.alert;
+    if (refusal.isEmpty() && kGasKeys.contains(key)) {
+        double sum = typed.value;
+        for (const QString& gas : kGasKeys)
+            if (gas != key)
+                sum += inclusion.doubleValue(gas);
+        refusal = gasSumAlert(*quantity, sum);
+    }
+    if (!refusal.isEmpty()) {
+        showAlert(refusal);
         return {};
     }
-    if (const auto alert = kPercentAlerts.constFind(key);
-        alert != kPercentAlerts.constEnd() && !(number >= 0 && number <= kMaxPercent)) {
-        (*alert)();
-        return {};
-    }
-    return number;
+    return typed.value;
 }
 
 void InclusionDataController::onChangeParameters(QObject* sender)

@@ -1,5 +1,7 @@
 #include "app/InclusionRecord.h"
 
+#include "calc/QuantityRules.h"
+
 #include "platform/Document.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -80,6 +82,30 @@ std::optional<QString> checkInclusionList(const Value& list)
             return missing;
     }
     return std::nullopt;
+}
+
+QString impossibleValueOf(const Dictionary& inclusion)
+{
+    return inclusionAlert(inclusion.doubleValue(inclusionkey::Th), inclusion.doubleValue(inclusionkey::Tv),
+                          inclusion.doubleValue(inclusionkey::Fv), inclusion.doubleValue(inclusionkey::CO2),
+                          inclusion.doubleValue(inclusionkey::N2), inclusion.doubleValue(inclusionkey::H2S));
+}
+
+QString impossibleInclusionsAlert(const Array& inclusions)
+{
+    QStringList named;
+    for (int row = 0; row < inclusions.size(); ++row) {
+        const Dictionary inclusion = inclusions.at(row).toDictionary();
+        if (const QString problem = impossibleValueOf(inclusion); !problem.isEmpty())
+            named << QObject::tr("Row %1, \u201c%2\u201d: %3")
+                         .arg(row + 1)
+                         .arg(inclusion.stringValue(inclusionkey::name), problem);
+    }
+    if (named.isEmpty())
+        return {};
+    return QObject::tr("These inclusions hold values no calculation can take; their rows are marked until they "
+                       "are corrected:\n%1")
+        .arg(named.join(QLatin1Char('\n')));
 }
 
 }  // namespace quorvel

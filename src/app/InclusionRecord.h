@@ -45,4 +45,11 @@ bool isPetroleumInclusion(const Dictionary& inclusion); // "type0" is "Oil"
 // when the list is refused.
 std::optional<QString> checkInclusionList(const Value& list);
 
+// Why an inclusion's measured values cannot be calculated (a value out of its range, gases
+// that reach 100 %); empty when they can.
+[[nodiscard]] QString impossibleValueOf(const Dictionary& inclusion);
+// The alert naming the inclusions of a list read from a file that hold such values; empty
+// when none does.
+[[nodiscard]] QString impossibleInclusionsAlert(const Array& inclusions);
+
 }  // namespace quorvel

@@ -20,7 +20,8 @@ public:
     // The envelope of the fluid into a new diagram (null when none was traced).
     virtual EnvelopeTrace calculateImmiscibilityLoop(const FluidRecord& fluid, PhaseDiagramPtr* diagram) = 0;
     // The two isochores of an inclusion homogenising at Th (degrees Celsius) as homog says,
-    // added to the diagram: both_made, else nothing added.
+    // added to the diagram: both_made (or only_homogenisation_point, both added all the
+    // same), else nothing added.
     virtual isochor_result calculateIsochors(const PhaseDiagramPtr& diagram, const InclusionRecord* inclusion,
                                              double Th, double Ph, Homogenisation homog, IsochorPtr* monophasic,
                                              IsochorPtr* biphasic) = 0;

@@ -2,9 +2,15 @@
 
 #include "widgets/NumberFields.h"
 
+#include <QColor>
+
 #include <cmath>
 
 namespace quorvel {
+
+namespace {
+const QColor kMarkedRowColour(255, 205, 205);  // a pale red behind a row to correct
+}  // namespace
 
 RecordTableModel::RecordTableModel(QList<Column> columns, DataSource source, QObject* parent)
     : QAbstractTableModel(parent), mColumns(std::move(columns)), mSource(std::move(source))
@@ -31,6 +37,9 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && mSource.rowProblem)
+        if (const QString problem = mSource.rowProblem(index.row()); !problem.isEmpty())
+            return role == Qt::ToolTipRole ? QVariant(problem) : QVariant(kMarkedRowColour);
     return cellData(mSource.objectValue(keyOfColumn(index.column()), index.row()), role);
 }
 

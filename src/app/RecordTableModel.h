@@ -27,6 +27,8 @@ public:
         std::function<int()> numberOfRows;
         std::function<Value(const QString& key, int row)> objectValue;
         std::function<void(const Value& value, const QString& key, int row)> setObjectValue;
+        // Why a row's record cannot be calculated (the row is then marked); none: no row is.
+        std::function<QString(int row)> rowProblem = {};
     };
 
     RecordTableModel(QList<Column> columns, DataSource source, QObject* parent = nullptr);

@@ -1,4 +1,5 @@
 #include "calc/CAlphaBetaModelInterface.h"
+#include "calc/QuantityRules.h"
 #include "calc/Units.h"
 
 #include <algorithm>
@@ -115,8 +116,18 @@ void CAlphaBetaModelInterface::acceptPoint(double* alphaOut, double* betaOut, do
     *P = oil->homogenizationPressure() * kBarPerPascal;
 }
 
+QString CAlphaBetaModelInterface::inputRefusal() const
+{
+    return inclusionAlert(Th - kCelsiusOffset, Tfv - kCelsiusOffset, Fv / kPercent, CO2 / kPercent, N2 / kPercent,
+                          H2S / kPercent);
+}
+
 equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, double* betaOut, double* P)
 {
+    if (!inputRefusal().isEmpty()) {
+        errorIndex = equilibrium_failure::unsound_distribution;
+        return errorIndex;
+    }
     double startAlpha = 0;
     errorIndex = oil->estimateInitial(homog, Th, Fv, startAlpha);
     if (errorIndex != equilibrium_failure::none)
@@ -158,11 +169,11 @@ AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* 
 AlphaSearch CAlphaBetaModelInterface::alphaForTarget(double start, double* alphaOut, double b, double target,
                                               bool api)
 {
-    const double found = api ? oil->calculateAlphaForGivenBetaAPI(start, b, target)
-                             : oil->calculateAlphaForGivenBetaGOR(start, b, target);
-    if (found == 0)
+    const std::optional<double> found = api ? oil->calculateAlphaForGivenBetaAPI(start, b, target)
+                                            : oil->calculateAlphaForGivenBetaGOR(start, b, target);
+    if (!found)
         return AlphaSearch::notFound;
-    *alphaOut = found;
+    *alphaOut = *found;
     return AlphaSearch::found;
 }
 

@@ -55,6 +55,10 @@ public:
     void setInputParameters(double Th, double Tfv, double Fv, double CO2, double N2, double H2S,
                             Homogenisation homog);
 
+    // Why the inclusion data cannot give a curve (a value out of its range, gases that
+    // reach the whole); empty when they can. A curve of refused data has no first point.
+    [[nodiscard]] QString inputRefusal() const;
+
     // ---- The engine ----
     [[nodiscard]] Oil1* engine() const { return oil.get(); }
     [[nodiscard]] Montel* liquidModel() const { return liquidPhase.get(); }

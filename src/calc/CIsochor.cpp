@@ -204,18 +204,22 @@ bool CTrappingLine::attachToIsochor(const IsochorPtr& isochor, double T)
     const std::optional<Interpolation> found = isochor ? isochor->interpolate(T) : std::nullopt;
     if (!found)
         return false;  // no pressure on the isochore at T: there is no line to draw
+    // On a one-phase isochore the pressure is the homogeneous fluid's at its molar volume, the
+    // one shown while the temperature is chosen; the points only give the line's slope.
+    const double P = isochor->isBiphasic() ? found->P
+                                           : isochor->homogeneousPressure(T + units::kCelsiusOffset).value_or(found->P);
     detachFromIsochor();
     setIsochor(isochor);
     setTrap(T);
-    setPtrap(found->P);
+    setPtrap(P);
     auto lower = std::make_shared<CIsochorPoint>();
     lower->setT(T);
-    lower->setP(std::max(0.0, found->P - kHalfSpan * found->dPdT));
+    lower->setP(std::max(0.0, P - kHalfSpan * found->dPdT));
     auto upper = std::make_shared<CIsochorPoint>();
     upper->setT(T);
-    upper->setP(found->P + kHalfSpan * found->dPdT);
+    upper->setP(P + kHalfSpan * found->dPdT);
     setPoints({lower, upper});
-    setTrappingName(QString::asprintf("%s, Thaq = %.0f, Pt = %.0f", qUtf8Printable(isochor->name()), T, found->P));
+    setTrappingName(QString::asprintf("%s, Thaq = %.0f, Pt = %.0f", qUtf8Printable(isochor->name()), T, P));
     curveFormat()->setSize(1);
     curveFormat()->setColor(Color::black());
     setTh(T);

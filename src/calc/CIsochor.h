@@ -137,6 +137,8 @@ public:
     // and Ptrap and refreshes GOR, API, CH4 and the bulk properties. 0, with nothing stored,
     // without a diagram or when the engine gives no pressure.
     double calculateTrappingPressure(double T);
+    // The same pressure alone, nothing stored; none without a diagram or a pressure.
+    std::optional<double> homogeneousPressure(double T) const;
 
     // A new isochore with copies of the points, format and trapping lines, the same values,
     // homogenisation type and diagram; no curve and no sister.
@@ -201,8 +203,10 @@ public:
     double trapCelsius() const override { return Trap(); }
 
     // Builds the line at T (degrees Celsius) on the isochore and adds it to the isochore's
-    // trappingLines. Refuses (false, nothing changed) when no rising interval of the
-    // isochore holds T. The line must be held by a shared pointer.
+    // trappingLines. Its Ptrap is the homogeneous fluid's pressure at T on a one-phase
+    // isochore (what calculateTrappingPressure gives), the interpolated one on a two-phase
+    // isochore. Refuses (false, nothing changed) when no rising interval of the isochore
+    // holds T. The line must be held by a shared pointer.
     bool attachToIsochor(const IsochorPtr& isochor, double T);
 
     std::shared_ptr<CIsochor> copy() const override;

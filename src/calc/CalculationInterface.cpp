@@ -1,5 +1,6 @@
 #include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/QuantityRules.h"
 #include "calc/Units.h"
 
 #include "thermo/Montel.h"
@@ -84,11 +85,18 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
     if (!oil)
         return "no thermodynamic model for this fluid type";
     const Array components = record.arrayValue(fluidkey::components);
-    if (components.size() > std::numeric_limits<short>::max())
-        return "too many components";
+    if (components.size() > kMaximumComponentCount)
+        return std::to_string(components.size()) + " components, more than the "
+               + std::to_string(kMaximumComponentCount) + " a fluid may hold";
     if (fluidType == FluidType::alphaBeta && components.size() != kModelComponentCount)
         return "the alpha-beta model fluid needs its 17 components, not "
                + std::to_string(components.size());
+    if (fluidType == FluidType::alphaBeta)
+        if (const QString alert = modelFluidAlert(record.doubleValue(fluidkey::alpha), record.doubleValue(fluidkey::beta),
+                                                  record.doubleValue(fluidkey::CO2), record.doubleValue(fluidkey::N2),
+                                                  record.doubleValue(fluidkey::H2S));
+            !alert.isEmpty())
+            return alert.toStdString();
     for (const Value& value : components) {
         const ComponentRecord component = value.toDictionary();
         // An absent critical temperature would read as 0 degrees Celsius: refused too.
@@ -97,6 +105,11 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
             || !(component.doubleValue(componentkey::pc) > 0))
             return "component \"" + component.stringValue(componentkey::name).toStdString()
                    + "\" needs a critical temperature above 0 K and a critical pressure above 0";
+        for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw,
+                                   componentkey::mole})
+            if (!std::isfinite(component.doubleValue(key)))
+                return "component \"" + component.stringValue(componentkey::name).toStdString() + "\" has a "
+                       + key.toStdString() + " that is not a finite number";
     }
     return {};
 }
@@ -149,6 +162,11 @@ void CalculationInterface::finalize()
 {
     if (fluidType != FluidType::alphaBeta || !oil)
         return;
+    if (const QString alert = modelFluidAlert(alpha, beta, CO2, N2, H2S); !alert.isEmpty()) {
+        std::fprintf(stderr, "Fluid not loaded: %s\n", qPrintable(alert));
+        loaded = false;
+        return;
+    }
     loaded = static_cast<Oil1&>(*oil).setDistributionParameters(alpha, beta, CO2, N2, H2S);
     if (!loaded)
         std::fprintf(stderr,

@@ -66,6 +66,9 @@ enum class FlashOutcome { twoPhases, onePhase, failed };
 // Results of calculateIsochors and of the first point of an isochore.
 enum class isochor_result : std::int8_t {
     both_made = -2,       // both isochores made
+    // Both made, but the two-phase one holds the homogenisation point alone: no two-phase
+    // state was found below it (the log says so).
+    only_homogenisation_point = -3,
     started = 0,          // the first point of the two-phase isochore was found
     below_envelope = 1,   // Th below the branch's temperatures
     above_envelope = 2,   // Th 2 degrees or more above them
@@ -194,7 +197,9 @@ public:
     [[nodiscard]] FlashOutcome calculateFlash(double T, double P, std::optional<FluidRecord> liquid,
                                               std::optional<FluidRecord> vapour);
     // The last flash's liquid or vapour (any other phase: the vapour) as a new component fluid.
-    void recuperateFlashedFluid(FluidRecord record, phase_kind phase);
+    // False, with the record untouched, when the last flash gave no two phases (it failed or
+    // stayed one phase) or none was run: there is no phase to recover.
+    [[nodiscard]] bool recuperateFlashedFluid(FluidRecord record, phase_kind phase);
     // Single-phase properties of the feed at T (K) and P (bar), left in the engine; true when
     // the equation of state gave a finite density.
     bool calculateBulkDensity(double T, double P, PhaseModel model);
@@ -252,11 +257,15 @@ public:
 
 private:
     bool isEngineReady() const { return oil && loaded; }
+    // The first two-phase step from the homogenisation point. Next to the critical point the
+    // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
+    // starts afresh from Th with half the factor each time, down to the smallest factor.
+    [[nodiscard]] std::optional<equilibrium_failure> leaveHomogenisationPoint();
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
     // The engine's flash, keeping the feed; the flashed phases of a two-phase answer are kept
-    // for recuperateFlashedFluid.
+    // for recuperateFlashedFluid, any other answer leaves none.
     Oil::FlashResult runFlash(double T, double P);
     // A component's critical data as the flash used them.
     struct ComponentData
@@ -342,7 +351,7 @@ private:
     bool stockTankWasStopped = false;
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     std::optional<Oil::StockTank> stockTankResults;  // of the last stock-tank calculation
-    std::vector<double> flashedLiquid;  // of the last two-phase flash
+    std::vector<double> flashedLiquid;  // of the last flash, when it gave two phases
     std::vector<double> flashedVapour;
 };
 

@@ -1,4 +1,4 @@
-// The trapping pressure of an isochore: the one record operation that runs the engine.
+// The trapping pressure of an isochore: the record operations that run the engine.
 #include "calc/CIsochor.h"
 
 #include "calc/CPhaseDiagram.h"
@@ -6,36 +6,69 @@
 #include "calc/FluidRecordKeys.h"
 
 #include <cmath>
+#include <memory>
 
 namespace quorvel {
+
+namespace {
+
+// A calculation interface on the diagram's fluid, homogeneous at the given molar volume.
+std::unique_ptr<CalculationInterface> homogeneousFluid(const CPhaseDiagram& diagram, Homogenisation homog,
+                                                       double bulkVolume)
+{
+    const FluidRecord& model = diagram.thermoModel();
+    auto calculation = std::make_unique<CalculationInterface>(fluidTypeOf(model), EquationOfState::pengRobinson);
+    calculation->setThermodynamicModel(model);
+    calculation->setHomog(homog);
+    calculation->setBulkVolume(bulkVolume);
+    return calculation;
+}
+
+// The homogeneous fluid's pressure (bar) at T (kelvin); none without an engine for the fluid,
+// a molar volume or a positive pressure at it.
+std::optional<double> pressureAt(CalculationInterface& calculation, double T)
+{
+    if (!(calculation.getBulkVolume() > 0))
+        return std::nullopt;
+    calculation.setTh(T);
+    const double P = calculation.calculateTrappingPressure(T);
+    if (!(std::isfinite(P) && P > 0) || !calculation.engine())
+        return std::nullopt;
+    return P;
+}
+
+} // namespace
+
+std::optional<double> CIsochor::homogeneousPressure(double T) const
+{
+    const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
+    if (!diagram)
+        return std::nullopt;
+    return pressureAt(*homogeneousFluid(*diagram, mHomog, mBulkVolume), T);
+}
 
 double CIsochor::calculateTrappingPressure(double T)
 {
     const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
     if (!diagram)
         return 0;
-    const FluidRecord& model = diagram->thermoModel();
-    CalculationInterface calculation(fluidTypeOf(model), EquationOfState::pengRobinson);
-    calculation.setThermodynamicModel(model);
-    calculation.setHomog(mHomog);
-    calculation.setBulkVolume(mBulkVolume);
-    calculation.setTh(T);
-    const double P = calculation.calculateTrappingPressure(T);
-    if (!std::isfinite(P) || !calculation.engine())
+    const std::unique_ptr<CalculationInterface> calculation = homogeneousFluid(*diagram, mHomog, mBulkVolume);
+    const std::optional<double> P = pressureAt(*calculation, T);
+    if (!P)
         return 0;  // no engine for this fluid, or no pressure at this volume: nothing calculated
 
     mTrap = T;
-    mPtrap = P;
-    calculation.setTh(T);
-    calculation.setPh(mPtrap);
-    calculation.calculateGOR();
-    calculation.calculateBulkDensity(mTrap, mPtrap, calculation.homogeneousPhaseModel());
-    mGOR = calculation.getGOR()[0];
-    mAPI = calculation.getAPI()[0];
-    mCH4 = calculation.getCH4();
-    mBulkMolarWeight = calculation.engine()->bulkMolarWeight();
-    mBulkDensity0 = calculation.engine()->bulkDensity();
-    mBulkDensity1 = calculation.engine()->bulkDensityStandingKatz();
+    mPtrap = *P;
+    calculation->setTh(T);
+    calculation->setPh(mPtrap);
+    calculation->calculateGOR();
+    calculation->calculateBulkDensity(mTrap, mPtrap, calculation->homogeneousPhaseModel());
+    mGOR = calculation->getGOR()[0];
+    mAPI = calculation->getAPI()[0];
+    mCH4 = calculation->getCH4();
+    mBulkMolarWeight = calculation->engine()->bulkMolarWeight();
+    mBulkDensity0 = calculation->engine()->bulkDensity();
+    mBulkDensity1 = calculation->engine()->bulkDensityStandingKatz();
     return mPtrap;
 }
 

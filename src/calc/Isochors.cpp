@@ -114,6 +114,21 @@ void reportDewPointChosen(double Th, const std::pair<double, double>& dew, doubl
                         .toUtf8()
                         .constData());
     log->showWindow();
+    log->scrollToEnd();
+}
+
+// Tells in the shared log window that the two-phase isochore is its homogenisation point
+// alone, and why.
+void reportHomogenisationPointAlone(double Th)
+{
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->appendText(formatString("\nTh = %.2lf°C: only the homogenisation point of the two-phase isochor could be "
+                                 "traced: the equilibrium solve found no two-phase state below it, down to steps of "
+                                 "%.3lf of the first one. The one-phase isochor is made.\n",
+                                 Th, kSmallestIsochorStep)
+                        .toUtf8()
+                        .constData());
+    log->showWindow();
 }
 
 QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)
@@ -217,16 +232,32 @@ isochor_result CalculationInterface::firstIsochor2Point(double* T, double* P)
     return isochor_result::started;
 }
 
+std::optional<equilibrium_failure> CalculationInterface::leaveHomogenisationPoint()
+{
+    std::optional<equilibrium_failure> outcome;
+    for (step = 1; step >= kSmallestIsochorStep; step *= 0.5) {
+        oil->startNewCurve();
+        oil->followIsochore(bulkVolume);
+        outcome = oil->stepAlongIsochore(step, kIsochorStepT);
+        if (outcome == equilibrium_failure::none)
+            break;
+    }
+    return outcome;
+}
+
 step_code CalculationInterface::nextIsochor2Point(double* T, double* P)
 {
-    oil->followIsochore(bulkVolume);
-    std::optional<equilibrium_failure> outcome = oil->stepAlongIsochore(step, kIsochorStepT);
-    const auto solveFailed = [&] { return outcome && *outcome != equilibrium_failure::none; };
-    if (solveFailed()) {
-        do {
+    std::optional<equilibrium_failure> outcome;
+    if (oil->stepCounter() == 0) {
+        outcome = leaveHomogenisationPoint();
+    } else {
+        oil->followIsochore(bulkVolume);
+        outcome = oil->stepAlongIsochore(step, kIsochorStepT);
+        const auto solveFailed = [&] { return outcome && *outcome != equilibrium_failure::none; };
+        while (solveFailed() && step >= kSmallestIsochorStep) {
             step *= 0.5;
             outcome = oil->stepAlongIsochore(step, kIsochorRetryStepT);
-        } while (solveFailed() && step >= kSmallestIsochorStep);
+        }
     }
     error = outcome.value_or(equilibrium_failure::solve_failed);
     if (error != equilibrium_failure::none) {
@@ -276,13 +307,18 @@ bool CalculationInterface::isOnePhaseAt(double T, double P)
 step_code CalculationInterface::nextIsochor1Point(double* T, double* P)
 {
     const double dT = oil->isochoreReversed() ? kReversedMonophasicStepT : kMonophasicStepT;
-    const double next = currentPhase->temperatureK() + dT;
+    const double current = currentPhase->temperatureK();
+    const double next = current + dT;
     currentPhase->temperature(next);
     currentPhase->calculate_pressure();
     const double pressure = currentPhase->pressurePa();
-    // No point at a pressure the inclusion cannot hold, nor where its fluid splits in two.
-    if (!(pressure > 0) || !isOnePhaseAt(next, pressure))
+    // No point at a pressure the inclusion cannot hold, nor where its fluid splits in two;
+    // the walk stays on its last point.
+    if (!(pressure > 0) || !isOnePhaseAt(next, pressure)) {
+        currentPhase->temperature(current);
+        currentPhase->calculate_pressure();
         return step_code::failed;
+    }
     *T = celsius(next);
     *P = pressure * kBarPerPascal;
     if (*P > Pmax || next > Tmax || *T < Tmin)
@@ -398,6 +434,10 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
     diagram->monophasicIsochors().push_back(onePhase);
     if (monophasic)
         *monophasic = onePhase;
+    if (twoPhase->points().size() == 1) {
+        reportHomogenisationPointAlone(Th);
+        return isochor_result::only_homogenisation_point;
+    }
     return isochor_result::both_made;
 }
 

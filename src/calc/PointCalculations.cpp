@@ -38,10 +38,8 @@ Oil::FlashResult CalculationInterface::runFlash(double T, double P)
 {
     const FeedKeeper keeper(*oil);
     Oil::FlashResult result = oil->flash(T, P);
-    if (result.twoPhases()) {
-        flashedLiquid = result.liquid_composition;
-        flashedVapour = result.vapour_composition;
-    }
+    flashedLiquid = result.liquid_composition;  // empty unless two phases
+    flashedVapour = result.vapour_composition;
     return result;
 }
 
@@ -52,11 +50,9 @@ FlashOutcome CalculationInterface::calculateFlash(double T, double P, std::optio
         return FlashOutcome::failed;
     if (const Oil::FlashResult result = runFlash(T, P); !result.twoPhases())
         return result.failure == equilibrium_failure::one_phase ? FlashOutcome::onePhase : FlashOutcome::failed;
-    if (liquid)
-        recuperateFlashedFluid(*liquid, phase_kind::liquid);
-    if (vapour)
-        recuperateFlashedFluid(*vapour, phase_kind::vapour);
-    return FlashOutcome::twoPhases;
+    const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid))
+                           && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour));
+    return recovered ? FlashOutcome::twoPhases : FlashOutcome::failed;
 }
 
 // The alpha-beta model fluid's critical data are not the loaded ones: its phase models hold
@@ -72,12 +68,12 @@ CalculationInterface::ComponentData CalculationInterface::flashedComponentData(i
             oil->acentricFactor()[i], oil->componentMolarWeight()[i]};
 }
 
-void CalculationInterface::recuperateFlashedFluid(FluidRecord record, phase_kind phase)
+bool CalculationInterface::recuperateFlashedFluid(FluidRecord record, phase_kind phase)
 {
     const std::vector<double>& x = phase == phase_kind::liquid ? flashedLiquid : flashedVapour;
     const short n = isEngineReady() ? oil->componentCount() : 0;
     if (n == 0 || static_cast<int>(x.size()) != n)
-        return;  // no flash to take the phase from
+        return false;  // no flash to take the phase from
 
     record.setValue(fluidkey::name, QStringLiteral("Flash"));
     record.setValue(fluidkey::comment, QString());
@@ -100,6 +96,7 @@ void CalculationInterface::recuperateFlashedFluid(FluidRecord record, phase_kind
         component.setValue(componentkey::mole, x[i] * 100);
         components.append(component);
     }
+    return true;
 }
 
 bool CalculationInterface::calculateBulkDensity(double T, double P, PhaseModel model)

@@ -256,7 +256,7 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
     return status;
 }
 
-void fillMontelSplittedFluid(Dictionary fluid, std::span<const double> z, int count, int lastCarbonNumber,
+bool fillMontelSplittedFluid(Dictionary fluid, std::span<const double> z, int count, int lastCarbonNumber,
                              double N2, double CO2, double H2S, double zC7plus, double mwC7plus, double SGC7plus)
 {
     Array components;
@@ -275,16 +275,20 @@ void fillMontelSplittedFluid(Dictionary fluid, std::span<const double> z, int co
         heavyCuts.push_back(makeSplitCut(carbonNumber, z[i], QStringLiteral("C%1"), kSplitCutCorrelation));
         zSum += z[i];
     }
-    const SplitCut plus = closeOrMatchHeavyPart(heavyCuts, m, zC7plus - zSum, {zC7plus, mwC7plus, SGC7plus},
-                                                fluid.stringValue(fluidkey::name), CorrelationCode::jianzhong0,
-                                                kSplitCutCorrelation);
-    for (const SplitCut& cut : heavyCuts) {
-        writeSplitCut(cut);
-        components.append(cut.record);
+    const HeavyPartTarget target{zC7plus, mwC7plus, SGC7plus};
+    const std::optional<SplitCut> plus =
+        closeOrMatchHeavyPart(heavyCuts, m, zC7plus - zSum, target, fluid.stringValue(fluidkey::name),
+                              heaviestMolarWeight(components), CorrelationCode::jianzhong0, kSplitCutCorrelation);
+    if (plus) {
+        for (const SplitCut& cut : heavyCuts) {
+            writeSplitCut(cut);
+            components.append(cut.record);
+        }
+        writeSplitCut(*plus);
+        components.append(plus->record);
     }
-    writeSplitCut(plus);
-    components.append(plus.record);
     fluid.setValue(fluidkey::components, components);
+    return plus.has_value();
 }
 
 Dictionary getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool)
@@ -296,7 +300,9 @@ Dictionary getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber
     const CompositionSummary& s = fit.summary;
     const int last = clampPlusCarbonNumber(lastCarbonNumber, source.stringValue(fluidkey::name));
     const HeavyPartTarget heavy = readHeavyPartTarget(source);
-    fillMontelSplittedFluid(fluid, fit.z, fit.count, last, s.N2, s.CO2, s.H2S, fit.C7plusFit, heavy.mw, heavy.SG);
+    if (!fillMontelSplittedFluid(fluid, fit.z, fit.count, last, s.N2, s.CO2, s.H2S, fit.C7plusFit, heavy.mw,
+                                 heavy.SG))
+        appendUnsplitHeavyPart(source, {fit.C7plusFit, heavy.mw, heavy.SG}, fluid.arrayValue(fluidkey::components));
     finishSplit(source, fluid, fit, FluidType::carbonNumbers, writeLog);
     return fluid;
 }

@@ -16,9 +16,15 @@ namespace quorvel {
 namespace {
 
 constexpr CorrelationCode kSplitCorrelation = CorrelationCode::riaziAlSahhaf;
+constexpr int kLastTableCarbonNumber = 45;
+constexpr double kCH2MolarWeight = 14.027;  // g/mol
+// Carbon numbers within which the mean of a crude oil's plus fraction lies above its first.
+constexpr int kLongestPlusFractionTail = 35;
+// Relative spread of a cut's molar weight about the table's.
+constexpr double kCutSpread = 0.15;
 constexpr CorrelationCode kUnmatchedPlusCorrelation = CorrelationCode::jianzhong0;
-// Gravities of heavy petroleum fractions, from heptane to asphaltenes: a plus fraction that
-// would close a split outside them is not taken.
+// Gravities of heavy petroleum fractions, from heptane to asphaltenes: a split whose cut or
+// plus fraction falls outside them is not taken.
 constexpr double kLightestPlusFraction = 0.65;
 constexpr double kDensestPlusFraction = 1.2;
 // Stored C7+ values within this relative distance of the components' own are kept as
@@ -135,9 +141,8 @@ int clampLastCarbonNumber(int lastCarbonNumber, const QString& fluidName)
     return clamped;
 }
 
-// The plus fraction that closes the heavy part's mass and volume on the target; false when
-// it would not be plausible: not heavier than the cut before it, or with a gravity outside
-// those of heavy petroleum fractions.
+// The plus fraction's molar weight and gravity that close the heavy part's mass and volume
+// on the target; false when no positive mass and volume are left for it.
 bool closeWithPlusFraction(const std::vector<SplitCut>& cuts, SplitCut& plus, const HeavyPartTarget& target)
 {
     if (!(plus.z > 0) || !(target.SG > 0))
@@ -154,14 +159,142 @@ bool closeWithPlusFraction(const std::vector<SplitCut>& cuts, SplitCut& plus, co
         return false;
     plus.mw = plusMass / plus.z;
     plus.SG = plusMass / plusVolume;
-    const double lastMw = cuts.empty() ? 0 : cuts.back().mw;
-    return std::isfinite(plus.mw) && plus.mw > lastMw && plus.SG >= kLightestPlusFraction
-           && plus.SG <= kDensestPlusFraction;
+    return isPositiveFinite(plus.mw) && isPositiveFinite(plus.SG);
+}
+
+// The table's molar weight of a carbon number, continued by one CH2 group per carbon number
+// beyond the table's end.
+double tableMolarWeight(int carbonNumber)
+{
+    const int last = std::min(carbonNumber, kLastTableCarbonNumber);
+    return getKatzFiroozabadiMolarWeight(last) + kCH2MolarWeight * (carbonNumber - last);
+}
+
+QString gravityOutsidePetroleum(const QString& name, double SG)
+{
+    return QStringLiteral("%1 would have a gravity of %2, outside the %3 to %4 of petroleum fractions")
+        .arg(name, number(SG), number(kLightestPlusFraction), number(kDensestPlusFraction));
+}
+
+bool isPetroleumGravity(double SG) { return SG >= kLightestPlusFraction && SG <= kDensestPlusFraction; }
+
+// The split with its molar weights and gravities matched to the target; none, with the log
+// line of the refusal, when that split is not plausible.
+std::optional<SplitCut> matchOrRefuse(std::vector<SplitCut>& cuts, SplitCut plus, const HeavyPartTarget& target,
+                                      const QString& fluidName, double heaviestLightEnd)
+{
+    matchHeavyPart(cuts, plus, target, fluidName);
+    if (const std::optional<QString> reason = implausibleSplit(cuts, plus, heaviestLightEnd)) {
+        refuseSplit(fluidName, plus.carbonNumber, *reason);
+        return std::nullopt;
+    }
+    return plus;
 }
 
 }  // namespace
 
 CompositionSummary analyseFluidComposition(const Dictionary& fluid) { return summarise(fluid, nullptr); }
+
+MolarWeightRange plausibleCutMolarWeights(int carbonNumber)
+{
+    const double table = tableMolarWeight(carbonNumber);
+    return {table * (1 - kCutSpread), table * (1 + kCutSpread)};
+}
+
+MolarWeightRange plausiblePlusMolarWeights(int firstCarbonNumber)
+{
+    const double table = tableMolarWeight(firstCarbonNumber);
+    return {table * (1 - kCutSpread), table + kCH2MolarWeight * kLongestPlusFractionTail};
+}
+
+std::optional<QString> implausibleSplit(const std::vector<SplitCut>& cuts, const SplitCut& plus,
+                                        double heaviestLightEnd)
+{
+    double previous = heaviestLightEnd;
+    QString previousName = QStringLiteral("the light ends");
+    for (const SplitCut& cut : cuts) {
+        const QString name = QStringLiteral("cut C%1").arg(cut.carbonNumber);
+        const MolarWeightRange range = plausibleCutMolarWeights(cut.carbonNumber);
+        if (!(cut.mw > range.lowest && cut.mw < range.highest))
+            return QStringLiteral("%1 would weigh %2 g/mol, outside the %3 to %4 g/mol a cut of carbon number %5 "
+                                  "weighs")
+                .arg(name, number(cut.mw), number(range.lowest), number(range.highest))
+                .arg(cut.carbonNumber);
+        if (!(cut.mw > previous))
+            return QStringLiteral("%1 would weigh %2 g/mol, no more than %3 (%4 g/mol)")
+                .arg(name, number(cut.mw), previousName, number(previous));
+        if (!isPetroleumGravity(cut.SG))
+            return gravityOutsidePetroleum(name, cut.SG);
+        previous = cut.mw;
+        previousName = name;
+    }
+    const QString name = QStringLiteral("the plus fraction C%1+").arg(plus.carbonNumber);
+    const MolarWeightRange range = plausiblePlusMolarWeights(plus.carbonNumber);
+    if (!(plus.mw > previous) || !(plus.mw > range.lowest))
+        return QStringLiteral("%1 would weigh %2 g/mol, no more than %3 (%4 g/mol)")
+            .arg(name, number(plus.mw), previousName, number(std::max(previous, range.lowest)));
+    if (!(plus.mw <= range.highest))
+        return QStringLiteral("%1 would weigh %2 g/mol, above the %3 g/mol of carbon number %4 and %5 more CH2 "
+                              "groups, the heaviest a plus fraction of a crude oil can be")
+            .arg(name, number(plus.mw), number(range.highest))
+            .arg(plus.carbonNumber)
+            .arg(kLongestPlusFractionTail);
+    if (!isPetroleumGravity(plus.SG))
+        return gravityOutsidePetroleum(name, plus.SG);
+    return std::nullopt;
+}
+
+double heaviestMolarWeight(const Array& components)
+{
+    double heaviest = 0;
+    for (const Value& element : components)
+        heaviest = std::max(heaviest, element.toDictionary().doubleValue(componentkey::mw));
+    return heaviest;
+}
+
+void refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason)
+{
+    writeCharacterisationLog(QStringLiteral("Splitting %1: no plausible split ends in C%2+: %3; the heavy part is "
+                                            "left unsplit.\n")
+                                 .arg(fluidName)
+                                 .arg(plusCarbonNumber)
+                                 .arg(reason));
+}
+
+void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array components)
+{
+    Array heavy;
+    double z = 0;
+    for (const Value& element : source.arrayValue(fluidkey::components)) {
+        const Dictionary component = element.toDictionary();
+        if (isLightComponentName(component.stringValue(componentkey::name))
+            || component.intValue(componentkey::nc) <= kSpeciesLastLight)
+            continue;
+        heavy.append(copyComponent(component, true));
+        z += moleFraction(component);
+    }
+    if (!(z > 0)) {
+        components.append(unsplitHeavyPart(target));
+        return;
+    }
+    for (const Value& element : heavy) {
+        Dictionary component = element.toDictionary();
+        component.setValue(componentkey::mole, component.doubleValue(componentkey::mole) * target.z / z);
+        components.append(component);
+    }
+}
+
+Dictionary unsplitHeavyPart(const HeavyPartTarget& target)
+{
+    Dictionary component;
+    setComponentName(QStringLiteral("C7+"), component, CorrelationCode::jianzhong0);
+    component.setValue(componentkey::mole, target.z * 100);
+    if (isPositiveFinite(target.mw) && isPositiveFinite(target.SG)) {
+        component.setValue(componentkey::mw, target.mw);
+        component.setValue(componentkey::sg, target.SG);
+    }
+    return component;
+}
 
 void matchHeavyPart(std::vector<SplitCut>& cuts, SplitCut& plus, const HeavyPartTarget& target,
                     const QString& fluidName)
@@ -195,7 +328,8 @@ SplitCut makeSplitCut(int carbonNumber, double z, const QString& nameFormat, Cor
 {
     Dictionary record;
     setComponentName(nameFormat.arg(carbonNumber), record, code);
-    return {record, z, getKatzFiroozabadiMolarWeight(carbonNumber), record.doubleValue(componentkey::sg)};
+    return {record, carbonNumber, z, getKatzFiroozabadiMolarWeight(carbonNumber),
+            record.doubleValue(componentkey::sg)};
 }
 
 void writeSplitCut(const SplitCut& cut)
@@ -206,20 +340,20 @@ void writeSplitCut(const SplitCut& cut)
     record.setValue(componentkey::sg, cut.SG);
 }
 
-SplitCut closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
-                               const HeavyPartTarget& target, const QString& fluidName,
-                               CorrelationCode closingCode, CorrelationCode matchingCode)
+std::optional<SplitCut> closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                                              const HeavyPartTarget& target, const QString& fluidName,
+                                              double heaviestLightEnd, CorrelationCode closingCode,
+                                              CorrelationCode matchingCode)
 {
     SplitCut plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, closingCode);
-    if (closeWithPlusFraction(cuts, plus, target))
+    if (closeWithPlusFraction(cuts, plus, target) && !implausibleSplit(cuts, plus, heaviestLightEnd))
         return plus;
     writeCharacterisationLog(QStringLiteral("Splitting %1: the plus fraction C%2+ would have no plausible molar weight "
                                             "or gravity; the split is matched instead.\n")
                                  .arg(fluidName)
                                  .arg(plusCarbonNumber));
-    plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, matchingCode);
-    matchHeavyPart(cuts, plus, target, fluidName);
-    return plus;
+    return matchOrRefuse(cuts, makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, matchingCode), target,
+                         fluidName, heaviestLightEnd);
 }
 
 void logAverageDeviations(double ard, double aad)
@@ -282,22 +416,27 @@ void fillSplittedFluids(const Dictionary& source, Dictionary splitFluid, const S
         zPlus += fractions[i];
     const int plusCarbonNumber = n - 1 + kFirstSplitCarbonNumber;
 
-    SplitCut plus;
+    Array components = splitFluid.arrayValue(fluidkey::components);
+    const double heaviestLightEnd = heaviestMolarWeight(components);
+    std::optional<SplitCut> plus;
     if (matching) {
-        plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, kSplitCorrelation);
-        matchHeavyPart(cuts, plus, target, fluidName);
+        plus = matchOrRefuse(cuts, makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, kSplitCorrelation), target,
+                             fluidName, heaviestLightEnd);
     } else {
-        plus = closeOrMatchHeavyPart(cuts, plusCarbonNumber, zPlus, target, fluidName, kUnmatchedPlusCorrelation,
-                                     kSplitCorrelation);
+        plus = closeOrMatchHeavyPart(cuts, plusCarbonNumber, zPlus, target, fluidName, heaviestLightEnd,
+                                     kUnmatchedPlusCorrelation, kSplitCorrelation);
+    }
+    if (!plus) {
+        appendUnsplitHeavyPart(source, target, components);
+        return;
     }
 
-    Array components = splitFluid.arrayValue(fluidkey::components);
     for (const SplitCut& cut : cuts) {
         writeSplitCut(cut);
         components.append(cut.record);
     }
-    writeSplitCut(plus);
-    components.append(plus.record);
+    writeSplitCut(*plus);
+    components.append(plus->record);
 }
 
 void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary splitFluid)
@@ -305,14 +444,7 @@ void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary splitFluid
     const HeavyPartTarget target = readHeavyPartTarget(source);
     if (!(target.z > 0))
         return;
-    Dictionary component;
-    setComponentName(QStringLiteral("C7+"), component, CorrelationCode::jianzhong0);
-    component.setValue(componentkey::mole, target.z * 100);
-    if (isPositiveFinite(target.mw) && isPositiveFinite(target.SG)) {
-        component.setValue(componentkey::mw, target.mw);
-        component.setValue(componentkey::sg, target.SG);
-    }
-    splitFluid.arrayValue(fluidkey::components).append(component);
+    splitFluid.arrayValue(fluidkey::components).append(unsplitHeavyPart(target));
 }
 
 void compareSplittedFluids(const Dictionary& source, Dictionary splitFluid, double& ardx, double& aadx,

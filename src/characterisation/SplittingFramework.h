@@ -9,6 +9,7 @@
 #include "thermo/CorrelationCodes.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -52,15 +53,34 @@ struct HeavyPartTarget
 };
 HeavyPartTarget readHeavyPartTarget(const Dictionary& source);
 
-// One single-carbon-number cut (or plus fraction) of a split: its record, mole fraction,
-// molar weight and gravity.
+// One single-carbon-number cut (or plus fraction) of a split: its record, carbon number
+// (the first one of a plus fraction), mole fraction, molar weight and gravity.
 struct SplitCut
 {
     Dictionary record;
+    int carbonNumber = 0;
     double z = 0;
     double mw = 0;
     double SG = 0;
 };
+
+// The molar weights a split may give (g/mol). The cuts of one carbon number measured in crude
+// oils weigh within about a tenth of the generalised table's value (paraffinic cuts heavier,
+// aromatic and naphthenic ones lighter: n-heptane 100.2 and toluene 92.1 g/mol about the
+// table's 96 for C7): a cut may differ from the table by 15 %. A plus fraction C(n)+ holds
+// carbon numbers n and up, in amounts falling with carbon number; in crude oils and
+// condensates the mean carbon number of such a fraction lies well within 35 above its first
+// one (heavy oils, the longest tails, fall e-fold over 15 to 20), so C(n)+ weighs at most the
+// table's n plus 35 CH2 groups and at least a cut of carbon number n. The
+// heaviest plus fraction, C45+, is then held below about 1,030 g/mol, the molar weights
+// published for vacuum residues and asphaltenes (500 to 1,000 g/mol).
+struct MolarWeightRange
+{
+    double lowest = 0;
+    double highest = 0;
+};
+MolarWeightRange plausibleCutMolarWeights(int carbonNumber);
+MolarWeightRange plausiblePlusMolarWeights(int firstCarbonNumber);
 
 // The cut of a carbon number named by nameFormat ("C%1", "C%1+"), characterised with the
 // correlation code, with its table molar weight and the correlation's gravity.
@@ -74,20 +94,44 @@ void matchHeavyPart(std::vector<SplitCut>& cuts, SplitCut& plus, const HeavyPart
 // Writes the cut's mole percent, molar weight and gravity into its record.
 void writeSplitCut(const SplitCut& cut);
 
+// Why the cuts and plus fraction are no petroleum fluid's, or nothing when they may be: every
+// cut within its plausible molar weights, heavier than the heaviest light end (g/mol) and
+// than the cut before it, the plus fraction heavier than the last cut and within its
+// plausible molar weights, every gravity within those of petroleum fractions.
+std::optional<QString> implausibleSplit(const std::vector<SplitCut>& cuts, const SplitCut& plus,
+                                        double heaviestLightEnd);
+
 // The plus fraction C(n)+ of fraction zPlus (made with closingCode) whose molar weight and
-// gravity close the heavy part's mass and volume on the target; when that plus fraction
-// would not be plausible (not heavier than the cut before it, or a gravity outside those of
-// heavy petroleum fractions), one log line and the heavy part matched instead, the plus
-// fraction made with matchingCode.
-SplitCut closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
-                               const HeavyPartTarget& target, const QString& fluidName,
-                               CorrelationCode closingCode, CorrelationCode matchingCode);
+// gravity close the heavy part's mass and volume on the target; when that split would not be
+// plausible (implausibleSplit), one log line and the heavy part matched instead, the plus
+// fraction made with matchingCode; when the matched split is not plausible either, none:
+// refuseSplit has said why, and the heavy part stays unsplit.
+std::optional<SplitCut> closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                                              const HeavyPartTarget& target, const QString& fluidName,
+                                              double heaviestLightEnd, CorrelationCode closingCode,
+                                              CorrelationCode matchingCode);
+
+// The largest "mw" among the components (0 for none): the heaviest light end of a split
+// record before its cuts are added.
+double heaviestMolarWeight(const Array& components);
+
+// The log line of a split refused for the reason given: the heavy part is left unsplit.
+void refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason);
+
+// The one component of a heavy part left unsplit: "C7+" with the target's fraction, molar
+// weight and gravity (these two only when positive).
+Dictionary unsplitHeavyPart(const HeavyPartTarget& target);
+
+// Appends the source's heavy components as they are, their fractions scaled to add up to the
+// target's (the one unsplitHeavyPart when the source's components hold no heavy part).
+void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array components);
 
 // Appends C7 .. C(L) and the plus fraction C(L+1)+ (fewer when the fractions end
 // earlier) to the split record's components. L is clamped to 6 .. 44. With matching the
 // heavy part's mixed molar weight and gravity equal the target's; without it the plus
 // fraction carries the difference, and matching is used when that plus fraction would not
-// be plausible (closeOrMatchHeavyPart).
+// be plausible (closeOrMatchHeavyPart). A split with no plausible result is refused with a
+// log line: the source's heavy components are appended unsplit instead.
 void fillSplittedFluids(const Dictionary& source, Dictionary splitFluid, const SplitFractions& fractions, int count,
                         int lastCarbonNumber, bool matching);
 

@@ -1,5 +1,7 @@
 #include "editor/AlphaBetaSheet.h"
 
+#include "calc/QuantityRules.h"
+
 #include "characterisation/AlphaBetaDistribution.h"
 #include "editor/FluidModelController.h"
 #include "editor/SaturationCells.h"
@@ -47,13 +49,6 @@ ValueStepper* makeStepper(QWidget* parent, const QString& outlet, double increme
     stepper->setIncrement(increment);
     stepper->setFixedWidth(18);
     return stepper;
-}
-
-std::optional<double> numberOfText(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "editor/FlashSheet.h"
 
 #include "calc/CalculationInterface.h"
+#include "calc/QuantityRules.h"
+#include "calc/Units.h"
 #include "editor/FluidModelController.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
@@ -122,8 +124,8 @@ void FlashSheet::onClickFlash()
     const QLineEdit* psat = mEditor.control<QLineEdit>("mPsatEditField0");
     mFlashT->setText(tsat->text());
     mFlashP->setText(psat->text());
-    mFlashTValue = tsat->text().trimmed().toDouble();
-    mFlashPValue = psat->text().trimmed().toDouble();
+    mFlashTValue = numberOfText(tsat->text()).value_or(0);
+    mFlashPValue = numberOfText(psat->text()).value_or(0);
     mSpinFlashT->setValue(mFlashTValue);
     mSpinFlashP->setValue(mFlashPValue);
     mFlashTUnitCode = TemperatureUnit::celsius;
@@ -179,6 +181,20 @@ double FlashSheet::getFlashPressure() const
 
 // --- The flash
 
+// Why the flash cannot run at the sheet's temperature and pressure: an empty field, or a
+// value out of its range; empty when it can.
+QString FlashSheet::conditionsAlert() const
+{
+    if (mFlashT->text().trimmed().isEmpty())
+        return emptyFieldAlert(InputQuantity::temperature);
+    if (mFlashP->text().trimmed().isEmpty())
+        return emptyFieldAlert(InputQuantity::pressure);
+    if (QString alert = valueAlert(InputQuantity::temperature, units::celsius(getFlashTemperature()), mFlashT->text().trimmed());
+        !alert.isEmpty())
+        return alert;
+    return valueAlert(InputQuantity::pressure, getFlashPressure(), mFlashP->text().trimmed());
+}
+
 FlashOutcome FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour)
 {
     if (!mEditor.hasSelectedFluid() || mEditor.fluids().isEmpty())
@@ -200,6 +216,10 @@ int FlashSheet::insertionRow() const
 
 void FlashSheet::onGetFlashedLiquidVapour()
 {
+    if (const QString refusal = conditionsAlert(); !refusal.isEmpty()) {
+        showAlert(refusal);
+        return;
+    }
     const FluidRecord liquid;
     const FluidRecord vapour;
     const int row = insertionRow();
@@ -216,6 +236,10 @@ void FlashSheet::onGetFlashedLiquidVapour()
 
 void FlashSheet::addFlashedFluid(bool liquid)
 {
+    if (const QString refusal = conditionsAlert(); !refusal.isEmpty()) {
+        showAlert(refusal);
+        return;
+    }
     const FluidRecord phase;
     const int row = insertionRow();
     const FlashOutcome outcome = liquid ? calculateFlash(phase, std::nullopt) : calculateFlash(std::nullopt, phase);

@@ -51,6 +51,7 @@ private:
     void makePanel(QWidget* window);
     void connectActions();
     int insertionRow() const;
+    QString conditionsAlert() const;
     void addFlashedFluid(bool liquid);
 
     FluidModelController& mEditor;

@@ -1,11 +1,14 @@
 #include "editor/FluidImports.h"
 
 #include "characterisation/Correlations.h"
+#include "calc/QuantityRules.h"
+#include "characterisation/MeasuredPoint.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
 #include "platform/AlertService.h"
 #include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
+#include "thermo/VLE.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -88,6 +91,14 @@ QString tooMuchMemoryMessage(qint64 recordBudget)
         .arg(QLocale::c().formattedDataSize(recordBudget, 0));
 }
 
+QString tooManyComponentsMessage(qsizetype count)
+{
+    return QObject::tr("The file holds %1 components, more than the %2 a fluid may hold: the memory its "
+                       "calculations take grows as the square of the count. Nothing was imported.")
+        .arg(count)
+        .arg(kMaximumComponentCount);
+}
+
 bool isLineSeparator(QChar c)
 {
     const char16_t u = c.unicode();
@@ -139,7 +150,7 @@ qsizetype skipDigits(QStringView token, qsizetype i)
 }
 
 // The token's value when it is wholly a decimal number: a sign, digits with at most one point
-// and an exponent, nothing else (no comma, letter, "nan" or "inf"). Too large: infinite.
+// and an exponent, nothing else (no comma, letter, "nan" or "inf"). Too large: infinite; too small: 0.
 std::optional<double> wholeNumber(QStringView token)
 {
     qsizetype i = 0;
@@ -165,11 +176,10 @@ std::optional<double> wholeNumber(QStringView token)
     }
     if (i != token.size())
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(token, &ok);
-    if (!ok)  // beyond the range of a double
-        return token[0] == u'-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    return value;
+    // Too small for a double reads as 0; too large, as an infinity the ranges refuse.
+    if (const std::optional<double> value = numberOfText(token.toString()))
+        return value;
+    return token[0] == u'-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
 // The values a quantity can physically take: above (or from) low, up to high.
@@ -238,6 +248,34 @@ CheckedValue checkedValue(const Cell& cell, const QString& columnName, const Phy
     return {*value, {}};
 }
 
+// A NUL character is no separator: a file that holds one is refused where it stands.
+QString nulRefusal(const QString& text)
+{
+    QString refusal;
+    forEachLine(text, [&](QStringView line, qsizetype number) {
+        const qsizetype at = line.indexOf(QChar(0));
+        if (at >= 0)
+            refusal = refusalAt({line.mid(at, 1), number, at + 1}, QObject::tr("The file holds a NUL character."));
+        return refusal.isEmpty();
+    });
+    return refusal;
+}
+
+// Mole percentages that do not sum to 100 beyond what rounding the values explains.
+constexpr double kMoleSumMargin = 0.5;
+
+QString moleSumRefusal(const Cell& cell, double sum)
+{
+    if (std::abs(sum - 100) <= kMoleSumMargin)
+        return {};
+    return refusalAt(cell, QObject::tr("The mole percentages sum to %1 %, not 100 %.").arg(sum, 0, 'g', 6));
+}
+
+QString repeatedColumnRefusal(const Cell& cell)
+{
+    return refusalAt(cell, QObject::tr("The column %1 is named twice.").arg(quoted(cell.token)));
+}
+
 }  // namespace
 
 // --- Fluid table
@@ -265,7 +303,11 @@ const QSet<QString>& componentColumns()
     return columns;
 }
 
-enum class FluidColumn { Component, MolarWeight, Gravity, Name, Reserved, Temperature, Pressure, PhaseSelector, Text };
+enum class FluidColumn {
+    Component, MolarWeight, Gravity, Name, Reserved, Temperature, Pressure, PhaseSelector, TemperatureUnit, Text
+};
+
+constexpr PhysicalRange kTemperatureUnitCode{kTexpKelvin, kTexpCelsius, true, true};
 
 FluidColumn kindOfFluidColumn(const QString& name)
 {
@@ -286,6 +328,8 @@ FluidColumn kindOfFluidColumn(const QString& name)
         return FluidColumn::Pressure;
     if (name == fluidkey::hexp || name == fluidkey::satPhase)
         return FluidColumn::PhaseSelector;
+    if (name == fluidkey::texpUnit)
+        return FluidColumn::TemperatureUnit;
     return FluidColumn::Text;
 }
 
@@ -298,6 +342,7 @@ const PhysicalRange* rangeOfFluidColumn(FluidColumn kind)
     case FluidColumn::Temperature: return &kCelsius;
     case FluidColumn::Pressure: return &kBar;
     case FluidColumn::PhaseSelector: return &kPhaseSelector;
+    case FluidColumn::TemperatureUnit: return &kTemperatureUnitCode;
     case FluidColumn::Name:
     case FluidColumn::Reserved:
     case FluidColumn::Text: break;
@@ -312,6 +357,7 @@ qint64 costOfFluidCell(FluidColumn kind, QStringView token)
     case FluidColumn::Name: return textBytes(token);
     case FluidColumn::MolarWeight:
     case FluidColumn::Gravity:
+    case FluidColumn::TemperatureUnit:
     case FluidColumn::Reserved: return 0;
     case FluidColumn::Temperature:
     case FluidColumn::Pressure:
@@ -349,19 +395,26 @@ QList<QStringView> tokensOf(QStringView line)
     return tokens;
 }
 
-// The header's columns and their kinds, read from the first line that holds a token.
+// The header's columns and their kinds, read from the first line that holds a token, and
+// the refusal of a column named twice.
 struct FluidTableHeader
 {
     QStringList names;
     QList<FluidColumn> kinds;
+    QString refusal;
 };
 
-FluidTableHeader headerOf(const QList<QStringView>& tokens)
+// Mw and SG follow each component they describe; any other column is named once.
+FluidTableHeader headerOf(const QList<QStringView>& tokens, QStringView line, qsizetype number)
 {
     FluidTableHeader header;
     for (QStringView token : tokens) {
+        const FluidColumn kind = kindOfFluidColumn(token.toString());
+        const bool describesAComponent = kind == FluidColumn::MolarWeight || kind == FluidColumn::Gravity;
+        if (!describesAComponent && header.names.contains(token) && header.refusal.isEmpty())
+            header.refusal = repeatedColumnRefusal(cellIn(line, number, token));
         header.names.append(token.toString());
-        header.kinds.append(kindOfFluidColumn(header.names.last()));
+        header.kinds.append(kind);
     }
     return header;
 }
@@ -377,31 +430,79 @@ bool forEachFluidLine(const QString& text,
         if (tokens.isEmpty())  // blank, or nothing but separators
             return true;
         if (!header) {
-            header = headerOf(tokens);
+            header = headerOf(tokens, line, number);
             return true;
         }
         return visit(*header, tokens, line, number);
     });
 }
 
-// Checks every value of a numeric column and reckons the records before any is made: the
-// refusal of the first value, or of the line that passes the budget; empty when all is well.
+// A fitted measured point ("fvcal") keeps its temperature in kelvin unless "TexpUnit" says
+// otherwise: a line with both and no unit is refused, never read as kelvin.
+QString unitRefusal(const FluidTableHeader& header, const QList<QStringView>& tokens, QStringView line,
+                    qsizetype number)
+{
+    const qsizetype columns = std::min(tokens.size(), header.names.size());
+    const auto at = [&](const QString& name) {
+        const qsizetype c = header.names.indexOf(name);
+        return c >= 0 && c < columns ? c : -1;
+    };
+    const qsizetype texp = at(fluidkey::texp);
+    if (texp < 0 || at(fluidkey::fvcal) < 0 || at(fluidkey::texpUnit) >= 0)
+        return {};
+    return refusalAt(cellIn(line, number, tokens[texp]),
+                     QObject::tr("%1 in the column \u201c%2\u201d has no unit: with a \u201c%3\u201d value, a "
+                                 "\u201c%4\u201d value must say it (%5 kelvin, %6 \u00b0C).")
+                         .arg(quoted(tokens[texp]), fluidkey::texp, fluidkey::fvcal, fluidkey::texpUnit)
+                         .arg(kTexpKelvin)
+                         .arg(kTexpCelsius));
+}
+
+// Every value of a line's numeric columns, then the sum of its mole percentages and the unit
+// of its measured point: the first refusal, empty when all is well.
+QString fluidLineRefusal(const FluidTableHeader& header, const QList<QStringView>& tokens, QStringView line,
+                         qsizetype number)
+{
+    const qsizetype columns = std::min(tokens.size(), header.names.size());
+    double moleSum = 0;
+    std::optional<Cell> firstComponent;
+    for (qsizetype c = 0; c < columns; ++c) {
+        const PhysicalRange* range = rangeOfFluidColumn(header.kinds[c]);
+        if (!range)
+            continue;
+        const Cell cell = cellIn(line, number, tokens[c]);
+        const CheckedValue value = checkedValue(cell, header.names[c], *range);
+        if (!value.refusal.isEmpty())
+            return value.refusal;
+        if (header.kinds[c] == FluidColumn::Component) {
+            moleSum += value.value;
+            if (!firstComponent)
+                firstComponent = cell;
+        }
+    }
+    if (firstComponent)
+        if (QString refusal = moleSumRefusal(*firstComponent, moleSum); !refusal.isEmpty())
+            return refusal;
+    return unitRefusal(header, tokens, line, number);
+}
+
+// Checks every line and reckons the records before any is made: the refusal of the header,
+// of the first line refused, or of the line that passes the budget; empty when all is well.
 QString checkFluidTable(const QString& text, qint64 recordBudget)
 {
-    QString refusal;
+    QString refusal = nulRefusal(text);
     qint64 cost = 0;
+    if (!refusal.isEmpty())
+        return refusal;
     forEachFluidLine(text, [&](const FluidTableHeader& header, const QList<QStringView>& tokens, QStringView line,
                                qsizetype number) {
+        refusal = header.refusal.isEmpty() ? fluidLineRefusal(header, tokens, line, number) : header.refusal;
+        if (!refusal.isEmpty())
+            return false;
         cost += kFluidRecordBytes;
         const qsizetype columns = std::min(tokens.size(), header.names.size());
-        for (qsizetype c = 0; c < columns; ++c) {
+        for (qsizetype c = 0; c < columns; ++c)
             cost += costOfFluidCell(header.kinds[c], tokens[c]);
-            if (const PhysicalRange* range = rangeOfFluidColumn(header.kinds[c])) {
-                refusal = checkedValue(cellIn(line, number, tokens[c]), header.names[c], *range).refusal;
-                if (!refusal.isEmpty())
-                    return false;
-            }
-        }
         if (cost > recordBudget)
             refusal = tooMuchMemoryMessage(recordBudget);
         return refusal.isEmpty();
@@ -461,6 +562,7 @@ FluidRecord readFluidLine(const FluidTableHeader& header, const QList<QStringVie
             break;
         case FluidColumn::Name: fluid.setValue(fluidkey::name, tokens[c].toString()); break;
         case FluidColumn::Reserved: ++result.reservedValues; break;
+        case FluidColumn::TemperatureUnit: fluid.setValue(column, int(*wholeNumber(tokens[c]))); break;
         case FluidColumn::Temperature:
         case FluidColumn::Pressure:
         case FluidColumn::PhaseSelector:
@@ -569,8 +671,9 @@ bool forEachWord(const QString& text, const std::function<bool(const Cell&)>& vi
     });
 }
 
-// Reads the table once to check it and reckon its records, then again to make them; a
-// component with fewer than nine values at the end of the file is left out.
+// Reads the table once to check it and reckon its records, then again to make them. A
+// column named twice, a last component short of its nine values and mole percentages that
+// do not sum to 100 are refused.
 ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bool make)
 {
     ComponentTableImport result;
@@ -578,14 +681,25 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
     ComponentRecord component;
     int column = 0;
     qint64 cost = 0;
+    qsizetype count = 0;
+    double moleSum = 0;
+    Cell lastWord, lastMole;
     forEachWord(text, [&](const Cell& word) {
         if (columns.size() < kComponentTableColumns) {
-            if (const std::optional<ComponentColumn> named = columnOfHeaderWord(word.token))
+            if (const std::optional<ComponentColumn> named = columnOfHeaderWord(word.token)) {
+                const bool repeated = std::ranges::any_of(
+                    columns, [&](const ComponentColumn& c) { return c.key == named->key; });
+                if (repeated) {
+                    result.refusal = repeatedColumnRefusal(word);
+                    return false;
+                }
                 columns.append(*named);
+            }
             return true;
         }
         if (!isColumnWord(word.token))
             return true;
+        lastWord = word;
         const ComponentColumn& current = columns[column];
         if (!current.range) {
             if (!isLetter(word.token[0])) {
@@ -602,12 +716,17 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
             result.refusal = value.refusal;
             if (!result.refusal.isEmpty())
                 return false;
+            if (current.key == componentkey::mole) {
+                moleSum += value.value;
+                lastMole = word;
+            }
             if (make)
                 component.setValue(current.key, value.value);
         }
         if (++column < kComponentTableColumns)
             return true;
         column = 0;
+        ++count;
         if (make) {
             result.components.append(component);
             component = ComponentRecord();
@@ -617,6 +736,16 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
         }
         return true;
     });
+    if (!result.refusal.isEmpty())
+        return result;
+    if (count > kMaximumComponentCount)
+        result.refusal = tooManyComponentsMessage(count);
+    else if (column > 0)
+        result.refusal = refusalAt(lastWord, QObject::tr("The last component has %1 of its %2 values.")
+                                                 .arg(column)
+                                                 .arg(kComponentTableColumns));
+    else if (lastMole.line > 0)
+        result.refusal = moleSumRefusal(lastMole, moleSum);
     return result;
 }
 
@@ -624,6 +753,8 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
 
 ComponentTableImport readComponentTable(const QString& text, qint64 recordBudget)
 {
+    if (QString refusal = nulRefusal(text); !refusal.isEmpty())
+        return {.refusal = std::move(refusal)};
     const ComponentTableImport checked = readComponents(text, recordBudget, false);
     return checked.refusal.isEmpty() ? readComponents(text, recordBudget, true) : checked;
 }

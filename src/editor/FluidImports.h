@@ -4,7 +4,8 @@
 // of each component under nine named columns. Both are read whole, as UTF-8 text of at
 // most kMaxImportFileBytes, and taken whole or refused whole: every value of a numeric
 // column must be wholly a number within its physical range, and the records made must fit
-// the import's memory budget, both checked before the first record is made.
+// the import's memory budget, both checked before the first record is made. A component
+// table holds at most kMaximumComponentCount components, the most a fluid may hold.
 
 #include "editor/FluidRecord.h"
 

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
@@ -148,7 +149,6 @@ QWidget* FluidModelController::makeWindow()
     window->setObjectName(FluidModelLayout);
     installApplicationMenus(window);
     auto* central = new QWidget(window);
-    auto* layout = new QGridLayout(central);
 
     mTables.makeTables(central);
     QGroupBox* fluidsBox = mTables.makeFluidsBox(central, [this](QWidget* box) { return mSheets.makeButtons(box); });
@@ -158,23 +158,22 @@ QWidget* FluidModelController::makeWindow()
     QGroupBox* saturationBox = makeSaturationBox(central);
     QGroupBox* chartBox = makeChartBox(central);
 
-    // Two columns, so that the window fits a laptop screen: the fluids over their composition
-    // chart; the components over the model, the stock tank and the saturation point.
-    auto* tankAndSaturation = new QVBoxLayout;
-    tankAndSaturation->addWidget(tankBox);
-    tankAndSaturation->addWidget(saturationBox);
-    tankAndSaturation->addStretch();
-    auto* modelRow = new QHBoxLayout;
-    modelRow->addWidget(modelBox, 1);
-    modelRow->addLayout(tankAndSaturation, 1);
-    layout->addWidget(fluidsBox, 0, 0);
-    layout->addWidget(chartBox, 1, 0);
-    layout->addWidget(componentsBox, 0, 1);
-    layout->addLayout(modelRow, 1, 1);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    layout->setRowStretch(0, 3);
-    layout->setRowStretch(1, 2);
+    // Two columns, so that the window fits a laptop screen below the toolbar window: the fluids
+    // over the model and their composition chart; the components, which take what height is
+    // left, over the stock tank beside the saturation point.
+    auto* left = new QVBoxLayout;
+    left->addWidget(fluidsBox, 3);
+    left->addWidget(modelBox);
+    left->addWidget(chartBox, 2);
+    auto* tankAndSaturation = new QHBoxLayout;
+    tankAndSaturation->addWidget(tankBox, 1);
+    tankAndSaturation->addWidget(saturationBox, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(componentsBox, 1);
+    right->addLayout(tankAndSaturation);
+    auto* layout = new QHBoxLayout(central);
+    layout->addLayout(left, 2);
+    layout->addLayout(right, 3);
     window->setCentralWidget(central);
     window->resize(kEditorWindowSize);
     fitInsideScreen(window);
@@ -248,7 +247,7 @@ QGroupBox* FluidModelController::makeChartBox(QWidget* parent)
     auto* box = new QGroupBox(tr("Composition"), parent);
     CBarPlotView* chart = mControls->barPlotView = new CBarPlotView(box);
     chart->setObjectName("mBarPlotView");
-    chart->setMinimumSize(360, 220);
+    chart->setMinimumSize(360, 100);
     QCheckBox* reference = mControls->referenceCheckBox = new QCheckBox(tr("Show as reference"), box);
     reference->setObjectName("mReferenceCheckBox");
     auto* column = new QVBoxLayout(box);
@@ -502,6 +501,7 @@ void FluidModelController::calculateStockTankOf(FluidRecord fluid)
     showNumber(*c.mwC7plusEditField, result.mwC7plus, NumberFormat::Decimals2);
     showNumber(*c.sgC7plusEditField, result.sgC7plus, NumberFormat::Decimals2);
     showStockTank(fluid, result);
+    mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
     const double celsius = Value(c.tsatEditField0->text()).toDouble();
     const SaturationKind kind = selectedSaturationKind();

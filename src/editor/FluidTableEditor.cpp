@@ -23,6 +23,8 @@ namespace quorvel {
 
 namespace {
 
+constexpr int kComponentRowsShown = 8;
+
 double moleSum(const Array& components)
 {
     double sum = 0;
@@ -148,6 +150,8 @@ QGroupBox* FluidTableEditor::makeComponentsBox(QWidget* parent)
     c.equationOfState->addItems({tr("Peng-Robinson"), tr("SRK")});
     mDetails.makeControls(box);
 
+    // The table shows a fluid of the alpha-beta model's 17 components half at a time at least.
+    mComponentsView->setMinimumVisibleRows(kComponentRowsShown);
     grid->addWidget(mComponentsView, 0, 0, 1, 8);
     auto* buttonRow = new QHBoxLayout;
     for (QPushButton* button : {c.addButton, c.deleteButton, c.normalizeButton, c.importButton, c.logButton,

@@ -2,6 +2,7 @@
 
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/QuantityRules.h"
 #include "calc/GammaModelInterface.h"
 #include "editor/EditorChanges.h"
 #include "editor/EditorControls.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,17 +29,11 @@ namespace {
 
 const QString kConfirmModelChange =
     QStringLiteral("Do you confirm this model change ? This will erase the present component distribution.");
-const QString kAlphaNotValid =
-    QStringLiteral("This is not a valid number for the alpha parameter (which must be between 0 and 1).");
-const QString kBetaNotValid =
-    QStringLiteral("This is not a valid number for the beta parameter (which must be between 0 and 1).");
 const QString kShapeNotValid = QStringLiteral("This is not a valid number for the alpha parameter of the gamma model.");
 const QString kScaleNotValid =
     QStringLiteral("This is not a valid number for the beta parameter of the gamma model (which must be above 0).");
 const QString kDeltaNotValid =
     QStringLiteral("This is not a valid number for the delta parameter (which must be between 1 and 50).");
-const QString kGasNotValid = QStringLiteral(
-    "This is not a valid gas content (each must be at least 0 % and together below 100 %).");
 
 // Stepper ranges (minimum, maximum, increment) per model.
 struct StepperRange
@@ -61,11 +57,22 @@ bool isGeneratedModel(FluidType type)
     return type == FluidType::alphaBeta || type == FluidType::carbonNumbers || type == FluidType::gamma;
 }
 
-std::optional<double> numberIn(const QLineEdit& field)
+QString gammaAlert(std::optional<double> shape, std::optional<double> scale, std::optional<double> delta)
 {
-    bool ok = false;
-    const double number = field.text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    if (!shape)
+        return kShapeNotValid;
+    if (!(scale && *scale > 0))
+        return kScaleNotValid;
+    if (!(delta && *delta >= kGammaDeltaRange.minimum && *delta <= kGammaDeltaRange.maximum))
+        return kDeltaNotValid;
+    return {};
+}
+
+// The alert refusing a field's text for the quantity: an empty field, no number, a value out of range.
+QString textAlert(const QLineEdit& field, InputQuantity quantity)
+{
+    const TypedValue typed = readTypedValue(quantity, field.text());
+    return typed.reading == Reading::empty ? emptyFieldAlert(quantity) : typed.alert;
 }
 
 // Defaults shown when the window opens.
@@ -272,48 +279,66 @@ bool ModelBox::acceptModelParameter(QObject* sender)
     if (!isGeneratedModel(type))
         return true;
     const bool gamma = type == FluidType::gamma;
-    std::optional<double> alpha = numberIn(*c.alphaEditField);
-    std::optional<double> beta = numberIn(*c.betaEditField);
-    std::optional<double> delta = numberIn(*c.deltaEditField);
+    std::optional<double> alpha = numberOfText(c.alphaEditField->text());
+    std::optional<double> beta = numberOfText(c.betaEditField->text());
+    std::optional<double> delta = numberOfText(c.deltaEditField->text());
     if (sender == c.spinAlpha)
         alpha = c.spinAlpha->value();
     else if (sender == c.spinBeta)
         beta = c.spinBeta->value();
     else if (sender == c.spinDelta)
         delta = c.spinDelta->value();
-    double gases = 0;
-    bool gasesValid = true;
-    for (QLineEdit* gas : c.gasFields()) {
-        const std::optional<double> content = numberIn(*gas);
-        gasesValid = gasesValid && content && *content >= 0;
-        gases += content.value_or(0);
-    }
-    gasesValid = gasesValid && gases < 100;
 
-    auto inUnitRange = [](const std::optional<double>& v) { return v && *v >= 0 && *v <= 1; };
-    QString refusal;
-    if (!gasesValid)
-        refusal = kGasNotValid;
-    else if (gamma && !alpha)
-        refusal = kShapeNotValid;
-    else if (gamma && !(beta && *beta > 0))
-        refusal = kScaleNotValid;
-    else if (gamma && !(delta && *delta >= kGammaDeltaRange.minimum && *delta <= kGammaDeltaRange.maximum))
-        refusal = kDeltaNotValid;
-    else if (!gamma && !inUnitRange(alpha))
-        refusal = kAlphaNotValid;
-    else if (!gamma && !inUnitRange(beta))
-        refusal = kBetaNotValid;
-    else if (!gamma && !mAlphaBetaInterface->calculateComposition(*alpha, *beta, numberIn(*c.co2EditField).value() / 100,
-                                                                  numberIn(*c.n2EditField).value() / 100,
-                                                                  numberIn(*c.h2sEditField).value() / 100))
-        refusal = sender == c.betaEditField || sender == c.spinBeta ? kBetaNotValid : kAlphaNotValid;
+    QString refusal = gasFieldsAlert(sender);
+    if (refusal.isEmpty() && gamma)
+        refusal = gammaAlert(alpha, beta, delta);
+    else if (refusal.isEmpty()) {
+        const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
+        refusal = alphaBetaAlert(typed, alpha, beta);
+    }
     if (refusal.isEmpty())
         return true;
     showAlert(refusal);
     if (mTables.hasSelectedFluid())
         updateModelBoxView(type, mTables.selectedFluid());
     return false;
+}
+
+// The alert refusing the three gas fields, the one the user changed named first.
+QString ModelBox::gasFieldsAlert(QObject* sender) const
+{
+    const Controls& c = *mControls;
+    const std::pair<QLineEdit*, InputQuantity> gases[] = {
+        {c.co2EditField, InputQuantity::CO2}, {c.n2EditField, InputQuantity::N2}, {c.h2sEditField, InputQuantity::H2S}};
+    for (const auto& [field, quantity] : gases)
+        if (QString alert = textAlert(*field, quantity); !alert.isEmpty())
+            return alert;
+    const auto changed = std::ranges::find(gases, sender, &std::pair<QLineEdit*, InputQuantity>::first);
+    return gasSumAlert(changed == std::end(gases) ? InputQuantity::CO2 : changed->second,
+                       *numberOfText(c.co2EditField->text()) + *numberOfText(c.n2EditField->text())
+                           + *numberOfText(c.h2sEditField->text()));
+}
+
+// The alert refusing alpha and beta: either out of the model's range, or no sound
+// composition there (the gases in the box are valid already).
+QString ModelBox::alphaBetaAlert(InputQuantity typed, std::optional<double> alpha, std::optional<double> beta) const
+{
+    const Controls& c = *mControls;
+    if (!alpha)
+        return textAlert(*c.alphaEditField, InputQuantity::alpha);
+    if (!beta)
+        return textAlert(*c.betaEditField, InputQuantity::beta);
+    if (QString alert = valueAlert(InputQuantity::alpha, *alpha); !alert.isEmpty())
+        return alert;
+    if (QString alert = valueAlert(InputQuantity::beta, *beta); !alert.isEmpty())
+        return alert;
+    const double CO2 = *numberOfText(c.co2EditField->text()), N2 = *numberOfText(c.n2EditField->text()),
+                 H2S = *numberOfText(c.h2sEditField->text());
+    if (mAlphaBetaInterface->calculateComposition(*alpha, *beta, CO2 / 100, N2 / 100, H2S / 100))
+        return {};
+    return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
+                                      .arg(*alpha)
+                                      .arg(*beta));
 }
 
 void ModelBox::updateModelDistribution(QObject* sender)

@@ -3,12 +3,14 @@
 // follows (a list edited by hand, alpha-beta, alpha-beta by carbon number, gamma), the
 // model's parameters with their steppers, and the model fluid rebuilt when one changes.
 
+#include "calc/QuantityRules.h"
 #include "editor/FluidRecord.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QGroupBox;
@@ -62,6 +64,8 @@ private:
     void setModelStepperRanges(FluidType type);
     void enableParameterFields(bool enabled, bool delta);
     bool acceptModelParameter(QObject* sender);
+    QString gasFieldsAlert(QObject* sender) const;
+    QString alphaBetaAlert(InputQuantity typed, std::optional<double> alpha, std::optional<double> beta) const;
     void syncFieldsAndSteppers(FluidType type, QObject* sender);
     // Model fluids (AlphaBetaFluids.cpp, GammaFluids.cpp).
     void generateAlphaBetaFluid();

@@ -35,9 +35,14 @@ Matrix& Matrix::operator=(Matrix&& other) noexcept
     return *this;
 }
 
+// A matrix of the same shape takes the values into its own storage.
 Matrix& Matrix::operator=(const Matrix& other)
 {
-    if (this != &other)
+    if (this == &other)
+        return *this;
+    if (row_count == other.row_count && column_count == other.column_count)
+        std::copy_n(other.values.get(), size(), values.get());
+    else
         *this = Matrix(other);
     return *this;
 }

@@ -4,13 +4,14 @@
 #include "panels/CAlphaBetaCalcPanel.h"
 #include "panels/CAlphaBetaPanel.h"
 #include "panels/NumberField.h"
-#include "panels/PanelAlerts.h"
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
+#include "calc/QuantityRules.h"
+#include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
@@ -62,19 +63,22 @@ bool curveMatchesInclusion(const Dictionary& curve, const Dictionary& inclusion)
 QWidget* CAlphaBetaPanel::makeCurvesPage()
 {
     auto* page = new QWidget;
-    auto makeField = [page](const char* name, std::function<void()> alert) {
+    auto makeField = [page](const char* name) {
         auto* field = new NumberField(page);
         field->setObjectName(QLatin1String(name));
-        field->setInvalidNumberAlert(std::move(alert));
         field->setMaximumWidth(90);
         return field;
     };
-    m.th = makeField("mThEditField", Msg_ThNotValid);
-    m.fv = makeField("mFvEditField", Msg_FvNotValid);
-    m.tv = makeField("mTvEditField", Msg_TfvNotValid);
-    m.co2 = makeField("mCO2EditField", Msg_CO2NotValid);
-    m.n2 = makeField("mN2EditField", Msg_N2NotValid);
-    m.h2s = makeField("mH2SEditField", Msg_H2SNotValid);
+    m.th = makeField("mThEditField");
+    m.fv = makeField("mFvEditField");
+    m.tv = makeField("mTvEditField");
+    m.co2 = makeField("mCO2EditField");
+    m.n2 = makeField("mN2EditField");
+    m.h2s = makeField("mH2SEditField");
+    m.th->setRule({InputQuantity::Th});
+    m.fv->setRule({InputQuantity::Fv});
+    m.tv->setRule({InputQuantity::Tv});
+    setGasRules(*m.co2, *m.n2, *m.h2s);
     m.liquidRadio = new QRadioButton(tr("To liquid"), page);
     m.gasRadio = new QRadioButton(tr("To vapour"), page);
 
@@ -278,12 +282,15 @@ void CAlphaBetaPanel::onCalculateButton()
     QString name;
     std::optional<Dictionary> inclusion;
     if (row == 0) {
-        Th = m.th->doubleValue();
-        Fv = m.fv->doubleValue();
-        Tv = m.tv->doubleValue();
-        CO2 = m.co2->doubleValue();
-        N2 = m.n2->doubleValue();
-        H2S = m.h2s->doubleValue();
+        // An empty field stops the calculation: it is no value, never 0.
+        double* const values[] = {&Th, &Fv, &Tv, &CO2, &N2, &H2S};
+        const NumberField* const fields[] = {m.th, m.fv, m.tv, m.co2, m.n2, m.h2s};
+        for (int i = 0; i < 6; ++i) {
+            const std::optional<double> typed = fields[i]->requiredValue();
+            if (!typed)
+                return;
+            *values[i] = *typed;
+        }
         homog = homogenisationFromFlag(m.liquidRadio->isChecked());
         calculation->setInclusionName(tr("Calculates alpha-beta curve..."));
         name = kNewInclusionCurveName;
@@ -299,6 +306,10 @@ void CAlphaBetaPanel::onCalculateButton()
         name = record.stringValue(inclusionkey::name);
         calculation->setInclusionName(tr("Calculates alpha-beta curve of %1").arg(name));
         inclusion = record;
+    }
+    if (const QString refusal = inclusionAlert(Th, Tv, Fv, CO2, N2, H2S); !refusal.isEmpty()) {
+        showAlert(refusal);
+        return;
     }
     mDocument->prepareCalculation(Th + kKelvinOffset, Tv + kKelvinOffset, Fv * kPercent, CO2 * kPercent,
                                   N2 * kPercent, H2S * kPercent, homog, name, inclusion);

@@ -4,13 +4,14 @@
 
 #include "panels/CAlphaBetaPanel.h"
 #include "panels/NumberField.h"
-#include "panels/PanelAlerts.h"
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/InclusionRecord.h"
 #include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/QuantityRules.h"
+#include "platform/AlertService.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CGraphStringPointCurve.h"
@@ -45,6 +46,7 @@ constexpr double kWetGasGOR = 10000;
 constexpr double kDryGasLightEnds = 95;
 
 const QString kNewPointRow = QStringLiteral("New alpha-beta point");
+constexpr int kPointRowsShown = 4;  // the new-point row and the first markers
 const QString kGasText = QStringLiteral("Gas");
 
 void showValue(QLabel* field, double value, NumberFormat format)
@@ -81,10 +83,9 @@ QString petroleumTypeText(double GOR, double API, double C7plus, double CH4, dou
 QWidget* CAlphaBetaPanel::makeFluidsPage()
 {
     auto* page = new QWidget;
-    auto makeField = [page](const char* name, std::function<void()> alert) {
+    auto makeField = [page](const char* name) {
         auto* field = new NumberField(page);
         field->setObjectName(QLatin1String(name));
-        field->setInvalidNumberAlert(std::move(alert));
         field->setMaximumWidth(90);
         return field;
     };
@@ -95,12 +96,15 @@ QWidget* CAlphaBetaPanel::makeFluidsPage()
         field->setMinimumWidth(90);
         return field;
     };
-    m.alphaField = makeField("mAlphaFluidsEditField", Msg_AlphaNotValid);
-    m.betaField = makeField("mBetaFluidsEditField", Msg_BetaNotValid);
-    m.co2Field = makeField("mCO2FluidsEditField", Msg_CO2NotValid);
-    m.n2Field = makeField("mN2FluidsEditField", Msg_N2NotValid);
-    m.h2sField = makeField("mH2SFluidsEditField", Msg_H2SNotValid);
-    m.phField = makeField("mPhEditField", nullptr);
+    m.alphaField = makeField("mAlphaFluidsEditField");
+    m.betaField = makeField("mBetaFluidsEditField");
+    m.co2Field = makeField("mCO2FluidsEditField");
+    m.n2Field = makeField("mN2FluidsEditField");
+    m.h2sField = makeField("mH2SFluidsEditField");
+    m.alphaField->setRule({InputQuantity::alpha});
+    m.betaField->setRule({InputQuantity::beta});
+    setGasRules(*m.co2Field, *m.n2Field, *m.h2sField);
+    m.phField = makeField("mPhEditField");
     m.phField->setReadOnly(true);
     m.alphaStep = new ValueStepper(page);
     m.betaStep = new ValueStepper(page);
@@ -130,6 +134,7 @@ QWidget* CAlphaBetaPanel::makeFluidsPage()
          nullptr},
         page);
     m.pointsView->setObjectName(QStringLiteral("mAlphaBetaPointsView"));
+    m.pointsView->setMinimumVisibleRows(kPointRowsShown);
     m.curvesView =
         new RecordTable({{inclusionkey::name, tr("Curve")}},
                         {[this] { return curves().size(); },
@@ -480,13 +485,28 @@ void CAlphaBetaPanel::showPreviewPoint()
     mPlotView->showSelectionPoint(true);
 }
 
+// The typed gases become the fluid's when every field holds a value and the fluid can be
+// made; otherwise the alert says why and nothing is made.
+bool CAlphaBetaPanel::takeFluidFields()
+{
+    for (NumberField* field : {m.alphaField, m.betaField, m.co2Field, m.n2Field, m.h2sField})
+        if (!field->requiredValue())
+            return false;
+    const double CO2 = m.co2Field->doubleValue(), N2 = m.n2Field->doubleValue(), H2S = m.h2sField->doubleValue();
+    if (const QString refusal = alphaBetaFluidAlert(mAlpha, mBeta, CO2, N2, H2S); !refusal.isEmpty()) {
+        showAlert(refusal);
+        return false;
+    }
+    mCO2 = CO2;
+    mN2 = N2;
+    mH2S = H2S;
+    return true;
+}
+
 void CAlphaBetaPanel::onAddNewButton()
 {
-    if (!mDocument)
+    if (!mDocument || !takeFluidFields())
         return;
-    mCO2 = m.co2Field->doubleValue();
-    mN2 = m.n2Field->doubleValue();
-    mH2S = m.h2sField->doubleValue();
     double pressure = 0;
     std::optional<Dictionary> curve;
     if (m.isOnCurveCheckBox->isChecked()) {
@@ -512,9 +532,8 @@ void CAlphaBetaPanel::onGenerateFluid()
         return;
     mAlpha = m.alphaField->doubleValue();
     mBeta = m.betaField->doubleValue();
-    mCO2 = m.co2Field->doubleValue();
-    mN2 = m.n2Field->doubleValue();
-    mH2S = m.h2sField->doubleValue();
+    if (!takeFluidFields())
+        return;
     const Dictionary fluid = alphaBetaFluidFromMarker(newAlphaBetaPoint(mAlpha, mBeta, mCO2, mN2, mH2S));
     mDocument->generateFluidModel(mAlpha, mBeta, fluid.doubleValue(fluidkey::CO2), fluid.doubleValue(fluidkey::N2),
                                   fluid.doubleValue(fluidkey::H2S));
@@ -554,6 +573,7 @@ void CAlphaBetaPanel::onWriteLogButton()
     log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(m.apiField)));
     log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(m.ch4Field)));
     log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(m.c7plusField)));
+    log->scrollToEnd();
     if (plotWindow) {
         plotWindow->raise();
         plotWindow->activateWindow();

@@ -122,6 +122,9 @@ void CAlphaBetaCalcPanel::advanceProgress()
 
 bool CAlphaBetaCalcPanel::beginRun(Step step, double* alpha, double* beta)
 {
+    // Nothing of the previous run shows while the first point is computed.
+    messageField()->clear();
+    progressBar()->setValue(progressBar()->minimum());
     mSession = std::make_unique<ModalSession>(window());
     const AlphaBetaTurn code = mCalculation ? ((*mCalculation).*step)(alpha, beta) : AlphaBetaTurn::done;
     if (code == AlphaBetaTurn::point)

@@ -1,6 +1,7 @@
 #include "panels/CAlphaBetaCurveNamePanel.h"
 
 #include "platform/ModalSession.h"
+#include "widgets/WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ QWidget* CAlphaBetaCurveNamePanel::makeWindow()
     layout->addWidget(mCurveNameEditField);
     layout->addLayout(buttons);
     panel->setMinimumWidth(320);
-    panel->adjustSize();
+    fixDialogSize(panel);
     return panel;
 }
 

@@ -180,6 +180,7 @@ private:
     bool followCurveFromAlpha(const Dictionary& curve);
     bool followCurveFromBeta(const Dictionary& curve);
     void takeGases(double CO2, double N2, double H2S);
+    [[nodiscard]] bool takeFluidFields();
     void takeCurveGases(const Dictionary& curve);
     // What the pages picked in the document they leave: rows, the curve followed, the correlation.
     void forgetDocumentSelections();

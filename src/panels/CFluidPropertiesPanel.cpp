@@ -45,11 +45,6 @@ QComboBox* unitPopUp(QWidget* parent, const QStringList& units, Unit selected)
 const QStringList kTemperatureUnits{"K", "°C", "°F", "°R"};
 const QStringList kPressureUnits{"bar", "psia", "Pa", "MPa"};
 
-void alertNotANumber()
-{
-    showAlert(QObject::tr("This is not a valid number."));
-}
-
 // The panel numbers its units from 1, the editor's sheets from 0, in the same order.
 PressureUnit sheetUnit(PanelPressureUnit unit)
 {
@@ -148,11 +143,12 @@ QGridLayout* conditionsGrid(QWidget* page, NumberField* temperature, QComboBox* 
     return grid;
 }
 
-NumberField* conditionField(QWidget* page, const char* name)
+// The fields are read in degrees Celsius and bar, the units of the quantities' rules.
+NumberField* conditionField(QWidget* page, const char* name, InputQuantity quantity)
 {
     auto* field = new NumberField(page);
     field->setObjectName(QLatin1String(name));
-    field->setInvalidNumberAlert(alertNotANumber);
+    field->setRule({quantity});
     return field;
 }
 
@@ -161,8 +157,8 @@ NumberField* conditionField(QWidget* page, const char* name)
 QWidget* CFluidPropertiesPanel::makeBulkPage()
 {
     auto* page = new QWidget;
-    m.trapTemperature = conditionField(page, "mTrapTemperature");
-    m.trapPressure = conditionField(page, "mTrapPressure");
+    m.trapTemperature = conditionField(page, "mTrapTemperature", InputQuantity::temperature);
+    m.trapPressure = conditionField(page, "mTrapPressure", InputQuantity::pressure);
     m.unitTemperature = unitPopUp(page, kTemperatureUnits, sheetUnit(mUnitTemperatureIndex));
     m.unitPressure = unitPopUp(page, kPressureUnits, sheetUnit(mUnitPressureIndex));
     m.logButton1 = new QPushButton(tr("Write to log"), page);
@@ -177,8 +173,8 @@ QWidget* CFluidPropertiesPanel::makeBulkPage()
 QWidget* CFluidPropertiesPanel::makeFlashPage()
 {
     auto* page = new QWidget;
-    m.flashTemperature = conditionField(page, "mFlashTemperature");
-    m.flashPressure = conditionField(page, "mFlashPressure");
+    m.flashTemperature = conditionField(page, "mFlashTemperature", InputQuantity::temperature);
+    m.flashPressure = conditionField(page, "mFlashPressure", InputQuantity::pressure);
     m.unitTemperature1 = unitPopUp(page, kTemperatureUnits, sheetUnit(mUnitTemperatureIndex1));
     m.unitPressure1 = unitPopUp(page, kPressureUnits, sheetUnit(mUnitPressureIndex1));
     m.logButton2 = new QPushButton(tr("Write to log"), page);
@@ -279,14 +275,28 @@ void CFluidPropertiesPanel::showSTProperties()
         mAlphaBetaDoc->writeToLog(index);
 }
 
+// The temperature (K) and pressure (bar) of a page's two fields; none, after the alert naming
+// the field, while one is empty.
+std::optional<std::pair<double, double>> CFluidPropertiesPanel::conditionsOf(const NumberField& temperature,
+                                                                             PanelTemperatureUnit temperatureUnit,
+                                                                             const NumberField& pressure,
+                                                                             PanelPressureUnit pressureUnit) const
+{
+    const std::optional<double> T = temperature.requiredValue();
+    const std::optional<double> P = T ? pressure.requiredValue() : std::nullopt;
+    if (!P)
+        return std::nullopt;
+    return std::pair{convertTemperature(*T, temperatureUnit, PanelTemperatureUnit::kelvin),
+                     convertPressure(*P, pressureUnit, PanelPressureUnit::bar)};
+}
+
 void CFluidPropertiesPanel::onCalculateBulkProperties()
 {
     const int index = reportedMarker();
     if (index < 0)
         return;
-    const double T = convertTemperature(m.trapTemperature->doubleValue(), mUnitTemperatureIndex, PanelTemperatureUnit::kelvin);
-    const double P = convertPressure(m.trapPressure->doubleValue(), mUnitPressureIndex, PanelPressureUnit::bar);
-    mAlphaBetaDoc->writeToLog1(index, T, P);
+    if (const auto conditions = conditionsOf(*m.trapTemperature, mUnitTemperatureIndex, *m.trapPressure, mUnitPressureIndex))
+        mAlphaBetaDoc->writeToLog1(index, conditions->first, conditions->second);
 }
 
 void CFluidPropertiesPanel::onCalculateFlashProperties()
@@ -294,9 +304,9 @@ void CFluidPropertiesPanel::onCalculateFlashProperties()
     const int index = reportedMarker();
     if (index < 0)
         return;
-    const double T = convertTemperature(m.flashTemperature->doubleValue(), mUnitTemperatureIndex1, PanelTemperatureUnit::kelvin);
-    const double P = convertPressure(m.flashPressure->doubleValue(), mUnitPressureIndex1, PanelPressureUnit::bar);
-    mAlphaBetaDoc->writeToLog2(index, T, P);
+    if (const auto conditions =
+            conditionsOf(*m.flashTemperature, mUnitTemperatureIndex1, *m.flashPressure, mUnitPressureIndex1))
+        mAlphaBetaDoc->writeToLog2(index, conditions->first, conditions->second);
 }
 
 }  // namespace quorvel

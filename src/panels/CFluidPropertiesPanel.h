@@ -16,6 +16,9 @@
 
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -99,6 +102,10 @@ private:
     QWidget* makeFlashPage();
     // The chosen document and marker, or an alert saying what is missing; -1 then.
     int reportedMarker() const;
+    std::optional<std::pair<double, double>> conditionsOf(const NumberField& temperature,
+                                                          PanelTemperatureUnit temperatureUnit,
+                                                          const NumberField& pressure,
+                                                          PanelPressureUnit pressureUnit) const;
 
     QPointer<CFluidModelDataDocument> mFluidModelDoc;
     QPointer<CAlphaBetaPlotDocument> mAlphaBetaDoc;

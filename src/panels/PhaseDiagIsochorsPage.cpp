@@ -4,7 +4,9 @@
 #include "app/InclusionRecord.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/InclusionRecordKeys.h"
+#include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
+#include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
@@ -370,7 +372,13 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
     CPhaseDiagDocument* document = mHost.document();
     if (!chosen || !document)
         return;
-    const float Th = float(fieldDouble(ui.mThEdit));
+    // An empty or impossible Th calculates nothing: the alert names the field or the value.
+    const TypedValue typed = readTypedValue(InputQuantity::Th, ui.mThEdit->text());
+    if (typed.reading != Reading::number) {
+        showAlert(typed.reading == Reading::empty ? emptyFieldAlert(InputQuantity::Th) : typed.alert);
+        return;
+    }
+    const float Th = float(typed.value);
     const Homogenisation homog = checkedHomogenisation();
     float x = 0, referenceP = 0;
     if (CPlotView* view = mHost.plotView())

@@ -3,8 +3,9 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
-#include "panels/PanelAlerts.h"
+#include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "widgets/NumberFields.h"
 
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace quorvel {
@@ -23,8 +25,6 @@ namespace quorvel {
 namespace {
 
 const QStringList kModelKeys{fluidkey::alpha, fluidkey::beta, fluidkey::CO2, fluidkey::N2, fluidkey::H2S};
-constexpr double kMaxFraction = 1;
-constexpr double kMaxPercent = 100;
 
 // The open documents of exactly that class, in the controller's order.
 template <class Kind>
@@ -43,15 +43,24 @@ QString zeroText()
     return formatNumber(0, NumberFormat::Decimals2);
 }
 
-// The model fields' texts of an alpha-beta fluid: the gases always in percent, whether the
-// record holds fractions (fluids) or percents (markers).
-QStringList modelFieldTexts(const Dictionary& record, bool gasesInPercent)
+// The model fields' texts of an alpha-beta fluid: alpha and beta readable, the gases always in
+// percent, whether the record holds fractions (fluids) or percents (markers).
+QStringList modelFieldTexts(const QList<double>& values)
+{
+    QStringList texts{readableNumber(values[0]), readableNumber(values[1])};
+    for (int i = 2; i < values.size(); ++i)
+        texts << formatNumber(values[i], NumberFormat::Decimals2);
+    return texts;
+}
+
+// The values behind those texts, each with every digit it holds.
+QList<double> modelFieldValues(const Dictionary& record, bool gasesInPercent)
 {
     const double toPercent = gasesInPercent ? 1.0 : 100.0;
-    QStringList texts{record.stringValue(kModelKeys[0]), record.stringValue(kModelKeys[1])};
-    for (int i = 2; i < kModelKeys.size(); ++i)
-        texts << formatNumber(record.doubleValue(kModelKeys[i]) * toPercent, NumberFormat::Decimals2);
-    return texts;
+    QList<double> values;
+    for (int i = 0; i < kModelKeys.size(); ++i)
+        values << record.doubleValue(kModelKeys[i]) * (i < 2 ? 1.0 : toPercent);
+    return values;
 }
 
 }  // namespace
@@ -214,10 +223,7 @@ void PhaseDiagIsoplethsPage::onSelectPhaseEnvelope()
     deselectAll(ui.mFluidModelsView);
     const Dictionary& fluid = diagram->thermoModel();
     if (fluidTypeOf(fluid) == FluidType::alphaBeta) {
-        const QList<QLineEdit*> fields = alphaBetaFields();
-        const QStringList texts = modelFieldTexts(fluid, false);
-        for (int i = 0; i < fields.size(); ++i)
-            setAlphaBetaField(fields[i], texts[i]);
+        showModelOf(fluid, false);
         setAlphaBetaFieldsEditable(false);
     }
     ui.mIsoplethCalcButton->setEnabled(false);
@@ -252,9 +258,18 @@ void PhaseDiagIsoplethsPage::onSelectAlphaBetaModel()
     mHost.hiliteOff();
     deselectAll(ui.mIsoplethsView);
     const Dictionary record = mAlphaBetaModelsArray.at(row).toDictionary();
-    const QStringList texts = modelFieldTexts(record, mMarkers.contains(record.identity()));
-    for (int i = 0; i < fields.size(); ++i)
+    showModelOf(record, mMarkers.contains(record.identity()));
+}
+
+void PhaseDiagIsoplethsPage::showModelOf(const Dictionary& fluid, bool gasesInPercent)
+{
+    const QList<QLineEdit*> fields = alphaBetaFields();
+    const QList<double> values = modelFieldValues(fluid, gasesInPercent);
+    const QStringList texts = modelFieldTexts(values);
+    for (int i = 0; i < fields.size(); ++i) {
         setAlphaBetaField(fields[i], texts[i]);
+        fields[i]->setToolTip(exactNumber(values[i]));
+    }
 }
 
 void PhaseDiagIsoplethsPage::onSelectFluidModel()
@@ -279,12 +294,23 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
         if (row < 0)
             return;
         if (row == 0) {
+            const std::optional<Dictionary> marker = typedMarker();
+            if (!marker)
+                return;
             // Typed gases are percent, as a marker's: the fluid is named from them and calculates with fractions.
-            target->calculateImmiscibilityLoop(alphaBetaFluidFromMarker(
-                newAlphaBetaPoint(fieldDouble(ui.mAlphaEdit), fieldDouble(ui.mBetaEdit), fieldDouble(ui.mCO2Edit),
-                                  fieldDouble(ui.mN2Edit), fieldDouble(ui.mH2SEdit))));
+            target->calculateImmiscibilityLoop(alphaBetaFluidFromMarker(*marker));
         } else {
-            target->calculateImmiscibilityLoop(envelopeFluidOf(mAlphaBetaModelsArray.at(row).toDictionary()));
+            // A stored marker or fluid meets the rules of the typed fields too.
+            const Dictionary fluid = envelopeFluidOf(mAlphaBetaModelsArray.at(row).toDictionary());
+            const auto percent = [&](const QString& gas) { return fluid.doubleValue(gas) * 100; };
+            if (const QString refusal =
+                    alphaBetaFluidAlert(fluid.doubleValue(fluidkey::alpha), fluid.doubleValue(fluidkey::beta),
+                                        percent(fluidkey::CO2), percent(fluidkey::N2), percent(fluidkey::H2S));
+                !refusal.isEmpty()) {
+                showAlert(refusal);
+                return;
+            }
+            target->calculateImmiscibilityLoop(fluid);
         }
     } else {
         const int row = ui.mFluidModelsView->selectedRow();
@@ -293,6 +319,24 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
         target->calculateImmiscibilityLoop(mFluidModelsArray.at(row).toDictionary());
     }
     mHost.updatePanel();
+}
+
+// The typed fluid as a marker; none, after the alert, when a field is empty or the fluid impossible.
+std::optional<Dictionary> PhaseDiagIsoplethsPage::typedMarker() const
+{
+    const auto fields = fieldQuantities();
+    for (const auto& [field, quantity] : fields)
+        if (field->text().trimmed().isEmpty()) {
+            showAlert(emptyFieldAlert(quantity));
+            return std::nullopt;
+        }
+    const double alpha = fieldDouble(ui.mAlphaEdit), beta = fieldDouble(ui.mBetaEdit);
+    const double CO2 = fieldDouble(ui.mCO2Edit), N2 = fieldDouble(ui.mN2Edit), H2S = fieldDouble(ui.mH2SEdit);
+    if (const QString refusal = alphaBetaFluidAlert(alpha, beta, CO2, N2, H2S); !refusal.isEmpty()) {
+        showAlert(refusal);
+        return std::nullopt;
+    }
+    return newAlphaBetaPoint(alpha, beta, CO2, N2, H2S);
 }
 
 void PhaseDiagIsoplethsPage::onDeleteIsopleth(QObject*)
@@ -313,38 +357,44 @@ void PhaseDiagIsoplethsPage::tableViewDeleteSelectedRow(MyTableView* view)
 void PhaseDiagIsoplethsPage::setAlphaBetaField(QLineEdit* field, const QString& text)
 {
     field->setText(text);
+    field->setToolTip(QString());
     mAcceptedText[field] = text;
+}
+
+auto PhaseDiagIsoplethsPage::fieldQuantities() const -> std::array<FieldQuantity, 5>
+{
+    return {{{ui.mAlphaEdit, InputQuantity::alpha},
+             {ui.mBetaEdit, InputQuantity::beta},
+             {ui.mCO2Edit, InputQuantity::CO2},
+             {ui.mN2Edit, InputQuantity::N2},
+             {ui.mH2SEdit, InputQuantity::H2S}}};
 }
 
 bool PhaseDiagIsoplethsPage::textShouldEndEditing(QLineEdit* control)
 {
-    struct Check
-    {
-        QLineEdit* field;
-        double upper;
-        void (*alert)();
-    };
-    const Check checks[] = {{ui.mAlphaEdit, kMaxFraction, Msg_AlphaNotValid},
-                            {ui.mBetaEdit, kMaxFraction, Msg_BetaNotValid},
-                            {ui.mCO2Edit, kMaxPercent, Msg_CO2NotValid},
-                            {ui.mN2Edit, kMaxPercent, Msg_N2NotValid},
-                            {ui.mH2SEdit, kMaxPercent, Msg_H2SNotValid}};
-    for (const Check& check : checks) {
-        if (check.field != control)
-            continue;
-        bool isNumber = false;
-        const double value = control->text().trimmed().toDouble(&isNumber);
-        if (isNumber && value >= 0 && value <= check.upper) {
-            mAcceptedText[control] = control->text();
-            return true;
-        }
-        check.alert();
-        // The field gets back what it showed before: a refused value never replaces it.
-        control->setText(mAcceptedText.value(control, zeroText()));
-        control->setFocus();
-        return false;
+    const auto fields = fieldQuantities();
+    const auto field = std::ranges::find(fields, control, &FieldQuantity::first);
+    if (field == fields.end())
+        return true;
+    const TypedValue typed = readTypedValue(field->second, control->text());
+    QString refusal = typed.alert;
+    if (typed.reading == Reading::number && refusal.isEmpty() && field->second != InputQuantity::alpha
+        && field->second != InputQuantity::beta) {
+        double otherGases = 0;
+        for (QLineEdit* gas : {ui.mCO2Edit, ui.mN2Edit, ui.mH2SEdit})
+            if (gas != control)
+                otherGases += numberOfText(gas->text()).value_or(0);
+        refusal = gasSumAlert(field->second, typed.value + otherGases);
     }
-    return true;
+    if (refusal.isEmpty()) {
+        mAcceptedText[control] = control->text();
+        return true;
+    }
+    showAlert(refusal);
+    // The field gets back what it showed before: a refused value never replaces it.
+    control->setText(mAcceptedText.value(control, zeroText()));
+    control->setFocus();
+    return false;
 }
 
 void PhaseDiagIsoplethsPage::setAlphaBetaFieldsEditable(bool editable)

@@ -3,10 +3,15 @@
 // offered for a new one (alpha-beta fluids, typed or stored, and component-list fluids),
 // their calculation and deletion.
 
+#include "calc/QuantityRules.h"
 #include "panels/PhaseDiagPage.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <array>
+#include <optional>
+#include <utility>
 
 class QTabWidget;
 
@@ -58,9 +63,16 @@ public:
     const Controls& controls() const { return ui; }
 
 private:
+    using FieldQuantity = std::pair<QLineEdit*, InputQuantity>;
+
     QList<QLineEdit*> alphaBetaFields() const;
+    // The five alpha-beta fields with the quantity each takes.
+    std::array<FieldQuantity, 5> fieldQuantities() const;
+    std::optional<Dictionary> typedMarker() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
+    // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
+    void showModelOf(const Dictionary& fluid, bool gasesInPercent);
     void setAlphaBetaFieldsEditable(bool editable);
 
     Controls ui;

@@ -307,4 +307,13 @@ std::optional<Dictionary> Document::unarchiveRoots(const QByteArray& data, const
     return KeyedUnarchiver::unarchivedRootKeys(data, requiredKeys, error);
 }
 
+QString uniqueName(const QString& proposed, const QStringList& taken)
+{
+    QString name = proposed;
+    // Bounded: among taken.size() + 1 numbered names one is free.
+    for (qsizetype number = 2; taken.contains(name) && number <= taken.size() + 1; ++number)
+        name = QStringLiteral("%1 %2").arg(proposed).arg(number);
+    return name;
+}
+
 }  // namespace quorvel

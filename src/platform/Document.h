@@ -126,4 +126,8 @@ QString damagedRootEntryMessage(const QString& key);
 // Alert for a file that could not be read or written, naming it.
 void alertFileProblem(const QString& verb, const QString& path, const QString& reason);
 
+// A name for a new item of a document: `proposed` while no item has it, else the first of
+// "proposed 2", "proposed 3", ... that none has.
+QString uniqueName(const QString& proposed, const QStringList& taken);
+
 }  // namespace quorvel

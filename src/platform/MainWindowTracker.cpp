@@ -16,6 +16,19 @@ void post(const QString& name, QWidget* window)
     NotificationCenter::defaultCenter().postNotification(name, window);
 }
 
+bool isFloatingPanel(const QWidget* window)
+{
+    return window->property(floatingPanelProperty).toBool();
+}
+
+// The floating panels on screen go over the document windows, the one just activated included.
+void raiseFloatingPanels()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && isFloatingPanel(window))
+            window->raise();
+}
+
 bool isClosableWindow(const QWidget* widget)
 {
     if (!widget || !widget->isWindow())
@@ -39,8 +52,7 @@ MainWindowTracker::MainWindowTracker()
 
 bool MainWindowTracker::canBecomeMain(const QWidget* window)
 {
-    return window && window->isWindow() && window->windowType() == Qt::Window
-           && !window->property(floatingPanelProperty).toBool();
+    return window && window->isWindow() && window->windowType() == Qt::Window && !isFloatingPanel(window);
 }
 
 void MainWindowTracker::setFloatingPanel(QWidget* window, bool floating)
@@ -50,7 +62,10 @@ void MainWindowTracker::setFloatingPanel(QWidget* window, bool floating)
 
 void MainWindowTracker::windowActivated(QWidget* window)
 {
-    if (!canBecomeMain(window) || window == mMain)
+    if (!canBecomeMain(window))
+        return;
+    raiseFloatingPanels();
+    if (window == mMain)
         return;
     if (QWidget* previous = mMain) {
         mMain = nullptr;

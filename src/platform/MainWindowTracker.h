@@ -11,7 +11,9 @@ namespace quorvel {
 // window notifications on the default notification centre: became-main and
 // resigned-main when another document window is activated (floating panels,
 // dialogs and tool windows never become main), will-close when a window is
-// closed (followed by resigned-main when it was the main window).
+// closed (followed by resigned-main when it was the main window). Keeps the floating
+// panels on screen above the document windows: each activation of a document window
+// raises them over it (a window manager keeps them above the windows it raises itself).
 class MainWindowTracker : public QObject
 {
     Q_OBJECT

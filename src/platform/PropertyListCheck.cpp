@@ -267,6 +267,24 @@ bool numberFits(QByteArrayView content, bool integer)
     return !(errno == ERANGE && std::isinf(x));
 }
 
+// Whether the whole text of an XML integer or real is one number: libplist reads the
+// number a text starts with ("12abc" as 12, an empty text as 0) and "nan" as not-a-number.
+bool numberIsWhole(QByteArrayView content, bool integer)
+{
+    const std::string digits = QByteArray(content.data(), content.size()).trimmed().toStdString();
+    if (digits.empty())
+        return false;
+    char* end = nullptr;
+    if (integer) {
+        (void)std::strtoll(digits.c_str(), &end, 0);
+    } else {
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (std::isnan(strtod_l(digits.c_str(), &end, cLocale)))
+            return false;
+    }
+    return end == digits.c_str() + digits.size();
+}
+
 // Nesting depth of the array and dict elements of an XML list, the cost of
 // its elements and the range of its numbers, skipping comments, CDATA
 // sections, declarations and processing instructions.
@@ -304,6 +322,9 @@ QString checkXml(const QByteArray& text)
             if (!closing && !selfClosing && (name == "integer" || name == "real")) {
                 const qsizetype end = text.indexOf('<', pos);
                 const QByteArrayView content = QByteArrayView(text).sliced(pos, (end < 0 ? text.size() : end) - pos);
+                if (!numberIsWhole(content, name == "integer"))
+                    return QObject::tr("The property list holds \u201c%1\u201d where a number is expected.")
+                        .arg(QString::fromUtf8(content.data(), content.size()));
                 if (!numberFits(content, name == "integer"))
                     return numberOutOfRange();
             }

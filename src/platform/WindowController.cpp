@@ -2,6 +2,7 @@
 
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
+#include "platform/MainWindowTracker.h"
 #include "platform/ScreenPlacement.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvel {
 
@@ -21,8 +23,9 @@ const QString kFramesGroup = QStringLiteral("WindowFrames/");
 struct Cascade
 {
     QPointer<QWidget> anchor;  // new windows go below it
-    QPoint topLeft;
-    QPoint next;
+    QPoint topLeft;            // the first place, below the anchor
+    QPoint columnTop;          // the first place of the column the cascade is in
+    QPoint next;               // a step past the window opened last
 };
 
 Cascade& cascade()
@@ -31,6 +34,8 @@ Cascade& cascade()
     return shared;
 }
 
+constexpr QPoint kStep(WindowController::kCascadeStep, WindowController::kCascadeStep);
+
 // Where the cascade starts: below its anchor window as it is now, or the screen's top-left corner.
 QPoint cascadeTopLeft(const QRect& available)
 {
@@ -38,47 +43,109 @@ QPoint cascadeTopLeft(const QRect& available)
     if (!anchor || !anchor->isVisible())
         return available.topLeft();
     const QRect frame = anchor->frameGeometry();
-    return QPoint(frame.left(), frame.bottom() + 1 + WindowController::kCascadeStep);
+    return QPoint(std::max(available.left(), frame.left()),
+                  std::max(available.top(), frame.bottom() + 1));
 }
 
-// Puts a new window at the cascade's next place, or back at its start when the window would
-// not fit the screen from there even at its smallest; the window shrinks to the room it has.
-void cascadeWindow(QWidget* window)
+// The frames of the other document windows on screen (any window that can become main).
+QList<QRect> openWindowFrames(const QWidget* window)
+{
+    QList<QRect> frames;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && MainWindowTracker::canBecomeMain(other))
+            frames << other->frameGeometry();
+    return frames;
+}
+
+// A frame lies on an open window when their corners are within a step: the same place to the eye.
+bool liesOnAnyOf(const QRect& frame, const QList<QRect>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&](const QRect& other) {
+        return (frame.topLeft() - other.topLeft()).manhattanLength() < WindowController::kCascadeStep;
+    });
+}
+
+// The open windows a frame covers whole.
+qsizetype coveredCount(const QRect& frame, const QList<QRect>& others)
+{
+    return std::count_if(others.begin(), others.end(), [&](const QRect& other) { return frame.contains(other); });
+}
+
+// A frame hides an open window when it lies on it or covers it whole.
+bool hidesAnyOf(const QRect& frame, const QList<QRect>& others)
+{
+    return liesOnAnyOf(frame, others) || coveredCount(frame, others) > 0;
+}
+
+// Puts a new window at the cascade's first place from its next one that hides no open window,
+// within the area below the anchor: a step right and down at a time, a new column a step right
+// of the last one's top once the window would leave the area even at its smallest. The window
+// shrinks to the room it has there. A window so large at its smallest that it covers some open
+// window wherever it goes takes the place where it covers the fewest, lying on none. True when
+// it was placed.
+bool cascadeWindow(QWidget* window)
 {
     Cascade& places = cascade();
     const QRect available = availableScreenGeometry(window);
     if (available.isEmpty())
-        return;
-    const QSize frameExtra = frameExtraOf(window);
-    const QSize smallest = smallestSizeOf(window);
+        return false;
     const QPoint topLeft = cascadeTopLeft(available);
-    if (topLeft != places.topLeft || !available.contains(QRect(places.next, smallest + frameExtra)))
-        places.next = places.topLeft = topLeft;
-    const QSize room = QSize(available.right() + 1 - places.next.x(), available.bottom() + 1 - places.next.y()) - frameExtra;
-    window->resize(window->size().boundedTo(room).expandedTo(smallest));
-    moveInsideScreen(window, places.next);
-    places.next += QPoint(WindowController::kCascadeStep, WindowController::kCascadeStep);
+    if (topLeft != places.topLeft)
+        places.next = places.columnTop = places.topLeft = topLeft;
+    const QRect area(topLeft, available.bottomRight());
+    const QSize frameExtra = frameExtraOf(window);
+    const QSize smallest = smallestSizeOf(window) + frameExtra;
+    const auto fits = [&](QPoint at) { return area.contains(QRect(at, smallest)); };
+    const auto frameAt = [&](QPoint at) {
+        const QSize room(area.right() + 1 - at.x(), area.bottom() + 1 - at.y());
+        return QRect(at, (window->size() + frameExtra).boundedTo(room).expandedTo(smallest));
+    };
+    const QList<QRect> others = openWindowFrames(window);
+    std::optional<QRect> best;  // lying on no window, covering the fewest
+    QPoint at = places.next;
+    // Bounded by the number of places the area holds.
+    const int step = WindowController::kCascadeStep;
+    const int placesInArea = (area.width() / step + 1) * (area.height() / step + 1);
+    for (int tried = 0; tried < placesInArea; ++tried) {
+        if (!fits(at)) {
+            places.columnTop += QPoint(step, 0);
+            if (!fits(places.columnTop))
+                places.columnTop = topLeft;
+            at = places.columnTop;
+            if (!fits(at))
+                break;  // larger than the area at its smallest
+        }
+        const QRect frame = frameAt(at);
+        if (!liesOnAnyOf(frame, others) && (!best || coveredCount(frame, others) < coveredCount(*best, others)))
+            best = frame;
+        if (best && coveredCount(*best, others) == 0)
+            break;
+        at += kStep;
+    }
+    if (!best)
+        return false;
+    window->resize(best->size() - frameExtra);
+    window->move(best->topLeft());
+    places.next = best->topLeft() + kStep;
+    return true;
 }
 
-// A window given its remembered place steps down the cascade while an open window of the
-// application has its top-left corner there: two windows never lie on each other.
-void keepClearOfOpenWindows(QWidget* window)
+// A new document window keeps the place remembered for it or given by its controller unless it
+// would hide an open window there; else it takes the cascade's place (on a screen too small for
+// any, the next place, the window kept on screen). The next window is cascaded from it.
+void placeNewDocumentWindow(QWidget* window, bool placed)
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    auto taken = [&](QPoint at) {
-        return std::any_of(windows.begin(), windows.end(), [&](const QWidget* other) {
-            // Within a step of the other's frame or of its contents (a frame not on screen yet
-            // is not known): the same place to the eye.
-            const auto near = [&](QPoint corner) { return (corner - at).manhattanLength() < WindowController::kCascadeStep; };
-            return other != window && other->isVisible() && (near(other->frameGeometry().topLeft()) || near(other->pos()));
-        });
-    };
-    QPoint at = window->pos();
-    for (qsizetype i = 0; i < windows.size() && taken(at); ++i)
-        at += QPoint(WindowController::kCascadeStep, WindowController::kCascadeStep);
-    if (at != window->pos())
-        moveInsideScreen(window, at);
+    const QRect frame(window->pos(), window->size() + frameExtraOf(window));
+    if (placed && !hidesAnyOf(frame, openWindowFrames(window))) {
+        cascade().next = frame.topLeft() + kStep;
+        return;
+    }
+    if (!cascadeWindow(window)) {
+        moveInsideScreen(window, cascade().next);
+        cascade().next += kStep;
+    }
 }
+
 }  // namespace
 
 void WindowController::setCascadeAnchor(QWidget* window)
@@ -112,7 +179,7 @@ QWidget* WindowController::window()
     if (!mFrameAutosaveName.isEmpty()) {
         const QByteArray frame = QSettings().value(kFramesGroup + mFrameAutosaveName).toByteArray();
         if (!frame.isEmpty())
-            mPlaced = mWindow->restoreGeometry(frame);
+            mRemembered = mWindow->restoreGeometry(frame);
     }
     synchronizeWindowTitleWithDocumentName();
     windowDidLoad();
@@ -122,12 +189,10 @@ QWidget* WindowController::window()
 void WindowController::showWindow()
 {
     QWidget* w = window();
-    // A window remembered or placed by its controller keeps its place, clear of the others.
-    if (!mPlaced && mDocument && !w->testAttribute(Qt::WA_Moved))
-        cascadeWindow(w);
-    else if (!mPlaced && mDocument)
-        keepClearOfOpenWindows(w);
-    mPlaced = true;
+    if (!mShown && mDocument)
+        placeNewDocumentWindow(w, mRemembered || w->testAttribute(Qt::WA_Moved));
+    mShown = true;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
     w->activateWindow();

@@ -26,14 +26,16 @@ public:
     // The window, made (and windowDidLoad run) on first use.
     QWidget* window();
     bool isWindowLoaded() const { return mWindow != nullptr; }
-    // Shows the window in front, as the key window. A document's window shown for the first
+    // Shows the window in front, as the key window, minimised no more. A document's window shown for the first
     // time, neither remembered nor placed by its controller, takes the next place of the
-    // cascade; one that is, keeps its place unless an open window has it.
+    // cascade; one that is, keeps its place unless it would hide an open document window there.
     void showWindow();
 
-    // Where new document windows go: the first just below `window` (the top-left corner of
-    // the screen while it is hidden or gone), each later one kCascadeStep further right and
-    // down, from the start again once the next would leave the screen.
+    // Where new document windows go, whatever their kind: the first just below `window` (the
+    // top-left corner of the screen while it is hidden or gone), each later one kCascadeStep
+    // right of and below the one opened last, past any place where it would lie on an open
+    // document window or cover one whole; a new column a step to the right once the next would
+    // leave the screen.
     static void setCascadeAnchor(QWidget* window);
     static constexpr int kCascadeStep = 24;
     void close();
@@ -64,7 +66,8 @@ private:
     QString mFixedTitle;
     bool mHasFixedTitle = false;
     bool mShouldCloseDocument = false;
-    bool mPlaced = false;  // shown once, or its frame remembered
+    bool mRemembered = false;  // its frame restored from the settings
+    bool mShown = false;
 };
 
 }  // namespace quorvel

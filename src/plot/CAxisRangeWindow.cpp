@@ -163,7 +163,7 @@ void CAxisRangeWindow::buildWindow()
     auto* layout = new QVBoxLayout(mWindow);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    mWindow->adjustSize();
+    fixDialogSize(mWindow);
     setFrameAutosaveName(mWindow, QStringLiteral("AxisPanel"));
 }
 

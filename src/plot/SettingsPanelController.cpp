@@ -86,8 +86,7 @@ QWidget* SettingsPanelController::window()
     connect(mOKButton, &QPushButton::clicked, this, [this] { onOKButton(mOKButton); });
     connect(mCancelButton, &QPushButton::clicked, this, [this] { onCancelButton(mCancelButton); });
 
-    fitWidthToTitle(mWindow);
-    mWindow->adjustSize();
+    fixDialogSize(mWindow);
     if (!mFrameAutosaveName.isEmpty())
         setFrameAutosaveName(mWindow, mFrameAutosaveName);
     return mWindow;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -65,9 +66,10 @@ public:
     // Start value of alpha (beta 0) and of the equilibrium, from the built-in tables.
     // Returns no_initial_estimate when, for the dew type, no table gives a value.
     [[nodiscard]] equilibrium_failure estimateInitial(Homogenisation type, double Th, double Fv, double& alphaOut);
-    // Alpha (for a fixed beta) giving a stock-tank API gravity or gas-oil ratio; 0 on failure.
-    double calculateAlphaForGivenBetaAPI(double alpha0, double beta, double api);
-    double calculateAlphaForGivenBetaGOR(double alpha0, double beta, double gor);
+    // Alpha (for a fixed beta) giving a stock-tank API gravity or gas-oil ratio; none when
+    // the search finds no such alpha.
+    [[nodiscard]] std::optional<double> calculateAlphaForGivenBetaAPI(double alpha0, double beta, double api);
+    [[nodiscard]] std::optional<double> calculateAlphaForGivenBetaGOR(double alpha0, double beta, double gor);
 
     // The gas fractions of the distribution, mole fractions of the feed.
     [[nodiscard]] double n2Fraction() const { return n2_fraction; }
@@ -101,7 +103,7 @@ private:
     equilibrium_failure walkIsochoreTo(double T);
     // Stock-tank property (read after the stock-tank flash of trialAlpha) minus target.
     double stockTankResidual(double trialAlpha, const double& property, double target);
-    double searchAlphaForTarget(double alpha0, double beta, EquationFunction residual);
+    std::optional<double> searchAlphaForTarget(double alpha0, double beta, EquationFunction residual);
     double evaluableStartAlpha(double a0);
     bool solveHomogenisationPoint();
     bool solveInclusionPoint();

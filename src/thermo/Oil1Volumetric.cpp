@@ -449,7 +449,7 @@ double Oil1::equation5(double trialAlpha, void*) { return stockTankResidual(tria
 
 double Oil1::equation6(double trialAlpha, void*) { return stockTankResidual(trialAlpha, api[0], target_api); }
 
-double Oil1::searchAlphaForTarget(double alpha0, double b, EquationFunction residual)
+std::optional<double> Oil1::searchAlphaForTarget(double alpha0, double b, EquationFunction residual)
 {
     if (!target_solver) {
         target_solver = std::make_unique<Secant>();
@@ -461,16 +461,18 @@ double Oil1::searchAlphaForTarget(double alpha0, double b, EquationFunction resi
     setBeta(b);
     target_solver->set_initial_values(alpha0, 0.99 * alpha0);
     const double result = target_solver->solve();
-    return target_solver->good() ? result : 0;
+    if (!target_solver->good())
+        return std::nullopt;
+    return result;
 }
 
-double Oil1::calculateAlphaForGivenBetaAPI(double alpha0, double b, double targetApi)
+std::optional<double> Oil1::calculateAlphaForGivenBetaAPI(double alpha0, double b, double targetApi)
 {
     target_api = targetApi;
     return searchAlphaForTarget(alpha0, b, static_cast<EquationFunction>(&Oil1::equation6));
 }
 
-double Oil1::calculateAlphaForGivenBetaGOR(double alpha0, double b, double targetGor)
+std::optional<double> Oil1::calculateAlphaForGivenBetaGOR(double alpha0, double b, double targetGor)
 {
     target_gor = targetGor;
     return searchAlphaForTarget(alpha0, b, static_cast<EquationFunction>(&Oil1::equation5));

@@ -246,13 +246,12 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
                 std::vector<double> extrapolated = next;
                 for (int i : present)
                     extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
-                Evaluation trialEvaluation;
-                evaluate(normalised(extrapolated), false, trialEvaluation);
-                const double extrapolated_tm = distance(extrapolated, trialEvaluation.ln_phi);
+                evaluate(normalised(extrapolated), false, trial_evaluation);
+                const double extrapolated_tm = distance(extrapolated, trial_evaluation.ln_phi);
                 evaluate(normalised(next), false, evaluation);
                 if (extrapolated_tm < distance(next, evaluation.ln_phi)) {
                     next = extrapolated;
-                    evaluation = trialEvaluation;
+                    evaluation.ln_phi.swap(trial_evaluation.ln_phi);
                 }
                 previous_step = residual;
                 W = next;
@@ -282,7 +281,9 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
         sum += W[i];
     evaluate(w, true, evaluation);
     const int m = int(present.size());
-    Matrix H(m, m);
+    Matrix& H = work.newton_hessian;
+    if (H.rows() != m)
+        H = Matrix(m, m);
     std::vector<double> g(m), step(m);
     for (int a = 0; a < m; ++a) {
         const int i = present[a];
@@ -296,7 +297,6 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
         return false;
 
     std::vector<double> next = W;
-    Evaluation trialEvaluation;
     double factor = 1;
     for (int halving = 0; halving <= kLineSearchHalvings; ++halving, factor /= 2) {
         for (int a = 0; a < m; ++a) {
@@ -304,12 +304,12 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
             const double alpha = 2 * std::sqrt(W[i]) + factor * step[a];
             next[i] = std::max(alpha * alpha / 4, std::numeric_limits<double>::min());
         }
-        evaluate(normalised(next), false, trialEvaluation);
-        const double next_tm = distance(next, trialEvaluation.ln_phi);
+        evaluate(normalised(next), false, trial_evaluation);
+        const double next_tm = distance(next, trial_evaluation.ln_phi);
         if (std::isfinite(next_tm) && next_tm <= tm + 1e-12 * std::fabs(tm)) {
             W = next;
             tm = next_tm;
-            evaluation = trialEvaluation;
+            evaluation.ln_phi.swap(trial_evaluation.ln_phi);
             return true;
         }
     }
@@ -421,7 +421,13 @@ PhaseStability::Split PhaseStability::newton_split(const Split& start, int itera
     SplitState state, next;
     if (!evaluate_split(v, true, state))
         return split;
-    Matrix liquid_dn, vapour_dn, H(m, m), damped(m, m);
+    Matrix& liquid_dn = work.liquid_dn;
+    Matrix& vapour_dn = work.vapour_dn;
+    Matrix& H = work.split_hessian;
+    Matrix& damped = work.damped_hessian;
+    for (Matrix* matrix : {&H, &damped})
+        if (matrix->rows() != m)
+            *matrix = Matrix(m, m);
     std::vector<double> rhs(m), step(m), ideal(m);
     for (int iteration = 0; iteration < iterations; ++iteration) {
         if (state.largest_gradient < tolerance) {

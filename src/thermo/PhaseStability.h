@@ -110,6 +110,13 @@ private:
     double temperature = 0;    // K
     double pressure = 0;       // Pa
     Evaluation evaluation;
+    Evaluation trial_evaluation;  // of a step tried, without derivatives
+    // The matrices of the Newton steps, made once for the feed's component count and reused.
+    struct Workspace {
+        Matrix newton_hessian;
+        Matrix liquid_dn, vapour_dn;
+        Matrix split_hessian, damped_hessian;
+    } work;
     bool stable = true;
     Trial vapour_trial;
     Trial liquid_trial;

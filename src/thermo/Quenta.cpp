@@ -162,8 +162,8 @@ LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, st
         r.kept[i] = drop_liquid ? vapour : liquid;
         const double pivot = balance[r.eliminated[i]];
         if (pivot == 0) {
-            Matrix whole = J;  // the elimination overwrites its matrix; J keeps its pattern
-            return solve_the_linear_system(whole, b, x, variable_count);
+            r.whole = J;
+            return solve_the_linear_system(r.whole, b, x, variable_count);
         }
         r.kept_coefficient[i] = balance[r.kept[i]] / pivot;
         r.liquid_coefficient[i] = balance[2] / pivot;

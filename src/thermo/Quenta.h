@@ -111,6 +111,9 @@ private:
         // Each balance row divided by its eliminated coefficient: the kept fraction's, nL's
         // and nV's coefficients and the right-hand side.
         std::vector<double> kept_coefficient, liquid_coefficient, vapour_coefficient, balance_rhs;
+        // A copy of the whole system, eliminated when a balance row has no pivot: the
+        // elimination overwrites its matrix, and the Jacobian keeps its pattern.
+        Matrix whole;
     };
     ReducedStep reduced_step;
     template <int Rows>

@@ -179,8 +179,22 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
     double f = factor;
     double temperature_step = 10;  // K
     double pressure_step = 1e6;    // Pa
+    // A shorter step repeats the same prediction from the same problem, steps and counts: a
+    // prediction of the other kind could turn the step back towards where it came from.
+    const problem_type entry_type = type_of_problem;
+    const PredictorState entry_predictor = predictor;
+    const short entry_counter = step_counter;
+    const bool entry_reversed = isochore_reversed;
 
-    for (;;) {
+    for (bool shortened = false;; shortened = true) {
+        if (shortened) {
+            set_type_of_problem(entry_type);
+            predictor = entry_predictor;
+            step_counter = entry_counter;
+            isochore_reversed = entry_reversed;
+            liquid_moles = saved_liquid_moles;
+            vapour_moles = saved_vapour_moles;
+        }
         for (FluidPhase* phase : {liquid, vapour}) {
             phase->temperature(saved_temperature);
             phase->pressure(saved_pressure / pascal_per_bar);

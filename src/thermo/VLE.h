@@ -10,6 +10,13 @@ namespace quorvel {
 
 class FluidPhase;
 
+// The most components a fluid of the engine may hold. The memory of its calculations grows
+// as the square of the count: the two phase models hold 22 matrices of n x n doubles, the
+// Newton solve a Jacobian of (2n + 4)^2 and its reduced step one of (n + 4)^2, the predictor
+// steps of curves another (2n + 4)^2, and the flash's stability test six of n x n at most:
+// 37 n^2 doubles, at most 296 MB here (the stock tank of 1000 components takes 171 MB).
+inline constexpr int kMaximumComponentCount = 1000;
+
 // Molar vapour fractions of the saturation points: the fixed fraction of a solve on a
 // saturation curve (fixed_T_and_Fv, fixed_P_and_Fv).
 inline constexpr double kBubblePointVapourFraction = 0;

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 namespace quorvel {
 
@@ -18,6 +19,14 @@ void MyTableView::sizeColumnsToContents()
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void MyTableView::setMinimumVisibleRows(int rows)
+{
+    const int scrollBar =
+        horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    setMinimumHeight(horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + scrollBar
+                     + 2 * frameWidth());
 }
 
 void MyTableView::setEditable(bool editable)

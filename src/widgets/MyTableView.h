@@ -40,6 +40,9 @@ public:
     // Makes every column as wide as its title and cells, the last one also filling what is
     // left, so that no name or number is cut short; a table narrower than its columns scrolls.
     void sizeColumnsToContents();
+    // Makes the table at least high enough for its header and that many rows, above the
+    // horizontal scroll bar it may show.
+    void setMinimumVisibleRows(int rows);
 
     // Makes every column editable or read-only.
     void setEditable(bool editable);

@@ -12,8 +12,8 @@ namespace quorvel {
 
 namespace {
 
-// Room for a title bar's buttons (close, maximise, minimise) and its margins.
-constexpr int kTitleBarButtonsWidth = 3 * 24 + 24;
+// Room for a title bar's window-menu icon and three buttons, and the margins around its title.
+constexpr int kTitleBarButtonsWidth = 4 * 24 + 2 * 24;
 
 QString frameKey(const QString& name)
 {
@@ -36,6 +36,16 @@ private:
     QString mName;
 };
 
+// Makes the window at least wide enough for a title bar to show its whole title beside
+// the usual buttons.
+void fitWidthToTitle(QWidget* window)
+{
+    QFont titleFont = window->font();
+    titleFont.setBold(true);  // as most window managers draw titles
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
+    window->setMinimumWidth(std::max(window->minimumWidth(), titleWidth + kTitleBarButtonsWidth));
+}
+
 } // namespace
 
 void setFrameAutosaveName(QWidget* window, const QString& name)
@@ -46,12 +56,11 @@ void setFrameAutosaveName(QWidget* window, const QString& name)
     window->installEventFilter(new FrameSaver(window, name));
 }
 
-void fitWidthToTitle(QWidget* window)
+void fixDialogSize(QWidget* dialog)
 {
-    QFont titleFont = window->font();
-    titleFont.setBold(true);  // as most window managers draw titles
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(window->windowTitle());
-    window->setMinimumWidth(std::max(window->minimumWidth(), titleWidth + kTitleBarButtonsWidth));
+    fitWidthToTitle(dialog);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
 }
 
 } // namespace quorvel

@@ -12,8 +12,8 @@ namespace quorvel {
 // stores its frame each time it is hidden.
 void setFrameAutosaveName(QWidget* window, const QString& name);
 
-// Makes the window at least wide enough for a title bar to show its whole title beside
-// the usual buttons.
-void fitWidthToTitle(QWidget* window);
+// Sizes a dialog to its contents, at least as wide as its title needs, and keeps it at that
+// size: the user has nothing to resize, and window managers then offer no maximise button.
+void fixDialogSize(QWidget* dialog);
 
 } // namespace quorvel

@@ -22,6 +22,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace quorvel;
@@ -439,6 +442,115 @@ TEST_F(AlphaBetaDocument, OneCurveRunsCodesAlertsRecordsAndTheEngine)
     inclusion.setValue("name", "changed");
     EXPECT_EQ(curve.dictionaryValue("inclusion").stringValue("name"), "Q-7");
     EXPECT_FALSE(curve.dictionaryValue("inclusion").arrayValue("volumes").isEmpty());
+}
+
+// An engine whose step finds the point it started from would be asked for ever: the curve
+// ends there with a message, keeping the points found before.
+TEST_F(AlphaBetaDocument, ACurveWhoseStepMakesNoProgressEndsWithItsMessage)
+{
+    const EngineStep stuck{0, 0.821641, 0, 120};
+    const QString message = "The curve stops at alpha 0.821641, beta 0: its steps make no progress.";
+    struct Case
+    {
+        const char* title;
+        std::deque<EngineStep> steps;
+        QList<Turn> turns;
+        int pointsKept;  // 0: no curve
+    };
+    const std::deque<EngineStep> repeated(1000, stuck);
+    std::deque<EngineStep> progressThenStuck{{0, 0.8, 0, 110}};
+    progressThenStuck.insert(progressThenStuck.end(), repeated.begin(), repeated.end());
+    const Case cases[] = {
+        {"stuck from the first point", repeated, {Turn::point, Turn::done}, 0},
+        {"stuck after one step", progressThenStuck, {Turn::point, Turn::point, Turn::done}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CAlphaBetaPlotDocument document;
+        alerts.clear();
+        engine.script.stepsByTh[kThK] = c.steps;
+        document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", std::nullopt);
+        EXPECT_EQ(runOneCurve(document, 2000), c.turns);
+        EXPECT_EQ(alerts.messages(), QStringList{message});
+        ASSERT_EQ(document.alphaBetaCurves().size(), c.pointsKept > 0 ? 1 : 0);
+        if (c.pointsKept > 0)
+            EXPECT_EQ(document.alphaBetaCurves().at(0).toDictionary().arrayValue("data").size(), c.pointsKept);
+        EXPECT_FALSE(document.hasEngine());
+    }
+}
+
+TEST_F(AlphaBetaDocument, ACurveThatNeverEndsIsEndedWithinABoundedNumberOfSteps)
+{
+    std::deque<EngineStep> endless;
+    for (int i = 0; i < 20000; ++i)
+        endless.push_back({0, 0.5 + i * 1e-6, i * 1e-5, 100});
+    engine.script.stepsByTh[kThK] = endless;
+    CAlphaBetaPlotDocument document;
+    document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", std::nullopt);
+    const QList<Turn> turns = runOneCurve(document, 20000);
+    EXPECT_EQ(turns.last(), Turn::done);
+    EXPECT_LT(turns.size(), 10000);
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().front().startsWith("The curve stops at alpha"));
+}
+
+TEST_F(AlphaBetaDocument, AnAllInclusionsRunPassesOverACurveThatMakesNoProgress)
+{
+    Dictionary stuckInclusion = newInclusionRecord();
+    stuckInclusion.setValue("name", "stuck");
+    engine.script.stepsByTh[kThK] = std::deque<EngineStep>(1000, EngineStep{0, 0.821641, 0, 120});
+    CAlphaBetaPlotDocument document;
+    document.prepareCalculation(Array{Dictionary{{"name", "New Inclusion"}}, stuckInclusion});
+    int turns = 0;
+    double alpha = 0, beta = 0;
+    while (turns < 2000 && document.calculateAlphaBetaPoint1(&alpha, &beta) != Turn::done)
+        ++turns;
+    EXPECT_LT(turns, 10);
+    EXPECT_TRUE(document.alphaBetaCurves().isEmpty());
+}
+
+// The document checks the inclusion before the engine is asked: gases that reach the whole,
+// or a value out of its range, are refused with the reason.
+TEST_F(AlphaBetaDocument, AnImpossibleInclusionIsRefusedWithItsReasonBeforeAnyStep)
+{
+    struct Case
+    {
+        const char* title;
+        double Th, Tv, Fv, CO2, N2, H2S;  // kelvin and fractions, as the panel passes them
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"CO2 150 %", kThK, 293.15, 0.1, 1.5, 0, 0, "CO2 mole percent. \u201c150\u201d is outside"},
+        {"gases 100 %", kThK, 293.15, 0.1, 0.6, 0.3, 0.1, "together make 100 %"},
+        {"Fv 150 %", kThK, 293.15, 1.5, 0, 0, 0, "bubble % volume Fv. \u201c150\u201d is outside"},
+        {"Th not finite", std::numeric_limits<double>::infinity(), 293.15, 0.1, 0, 0, 0, "is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        alerts.clear();
+        engine.script.steps = 0;
+        CAlphaBetaPlotDocument document;
+        document.prepareCalculation(c.Th, c.Tv, c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid, "Q", std::nullopt);
+        EXPECT_EQ(runOneCurve(document), QList<Turn>{Turn::firstPointFailed});
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(c.reason))) << alerts.messages().front().toStdString();
+        EXPECT_EQ(engine.script.steps, 0);
+        EXPECT_FALSE(document.hasEngine());
+    }
+}
+
+TEST_F(AlphaBetaDocument, TypedCurvesAreProposedNamesNoCurveOfTheDocumentHas)
+{
+    CAlphaBetaPlotDocument document;
+    for (int i = 0; i < 3; ++i) {
+        engine.script.stepsByTh[kThK] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+        document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, kNewInclusionCurveName,
+                                    std::nullopt);
+        runOneCurve(document);
+    }
+    EXPECT_EQ(panels.proposedCurveNames, (QStringList{"New inclusion", "New inclusion 2", "New inclusion 3"}));
+    ASSERT_EQ(document.alphaBetaCurves().size(), 3);
+    EXPECT_EQ(document.alphaBetaCurves().at(2).toDictionary().stringValue("name"), "New inclusion 3");
 }
 
 TEST_F(AlphaBetaDocument, TypedCurveIsNamedAtThePromptAfterTheLiquidLiquidGasAlert)

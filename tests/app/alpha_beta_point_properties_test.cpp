@@ -16,10 +16,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -200,6 +203,27 @@ TEST_F(AlphaBetaPointFixture, FlashAndBulkReportsAreTitledWithThePointsName)
     EXPECT_GT(report.indexOf("Temperature               : 293.15 K", bulk), bulk);
 }
 
+TEST_F(AlphaBetaPointFixture, EachReportLeavesTheLogScrolledToItsEnd)
+{
+    QWidget* window = log->window();
+    window->resize(600, 300);
+    window->show();
+    const std::pair<const char*, std::function<void()>> reports[] = {
+        {"stock tank", [this] { document.writeToLog(0); }},
+        {"bulk", [this] { document.writeToLog1(0, 293.15, 100); }},
+        {"flash", [this] { document.writeToLog2(0, 293.15, 100); }},
+    };
+    for (const auto& [name, write] : reports) {
+        SCOPED_TRACE(name);
+        QScrollBar* bar = log->textView()->verticalScrollBar();
+        bar->setValue(bar->minimum());  // the user reads an older report
+        write();
+        QCoreApplication::processEvents();
+        EXPECT_GT(bar->maximum(), 0) << "the log is longer than its window";
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+}
+
 TEST_F(AlphaBetaPointFixture, GasOilRatioAndApiOfAPointWriteNothing)
 {
     double GOR = -1, API = -1;
@@ -267,6 +291,10 @@ TEST_F(AlphaBetaPointFixture, GridGoesIntoTheChosenFolderAndNeverIntoTheCurrentO
     EXPECT_EQ(lines.size(), 3 + 40000 + 2) << "header, rows, END and the last line end";
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_EQ(QDir(chosen).entryList(QDir::Files), QStringList{"grid1.txt"}) << "no temporary file is left";
+    // The finished grid says where it went, once.
+    const QString written = QDir::toNativeSeparators(QDir(chosen).filePath("grid1.txt"));
+    EXPECT_EQ(logged().count("Grid written to " + written + "\n"), 1) << logged().toStdString();
+    EXPECT_TRUE(log->window()->isVisible());
 }
 
 TEST_F(AlphaBetaPointFixture, GridThatCannotBeWrittenIsAlertedAndLeavesNoFile)
@@ -281,6 +309,7 @@ TEST_F(AlphaBetaPointFixture, GridThatCannotBeWrittenIsAlertedAndLeavesNoFile)
     for (const char* name : {"grid1.txt", "grid.txt", "grid2.txt", "grid3.txt"})
         EXPECT_TRUE(alerts.messages().join('\n').contains(QLatin1String(name))) << name;
     EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(logged().contains("Grid written")) << "a failure is no success";
 }
 
 TEST_F(AlphaBetaPointFixture, FluidPropertiesPanelIsShownThroughItsPort)

@@ -6,16 +6,20 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionDataController.h"
 #include "app/InclusionRecord.h"
+#include "app/DocumentTypes.h"
 #include "app/VolumeDiagram.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -261,10 +265,12 @@ TEST_F(InclusionEditor, TextThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_FALSE(undo->canUndo());
 }
 
-TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
+TEST_F(InclusionEditor, ValuesOutsideTheirRangeAreRefusedWithAnAlertNamingThem)
 {
     startClean();
     const QString fvAlert = "This is not a valid number for the bubble % volume Fv.";
+    const QString thAlert = "This is not a valid number for the homogenisation temperature Th.";
+    const QString tvAlert = "This is not a valid number for the temperature Tfv, at which is measured a bubble size.";
     struct Typed
     {
         QString key;
@@ -281,6 +287,15 @@ TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
         {"H2S", "inf", "This is not a valid number for a H2S mole percent."},
         {"Fvol", "150", fvAlert},
         {"Fvol", "-30", fvAlert},
+        {"Th", "nan", thAlert},
+        {"Th", "inf", thAlert},
+        {"Th", "-500", thAlert},
+        {"Th", "1e308", thAlert},
+        {"Th", "12abc", thAlert},
+        {"Th", "", "The field of the homogenisation temperature Th is empty: fill it in to calculate."},
+        {"Tv", "-273.15", tvAlert},
+        {"Tv", "1,5", tvAlert},
+        {"CO2", "100", "This is not a valid number for a CO2 mole percent."},  // the gases together must stay below 100
         {"Fv", "100", ""},
         {"Fv", "0", ""},
         {"Fvol", "55", ""},
@@ -298,7 +313,11 @@ TEST_F(InclusionEditor, PercentagesOutsideZeroToHundredAreRefusedWithTheirAlert)
             continue;
         }
         ASSERT_EQ(alerts.alerts().size(), 1);
-        EXPECT_EQ(alerts.alerts()[0].message, c.alert);
+        const QString& message = alerts.alerts()[0].message;
+        EXPECT_TRUE(message.startsWith(c.alert)) << message.toStdString();
+        if (!c.text.isEmpty())
+            EXPECT_TRUE(message.contains(u'\u201c' + c.text + u'\u201d') || message.contains("together make"))
+                << message.toStdString();
         EXPECT_TRUE(inclusion().isEqualTo(before)) << "a refused value changes nothing";
         EXPECT_EQ(editor->field(c.key)->text(), before.value(c.key == "Fvol" ? "Fv" : c.key).toString());
     }
@@ -422,6 +441,58 @@ TEST(InclusionRecords, PointsDifferingBeyondSinglePrecisionCompareEqual)
     EXPECT_FALSE(volumePointLess(a, b));
     EXPECT_FALSE(volumePointLess(b, a));
     EXPECT_TRUE(volumePointLess(newVolumePoint(19.9, 0, VolumeCode::User), a));
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose inclusions hold impossible values opens whole: the alert names each one with
+// its reason, and their rows are marked in the table until corrected.
+TEST_F(InclusionEditor, InclusionsReadWithImpossibleValuesOpenMarkedAndNamed)
+{
+    Array inclusions = document->getInclusions();
+    inclusions.clear();
+    const auto add = [&](const char* name, const char* key, double value) {
+        Dictionary inclusion = newInclusionRecord();
+        inclusion.setValue("name", name);
+        if (key)
+            inclusion.setValue(key, value);
+        inclusions.append(inclusion);
+    };
+    add("good", nullptr, 0);
+    add("hot", "Th", std::numeric_limits<double>::infinity());
+    add("cold", "Tv", -500);
+    add("full", "Fv", 150);
+    add("gassy", "CO2", 100);
+    QString error;
+    const QByteArray bytes = document->dataRepresentationOfType(DocumentTypes::InclusionData, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+
+    CInclusionDataDocument reopened;
+    alerts.clear();
+    ASSERT_TRUE(reopened.loadDataRepresentation(bytes, DocumentTypes::InclusionData, &error)) << error.toStdString();
+    EXPECT_EQ(reopened.getInclusions().size(), inclusions.size()) << "nothing is dropped";
+    ASSERT_EQ(alerts.messages().size(), 1);
+    const QString alert = alerts.messages().front();
+    for (const char* part : {"Row 2, \u201chot\u201d: This is not a valid number for the homogenisation temperature Th.",
+                             "Row 3, \u201ccold\u201d", "\u201c-500\u201d is outside",
+                             "Row 4, \u201cfull\u201d", "Row 5, \u201cgassy\u201d", "together make 100 %"})
+        EXPECT_TRUE(alert.contains(QString::fromUtf8(part))) << part << "\n" << alert.toStdString();
+    EXPECT_FALSE(alert.contains("\u201cgood\u201d"));
+
+    // The rows of the document's own editor are marked while their values are impossible.
+    editor->setInclusionsArray(reopened.getInclusions());
+    const QAbstractItemModel* model = editor->inclusionsView()->model();
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
+    editor->window()->show();
+    settle();
+    QDir().mkpath("renders");
+    editor->window()->grab().save("renders/inclusion_editor_marked_rows.png");
+    for (int row = 1; row < 5; ++row) {
+        EXPECT_TRUE(model->data(model->index(row, 0), Qt::BackgroundRole).isValid()) << row;
+        EXPECT_FALSE(model->data(model->index(row, 0), Qt::ToolTipRole).toString().isEmpty()) << row;
+    }
 }
 
 }  // namespace

@@ -268,6 +268,26 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
             }
 }
 
+TEST_F(PhaseDiagDocument, EnvelopesOfFluidsOfOneNameAreNumberedWithinTheirDocument)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    for (int i = 0; i < 3; ++i) {
+        calculator.script.envelope = envelope("New");
+        document->calculateImmiscibilityLoop(alphaBetaFluid("New"));
+    }
+    calculator.script.envelope = envelope("Other");
+    document->calculateImmiscibilityLoop(alphaBetaFluid("Other"));
+    QStringList names;
+    for (const PhaseDiagramPtr& diagram : document->phaseDiagrams())
+        names << diagram->name();
+    EXPECT_EQ(names, (QStringList{"New", "New 2", "New 3", "Other"}));
+    // Another document starts its numbering afresh.
+    CPhaseDiagDocument* other = shownDocument();
+    calculator.script.envelope = envelope("New");
+    other->calculateImmiscibilityLoop(alphaBetaFluid("New"));
+    EXPECT_EQ(other->phaseDiagrams().back()->name(), "New");
+}
+
 TEST_F(PhaseDiagDocument, EnvelopeResetsTheRangesToTheWidenedDefaults)
 {
     CPhaseDiagDocument* document = shownDocument();

@@ -391,3 +391,39 @@ TEST(AlphaBetaFlash, PhasesCarryTheModelsCriticalData)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Inclusion data no curve can come from are refused before the engine searches a point:
+// a curve of gases above the whole would otherwise find its first point again and again.
+TEST(AlphaBetaModelInterface, ImpossibleInclusionDataGiveNoFirstPoint)
+{
+    struct Case
+    {
+        const char* title;
+        double Th, Tv, Fv, CO2, N2, H2S;  // degrees Celsius and percent
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"CO2 150 %", 100, 20, 10, 150, 0, 0, "CO2 mole percent"},
+        {"gases make the whole", 100, 20, 10, 50, 30, 20, "together make 100 %"},
+        {"Fv 150 %", 100, 20, 150, 0, 0, 0, "bubble % volume Fv"},
+        {"Th 1e308", 1e308, 20, 10, 0, 0, 0, "homogenisation temperature Th"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CAlphaBetaModelInterface model;
+        model.setInputParameters(c.Th, c.Tv, c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
+        EXPECT_TRUE(model.inputRefusal().contains(c.reason)) << model.inputRefusal().toStdString();
+        double alpha = -1, beta = -1, P = -1;
+        EXPECT_EQ(model.firstAlphaBeta(&alpha, &beta, &P), equilibrium_failure::unsound_distribution);
+        EXPECT_EQ(alpha, -1) << "no point given";
+    }
+    CAlphaBetaModelInterface model;
+    model.setInputParameters(100, 20, 10, 5, 1, 0, Homogenisation::toLiquid);
+    EXPECT_TRUE(model.inputRefusal().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <typeinfo>
@@ -245,6 +247,49 @@ TEST(CalculationInterfaceLoading, AlphaBetaComponentListNeedsItsSeventeenCompone
     }
 }
 
+// The engine never takes an alpha-beta fluid whose gases reach the whole or whose numbers
+// are not finite: the record, or the values finalize hands over, are refused with the reason.
+TEST(CalculationInterfaceLoading, AlphaBetaFluidsWithGasesReachingTheWholeOrNonFiniteNumbersAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* title;
+        double alpha, beta, CO2, N2, H2S;  // fractions
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"alpha not a number", nan, 0.1, 0, 0, 0, "alpha parameter"},
+        {"beta infinite", 0.6, std::numeric_limits<double>::infinity(), 0, 0, 0, "beta parameter"},
+        {"gases make the whole", 0.6, 0.1, 0.6, 0.3, 0.1, "together make 100 %"},
+        {"CO2 150 %", 0.6, 0.1, 1.5, 0, 0, "\u201c150\u201d is outside"},
+        {"negative N2", 0.6, 0.1, 0, -0.1, 0, "\u201c-10\u201d is outside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        FluidRecord record = fluidRecord(1, alphaBetaComponents(17));
+        for (const auto& [key, value] :
+             {std::pair{"alpha", c.alpha}, {"beta", c.beta}, {"CO2", c.CO2}, {"N2", c.N2}, {"H2S", c.H2S}})
+            record.setValue(key, value);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ci.setModelFluid(FluidType::alphaBeta, record));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.reason), std::string::npos);
+        EXPECT_FALSE(ci.isLoaded());
+
+        CalculationInterface typed(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        typed.setAlpha(c.alpha);
+        typed.setBeta(c.beta);
+        typed.setCO2(c.CO2);
+        typed.setN2(c.N2);
+        typed.setH2S(c.H2S);
+        testing::internal::CaptureStderr();
+        typed.finalize();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.reason), std::string::npos);
+        EXPECT_FALSE(typed.isLoaded());
+    }
+}
+
 TEST(CalculationInterfaceLoading, ComponentWithoutCriticalDataIsRefusedByName)
 {
     const struct Case {
@@ -272,6 +317,24 @@ TEST(CalculationInterfaceLoading, ComponentWithoutCriticalDataIsRefusedByName)
         EXPECT_EQ(ci.getNumberOfComponents(), 2);  // nothing of the refused record written
         EXPECT_EQ(ci.calculateSaturation(20, SaturationKind::bubblePoint), kSaturationFailure);
     }
+}
+
+// A fluid of more components than the engine carries is refused with its count and the limit
+// before any of its memory is taken; one of as many as it carries loads.
+TEST(CalculationInterfaceLoading, FluidOfMoreComponentsThanTheLimitIsRefused)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, binary())));
+    const std::vector<ComponentData> many(kMaximumComponentCount + 1, binary()[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, many)));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("1001 components, more than the 1000 a fluid may hold"),
+              std::string::npos);
+    EXPECT_EQ(ci.getNumberOfComponents(), 2);  // nothing of the refused record written
+
+    const std::vector<ComponentData> most(kMaximumComponentCount, binary()[0]);
+    EXPECT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, most)));
+    EXPECT_EQ(ci.getNumberOfComponents(), kMaximumComponentCount);
 }
 
 // After a record of another type, or without an engine, every calculation gives its

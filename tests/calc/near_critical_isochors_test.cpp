@@ -7,12 +7,17 @@
 #include "thermo/Oil1.h"
 #include "widgets/CLogWindow.h"
 
+#include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -48,17 +53,56 @@ struct Textbook {
     std::vector<double> z;
 };
 
-Textbook textbookOf(const CalculationInterface& ci)
+std::vector<textbook::Species> speciesOf(const CalculationInterface& ci)
 {
     const ClaCubic0& model = *ci.liquidModel();
     std::vector<textbook::Species> species;
-    std::vector<double> z;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i) {
+    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         species.push_back({model.componentName()[i], model.criticalTemperature()[i], model.criticalPressure()[i],
                            model.acentricFactor()[i], model.molarWeight()[i], model.criticalVolume()[i]});
+    return species;
+}
+
+Textbook textbookOf(const CalculationInterface& ci)
+{
+    std::vector<double> z;
+    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         z.push_back(ci.getIsoplethComposition(i));
+    return {textbook::PengRobinsonMixture(speciesOf(ci)), std::move(z)};
+}
+
+// The molar volume (m3/mol) of composition x at T (K) and P (Pa) on the given root of the
+// textbook equation: the smallest or largest volume above the co-volume where its pressure is
+// P, bracketed on a logarithmic grid and bisected.
+std::optional<double> textbookMolarVolume(const textbook::PengRobinsonMixture& mixture,
+                                          const std::vector<textbook::Species>& species, double T, double P,
+                                          const std::vector<double>& x, textbook::Root root)
+{
+    double coVolume = 0;  // Peng and Robinson's b = 0.07780 R Tc / Pc, mixed linearly
+    for (std::size_t i = 0; i < species.size(); ++i)
+        coVolume += x[i] * 0.07780 * textbook::R * species[i].Tc / species[i].Pc;
+    const auto excess = [&](double v) { return mixture.pressure(T, v, x) - P; };
+    std::optional<std::pair<double, double>> bracket;
+    constexpr int kGrid = 4000;
+    const double vLow = coVolume * (1 + 1e-9), vHigh = 1e-1;  // m3/mol: up to beyond any gas here
+    for (int k = 0; k < kGrid; ++k) {
+        const double v0 = vLow * std::pow(vHigh / vLow, double(k) / kGrid);
+        const double v1 = vLow * std::pow(vHigh / vLow, double(k + 1) / kGrid);
+        const double p0 = excess(v0), p1 = excess(v1);
+        if (!std::isfinite(p0) || !std::isfinite(p1) || (p0 > 0) == (p1 > 0))
+            continue;
+        bracket = std::pair{v0, v1};
+        if (root == textbook::Root::liquid)
+            break;
     }
-    return {textbook::PengRobinsonMixture(std::move(species)), std::move(z)};
+    if (!bracket)
+        return std::nullopt;
+    auto [a, b] = *bracket;
+    for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (a + b);
+        ((excess(a) > 0) == (excess(m) > 0) ? a : b) = m;
+    }
+    return 0.5 * (a + b);
 }
 
 struct NearCritical {
@@ -108,9 +152,10 @@ TEST_P(NearCriticalIsochor, RunsDownInTwoPhasesAndUpInOneWithTheTextbookTrapping
     const double Ptextbook = reference.mixture.pressure(Ttrap + kKelvin, v, reference.z) / 1e5;
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(monophasic, Ttrap));
-    // The line reads the isochore between points 20 K apart.
-    EXPECT_NEAR(line->Ptrap(), Ptextbook, 2e-3 * Ptextbook);
+    // The line stores the pressure shown while its temperature is chosen, not one read
+    // between the isochore's points 20 K apart.
     EXPECT_NEAR(monophasic->calculateTrappingPressure(Ttrap + kKelvin), Ptextbook, 1e-7 * Ptextbook);
+    EXPECT_EQ(line->Ptrap(), monophasic->Ptrap());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inclusions, NearCriticalIsochor,
@@ -121,6 +166,60 @@ INSTANTIATE_TEST_SUITE_P(Inclusions, NearCriticalIsochor,
                                            NearCritical{0.7, 0.1, 230, Homogenisation::toLiquid},
                                            NearCritical{0.9, 0.4, 370, Homogenisation::toLiquid},
                                            NearCritical{0.9, 0.4, 385, Homogenisation::toVapour}));
+
+// Inclusions homogenising to liquid within a few degrees of the critical point of alpha 0.5,
+// beta 0.2, where the first two-phase step from Th is the hard one: the two-phase part is
+// traced all the same, its vapour fraction rising from 0 on cooling, and each point is a
+// split the textbook flash finds, whose phases fill the inclusion's molar volume.
+class NearCriticalTwoPhasePart : public ::testing::TestWithParam<double> {};
+
+TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFluid)
+{
+    const double Th = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(0.5, 0.2);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
+              isochor_result::both_made);
+    std::vector<const CBiphasicIsochorPoint*> points;
+    for (const IsochorPointPtr& point : biphasic->points())
+        points.push_back(dynamic_cast<const CBiphasicIsochorPoint*>(point.get()));
+    ASSERT_GE(points.size(), 4u);
+    ASSERT_TRUE(std::all_of(points.begin(), points.end(), [](const auto* point) { return point != nullptr; }));
+    EXPECT_NEAR(points[0]->T(), Th, 1e-9);
+    EXPECT_EQ(points[0]->Fv(), 0);
+
+    const std::vector<textbook::Species> species = speciesOf(ci);
+    const Textbook reference = textbookOf(ci);
+    const double v = biphasic->bulkVolume();
+    // The textbook flash takes the components present in the feed (the fluid has no gases).
+    std::vector<textbook::Species> present;
+    std::vector<double> z;
+    for (std::size_t i = 0; i < species.size(); ++i)
+        if (reference.z[i] > 0) {
+            present.push_back(species[i]);
+            z.push_back(reference.z[i]);
+        }
+    const textbook::PengRobinsonMixture mixture(present);
+    for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
+        const double T = points[k]->T() + kKelvin, P = points[k]->P() * 1e5;
+        SCOPED_TRACE(testing::Message() << "point " << k << " at " << points[k]->T() << " degrees, "
+                                        << points[k]->P() << " bar");
+        EXPECT_LT(points[k]->T(), points[k - 1]->T());
+        EXPECT_GT(points[k]->Fv(), points[k - 1]->Fv());
+        const std::optional<textbook::Flash> split = textbook::flash(present, T, P, z);
+        ASSERT_TRUE(split);
+        const auto vL = textbookMolarVolume(mixture, present, T, P, split->x, textbook::Root::liquid);
+        const auto vV = textbookMolarVolume(mixture, present, T, P, split->y, textbook::Root::vapour);
+        ASSERT_TRUE(vL && vV);
+        const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
+        EXPECT_NEAR(vapourVolume + liquidVolume, v, 1e-5 * v);
+        EXPECT_NEAR(points[k]->Fv(), 100 * vapourVolume / (vapourVolume + liquidVolume), 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NextToTheCriticalPoint, NearCriticalTwoPhasePart, ::testing::Values(89, 90, 96, 106, 108));
 
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
@@ -136,6 +235,10 @@ TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
     EXPECT_NEAR(monophasic->bulkVolume() * 1e6, 105.915, 1e-3);
     EXPECT_NEAR(monophasic->calculateTrappingPressure(150 + kKelvin), 300.640, 1e-3);
     EXPECT_NEAR(monophasic->calculateTrappingPressure(200 + kKelvin), 396.685, 1e-3);
+    // A trapping line set at 150 degrees Celsius holds the same pressure.
+    auto line = std::make_shared<CTrappingLine>();
+    ASSERT_TRUE(line->attachToIsochor(monophasic, 150));
+    EXPECT_NEAR(line->Ptrap(), 300.640, 1e-3);
 }
 
 // A vapour inclusion homogenising at 250 degrees Celsius meets the dew curve of alpha 0.7,
@@ -205,11 +308,14 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     EXPECT_EQ(T, Th);
     EXPECT_EQ(P, Ph);
 
-    // Upwards it is one phase: the walk goes on from where it stood.
+    // Upwards it is one phase: the walk goes on from where it stood, one ordinary step above
+    // Th, at the homogeneous fluid's pressure there.
     ci.engine()->setIsochoreReversed(false);
     EXPECT_EQ(ci.nextIsochor1Point(&T, &P), step_code::new_point);
-    EXPECT_NEAR(T, Th + 15, 1e-9);
-    EXPECT_GT(P, Ph);
+    EXPECT_NEAR(T, Th + 20, 1e-9);
+    const Textbook reference = textbookOf(ci);
+    const double Ptextbook = reference.mixture.pressure(T + kKelvin, ci.getBulkVolume(), reference.z) / 1e5;
+    EXPECT_NEAR(P, Ptextbook, 1e-7 * Ptextbook);
 }
 
 } // namespace

@@ -209,6 +209,25 @@ TEST_F(Flash, OnePhaseFlashWritesNothingAndKeepsTheFeed)
     EXPECT_EQ(ci.engine()->feedComposition(), feed);
 }
 
+// A flash that gives no two phases leaves no phases behind: the earlier two-phase flash's
+// liquid is not handed out as this one's.
+TEST_F(Flash, NothingToRecoverAfterAFlashWithoutTwoPhases)
+{
+    ASSERT_EQ(ci.calculateFlash(T, P, std::nullopt, std::nullopt), FlashOutcome::twoPhases);
+    FluidRecord before{{"name", "first"}};
+    ASSERT_TRUE(ci.recuperateFlashedFluid(before, phase_kind::liquid));
+    EXPECT_EQ(before.stringValue("name"), "Flash");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ci.calculateFlash(T, 1000, std::nullopt, std::nullopt), FlashOutcome::onePhase);
+    testing::internal::GetCapturedStderr();
+    for (const phase_kind phase : {phase_kind::liquid, phase_kind::vapour}) {
+        FluidRecord record{{"name", "mine"}};
+        EXPECT_FALSE(ci.recuperateFlashedFluid(record, phase));
+        EXPECT_EQ(record.keys(), QStringList{"name"});
+    }
+}
+
 TEST_F(Flash, LongLivedInterfaceGetsItsFeedBack)
 {
     // Without records the flash only runs the engine; the next calculation sees the feed.

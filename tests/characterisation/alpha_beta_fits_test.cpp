@@ -271,7 +271,7 @@ TEST(AlphaBetaSplit, CarbonNumbersUpToThePlusFraction)
 // carbon number past the tables ends at C45+.
 TEST(AlphaBetaSplit, MissingStoredKeysAndLastCarbonNumberPastTheTables)
 {
-    Dictionary source = modelFluid("Bare oil", 0.95, 0.3, 230, 0.87);
+    Dictionary source = modelFluid("Bare oil", 0.95, 0.3, 290, 0.87);
     source.remove("mwC7+");
     source.remove("SGC7+");
     RecordingLog log;
@@ -283,7 +283,7 @@ TEST(AlphaBetaSplit, MissingStoredKeysAndLastCarbonNumberPastTheTables)
     EXPECT_TRUE(log.lines().contains("Splitting Bare oil: last carbon number 60 is outside 7 .. 45; 45 is used.\n"))
         << log.lines().join("").toStdString();
     const testfluids::HeavySums heavy = testfluids::sumsOf(split.arrayValue("components"), testfluids::isHeavyName);
-    EXPECT_NEAR(heavy.molarWeight(), 230, 1e-9);
+    EXPECT_NEAR(heavy.molarWeight(), 290, 1e-9);
     EXPECT_NEAR(heavy.gravity(), 0.87, 1e-12);
 }
 

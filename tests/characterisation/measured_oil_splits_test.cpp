@@ -8,13 +8,18 @@
 
 #include "calc/CalculationInterface.h"
 #include "characterisation/AlphaBetaFits.h"
+#include "characterisation/CarbonNumberTables.h"
 #include "characterisation/Correlations.h"
 #include "characterisation/SplittingMethods.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -119,19 +124,150 @@ TEST(MeasuredOilSplits, EveryMethodAndLastCarbonNumberConservesAndStaysPhysical)
     }
 }
 
+// Ordinary oils: C7+ 20 to 55 %, 150 to 250 g/mol, gravity 0.80 to 0.90; the light part is
+// N2 0.5 %, CO2 1.5 % and C1 .. C6 in the proportions of a black oil's.
+struct OrdinaryOil
+{
+    double c7plus, mwC7plus, SGC7plus;
+};
+
+const OrdinaryOil kOrdinaryOils[] = {{20, 150, 0.80}, {20, 250, 0.90}, {30, 200, 0.85}, {30, 150, 0.82},
+                                     {45, 250, 0.88}, {55, 150, 0.82}, {55, 220, 0.86}};
+
+Dictionary recordOf(const OrdinaryOil& oil)
+{
+    const double lightShares[] = {60, 9, 6, 4, 2.5, 1.5};  // C1, C2, C3, nC4, nC5, C6
+    const double scale = (100 - 2 - oil.c7plus) / 83;
+    const QString name = QString::asprintf("C7+ %g %% M %g SG %g", oil.c7plus, oil.mwC7plus, oil.SGC7plus);
+    Array components{measured("N2", 0.5), measured("CO2", 1.5)};
+    const char* lightNames[] = {"C1", "C2", "C3", "nC4", "nC5", "C6"};
+    for (int i = 0; i < 6; ++i)
+        components.append(measured(lightNames[i], lightShares[i] * scale));
+    components.append(measured("C7+", oil.c7plus, oil.mwC7plus, oil.SGC7plus));
+    Dictionary record = testfluids::fluid(name, components);
+    record.setValue("C7+", oil.c7plus);
+    record.setValue("mwC7+", oil.mwC7plus);
+    record.setValue("SGC7+", oil.SGC7plus);
+    return record;
+}
+
+// A black oil of 17 components measured to C11, its heavy end one C12+ pseudo-component of
+// 25.3 % at 320 g/mol: C7+ 40 %, about 245 g/mol, gravity 0.78.
+Dictionary seventeenComponentOil()
+{
+    Array components{measured("N2", 0.5),  measured("CO2", 1.0), measured("H2S", 0.5), measured("C1", 34.5),
+                     measured("C2", 7),    measured("C3", 5),    measured("iC4", 1.5), measured("nC4", 2.5),
+                     measured("iC5", 1.5), measured("nC5", 2),   measured("C6", 4)};
+    const double cuts[][3] = {{4, 96, 0.727}, {3.5, 107, 0.749}, {3, 121, 0.768}, {2.3, 134, 0.782}, {1.9, 147, 0.793}};
+    for (int i = 0; i < 5; ++i)
+        components.append(measured(QStringLiteral("C%1").arg(i + 7), cuts[i][0], cuts[i][1], cuts[i][2]));
+    components.append(measured("C12+", 25.3, 320, 0.79));
+    return testfluids::withStoredHeavyPart(testfluids::fluid("Seventeen components", components));
+}
+
+// Stock-tank API gravity by the volume-translated equation of state, the engine's closest
+// liquid density; not a number when the fluid does not load or separate.
+double stockTankApi(const Dictionary& fluid)
+{
+    CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
+    if (!calculation.setModelFluid(FluidType::componentList, fluid) || !calculation.calculateGOR())
+        return std::nan("");
+    return calculation.getAPI()[3];
+}
+
+QStringList heavyNames(const Array& components)
+{
+    QStringList names;
+    for (const Value& element : components)
+        if (isHeavy(element.toDictionary()))
+            names.append(element.toDictionary().stringValue("name"));
+    return names;
+}
+
+// The heaviest fractions of crude oils, vacuum residues and asphaltenes, weigh 500 to
+// 1,000 g/mol (Riazi, Characterization and Properties of Petroleum Fractions, 2005, ch. 4):
+// no plus fraction of an ordinary oil is heavier.
+constexpr double kHeaviestPetroleumFraction = 1050;
+// Splitting moves light cuts into the tank gas or heavy ones into the oil: the tank oil's
+// API gravity moves by a few degrees, never by tens.
+constexpr double kApiBand = 6;
+
+TEST(MeasuredOilSplits, OrdinaryOilsSplitPlausiblyOrNotAtAll)
+{
+    std::vector<Dictionary> sources;
+    for (const OrdinaryOil& oil : kOrdinaryOils)
+        sources.push_back(recordOf(oil));
+    sources.push_back(seventeenComponentOil());
+    for (const Dictionary& source : sources) {
+        const double unsplitApi = stockTankApi(source);
+        ASSERT_TRUE(std::isfinite(unsplitApi)) << source.stringValue("name").toStdString();
+        const double zC7 = source.doubleValue("C7+") / 100;
+        const double mwC7 = source.doubleValue("mwC7+");
+        for (const Method& method : kMethods) {
+            for (const int last : {20, 30, 44, 60}) {
+                RecordingLog log;
+                const Dictionary split = method.split(source, last, false, false);
+                const std::string where = source.stringValue("name").toStdString() + " " + method.word + " C"
+                                          + std::to_string(last);
+                const Array components = split.arrayValue("components");
+                // The alpha-beta split closes on its fitted C7+ fraction (stored as a fraction).
+                const bool alphaBeta = QString(method.word) == "Montel";
+                const testfluids::HeavySums heavy = testfluids::sumsOf(components, isHeavy);
+                EXPECT_NEAR(heavy.z, alphaBeta ? split.doubleValue("C7+") : zC7, 1e-9) << where;
+                EXPECT_NEAR(heavy.molarWeight(), mwC7, 1e-9 * mwC7) << where;
+
+                double previousMw = 0;
+                for (const Value& element : components) {
+                    const Dictionary c = element.toDictionary();
+                    const double mw = c.doubleValue("mw");
+                    const QString name = c.stringValue("name");
+                    if (!isHeavy(c)) {
+                        previousMw = std::max(previousMw, mw);
+                        continue;
+                    }
+                    const std::string at = where + " " + name.toStdString();
+                    EXPECT_GT(mw, previousMw) << at;
+                    EXPECT_LE(mw, kHeaviestPetroleumFraction) << at;
+                    // Cuts of one carbon number in crude oils weigh within a tenth or so of the
+                    // generalised table (n-heptane 100.2, toluene 92.1 about 96 g/mol for C7).
+                    if (!name.endsWith('+') && c.intValue("nc") <= 45)
+                        EXPECT_NEAR(mw, getKatzFiroozabadiMolarWeight(name.mid(1).toInt()),
+                                    0.15 * getKatzFiroozabadiMolarWeight(name.mid(1).toInt()))
+                            << at;
+                    previousMw = mw;
+                }
+                // A refusal names the bound and leaves the measured heavy components as they are.
+                const QString said = log.lines().join("");
+                if (said.contains("no plausible split")) {
+                    EXPECT_TRUE(said.contains(QRegularExpression("(g/mol|gravity of [0-9.]+), "))) << said.toStdString();
+                    EXPECT_EQ(heavyNames(components), heavyNames(source.arrayValue("components"))) << where;
+                }
+                EXPECT_NEAR(stockTankApi(split), unsplitApi, kApiBand) << where;
+            }
+        }
+    }
+}
+
 // The black oil split to C30: closing its mass on the plus fraction would give C30+ a
-// negative molar weight; the split is matched instead, and the log says so.
-TEST(MeasuredOilSplits, AlphaBetaSplitWithoutAPlausiblePlusFractionIsMatchedWithALogLine)
+// negative molar weight, and matched its C7 would weigh 55 g/mol, below the light ends. The
+// split is refused with a log line naming the bound; the measured C7+ stays as it is, at the
+// fitted fraction.
+TEST(MeasuredOilSplits, AlphaBetaSplitWithoutAPlausibleResultLeavesTheHeavyPartUnsplit)
 {
     RecordingLog log;
     const Dictionary split = getMontelSplittedFluid(recordOf(kOils[0]), 30, false, false);
-    EXPECT_EQ(log.lines(), QStringList{"Splitting Black oil 55 - Montel: the plus fraction C30+ would have no "
-                                       "plausible molar weight or gravity; the split is matched "
-                                       "instead.\n"});
+    EXPECT_EQ(log.lines(),
+              (QStringList{"Splitting Black oil 55 - Montel: the plus fraction C30+ would have no plausible molar "
+                           "weight or gravity; the split is matched instead.\n",
+                           "Splitting Black oil 55 - Montel: no plausible split ends in C30+: cut C7 would weigh "
+                           "55.342 g/mol, outside the 81.6 to 110.4 g/mol a cut of carbon number 7 weighs; the heavy "
+                           "part is left unsplit.\n"}));
     const Array components = split.arrayValue("components");
     const Dictionary plus = components.at(components.size() - 1).toDictionary();
-    EXPECT_EQ(plus.stringValue("name"), "C30+");
-    EXPECT_GT(plus.doubleValue("mw"), components.at(components.size() - 2).toDictionary().doubleValue("mw"));
+    EXPECT_EQ(plus.stringValue("name"), "C7+");
+    EXPECT_DOUBLE_EQ(plus.doubleValue("mole"), split.doubleValue("C7+") * 100);
+    EXPECT_DOUBLE_EQ(plus.doubleValue("mw"), kOils[0].mwC7plus);
+    EXPECT_NEAR(testfluids::sumsOf(components, isHeavy).z, split.doubleValue("C7+"), 1e-15);
 }
 
 // The comparison log of an alpha-beta split leaves out a group that was not measured

@@ -110,14 +110,14 @@ TEST(SplittingFramework, LastCarbonNumberBoundsTheCuts)
     };
     const Dictionary source = testfluids::fortyCutFluid();
     const double z = source.doubleValue("C7+") / 100;
-    const SplitFractions fractions = geometricFractions(z);
+    const SplitFractions fractions = fractionsOf(source);
     for (const FillCase& c : {FillCase{44, 38, "C45+", false}, FillCase{10, 4, "C11+", false},
                               FillCase{6, 0, "C7+", false}, FillCase{50, 38, "C45+", true},
                               FillCase{3, 0, "C7+", true}}) {
         RecordingLog log;
         CompositionSummary summary;
         const Dictionary split = createSplittedFluid(source, "Katz", summary);
-        fillSplittedFluids(source, split, fractions, 40, c.last, true);
+        fillSplittedFluids(source, split, fractions, 40, c.last, false);
         const QStringList names = namesOf(split).mid(10);
         ASSERT_EQ(names.size(), c.cuts + 1) << c.last;
         for (int i = 0; i < c.cuts; ++i)
@@ -127,7 +127,7 @@ TEST(SplittingFramework, LastCarbonNumberBoundsTheCuts)
         for (int i = c.cuts; i < 40; ++i)
             plus += fractions[i];
         EXPECT_NEAR(componentNamed(split, c.plus).doubleValue("mole"), plus * 100, 1e-12) << c.last;
-        EXPECT_EQ(log.lines().size(), c.logged ? 1 : 0) << c.last;
+        EXPECT_EQ(log.lines().filter(" is used.").size(), c.logged ? 1 : 0) << c.last;
         for (const Value& element : split.arrayValue("components")) {
             const Dictionary cut = element.toDictionary();
             if (!isSplitCut(cut))
@@ -167,9 +167,33 @@ TEST(SplittingFramework, FillReproducesTheStoredHeavyPart)
     }
 }
 
-// A heavy part lighter than the table cuts leaves the unmatched plus fraction a negative
-// molar weight: the split is matched instead, with one log line.
+// A heavy part a little lighter than the table cuts leaves the unmatched plus fraction a
+// negative molar weight: the split is matched instead, with one log line, its cuts a few
+// percent lighter than the table's.
 TEST(SplittingFramework, AnImpossiblePlusFractionFallsBackToMatching)
+{
+    Dictionary lighter = testfluids::fortyCutFluid().deepCopy();
+    for (const Value& element : lighter.arrayValue("components")) {
+        Dictionary c = element.toDictionary();
+        if (isSplitCut(c))
+            c.setValue("mw", 0.95 * c.doubleValue("mw"));
+    }
+    const Dictionary source = testfluids::withStoredHeavyPart(lighter);
+    RecordingLog log;
+    CompositionSummary summary;
+    const Dictionary split = createSplittedFluid(source, "Katz", summary);
+    fillSplittedFluids(source, split, fractionsOf(source), 40, 30, false);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains("matched instead"));
+    const HeavySums heavy = testfluids::sumsOf(split.arrayValue("components"), isSplitCut);
+    EXPECT_NEAR(heavy.molarWeight(), source.doubleValue("mwC7+"), 1e-9);
+    EXPECT_LT(componentNamed(split, "C7").doubleValue("mw"), getKatzFiroozabadiMolarWeight(7));
+}
+
+// A heavy part far lighter than the cuts the fractions describe: neither the closing plus
+// fraction nor the matched split is plausible (the matched C7 would weigh 118 g/mol). The
+// split is refused, the log names the bound, and the measured C7+ stays as it is.
+TEST(SplittingFramework, NoPlausibleSplitLeavesTheHeavyPartUnsplit)
 {
     const Dictionary source = testfluids::withStoredHeavyPart(
         testfluids::fluid("Light", Array{component("C1", 70), component("C7+", 30, 100, 0.72)}));
@@ -177,17 +201,21 @@ TEST(SplittingFramework, AnImpossiblePlusFractionFallsBackToMatching)
     CompositionSummary summary;
     const Dictionary split = createSplittedFluid(source, "Katz", summary);
     fillSplittedFluids(source, split, geometricFractions(0.3), 40, 30, false);
-    ASSERT_EQ(log.lines().size(), 1);
+    ASSERT_EQ(log.lines().size(), 2);
     EXPECT_TRUE(log.lines()[0].contains("matched instead"));
-    const HeavySums heavy = testfluids::sumsOf(split.arrayValue("components"), isSplitCut);
-    EXPECT_NEAR(heavy.molarWeight(), 100, 1e-9);
-    EXPECT_NEAR(heavy.gravity(), 0.72, 1e-12);
-    for (const Value& element : split.arrayValue("components"))
-        EXPECT_GT(element.toDictionary().doubleValue("mw"), 0);
+    EXPECT_EQ(log.lines()[1], "Splitting Light: no plausible split ends in C31+: cut C7 would weigh 117.721 g/mol, "
+                              "outside the 81.6 to 110.4 g/mol a cut of carbon number 7 weighs; the heavy part is "
+                              "left unsplit.\n");
+    EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7+"}));
+    const Dictionary plus = componentNamed(split, "C7+");
+    EXPECT_DOUBLE_EQ(plus.doubleValue("mole"), 30);
+    EXPECT_DOUBLE_EQ(plus.doubleValue("mw"), 100);
+    EXPECT_DOUBLE_EQ(plus.doubleValue("SG"), 0.72);
 }
 
 // Split fractions that end before the plus fraction leave it no moles: nothing is divided
-// by them, the split is matched with a log line and the plus fraction holds 0 %.
+// by them; matched, the split would make C7 144 g/mol, so it is refused and the measured
+// cuts stay as they are.
 TEST(SplittingFramework, AnEmptyPlusFractionIsNotDividedBy)
 {
     const Dictionary source = testfluids::fortyCutFluid();
@@ -200,11 +228,12 @@ TEST(SplittingFramework, AnEmptyPlusFractionIsNotDividedBy)
     CompositionSummary summary;
     const Dictionary split = createSplittedFluid(source, "Katz", summary);
     fillSplittedFluids(source, split, fractions, 40, 10, false);
-    EXPECT_EQ(log.lines().size(), 1);
-    const Dictionary plus = componentNamed(split, "C11+");
-    EXPECT_EQ(plus.doubleValue("mole"), 0);
-    EXPECT_TRUE(std::isfinite(plus.doubleValue("mw")));
-    EXPECT_TRUE(std::isfinite(plus.doubleValue("SG")));
+    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(namesOf(split), namesOf(source));
+    for (const Value& element : split.arrayValue("components")) {
+        EXPECT_TRUE(std::isfinite(element.toDictionary().doubleValue("mw")));
+        EXPECT_TRUE(std::isfinite(element.toDictionary().doubleValue("SG")));
+    }
     const HeavySums heavy = testfluids::sumsOf(split.arrayValue("components"), isSplitCut);
     EXPECT_NEAR(heavy.molarWeight(), source.doubleValue("mwC7+"), 1e-9);
 }
@@ -286,7 +315,7 @@ TEST(SplittingFramework, ComparisonLogLineByLine)
 {
     const Dictionary source = testfluids::withStoredHeavyPart(testfluids::fluid(
         "Oil B", Array{component("C1", 60), component("C7", 8, 96, 0.72), component("C8", 6, 107, 0.745),
-                       component("C9", 0, 121, 0.76), component("C10+", 26, 260, 0.86)}));
+                       component("C9", 0, 121, 0.76), component("C10+", 26, 170, 0.80)}));
 
     RecordingLog log;
     const Dictionary split = getKatzSplittedFluid(source, 20, true, true);

@@ -216,8 +216,9 @@ const Driver kDrivers[] = {{"Ahmed", getAhmedSplittedFluid},
 
 // Every method keeps the source's moles; with matching the heavy part mixes to the stored
 // C7+ molar weight and gravity; every cut can be loaded (positive, finite properties) and
-// the plus fraction is heavier than the cut before it. Unmatched, Lohrenz's distribution
-// leaves 15 % of the moles to C45+, which would close at 217 g/mol: that split is matched.
+// the plus fraction is heavier than the cut before it. Lohrenz's distribution leaves 15 % of
+// the moles to C45+, which would close at 217 g/mol, and matched its C7 would weigh 53 g/mol:
+// that split is refused, the measured cuts kept.
 TEST(SplittingMethods, EveryDriverConservesTheSource)
 {
     const Dictionary source = testfluids::fortyCutFluid();
@@ -226,12 +227,20 @@ TEST(SplittingMethods, EveryDriverConservesTheSource)
         for (const bool matching : {true, false}) {
             RecordingLog log;
             const Dictionary split = driver.split(source, 44, false, matching);
+            const QString refusal = "Splitting Forty cuts: no plausible split ends in C45+: cut C7 would weigh "
+                                    "52.8129 g/mol, outside the 81.6 to 110.4 g/mol a cut of carbon number 7 "
+                                    "weighs; the heavy part is left unsplit.\n";
             if (!matching && QString(driver.word) == "Lohrenz")
-                EXPECT_EQ(log.lines(), QStringList{"Splitting Forty cuts: the plus fraction C45+ would have no "
-                                                   "plausible molar weight or gravity; the split is matched "
-                                                   "instead.\n"});
-            else
-                EXPECT_TRUE(log.lines().isEmpty()) << driver.word << matching << log.lines().join("").toStdString();
+                EXPECT_EQ(log.lines(), (QStringList{"Splitting Forty cuts: the plus fraction C45+ would have no "
+                                                    "plausible molar weight or gravity; the split is matched "
+                                                    "instead.\n",
+                                                    refusal}));
+            else if (QString(driver.word) == "Lohrenz")
+                EXPECT_EQ(log.lines(), QStringList{refusal});
+            else  // closed, or matched when the closing plus fraction would be too heavy
+                EXPECT_TRUE(log.lines().isEmpty() || (!matching && log.lines().size() == 1
+                                                      && log.lines()[0].endsWith("matched instead.\n")))
+                    << driver.word << matching << log.lines().join("").toStdString();
             EXPECT_EQ(split.stringValue("name"), QStringLiteral("Forty cuts - %1").arg(driver.word));
             const Array components = split.arrayValue("components");
             EXPECT_NEAR(testfluids::totalMolePercent(components), 100, 1e-9) << driver.word << matching;

@@ -124,6 +124,43 @@ TEST_F(EditorSheetActions, FlashSheetOpensAtTheSaturationPointInCelsiusAndBar)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// An empty or impossible condition stops the flash with the field's alert; the sheet stays open.
+TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
+{
+    struct Case
+    {
+        const char* temperature;
+        const char* pressure;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"26.85", "", "The field of the pressure is empty: fill it in to calculate."},
+        {"", "50", "The field of the temperature is empty: fill it in to calculate."},
+        {"26.85", "-5", "This is not a valid number for a pressure. \u201c-5\u201d is outside the allowed range: above 0 bar."},
+    };
+    RecordingAlertService alerts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.temperature) + " / " + c.pressure);
+        FluidRecord b = fluid("B", {"C1", "C10"});
+        open({fluid("A", {"C1", "C2"}), b}, true);
+        editor->selectFluidRow(1);
+        settle();
+        FlashSheet* sheet = editor->sheets().flashSheet();
+        sheet->onClickFlash();
+        in<QLineEdit>(sheet->panel(), "mFlashT")->setText(c.temperature);
+        in<QLineEdit>(sheet->panel(), "mFlashP")->setText(c.pressure);
+        if (*c.pressure)
+            sheet->onChangeFlashP();
+        alerts.clear();
+        in<QPushButton>(sheet->panel(), "mFlashLiquidVapourButton")->click();
+        settle();
+        EXPECT_EQ(alerts.messages(), QStringList{QString::fromUtf8(c.alert)});
+        EXPECT_EQ(fluidNames(), (QStringList{"A", "B"}));
+        EXPECT_TRUE(sheet->panel()->isVisible());
+        sheet->onCloseFlashPanel();
+    }
+}
+
 struct FlashCase
 {
     const char* button;

@@ -3,9 +3,11 @@
 
 #include "support/EditorTestSupport.h"
 
+#include "characterisation/MeasuredPoint.h"
 #include "editor/FluidImports.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
+#include "thermo/VLE.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -86,7 +88,7 @@ QList<FluidTableCase> fluidTableCases()
              EXPECT_EQ(f.componentNames(1), (QStringList{"N2", "C1"}));
              EXPECT_FALSE(f.fluidAt(1).contains("Texp"));
          }},
-        {"extra tokens", "N2 C1\n1 2 3 4\n1 2 5\n", {"Fluid0", "Fluid1"}, "3 values beyond the header's columns",
+        {"extra tokens", "N2 C1\n1 99 3 4\n1 99 5\n", {"Fluid0", "Fluid1"}, "3 values beyond the header's columns",
          [](ImportFixture& f) { EXPECT_EQ(f.componentNames(2), (QStringList{"N2", "C1"})); }},
         {"orphan Mw and SG", "Mw SG N2 C1 Mw\n100 0.8 1 99 16\n", {"Fluid0"},
          "2 Mw or SG values with no component column before them",
@@ -95,17 +97,22 @@ QList<FluidTableCase> fluidTableCases()
              EXPECT_NE(f.componentAt(1, 0).doubleValue("SG"), 0.8);
              EXPECT_EQ(f.componentAt(1, 1).doubleValue("mw"), 16);
          }},
-        {"a column named components", "N2 components fluidType\n1 x 3\n", {"Fluid0"},
+        {"a column named components", "N2 components fluidType\n100 x 3\n", {"Fluid0"},
          "2 values of columns named \"components\" or \"fluidType\"",
          [](ImportFixture& f) {
              EXPECT_EQ(f.componentNames(1), QStringList{"N2"});
              EXPECT_EQ(f.fluidAt(1).value("fluidType"), Value(code_number(FluidType::componentList)));
          }},
         {"e acute separates", "Name N2 C1\nOil\xc3\xa9" "A 1 99\n", {}, "Line 2, column 5: \u201cA\u201d"},
-        {"hash separates", "#Name #N2\nOilB#2\n", {"OilB"}, {},
-         [](ImportFixture& f) { EXPECT_EQ(f.componentAt(1, 0).doubleValue("mole"), 2); }},
+        {"hash separates", "#Name #N2\nOilB#100\n", {"OilB"}, {},
+         [](ImportFixture& f) { EXPECT_EQ(f.componentAt(1, 0).doubleValue("mole"), 100); }},
         {"underscore separates", "Name N2\nOil_C 5\n", {}, "Line 2, column 5: \u201cC\u201d"},
-        {"a line of separators alone is blank", "N2\n###\n5\n", {"Fluid0"}, {}},
+        {"a line of separators alone is blank", "N2\n###\n100\n", {"Fluid0"}, {}},
+        {"moles rounded off 100", "N2 C1 C2\n0.33 66.33 33.33\n", {"Fluid0"}, {}},
+        {"an underflow reads as 0", "N2 C1\n1e-400 100\n", {"Fluid0"}, {},
+         [](ImportFixture& f) { EXPECT_EQ(f.componentAt(1, 0).doubleValue("mole"), 0); }},
+        {"a fitted point in degrees Celsius", "Name C1 Texp Pexp fvcal TexpUnit\nA 100 120 200 0.3 1\n", {"A"}, {},
+         [](ImportFixture& f) { EXPECT_EQ(measuredTemperatureCelsius(f.fluidAt(1)), 120); }},
         {"empty file", "", {}, noFluid},
         {"header alone", "Name N2 C1\n\n", {}, noFluid},
         {"latin-1 file", "Name N2\nOil\xe9 5\n", {}, "not UTF-8"},
@@ -146,6 +153,14 @@ QList<FluidTableCase> refusedFluidTableCases()
         {"phase neither 0 nor 1", line("1", "99", "16", "0.3", "95", "180", "2"), {}, "\u201c2\u201d in the column \u201chexp\u201d"},
         {"half a phase", line("1", "99", "16", "0.3", "95", "180", "0.5"), {}, "\u201c0.5\u201d in the column \u201chexp\u201d"},
         {"CR LF ends one line", "N2 C1\r\n1 99\r\n\r\n1 x\r\n", {}, "Line 4, column 3: \u201cx\u201d"},
+        {"a column named twice", "Name C1 C1 N2\nA 50 50 0\n", {}, "Line 1, column 9: The column \u201cC1\u201d is named twice."},
+        {"a NUL character", QByteArray("Name N2 C1\nA 1\0 99\n", 20), {}, "Line 2, column 4: The file holds a NUL character."},
+        {"moles summing to 180", "N2 C1\n80 100\n", {}, "Line 2, column 1: The mole percentages sum to 180 %, not 100 %."},
+        {"moles summing to 99", "N2 C1\n1 98\n", {}, "The mole percentages sum to 99 %"},
+        {"a fitted point without its unit", "Name C1 Texp Pexp fvcal\nA 100 120 200 0.3\n", {},
+         "Line 2, column 7: \u201c120\u201d in the column \u201cTexp\u201d has no unit"},
+        {"an unknown unit", "Name C1 Texp Pexp fvcal TexpUnit\nA 100 120 200 0.3 5\n", {},
+         "\u201c5\u201d in the column \u201cTexpUnit\u201d is outside"},
     };
 }
 
@@ -298,11 +313,11 @@ TEST_F(ImportFixture, FilesLargerThanTheLimitAndCancelledChoicesChangeNothing)
 TEST(FluidTableReading, TokensAreRunsOfTheTokenSetAndNothingElse)
 {
     const FluidTableImport result =
-        readFluidTable("Name C1 Ratio Code\n\t x(y)=[1],{2}:3.5*%$-+ \x01 \xc2\xa0 60 a/b 7;8\n", "PR", kImportMemoryAllowance);
+        readFluidTable("Name C1 Ratio Code\n\t x(y)=[1],{2}:3.5*%$-+ \x01 \xc2\xa0 100 a/b 7;8\n", "PR", kImportMemoryAllowance);
     ASSERT_EQ(result.fluids.size(), 1);
     const FluidRecord f = result.fluids.first();
     EXPECT_EQ(f.stringValue("name"), "x(y)=[1],{2}:3.5*%$-+");
-    EXPECT_EQ(f.arrayValue("components").at(0).toDictionary().doubleValue("mole"), 60);
+    EXPECT_EQ(f.arrayValue("components").at(0).toDictionary().doubleValue("mole"), 100);
     EXPECT_EQ(f.stringValue("Ratio"), "a");
     EXPECT_EQ(f.stringValue("Code"), "b");
     EXPECT_EQ(result.extraValues, 2);  // 7 and 8
@@ -312,7 +327,7 @@ TEST(FluidTableReading, TokensAreRunsOfTheTokenSetAndNothingElse)
 // ---- Component table ----
 
 const QByteArray kComponentHeader = "name Tc Tb Pc Vc omega Mw SG mole\n";
-const QByteArray kMethane = "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 60\n";
+const QByteArray kMethane = "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 100\n";
 
 TEST_F(ImportFixture, ComponentTableReplacesTheListUndoably)
 {
@@ -321,7 +336,8 @@ TEST_F(ImportFixture, ComponentTableReplacesTheListUndoably)
     settle();
     const Array before = fluidAt(0).arrayValue(fluidkey::components);
     const int changesBefore = changes();
-    chooseFile(kComponentHeader + kMethane + "nC4 152.0 -0.5 37.96 255 0.2 58.12 0.58 40\n");
+    chooseFile(kComponentHeader + "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 60\n"
+               + "nC4 152.0 -0.5 37.96 255 0.2 58.12 0.58 40\n");
     editor->tables().onImportData();
     settle();
 
@@ -373,12 +389,12 @@ QList<ComponentTableCase> componentTableCases()
     const QByteArray paddedNumber = QByteArray(1020, '0') + "12.5";  // 1024 characters
     return {
         {"example", kComponentHeader + kMethane, {"C1"}, {}},
-        {"header and data on one line", "name Tc Tb Pc Vc omega Mw SG mole C1 1 2 3 4 0.5 6 0.7 8", {"C1"}, {}},
-        {"columns in another order", "Mole Name SG Mw omega Vc Pc Tb Tc\n60 C1 0.3 16.04 0.012 98.6 45.99 -161.5 -82.59\n",
+        {"header and data on one line", "name Tc Tb Pc Vc omega Mw SG mole C1 1 2 3 4 0.5 6 0.7 100", {"C1"}, {}},
+        {"columns in another order", "Mole Name SG Mw omega Vc Pc Tb Tc\n100 C1 0.3 16.04 0.012 98.6 45.99 -161.5 -82.59\n",
          {"C1"}, {},
          [](const ComponentTableImport& r) {
              const ComponentRecord c = r.components.at(0).toDictionary();
-             EXPECT_EQ(c.doubleValue("mole"), 60);
+             EXPECT_EQ(c.doubleValue("mole"), 100);
              EXPECT_EQ(c.doubleValue("Tc"), -82.59);
              EXPECT_EQ(c.doubleValue("SG"), 0.3);
          }},
@@ -400,16 +416,23 @@ QList<ComponentTableCase> componentTableCases()
          unchanged, "Line 3, column 41: \u201c-5\u201d in the column \u201cmole\u201d is outside"},
         {"zero molar weight", kComponentHeader + "C1 -82.59 -161.5 45.99 98.6 0.012 0 0.3 60\n", unchanged,
          "\u201c0\u201d in the column \u201cMw\u201d is outside"},
-        {"hash and star words are skipped", kComponentHeader + "#C2 C1 -82.59 *x -161.5 45.99 98.6 0.012 16.04 0.3 60\n",
+        {"hash and star words are skipped", kComponentHeader + "#C2 C1 -82.59 *x -161.5 45.99 98.6 0.012 16.04 0.3 100\n",
          {"C1"}, {}},
-        {"a last component of eight words is dropped", kComponentHeader + kMethane + "C2 1 2 3 4 0.5 6 0.7\n", {"C1"}, {}},
+        {"a last component of eight words is refused", kComponentHeader + kMethane + "C2 1 2 3 4 0.5 6 0.7\n", unchanged,
+         "Line 3, column 18: The last component has 8 of its 9 values."},
         {"words of 1023 and 1024 characters",
-         kComponentHeader + longName.toUtf8() + " 1 2 3 4 0.5 6 0.7 8\n" + longerName.toUtf8() + " " + paddedNumber +
-             " 2 3 4 0.5 6 0.7 8\n",
+         kComponentHeader + longName.toUtf8() + " 1 2 3 4 0.5 6 0.7 50\n" + longerName.toUtf8() + " " + paddedNumber +
+             " 2 3 4 0.5 6 0.7 50\n",
          {longName, longerName}, {},
          [](const ComponentTableImport& r) {
              EXPECT_EQ(r.components.at(1).toDictionary().doubleValue("Tc"), 12.5);
          }},
+        {"a column named twice", "Name Tc Tc Pc Vc Omega Mw SG Mole\nC1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 100\n",
+         unchanged, "Line 1, column 9: The column \u201cTc\u201d is named twice."},
+        {"moles summing to 180", kComponentHeader + kMethane + "C2 32.2 -88.6 48.7 145.5 0.1 30.07 0.36 80\n",
+         unchanged, "Line 3, column 41: The mole percentages sum to 180 %, not 100 %."},
+        {"a NUL character", kComponentHeader + QByteArray("C1 -82.59\0 -161.5 45.99 98.6 0.012 16.04 0.3 100\n", 48),
+         unchanged, "Line 2, column 10: The file holds a NUL character."},
         {"eight header names only", "name Tc Tb Pc Vc omega Mw SG\n" + kMethane, unchanged, noComponent},
         {"empty file", "", unchanged, noComponent},
         {"latin-1 file", kComponentHeader + "C\xe9 1 2 3 4 0.5 6 0.7 8\n", unchanged, "not UTF-8"},
@@ -461,7 +484,7 @@ TEST_F(ImportFixture, ImportButtonsRunTheirImports)
     chooseFile("Name C1\nButtonFluid 100\n");
     editor->control<QAbstractButton>("mImportFileButton")->click();
     EXPECT_EQ(fluidNames(), (QStringList{"F", "ButtonFluid"}));
-    chooseFile(kComponentHeader + "C3 1 2 3 4 0.5 6 0.7 8\n");
+    chooseFile(kComponentHeader + "C3 1 2 3 4 0.5 6 0.7 100\n");
     editor->control<QAbstractButton>("mImportButton")->click();
     EXPECT_EQ(componentNames(0), QStringList{"C3"});
 }
@@ -477,7 +500,8 @@ TEST_F(ImportFixture, TablesWhoseRecordsExceedTheMemoryBudgetAreRefusedBeforeAny
     EXPECT_TRUE(refused.refusal.contains("more than can be imported")) << refused.refusal.toStdString();
     EXPECT_TRUE(refused.refusal.contains("more than 64 KiB of memory")) << refused.refusal.toStdString();
 
-    const QString componentsText = QString::fromUtf8(kComponentHeader + lines(100, kMethane.trimmed()));
+    const QString componentsText =
+        QString::fromUtf8(kComponentHeader + lines(100, "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 1"));
     EXPECT_EQ(readComponentTable(componentsText, 10 * 1024 * 1024).components.size(), 100);
     const ComponentTableImport refusedComponents = readComponentTable(componentsText, 64 * 1024);
     EXPECT_TRUE(refusedComponents.components.isEmpty());
@@ -489,6 +513,27 @@ TEST_F(ImportFixture, TablesWhoseRecordsExceedTheMemoryBudgetAreRefusedBeforeAny
     EXPECT_EQ(fluidNames(), QStringList{"Old"});
     ASSERT_EQ(alerts.messages().size(), 1);
     EXPECT_TRUE(alerts.messages().first().contains("more than can be imported"));
+    EXPECT_FALSE(undo()->canUndo());
+}
+
+// A fluid holds at most kMaximumComponentCount components, whose calculations the editor runs
+// as soon as it shows the fluid: a table of that many imports, one of one more is refused with
+// its count and the limit, and the fluid keeps its components.
+TEST_F(ImportFixture, ComponentTableOfMoreComponentsThanAFluidMayHoldIsRefused)
+{
+    const QByteArray tenthOfAPercent = "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 0.1";
+    const QByteArray full = kComponentHeader + lines(kMaximumComponentCount, tenthOfAPercent);
+    EXPECT_EQ(readComponentTable(QString::fromUtf8(full), kImportMemoryAllowance).components.size(),
+              kMaximumComponentCount);
+
+    open({fluid("F", {"C1", "C2"})});
+    chooseFile(full + kMethane);
+    editor->tables().onImportData();
+    EXPECT_EQ(componentNames(0), (QStringList{"C1", "C2"}));
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().first().contains("1001 components, more than the 1000 a fluid may hold"))
+        << alerts.messages().first().toStdString();
+    EXPECT_TRUE(alerts.messages().first().contains("Nothing was imported"));
     EXPECT_FALSE(undo()->canUndo());
 }
 

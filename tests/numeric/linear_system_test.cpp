@@ -61,6 +61,29 @@ TEST(Allocate, GivesZeroFilledVectorsAndMatrices)
             EXPECT_EQ(m[i][j], 0.0);
 }
 
+// The equilibrium solvers copy their work matrices once per step: a copy into a matrix of the
+// same shape keeps its storage, one of another shape takes the new shape, and each copy stands
+// apart from its source.
+TEST(MatrixCopy, SameShapeKeepsItsStorageAndOtherShapesAreTaken)
+{
+    const Matrix source = matrix_of({{1, 2}, {3, 4}});
+    Matrix target(2, 2);
+    const double* storage = target[0];
+    target = source;
+    EXPECT_EQ(target[0], storage);
+    EXPECT_EQ(target[1][0], 3.0);
+    target[1][0] = 7;
+    EXPECT_EQ(source[1][0], 3.0);
+
+    Matrix other(1, 3);
+    other = source;
+    ASSERT_EQ(other.rows(), 2);
+    ASSERT_EQ(other.columns(), 2);
+    EXPECT_EQ(other[1][1], 4.0);
+    other = Matrix();
+    EXPECT_TRUE(other.empty());
+}
+
 TEST(SolveTheLinearSystem, OneByOneAndEmptySystems)
 {
     Matrix a = matrix_of({{4}});

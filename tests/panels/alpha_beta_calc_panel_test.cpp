@@ -96,7 +96,7 @@ TEST(AlphaBetaCalcPanelTest, SingleCurveLoopShowsEachPointAndCountsThePointsAfte
         const char* label;
         std::deque<ScriptStep> steps;
         QString message;  // empty: the message is never written
-        int bar;          // -1: the bar is never set
+        int bar;          // -1: no point: the bar stays where the run started it
         int steps_taken;
     };
     const std::vector<Case> cases{
@@ -111,9 +111,33 @@ TEST(AlphaBetaCalcPanelTest, SingleCurveLoopShowsEachPointAndCountsThePointsAfte
         run.panel.progressBar()->setValue(37);  // left by an earlier run
         run.panel.doModal();
         EXPECT_EQ(run.panel.messageField()->text(), c.message);
-        EXPECT_EQ(run.panel.progressBar()->value(), c.bar < 0 ? 37 : c.bar);
+        EXPECT_EQ(run.panel.progressBar()->value(), c.bar < 0 ? 0 : c.bar);
         EXPECT_EQ(run.calculation->stepsTaken, c.steps_taken);
         run.expectEnded();
+    }
+}
+
+TEST(AlphaBetaCalcPanelTest, ARunShowsNothingOfThePreviousOneWhileItsFirstPointIsComputed)
+{
+    for (const bool forAll : {false, true}) {
+        SCOPED_TRACE(forAll ? "all inclusions" : "one curve");
+        CalcRun run({{0, 0.979, 0.5, "Q1"}, {0, 0.98, 0.6}, {-1}});
+        run.panel.setInclusionsCount(2);
+        run.panel.doModal();
+        ASSERT_EQ(run.panel.messageField()->text(), "Alpha : 0.980, Beta : 0.600");
+
+        run.calculation = std::make_shared<ScriptedCalculation>(std::deque<ScriptStep>{{0, 0.1, 0.0, "Q2"}, {-1}});
+        run.panel.setCalculation(run.calculation);
+        QString messageDuringFirstStep;
+        int barDuringFirstStep = -1;
+        run.calculation->hookAfterStep = 1;
+        run.calculation->hook = [&] {
+            messageDuringFirstStep = run.panel.messageField()->text();
+            barDuringFirstStep = run.panel.progressBar()->value();
+        };
+        forAll ? run.panel.doModalForAll() : run.panel.doModal();
+        EXPECT_EQ(messageDuringFirstStep, "");
+        EXPECT_EQ(barDuringFirstStep, run.panel.progressBar()->minimum());
     }
 }
 

@@ -247,6 +247,62 @@ TEST(AlphaBetaFluidsPageTest, MarkersAddedOffTheCurveRemovedByButtonAndDeleteKey
     EXPECT_EQ(f.document->alphaBetaPoints().size(), 1);
 }
 
+// A new user types alpha 1.5, CO2 150 and N2 -3: each is refused with its alert, the field
+// keeps its value, and New marker and Generate fluid make nothing from an impossible fluid.
+TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
+{
+    FluidsFixture f;
+    f.type(f.c.alphaField, "0.35");
+    f.type(f.c.betaField, "0.08");
+    f.alerts.clear();
+    const struct
+    {
+        NumberField* field;
+        const char* typed;
+        const char* alert;
+    } cases[] = {
+        {f.c.alphaField, "1.5",
+         "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1.5\u201d is "
+         "outside the allowed range: above 0 and below 1."},
+        {f.c.betaField, "0", "the beta parameter (which must be between 0 and 1). \u201c0\u201d is outside"},
+        {f.c.co2Field, "150", "a CO2 mole percent. \u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.n2Field, "-3", "a N2 mole percent. \u201c-3\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.h2sField, "nan", "a H2S mole percent. \u201cnan\u201d is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = c.field->text();
+        f.alerts.clear();
+        f.type(c.field, c.typed);
+        ASSERT_EQ(f.alerts.messages().size(), 1);
+        EXPECT_TRUE(f.alerts.messages().front().contains(QString::fromUtf8(c.alert)))
+            << f.alerts.messages().front().toStdString();
+        EXPECT_EQ(c.field->text(), before);
+    }
+    f.c.newFluidButton->click();
+    EXPECT_EQ(f.document->alphaBetaPoints().size(), 1) << "the valid fluid typed before is the one marked";
+    const Dictionary marker = f.document->alphaBetaPoints().at(0).toDictionary();
+    EXPECT_DOUBLE_EQ(marker.doubleValue("alpha"), 0.35);
+    EXPECT_DOUBLE_EQ(marker.doubleValue("CO2"), 0);
+
+    // A fluid made impossible from the plot (alpha 1.2 clicked) is refused at the button.
+    f.c.pointsView->selectRowAndScroll(0);
+    CPlotView* view = f.document->plotView();
+    view->setSelectedObject(nullptr);
+    view->setSelectedPoint(1.2f, 0.1f);
+    NotificationCenter::defaultCenter().postNotification(AlphaBetaPlotSelection, view);
+    f.alerts.clear();
+    f.c.newFluidButton->click();
+    EXPECT_EQ(f.document->alphaBetaPoints().size(), 1);
+    ASSERT_EQ(f.alerts.messages().size(), 1);
+    EXPECT_TRUE(f.alerts.messages().front().contains("\u201c1.2\u201d is outside")) << f.alerts.messages().front().toStdString();
+    f.alerts.clear();
+    const int documentsBefore = int(f.controller->documents().size());
+    f.c.generateButton->click();
+    EXPECT_EQ(int(f.controller->documents().size()), documentsBefore) << "no fluid-model document made";
+    EXPECT_EQ(f.alerts.messages().size(), 1);
+}
+
 TEST(AlphaBetaFluidsPageTest, ClickingEmptyPlotSpaceShowsANewFluidThere)
 {
     FluidsFixture f;

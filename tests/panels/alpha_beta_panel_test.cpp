@@ -122,27 +122,42 @@ TEST(AlphaBetaPanelTest, WithoutADocumentTheTablesShowTheirMessageRowsOnly)
     EXPECT_EQ(cell(f.c.pointsView, 0, 1), "New alpha-beta point");
 }
 
-TEST(AlphaBetaPanelTest, NumberFieldsRefuseTextThatIsNotANumberWithTheirMessageAndKeepTheirValue)
+TEST(AlphaBetaPanelTest, NumberFieldsRefuseTextOutsideTheirRuleNamingItAndKeepTheirValue)
 {
     PanelFixture f;
     f.becomeMain(f.plotDocument());
     ASSERT_EQ(f.c.inclusionsView->selectedRow(), 0);
-    const std::pair<NumberField*, QString> fields[] = {
-        {f.c.th, "This is not a valid number for the homogenisation temperature Th."},
-        {f.c.fv, "This is not a valid number for the bubble % volume Fv."},
-        {f.c.tv, "This is not a valid number for the temperature Tfv, at which is measured a bubble size."},
-        {f.c.co2, "This is not a valid number for a CO2 mole percent."},
-        {f.c.n2, "This is not a valid number for a N2 mole percent."},
-        {f.c.h2s, "This is not a valid number for a H2S mole percent."}};
-    for (const auto& [field, message] : fields) {
+    const QString th = "This is not a valid number for the homogenisation temperature Th. ";
+    const QString fv = "This is not a valid number for the bubble % volume Fv. ";
+    const QString co2 = "This is not a valid number for a CO2 mole percent. ";
+    const QString n2 = "This is not a valid number for a N2 mole percent. ";
+    const struct
+    {
+        NumberField* field;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {f.c.th, "12o", th + "\u201c12o\u201d is not a number."},
+        {f.c.th, "1e308", th + "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        {f.c.fv, "150", fv + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.fv, "-30", fv + "\u201c-30\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.tv, "nan",
+         "This is not a valid number for the temperature Tfv, at which is measured a bubble size. \u201cnan\u201d is not a "
+         "number."},
+        {f.c.co2, "-5", co2 + "\u201c-5\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.n2, "150", n2 + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.c.n2, "100", n2 + "CO2, N2 and H2S together make 100 %: they must stay below 100 %."},
+        {f.c.h2s, "1,5", "This is not a valid number for a H2S mole percent. \u201c1,5\u201d is not a number."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
         f.alerts.clear();
-        const QString before = field->text();
-        const double value = field->doubleValue();
-        field->setText("12o");
-        field->takeTypedText();
-        EXPECT_EQ(f.alerts.messages(), QStringList{message});
-        EXPECT_EQ(field->text(), before);
-        EXPECT_EQ(field->doubleValue(), value);
+        const QString before = c.field->text();
+        const double value = c.field->doubleValue();
+        c.field->setText(c.typed);
+        EXPECT_FALSE(c.field->takeTypedText());
+        EXPECT_EQ(f.alerts.messages(), QStringList{c.message});
+        EXPECT_EQ(c.field->text(), before);
+        EXPECT_EQ(c.field->doubleValue(), value);
     }
 }
 
@@ -154,7 +169,21 @@ TEST(AlphaBetaPanelTest, TypedTextNotANumberStopsTheCalculationBeforeItStarts)
     f.c.fv->setText("ten");
     f.c.fv->setModified(true);
     f.c.calcButton->click();
-    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number for the bubble % volume Fv."});
+    EXPECT_EQ(f.alerts.messages(),
+              QStringList{"This is not a valid number for the bubble % volume Fv. \u201cten\u201d is not a number."});
+    EXPECT_FALSE(document->hasEngine());
+    EXPECT_EQ(f.script.steps, 0);
+}
+
+TEST(AlphaBetaPanelTest, AnEmptiedFieldStopsTheCalculationAndNamesTheField)
+{
+    PanelFixture f;
+    CAlphaBetaPlotDocument* document = f.plotDocument();
+    f.becomeMain(document);
+    f.c.tv->setText("");
+    f.c.tv->setModified(true);
+    f.c.calcButton->click();
+    EXPECT_EQ(f.alerts.messages(), QStringList{"The field of the temperature Tfv is empty: fill it in to calculate."});
     EXPECT_FALSE(document->hasEngine());
     EXPECT_EQ(f.script.steps, 0);
 }

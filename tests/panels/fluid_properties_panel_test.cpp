@@ -64,6 +64,14 @@ struct PropertiesFixture : PanelsFixture
         tracker.windowActivated(windowOf(document));
         panel->updatePanel();
     }
+    // An alpha-beta plot with one marker, main, and the panel shown.
+    void showPlotWithAMarker()
+    {
+        CAlphaBetaPlotDocument* plot = plotDocument();
+        plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
+        makeMain(plot);
+        panel->showWindow();
+    }
 };
 
 TEST(FluidPropertiesPanelTest, ChoosesTheMainAlphaBetaPlotUnlessAFluidModelWindowIsMain)
@@ -103,10 +111,7 @@ const ReportButton kReportButtons[] = {
 TEST(FluidPropertiesPanelTest, WithOnlyAnAlphaBetaPlotOpenEveryReportIsWritten)
 {
     PropertiesFixture f;
-    CAlphaBetaPlotDocument* plot = f.plotDocument();
-    plot->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
-    f.makeMain(plot);
-    f.panel->showWindow();
+    f.showPlotWithAMarker();
     const auto& c = f.panel->controls();
     for (NumberField* field : {c.trapTemperature, c.flashTemperature}) {
         field->setText("100");
@@ -125,6 +130,24 @@ TEST(FluidPropertiesPanelTest, WithOnlyAnAlphaBetaPlotOpenEveryReportIsWritten)
         EXPECT_TRUE(written.contains(report.title)) << report.title << "\n" << written.toStdString();
     }
     EXPECT_TRUE(f.alerts.messages().isEmpty()) << f.alerts.messages().join('\n').toStdString();
+}
+
+// Empty fields are no values: the report is not written and the alert names the field to fill.
+TEST(FluidPropertiesPanelTest, AnEmptyConditionFieldWritesNoReportAndNamesTheField)
+{
+    PropertiesFixture f;
+    f.showPlotWithAMarker();
+    const auto& c = f.panel->controls();
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->window();
+    const QString before = log->textView()->toPlainText();
+    c.logButton1->click();
+    c.flashTemperature->setText("100");
+    c.flashTemperature->takeTypedText();
+    c.logButton2->click();
+    EXPECT_EQ(f.alerts.messages(), (QStringList{"The field of the temperature is empty: fill it in to calculate.",
+                                                "The field of the pressure is empty: fill it in to calculate."}));
+    EXPECT_EQ(log->textView()->toPlainText(), before);
 }
 
 TEST(FluidPropertiesPanelTest, WithoutAnAlphaBetaPlotEveryReportSaysWhy)
@@ -183,7 +206,13 @@ TEST(FluidPropertiesPanelTest, TheInertControlsAreDisabledAndTheFieldsRefuseText
     c.flashPressure->setText("twelve");
     EXPECT_FALSE(c.flashPressure->takeTypedText());
     EXPECT_EQ(c.flashPressure->doubleValue(), 12);
-    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number."});
+    EXPECT_EQ(f.alerts.messages(),
+              QStringList{"This is not a valid number for a pressure. \u201ctwelve\u201d is not a number."});
+    f.alerts.clear();
+    c.flashTemperature->setText("-500");
+    EXPECT_FALSE(c.flashTemperature->takeTypedText());
+    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number for a temperature. \u201c-500\u201d is outside "
+                                               "the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."});
 }
 
 }  // namespace

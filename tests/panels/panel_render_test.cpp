@@ -10,6 +10,7 @@
 #include "panels/RecordTable.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -64,8 +65,14 @@ TEST(PanelRenderTest, AlphaBetaPanelBesideItsPlotOnEachPage)
         {AlphaBetaPanelPage::Correlations, "alpha_beta_panel_correlations.png"}};
     for (const auto& [page, name] : pages) {
         panel->selectTabViewIndex(page);
-        if (page == AlphaBetaPanelPage::Fluids)
-            panel->controls().pointsView->selectRowAndScroll(1);
+        if (page == AlphaBetaPanelPage::Fluids) {
+            RecordTable* markers = panel->controls().pointsView;
+            markers->selectRowAndScroll(1);
+            settle();
+            // At the panel's size the header and four rows show above any scroll bar.
+            EXPECT_TRUE(markers->horizontalHeader()->isVisible());
+            EXPECT_GE(markers->viewport()->height(), 4 * markers->verticalHeader()->defaultSectionSize());
+        }
         if (page == AlphaBetaPanelPage::Correlations)
             panel->controls().correlationsView->selectRowAndScroll(0);
         settle();

@@ -88,7 +88,7 @@ TEST(RecordTableTest, ReloadKeepsTheSelectedRowSilentlyAndDropsAVanishedOneWithO
     EXPECT_EQ(list.reports, 1);
 }
 
-TEST(NumberFieldTest, TakesNumbersAndRefusesAnyOtherTextKeepingThePreviousValue)
+TEST(NumberFieldTest, TakesValuesOfItsRuleAndRefusesAnyOtherTextKeepingThePreviousValue)
 {
     struct Case
     {
@@ -96,26 +96,78 @@ TEST(NumberFieldTest, TakesNumbersAndRefusesAnyOtherTextKeepingThePreviousValue)
         bool accepted;
         double value;
     };
-    const Case cases[] = {{"12.5", true, 12.5}, {" -3e2 ", true, -300}, {"0", true, 0},
-                          {"abc", false, 7.25}, {"", false, 7.25},      {"1e999", false, 7.25},
-                          {"nan", false, 7.25}, {"12,5", false, 7.25},  {"5 %", false, 7.25}};
+    const Case cases[] = {{"12.5", true, 12.5},   {" -2e2 ", true, -200},  {"0", true, 0},
+                          {"abc", false, 7.25},   {"1e999", false, 7.25}, {"nan", false, 7.25},
+                          {"12,5", false, 7.25},  {"5 %", false, 7.25},   {"-500", false, 7.25},
+                          {"1e308", false, 7.25}, {"-273.15", false, 7.25}};
     for (const Case& c : cases) {
         RecordingAlertService alerts;
         NumberField field;
-        int alertsShown = 0, entered = 0;
-        field.setInvalidNumberAlert([&] { ++alertsShown; });
+        int entered = 0;
+        field.setRule({InputQuantity::temperature});
         QObject::connect(&field, &NumberField::numberEntered, [&] { ++entered; });
         field.setDoubleValue(7.25, NumberFormat::Decimals2);
         field.setText(c.typed);
         EXPECT_EQ(field.takeTypedText(), c.accepted) << c.typed.toStdString();
         EXPECT_DOUBLE_EQ(field.doubleValue(), c.value) << c.typed.toStdString();
         EXPECT_EQ(entered, c.accepted ? 1 : 0);
-        EXPECT_EQ(alertsShown, c.accepted ? 0 : 1);
         EXPECT_EQ(field.text(), c.accepted ? c.typed : QString("7.25"));
+        if (c.accepted) {
+            EXPECT_TRUE(alerts.messages().isEmpty());
+        } else {
+            ASSERT_EQ(alerts.messages().size(), 1) << c.typed.toStdString();
+            EXPECT_TRUE(alerts.messages().front().contains("\u201c" + c.typed.trimmed()))
+                << alerts.messages().front().toStdString();
+        }
     }
 }
 
-TEST(NumberFieldTest, RecordValuesShowAsTheyStandAndEmptyReadsAsZero)
+TEST(NumberFieldTest, AnEmptiedFieldHoldsNoValueAndACalculationAsksForIt)
+{
+    RecordingAlertService alerts;
+    NumberField field;
+    int entered = 0;
+    field.setRule({InputQuantity::pressure});
+    QObject::connect(&field, &NumberField::numberEntered, [&] { ++entered; });
+    field.setDoubleValue(12, NumberFormat::Decimals2);
+    field.setText("  ");
+    EXPECT_TRUE(field.takeTypedText());
+    EXPECT_EQ(field.value(), std::nullopt);
+    EXPECT_EQ(entered, 0);
+    EXPECT_TRUE(alerts.messages().isEmpty());
+    EXPECT_EQ(field.requiredValue(), std::nullopt);
+    EXPECT_EQ(alerts.messages(), QStringList{emptyFieldAlert(InputQuantity::pressure)});
+}
+
+TEST(NumberFieldTest, GasFieldsRefuseAThirdGasThatBringsTheSumToAWhole)
+{
+    RecordingAlertService alerts;
+    NumberField CO2, N2, H2S;
+    setGasRules(CO2, N2, H2S);
+    CO2.setDoubleValue(60, NumberFormat::Decimals2);
+    N2.setDoubleValue(30, NumberFormat::Decimals2);
+    H2S.setText("10");
+    EXPECT_FALSE(H2S.takeTypedText());
+    EXPECT_EQ(H2S.value(), std::nullopt);
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().front().startsWith("This is not a valid number for a H2S mole percent."));
+    EXPECT_TRUE(alerts.messages().front().contains("together make 100 %"));
+    H2S.setText("9.99");
+    EXPECT_TRUE(H2S.takeTypedText());
+}
+
+TEST(NumberFieldTest, AFieldWithoutARuleRefusesSilently)
+{
+    RecordingAlertService alerts;
+    NumberField field;
+    field.setDoubleValue(3, NumberFormat::Decimals2);
+    field.setText("abc");
+    EXPECT_FALSE(field.takeTypedText());
+    EXPECT_EQ(field.text(), "3.00");
+    EXPECT_TRUE(alerts.messages().isEmpty());
+}
+
+TEST(NumberFieldTest, RecordValuesShowAsTheyStandAndEmptyHoldsNoValue)
 {
     NumberField field;
     field.setRecordValue(Value("42.5"));
@@ -126,7 +178,7 @@ TEST(NumberFieldTest, RecordValuesShowAsTheyStandAndEmptyReadsAsZero)
     EXPECT_DOUBLE_EQ(field.doubleValue(), 0.1235);  // read back as shown
     field.clearValue();
     EXPECT_EQ(field.text(), "");
-    EXPECT_DOUBLE_EQ(field.doubleValue(), 0);
+    EXPECT_EQ(field.value(), std::nullopt);
 }
 
 TEST(PanelPagesTest, AnnouncesThePageAboutToBeShownThenThePageShown)

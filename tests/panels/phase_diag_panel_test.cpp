@@ -139,9 +139,11 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
     const QString co2Alert = "This is not a valid number for a CO2 mole percent.";
     const Case cases[] = {
         {isoplethsUi.mAlphaEdit, "0.35", true, ""},      {isoplethsUi.mAlphaEdit, "1.5", false, alphaAlert},
-        {isoplethsUi.mAlphaEdit, "abc", false, alphaAlert}, {isoplethsUi.mAlphaEdit, "1", true, ""},
-        {isoplethsUi.mBetaEdit, "-0.1", false, betaAlert},  {isoplethsUi.mBetaEdit, "0", true, ""},
-        {isoplethsUi.mCO2Edit, "100", true, ""},          {isoplethsUi.mCO2Edit, "101", false, co2Alert},
+        {isoplethsUi.mAlphaEdit, "abc", false, alphaAlert}, {isoplethsUi.mAlphaEdit, "1", false, alphaAlert},
+        {isoplethsUi.mBetaEdit, "-0.1", false, betaAlert},  {isoplethsUi.mBetaEdit, "0", false, betaAlert},
+        {isoplethsUi.mBetaEdit, "0.2", true, ""},
+        {isoplethsUi.mCO2Edit, "99.5", true, ""},          {isoplethsUi.mCO2Edit, "101", false, co2Alert},
+        {isoplethsUi.mN2Edit, "0.5", false, "This is not a valid number for a N2 mole percent."},  // 100 with CO2
         {isoplethsUi.mN2Edit, "-1", false, "This is not a valid number for a N2 mole percent."},
         {isoplethsUi.mH2SEdit, "100.5", false, "This is not a valid number for a H2S mole percent."},
     };
@@ -154,7 +156,11 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
             EXPECT_TRUE(alerts.alerts().isEmpty());
             EXPECT_EQ(c.field->text(), c.typed);
         } else {
-            EXPECT_EQ(alerts.messages(), QStringList{c.alert});
+            ASSERT_EQ(alerts.messages().size(), 1) << c.typed.toStdString();
+            EXPECT_TRUE(alerts.messages().front().startsWith(c.alert + " ")) << alerts.messages().front().toStdString();
+            EXPECT_TRUE(alerts.messages().front().contains(u'\u201c' + c.typed + u'\u201d')
+                        || alerts.messages().front().contains("together make 100 %"))
+                << alerts.messages().front().toStdString();
             EXPECT_EQ(c.field->text(), before) << c.typed.toStdString();
         }
     }
@@ -242,7 +248,7 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     Dictionary typeOne = alphaBetaFluid("AB one", 0.7, 0.1);
     Dictionary near = alphaBetaFluid("AB near", 0.7009, 0.1);
     Dictionary apart = alphaBetaFluid("AB apart", 0.701, 0.1);
-    Dictionary withGas = alphaBetaFluid("AB gas", 0.3, 0.6, 0.1);  // fractions, as fluid-model files hold them
+    Dictionary withGas = alphaBetaFluid("AB gas", 0.8851697444915771, 0.6, 0.1);  // fractions, as fluid-model files hold them
     Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}};
     Dictionary typeThree{{"name", "Gamma"}, {"fluidType", 3}};
     Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}};
@@ -268,6 +274,11 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     selectListRow(isoplethsUi.mAlphaBetaModelsView, 5);
     EXPECT_EQ(isoplethsUi.mCO2Edit->text(), "10.00");
     EXPECT_EQ(isoplethsUi.mN2Edit->text(), "0.00");
+    // Read-only alpha and beta read with five significant digits, every digit in the tooltip.
+    EXPECT_TRUE(isoplethsUi.mAlphaEdit->isReadOnly());
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.88517");
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->toolTip(), "0.8851697444915771");
+    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), "0.6");
 
     // The marker's envelope is computed from fractions.
     selectListRow(isoplethsUi.mAlphaBetaModelsView, 1);
@@ -297,6 +308,32 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     EXPECT_EQ(listTexts(isoplethsUi.mFluidModelsView), (QStringList{"Expanded"}));
     EXPECT_EQ(document->phaseDiagrams().size(), 4u);
     EXPECT_EQ(listTexts(isoplethsUi.mIsoplethsView).size(), 4);
+}
+
+// A marker made before the rules held (alpha 1.5, gases beyond the whole) is listed but
+// calculates nothing: the alert says why.
+TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
+{
+    auto* plot = listedDocument<CAlphaBetaPlotDocument>(DocumentTypes::AlphaBetaPlot);
+    plot->alphaBetaPoints().append(newAlphaBetaPoint(1.5, 0.471, 0, 0, 0));
+    plot->alphaBetaPoints().append(newAlphaBetaPoint(0.5, 0.2, 150, -3, 0));
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+    const char* reasons[] = {"\u201c1.5\u201d is outside the allowed range: above 0 and below 1.",
+                             "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."};
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        alerts.clear();
+        isoplethsUi.mAlphaBetaModelsView->clearSelection();
+        selectListRow(isoplethsUi.mAlphaBetaModelsView, row);
+        isopleths.onCalculateIsopleth();
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(reasons[row - 1])))
+            << alerts.messages().front().toStdString();
+    }
+    EXPECT_TRUE(calculator.script.envelopes.empty());
+    EXPECT_TRUE(document->phaseDiagrams().empty());
 }
 
 TEST_F(PhaseDiagPanel, TypedFluidAndTheStatesOfTheIsoplethsPage)
@@ -394,6 +431,29 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(calculator.script.isochores[0].homog, kToVapour);
     EXPECT_EQ(calculator.script.isochores[0].Ph, 175);
     EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 3);
+}
+
+TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "The field of the homogenisation temperature Th is empty: fill it in to calculate."},
+        {"nan", "This is not a valid number for the homogenisation temperature Th. \u201cnan\u201d is not a number."},
+        {"1e308", "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        {"-500", "\u201c-500\u201d is outside the allowed range"},
+    };
+    for (const auto& [typed, alert] : cases) {
+        SCOPED_TRACE(typed);
+        alerts.clear();
+        isochorsUi.mThEdit->setText(typed);
+        isochors.onCalculateIsochor();
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(alert))) << alerts.messages().front().toStdString();
+        EXPECT_TRUE(calculator.script.isochores.empty());
+    }
 }
 
 TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)

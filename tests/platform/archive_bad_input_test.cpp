@@ -601,10 +601,10 @@ TEST(ArchiveBadInput, SharedTextIsReckonedAsReadingHoldsIt)
     }
 }
 
-// libplist reads integers as unsigned 64-bit values and XML reals too large
-// for a double as infinite: such numbers are refused rather than read as
-// something else. An infinity written as such is read.
-TEST(ArchiveBadInput, NumbersBeyondTheirRangeAreRefused)
+// libplist reads integers as unsigned 64-bit values, XML reals too large for a
+// double as infinite, and the number a text starts with: such numbers are
+// refused rather than read as something else. An infinity written as such is read.
+TEST(ArchiveBadInput, NumbersBeyondTheirRangeOrNotWholeNumbersAreRefused)
 {
     const QByteArray countMark = "<integer>123456789012345</integer>";
     const QByteArray realMark = "<real>2.5</real>";
@@ -618,13 +618,18 @@ TEST(ArchiveBadInput, NumbersBeyondTheirRangeAreRefused)
         const char* mark;
         const char* written;
         bool read;
+        const char* refusal = "beyond the range";
     };
+    const char* notANumber = "where a number is expected";
     const XmlCase cases[] = {
         {"integer", "9223372036854775807", true},   {"integer", "-9223372036854775808", true},
         {"integer", "9223372036854775808", false},  {"integer", "18446744073709551615", false},
         {"integer", "-9223372036854775809", false}, {"integer", "0x8000000000000000", false},
         {"real", "1e308", true},                    {"real", "+infinity", true},
         {"real", "1e400", false},                   {"real", "-1e400", false},
+        {"real", "1e-400", true},                   {"real", "12abc", false, notANumber},
+        {"real", "", false, notANumber},            {"real", "nan", false, notANumber},
+        {"integer", "2abc", false, notANumber},     {"integer", "", false, notANumber},
     };
     for (const XmlCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mark << " " << c.written);
@@ -635,7 +640,7 @@ TEST(ArchiveBadInput, NumbersBeyondTheirRangeAreRefused)
         const auto roots = KeyedUnarchiver::unarchivedRootKeys(bytes, {"fluids"}, &error);
         ASSERT_EQ(bool(roots), c.read) << error.toStdString();
         if (!roots) {
-            EXPECT_TRUE(error.contains("beyond the range")) << error.toStdString();
+            EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
             continue;
         }
         const Dictionary fluid = roots->value("fluids").toArray().at(0).toDictionary();

@@ -460,8 +460,20 @@ TEST(Oil1Targets, AlphaForAnApiGravityAndAGasOilRatio)
 
     ModelFluid fluid;
     fluid.oil.setDistributionParameters(0.6, 0.1, 0, 0, 0);
-    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaAPI(0.6, 0.1, reference.oil.apiGravities()[0]), 0.7, 1e-5);
-    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaGOR(0.65, 0.1, reference.oil.gasOilRatios()[0]), 0.7, 1e-5);
+    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaAPI(0.6, 0.1, reference.oil.apiGravities()[0]).value_or(0), 0.7,
+                1e-5);
+    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaGOR(0.65, 0.1, reference.oil.gasOilRatios()[0]).value_or(0), 0.7,
+                1e-5);
+}
+
+// No oil has an API gravity of 1000 or a negative gas-oil ratio: the searches answer none,
+// not a number that reads like an alpha.
+TEST(Oil1Targets, AnUnreachableTargetHasNoAlpha)
+{
+    ModelFluid fluid;
+    fluid.oil.setDistributionParameters(0.6, 0.1, 0, 0, 0);
+    EXPECT_EQ(fluid.oil.calculateAlphaForGivenBetaAPI(0.6, 0.1, 1000), std::nullopt);
+    EXPECT_EQ(fluid.oil.calculateAlphaForGivenBetaGOR(0.6, 0.1, -100), std::nullopt);
 }
 
 } // namespace

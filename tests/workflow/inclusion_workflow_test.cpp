@@ -44,6 +44,7 @@
 #include "plot/CGraphObject.h"
 #include "plot/CPlotView.h"
 #include "thermo/CorrelationCodes.h"
+#include "widgets/NumberFields.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -877,13 +878,14 @@ void InclusionWorkflow::step3FluidModel()
     EXPECT_NEAR(totalMoles(lumped), 100, 1e-6);
     undoAndRedo(before, "lump");
 
-    // Splitting, by the split sheet: the lumped fluid's C7+ by Katz's method up to C20, its moles kept.
+    // Splitting, by the split sheet: the lumped fluid's C7+ by Ahmed's method up to C20, its moles kept
+    // (Katz's fixed distribution has no plausible split of this heavier C7+).
     selectFluid(lumped);
     press("mSplitButton");
     SplitSheet* split = editor->sheets().splitSheet();
     QWidget* splitSheet = split->panel();
     ASSERT_TRUE(splitSheet->isVisible());
-    split->methodPopup()->setCurrentIndex(code_number(SplitMethod::katz));
+    split->methodPopup()->setCurrentIndex(code_number(SplitMethod::ahmed));
     split->lastCarbonNumberCombo()->setCurrentIndex(split->lastCarbonNumberCombo()->findText("20"));
     render(splitSheet, "step3_split_sheet.png");
     before = fluids->fluids().deepCopy();
@@ -893,7 +895,7 @@ void InclusionWorkflow::step3FluidModel()
     ASSERT_EQ(fluids->fluids().size(), 4);
     EXPECT_EQ(editor->selectedFluidRow(), 3);
     const Dictionary splitFluid = fluids->fluids().at(3).toDictionary();
-    EXPECT_EQ(splitFluid.stringValue("name"), "New - duplicated - lumped - Katz");
+    EXPECT_EQ(splitFluid.stringValue("name"), "New - duplicated - lumped - Ahmed");
     EXPECT_GT(heavyComponentNames(splitFluid).size(), 10) << "single carbon numbers C7 to C20";
     EXPECT_NEAR(heavyMoles(splitFluid), heavyMoles(lumped), 1e-6);
     EXPECT_NEAR(totalMoles(splitFluid), 100, 1e-6);
@@ -942,8 +944,10 @@ void InclusionWorkflow::step4PhaseDiagram()
     EXPECT_EQ(columnTexts(isoplethsUi.mAlphaBetaModelsView),
               (QStringList{PhaseDiagIsoplethsPage::kNewAlphaBetaFluid, marker.stringValue("name")}));
     clickRow(isoplethsUi.mAlphaBetaModelsView, 1);
-    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), marker.stringValue("alpha"));
-    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), marker.stringValue("beta"));
+    // Alpha and beta read with five significant digits, every digit in the tooltip.
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), readableNumber(marker.doubleValue("alpha")));
+    EXPECT_EQ(isoplethsUi.mBetaEdit->text(), readableNumber(marker.doubleValue("beta")));
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->toolTip(), marker.stringValue("alpha"));
     const QStringList gasTexts{isoplethsUi.mCO2Edit->text(), isoplethsUi.mN2Edit->text(),
                                isoplethsUi.mH2SEdit->text()};
     EXPECT_EQ(gasTexts, (QStringList{"5.00", "2.00", "1.00"})) << "the marker's gases in percent";
@@ -965,7 +969,7 @@ void InclusionWorkflow::step4PhaseDiagram()
 
     // The generated fluid's envelope: the component fluids are those of the fluid-model document.
     clickTab(isoplethsUi.mModelTabView, PhaseDiagIsoplethsPage::kComponentFluidsTab);
-    const QStringList reworked{"New - duplicated", "New - duplicated - lumped", "New - duplicated - lumped - Katz"};
+    const QStringList reworked{"New - duplicated", "New - duplicated - lumped", "New - duplicated - lumped - Ahmed"};
     EXPECT_EQ(columnTexts(isoplethsUi.mFluidModelsView), QStringList{"New"} + reworked);
     for (const QString& name : reworked)
         EXPECT_LE(isoplethsUi.mFluidModelsView->fontMetrics().horizontalAdvance(name),

@@ -8,6 +8,7 @@
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CCQuorvelDocumentController.h"
+#include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionDataController.h"
 #include "app/ToolBarWindow.h"
@@ -22,6 +23,7 @@
 #include "panels/RecordTable.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
 #include "plot/CAxisRangeWindow.h"
@@ -33,6 +35,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -51,6 +56,14 @@ namespace {
 
 // A laptop screen, less what a window manager's frame takes around a window.
 const QSize kLaptopScreen(1366, 768);
+
+// The offscreen platform's screen is a laptop's too: set before the application starts.
+[[maybe_unused]] const bool kOffscreenOnALaptopScreen = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUORVEL_LAPTOP_SCREEN_CONFIG);
+    return true;
+}();
 const QSize kFrameAllowance(2 * 4, 30 + 4);
 constexpr int kCascadeStep = WindowController::kCascadeStep;
 
@@ -59,6 +72,28 @@ void settle()
 {
     QCoreApplication::processEvents();
     QGuiApplication::sync();
+}
+
+// The window manager's stacking order of the application's windows, bottom first.
+QList<WId> stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    QList<WId> order;
+    const QString listing = QString::fromLatin1(xprop.readAllStandardOutput());
+    for (const QString& id : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        order << id.trimmed().toULongLong(nullptr, 16);
+    return order;
+}
+
+bool isStackedAbove(const QWidget* upper, const QWidget* lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype up = order.indexOf(upper->winId());
+    const qsizetype down = order.indexOf(lower->winId());
+    return up >= 0 && down >= 0 && up > down;
 }
 
 QString nameOf(const QWidget* window)
@@ -79,6 +114,34 @@ bool fitsOn(const QRect& available, const QWidget* window)
 {
     const QSize needed = smallestSize(window) + kFrameAllowance;
     return needed.width() <= available.width() && needed.height() <= available.height();
+}
+
+// Whether a window at its smallest leaves a third of the screen beside or below it: the fluid
+// model editor, nearly as large as a laptop's screen at its smallest, covers whatever lies in
+// the screen's middle wherever it goes (it still never lies on another window's place).
+bool leavesRoomBeside(const QRect& available, const QWidget* window)
+{
+    const QSize needed = smallestSize(window) + kFrameAllowance;
+    return 3 * needed.width() <= 2 * available.width() || 3 * needed.height() <= 2 * available.height();
+}
+
+// Where the renders go, one folder per platform: the program runs offscreen and under a window
+// manager at once. Empty when it cannot be made.
+QString rendersFolder()
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("screen_fit_renders/") + QGuiApplication::platformName());
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+// The document whose window it is.
+Document* documentOfWindow(const QWidget* window)
+{
+    for (Document* document : DocumentController::sharedDocumentController()->documents())
+        for (const auto& controller : document->windowControllers())
+            if (controller->isWindowLoaded() && controller->window() == window)
+                return document;
+    return nullptr;
 }
 
 struct ScreenFit : ::testing::Test, test::RunningApplication
@@ -148,7 +211,7 @@ TEST_F(ScreenFit, EveryWindowAndPanelFitsALaptopScreen)
     EXPECT_GE(windows, 4 + panels.size());
 }
 
-TEST_F(ScreenFit, NewDocumentWindowsCascadeBelowTheToolbarWindow)
+TEST_F(ScreenFit, NewDocumentWindowsOfEveryKindCascadeAndNoneHidesAnother)
 {
     toolBar->activateWindow();
     ASSERT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
@@ -156,22 +219,121 @@ TEST_F(ScreenFit, NewDocumentWindowsCascadeBelowTheToolbarWindow)
     const QRect toolBarFrame = toolBar->frameGeometry();
     EXPECT_TRUE(available.contains(toolBarFrame)) << "the toolbar window's title is on screen";
 
-    QList<QPoint> places;
-    for (int i = 0; i < 3; ++i) {
-        QWidget* window = newDocumentWindow(QStringLiteral("onNewInclusionDataDocument:"));
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
-        const QRect frame = window->frameGeometry();
-        // Room for three windows a cascade step apart below the toolbar window; the offscreen
-        // platform's screen is too small for it.
-        const QRect room = available.adjusted(0, toolBarFrame.bottom() + 3 * kCascadeStep, -2 * kCascadeStep, 0);
-        if (!fitsOn(room, window))
-            continue;
-        EXPECT_FALSE(frame.intersects(toolBarFrame)) << "window " << i << " covers the toolbar window";
-        EXPECT_TRUE(available.contains(frame)) << "window " << i << " leaves the screen";
-        EXPECT_FALSE(places.contains(frame.topLeft())) << "window " << i << " covers an earlier one exactly ";
-        places << frame.topLeft();
+    const QString inclusions = QStringLiteral("onNewInclusionDataDocument:");
+    const QString fluids = QStringLiteral("onNewFluidModelDocument:");
+    const QString diagrams = QStringLiteral("onNewPhaseDiagDocument:");
+    const QString plots = QStringLiteral("onNewAlphaBetaPlotDocument:");
+    // Two of every kind in each order; the rounds after the first open at remembered frames.
+    const QList<QStringList> orders{{inclusions, plots, fluids, diagrams, inclusions, plots, fluids, diagrams},
+                                    {fluids, fluids, plots, plots, diagrams, diagrams, inclusions, inclusions},
+                                    {diagrams, plots, inclusions, fluids, fluids, inclusions, plots, diagrams}};
+    for (int round = 0; round < orders.size(); ++round) {
+        QList<QWidget*> opened;
+        QStringList names;
+        for (const QString& action : orders[round]) {
+            QWidget* window = newDocumentWindow(action);
+            ASSERT_NE(window, nullptr) << action.toStdString();
+            ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+            opened << window;
+            names << QStringLiteral("%1 (%2)").arg(nameOf(window)).arg(opened.size());
+        }
+        settle();
+        for (int later = 0; later < opened.size(); ++later) {
+            const QRect frame = opened[later]->frameGeometry();
+            const std::string name = QStringLiteral("round %1: %2").arg(round).arg(names[later]).toStdString();
+            EXPECT_TRUE(available.contains(frame)) << name << " leaves the screen";
+            EXPECT_GT(frame.top(), toolBarFrame.bottom()) << name << " is not below the toolbar window";
+            for (int earlier = 0; earlier < later; ++earlier) {
+                const QRect under = opened[earlier]->frameGeometry();
+                EXPECT_GE((frame.topLeft() - under.topLeft()).manhattanLength(), kCascadeStep)
+                    << name << " lies on " << names[earlier].toStdString();
+                if (leavesRoomBeside(available, opened[later]))
+                    EXPECT_FALSE(frame.contains(under)) << name << " covers " << names[earlier].toStdString();
+            }
+        }
+        for (Document* document : controller->documents())
+            document->close();
+        settle();
     }
+}
+
+TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneToTheFront)
+{
+    QWidget* inclusions = newDocumentWindow(QStringLiteral("onNewInclusionDataDocument:"));
+    QWidget* plot = newDocumentWindow(QStringLiteral("onNewAlphaBetaPlotDocument:"));
+    QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
+    ASSERT_TRUE(inclusions && plot && editor);
+    editor->activateWindow();
+    ASSERT_TRUE(waitUntil([editor] { return editor->isActiveWindow(); }));
+    const QList<QWidget*> documentWindows{inclusions, plot, editor};
+
+    // The list at the end of the Window menu of a window: each title once, the main one ticked.
+    const auto listed = [](QWidget* window) {
+        QMenu* menu = static_cast<QMainWindow*>(window)->menuBar()->actions().constLast()->menu();
+        emit menu->aboutToShow();
+        QList<QAction*> items;
+        for (QAction* item : menu->actions())
+            if (item->isCheckable())
+                items << item;
+        return items;
+    };
+    const auto titles = [](const QList<QAction*>& items) {
+        QStringList texts;
+        for (const QAction* item : items)
+            texts << item->text() + (item->isChecked() ? QStringLiteral(" (ticked)") : QString());
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    };
+    const auto expected = [&](QWidget* main) {
+        QStringList texts;
+        for (const QWidget* window : documentWindows)
+            texts << window->windowTitle().remove(QStringLiteral("[*]")) + (window == main ? QStringLiteral(" (ticked)") : QString());
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    };
+    EXPECT_EQ(titles(listed(editor)), expected(editor));
+    EXPECT_EQ(titles(listed(toolBar.get())), expected(editor)) << "the toolbar window lists them too";
+
+    // Chosen from the menu, the inclusion window comes to the front, even from behind the others.
+    const QList<QAction*> items = listed(editor);
+    ASSERT_EQ(items.size(), documentWindows.size());
+    items.first()->trigger();
+    EXPECT_TRUE(waitUntil([inclusions] { return inclusions->isActiveWindow(); }));
+    EXPECT_EQ(titles(listed(plot)), expected(inclusions)) << "listed afresh each time, the new main window ticked";
+
+    // A closed document's window leaves the list.
+    for (Document* document : controller->documents())
+        if (!document->windowControllers().empty() && document->windowControllers().front()->window() == plot)
+            document->close();
+    settle();
+    EXPECT_EQ(listed(editor).size(), 2);
+
+    // A minimised window comes back from the menu.
+    editor->activateWindow();
+    ASSERT_TRUE(waitUntil([editor] { return editor->isActiveWindow(); }));
+    inclusions->showMinimized();
+    ASSERT_TRUE(waitUntil([inclusions] { return inclusions->isMinimized(); }));
+    listed(editor).first()->trigger();
+    EXPECT_TRUE(waitUntil([inclusions] { return !inclusions->isMinimized() && inclusions->isActiveWindow(); }));
+}
+
+TEST_F(ScreenFit, InspectorPanelsStayAboveTheDocumentWindowsAndComeBackWithTheirDocument)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform keeps no stacking order";
+    QWidget* plot = newDocumentWindow(QStringLiteral("onNewAlphaBetaPlotDocument:"));
+    ASSERT_NE(plot, nullptr);
+    QWidget* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
+    ASSERT_TRUE(waitUntil([panel] { return panel->isVisible() && panel->windowHandle()->isExposed(); }));
+
+    // A window shown over the plot and its panel, as the editor is after "Generate fluid".
+    QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitUntil([editor] { return editor->isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil([&] { return isStackedAbove(panel, editor); })) << "the panel sank under the editor";
+
+    plot->activateWindow();
+    ASSERT_TRUE(waitUntil([plot] { return plot->isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil([&] { return isStackedAbove(panel, plot) && isStackedAbove(panel, editor); }))
+        << "the panel is not in front with its document";
 }
 
 TEST_F(ScreenFit, FloatingPanelsBesideAWindowAtTheScreensEdgeStayOnScreen)
@@ -224,10 +386,8 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
 {
-    // One folder per platform: the program runs offscreen and under a window manager at once.
-    const QString folder = QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("screen_fit_renders/") + QGuiApplication::platformName());
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = rendersFolder();
+    ASSERT_FALSE(folder.isEmpty());
 
     // The fluid model editor with one fluid, on the whole of a laptop screen.
     QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
@@ -269,4 +429,91 @@ TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
     EXPECT_EQ(table.model()->index(0, 2).data(Qt::ToolTipRole).toString(), "0.8228254228150703");
     EXPECT_EQ(table.model()->index(0, 2).data(Qt::EditRole).toString(), "0.8228254228150703");
     EXPECT_TRUE(table.grab().save(folder + QStringLiteral("/table_of_long_numbers.png")));
+}
+TEST_F(ScreenFit, TheEditorAtItsDefaultSizeShowsEightRowsOfASeventeenComponentFluid)
+{
+    QWidget* editor = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitUntil([editor] { return editor->windowHandle() && editor->windowHandle()->isExposed(); }));
+    auto* document = qobject_cast<CFluidModelDataDocument*>(documentOfWindow(editor));
+    ASSERT_NE(document, nullptr);
+    document->generateFluidFromAlphaBetaModel(0.9, 0.1, 0.02, 0, 0);
+    static_cast<FluidModelController*>(document->windowControllers().front().get())->finishGenerateAlphaBetaFluid();
+    settle();
+
+    auto* table = editor->findChild<QTableView*>(QStringLiteral("mComponentsView"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->model()->rowCount(), 17);
+    int shown = 0;
+    for (int row = 0; row < 17; ++row)
+        shown += table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0))) ? 1 : 0;
+    EXPECT_GE(shown, 8) << "at " << editor->width() << " x " << editor->height();
+
+    // The fluids table's columns fit the stock-tank numbers computed for the new fluid.
+    auto* fluids = editor->findChild<QTableView*>(QStringLiteral("mFluidsView"));
+    ASSERT_NE(fluids, nullptr);
+    const QFontMetrics metrics(fluids->font());
+    for (int column = 0; column < fluids->model()->columnCount(); ++column) {
+        const QString text = fluids->model()->index(1, column).data(Qt::DisplayRole).toString();
+        EXPECT_GE(fluids->columnWidth(column), metrics.horizontalAdvance(text) + 2 * 3) << text.toStdString();
+    }
+    EXPECT_TRUE(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
+    EXPECT_TRUE(editor->grab().save(rendersFolder() + QStringLiteral("/fluid_model_editor_17_components_default_size.png")));
+}
+
+TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "only a window manager's screen shows the windows together";
+    for (const char* action : {"onNewInclusionDataDocument:", "onNewFluidModelDocument:", "onNewPhaseDiagDocument:",
+                               "onNewAlphaBetaPlotDocument:"}) {
+        QWidget* window = newDocumentWindow(QString::fromLatin1(action));
+        ASSERT_NE(window, nullptr) << action;
+        ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    }
+    CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
+    QWidget* panelWindow = panel->window();
+    ASSERT_TRUE(waitUntil([panelWindow] { return panelWindow->isVisible() && panelWindow->windowHandle()->isExposed(); }));
+    settle();
+    const QString folder = rendersFolder();
+    QScreen* screen = toolBar->screen();
+    EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/four_documents_and_the_alpha_beta_panel.png")));
+    panel->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
+    settle();
+    EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/alpha_beta_panel_fluids_page.png")));
+}
+
+TEST_F(ScreenFit, DialogsOfferNoMaximiseButtonAndShowTheirWholeTitle)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "only a window manager decorates the dialogs";
+    const QList<QWidget*> dialogs{CCurveSettingsWindow::sharedCurvesSettingsCtroller()->window(),
+                                  CPointSettingsWindow::sharedPointsSettingsCtroller()->window(),
+                                  CAlphaBetaCurveNamePanel::sharedAlphaBetaCurveNameCtroller()->window(),
+                                  CAxisRangeWindow::sharedAxisRangeWindowCtroller()->window()};
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    for (QWidget* dialog : dialogs) {
+        const std::string name = nameOf(dialog).toStdString();
+        const Qt::WindowModality modality = dialog->windowModality();
+        dialog->setWindowModality(Qt::NonModal);  // shown here outside its modal session
+        dialog->show();
+        ASSERT_TRUE(waitUntil([dialog] { return dialog->windowHandle()->isExposed(); })) << name;
+        settle();
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(dialog->winId()),
+                                              QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        ASSERT_TRUE(xprop.waitForFinished(5000));
+        const QString properties = QString::fromLatin1(xprop.readAllStandardOutput());
+        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
+        EXPECT_FALSE(properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << name << ": " << properties.toStdString();
+        // The title with room for the window manager's icon and three buttons beside it.
+        EXPECT_GE(dialog->frameGeometry().width(), QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 4 * 24)
+            << name;
+        EXPECT_TRUE(toolBar->screen()->grabWindow(0, dialog->frameGeometry().x(), dialog->frameGeometry().y(),
+                                                  dialog->frameGeometry().width(), dialog->frameGeometry().height())
+                        .save(rendersFolder() + QStringLiteral("/dialog_%1.png").arg(nameOf(dialog))));
+        dialog->hide();
+        dialog->setWindowModality(modality);
+    }
 }

@@ -1,0 +1,228 @@
+#include "calc/QuantityRules.h"
+
+#include <QObject>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace quorvel {
+
+namespace {
+
+constexpr double kAbsoluteZero = -273.15;  // degrees Celsius
+constexpr double kWholePercent = 100;
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+struct Rule
+{
+    QuantityRange range;
+    const char* unit;      // after a bound in the alert ("" for none)
+    const char* sentence;  // the field's own alert sentence
+    const char* name;      // the field, as an empty-field alert names it
+};
+
+const Rule& ruleOf(InputQuantity quantity)
+{
+    static const Rule kAlpha{{0, 1, false, false}, "",
+                             "This is not a valid number for the alpha parameter (which must be "
+                                               "between 0 and 1).",
+                             "alpha parameter"};
+    static const Rule kBeta{{0, 1, false, false}, "",
+                            "This is not a valid number for the beta parameter (which must be "
+                                              "between 0 and 1).",
+                            "beta parameter"};
+    static const Rule kCO2{{0, kWholePercent, true, true}, " %",
+                           "This is not a valid number for a CO2 mole percent.",
+                           "CO2 mole percent"};
+    static const Rule kN2{{0, kWholePercent, true, true}, " %",
+                          "This is not a valid number for a N2 mole percent.",
+                          "N2 mole percent"};
+    static const Rule kH2S{{0, kWholePercent, true, true}, " %",
+                           "This is not a valid number for a H2S mole percent.",
+                           "H2S mole percent"};
+    static const Rule kFv{{0, kWholePercent, true, true}, " %",
+                          "This is not a valid number for the bubble % volume Fv.",
+                          "bubble % volume Fv"};
+    static const Rule kTh{{kAbsoluteZero, kHottestTemperature, false, true}, " \u00b0C",
+                          "This is not a valid number for the homogenisation temperature Th.",
+                          "homogenisation temperature Th"};
+    static const Rule kTv{{kAbsoluteZero, kHottestTemperature, false, true}, " \u00b0C",
+                          "This is not a valid number for the temperature Tfv, at which is "
+                                            "measured a bubble size.",
+                          "temperature Tfv"};
+    static const Rule kTemperature{{kAbsoluteZero, kHottestTemperature, false, true}, " \u00b0C",
+                                   "This is not a valid number for a temperature.",
+                                   "temperature"};
+    static const Rule kPressure{{0, kLargest, false, true}, " bar",
+                                "This is not a valid number for a pressure.",
+                                "pressure"};
+    switch (quantity) {
+    case InputQuantity::alpha: return kAlpha;
+    case InputQuantity::beta: return kBeta;
+    case InputQuantity::CO2: return kCO2;
+    case InputQuantity::N2: return kN2;
+    case InputQuantity::H2S: return kH2S;
+    case InputQuantity::Fv: return kFv;
+    case InputQuantity::Th: return kTh;
+    case InputQuantity::Tv: return kTv;
+    case InputQuantity::temperature: return kTemperature;
+    case InputQuantity::pressure: return kPressure;
+    }
+    return kTemperature;
+}
+
+QString tr(const char* text)
+{
+    return QObject::tr(text);
+}
+
+QString bound(double value, const char* unit)
+{
+    return QString::number(value, 'g', 6) + QString::fromUtf8(unit);
+}
+
+// The allowed values in words: "from 0 to 100 %", "above 0 and below 1", "above 0 bar".
+QString rangeText(const Rule& rule)
+{
+    const QuantityRange& r = rule.range;
+    const QString lower = bound(r.lower, rule.unit);
+    if (r.upper == kLargest)
+        return (r.lowerIncluded ? tr("at least %1") : tr("above %1")).arg(lower);
+    const QString upper = bound(r.upper, rule.unit);
+    if (r.lowerIncluded && r.upperIncluded)
+        return tr("from %1 to %2").arg(lower, upper);
+    if (!r.lowerIncluded && !r.upperIncluded)
+        return tr("above %1 and below %2").arg(lower, upper);
+    return tr("above %1 and at most %2").arg(lower, upper);
+}
+
+QString refusal(const Rule& rule, const QString& detail)
+{
+    return tr(rule.sentence) + QLatin1Char(' ') + detail;
+}
+
+QString outOfRange(const Rule& rule, const QString& shown)
+{
+    return refusal(rule, tr("\u201c%1\u201d is outside the allowed range: %2.").arg(shown, rangeText(rule)));
+}
+
+QString shownValue(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+}  // namespace
+
+bool QuantityRange::contains(double value) const
+{
+    const bool aboveLower = lowerIncluded ? value >= lower : value > lower;
+    const bool belowUpper = upperIncluded ? value <= upper : value < upper;
+    return std::isfinite(value) && aboveLower && belowUpper;
+}
+
+QuantityRange rangeOf(InputQuantity quantity)
+{
+    return ruleOf(quantity).range;
+}
+
+std::optional<double> numberOfText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const double number = trimmed.toDouble(&ok);
+    if (ok)
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    if (number != 0)
+        return std::nullopt;  // an overflow
+    // Qt refuses an underflow as it refuses letters: a whole number too small for a double is 0.
+    const QByteArray bytes = trimmed.toLatin1();
+    const char* first = bytes.constData();
+    const char* last = first + bytes.size();
+    if (first != last && *first == '+')
+        ++first;
+    double tiny = 0;
+    const std::from_chars_result read = std::from_chars(first, last, tiny);
+    if (read.ec == std::errc::result_out_of_range && read.ptr == last && first != last)
+        return 0.0;
+    return std::nullopt;
+}
+
+TypedValue readTypedValue(InputQuantity quantity, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {Reading::empty};
+    const std::optional<double> number = numberOfText(text);
+    if (!number)
+        return {Reading::refused, 0, notANumberAlert(quantity, text)};
+    if (QString alert = valueAlert(quantity, *number, text.trimmed()); !alert.isEmpty())
+        return {Reading::refused, 0, std::move(alert)};
+    return {Reading::number, *number};
+}
+
+QString quantityRefusal(InputQuantity quantity, const QString& detail)
+{
+    return refusal(ruleOf(quantity), detail);
+}
+
+QString notANumberAlert(InputQuantity quantity, const QString& text)
+{
+    return refusal(ruleOf(quantity), tr("\u201c%1\u201d is not a number.").arg(text));
+}
+
+QString valueAlert(InputQuantity quantity, double value, const QString& shown)
+{
+    const QString named = shown.isEmpty() ? shownValue(value) : shown;
+    if (!std::isfinite(value))
+        return notANumberAlert(quantity, named);
+    const Rule& rule = ruleOf(quantity);
+    return rule.range.contains(value) ? QString() : outOfRange(rule, named);
+}
+
+QString gasesAlert(InputQuantity typed, double CO2, double N2, double H2S)
+{
+    for (const auto& [quantity, value] : {std::pair{InputQuantity::CO2, CO2}, {InputQuantity::N2, N2}, {InputQuantity::H2S, H2S}})
+        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+            return alert;
+    return gasSumAlert(typed, CO2 + N2 + H2S);
+}
+
+QString gasSumAlert(InputQuantity typed, double sum)
+{
+    if (sum < kWholePercent)
+        return {};
+    return refusal(ruleOf(typed), tr("CO2, N2 and H2S together make %1 %: they must stay below 100 %.")
+                                      .arg(shownValue(sum)));
+}
+
+QString emptyFieldAlert(InputQuantity quantity)
+{
+    return tr("The field of the %1 is empty: fill it in to calculate.").arg(tr(ruleOf(quantity).name));
+}
+
+QString inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S)
+{
+    for (const auto& [quantity, value] : {std::pair{InputQuantity::Th, Th}, {InputQuantity::Tv, Tv}, {InputQuantity::Fv, Fv}})
+        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+            return alert;
+    return gasesAlert(InputQuantity::CO2, CO2, N2, H2S);
+}
+
+QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
+{
+    for (const auto& [quantity, value] : {std::pair{InputQuantity::alpha, alpha}, {InputQuantity::beta, beta}})
+        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+            return alert;
+    return gasesAlert(InputQuantity::CO2, CO2, N2, H2S);
+}
+
+QString modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
+{
+    for (const auto& [quantity, value] : {std::pair{InputQuantity::alpha, alpha}, {InputQuantity::beta, beta}})
+        if (!std::isfinite(value))
+            return notANumberAlert(quantity, shownValue(value));
+    return gasesAlert(InputQuantity::CO2, CO2 * kWholePercent, N2 * kWholePercent, H2S * kWholePercent);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,76 @@
+#pragma once
+// The values each quantity a calculation takes may have, and the alert that refuses any
+// other: one rule per quantity, shared by every field, table, reader and calculation.
+// Temperatures are in degrees Celsius, pressures in bar, the gases in mole percent and Fv
+// in percent; alpha and beta are the alpha-beta model's two parameters.
+
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+enum class InputQuantity { alpha, beta, CO2, N2, H2S, Fv, Th, Tv, temperature, pressure };
+
+// An interval of the real line; an open end excludes its bound.
+struct QuantityRange
+{
+    double lower;
+    double upper;
+    bool lowerIncluded;
+    bool upperIncluded;
+
+    [[nodiscard]] bool contains(double value) const;
+};
+
+// The hottest temperature the engine's component correlations are meant for (degrees Celsius).
+inline constexpr double kHottestTemperature = 1000;
+
+[[nodiscard]] QuantityRange rangeOf(InputQuantity quantity);
+
+// How a text typed for a quantity reads.
+enum class Reading { number, empty, refused };
+
+struct TypedValue
+{
+    Reading reading;
+    double value = 0;  // the number, when the reading is one
+    QString alert;     // why the text is refused; empty otherwise
+};
+
+// The number a whole text reads as, in the C locale ("1.5", " 2e3 "), when it is a finite one;
+// "1,5", "12abc", "nan" and "1e400" read as none. A text that underflows reads as 0.
+[[nodiscard]] std::optional<double> numberOfText(const QString& text);
+
+// A text typed into a field of the quantity: a number in its range, an empty field (no
+// value), or a refusal with the alert that names the text and the range.
+[[nodiscard]] TypedValue readTypedValue(InputQuantity quantity, const QString& text);
+// The alert refusing a value of the quantity; empty when the value is in its range. The
+// alert names the value as `shown` (as typed, in a unit of the field's own) when given.
+[[nodiscard]] QString valueAlert(InputQuantity quantity, double value, const QString& shown = {});
+// The alert refusing a text that reads as no finite number for the quantity.
+[[nodiscard]] QString notANumberAlert(InputQuantity quantity, const QString& text);
+// The alert refusing the three gases of one fluid together (mole percent): each in its range
+// and their sum below 100; empty when they are. `typed` names the field that was changed.
+[[nodiscard]] QString gasesAlert(InputQuantity typed, double CO2, double N2, double H2S);
+// An alert of the quantity's field: its own sentence, then why.
+[[nodiscard]] QString quantityRefusal(InputQuantity quantity, const QString& detail);
+// The alert refusing gases whose sum (mole percent) reaches 100; empty below.
+[[nodiscard]] QString gasSumAlert(InputQuantity typed, double sum);
+// The alert of a calculation whose input field of the quantity is empty.
+[[nodiscard]] QString emptyFieldAlert(InputQuantity quantity);
+
+// Why an inclusion's measurements (degrees Celsius and percent) cannot be calculated:
+// the first value out of its range, or gases that reach 100 %; empty when they can.
+[[nodiscard]] QString inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S);
+
+// Why an alpha-beta fluid (gases in mole percent) cannot be made: alpha or beta out of
+// their range, or gases out of theirs; empty when it can.
+[[nodiscard]] QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+
+// Why the engine cannot take an alpha-beta model fluid (gases as mole fractions, as the
+// engine takes them): a number that is not finite, or gases out of range or reaching the
+// whole; empty when it can.
+[[nodiscard]] QString modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+
+}  // namespace quorvel

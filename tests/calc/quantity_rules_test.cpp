@@ -1,0 +1,119 @@
+// The rule of each quantity: the texts and values it takes, those it refuses, and an alert
+// that names the refused text and the range allowed.
+#include "calc/QuantityRules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+struct TypedCase
+{
+    const char* label;
+    InputQuantity quantity;
+    const char* text;
+    Reading reading;
+    double value;          // when the reading is a number
+    const char* alertPart;  // a part of the alert, when refused
+};
+
+class TypedTexts : public testing::TestWithParam<TypedCase>
+{
+};
+
+TEST_P(TypedTexts, ReadAsTheirQuantitysRuleSays)
+{
+    const TypedCase& c = GetParam();
+    const TypedValue typed = readTypedValue(c.quantity, QString::fromUtf8(c.text));
+    EXPECT_EQ(typed.reading, c.reading);
+    if (c.reading == Reading::number) {
+        EXPECT_EQ(typed.value, c.value);
+        EXPECT_TRUE(typed.alert.isEmpty());
+    } else if (c.reading == Reading::refused) {
+        EXPECT_TRUE(typed.alert.contains(QString::fromUtf8(c.alertPart))) << typed.alert.toStdString();
+    }
+}
+
+const QString kCO2Sentence = QStringLiteral("This is not a valid number for a CO2 mole percent.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedTexts,
+    testing::Values(
+        TypedCase{"alpha_1_5", InputQuantity::alpha, "1.5", Reading::refused, 0,
+                  "\u201c1.5\u201d is outside the allowed range: above 0 and below 1."},
+        TypedCase{"alpha_0", InputQuantity::alpha, "0", Reading::refused, 0, "above 0 and below 1"},
+        TypedCase{"alpha_1", InputQuantity::alpha, "1", Reading::refused, 0, "above 0 and below 1"},
+        TypedCase{"alpha_minus_0", InputQuantity::alpha, "-0", Reading::refused, 0, "\u201c-0\u201d"},
+        TypedCase{"alpha_inside", InputQuantity::alpha, " 0.93 ", Reading::number, 0.93, ""},
+        TypedCase{"beta_tiny", InputQuantity::beta, "1e-320", Reading::number, 1e-320, ""},
+        TypedCase{"beta_underflow", InputQuantity::beta, "1e-400", Reading::refused, 0, "\u201c1e-400\u201d is outside"},
+        TypedCase{"co2_150", InputQuantity::CO2, "150", Reading::refused, 0,
+                  "This is not a valid number for a CO2 mole percent. \u201c150\u201d is outside the allowed range: "
+                  "from 0 % to 100 %."},
+        TypedCase{"n2_minus_3", InputQuantity::N2, "-3", Reading::refused, 0, "from 0 % to 100 %"},
+        TypedCase{"h2s_0", InputQuantity::H2S, "0", Reading::number, 0, ""},
+        TypedCase{"h2s_100", InputQuantity::H2S, "100", Reading::number, 100, ""},
+        TypedCase{"co2_underflow_is_0", InputQuantity::CO2, "1e-400", Reading::number, 0, ""},
+        TypedCase{"co2_minus_0", InputQuantity::CO2, "-0", Reading::number, 0, ""},
+        TypedCase{"fv_150", InputQuantity::Fv, "150", Reading::refused, 0, "bubble % volume Fv. \u201c150\u201d"},
+        TypedCase{"fv_minus_30", InputQuantity::Fv, "-30", Reading::refused, 0, "from 0 % to 100 %"},
+        TypedCase{"th_1e308", InputQuantity::Th, "1e308", Reading::refused, 0,
+                  "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        TypedCase{"th_minus_500", InputQuantity::Th, "-500", Reading::refused, 0, "above -273.15 \u00b0C"},
+        TypedCase{"th_absolute_zero", InputQuantity::Th, "-273.15", Reading::refused, 0, "above -273.15"},
+        TypedCase{"tv_nan", InputQuantity::Tv, "nan", Reading::refused, 0, "\u201cnan\u201d is not a number."},
+        TypedCase{"tv_inf", InputQuantity::Tv, "inf", Reading::refused, 0, "\u201cinf\u201d is not a number."},
+        TypedCase{"th_overflow", InputQuantity::Th, "1e400", Reading::refused, 0, "\u201c1e400\u201d is not a number."},
+        TypedCase{"th_letters", InputQuantity::Th, "12abc", Reading::refused, 0, "\u201c12abc\u201d is not a number."},
+        TypedCase{"th_comma_decimal", InputQuantity::Th, "1,5", Reading::refused, 0, "\u201c1,5\u201d is not a number."},
+        TypedCase{"th_blank", InputQuantity::Th, "  ", Reading::empty, 0, ""},
+        TypedCase{"pressure_0", InputQuantity::pressure, "0", Reading::refused, 0, "above 0 bar"},
+        TypedCase{"pressure_positive", InputQuantity::pressure, "250", Reading::number, 250, ""},
+        TypedCase{"temperature_hot", InputQuantity::temperature, "1000", Reading::number, 1000, ""}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.label); });
+
+TEST(QuantityRules, AnAlertStartsWithTheFieldsOwnSentence)
+{
+    EXPECT_TRUE(readTypedValue(InputQuantity::CO2, "x").alert.startsWith(kCO2Sentence));
+    EXPECT_TRUE(valueAlert(InputQuantity::Fv, 150).startsWith("This is not a valid number for the bubble % volume Fv."));
+}
+
+TEST(QuantityRules, ValuesOutsideTheirRangeAreRefusedAndInsideTaken)
+{
+    EXPECT_TRUE(valueAlert(InputQuantity::Th, 120).isEmpty());
+    EXPECT_TRUE(valueAlert(InputQuantity::Th, std::numeric_limits<double>::quiet_NaN()).contains("is not a number"));
+    EXPECT_TRUE(valueAlert(InputQuantity::Th, -500).contains("\u201c-500\u201d is outside"));
+    EXPECT_TRUE(valueAlert(InputQuantity::pressure, std::numeric_limits<double>::infinity()).contains("is not a number"));
+}
+
+TEST(QuantityRules, ThreeGasesMustStayBelowAWhole)
+{
+    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 33, 33, 33.9).isEmpty());
+    EXPECT_EQ(gasesAlert(InputQuantity::N2, 60, 40, 0),
+              "This is not a valid number for a N2 mole percent. CO2, N2 and H2S together make 100 %: they must "
+              "stay below 100 %.");
+    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 150, 0, 0).contains("\u201c150\u201d is outside"));
+    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 10, -3, 0).contains("N2 mole percent. \u201c-3\u201d"));
+}
+
+TEST(QuantityRules, AnInclusionIsRefusedOnItsFirstImpossibleValue)
+{
+    EXPECT_TRUE(inclusionAlert(100, 20, 10, 0, 0, 0).isEmpty());
+    EXPECT_TRUE(inclusionAlert(std::numeric_limits<double>::infinity(), 20, 10, 0, 0, 0).contains("Th."));
+    EXPECT_TRUE(inclusionAlert(100, -500, 10, 0, 0, 0).contains("Tfv"));
+    EXPECT_TRUE(inclusionAlert(100, 20, 150, 0, 0, 0).contains("Fv"));
+    EXPECT_TRUE(inclusionAlert(100, 20, 10, 90, 10, 0).contains("together make 100 %"));
+}
+
+TEST(QuantityRules, AnEmptyFieldIsNamed)
+{
+    EXPECT_EQ(emptyFieldAlert(InputQuantity::pressure), "The field of the pressure is empty: fill it in to calculate.");
+    EXPECT_EQ(emptyFieldAlert(InputQuantity::Th),
+              "The field of the homogenisation temperature Th is empty: fill it in to calculate.");
+}
+
+}  // namespace
+}  // namespace quorvel
