@@ -374,8 +374,9 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
 
-    // Hidden.
+    // Hidden, as a user leaves it: the window system has taken the focus from it.
     toolBar->hide();
+    ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() != toolBar->windowHandle(); }));
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
