@@ -374,15 +374,16 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
 
-    // Hidden, as a user leaves it: the window system has taken the focus from it.
+    // Hidden, as a user leaves it: a window manager has taken the focus from it.
     toolBar->hide();
-    ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() != toolBar->windowHandle(); }));
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");  // no focus moves there
+    if (!offscreen)
+        ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() != toolBar->windowHandle(); }));
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // which activates no window shown again
+    if (!offscreen)  // which activates no window shown again
         EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
-    }
 }
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
