@@ -142,38 +142,73 @@ TEST(LeeKeslerCorrelation, CriticalPropertiesAndAcentricFactorInThePublishedForm
     EXPECT_NEAR(c7.doubleValue("Pc"), 32.465, 5e-4);
 }
 
-// Sim and Daubert's analytical Winn nomograph in its degrees-R form.
-TEST(WinnCorrelation, AgreesWithItsRankineForm)
+// Measured data of two normal alkanes: M, SG 60/60 F, Tb, Tc (degrees C), Pc (bar)
+// (Poling, Prausnitz and O'Connell, The Properties of Gases and Liquids, 5th ed., appendix A).
+struct Alkane {
+    const char* name;
+    double mw, sg, tb, tc, pc;
+};
+const Alkane kHeptane{"n-heptane", 100.204, 0.6882, 98.43, 267.05, 27.40};
+const Alkane kDecane{"n-decane", 142.285, 0.7342, 174.15, 344.55, 21.10};
+
+double kelvin(const Dictionary& component, const char* key) { return component.doubleValue(key) + 273.15; }
+
+// Sim and Daubert's analytical form of Winn's nomograph, worked by hand in its degrees-R and
+// psia form (Ahmed, Equations of State and PVT Analysis, Gulf 2007, chapter 2:
+// M = 5.805e-5 Tb^2.3776 / SG^0.9371 with Tb in K, Tc = exp(3.9934718 Tb^0.08615 SG^0.04614),
+// Pc = 3.48242e9 Tb^-2.3177 SG^2.4853 with Tb in R). Then against the measured alkanes, within
+// the nomograph's accuracy.
+TEST(WinnCorrelation, HandWorkedValuesAndMeasuredAlkanes)
 {
-    for (const auto& [mw, S] : {std::pair{96.0, 0.727}, std::pair{250.0, 0.86}, std::pair{500.0, 0.93}}) {
-        Dictionary component = heavyCut(mw, S);
+    const struct {
+        double mw, sg;
+        double tb, tc, pc;  // degrees C, bar
+    } worked[] = {{96, 0.727, 90.652, 267.058, 32.308},
+                  {250, 0.86, 308.216, 485.257, 16.550},
+                  {500, 0.93, 529.369, 681.522, 9.5230}};
+    for (const auto& c : worked) {
+        SCOPED_TRACE(c.mw);
+        Dictionary component = heavyCut(c.mw, c.sg);
         ASSERT_EQ(applyWinnCorrelation(component), CorrelationStatus::Applied);
-        const double TbR = std::pow(mw * std::pow(S, 0.9371) / 1.4350476e-5, 1 / 2.3776);
-        const double TcR = std::exp(3.9934718 * std::pow(TbR, 0.08615) * std::pow(S, 0.04614));
-        const double PcPsia = 3.48242e9 * std::pow(TbR, -2.3177) * std::pow(S, 2.4853);
-        EXPECT_NEAR(rankine(component, "Tb"), TbR, 2e-4 * TbR) << mw;
-        EXPECT_NEAR(rankine(component, "Tc"), TcR, 2e-4 * TcR) << mw;
-        EXPECT_NEAR(psia(component), PcPsia, 5e-4 * PcPsia) << mw;
+        EXPECT_NEAR(component.doubleValue("Tb"), c.tb, 0.01);
+        EXPECT_NEAR(component.doubleValue("Tc"), c.tc, 0.1);
+        EXPECT_NEAR(component.doubleValue("Pc"), c.pc, 5e-4 * c.pc);
         EXPECT_EQ(component.intValue("corr"), 8);
+    }
+    for (const Alkane& alkane : {kHeptane, kDecane}) {
+        SCOPED_TRACE(alkane.name);
+        Dictionary component = heavyCut(alkane.mw, alkane.sg);
+        ASSERT_EQ(applyWinnCorrelation(component), CorrelationStatus::Applied);
+        EXPECT_NEAR(kelvin(component, "Tb"), alkane.tb + 273.15, 0.05 * (alkane.tb + 273.15));
+        EXPECT_NEAR(kelvin(component, "Tc"), alkane.tc + 273.15, 0.04 * (alkane.tc + 273.15));
+        EXPECT_NEAR(component.doubleValue("Pc"), alkane.pc, 0.08 * alkane.pc);
     }
 }
 
-// Cavett's equations with their published coefficients (T in degrees F).
-TEST(CavettCorrelation, AgreesWithThePublishedEquations)
+// Cavett's equations worked by hand with his coefficients to eight figures (Cavett, API
+// Proc. 42 (1962) 351, as Ahmed, Equations of State and PVT Analysis, chapter 2, tabulates
+// them: Tb in F, API gravity, Tc in R, Pc in psia). Then against the measured alkanes, which
+// the correlation holds within 0.5 % in Tc and 2.5 % in Pc.
+TEST(CavettCorrelation, HandWorkedValuesAndMeasuredAlkanes)
 {
-    for (const auto& [S, Tb] : {std::pair{0.727, 92.4}, std::pair{0.85, 300.0}, std::pair{0.93, 450.0}}) {
-        Dictionary component = heavyCut(0, S, Tb);
+    const struct {
+        double sg, tb;
+        double tc, pc;  // degrees C, bar
+    } worked[] = {{0.727, 92.4, 268.460, 31.330}, {0.85, 300, 483.415, 16.745}, {0.93, 450, 619.792, 10.703}};
+    for (const auto& c : worked) {
+        SCOPED_TRACE(c.tb);
+        Dictionary component = heavyCut(0, c.sg, c.tb);
         ASSERT_EQ(applyCavettCorrelation(component), CorrelationStatus::Applied);
-        const double T = 1.8 * Tb + 32;
-        const double API = 141.5 / S - 131.5;
-        const double TcR = 768.07121 + 1.7133693 * T - 0.0010834003 * T * T - 0.0089212579 * API * T +
-                           0.38890584e-6 * T * T * T + 0.5309492e-5 * API * T * T + 0.327116e-7 * API * API * T * T;
-        const double log10Pc = 2.8290406 + 0.94120109e-3 * T - 0.30474749e-5 * T * T - 0.2087611e-4 * API * T +
-                               0.15184103e-8 * T * T * T + 0.11047899e-7 * API * T * T -
-                               0.48271599e-7 * API * API * T + 0.13949619e-9 * API * API * T * T;
-        EXPECT_NEAR(rankine(component, "Tc"), TcR, 2e-4 * TcR) << Tb;
-        EXPECT_NEAR(psia(component), std::pow(10, log10Pc), 5e-4 * std::pow(10, log10Pc)) << Tb;
+        EXPECT_NEAR(component.doubleValue("Tc"), c.tc, 0.1);
+        EXPECT_NEAR(component.doubleValue("Pc"), c.pc, 5e-4 * c.pc);
         EXPECT_EQ(component.intValue("corr"), 9);
+    }
+    for (const Alkane& alkane : {kHeptane, kDecane}) {
+        SCOPED_TRACE(alkane.name);
+        Dictionary component = heavyCut(alkane.mw, alkane.sg, alkane.tb);
+        ASSERT_EQ(applyCavettCorrelation(component), CorrelationStatus::Applied);
+        EXPECT_NEAR(kelvin(component, "Tc"), alkane.tc + 273.15, 0.005 * (alkane.tc + 273.15));
+        EXPECT_NEAR(component.doubleValue("Pc"), alkane.pc, 0.025 * alkane.pc);
     }
 }
 

@@ -278,9 +278,7 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.becomeMain(document);
     f.script.stepsByTh[100 + kCelsiusZero] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
-    int prepared = 0;
     f.c.calcButton->click();
-    ++prepared;
     ASSERT_EQ(document->alphaBetaCurves().size(), 1);
     const Dictionary curve = document->alphaBetaCurves().at(0).toDictionary();
     EXPECT_EQ(curve.stringValue("name"), "New inclusion");  // no prompt installed: the name stays
@@ -292,7 +290,69 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
     EXPECT_EQ(f.c.curvesView1->selectedRow(), 0);
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller()->isRunning());
-    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(f.script.started.size(), 1) << "one curve started";
+}
+
+// Percent on screen and in the records, fractions in the engine; each gas its own amount.
+void expectEngineInputs(const EngineInputs& engine, double ThCelsius, double co2, double n2, double h2s)
+{
+    EXPECT_DOUBLE_EQ(engine.Th, ThCelsius + kCelsiusZero);
+    EXPECT_DOUBLE_EQ(engine.CO2, co2 / 100);
+    EXPECT_DOUBLE_EQ(engine.N2, n2 / 100);
+    EXPECT_DOUBLE_EQ(engine.H2S, h2s / 100);
+}
+
+Dictionary inclusionWithGases(const QString& name, double Th, double co2, double n2, double h2s)
+{
+    Dictionary inclusion = inclusionRecord(name, Th);
+    inclusion.setValue("Fv", 12.5);
+    inclusion.setValue("Tv", 25.0);
+    inclusion.setValue("CO2", co2);
+    inclusion.setValue("N2", n2);
+    inclusion.setValue("H2S", h2s);
+    return inclusion;
+}
+
+TEST(AlphaBetaPanelTest, CalculateGivesTheEngineEachGasOfTheTypedOrListedInclusionAsAFraction)
+{
+    PanelFixture f;
+    CAlphaBetaPlotDocument* document = f.plotDocument();
+    f.inclusionDocument({inclusionWithGases("L", 110, 1.25, 3.5, 0.75)});
+    f.becomeMain(document);
+    const std::pair<NumberField*, QString> typed[] = {
+        {f.c.th, "105"}, {f.c.fv, "8"}, {f.c.tv, "22"}, {f.c.co2, "4.5"}, {f.c.n2, "2.25"}, {f.c.h2s, "0.5"}};
+    for (const auto& [field, text] : typed) {
+        field->setText(text);
+        field->setModified(true);
+    }
+    f.c.calcButton->click();
+    ASSERT_EQ(f.script.started.size(), 1);
+    expectEngineInputs(f.script.started[0], 105, 4.5, 2.25, 0.5);
+    EXPECT_DOUBLE_EQ(f.script.started[0].Fv, 0.08);
+    EXPECT_DOUBLE_EQ(f.script.started[0].Tfv, 22 + kCelsiusZero);
+
+    f.c.inclusionsView->selectRowAndScroll(1);
+    f.c.calcButton->click();
+    ASSERT_EQ(f.script.started.size(), 2);
+    expectEngineInputs(f.script.started[1], 110, 1.25, 3.5, 0.75);
+    EXPECT_DOUBLE_EQ(f.script.started[1].Fv, 0.125);
+    EXPECT_DOUBLE_EQ(f.script.started[1].Tfv, 25 + kCelsiusZero);
+}
+
+TEST(AlphaBetaPanelTest, CalculateAllGivesTheEngineEachInclusionsOwnGasesAsFractions)
+{
+    PanelFixture f;
+    CAlphaBetaPlotDocument* document = f.plotDocument();
+    f.inclusionDocument({inclusionWithGases("A", 100, 4.5, 2.25, 0.5), inclusionWithGases("B", 120, 1.25, 3.5, 0.75)});
+    f.becomeMain(document);
+    f.c.calculateAllButton->click();
+    ASSERT_EQ(f.script.started.size(), 2);
+    expectEngineInputs(f.script.started[0], 100, 4.5, 2.25, 0.5);
+    expectEngineInputs(f.script.started[1], 120, 1.25, 3.5, 0.75);
+    for (const EngineInputs& engine : f.script.started) {
+        EXPECT_DOUBLE_EQ(engine.Fv, 0.125);
+        EXPECT_DOUBLE_EQ(engine.Tfv, 25 + kCelsiusZero);
+    }
 }
 
 TEST(AlphaBetaPanelTest, CalculateAllRunsEveryListedInclusionAndEndsAtThePlaceholder)

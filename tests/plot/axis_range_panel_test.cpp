@@ -155,13 +155,33 @@ TEST_F(AxisPanel, AMinimumNotBelowItsMaximumOrTextThatIsNoNumberIsRefused)
                            "Each axis range must be a number.",
                            "The minimum of each axis must be less than its maximum."}));
 
+    // Text a float cannot hold, in any of the four fields: a stored range must stay finite.
+    const char* const notFinite[] = {"inf", "-inf", "nan", "1e39", "-1e39", "infinity", "3.5e38"};
+    for (const char* text : notFinite)
+        for (int field = 0; field < 4; ++field) {
+            SCOPED_TRACE(std::string(text) + " in field " + std::to_string(field));
+            std::array<const char*, 4> fields{"0", "400", "0", "5"};
+            fields[field] = text;
+            type(fields[0], fields[1], fields[2], fields[3]);
+            alerts.clear();
+            EXPECT_FALSE(panel->onChangeCoordinates());
+            EXPECT_EQ(alerts.messages(), QStringList{"Each axis range must be a number."});
+            EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
+        }
+    // The largest float is a range still.
+    type("0", "3.4e38", "0", "5");
+    EXPECT_TRUE(panel->onChangeCoordinates());
+    EXPECT_EQ(ranges(), (std::array{0.f, 3.4e38f, 0.f, 5.f}));
+    view.setXYRange(0, 400, 0, 5);
+    alerts.clear();
+
     // A step onto the other bound is refused too, and the fields show the ranges in force.
     // (Below a width of 0.001 the step is the width itself.)
     view.setXYRange(0, 400, 1, 1.0005f);
     panel->stepYmin()->stepUp();
     EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 1.f, 1.0005f}));
     EXPECT_EQ(panel->yminEditField()->text(), QStringLiteral("1"));
-    EXPECT_EQ(alerts.messages().size(), 4);
+    EXPECT_EQ(alerts.messages().size(), 1);
 }
 
 TEST_F(AxisPanel, TheDefaultAndMaximumButtonsAreUndoable)

@@ -3,6 +3,7 @@
 // The program also runs on an X server under a window manager, where a window hidden
 // and shown again at once could stay unmapped and leave the application unusable.
 #include "support/InteractivePlot.h"
+#include "support/wait_for_events.h"
 
 #include "plot/CAxisRangeWindow.h"
 #include "plot/CCurveSettingsWindow.h"
@@ -18,6 +19,7 @@
 
 using namespace quorvel;
 using quorvel::test::InteractivePlot;
+using quorvel::test::waitUntil;
 
 namespace {
 
@@ -39,10 +41,11 @@ bool settled(QWidget* panel)
 }
 
 // Waits in the running session, by the event loop's turns, until the panel is on screen
-// or five seconds have passed; looks again a little later; then presses OK.
+// (or the wait's bound has passed); looks again once the window system's pending events
+// have come in; then presses OK.
 void watchThenPressOK(CCurveSettingsWindow* controller, PanelOnScreen& seen)
 {
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto deadline = std::make_shared<QDeadlineTimer>(test::kEventWaitBoundMs);
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [controller, &seen, deadline, poll] {
         QWidget* panel = controller->window();
@@ -54,7 +57,8 @@ void watchThenPressOK(CCurveSettingsWindow* controller, PanelOnScreen& seen)
         seen.exposed = panel->windowHandle() && panel->windowHandle()->isExposed();
         seen.modal = QGuiApplication::modalWindow() == panel->windowHandle();
         seen.active = QApplication::activeWindow() == panel;
-        QTimer::singleShot(100, [controller, &seen, poll] {
+        QTimer::singleShot(0, [controller, &seen, poll] {
+            QGuiApplication::sync();  // a round trip: what the server sent by now has arrived
             seen.stillExposedLater = controller->window()->windowHandle()->isExposed();
             controller->okButton()->click();
             *poll = nullptr;  // the last turn releases the loop's own reference
@@ -63,18 +67,16 @@ void watchThenPressOK(CCurveSettingsWindow* controller, PanelOnScreen& seen)
     QTimer::singleShot(0, *poll);
 }
 
-// Runs the event loop until `done` holds or two seconds have passed.
-bool waitUntil(const std::function<bool()>& done)
+// Under a window manager the rounds are many, for a fault that shows now and then; the
+// offscreen platform, which has no window manager to race, needs a few.
+int modalRounds()
 {
-    const QDeadlineTimer deadline(2000);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ? 3 : 20;
 }
 
 } // namespace
 
-TEST(ModalPanels, ACurveDoubleClickedTwentyTimesShowsItsSettingsPanelOnScreenEachTime)
+TEST(ModalPanels, ACurveDoubleClickedRoundAfterRoundShowsItsSettingsPanelOnScreenEachTime)
 {
     InteractivePlot plot;
     auto curve = std::make_shared<CGraphCurve>();
@@ -86,7 +88,7 @@ TEST(ModalPanels, ACurveDoubleClickedTwentyTimesShowsItsSettingsPanelOnScreenEac
     CCurveSettingsWindow* controller = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
     CAxisRangeWindow* axisRange = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
 
-    for (int run = 1; run <= 20; ++run) {
+    for (int run = 1; run <= modalRounds(); ++run) {
         SCOPED_TRACE(run);
         // As the user did it: Window > Show Axis Range, OK, then a double click on a curve.
         axisRange->showWindow();
@@ -95,7 +97,8 @@ TEST(ModalPanels, ACurveDoubleClickedTwentyTimesShowsItsSettingsPanelOnScreenEac
         axisRange->setCurrentPlotView(plot.view);  // the test's plot is no document's main window
         axisRange->okButton()->click();
         EXPECT_FALSE(axisWindow->isVisible());
-        QTest::qWait(50);  // the window manager hands the focus on
+        EXPECT_TRUE(waitUntil([axisWindow] { return QApplication::activeWindow() != axisWindow; }))
+            << "the focus leaves the hidden panel";
         PanelOnScreen seen;
         watchThenPressOK(controller, seen);
         QTest::mouseDClick(plot.view, Qt::LeftButton, {}, plot.widgetAt(5, 50));

@@ -23,25 +23,52 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number itself and writes it to the file once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+# Two servers started at once (tests run in parallel) can be handed the same number, and the
+# loser exits: the X server and the window manager are started again, a few times at most.
+start_xvfb() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null
+}
 
-mkdir -p "$work/config/openbox"
-XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+# Starts openbox and waits for it to announce itself on the root window.
+start_openbox() {
+  mkdir -p "$work/config/openbox"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+stop_servers() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  wm_pid="" xvfb_pid=""
+}
+
+xvfb_started=""
+for attempt in 1 2 3; do
+  if start_xvfb; then
+    xvfb_started=yes
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_openbox && break
+  fi
+  stop_servers
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "openbox did not start on $DISPLAY: $(tail -n 3 "$work/openbox.log")"
+[ -n "$xvfb_started" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+if [ -z "$wm_pid" ]; then
+  echo "openbox did not start on ${DISPLAY:-no display}: $(tail -n 3 "$work/openbox.log")"
   exit 1
 fi
 

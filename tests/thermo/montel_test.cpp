@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -23,20 +24,58 @@ std::unique_ptr<Montel> make_montel(phase_kind type)
     return phase;
 }
 
+// The constants of the Peng-Robinson equation P = RT / (V - b) - a / (V^2 + 2bV - b^2)
+// (Peng and Robinson, Ind. Eng. Chem. Fundam. 15 (1976) 59-64), derived here from its form:
+// at the critical point the cubic in Z,
+//   Z^3 - (1 - B) Z^2 + (A - 3B^2 - 2B) Z - (AB - B^2 - B^3) = 0,
+// has the triple root Zc, so 1 - B = 3 Zc, A - 3B^2 - 2B = 3 Zc^2 and AB - B^2 - B^3 = Zc^3,
+// with A = omega_a and B = omega_b there.
+struct CriticalConstants {
+    double omega_a, omega_b, zc;
+};
+
+CriticalConstants derivedCriticalConstants()
+{
+    const auto constants = [](double B) {
+        const double zc = (1 - B) / 3;
+        return CriticalConstants{3 * zc * zc + 3 * B * B + 2 * B, B, zc};
+    };
+    const auto residual = [&](double B) {
+        const CriticalConstants c = constants(B);
+        return c.omega_a * B - B * B - B * B * B - c.zc * c.zc * c.zc;
+    };
+    double low = 0.01, high = 0.2;
+    for (int k = 0; k < 100; ++k) {
+        const double middle = (low + high) / 2;
+        (residual(low) * residual(middle) <= 0 ? high : low) = middle;
+    }
+    return constants((low + high) / 2);
+}
+
+TEST(Montel, ItsConstantsAreThoseOfThePengRobinsonCriticalPoint)
+{
+    const CriticalConstants derived = derivedCriticalConstants();
+    // The derivation gives the values Peng and Robinson print.
+    ASSERT_NEAR(derived.omega_a, 0.45724, 5e-6);
+    ASSERT_NEAR(derived.omega_b, 0.07780, 5e-6);
+    ASSERT_NEAR(derived.zc, 0.307, 5e-4);
+
+    auto phase = make_montel(phase_kind::liquid);
+    EXPECT_NEAR(phase->omegaA(), derived.omega_a, 1e-5);
+    EXPECT_NEAR(phase->omegaB(), derived.omega_b, 1e-5);
+    // The attractive term's denominator (V - delta1 b)(V - delta2 b) is V^2 + 2bV - b^2.
+    for (const auto& [V, b] : {std::pair{1.0, 0.1}, std::pair{2.5, 0.8}, std::pair{0.3, 0.29}})
+        EXPECT_NEAR((V - phase->eosDelta1() * b) * (V - phase->eosDelta2() * b), V * V + 2 * b * V - b * b, 1e-14) << V;
+    for (short i = 0; i < 17; ++i) {
+        const double b = derived.omega_b * R * phase->criticalTemperature()[i] / phase->criticalPressure()[i];
+        EXPECT_NEAR(phase->bPure()[i], b, 1e-4 * b) << model_names[i];
+    }
+}
+
 TEST(Montel, ReadsItsBuiltInDataInSiUnits)
 {
     auto phase = make_montel(phase_kind::liquid);
     EXPECT_EQ(code_number(phase->phase_type), 2);
-    // A Peng-Robinson equation.
-    EXPECT_EQ(phase->omegaA(), 0.45724);
-    EXPECT_EQ(phase->omegaB(), 0.0778);
-    EXPECT_EQ(phase->slopeM0(), 0.37464);
-    EXPECT_EQ(phase->slopeM1(), 1.54226);
-    EXPECT_EQ(phase->slopeM2(), -0.26992);
-    EXPECT_DOUBLE_EQ(phase->eosDelta1(), std::sqrt(2.0) - 1);
-    EXPECT_DOUBLE_EQ(phase->eosDelta2(), -(1 + std::sqrt(2.0)));
-    EXPECT_DOUBLE_EQ(phase->criticalCompressibility(), 1.0 / 3.0);
-    EXPECT_DOUBLE_EQ(phase->lambdaConstant(), std::log(2.0));
     EXPECT_DOUBLE_EQ(phase->criticalPressure()[0], 33.94e5);
     EXPECT_DOUBLE_EQ(phase->criticalVolume()[3], 9.92e-5);
     EXPECT_EQ(phase->criticalTemperature()[14], 631);
@@ -48,12 +87,65 @@ TEST(Montel, ReadsItsBuiltInDataInSiUnits)
     EXPECT_EQ(phase->criticalVolume()[15], 0.00104);
     EXPECT_EQ(phase->molarWeight()[16], 440);
     EXPECT_EQ(phase->acentricFactor()[16], 0.8);
-    for (short i = 0; i < 17; ++i) {
-        const double w = phase->acentricFactor()[i];
-        EXPECT_DOUBLE_EQ(phase->slopeInUse()[i], 0.37464 + 1.54226 * w - 0.26992 * w * w);
-        EXPECT_DOUBLE_EQ(phase->bPure()[i], 0.0778 * R * phase->criticalTemperature()[i] / phase->criticalPressure()[i]);
+    for (short i = 0; i < 17; ++i)
         EXPECT_EQ(phase->shiftConstant()[i], 0);
+}
+
+// One component of the model alone, as a liquid and a vapour model; its vapour pressure is
+// where the two roots' fugacity coefficients meet, found by bisection on ln P.
+class PureMontel {
+public:
+    explicit PureMontel(short component) : component(component)
+    {
+        std::vector<double> x(17, 0.0);
+        x[component] = 1;
+        for (Montel* phase : {liquid.get(), vapour.get()})
+            phase->composition(x);
     }
+
+    double vapourPressure(double T)  // Pa
+    {
+        double low = std::log(1.0), high = std::log(liquid->criticalPressure()[component]);
+        for (int k = 0; k < 200 && high - low > 1e-13; ++k) {
+            const double middle = (low + high) / 2;
+            (liquidLnPhiAbove(T, std::exp(middle)) > 0 ? low : high) = middle;
+        }
+        return std::exp((low + high) / 2);
+    }
+
+private:
+    // Positive below the vapour pressure, where the vapour is the stable phase.
+    double liquidLnPhiAbove(double T, double P)
+    {
+        for (Montel* phase : {liquid.get(), vapour.get()}) {
+            phase->temperature(T);
+            phase->setPressurePa(P);
+            phase->describe();
+        }
+        return liquid->lnPhi()[component] - vapour->lnPhi()[component];
+    }
+
+    short component;
+    std::unique_ptr<Montel> liquid = make_montel(phase_kind::liquid);
+    std::unique_ptr<Montel> vapour = make_montel(phase_kind::vapour);
+};
+
+// The slope m(omega) of the attraction is fitted to vapour pressures: at Tr = 0.7 a component's
+// vapour pressure is Pc 10^-(1 + omega) (the acentric factor's definition, Pitzer 1955), and
+// propane's measured vapour pressure at 300 K is 9.974 bar (Lemmon, McLinden and Wagner,
+// J. Chem. Eng. Data 54 (2009) 3141, as the NIST Chemistry WebBook tabulates it).
+TEST(Montel, PureComponentVapourPressuresAreTheMeasuredOnes)
+{
+    constexpr short c1 = 3, propane = 5, nC4 = 7, c10 = 14;
+    for (const short i : {c1, propane, nC4, c10}) {
+        SCOPED_TRACE(model_names[i]);
+        PureMontel pure(i);
+        auto data = make_montel(phase_kind::liquid);
+        const double Tc = data->criticalTemperature()[i], Pc = data->criticalPressure()[i];
+        const double definition = Pc * std::pow(10.0, -1 - data->acentricFactor()[i]);
+        EXPECT_NEAR(pure.vapourPressure(0.7 * Tc), definition, 0.015 * definition);
+    }
+    EXPECT_NEAR(PureMontel(propane).vapourPressure(300) / 1e5, 9.974, 0.02 * 9.974);
 }
 
 TEST(Montel, HeavyCutDataTakeEffectWhenTheCutIsReadAgain)

@@ -129,6 +129,36 @@ TEST(PhaseStability, VerdictOnBothSidesOfTheSaturationCurvesAgreesWithBruteForce
     }
 }
 
+// Closer to the bubble curve the two-phase state's tangent-plane distance shrinks by orders
+// of magnitude; at each distance the test still proves instability, and its lowest trial's
+// distance matches the brute-force minimum, so a proof threshold set too loose shows.
+TEST(PhaseStability, StatesEverCloserInsideTheBubbleCurveAreStillProvedUnstable)
+{
+    const std::vector<FeedEntry> methane_propane = {{C1, 0.5}, {C3, 0.5}};
+    constexpr double T = 250;
+    constexpr int steps = 4000;
+    const double bubble = brute_force_boundary(methane_propane, T, 50e5, 90e5, steps);
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const double offset : {1e-2, 1e-3, 1e-4}) {
+        SCOPED_TRACE(offset);
+        const double P = bubble * (1 - offset);
+        const double brute = brute_force_minimum_distance(methane_propane, T, P, steps);
+        ASSERT_LT(brute, 0);
+        EXPECT_GT(brute, 20 * previous) << "each state an order of magnitude closer";
+        previous = brute;
+        PetroleumFluid fluid(methane_propane);
+        PhaseStability stability(fluid.liquid, fluid.vapour);
+        EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P,
+                                    PhaseStability::wilson_k_values(fluid.liquid, T, P)))
+            << P * 1e-5 << " bar: brute-force minimum " << brute;
+        stability.converge_trials();
+        EXPECT_NEAR(stability.lowestTrial().distance, brute, 0.05 * std::fabs(brute));
+    }
+    // Just outside the curve the feed is stable.
+    PetroleumFluid fluid(methane_propane);
+    EXPECT_TRUE(stability_verdict(fluid, T, bubble * (1 + 1e-4)));
+}
+
 // Inside the two-phase region the test proves instability, and the trials carried on to their
 // stationary points are phases whose fugacities all differ from the feed's by one factor.
 TEST(PhaseStability, ConvergedTrialOfAnUnstableFeedIsAStationaryPoint)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -48,6 +49,28 @@ TEST(StandingKatz, DissolvedGasLowersTheDensity)
     EXPECT_GT(live, 0.7);
 }
 
+// A live oil per mole of mixture: 0.40 mol C1, 0.12 C2, 0.08 C3 and 0.40 of a C7+ of 180 g/mol
+// and specific gravity 0.84 (52.4395 lb/ft3). Its density worked by hand through Standing's
+// equations of the Standing-Katz chart (Standing, Volumetric and Phase Behavior of Oil Field
+// Hydrocarbon Systems, SPE 1977, the chart's equation form; propane liquid 31.64 lb/ft3):
+//   C3+ density 50.87730 lb/ft3 (volumes added);
+//   ethane 4.559736 weight % of the C2+ part: C2+ density 49.39068;
+//   methane 7.500816 weight % of the whole: pseudo-liquid density 44.63838 lb/ft3;
+//   at 200 bar (2900.755 psia) +1.009079, at 350 K (630 R) -3.051433: 42.59602 lb/ft3;
+//   at 288.7 K and 1 bar +0.005394, +0.009225: 44.65300 lb/ft3.
+TEST(StandingKatz, LiveOilDensityWorkedByHand)
+{
+    const std::array<double, 7> masses{0.40 * 16.043, 0.12 * 30.070, 0.08 * 44.097, 0, 0, 0, 0.40 * 180};
+    const double rho7 = 52.4394864;  // lb/ft3
+    const struct {
+        double T, P;         // K, bar
+        double density;      // lb/ft3
+    } cases[] = {{350, 200, 42.59602}, {288.7, 1, 44.65300}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(getDensityByStandingKatz(c.T, c.P, rho7, masses) * kLbFt3PerGcm3, c.density, 2e-4)
+            << c.T << " K, " << c.P << " bar";
+}
+
 TEST(StandingKatz, NoPropanePlusGivesNoDensity)
 {
     EXPECT_EQ(getDensityByStandingKatz(288.7, 1, 50, {16, 0, 0, 0, 0, 0, 0}), 0.0);
@@ -68,6 +91,30 @@ TEST(AlaniKennedy, NormalHexaneAtSixtyFahrenheit)
     ASSERT_TRUE(alaniKennedyLightComponent("C6", t, a, b));
     const double V = alaniKennedyVolume(a, b, t, p);
     EXPECT_NEAR(86.18 / (62.4291 * V), 0.664, 0.01);
+}
+
+// Each light component's row at 60 F and 150 psia (liquid for all of them) against the
+// measured liquid densities at 60 F of the GPSA Engineering Data Book's physical-constants
+// table (specific gravities 60/60 F times 62.37 lb/ft3); the correlation holds them within 2 %.
+// A C7+ part's constants give back, within 3 %, the specific gravity they were given at 60 F.
+TEST(AlaniKennedy, LiquidDensitiesAtSixtyFahrenheitAreTheMeasuredOnes)
+{
+    const double t = 519.67, p = 150;
+    const struct {
+        const char* name;
+        double mw, sg;
+    } lights[] = {{"C3", 44.097, 0.5070}, {"iC4", 58.123, 0.5629}, {"nC4", 58.123, 0.5840},
+                  {"nC5", 72.150, 0.6311}, {"iC5", 72.150, 0.6247}, {"C6", 86.177, 0.6640}};
+    for (const auto& c : lights) {
+        double a = 0, b = 0;
+        ASSERT_TRUE(alaniKennedyLightComponent(c.name, t, a, b)) << c.name;
+        EXPECT_NEAR(c.mw / alaniKennedyVolume(a, b, t, p), 62.37 * c.sg, 0.02 * 62.37 * c.sg) << c.name;
+    }
+    for (const auto& [mw, sg] : {std::pair{200.0, 0.84}, std::pair{300.0, 0.88}}) {
+        double a = 0, b = 0;
+        alaniKennedyHeavyFraction(mw, sg, t, a, b);
+        EXPECT_NEAR(mw / alaniKennedyVolume(a, b, t, 14.696), 62.37 * sg, 0.03 * 62.37 * sg) << mw;
+    }
 }
 
 TEST(AlaniKennedy, NamesAndTemperatureRanges)

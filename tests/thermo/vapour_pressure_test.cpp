@@ -11,18 +11,30 @@ namespace {
 
 constexpr double pa_per_mmhg = 101325.0 / 760.0;
 
-TEST(Antoine, FollowsTheMillimetreOfMercuryFormulaAndInvertsIt)
+// Antoine constants in mmHg and degrees Celsius as Lange's Handbook of Chemistry lists them
+// (water for 1 to 100 C; benzene for 8 to 103 C), against measured vapour pressures: water
+// from the IAPWS-IF97 saturation line (Wagner et al., J. Eng. Gas Turbines Power 122
+// (2000) 150), benzene at its normal boiling point, 80.09 C (Poling, Prausnitz and O'Connell,
+// The Properties of Gases and Liquids, 5th ed., appendix A).
+TEST(Antoine, PublishedConstantsGiveMeasuredVapourPressuresInPascalAndKelvin)
 {
-    Antoine antoine;
-    EXPECT_EQ(antoine.a, 0);
-    antoine.set_constants(7, 1000, 200);
-    for (const double T : {250.0, 300.0, 373.15, 450.0, 600.0}) {
-        const double t = T - 273.15;
-        const double expected = std::pow(10.0, 7 - 1000 / (200 + t)) * pa_per_mmhg;
-        EXPECT_NEAR(antoine.Psat(T), expected, 1e-12 * expected) << T;
-        EXPECT_NEAR(antoine.Tsat(expected), T, 1e-9) << T;
+    Antoine water;
+    EXPECT_EQ(water.a, 0);
+    water.set_constants(8.07131, 1730.63, 233.426);
+    const struct {
+        double T;       // K
+        double P;       // Pa, measured
+    } steam[] = {{298.15, 3169.9}, {333.15, 19946}, {373.15, 101418}};
+    for (const auto& point : steam) {
+        EXPECT_NEAR(water.Psat(point.T), point.P, 0.005 * point.P) << point.T;
+        EXPECT_NEAR(water.Tsat(water.Psat(point.T)), point.T, 1e-9) << point.T;
     }
-    EXPECT_NEAR(antoine.Psat(373.15), std::pow(10.0, 7 - 1000.0 / 300) * pa_per_mmhg, 1e-9);
+    EXPECT_NEAR(water.Tsat(101325), 373.124, 0.05);
+
+    Antoine benzene;
+    benzene.set_constants(6.90565, 1211.033, 220.790);
+    EXPECT_NEAR(benzene.Tsat(101325), 353.24, 0.05);
+    EXPECT_NEAR(benzene.Psat(353.24), 101325, 0.002 * 101325);
 }
 
 TEST(Antoine, ClampsKeepThePressurePositiveAndFinite)

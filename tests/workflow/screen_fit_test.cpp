@@ -4,6 +4,7 @@
 // window back when it is hidden or covered. The program also runs on an X server under a
 // window manager, where the frames and the screen are real.
 
+#include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CCQuorvelDocumentController.h"
@@ -32,7 +33,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QMenu>
 #include <QMainWindow>
@@ -50,6 +50,7 @@
 #include <memory>
 
 using namespace quorvel;
+using quorvel::test::waitUntil;
 
 namespace {
 
@@ -66,19 +67,11 @@ const QSize kLaptopScreen(1366, 768);
 const QSize kFrameAllowance(2 * 4, 30 + 4);
 constexpr int kCascadeStep = WindowController::kCascadeStep;
 
+// The posted events handled and the window system's pending events taken in.
 void settle()
 {
     QCoreApplication::processEvents();
-    QTest::qWait(20);
-}
-
-// Runs the event loop until `done` holds or two seconds have passed.
-bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(2000);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return done();
+    QGuiApplication::sync();
 }
 
 // The window manager's stacking order of the application's windows, bottom first.
@@ -381,14 +374,16 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
 
-    // Hidden.
+    // Hidden, as a user leaves it: a window manager has taken the focus from it.
     toolBar->hide();
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");  // no focus moves there
+    if (!offscreen)
+        ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() != toolBar->windowHandle(); }));
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // which activates no window shown again
+    if (!offscreen)  // which activates no window shown again
         EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
-    }
 }
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace quorvel::test {
 
@@ -20,10 +21,18 @@ struct EngineStep
     int errorIndex = 0;
 };
 
+// What an engine holds when a curve starts: kelvin and fractions.
+struct EngineInputs
+{
+    double Th, Tfv, Fv, CO2, N2, H2S;
+    Homogenisation homog;
+};
+
 // Steps by Th in kelvin, as the engine holds it; an inclusion without steps ends at once (-1).
 struct EngineScript
 {
     std::map<double, std::deque<EngineStep>> stepsByTh;
+    std::vector<EngineInputs> started;  // one entry per curve started, in order
     int steps = 0;
     int liveEngines = 0;
     int enginesMade = 0;
@@ -61,6 +70,7 @@ public:
     Homogenisation getHomog() const override { return mHomog; }
     equilibrium_failure firstAlphaBeta(double* a, double* b, double* p) override
     {
+        mScript.started.push_back({mTh, mTfv, mFv, mCO2, mN2, mH2S, mHomog});
         const signed char code = step(a, b, p);
         if (code == 0)
             return equilibrium_failure::none;
