@@ -1,8 +1,10 @@
 #include "platform/AlertService.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHash>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace quorvel {
@@ -23,6 +25,28 @@ QMessageBox::ButtonRole roleOf(AlertResponse response, const Alert& alert)
     if (response == alert.cancelResponse)
         return QMessageBox::RejectRole;
     return response == AlertResponse::Default ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole;
+}
+
+// The desktop guidelines' order on every platform theme: the default at the far right, Cancel
+// beside it, and the answer that discards work ("Don't Save") apart at the far left.
+class GuidelineButtonOrder : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::MacLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void orderButtonsByTheGuidelines(QMessageBox& box)
+{
+    auto* order = new GuidelineButtonOrder;
+    order->setParent(&box);  // made after the box's button row, so deleted after it
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setStyle(order);
 }
 
 }  // namespace
@@ -90,6 +114,7 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
         if (response == alert.cancelResponse)
             box.setEscapeButton(button);
     }
+    orderButtonsByTheGuidelines(box);
     box.exec();
     return responses.value(box.clickedButton(), alert.cancelResponse);
 }

@@ -106,6 +106,8 @@ TEST(MessageBoxes, TheSaveQuestionGivesEachButtonItsRole)
     EXPECT_EQ(asked.acceptButtons, QStringList{"Save"});
     EXPECT_EQ(asked.rejectButtons, QStringList{"Cancel"});
     EXPECT_EQ(asked.destructiveButtons, QStringList{"Don't Save"});
+    EXPECT_EQ(asked.buttonsLeftToRight, QStringList({"Don't Save", "Cancel", "Save"}))
+        << "the answer that discards work stands apart from the default";
     asked.picture.save(QCoreApplication::applicationDirPath() + "/save_question.png");
 }
 

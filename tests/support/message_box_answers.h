@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 namespace quorvel::test {
@@ -31,6 +32,7 @@ struct AskedQuestion
     bool overWasShownInFront = false;  // that window visible and not minimised when asked
     QStringList rejectButtons, acceptButtons, destructiveButtons;
     QString defaultButton, escapeButton;
+    QStringList buttonsLeftToRight;
     QImage picture;  // the box as shown
 };
 
@@ -83,6 +85,12 @@ private:
             default: break;
             }
         }
+        QList<QAbstractButton*> buttons = box.buttons();
+        std::sort(buttons.begin(), buttons.end(), [](const QAbstractButton* a, const QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (const QAbstractButton* button : buttons)
+            question.buttonsLeftToRight << button->text();
         if (box.defaultButton())
             question.defaultButton = box.defaultButton()->text();
         if (box.escapeButton())
