@@ -4,6 +4,7 @@
 #include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/InclusionRecordKeys.h"
+#include "calc/PointCalculations.h"
 #include "calc/Units.h"
 #include "thermo/PhaseStability.h"
 #include "widgets/CLogWindow.h"
@@ -280,14 +281,9 @@ void CalculationInterface::firstIsochor1Point(double* T, double* P)
 {
     finalize();
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    const std::vector<double>& xref = isopleth->xref();
-    for (short i = 0; i < static_cast<short>(xref.size()); ++i)
-        currentPhase->composition_of_component(i, xref[i]);
-    currentPhase->volume(bulkVolume);
-    currentPhase->temperature(Th + kCelsiusOffset);
-    currentPhase->calculate_pressure();
+    const double pressure = pressureAt(*currentPhase, isopleth->xref(), Th + kCelsiusOffset, bulkVolume);
     *T = celsius(currentPhase->temperatureK());
-    *P = currentPhase->pressurePa() * kBarPerPascal;
+    *P = pressure * kBarPerPascal;
     Ph = *P;
 }
 
@@ -297,10 +293,7 @@ bool CalculationInterface::isOnePhaseAt(double T, double P)
     PhaseStability stability(*liquidPhase, *vapourPhase);
     const bool stable = stability.test(z, T, P, PhaseStability::wilson_k_values(*liquidPhase, T, P));
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    for (short i = 0; i < static_cast<short>(z.size()); ++i)
-        currentPhase->composition_of_component(i, z[i]);
-    currentPhase->volume(bulkVolume);
-    currentPhase->temperature(T);
+    placePhase(*currentPhase, z, T, bulkVolume);
     return stable;
 }
 
