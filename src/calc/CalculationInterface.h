@@ -112,8 +112,8 @@ public:
     [[nodiscard]] Oil* engine() const { return oil.get(); }
     [[nodiscard]] ClaCubic0* liquidModel() const { return liquidPhase.get(); }
     [[nodiscard]] ClaCubic0* vapourModel() const { return vapourPhase.get(); }
-    // The phase model of the homogeneous fluid in the last trapping-pressure or one-phase
-    // isochore calculation (not owned; null before one).
+    // The phase model of the homogeneous fluid in the last trapping-pressure calculation (not
+    // owned; null before one).
     [[nodiscard]] FluidPhase* getCurrentPhase() const { return currentPhase; }
 
     // ---- Inputs ----
@@ -125,10 +125,6 @@ public:
     {
         return homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour;
     }
-    [[nodiscard]] double getTh() const { return Th; }  // degrees Celsius
-    void setTh(double value) { Th = value; }
-    [[nodiscard]] double getPh() const { return Ph; }  // bar
-    void setPh(double value) { Ph = value; }
     [[nodiscard]] double getBulkVolume() const { return bulkVolume; }  // m3/mol
     void setBulkVolume(double value) { bulkVolume = value; }
     // The alpha-beta fluid; the gases as mole fractions.
@@ -144,9 +140,6 @@ public:
     void setH2S(double value) { H2S = value; }
     [[nodiscard]] EnvelopeBranch getBranch() const { return branch; }
     void setBranch(EnvelopeBranch value) { branch = value; }
-    // The envelope branch the isochores start from (not owned).
-    [[nodiscard]] CIsopleth* getIsopleth() const { return isopleth; }
-    void setIsopleth(CIsopleth* value) { isopleth = value; }
 
     // ---- Results ----
     // Stock-tank results of calculateGOR, by method: non-translated PR EOS, Standing-Katz,
@@ -158,19 +151,11 @@ public:
     [[nodiscard]] double getStockTankC7plus() const { return C7plus; }  // mole percent
     [[nodiscard]] double getMwC7plus() const { return mwC7plus; }       // g/mol
     [[nodiscard]] double getSGC7plus() const { return SGC7plus; }
-    // The homogeneous fluid of the last two-phase isochore's first point.
-    [[nodiscard]] double getBulkMolarWeight() const { return bulkMolarWeight; }  // g/mol
-    [[nodiscard]] double getBulkDensity0() const { return bulkDensity0; }  // g/cm3, equation of state
-    [[nodiscard]] double getBulkDensity1() const { return bulkDensity1; }  // g/cm3, Standing-Katz
     // Whether the liquid branch's first point was found by the low-temperature start.
     [[nodiscard]] bool isLowTemperatureStart() const { return lowTemperatureStart; }
-    // Factor of the continuation step of the current envelope branch or isochore.
+    // Factor of the continuation step of the current envelope branch.
     [[nodiscard]] double getStep() const { return step; }
-    // Bounds of the two-phase isochores (Tmin in degrees Celsius, Tmax in K, Pmax in bar).
-    [[nodiscard]] double getTmin() const { return Tmin; }
-    [[nodiscard]] double getTmax() const { return Tmax; }
-    [[nodiscard]] double getPmax() const { return Pmax; }
-    // Equilibrium failure of the last envelope or isochore step.
+    // Equilibrium failure of the last envelope step.
     [[nodiscard]] equilibrium_failure getError() const { return error; }
 
     // ---- The loaded fluid and the engine's present phases (none or not-a-number without an engine) ----
@@ -237,18 +222,11 @@ public:
     // ---- Isochores (degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists and handed out through
-    // the places given (each may be null). Adds nothing unless both were made.
+    // the places given (each may be null). Adds nothing unless both were made. The tracing is
+    // IsochoreTracer's.
     isochor_result calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram, const InclusionRecord* inclusion,
                           double Th, double Ph, Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
                           std::shared_ptr<CIsochor>* biphasic);
-    // Tmin, Tmax (K) and Pmax from the ordinary points of the branches (either may be null).
-    void calculateIsochorsLimits(const CIsopleth* liquid, const CIsopleth* vapour);
-    [[nodiscard]] isochor_result firstIsochor2Point(double* T, double* P);  // started or a failure
-    [[nodiscard]] step_code nextIsochor2Point(double* T, double* P);   // new_point, failed or end_of_curve
-    void firstIsochor1Point(double* T, double* P);
-    // new_point, end_of_curve, or failed without a point where the pressure is not positive
-    // or the fluid is no longer one phase.
-    [[nodiscard]] step_code nextIsochor1Point(double* T, double* P);
 
     // ---- Reports into the shared log window ----
     void printFlashProperties(double T, double P);  // K, bar
@@ -257,10 +235,6 @@ public:
 
 private:
     bool isEngineReady() const { return oil && loaded; }
-    // The first two-phase step from the homogenisation point. Next to the critical point the
-    // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
-    // starts afresh from Th with half the factor each time, down to the smallest factor.
-    [[nodiscard]] std::optional<equilibrium_failure> leaveHomogenisationPoint();
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
@@ -306,13 +280,6 @@ private:
     // the bubble point there; solve_failed when the fluid turns into one vapour phase, or
     // no such temperature is reached.
     [[nodiscard]] equilibrium_failure heatUntilLiquid();
-    // Start values of the isochore's first point from the branch points bracketing Th
-    // (null when none do); false when there is nothing to start from.
-    // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
-    // model is left at the isochore's composition, volume and T.
-    bool isOnePhaseAt(double T, double P);
-    bool setIsochorStart(std::shared_ptr<CIsoplethPoint> first, std::shared_ptr<CIsoplethPoint> second,
-                         bool& twoCrossings);
 
     std::unique_ptr<ClaCubic0> liquidPhase;
     std::unique_ptr<ClaCubic0> vapourPhase;
@@ -332,19 +299,10 @@ private:
     double C7plus = 0;              // mole percent
     double mwC7plus = 0;            // g/mol
     double SGC7plus = 0;
-    double bulkDensity1 = 0;        // g/cm3, Standing-Katz
     double step = 0;
     Homogenisation homog = Homogenisation::toLiquid;
-    double Th = 0;                  // degrees Celsius
     double bulkVolume = 0;          // m3/mol
-    double bulkMolarWeight = 0;     // g/mol
-    double bulkDensity0 = 0;        // g/cm3, equation of state
-    double Ph = 0;                  // bar
-    CIsopleth* isopleth = nullptr;  // not owned
     FluidPhase* currentPhase = nullptr;  // not owned
-    double Tmin = 0;
-    double Tmax = 0;
-    double Pmax = 0;
     equilibrium_failure error = equilibrium_failure::none;
     bool loaded = false;
     ProgressCallback stockTankProgress;
