@@ -87,7 +87,7 @@ enum class isochor_result : std::int8_t {
 class CalculationInterface {
 public:
     CalculationInterface(FluidType fluidType, EquationOfState eos);
-    virtual ~CalculationInterface();
+    ~CalculationInterface();
     CalculationInterface(const CalculationInterface&) = delete;
     CalculationInterface& operator=(const CalculationInterface&) = delete;
 
@@ -138,8 +138,6 @@ public:
     void setN2(double value) { N2 = value; }
     [[nodiscard]] double getH2S() const { return H2S; }
     void setH2S(double value) { H2S = value; }
-    [[nodiscard]] EnvelopeBranch getBranch() const { return branch; }
-    void setBranch(EnvelopeBranch value) { branch = value; }
 
     // ---- Results ----
     // Stock-tank results of calculateGOR, by method: non-translated PR EOS, Standing-Katz,
@@ -151,12 +149,8 @@ public:
     [[nodiscard]] double getStockTankC7plus() const { return C7plus; }  // mole percent
     [[nodiscard]] double getMwC7plus() const { return mwC7plus; }       // g/mol
     [[nodiscard]] double getSGC7plus() const { return SGC7plus; }
-    // Whether the liquid branch's first point was found by the low-temperature start.
-    [[nodiscard]] bool isLowTemperatureStart() const { return lowTemperatureStart; }
-    // Factor of the continuation step of the current envelope branch.
-    [[nodiscard]] double getStep() const { return step; }
-    // Equilibrium failure of the last envelope step.
-    [[nodiscard]] equilibrium_failure getError() const { return error; }
+    // Everything the last calculateGOR found, when it ran on an engine.
+    [[nodiscard]] const std::optional<Oil::StockTank>& lastStockTank() const { return stockTankResults; }
 
     // ---- The loaded fluid and the engine's present phases (none or not-a-number without an engine) ----
     int getNumberOfComponents() const;
@@ -208,16 +202,8 @@ public:
 
     // ---- Phase envelope (degrees Celsius, bar) ----
     // Traces the envelope of the record into a new diagram (null when neither branch has a
-    // point).
+    // point). The tracing is EnvelopeTracer's.
     EnvelopeTrace calculateImmiscibilityLoop(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram);
-    // First point of the branch named by `branch`.
-    [[nodiscard]] equilibrium_failure firstIsoplethPoint(double* T, double* P);
-    // Next point of the current branch.
-    [[nodiscard]] virtual step_code nextIsoplethPoint(double* T, double* P);
-    // First point of the liquid-liquid-gas segment, searched from startT by heating at
-    // 1500 bar.
-    // Both steps are virtual so that a test can force the rare codes of the continuation.
-    [[nodiscard]] virtual equilibrium_failure firstLLGIsoplethPoint(double startT, double* T, double* P);
 
     // ---- Isochores (degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
@@ -252,40 +238,10 @@ private:
     const Oil::StockTank& runStockTank();
     void clearStockTankFields();
 
-    // Envelope extremes (EnvelopeExtremes.cpp). A saturation state in engine units: K, Pa,
-    // liquid and vapour mole fractions.
-    struct SaturationState {
-        double T = 0, P = 0;
-        std::vector<double> x, y;
-    };
-    struct CriticalState {
-        double T = 0, P = 0;  // K, Pa
-    };
-    // Inserts the cricondenbar and the cricondentherm into the branch that holds them;
-    // answers the critical point between the branches' ends when it could be pinned down.
-    std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour);
-    // The highest pressure (inPressure) or temperature of a branch between its walked points.
-    void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
-    std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
-    std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
-                                        bool fixedTemperature, double value);
-    // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given.
-    bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
-    SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
-    SaturationState solvedState() const;
-
-    // Point of an envelope branch at the engine's present state.
-    std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
-    // Heats the flash at 1500 bar from the saved state until no vapour is left, then solves
-    // the bubble point there; solve_failed when the fluid turns into one vapour phase, or
-    // no such temperature is reached.
-    [[nodiscard]] equilibrium_failure heatUntilLiquid();
 
     std::unique_ptr<ClaCubic0> liquidPhase;
     std::unique_ptr<ClaCubic0> vapourPhase;
     std::unique_ptr<Oil> oil;
-    EnvelopeBranch branch = EnvelopeBranch::bubblePoint;
-    bool lowTemperatureStart = false;  // of the liquid branch's first point
     FluidType fluidType = FluidType::none;
     double alpha = 0;
     double beta = 0;
@@ -299,15 +255,12 @@ private:
     double C7plus = 0;              // mole percent
     double mwC7plus = 0;            // g/mol
     double SGC7plus = 0;
-    double step = 0;
     Homogenisation homog = Homogenisation::toLiquid;
     double bulkVolume = 0;          // m3/mol
     FluidPhase* currentPhase = nullptr;  // not owned
-    equilibrium_failure error = equilibrium_failure::none;
     bool loaded = false;
     ProgressCallback stockTankProgress;
     bool stockTankWasStopped = false;
-    std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     std::optional<Oil::StockTank> stockTankResults;  // of the last stock-tank calculation
     std::vector<double> flashedLiquid;  // of the last flash, when it gave two phases
     std::vector<double> flashedVapour;
