@@ -18,8 +18,6 @@
 namespace quorvel {
 
 class CIsochor;
-class CIsopleth;
-class CIsoplethPoint;
 class CPhaseDiagram;
 
 // A fluid record ("fluidType", "components", the alpha-beta keys, ...) and one entry of its

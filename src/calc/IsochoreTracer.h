@@ -9,6 +9,7 @@ namespace quorvel {
 
 class CIsochor;
 class CIsopleth;
+class CIsoplethPoint;
 class CPhaseDiagram;
 
 // The isochores of an inclusion that homogenises at Th (degrees Celsius) as homog says, traced
