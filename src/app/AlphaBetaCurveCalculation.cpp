@@ -25,30 +25,25 @@ constexpr int kCurveCapacityHint = 40;
 // a curve that reaches it is ended.
 constexpr int kMostCurvePoints = 5000;
 
-// Numbers of the equilibrium failures that have an alert.
-constexpr int kErrorGeneral = 1;
-constexpr int kErrorCritical = 5;
-constexpr int kErrorLiquidLiquidGas = 6;
-constexpr int kErrorNoLiquid = 7;
-constexpr int kErrorNoGas = 8;
-
+// A stored curve ended at the failure: where the failure marks a critical point or
+// liquid-liquid-gas equilibria, the alert says so.
 void alertWhenCurveStored(equilibrium_failure failure)
 {
-    const int errorIndex = code_number(failure);
-    if (errorIndex == kErrorCritical)
-        Msg_AlphaBetaCurveCritical();
-    else if (errorIndex == kErrorLiquidLiquidGas)
-        Msg_AlphaBetaCurveLLGEx();
+    switch (failure) {
+    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
+    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLGEx(); break;
+    default: break;
+    }
 }
 
 void alertWhenCurveDropped(equilibrium_failure failure)
 {
-    switch (code_number(failure)) {
-    case kErrorGeneral: Msg_AlphaBetaCurveError(); break;
-    case kErrorCritical: Msg_AlphaBetaCurveCritical(); break;
-    case kErrorLiquidLiquidGas: Msg_AlphaBetaCurveLLG(); break;
-    case kErrorNoLiquid: Msg_AlphaBetaCurveNoLiquid(); break;
-    case kErrorNoGas: Msg_AlphaBetaCurveNoGas(); break;
+    switch (failure) {
+    case equilibrium_failure::solve_failed: Msg_AlphaBetaCurveError(); break;
+    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
+    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLG(); break;
+    case equilibrium_failure::no_liquid_homogenization: Msg_AlphaBetaCurveNoLiquid(); break;
+    case equilibrium_failure::no_initial_estimate: Msg_AlphaBetaCurveNoGas(); break;
     default: break;
     }
 }
