@@ -120,8 +120,8 @@ protected:
         std::function<int()> rows;
         std::function<Value(const QString& column, int row)> cell;
     };
-    // Columns as "key|Title"; `selected` answers every change of the list's selection.
-    RecordTable* makeList(const char* name, const QStringList& columns, ListSource source,
+    // Columns as {record key, title}; `selected` answers every change of the list's selection.
+    RecordTable* makeList(const char* name, QList<RecordTableModel::Column> columns, ListSource source,
                           std::function<void()> selected, bool multiple = false);
     QLineEdit* makeField(const char* name, bool readOnly = false);
     QPushButton* makeButton(const QString& title, const char* name);

@@ -29,10 +29,10 @@ constexpr double kTrapStepperMaximum = 1000;
 PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsochorsView1 = makeList("mIsochorsView1", {QStringLiteral("name|Isochors")}, isochorsSource(),
+    ui.mIsochorsView1 = makeList("mIsochorsView1", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
                                  [this] { onSelectIsochor1(); });
     ui.mTrappingsView = makeList(
-        "mTrappingsView", {QStringLiteral("name|Trapping lines")},
+        "mTrappingsView", {{phasediagramkey::name, tr("Trapping lines")}},
         {[this] { return int(mTrappingsArray.size()); },
          [this](const QString&, int row) { return mHost.document() ? nameCell(mTrappingsArray, row) : Value(); }},
         [this] { onSelectTrapping(); });
@@ -280,7 +280,7 @@ void PhaseDiagTrappingPage::takeClickOnCurve(const PlotClick& click)
 PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mAqueousView = makeList("mAqueousView", {QStringLiteral("name|Aqueous isopleths")},
+    ui.mAqueousView = makeList("mAqueousView", {{phasediagramkey::name, tr("Aqueous isopleths")}},
                                {[] { return 0; }, [](const QString&, int) { return Value(); }},
                                [this] { onSelectAqueousIsopleth(); });
     ui.mCH4MolalityEdit = makeField("mCH4MolalityEdit");
