@@ -56,7 +56,7 @@ void AlphaBetaPageHost::redrawPlot() const
         view->update();
 }
 
-AlphaBetaPage::AlphaBetaPage(AlphaBetaPageHost& host) : mHost(host), mWidget(new QWidget) {}
+AlphaBetaPage::AlphaBetaPage(AlphaBetaPageHost& host) : mHost(host) {}
 
 NumberField* AlphaBetaPage::makeNumberField(const char* name)
 {

@@ -1,16 +1,13 @@
 #pragma once
 // What the pages of the alpha-beta panel share: the host they work for (the attached
 // document and its plot, the document's lists, the highlighting in the plot) and the page
-// base that holds a page's widget.
+// base.
 
 #include "app/CAlphaBetaPlotDocument.h"
+#include "panels/PanelPage.h"
 #include "platform/Value.h"
-#include "widgets/MyTableView.h"
 
-#include <QObject>
 #include <QString>
-
-class QWidget;
 
 namespace quorvel {
 
@@ -43,29 +40,15 @@ protected:
 // The plot object that shows a record in a plot view; none when the view does not show it.
 CGraphObject* plotObjectOfRecord(const CPlotView* view, const Dictionary& record);
 
-// A page of the alpha-beta panel: its controls, refreshed from the attached document,
-// following a click in the plot, and the delegate of its lists (the Delete key).
-class AlphaBetaPage : public QObject, public MyTableViewDelegate
+// A page of the alpha-beta panel, following a click in the plot.
+class AlphaBetaPage : public PanelPage
 {
     Q_OBJECT
 
 public:
     explicit AlphaBetaPage(AlphaBetaPageHost& host);
 
-    // The page's widget, made with the page; the panel's tab view owns it.
-    QWidget* widget() const { return mWidget; }
-
-    // Brings the controls up to date with the attached document; all disabled without one.
-    virtual void refresh(bool attached) = 0;
     virtual void takePlotSelection(CGraphObject* selected) = 0;
-    // The panel leaves its document: the page forgets what it picked there.
-    virtual void documentDetached() {}
-    // Settings made once the whole window is built.
-    virtual void windowDidLoad() {}
-
-    void tableViewShiftDownSelectedRow(MyTableView*) override {}
-    void tableViewShiftUpSelectedRow(MyTableView*) override {}
-    void tableViewDeleteSelectedRow(MyTableView*) override {}
 
 protected:
     CAlphaBetaPlotDocument* document() const { return mHost.attachedDocument(); }
@@ -76,7 +59,6 @@ protected:
     void makeDeletable(std::initializer_list<RecordTable*> tables);
 
     AlphaBetaPageHost& mHost;
-    QWidget* mWidget;
 };
 
 }  // namespace quorvel

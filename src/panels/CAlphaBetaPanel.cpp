@@ -96,22 +96,26 @@ void CAlphaBetaPanel::selectTabViewIndex(AlphaBetaPanelPage page)
     makeKeyAndOrderFront();
 }
 
-AlphaBetaCurvesPage& CAlphaBetaPanel::curvesPage()
+template <class Page>
+Page& CAlphaBetaPanel::loaded(const std::unique_ptr<Page>& page)
 {
     window();
-    return *mCurves;
+    return *page;
+}
+
+AlphaBetaCurvesPage& CAlphaBetaPanel::curvesPage()
+{
+    return loaded(mCurves);
 }
 
 AlphaBetaFluidsPage& CAlphaBetaPanel::fluidsPage()
 {
-    window();
-    return *mFluids;
+    return loaded(mFluids);
 }
 
 AlphaBetaCorrelationsPage& CAlphaBetaPanel::correlationsPage()
 {
-    window();
-    return *mCorrelations;
+    return loaded(mCorrelations);
 }
 
 PanelPages& CAlphaBetaPanel::tabView()

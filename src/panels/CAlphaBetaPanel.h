@@ -71,6 +71,9 @@ private:
     void letGoOfClosedDocument();
     void postPlotSelection();
     AlphaBetaPage* pageOf(const QString& identifier) const;
+    // The page, its window made first.
+    template <class Page>
+    Page& loaded(const std::unique_ptr<Page>& page);
 
     QPointer<CAlphaBetaPlotDocument> mDocument;
     QMetaObject::Connection mDocumentGone;

@@ -155,7 +155,7 @@ PlotClick plotClickOf(const CPlotView* view)
 
 // ---- The page ----
 
-PhaseDiagPage::PhaseDiagPage(PhaseDiagPageHost& host, const QString& identifier) : mHost(host), mWidget(new QWidget)
+PhaseDiagPage::PhaseDiagPage(PhaseDiagPageHost& host, const QString& identifier) : mHost(host)
 {
     mWidget->setObjectName(identifier);
 }
