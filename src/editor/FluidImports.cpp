@@ -3,6 +3,7 @@
 #include "characterisation/Correlations.h"
 #include "calc/QuantityRules.h"
 #include "characterisation/MeasuredPoint.h"
+#include "numeric/Units.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
 #include "platform/AlertService.h"
@@ -194,7 +195,7 @@ struct PhysicalRange
 constexpr PhysicalRange kMolePercent{0, 100, true};
 constexpr PhysicalRange kMolarWeight{0, 10000, false};  // g/mol
 constexpr PhysicalRange kSpecificGravity{0, 3, false};
-constexpr PhysicalRange kCelsius{-273.15, 2000, false};
+constexpr PhysicalRange kCelsius{-units::kKelvinOffset, 2000, false};
 constexpr PhysicalRange kBar{0, 10000, false};
 constexpr PhysicalRange kCriticalVolume{0, 100000, false};  // cm3/mol
 constexpr PhysicalRange kAcentricFactor{-1, 5, false};

@@ -11,6 +11,7 @@
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
 #include "calc/QuantityRules.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
@@ -31,7 +32,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr double kPercent = 0.01;
 constexpr double kSameValueTolerance = 1e-6;
 
@@ -311,7 +311,7 @@ void CAlphaBetaPanel::onCalculateButton()
         showAlert(refusal);
         return;
     }
-    mDocument->prepareCalculation(Th + kKelvinOffset, Tv + kKelvinOffset, Fv * kPercent, CO2 * kPercent,
+    mDocument->prepareCalculation(Th + units::kKelvinOffset, Tv + units::kKelvinOffset, Fv * kPercent, CO2 * kPercent,
                                   N2 * kPercent, H2S * kPercent, homog, name, inclusion);
     calculation->doModal();
 }

@@ -1,5 +1,6 @@
 #include "thermo/Montel.h"
 
+#include "numeric/Units.h"
 #include "thermo/Peng.h"
 
 #include <array>
@@ -112,7 +113,7 @@ void Montel::read_component_data(short i, const std::string& name)
         critical_pressure[i] = c.pc * 100000.0;
         acentric_factor[i] = c.omega;
         molar_weight[i] = c.mw;
-        critical_volume[i] = c.vc * 1e-6;
+        critical_volume[i] = c.vc * units::kCubicMetrePerCm3;
     }
     set_classic_parameters(i);
     if (i == component_count - 1)
