@@ -2,6 +2,7 @@
 
 #include "calc/FluidRecordKeys.h"
 #include "numeric/Secant.h"
+#include "numeric/Units.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ namespace quorvel {
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double kAtmosphereInBar = 1.01325;
-constexpr double kAtmosphereInPsia = 14.7;
 
 // A molar weight or gravity a correlation can work from (an absent key reads as 0).
 bool usable(double input) { return std::isfinite(input) && input > 0; }
@@ -72,7 +71,7 @@ double leeKeslerOmega(double Tbr, double Kw, double PcBar)
 {
     if (Tbr < 0.8) {
         const double Tbr6 = std::pow(Tbr, 6);
-        return (-std::log(PcBar / kAtmosphereInBar) - 5.92714 + 6.09648 / Tbr + 1.28862 * std::log(Tbr) -
+        return (-std::log(PcBar / units::kBarPerAtmosphere) - 5.92714 + 6.09648 / Tbr + 1.28862 * std::log(Tbr) -
                 0.169347 * Tbr6) /
                (15.2518 - 15.6875 / Tbr - 13.4721 * std::log(Tbr) + 0.43577 * Tbr6);
     }
@@ -143,7 +142,7 @@ double getEdmisterOmega(double Tc, double Pc, double Tb)
     const double TcR = celsiusToRankine(Tc);
     const double TbR = celsiusToRankine(Tb);
     const double PcPsia = Pc / units::kBarPerPsia;
-    return 3 * std::log10(PcPsia / kAtmosphereInPsia) / (7 * (TcR / TbR - 1)) - 1;
+    return 3 * std::log10(PcPsia / units::kPsiaPerAtmosphere) / (7 * (TcR / TbR - 1)) - 1;
 }
 
 double calculateLeeKeslerTb(double mw, double SG)
@@ -240,7 +239,7 @@ CorrelationStatus applyPedersenCorrelation(Dictionary component)
         return CorrelationStatus::InvalidResult;
     const auto [M, S] = *inputs;
     const double Tc = 163.12 * S + 86.052 * std::log(M) + 0.43475 * M - 1877.4 / M;  // K
-    const double Pc = kAtmosphereInBar * std::exp(-0.13408 + 2.5019 * S + 208.46 / M - 3987.2 / (M * M));
+    const double Pc = units::kBarPerAtmosphere * std::exp(-0.13408 + 2.5019 * S + 208.46 / M - 3987.2 / (M * M));
     // omega from the SRK slope m = 0.48 + 1.574 omega - 0.176 omega^2, the smaller root.
     const double m = 0.7431 + 0.0048122 * M + 0.0096707 * S - 3.7184e-6 * M * M;
     const double p = 1.574 / -0.176;

@@ -3,6 +3,7 @@
 #include "calc/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
+#include "numeric/Units.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "characterisation/CarbonNumberTables.h"
 
 #include "characterisation/ComponentRecord.h"
+#include "numeric/Units.h"
 
 #include <array>
 

@@ -23,6 +23,9 @@ inline constexpr double kBarPerPsia = 0.068948;        // 1 psia in bar, rounded
 inline constexpr double kPascalPerPsia = 6894.8;       // 1 psia in Pa, rounded like kBarPerPsia
 inline constexpr double kMegapascalPerPsia = 0.0068948; // 1 psia in MPa, rounded like kBarPerPsia
 inline constexpr double kPsiaPerBar = 1 / kBarPerPsia;  // 1 bar in psia, of the rounded kBarPerPsia
+inline constexpr double kPascalPerAtmosphere = 101325; // 1 atm in Pa (exact)
+inline constexpr double kBarPerAtmosphere = 1.01325;   // 1 atm in bar (exact)
+inline constexpr double kPsiaPerAtmosphere = 14.7;     // 1 atm in psia, rounded as Edmister's formula has it (exact 14.69595)
 inline constexpr double kPascalPerMmHg = 101325.0 / 760.0; // 1 mmHg (torr) in Pa (exact)
 
 // Volume
@@ -32,6 +35,9 @@ inline constexpr double kCm3PerCubicMetre = 1e6;  // 1 m3 in cm3 (exact)
 inline constexpr double kCm3PerLitre = 1000;
 // 1 ft3/lb in m3/kg, rounded (exact 0.3048^3 / 0.45359237 = 0.06242796).
 inline constexpr double kCubicMetrePerKgPerFt3PerLb = 0.062428;
+
+// Mass
+inline constexpr double kKilogramPerGram = 1e-3; // 1 g in kg (exact)
 
 // Density
 // 1 g/cm3 in lb/ft3 as the property reports and the Alani-Kennedy liquid density use it

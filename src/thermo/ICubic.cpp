@@ -61,7 +61,7 @@ void ICubic::calculate_molar_volume()
     calculate_mixing_parameters();
     resolve_cubic_equation_in_Z();
     mixture_molar_weight = calculate_molar_weight();
-    density = mixture_molar_weight * 0.001 / molar_volume;  // kg/m3
+    density = mixture_molar_weight * units::kKilogramPerGram / molar_volume;  // kg/m3
 }
 
 ICubic::PressureSlopes ICubic::pressure_slopes(double v_e) const

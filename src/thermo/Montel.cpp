@@ -110,7 +110,7 @@ void Montel::read_component_data(short i, const std::string& name)
     } else {
         const BuiltinComponent& c = builtin_components[i];
         critical_temperature[i] = c.tc;
-        critical_pressure[i] = c.pc * 100000.0;
+        critical_pressure[i] = c.pc * units::kPascalPerBar;
         acentric_factor[i] = c.omega;
         molar_weight[i] = c.mw;
         critical_volume[i] = c.vc * units::kCubicMetrePerCm3;
