@@ -119,6 +119,11 @@ void installApplicationMenus(QMainWindow* window, const QList<MenuDefinition>& d
     listDocumentWindows(window->menuBar()->actions().constLast()->menu());
 }
 
+void installApplicationShortcuts(QWidget* panel)
+{
+    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu()});
+}
+
 QList<MenuDefinition> alphaBetaPlotMenus()
 {
     return {{tr("&Alpha-Beta"),

@@ -186,6 +186,8 @@ QWidget* InclusionDataController::makeWindow()
                                 mInclusionsModel);
     mVolumesView =
         makeTable({{volumekey::Tvol, tr("T (\u00b0C)")}, {volumekey::Fvol, tr("Bubble (%)")}}, mVolumesModel);
+    mInclusionsView->setObjectName(QStringLiteral("mInclusionsView"));
+    mVolumesView->setObjectName(QStringLiteral("mVolumesView"));
 
     auto makeButton = [this, central](const QString& title, void (InclusionDataController::*action)()) {
         auto* button = new QPushButton(title, central);

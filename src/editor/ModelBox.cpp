@@ -244,7 +244,8 @@ void ModelBox::onChooseModel()
     const FluidType tag = checkedModel();
     if (isGeneratedModel(tag)) {
         if (selected != c.oldSelectedModelRadio
-            && confirm(QString(), kConfirmModelChange, tr("OK"), tr("Cancel")) != AlertResponse::Default) {
+            && confirm(QString(), kConfirmModelChange, tr("OK"), tr("Cancel"), QString(), AlertResponse::Alternate)
+                   != AlertResponse::Default) {
             // Only the cell goes back: running its action would rebuild the fluid from the box's defaults.
             if (c.oldSelectedModelRadio)
                 c.oldSelectedModelRadio->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
+#include "platform/TabOrder.h"
 #include "widgets/NumberFields.h"
 
 #include <QComboBox>
@@ -188,6 +189,7 @@ void EditorSheet::beginSheet(QWidget* window, DidEnd didEnd, void* contextInfo)
     mDidEnd = std::move(didEnd);
     mContextInfo = contextInfo;
     mOpen = true;
+    orderTabByLayout(this);
     adjustSize();
     if (window)  // hangs from the top of the window, centred
         move(window->mapToGlobal(QPoint((window->width() - width()) / 2, 0)));

@@ -1,5 +1,6 @@
 #include "panels/FloatingPanel.h"
 
+#include "app/AppMenus.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
 #include "platform/MainWindowTracker.h"
@@ -27,6 +28,7 @@ QWidget* FloatingPanel::makePanelWindow(const QString& objectName, const QString
     window->setObjectName(objectName);
     window->setWindowTitle(title);
     MainWindowTracker::setFloatingPanel(window);
+    installApplicationShortcuts(window);
     return window;
 }
 

@@ -117,10 +117,6 @@ PhaseDiagIsoplethsPage::PhaseDiagIsoplethsPage(PhaseDiagPageHost& host, const QS
 
 void PhaseDiagIsoplethsPage::windowDidLoad()
 {
-    // The alpha-beta fields form a keyboard loop.
-    const QList<QLineEdit*> loop = alphaBetaFields();
-    for (int i = 0; i < loop.size(); ++i)
-        QWidget::setTabOrder(loop[i], loop[(i + 1) % loop.size()]);
     ui.mIsoplethsView->setDeletable(true);
 }
 
@@ -375,6 +371,10 @@ bool PhaseDiagIsoplethsPage::textShouldEndEditing(QLineEdit* control)
     const auto fields = fieldQuantities();
     const auto field = std::ranges::find(fields, control, &FieldQuantity::first);
     if (field == fields.end())
+        return true;
+    // Leaving a field that shows what it showed before judges nothing again: a refused field
+    // given back its text, and a field the focus was sent back to, let the focus go.
+    if (control->text() == mAcceptedText.value(control, zeroText()))
         return true;
     const TypedValue typed = readTypedValue(field->second, control->text());
     QString refusal = typed.alert;

@@ -1,7 +1,10 @@
 #include "platform/AlertService.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QHash>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace quorvel {
@@ -10,11 +13,40 @@ namespace {
 
 AlertService* installed = nullptr;
 
-AlertResponse runAlert(Alert::Style style, const QString& title, const QString& message,
-                       const QString& defaultButton = QString(), const QString& alternateButton = QString(),
-                       const QString& otherButton = QString())
+AlertResponse runAlert(Alert alert)
 {
-    return AlertService::current().run(Alert{style, title, message, defaultButton, alternateButton, otherButton});
+    return AlertService::current().run(alert);
+}
+
+// The platform's role of an alert's button: the default accepts, the Cancel rejects, any
+// other answer is the one that changes the document in another way ("Don't Save").
+QMessageBox::ButtonRole roleOf(AlertResponse response, const Alert& alert)
+{
+    if (response == alert.cancelResponse)
+        return QMessageBox::RejectRole;
+    return response == AlertResponse::Default ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole;
+}
+
+// The desktop guidelines' order on every platform theme: the default at the far right, Cancel
+// beside it, and the answer that discards work ("Don't Save") apart at the far left.
+class GuidelineButtonOrder : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::MacLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void orderButtonsByTheGuidelines(QMessageBox& box)
+{
+    auto* order = new GuidelineButtonOrder;
+    order->setParent(&box);  // made after the box's button row, so deleted after it
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setStyle(order);
 }
 
 }  // namespace
@@ -32,28 +64,33 @@ void AlertService::setCurrent(AlertService* service)
 
 void showAlert(const QString& message)
 {
-    runAlert(Alert::Style::Informational, QString(), message);
+    runAlert({.message = message});
 }
 
 void showTitledAlert(const QString& title, const QString& message)
 {
-    runAlert(Alert::Style::Informational, title, message);
+    runAlert({.title = title, .message = message});
 }
 
 void showCriticalAlert(const QString& title, const QString& message)
 {
-    runAlert(Alert::Style::Critical, title, message);
+    runAlert({.style = Alert::Style::Critical, .title = title, .message = message});
 }
 
 AlertResponse confirm(const QString& title, const QString& message, const QString& defaultButton,
-                      const QString& alternateButton, const QString& otherButton)
+                      const QString& alternateButton, const QString& otherButton, AlertResponse cancel)
 {
-    return runAlert(Alert::Style::Informational, title, message, defaultButton, alternateButton, otherButton);
+    return runAlert({.title = title,
+                     .message = message,
+                     .defaultButton = defaultButton,
+                     .alternateButton = alternateButton,
+                     .otherButton = otherButton,
+                     .cancelResponse = cancel});
 }
 
 AlertResponse MessageBoxAlertService::run(const Alert& alert)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(alert.window ? alert.window.data() : QApplication::activeWindow());
     box.setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
     // The platform's panels show the title as the bold line and the message below it.
     if (alert.title.isEmpty()) {
@@ -62,19 +99,24 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
         box.setText(alert.title);
         box.setInformativeText(alert.message);
     }
-    QPushButton* defaultButton =
-        box.addButton(alert.defaultButton.isEmpty() ? QObject::tr("OK") : alert.defaultButton, QMessageBox::AcceptRole);
-    QPushButton* alternateButton =
-        alert.alternateButton.isEmpty() ? nullptr : box.addButton(alert.alternateButton, QMessageBox::RejectRole);
-    QPushButton* otherButton =
-        alert.otherButton.isEmpty() ? nullptr : box.addButton(alert.otherButton, QMessageBox::DestructiveRole);
-    box.setDefaultButton(defaultButton);
+    const std::pair<AlertResponse, QString> buttons[] = {
+        {AlertResponse::Default, alert.defaultButton.isEmpty() ? QObject::tr("OK") : alert.defaultButton},
+        {AlertResponse::Alternate, alert.alternateButton},
+        {AlertResponse::Other, alert.otherButton}};
+    QHash<QAbstractButton*, AlertResponse> responses;
+    for (const auto& [response, text] : buttons) {
+        if (text.isEmpty())
+            continue;
+        QPushButton* button = box.addButton(text, roleOf(response, alert));
+        responses.insert(button, response);
+        if (response == AlertResponse::Default)
+            box.setDefaultButton(button);
+        if (response == alert.cancelResponse)
+            box.setEscapeButton(button);
+    }
+    orderButtonsByTheGuidelines(box);
     box.exec();
-    if (alternateButton && box.clickedButton() == alternateButton)
-        return AlertResponse::Alternate;
-    if (otherButton && box.clickedButton() == otherButton)
-        return AlertResponse::Other;
-    return AlertResponse::Default;
+    return responses.value(box.clickedButton(), alert.cancelResponse);
 }
 
 RecordingAlertService::RecordingAlertService() : mPrevious(installed)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
 namespace quorvel {
+
+// Which button closed an alert, with the platform's return values.
+enum class AlertResponse { Default = 1, Alternate = 0, Other = -1 };
 
 // One modal alert: an informational or critical panel with an optional title,
 // a message and up to three buttons (default, alternate, other).
@@ -19,10 +23,12 @@ struct Alert
     QString defaultButton;  // empty: "OK"
     QString alternateButton;
     QString otherButton;
+    // The answer that changes nothing, which Escape and the close box give: the Cancel
+    // button's where the alert has one.
+    AlertResponse cancelResponse = AlertResponse::Default;
+    // The window the alert is about, which it is shown over; none: the active window.
+    QPointer<QWidget> window;
 };
-
-// Which button closed an alert, with the platform's return values.
-enum class AlertResponse { Default = 1, Alternate = 0, Other = -1 };
 
 // Every alert of the application goes through the current service: modal
 // message boxes in the application, a recording service in tests.
@@ -41,10 +47,11 @@ public:
 void showAlert(const QString& message);                              // no title, OK
 void showTitledAlert(const QString& title, const QString& message);  // e.g. "Alert"
 void showCriticalAlert(const QString& title, const QString& message);
+// A question; `cancel` names the button that changes nothing (Escape and the close box answer it).
 AlertResponse confirm(const QString& title, const QString& message, const QString& defaultButton,
-                      const QString& alternateButton, const QString& otherButton = QString());
+                      const QString& alternateButton, const QString& otherButton, AlertResponse cancel);
 
-// Modal QMessageBox over the active window.
+// Modal QMessageBox over the active window; the desktop orders its buttons by their roles.
 class MessageBoxAlertService : public AlertService
 {
 public:

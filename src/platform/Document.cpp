@@ -145,6 +145,7 @@ bool Document::writeToFile(const QString& path, QString* error)
 
 bool Document::saveTo(const QString& path)
 {
+    mUndoManager->closeEventGroup();  // an edit just committed is saved and counted as saved
     if (isWriteProtected(path))
         return offerCopyOfLockedFile(path);
     QString error;
@@ -220,7 +221,7 @@ bool Document::confirmReplacing(const QString& path) const
 {
     return confirm(tr("Alert"),
                    tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
-                   tr("Replace"), tr("Cancel"))
+                   tr("Replace"), tr("Cancel"), QString(), AlertResponse::Alternate)
            == AlertResponse::Default;
 }
 
@@ -230,7 +231,7 @@ bool Document::offerCopyOfLockedFile(const QString& path)
         confirm(tr("Alert"),
                 tr("The file \u201c%1\u201d is locked: you may not change it. Do you want to save a copy elsewhere?")
                     .arg(QFileInfo(path).fileName()),
-                tr("Save As\u2026"), tr("Cancel"));
+                tr("Save As\u2026"), tr("Cancel"), QString(), AlertResponse::Alternate);
     return answer == AlertResponse::Default && saveDocumentAs();
 }
 
@@ -252,12 +253,19 @@ bool Document::revertDocumentToSaved()
 
 bool Document::canCloseDocument()
 {
+    mUndoManager->closeEventGroup();  // an edit just committed counts
     if (!isDocumentEdited())
         return true;
-    const AlertResponse answer =
-        confirm(tr("Alert"), tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
-                tr("Save"), tr("Don't Save"), tr("Cancel"));
-    switch (answer) {
+    Alert question{
+        .title = tr("Alert"),
+        .message = tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
+        .defaultButton = tr("Save"),
+        .alternateButton = tr("Don't Save"),
+        .otherButton = tr("Cancel"),
+        .cancelResponse = AlertResponse::Other};
+    if (!mWindowControllers.empty() && mWindowControllers.front()->isWindowLoaded())
+        question.window = mWindowControllers.front()->window();
+    switch (AlertService::current().run(question)) {
     case AlertResponse::Default: return saveDocument();
     case AlertResponse::Alternate: return true;
     case AlertResponse::Other: return false;

@@ -3,6 +3,7 @@
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
 #include "platform/FileChooser.h"
+#include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 
 #include <QAction>
@@ -46,8 +47,11 @@ DocumentController::DocumentController()
          [this](QObject*) { clearRecentDocuments(); }},
         {actionname::terminate, nullptr,
          [this](QObject*) {
-             if (reviewUnsavedDocumentsForQuit())
-                 QApplication::quit();
+             if (!reviewUnsavedDocumentsForQuit())
+                 return;
+             // Answered already: closing the windows on the way out asks nothing again.
+             closeAllDocuments();
+             QApplication::quit();
          }},
     });
 }
@@ -251,10 +255,21 @@ void DocumentController::clearRecentDocuments()
 
 bool DocumentController::reviewUnsavedDocumentsForQuit()
 {
-    for (Document* document : documents())
-        if (document->isDocumentEdited() && !document->canCloseDocument())
+    for (Document* document : documents()) {
+        document->undoManager()->closeEventGroup();  // an edit just committed counts
+        if (!document->isDocumentEdited())
+            continue;
+        document->showWindows();  // the user sees the document asked about
+        if (!document->canCloseDocument())
             return false;
+    }
     return true;
+}
+
+void DocumentController::closeAllDocuments()
+{
+    for (Document* document : documents())
+        document->close();
 }
 
 }  // namespace quorvel

@@ -64,9 +64,12 @@ public:
     void openRecentDocument(const QString& path);
     void clearRecentDocuments();
 
-    // Asks about every edited document in turn (Save / Don't Save / Cancel); a Cancel or a
-    // failed save stops the review and keeps every document open. True when the application may quit.
+    // Asks about every edited document in turn (Save / Don't Save / Cancel), its window brought
+    // to the front first; a Cancel or a failed save stops the review and keeps every document
+    // open. True when the application may quit.
     bool reviewUnsavedDocumentsForQuit();
+    // Closes every document without asking (Quit, once the review has asked).
+    void closeAllDocuments();
 
 signals:
     void documentsChanged();

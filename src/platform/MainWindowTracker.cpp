@@ -60,6 +60,11 @@ void MainWindowTracker::setFloatingPanel(QWidget* window, bool floating)
     window->setProperty(floatingPanelProperty, floating);
 }
 
+bool MainWindowTracker::isFloatingPanel(const QWidget* window)
+{
+    return window && window->property(floatingPanelProperty).toBool();
+}
+
 void MainWindowTracker::windowActivated(QWidget* window)
 {
     if (!canBecomeMain(window))

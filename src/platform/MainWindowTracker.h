@@ -28,6 +28,7 @@ public:
     static bool canBecomeMain(const QWidget* window);
     // Marks a plain window as a floating panel, which never becomes main.
     static void setFloatingPanel(QWidget* window, bool floating = true);
+    static bool isFloatingPanel(const QWidget* window);
 
     // What the event watching calls; windows may also announce themselves.
     void windowActivated(QWidget* window);

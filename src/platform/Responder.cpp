@@ -2,10 +2,13 @@
 
 #include "platform/ActionNames.h"
 #include "platform/DocumentController.h"
+#include "platform/MainWindowTracker.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -64,12 +67,85 @@ void addRecentDocumentsMenu(QMenu* parent, const QString& title)
     });
 }
 
-// Where a menu bar's chain starts: the focus widget when it is in the bar's window, else that window.
-QWidget* chainStartInWindowOf(const QMenuBar* bar)
+// Where the chain of a window's menu item starts: the focus widget when it is in the window, else the window.
+QWidget* chainStartIn(QWidget* window)
 {
-    QWidget* window = bar->window();
     QWidget* focus = QApplication::focusWidget();
     return focus && window->isAncestorOf(focus) ? focus : window;
+}
+
+// Undo and Redo pressed in a text field. The field's own typing since it last showed or took
+// its value is undone (and redone) by the field; otherwise the key goes on to the window's
+// Undo or Redo item, which commits the field and acts on the document.
+class FieldUndoKeys : public QObject
+{
+public:
+    static void install()
+    {
+        static FieldUndoKeys* installed = nullptr;
+        if (!installed && qApp) {
+            installed = new FieldUndoKeys(qApp);
+            qApp->installEventFilter(installed);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            followCommits(field);
+            return false;
+        }
+        if (field->isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (!undo && !key->matches(QKeySequence::Redo))
+            return false;
+        if (undo ? field->isUndoAvailable() && hasTyping(field) : field->isRedoAvailable())
+            return false;  // the field's own
+        return true;  // not taken by the field: the shortcut goes to the menu item, which commits it
+    }
+
+private:
+    using QObject::QObject;
+    static constexpr const char* kTakenText = "quorvelTakenText";
+    static constexpr const char* kFollowsCommits = "quorvelFollowsCommits";
+
+    // The text the field shows when it gets the focus and after each commit.
+    static void followCommits(QLineEdit* field)
+    {
+        field->setProperty(kTakenText, field->text());
+        if (field->property(kFollowsCommits).toBool())
+            return;
+        field->setProperty(kFollowsCommits, true);
+        QObject::connect(field, &QLineEdit::editingFinished, field,
+                         [field] { field->setProperty(kTakenText, field->text()); });
+    }
+    static bool hasTyping(const QLineEdit* field) { return field->text() != field->property(kTakenText).toString(); }
+};
+
+// A text field's typing not yet taken is taken, as Return would.
+void commitTyping(QWidget* focus)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(focus); field && field->isModified())
+        emit field->editingFinished();
+}
+
+// Sends the item's action from the focus of its window (from the window when the focus is
+// elsewhere), once the focused field has taken what was typed into it.
+void connectItemToWindow(QAction* item, QWidget* window)
+{
+    QObject::connect(item, &QAction::triggered, item, [item, window] {
+        QWidget* start = chainStartIn(window);
+        commitTyping(start);
+        sendAction(item, start);
+    });
 }
 
 }  // namespace
@@ -110,10 +186,16 @@ QList<Responder*> responderChain(QWidget* focus)
 {
     QList<Responder*> chain;
     QWidget* start = chainStart(focus);
-    for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
-        appendWithNext(chain, dynamic_cast<Responder*>(widget));
-        appendWithNext(chain, windowResponder(widget));  // the window's controller, then its document
-    }
+    const auto appendWidgetChain = [&chain](QWidget* from) {
+        for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
+            appendWithNext(chain, dynamic_cast<Responder*>(widget));
+            appendWithNext(chain, windowResponder(widget));  // the window's controller, then its document
+        }
+    };
+    appendWidgetChain(start);
+    if (start && MainWindowTracker::isFloatingPanel(start->window()))
+        if (QWidget* main = MainWindowTracker::instance().mainWindow())
+            appendWidgetChain(main->focusWidget() ? main->focusWidget() : main);
     appendWithNext(chain, gLastResponder);
     return chain;
 }
@@ -146,6 +228,7 @@ bool sendAction(QAction* item, QWidget* focus)
 
 void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus)
 {
+    FieldUndoKeys::install();
     for (const MenuDefinition& definition : menus) {
         QMenu* menu = bar->addMenu(definition.title);
         for (const MenuItemDefinition& entry : definition.items) {
@@ -161,21 +244,35 @@ void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus)
             setActionName(item, entry.action);
             if (!entry.shortcut.isEmpty())
                 item->setShortcut(QKeySequence(entry.shortcut));
-            QObject::connect(item, &QAction::triggered, item,
-                             [item, bar] { sendAction(item, chainStartInWindowOf(bar)); });
+            connectItemToWindow(item, bar->window());
         }
         // Items open for their shortcuts between menu openings: each is validated when sent.
         // A menu answers for the window whose bar holds it, whichever window is active.
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, bar] {
             for (QAction* item : menu->actions())
                 if (!item->isSeparator())
-                    validateMenuItem(item, chainStartInWindowOf(bar));
+                    validateMenuItem(item, chainStartIn(bar->window()));
         });
         QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
             for (QAction* item : menu->actions())
                 item->setEnabled(true);
         });
     }
+}
+
+void addMenuShortcuts(QWidget* window, const QList<MenuDefinition>& menus)
+{
+    FieldUndoKeys::install();
+    for (const MenuDefinition& menu : menus)
+        for (const MenuItemDefinition& entry : menu.items) {
+            if (entry.shortcut.isEmpty())
+                continue;
+            auto* item = new QAction(entry.title, window);
+            setActionName(item, entry.action);
+            item->setShortcut(QKeySequence(entry.shortcut));
+            window->addAction(item);
+            connectItemToWindow(item, window);
+        }
 }
 
 }  // namespace quorvel

@@ -53,7 +53,9 @@ private:
 QString actionNameOf(const QAction* item);
 void setActionName(QAction* item, const QString& action);
 
-// The responders of a window, the one with the focus or the active one when none is given.
+// The responders of a window, the one with the focus or the active one when none is given;
+// the chain of a window that never becomes main (a floating panel) goes on into the main
+// window's, as a panel acts on the main window's document.
 QList<Responder*> responderChain(QWidget* focus = nullptr);
 // The first responder of the chain that answers the action, none when nobody does.
 Responder* targetForAction(const QString& action, QWidget* focus = nullptr);
@@ -84,7 +86,12 @@ struct MenuDefinition
 };
 
 // Fills a menu bar with the shared menus: each menu validates its items when it opens,
-// and each item (by menu or shortcut) is validated again before its action is sent.
+// and each item (by menu or shortcut) is validated again before its action is sent, once the
+// focused text field has taken what was typed into it. Undo and Redo pressed in a text field
+// undo the field's own typing first, then reach the document.
 void buildMenuBar(QMenuBar* bar, const QList<MenuDefinition>& menus);
+// The menus' shortcuts in a window without a menu bar (a floating panel): each sends its
+// action along the chain of the window's focus, which goes on into the main window.
+void addMenuShortcuts(QWidget* window, const QList<MenuDefinition>& menus);
 
 }  // namespace quorvel

@@ -50,6 +50,10 @@ public:
     bool groupsByEvent() const { return mGroupsByEvent; }
     void setGroupsByEvent(bool on) { mGroupsByEvent = on; }
 
+    // Closes the group of the user action under way now, not when control is back in the
+    // event loop: a command that counts the document's changes (Save, Close) sees it.
+    void closeEventGroup();
+
     bool canUndo() const;
     bool canRedo() const;
     void undo();
@@ -94,7 +98,6 @@ private:
         std::vector<Action> actions;
     };
 
-    void closeEventGroup();
     bool isViewOnly(const Group& group) const;
     void replay(std::vector<Group>& from, bool undoing);
 

@@ -4,6 +4,7 @@
 #include "platform/Document.h"
 #include "platform/MainWindowTracker.h"
 #include "platform/ScreenPlacement.h"
+#include "platform/TabOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -183,6 +184,7 @@ QWidget* WindowController::window()
     }
     synchronizeWindowTitleWithDocumentName();
     windowDidLoad();
+    orderTabByLayout(mWindow);
     return mWindow;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/MainWindowTracker.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenPlacement.h"
+#include "platform/TabOrder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ QWidget* CAxisRangeWindow::window()
     if (!mWindow) {
         buildWindow();
         windowDidLoad();
+        orderTabByLayout(mWindow);
     }
     return mWindow;
 }

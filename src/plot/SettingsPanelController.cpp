@@ -8,6 +8,7 @@
 #include "widgets/WindowFrame.h"
 
 #include "platform/ModalSession.h"
+#include "platform/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -87,6 +88,7 @@ QWidget* SettingsPanelController::window()
     connect(mCancelButton, &QPushButton::clicked, this, [this] { onCancelButton(mCancelButton); });
 
     fixDialogSize(mWindow);
+    orderTabByLayout(mWindow);
     if (!mFrameAutosaveName.isEmpty())
         setFrameAutosaveName(mWindow, mFrameAutosaveName);
     return mWindow;

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace quorvel {
@@ -12,6 +13,7 @@ MyTableView::MyTableView(QWidget* parent)
     : QTableView(parent), mEditTriggers(editTriggers())
 {
     setSelectionBehavior(SelectRows);
+    setTabKeyNavigation(false);
 }
 
 void MyTableView::sizeColumnsToContents()
@@ -72,6 +74,30 @@ void MyTableView::selectRowOrNone(int row)
         clearSelection();
     else
         selectRowAndScroll(row);
+}
+
+void MyTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool leaving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
+    if (!leaving)
+        return;
+    // From the table itself: rows reloaded by the commit may have sent the focus on already.
+    setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+void MyTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !hasFocus())
+        return;
+    // Drawn in the colour of the text on the row's highlight, so that it shows on a selected row.
+    const bool selected = selectionModel() && selectionModel()->isSelected(current);
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Highlight), 2));
+    painter.drawRect(visualRect(current).adjusted(1, 1, -1, -1));
 }
 
 MyTableViewDelegate* MyTableView::rowDelegate() const

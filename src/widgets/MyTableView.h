@@ -7,6 +7,9 @@
 //   shift- or control-down/up arrow ask the delegate to move the selected row;
 //   Delete and Backspace ask the delegate to delete the selected row when the table is
 //   deletable; Enter on the keypad edits the first column of the selected row.
+// Tab and Shift+Tab leave the table (also from a cell being edited, which they commit); the
+// arrows move between cells, and the current cell shows a frame of its own inside the
+// highlighted row.
 // The table never changes its rows itself; the delegate changes its data, the selection
 // and the display. Only a delegate that implements MyTableViewDelegate is asked.
 
@@ -61,6 +64,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool handleKey(QKeyEvent* event);  // true when the key is fully handled here

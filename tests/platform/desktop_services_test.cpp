@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
+#include "support/message_box_answers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,10 +27,10 @@ TEST(Alerts, GoThroughTheInstalledServiceAndAnswerWithTheButtonPressed)
     showTitledAlert("Alert", "Cannot find the file of iso-GOR curves !");
     showCriticalAlert("An experimental (P-T) saturation point is required.", "Provide these data");
     alerts.queueResponse(AlertResponse::Alternate);
-    const AlertResponse answer = confirm("", "Do you confirm this model change ?", "OK", "Cancel");
+    const AlertResponse answer = confirm("", "Do you confirm this model change ?", "OK", "Cancel", "", AlertResponse::Alternate);
 
     EXPECT_EQ(answer, AlertResponse::Alternate);
-    EXPECT_EQ(confirm("", "Again ?", "OK", "Cancel"), AlertResponse::Default) << "default when nothing is queued";
+    EXPECT_EQ(confirm("", "Again ?", "OK", "Cancel", "", AlertResponse::Alternate), AlertResponse::Default) << "default when nothing is queued";
     ASSERT_EQ(alerts.alerts().size(), 5);
     EXPECT_TRUE(alerts.alerts()[0].title.isEmpty());
     EXPECT_EQ(alerts.alerts()[1].title, "Alert");
@@ -43,6 +44,71 @@ TEST(Alerts, GoThroughTheInstalledServiceAndAnswerWithTheButtonPressed)
     }
     showAlert("outer again");
     EXPECT_EQ(alerts.messages().last(), "outer again") << "the previous service is back";
+}
+
+// Escape and the close box give the answer the caller names as the one that changes
+// nothing, wherever its button stands; Return gives the default.
+TEST(MessageBoxes, EscapeAndTheCloseBoxAnswerTheCancelTheCallerNames)
+{
+    using test::BoxKey;
+    const Alert notice{.message = "Th is too low !"};
+    const Alert replace{.title = "Alert",
+                        .message = "\u201cquit.inc\u201d already exists. Do you want to replace it?",
+                        .defaultButton = "Replace",
+                        .alternateButton = "Cancel",
+                        .cancelResponse = AlertResponse::Alternate};
+    const Alert save{.title = "Alert",
+                     .message = "Do you want to save the changes you made in the document \u201cUntitled\u201d?",
+                     .defaultButton = "Save",
+                     .alternateButton = "Don't Save",
+                     .otherButton = "Cancel",
+                     .cancelResponse = AlertResponse::Other};
+    const struct
+    {
+        const char* name;
+        const Alert& alert;
+        BoxKey key;
+        AlertResponse expected;
+    } cases[] = {
+        {"notice, Escape", notice, BoxKey::Escape, AlertResponse::Default},
+        {"notice, close box", notice, BoxKey::CloseBox, AlertResponse::Default},
+        {"replace, Escape", replace, BoxKey::Escape, AlertResponse::Alternate},
+        {"replace, close box", replace, BoxKey::CloseBox, AlertResponse::Alternate},
+        {"replace, Return", replace, BoxKey::Return, AlertResponse::Default},
+        {"save, Escape", save, BoxKey::Escape, AlertResponse::Other},
+        {"save, close box", save, BoxKey::CloseBox, AlertResponse::Other},
+        {"save, Return", save, BoxKey::Return, AlertResponse::Default},
+    };
+    MessageBoxAlertService boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MessageBoxAnswers answers({c.key});
+        EXPECT_EQ(boxes.run(c.alert), c.expected);
+        ASSERT_EQ(answers.questions().size(), 1);
+    }
+}
+
+// The save question: Save is the default, Cancel the rejecting button and Don't Save the
+// destructive one, which the desktop places apart from the other two.
+TEST(MessageBoxes, TheSaveQuestionGivesEachButtonItsRole)
+{
+    test::MessageBoxAnswers answers({test::BoxKey::Escape});
+    MessageBoxAlertService().run({.title = "Alert",
+                                  .message = "Do you want to save the changes?",
+                                  .defaultButton = "Save",
+                                  .alternateButton = "Don't Save",
+                                  .otherButton = "Cancel",
+                                  .cancelResponse = AlertResponse::Other});
+    ASSERT_EQ(answers.questions().size(), 1);
+    const test::AskedQuestion& asked = answers.questions().front();
+    EXPECT_EQ(asked.defaultButton, "Save");
+    EXPECT_EQ(asked.escapeButton, "Cancel");
+    EXPECT_EQ(asked.acceptButtons, QStringList{"Save"});
+    EXPECT_EQ(asked.rejectButtons, QStringList{"Cancel"});
+    EXPECT_EQ(asked.destructiveButtons, QStringList{"Don't Save"});
+    EXPECT_EQ(asked.buttonsLeftToRight, QStringList({"Don't Save", "Cancel", "Save"}))
+        << "the answer that discards work stands apart from the default";
+    asked.picture.save(QCoreApplication::applicationDirPath() + "/save_question.png");
 }
 
 TEST(FileChoosers, PresetPathsAnswerInOrderThenCancel)

@@ -10,10 +10,36 @@
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
 #include "platform/Document.h"
+#include "platform/Responder.h"
+#include "platform/WindowController.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace quorvel::test {
+
+// The document's first window.
+inline QWidget* windowOf(const Document* document)
+{
+    return document->windowControllers().empty() ? nullptr : document->windowControllers().front()->window();
+}
+
+// Chooses the menu item of the action in the window's menu bar, as the user does.
+inline void choose(QWidget* window, const QString& action)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (actionNameOf(item) == action) {
+                    EXPECT_TRUE(sendAction(item, window)) << action.toStdString();
+                    QCoreApplication::processEvents();
+                    return;
+                }
+    ADD_FAILURE() << "no menu item " << action.toStdString();
+}
 
 struct RunningApplication
 {
@@ -28,6 +54,16 @@ struct RunningApplication
         toolBar = std::make_unique<ToolBarWindow>(*controller);
         toolBar->show();
         controller->applicationDidFinishLaunching();
+    }
+
+    // A new document of the class from the toolbar window's File menu.
+    template <class DocumentClass>
+    DocumentClass* newDocument(const QString& action)
+    {
+        choose(toolBar.get(), action);
+        auto* document = dynamic_cast<DocumentClass*>(controller->documents().value(controller->documents().size() - 1));
+        EXPECT_NE(document, nullptr) << action.toStdString();
+        return document;
     }
 
     void stop()

@@ -1,0 +1,506 @@
+// The keyboard through the application's windows and panels: Tab walks every window's
+// controls in the order of its layout and leaves tables, the current cell shows, values
+// typed with Tab between them are all taken, and the standard shortcuts pressed in a field
+// or in a floating panel act on the document.
+
+#include "workflow/support/RunningApplication.h"
+
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "app/InclusionDataController.h"
+#include "calc/CPhaseDiagram.h"
+#include "calc/FluidRecordKeys.h"
+#include "characterisation/Correlations.h"
+#include "editor/FluidModelController.h"
+#include "panels/CAlphaBetaPanel.h"
+#include "panels/CFluidPropertiesPanel.h"
+#include "panels/CPhaseDiagPanel.h"
+#include "panels/FloatingPanel.h"
+#include "panels/PhaseDiagIsoplethsPage.h"
+#include "platform/ActionNames.h"
+#include "platform/AlertService.h"
+#include "platform/FileChooser.h"
+#include "platform/WindowController.h"
+#include "plot/CAxisRangeWindow.h"
+#include "plot/CPlotView.h"
+#include "widgets/CLogWindow.h"
+#include "widgets/MyTableView.h"
+
+#include <QAbstractButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QApplication>
+#include <QString>
+#include <QComboBox>
+#include <QPushButton>
+#include <QImage>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <functional>
+
+// Texts in the failure messages as text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// Grey levels (of 255) between the current cell's frame and the row's highlight: a difference
+// the eye sees at once, as between a highlighted row and its text.
+constexpr int kVisibleContrast = 80;
+
+// More Tab presses than any window has controls: a walk this long is trapped.
+constexpr int kMaxTabStops = 200;
+
+// A control as the walks name it: its object name, else its class and text.
+QString nameOf(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("(none)");
+    if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+        return widget->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (qobject_cast<const QTabBar*>(widget))
+        return nameOf(widget->parentWidget()) + QStringLiteral(" tabs");
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// Brings the window in front as the key window, waiting for the platform to say so.
+void activate(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The controls that Tab visits from `first` until it comes back to it.
+QStringList tabWalk(QWidget* first)
+{
+    activate(first->window());
+    first->setFocus(Qt::TabFocusReason);
+    QStringList walk;
+    QWidget* at = QApplication::focusWidget();
+    first = at;
+    for (int stop = 0; stop < kMaxTabStops; ++stop) {
+        walk << nameOf(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first || !at)
+            return walk;
+    }
+    ADD_FAILURE() << "Tab never came back to " << nameOf(first).toStdString() << ": " << walk.join(", ").toStdString();
+    return walk;
+}
+
+struct KeyboardPaths : ::testing::Test
+{
+    RunningApplication app;
+    PresetFileChooser chooser;
+    RecordingAlertService alerts;
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        app.start();
+    }
+    void TearDown() override { app.stop(); }
+
+};
+
+// The controls Tab may stop at: shown, enabled, taking focus by Tab, not the inner part of a
+// control; of a group of exclusive buttons only the checked one.
+QSet<QString> tabStopsOf(QWidget* window)
+{
+    QSet<QString> stops;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+            || widget->focusProxy() || widget->window() != window)
+            continue;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            button && button->autoExclusive() && !button->isChecked())
+            continue;
+        stops.insert(nameOf(widget));
+    }
+    return stops;
+}
+
+// One window or panel: what opens it, where the walk starts, and the order its layout gives.
+struct WindowWalk
+{
+    const char* window;
+    std::function<QWidget*(KeyboardPaths&)> openAndFirstControl;
+    QStringList expected;
+};
+
+TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
+{
+    const auto firstOf = [](const Document* document) { return windowOf(document); };
+    const WindowWalk walks[] = {
+        {"inclusion editor",
+         [&](KeyboardPaths& t) {
+             auto* document = t.app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+             return document->controller()->window()->findChild<QWidget*>("mInclusionsView");
+         },
+         // The table and its buttons over the inclusion's form (left) and the volume points
+         // (right); the plot at the right edge, the whole height.
+         {"mInclusionsView", "Add inclusion", "Delete inclusion", "name", "Th", "Fv", "Tv", "Liquid", "CO2", "N2",
+          "H2S", "type0", "type1", "comment", "mVolumesView", "Add point", "quorvel::CPlotView"}},
+        {"fluid model editor",
+         [&](KeyboardPaths& t) {
+             auto* document = t.app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+             return firstOf(document)->findChild<QWidget*>("mFluidsView");
+         },
+         // Left column: the fluids with the fluid's name, comment and type, the model, the chart;
+         // right column: the components, then the stock tank beside the saturation point.
+         {"mFluidsView", "mFluidAddButton", "mDuplicateButton", "mFluidDeleteButton", "mFlashButton", "mTestButton",
+          "mLumpButton", "mSplitButton", "mMixButton", "mAlphaBetaize", "mImportFileButton", "mFluidNameEdit",
+          "mFluidCommentEdit", "mMcCainType", "mUserDefinedRadio", "mReferenceCheckBox", "mComponentsView",
+          "mAddButton", "mImportButton", "mLogButton", "mEquationOfState", "mMoleSum", "mGOREditField",
+          "mC7plusEditField", "mAPIEditField", "mMWC7plusEditField", "mAPCEditField", "mSGC7plusEditField",
+          "mTsatEditField0", "mTsatEditField1", "mPsatEditField0", "mPsatEditField1", "Bubble point"}},
+        {"phase-diagram panel, envelopes page",
+         [&](KeyboardPaths& t) {
+             // The document's window first, as its activation would take the focus from the panel.
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             return CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window()->findChild<QWidget*>("mTabView");
+         },
+         // Pages, the document's envelopes (none yet: disabled), the fluid lists, the five
+         // fields row by row (Alpha, Beta / CO2, N2 / H2S), Delete (disabled) and Calculate.
+         {"mTabView tabs", "mModelTabView tabs", "mAlphaBetaModelsView", "mAlphaEdit", "mBetaEdit", "mCO2Edit",
+          "mN2Edit", "mH2SEdit", "mIsoplethCalcButton"}},
+        {"alpha-beta panel, curves page",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
+             QWidget* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
+             return static_cast<QWidget*>(panel->findChild<QTabWidget*>());
+         },
+         // Pages, inclusions, the measured values row by row (Th, CO2 / Fv, N2 / Tv, H2S), the
+         // homogenisation, the buttons, the curves.
+         {"quorvel::PanelPages tabs", "mInclusionsView", "mThEditField", "mCO2EditField", "mFvEditField",
+          "mN2EditField", "mTvEditField", "mH2SEditField", "To liquid", "Calculate", "Calculate all",
+          "mAlphaBetaCurvesView1"}},
+        {"fluid-properties panel",
+         [&](KeyboardPaths&) {
+             CFluidPropertiesPanel* panel = CFluidPropertiesPanel::sharedFluidPropertiesPanel();
+             panel->showWindow();
+             return static_cast<QWidget*>(panel->window()->findChild<QTabWidget*>());
+         },
+         {"quorvel::PanelPages tabs", "mFluidsView", "QLineEdit", "QLineEdit", "Write to log"}},
+        {"alpha-beta plot window",
+         [&](KeyboardPaths& t) {
+             QWidget* window = windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument));
+             return static_cast<QWidget*>(window->findChild<CPlotView*>());
+         },
+         {"quorvel::CAlphaBetaPlotView"}},
+        {"phase-diagram window",
+         [&](KeyboardPaths& t) {
+             QWidget* window = windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument));
+             return static_cast<QWidget*>(window->findChild<CPlotView*>());
+         },
+         {"quorvel::CPhaseDiagView"}},
+        {"axis-range panel",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             CAxisRangeWindow* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
+             ranges->showWindow(nullptr);
+             return ranges->window()->findChild<QWidget*>("mXminEditField");
+         },
+         // The ranges row by row (X min, X max / Y min, Y max), then the buttons left to right.
+         {"mXminEditField", "mXmaxEditField", "mYminEditField", "mYmaxEditField", "mUseDefaultButton",
+          "mUseMaxButton", "mCancelButton", "mOKButton"}},
+    };
+    for (const WindowWalk& walk : walks) {
+        SCOPED_TRACE(walk.window);
+        QWidget* first = walk.openAndFirstControl(*this);
+        ASSERT_NE(first, nullptr);
+        const QStringList visited = tabWalk(first);
+        EXPECT_EQ(visited, walk.expected);
+        EXPECT_EQ(QSet<QString>(visited.begin(), visited.end()), tabStopsOf(first->window()))
+            << "every control on the window is on the path, once";
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << "fields passed by untouched judge nothing: "
+                                           << alerts.messages().join("|").toStdString();
+}
+
+// Typed into the field as the user does: the text replaced, then Return.
+void typeInto(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+}
+
+TEST_F(KeyboardPaths, ValuesTypedWithTabBetweenThemMakeTheEnvelopeOfThatFluid)
+{
+    auto* diagram = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    ASSERT_NO_FATAL_FAILURE(activate(windowOf(diagram)));
+    CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    const PhaseDiagIsoplethsPage::Controls& page = panel->isoplethsPage().controls();
+    ASSERT_NO_FATAL_FAILURE(activate(panel->window()));
+
+    // Click Alpha, type 0.5, Tab, type 0.2, Tab, Calculate.
+    QTest::mouseClick(page.mAlphaEdit, Qt::LeftButton);
+    page.mAlphaEdit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "0.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "0.2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.mCO2Edit);
+    QTest::mouseClick(page.mIsoplethCalcButton, Qt::LeftButton);
+    settle();
+
+    ASSERT_EQ(diagram->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
+    EXPECT_EQ(diagram->phaseDiagrams().front()->thermoModel().stringValue("name").toStdString(), "AB 0.500 0.200");
+}
+
+struct TableKeys : KeyboardPaths
+{
+    CInclusionDataDocument* document = nullptr;
+    QWidget* window = nullptr;
+    MyTableView* table = nullptr;
+
+    void SetUp() override
+    {
+        KeyboardPaths::SetUp();
+        document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        choose(windowOf(document), "onAddRow:");
+        window = windowOf(document);
+        table = window->findChild<MyTableView*>("mInclusionsView");
+        ASSERT_NE(table, nullptr);
+        ASSERT_NO_FATAL_FAILURE(activate(window));
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentIndex(table->model()->index(0, 0));
+    }
+
+    bool focusInTable() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == table || table->isAncestorOf(focus);
+    }
+};
+
+TEST_F(TableKeys, TabAndShiftTabLeaveTheTableAndArrowsMoveBetweenCells)
+{
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(table->currentIndex().column(), 1);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_TRUE(focusInTable());
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Backtab);
+    EXPECT_FALSE(focusInTable()) << nameOf(QApplication::focusWidget()).toStdString();
+}
+
+TEST_F(TableKeys, TabFromACellBeingEditedTakesTheTextAndLeavesTheTable)
+{
+    const QModelIndex th = table->model()->index(0, 1);
+    table->setCurrentIndex(th);
+    table->edit(th);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "55");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(document->getInclusions().at(0).toDictionary().doubleValue("Th"), 55);
+    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
+}
+
+TEST_F(TableKeys, TheCurrentCellShowsInsideTheHighlightedRow)
+{
+    table->selectRow(0);
+    table->setCurrentIndex(table->model()->index(0, 1));
+    settle();
+    const QImage picture = table->viewport()->grab().toImage();
+    picture.save(QCoreApplication::applicationDirPath() + "/keyboard_current_cell.png");
+    // The same point of two cells of the selected row, on the current cell's edge and on its
+    // neighbour's: the frame stands out from the highlight as clearly as the row's text does.
+    const QRect current = table->visualRect(table->model()->index(0, 1));
+    const QRect neighbour = table->visualRect(table->model()->index(0, 2));
+    const int y = current.center().y();
+    EXPECT_GE(std::abs(qGray(picture.pixel(current.left() + 1, y)) - qGray(picture.pixel(neighbour.left() + 1, y))),
+              kVisibleContrast);
+    EXPECT_EQ(picture.pixel(current.left() + 1, current.bottom() + 4), picture.pixel(neighbour.left() + 1, neighbour.bottom() + 4))
+        << "the other row shows no frame";
+}
+
+struct Shortcuts : KeyboardPaths
+{
+    CInclusionDataDocument* document = nullptr;
+    QLineEdit* th = nullptr;
+
+    void SetUp() override
+    {
+        KeyboardPaths::SetUp();
+        document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        th = document->controller()->field("Th");
+        ASSERT_NO_FATAL_FAILURE(activate(windowOf(document)));
+    }
+
+    double documentTh() const { return document->getInclusions().at(0).toDictionary().doubleValue("Th"); }
+
+    static void press(QWidget* at, QKeySequence::StandardKey key)
+    {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(at, combination.key(), combination.keyboardModifiers());
+        settle();
+    }
+    static void press(QWidget* at, const QString& shortcut)
+    {
+        const QKeyCombination combination = QKeySequence(shortcut)[0];
+        QTest::keyClick(at, combination.key(), combination.keyboardModifiers());
+        settle();
+    }
+};
+
+TEST_F(Shortcuts, UndoAndRedoInAFieldUndoTheFieldsTypingFirstThenTheDocumentsLastChange)
+{
+    const double before = documentTh();
+    typeInto(th, "123");
+    ASSERT_EQ(documentTh(), 123);
+
+    press(th, "Ctrl+Z");
+    EXPECT_EQ(documentTh(), before) << "the typed value taken back";
+    press(th, "Ctrl+Shift+Z");
+    EXPECT_EQ(documentTh(), 123) << "and made again";
+
+    // Typing not yet taken: undone in the field first, then the document's change.
+    th->setFocus();
+    th->end(false);
+    QTest::keyClicks(th, "7");
+    press(th, "Ctrl+Z");
+    EXPECT_EQ(th->text(), "123");
+    EXPECT_EQ(documentTh(), 123);
+    press(th, "Ctrl+Z");
+    EXPECT_EQ(documentTh(), before);
+}
+
+// The fluid model editor: a component's mole percent typed and taken, then Undo in the field.
+TEST_F(Shortcuts, UndoInTheFluidEditorsMoleFieldTakesBackTheTypedPercent)
+{
+    auto* fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+    auto* editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
+    ASSERT_NE(editor, nullptr);
+    Array components;
+    for (const QString& name : {QStringLiteral("N2"), QStringLiteral("C1")}) {
+        Dictionary component;
+        (void)setComponentName(name, component, CorrelationCode::jianzhong0);
+        component.setValue(componentkey::mole, 50.0);
+        components.append(component);
+    }
+    Array list = fluids->fluids();
+    list.append(Dictionary{{fluidkey::name, "F"},
+                           {fluidkey::comment, QString()},
+                           {fluidkey::fluidType, code_number(FluidType::componentList)},
+                           {fluidkey::eos, "PR"},
+                           {fluidkey::components, components}});
+    editor->setFluids(list);
+    const int fluid = int(list.size()) - 1;
+    editor->selectFluidRow(fluid);
+    editor->selectComponentRow(0);
+    settle();
+    const auto n2Mole = [&] {
+        return fluids->fluids().at(fluid).toDictionary().arrayValue(fluidkey::components).at(0).toDictionary().doubleValue(
+            componentkey::mole);
+    };
+    ASSERT_NO_FATAL_FAILURE(activate(windowOf(fluids)));
+    auto* mole = editor->control<QLineEdit>("mMoleEditField");
+    ASSERT_NE(mole, nullptr);
+    typeInto(mole, "1");
+    ASSERT_EQ(n2Mole(), 1);
+
+    press(mole, "Ctrl+Z");
+    EXPECT_EQ(n2Mole(), 50);
+    press(mole, "Ctrl+Shift+Z");
+    EXPECT_EQ(n2Mole(), 1);
+}
+
+TEST_F(Shortcuts, SaveInAFieldSavesWhatWasTypedIntoIt)
+{
+    const QString path = folder.filePath("typed.inc");
+    th->setFocus();
+    th->selectAll();
+    QTest::keyClicks(th, "124");  // no Return
+    chooser.queuePath(path);
+    press(th, "Ctrl+S");
+    EXPECT_EQ(documentTh(), 124);
+    EXPECT_EQ(document->filePath(), path);
+    EXPECT_FALSE(document->isDocumentEdited()) << "saved with the typed value";
+}
+
+TEST_F(Shortcuts, CloseInAFieldWithTypingAsksAboutTheTypedValue)
+{
+    document->updateChangeCount(Document::ChangeCleared);
+    th->setFocus();
+    th->selectAll();
+    QTest::keyClicks(th, "125");  // no Return
+    alerts.queueResponse(AlertResponse::Other);  // Cancel
+    press(th, "Ctrl+W");
+    ASSERT_EQ(alerts.alerts().size(), 1) << "the typed value is a change to save";
+    EXPECT_TRUE(app.controller->documents().contains(document));
+    EXPECT_EQ(documentTh(), 125);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(Shortcuts, MenuShortcutsInEachFloatingPanelActOnTheMainWindowsDocument)
+{
+    const QString path = folder.filePath("inclusions.inc");
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+    const struct
+    {
+        const char* panel;
+        FloatingPanel* controller;
+    } panels[] = {{"alpha-beta", CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()},
+                  {"phase diagram", CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()},
+                  {"fluid properties", CFluidPropertiesPanel::sharedFluidPropertiesPanel()}};
+    double typed = 120;
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.panel);
+        ASSERT_NO_FATAL_FAILURE(activate(windowOf(document)));
+        const double previous = documentTh();
+        typeInto(th, QString::number(++typed));
+        ASSERT_TRUE(document->isDocumentEdited());
+        log->hide();
+
+        p.controller->showWindow();
+        ASSERT_NO_FATAL_FAILURE(activate(p.controller->window()));
+        QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : p.controller->window();
+        press(at, "Ctrl+Z");
+        EXPECT_EQ(documentTh(), previous);
+        press(at, "Ctrl+Shift+Z");
+        EXPECT_EQ(documentTh(), typed);
+        chooser.queuePath(path);
+        press(at, "Ctrl+S");
+        EXPECT_FALSE(document->isDocumentEdited());
+        EXPECT_EQ(document->filePath(), path);
+        press(at, "Ctrl+L");
+        EXPECT_TRUE(log->isVisible());
+        EXPECT_TRUE(app.controller->documents().contains(document));
+        p.controller->window()->hide();
+    }
+}
+
+}  // namespace

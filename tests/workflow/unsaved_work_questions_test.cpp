@@ -1,0 +1,251 @@
+// The questions that stand between the user and unsaved work, answered with the keyboard
+// and the close box on the real message boxes: Escape and the close box never lose or change
+// anything, and Quit asks once per modified document, over its window brought to the front.
+
+#include "workflow/support/RunningApplication.h"
+
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "calc/FluidRecordKeys.h"
+#include "editor/FluidModelController.h"
+#include "platform/ActionNames.h"
+#include "platform/AlertService.h"
+#include "platform/FileChooser.h"
+#include "platform/WindowController.h"
+#include "support/message_box_answers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+const QString kSaveQuestion = "Do you want to save the changes you made in the document";
+
+// What Quit's event loop returns when the application stays (any value but 0).
+constexpr int kStillRunning = 1;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct UnsavedWorkQuestions : ::testing::Test
+{
+    RunningApplication app;
+    PresetFileChooser chooser;
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        app.start();
+    }
+    void TearDown() override { app.stop(); }
+
+    // An inclusion document with a row added, never saved.
+    CInclusionDataDocument* modifiedInclusions()
+    {
+        auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        choose(windowOf(document), "onAddRow:");
+        EXPECT_TRUE(document->isDocumentEdited());
+        return document;
+    }
+
+    // Quit from the menu inside the application's event loop, as the user does: whether the
+    // application quit.
+    bool quitFromMenu()
+    {
+        QTimer::singleShot(0, [this] {
+            choose(app.toolBar.get(), actionname::terminate);
+            if (!app.controller->documents().isEmpty())
+                QCoreApplication::exit(kStillRunning);
+        });
+        return QApplication::exec() == 0;
+    }
+
+    // ---- Each question of the application, asked and answered with the key ----
+
+    void saveOnTheCloseBox(BoxKey key)
+    {
+        CInclusionDataDocument* document = modifiedInclusions();
+        MessageBoxAnswers answers({key});
+        EXPECT_FALSE(windowOf(document)->close());
+        expectKeptUnsaved(document, answers, 2);
+    }
+
+    void saveOnClose(BoxKey key)
+    {
+        CInclusionDataDocument* document = modifiedInclusions();
+        MessageBoxAnswers answers({key});
+        choose(windowOf(document), actionname::performClose);
+        expectKeptUnsaved(document, answers, 2);
+    }
+
+    void saveOnQuit(BoxKey key)
+    {
+        CInclusionDataDocument* document = modifiedInclusions();
+        MessageBoxAnswers answers({key});
+        EXPECT_FALSE(quitFromMenu());
+        expectKeptUnsaved(document, answers, 2);
+    }
+
+    void replaceOnSaveAs(BoxKey key)
+    {
+        CInclusionDataDocument* document = modifiedInclusions();
+        const QString existing = folder.filePath("inclusions.inc");
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept as it was");
+        }
+        // The name chosen lacks the extension: the file with it is asked about.
+        chooser.queuePath(folder.filePath("inclusions"));
+        MessageBoxAnswers answers({key});
+        choose(windowOf(document), actionname::saveDocumentAs);
+        ASSERT_EQ(answers.questions().size(), 1);
+        EXPECT_TRUE(answers.questions()[0].informativeText.contains("already exists"));
+        EXPECT_EQ(fileBytes(existing), "kept as it was");
+        EXPECT_TRUE(document->filePath().isEmpty());
+        EXPECT_TRUE(document->isDocumentEdited());
+    }
+
+    void modelChangeInTheEditor(BoxKey key)
+    {
+        auto* document = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+        auto* editor = dynamic_cast<FluidModelController*>(document->windowControllers().front().get());
+        ASSERT_NE(editor, nullptr);
+        editor->createAlphaBetaFluid(0.5, 0.2, 0, 0, 0, "F");
+        const int row = int(document->fluids().size()) - 1;
+        editor->selectFluidRow(row);
+        settle();
+        const Dictionary before = document->fluids().at(row).toDictionary();
+        const int beforeType = before.intValue(fluidkey::fluidType);
+        const int beforeComponents = int(before.value(fluidkey::components).toArray().size());
+        document->updateChangeCount(Document::ChangeCleared);
+
+        MessageBoxAnswers answers({key});
+        auto* models = editor->window()->findChild<QButtonGroup*>("mModelRadio");
+        ASSERT_NE(models, nullptr);
+        models->button(code_number(FluidType::gamma))->click();
+        settle();
+        ASSERT_EQ(answers.questions().size(), 1);
+        const Dictionary after = document->fluids().at(row).toDictionary();
+        EXPECT_EQ(after.intValue(fluidkey::fluidType), beforeType);
+        EXPECT_EQ(after.value(fluidkey::components).toArray().size(), beforeComponents);
+        EXPECT_TRUE(models->button(beforeType)->isChecked());
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+
+    void expectKeptUnsaved(CInclusionDataDocument* document, const MessageBoxAnswers& answers, int inclusions)
+    {
+        settle();
+        ASSERT_EQ(answers.questions().size(), 1);
+        EXPECT_TRUE(answers.questions()[0].informativeText.startsWith(kSaveQuestion));
+        ASSERT_TRUE(app.controller->documents().contains(document));
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_EQ(document->getInclusions().size(), inclusions);
+        EXPECT_TRUE(windowOf(document)->isVisible());
+    }
+
+    // Closes what a case left open, unsaved.
+    void closeEveryDocument()
+    {
+        for (Document* document : app.controller->documents()) {
+            document->updateChangeCount(Document::ChangeCleared);
+            document->close();
+        }
+        settle();
+    }
+};
+
+TEST_F(UnsavedWorkQuestions, EscapeAndTheCloseBoxLoseAndChangeNothing)
+{
+    const struct
+    {
+        const char* question;
+        void (UnsavedWorkQuestions::*askAndCheck)(BoxKey);
+    } questions[] = {
+        {"save, on the window's close box", &UnsavedWorkQuestions::saveOnTheCloseBox},
+        {"save, on File > Close", &UnsavedWorkQuestions::saveOnClose},
+        {"save, on Quit", &UnsavedWorkQuestions::saveOnQuit},
+        {"replace, on Save As", &UnsavedWorkQuestions::replaceOnSaveAs},
+        {"model change, in the fluid model editor", &UnsavedWorkQuestions::modelChangeInTheEditor},
+    };
+    for (const auto& question : questions)
+        for (const BoxKey key : {BoxKey::Escape, BoxKey::CloseBox}) {
+            SCOPED_TRACE(std::string(question.question) + (key == BoxKey::Escape ? ", Escape" : ", close box"));
+            (this->*question.askAndCheck)(key);
+            closeEveryDocument();
+        }
+}
+
+// One modified document of each kind, each window minimised; Quit asks about each once.
+struct QuitWithEveryKind : UnsavedWorkQuestions
+{
+    QList<Document*> modified;
+
+    void SetUp() override
+    {
+        UnsavedWorkQuestions::SetUp();
+        modified = {app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument),
+                    app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument),
+                    app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument),
+                    app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)};
+        for (Document* document : modified) {
+            ASSERT_NE(document, nullptr);
+            document->updateChangeCount(Document::ChangeDone);
+            windowOf(document)->showMinimized();
+        }
+        settle();
+    }
+
+    void expectOneQuestionEachOverItsWindow(const MessageBoxAnswers& answers, int asked)
+    {
+        ASSERT_EQ(answers.questions().size(), asked);
+        for (int i = 0; i < asked; ++i) {
+            const AskedQuestion& question = answers.questions()[i];
+            SCOPED_TRACE(modified[i]->fileType().toStdString());
+            EXPECT_TRUE(question.informativeText.startsWith(kSaveQuestion));
+            EXPECT_EQ(question.over, windowOf(modified[i])) << "asked over the document's own window";
+            EXPECT_TRUE(question.overWasShownInFront);
+        }
+    }
+};
+
+TEST_F(QuitWithEveryKind, DontSaveOnEachQuitsAfterOneQuestionPerDocument)
+{
+    MessageBoxAnswers answers({"Don't Save", "Don't Save", "Don't Save", "Don't Save"});
+    EXPECT_TRUE(quitFromMenu());
+    expectOneQuestionEachOverItsWindow(answers, 4);
+    EXPECT_TRUE(app.controller->documents().isEmpty());
+}
+
+TEST_F(QuitWithEveryKind, CancelOnAnyStopsTheQuitWithEveryDocumentOpenAndModified)
+{
+    MessageBoxAnswers answers({"Don't Save", "Don't Save", "Cancel"});
+    EXPECT_FALSE(quitFromMenu());
+    expectOneQuestionEachOverItsWindow(answers, 3);
+    EXPECT_EQ(app.controller->documents(), modified);
+    for (Document* document : modified) {
+        SCOPED_TRACE(document->fileType().toStdString());
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(windowOf(document)->isVisible());
+    }
+}
+
+}  // namespace
