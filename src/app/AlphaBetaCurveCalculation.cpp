@@ -8,6 +8,7 @@
 #include "app/Ports.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/Color.h"
 #include "platform/DocumentController.h"
@@ -19,7 +20,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr int kCurveCapacityHint = 40;
 // More points than any curve of the model has (beta 0 to 1 in steps of at least 0.001):
 // a curve that reaches it is ended.
@@ -130,7 +130,7 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
 // Why the prepared inclusion cannot give a curve; empty when it can.
 QString CAlphaBetaPlotDocument::inclusionRefusal() const
 {
-    return inclusionAlert(mEngine->getTh() - kKelvinOffset, mEngine->getTfv() - kKelvinOffset, mEngine->getFv() * 100,
+    return inclusionAlert(mEngine->getTh() - units::kKelvinOffset, mEngine->getTfv() - units::kKelvinOffset, mEngine->getFv() * 100,
                           mEngine->getCO2() * 100, mEngine->getN2() * 100, mEngine->getH2S() * 100);
 }
 
@@ -159,9 +159,9 @@ AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, dou
 Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& inclusion)
 {
     Dictionary curve{{inclusionkey::name, mCurveName},
-                     {inclusionkey::Th, mEngine->getTh() - kKelvinOffset},
+                     {inclusionkey::Th, mEngine->getTh() - units::kKelvinOffset},
                      {inclusionkey::Fv, mEngine->getFv() * 100},
-                     {inclusionkey::Tv, mEngine->getTfv() - kKelvinOffset},
+                     {inclusionkey::Tv, mEngine->getTfv() - units::kKelvinOffset},
                      {inclusionkey::CO2, mEngine->getCO2() * 100},
                      {inclusionkey::N2, mEngine->getN2() * 100},
                      {inclusionkey::H2S, mEngine->getH2S() * 100},

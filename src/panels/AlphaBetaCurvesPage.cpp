@@ -13,6 +13,7 @@
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
 #include "calc/QuantityRules.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
@@ -33,7 +34,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr double kPercent = 0.01;
 constexpr double kSameValueTolerance = 1e-6;
 
@@ -308,7 +308,7 @@ void AlphaBetaCurvesPage::onCalculateButton()
         showAlert(refusal);
         return;
     }
-    document()->prepareCalculation(Th + kKelvinOffset, Tv + kKelvinOffset, Fv * kPercent, CO2 * kPercent,
+    document()->prepareCalculation(Th + units::kKelvinOffset, Tv + units::kKelvinOffset, Fv * kPercent, CO2 * kPercent,
                                   N2 * kPercent, H2S * kPercent, homog, name, inclusion);
     calculation->doModal();
 }

@@ -1,5 +1,6 @@
 #include "panels/PhaseDiagTrappingPage.h"
 
+#include "numeric/Units.h"
 #include "panels/FloatingPanel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
@@ -17,7 +18,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kZeroCelsius = 273.15;
 const QString kNoPressure = QStringLiteral("0.0");
 const QString kNewAqueousIsopleth = QStringLiteral("New Aqueous Isopleth");
 // The trapping temperature's stepper: 1 °C a step, up to the plot's own maximum.
@@ -123,7 +123,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(T + kZeroCelsius);
+    const double P = isochor->calculateTrappingPressure(T + units::kKelvinOffset);
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);
