@@ -3,6 +3,7 @@
 #include "calc/CalculationInterface.h"
 #include "calc/EnvelopeTracer.h"
 
+#include "numeric/Units.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -472,7 +473,7 @@ void BM_TrappingPressure(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(200 + 273.15));
+        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(200 + units::kKelvinOffset));
 }
 BENCHMARK(BM_TrappingPressure)->Unit(benchmark::kMicrosecond);
 

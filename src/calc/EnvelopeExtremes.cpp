@@ -123,7 +123,7 @@ double valueAtZero(const std::vector<double>& at, const std::vector<double>& val
 EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {point.T() + kCelsiusOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
+    return {point.T() + kKelvinOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
@@ -174,7 +174,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
     // The cricondenbar is solved in temperature, the cricondentherm in pressure.
     const bool fixedTemperature = inPressure;
     const auto variable = [&](const CIsoplethPoint& p) {
-        return fixedTemperature ? p.T() + kCelsiusOffset : p.P() * kPascalPerBar;
+        return fixedTemperature ? p.T() + kKelvinOffset : p.P() * kPascalPerBar;
     };
     std::vector<SaturationState> known;
     for (std::size_t i = *top - 1; i <= *top + 1; ++i)
@@ -246,7 +246,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
             if (!p.isOrdinary() || static_cast<int>(p.otherz().size()) != n || !wellPlaced(side, lnKOf(p.otherz())))
                 return std::nullopt;
             side.lnK.push_back(lnKOf(p.otherz()));
-            side.T.push_back(p.T() + kCelsiusOffset);
+            side.T.push_back(p.T() + kKelvinOffset);
             side.P.push_back(p.P() * kPascalPerBar);
         }
     }

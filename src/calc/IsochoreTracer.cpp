@@ -158,7 +158,7 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     const Extent l = extentOf(diagram.liquidIsopleth().get());
     const Extent v = extentOf(diagram.vapourIsopleth().get());
     mTmin = std::min(l.minT, v.minT);
-    mTmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kCelsiusOffset;
+    mTmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kKelvinOffset;
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
@@ -217,10 +217,10 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     const double saturation = homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
     equilibrium_failure error;
     if (twoCrossings) {
-        mOil->temperature(mTh + kCelsiusOffset);
+        mOil->temperature(mTh + kKelvinOffset);
         error = mOil->solve(problem_type::fixed_P_and_Fv, mPh, saturation, Oil::Start::new_curve);
     } else {
-        error = mOil->solve(problem_type::fixed_T_and_Fv, mTh + kCelsiusOffset, saturation, Oil::Start::new_curve);
+        error = mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturation, Oil::Start::new_curve);
     }
     if (error != equilibrium_failure::none)
         return isochor_result::start_failed;
@@ -229,7 +229,7 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     mOil->save();
     const FluidPhase& homogeneous = homogenisesToLiquid() ? *mCalculation.liquidModel() : *mCalculation.vapourModel();
     mBulkVolume = homogeneous.molarVolume();
-    mCalculation.calculateBulkDensity(mTh + kCelsiusOffset, mPh,
+    mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
                                       homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
     *T = celsius(mOil->currentTemperature());
     *P = mPh;
@@ -274,7 +274,7 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     *P = mOil->currentPressure() * kBarPerPascal;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
-    if (*T < mTmin || *T + kCelsiusOffset > mTmax || *P > mPmax)
+    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
@@ -283,7 +283,7 @@ void IsochoreTracer::firstIsochor1Point(double* T, double* P)
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mTh + kCelsiusOffset, mBulkVolume);
+    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mTh + kKelvinOffset, mBulkVolume);
     *T = celsius(mOnePhase->temperatureK());
     *P = pressure * kBarPerPascal;
     mPh = *P;
@@ -338,7 +338,7 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
     Oil* oil = calculation.engine();
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction
-        && oil->solve(problem_type::fixed_T_and_Fv, Th + kCelsiusOffset, kDewPointVapourFraction,
+        && oil->solve(problem_type::fixed_T_and_Fv, Th + kKelvinOffset, kDewPointVapourFraction,
                       Oil::Start::from_ideal_mixture)
                == equilibrium_failure::none)
         Ph = oil->currentPressure() * kBarPerPascal;
