@@ -109,6 +109,11 @@ TEST(FluidPropertiesPanelTest, AnEmptyConditionFieldWritesNoReportAndNamesTheFie
     PropertiesFixture f;
     f.showPlotWithAMarker();
     const auto& c = f.panel->controls();
+    // The shared panel keeps what an earlier case typed.
+    for (NumberField* field : {c.trapTemperature, c.trapPressure, c.flashTemperature, c.flashPressure}) {
+        field->setText(QString());
+        field->takeTypedText();
+    }
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     log->window();
     const QString before = log->textView()->toPlainText();
