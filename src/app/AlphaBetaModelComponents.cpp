@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary component)
+void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary& component)
 {
     constexpr double kBarPerPascal = 1e-5;
     constexpr double kCm3PerM3 = 1e6;
