@@ -2,6 +2,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "numeric/Units.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 
@@ -471,7 +472,7 @@ void BM_TrappingPressure(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(200 + 273.15));
+        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(200 + units::kKelvinOffset));
 }
 BENCHMARK(BM_TrappingPressure)->Unit(benchmark::kMicrosecond);
 

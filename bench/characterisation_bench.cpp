@@ -5,6 +5,7 @@
 #include "characterisation/FluidTestChain.h"
 #include "characterisation/Lumping.h"
 #include "characterisation/SplittingMethods.h"
+#include "numeric/Units.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ Dictionary fluidWith40HeavyComponents()
         Dictionary component{{"mole", 2.0},
                              {"mw", getRiaziAlSahhafMolarWeight(n)},
                              {"SG", getRiaziAlSahhafSG(n)},
-                             {"Tb", getRiaziAlSahhafTb(n) - 273.15}};
+                             {"Tb", getRiaziAlSahhafTb(n) - units::kKelvinOffset}};
         setComponentName(QStringLiteral("C%1").arg(n), component, CorrelationCode::jianzhong0);
         components.append(component);
     }

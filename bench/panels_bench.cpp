@@ -7,6 +7,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
 #include "calc/CPhaseDiagram.h"
+#include "numeric/Units.h"
 #include "panels/CAlphaBetaCalcPanel.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/PhaseDiagIsochorsPage.h"
@@ -220,11 +221,10 @@ void BM_AlphaBetaCurveThroughTheCalculationPanel(benchmark::State& state)
     auto* document = static_cast<CAlphaBetaPlotDocument*>(made.get());
     controller.addDocument(std::move(made));
     CAlphaBetaCalcPanel panel;
-    constexpr double kKelvin = 273.15;
     double longestTurnMs = 0;
     int turns = 0;
     for (auto _ : state) {
-        document->prepareCalculation(100 + kKelvin, 20 + kKelvin, 0.10, 0, 0, 0, Homogenisation::toLiquid,
+        document->prepareCalculation(100 + units::kKelvinOffset, 20 + units::kKelvinOffset, 0.10, 0, 0, 0, Homogenisation::toLiquid,
                                      QStringLiteral("bench"), std::nullopt);
         auto timed = std::make_shared<TimedCalculation>(calculationOfDocument(document));
         panel.setCalculation(timed);

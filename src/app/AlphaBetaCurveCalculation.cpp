@@ -8,6 +8,7 @@
 #include "app/Ports.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/Color.h"
 #include "platform/DocumentController.h"
@@ -19,36 +20,30 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr int kCurveCapacityHint = 40;
 // More points than any curve of the model has (beta 0 to 1 in steps of at least 0.001):
 // a curve that reaches it is ended.
 constexpr int kMostCurvePoints = 5000;
 
-// Numbers of the equilibrium failures that have an alert.
-constexpr int kErrorGeneral = 1;
-constexpr int kErrorCritical = 5;
-constexpr int kErrorLiquidLiquidGas = 6;
-constexpr int kErrorNoLiquid = 7;
-constexpr int kErrorNoGas = 8;
-
+// A stored curve ended at the failure: where the failure marks a critical point or
+// liquid-liquid-gas equilibria, the alert says so.
 void alertWhenCurveStored(equilibrium_failure failure)
 {
-    const int errorIndex = code_number(failure);
-    if (errorIndex == kErrorCritical)
-        Msg_AlphaBetaCurveCritical();
-    else if (errorIndex == kErrorLiquidLiquidGas)
-        Msg_AlphaBetaCurveLLGEx();
+    switch (failure) {
+    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
+    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLGEx(); break;
+    default: break;
+    }
 }
 
 void alertWhenCurveDropped(equilibrium_failure failure)
 {
-    switch (code_number(failure)) {
-    case kErrorGeneral: Msg_AlphaBetaCurveError(); break;
-    case kErrorCritical: Msg_AlphaBetaCurveCritical(); break;
-    case kErrorLiquidLiquidGas: Msg_AlphaBetaCurveLLG(); break;
-    case kErrorNoLiquid: Msg_AlphaBetaCurveNoLiquid(); break;
-    case kErrorNoGas: Msg_AlphaBetaCurveNoGas(); break;
+    switch (failure) {
+    case equilibrium_failure::solve_failed: Msg_AlphaBetaCurveError(); break;
+    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
+    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLG(); break;
+    case equilibrium_failure::no_liquid_homogenization: Msg_AlphaBetaCurveNoLiquid(); break;
+    case equilibrium_failure::no_initial_estimate: Msg_AlphaBetaCurveNoGas(); break;
     default: break;
     }
 }
@@ -135,7 +130,7 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
 // Why the prepared inclusion cannot give a curve; empty when it can.
 QString CAlphaBetaPlotDocument::inclusionRefusal() const
 {
-    return inclusionAlert(mEngine->getTh() - kKelvinOffset, mEngine->getTfv() - kKelvinOffset, mEngine->getFv() * 100,
+    return inclusionAlert(mEngine->getTh() - units::kKelvinOffset, mEngine->getTfv() - units::kKelvinOffset, mEngine->getFv() * 100,
                           mEngine->getCO2() * 100, mEngine->getN2() * 100, mEngine->getH2S() * 100);
 }
 
@@ -164,9 +159,9 @@ AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, dou
 Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& inclusion)
 {
     Dictionary curve{{inclusionkey::name, mCurveName},
-                     {inclusionkey::Th, mEngine->getTh() - kKelvinOffset},
+                     {inclusionkey::Th, mEngine->getTh() - units::kKelvinOffset},
                      {inclusionkey::Fv, mEngine->getFv() * 100},
-                     {inclusionkey::Tv, mEngine->getTfv() - kKelvinOffset},
+                     {inclusionkey::Tv, mEngine->getTfv() - units::kKelvinOffset},
                      {inclusionkey::CO2, mEngine->getCO2() * 100},
                      {inclusionkey::N2, mEngine->getN2() * 100},
                      {inclusionkey::H2S, mEngine->getH2S() * 100},

@@ -7,6 +7,7 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "plot/CPlotView.h"
@@ -20,9 +21,6 @@ namespace quorvel {
 namespace {
 
 constexpr double kPercent = 0.01;  // the points keep their gases in mole percent
-constexpr double kKelvinOffset = 273.15;
-constexpr double kBarPerPascal = 1e-5;
-constexpr double kCm3PerM3 = 1e6;
 
 // The calculation interface of a point's alpha-beta fluid.
 class PointFluid
@@ -84,8 +82,8 @@ void appendComponentTable(CLogWindow* log, const Dictionary& point)
     for (int i = 0; i < count; ++i)
         log->appendText(formatString("\t%12s %12.4f %12.2f %12.2f %12.2f %12.2f %12.2f %12.4f\n",
                                      model.getComponentName(i), model.getMoleFraction(i) * 100, model.getMw(i),
-                                     engine.specificGravity()[i], engine.criticalTemperature()[i] - kKelvinOffset,
-                                     engine.criticalPressure()[i] * kBarPerPascal, model.getVc(i) * kCm3PerM3,
+                                     engine.specificGravity()[i], engine.criticalTemperature()[i] - units::kKelvinOffset,
+                                     engine.criticalPressure()[i] * units::kBarPerPascal, model.getVc(i) * units::kCm3PerCubicMetre,
                                      model.getOmega(i))
                             .toUtf8()
                             .constData());

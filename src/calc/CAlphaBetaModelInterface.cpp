@@ -58,8 +58,8 @@ void CAlphaBetaModelInterface::setInputParameters(double ThCelsius, double TfvCe
                                                   double CO2Percent, double N2Percent, double H2SPercent,
                                                   Homogenisation homogenisation)
 {
-    Th = ThCelsius + kCelsiusOffset;
-    Tfv = TfvCelsius + kCelsiusOffset;
+    Th = ThCelsius + kKelvinOffset;
+    Tfv = TfvCelsius + kKelvinOffset;
     Fv = FvPercent * kPercent;
     CO2 = CO2Percent * kPercent;
     N2 = N2Percent * kPercent;
@@ -118,7 +118,7 @@ void CAlphaBetaModelInterface::acceptPoint(double* alphaOut, double* betaOut, do
 
 QString CAlphaBetaModelInterface::inputRefusal() const
 {
-    return inclusionAlert(Th - kCelsiusOffset, Tfv - kCelsiusOffset, Fv / kPercent, CO2 / kPercent, N2 / kPercent,
+    return inclusionAlert(Th - kKelvinOffset, Tfv - kKelvinOffset, Fv / kPercent, CO2 / kPercent, N2 / kPercent,
                           H2S / kPercent);
 }
 

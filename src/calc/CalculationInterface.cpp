@@ -101,7 +101,7 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
         const ComponentRecord component = value.toDictionary();
         // An absent critical temperature would read as 0 degrees Celsius: refused too.
         const bool hasTc = component.contains(componentkey::tc);
-        if (!hasTc || !(component.doubleValue(componentkey::tc) + kCelsiusOffset > 0)
+        if (!hasTc || !(component.doubleValue(componentkey::tc) + kKelvinOffset > 0)
             || !(component.doubleValue(componentkey::pc) > 0))
             return "component \"" + component.stringValue(componentkey::name).toStdString()
                    + "\" needs a critical temperature above 0 K and a critical pressure above 0";
@@ -140,7 +140,7 @@ bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRe
 void CalculationInterface::writeComponent(int i, const ComponentRecord& component)
 {
     const auto read = [&](const QString& key) { return component.doubleValue(key); };
-    const double Tc = read(componentkey::tc) + kCelsiusOffset;
+    const double Tc = read(componentkey::tc) + kKelvinOffset;
     const double Pc = read(componentkey::pc) * kPascalPerBar;
     const double omega = read(componentkey::omega);
     const double mw = read(componentkey::mw);
@@ -148,7 +148,7 @@ void CalculationInterface::writeComponent(int i, const ComponentRecord& componen
     const std::optional<double> slope =
         component.contains(componentkey::slope) ? std::optional(read(componentkey::slope)) : std::nullopt;
     oil->setComponentConstants(static_cast<short>(i),
-                               {Tc, Pc, omega, mw, Vc, read(componentkey::sg), read(componentkey::tb) + kCelsiusOffset,
+                               {Tc, Pc, omega, mw, Vc, read(componentkey::sg), read(componentkey::tb) + kKelvinOffset,
                                 component.intValue(componentkey::nc), correlationCodeFromNumber(component.intValue(componentkey::corr)),
                                 slope},
                                *liquidPhase, *vapourPhase);

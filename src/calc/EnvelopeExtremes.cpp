@@ -123,7 +123,7 @@ double valueAtZero(const std::vector<double>& at, const std::vector<double>& val
 CalculationInterface::SaturationState CalculationInterface::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {point.T() + kCelsiusOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
+    return {point.T() + kKelvinOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
@@ -174,7 +174,7 @@ void CalculationInterface::refineBranchMaximum(CIsopleth& branch, bool liquidBra
     // The cricondenbar is solved in temperature, the cricondentherm in pressure.
     const bool fixedTemperature = inPressure;
     const auto variable = [&](const CIsoplethPoint& p) {
-        return fixedTemperature ? p.T() + kCelsiusOffset : p.P() * kPascalPerBar;
+        return fixedTemperature ? p.T() + kKelvinOffset : p.P() * kPascalPerBar;
     };
     std::vector<SaturationState> known;
     for (std::size_t i = *top - 1; i <= *top + 1; ++i)
@@ -246,7 +246,7 @@ std::optional<CalculationInterface::CriticalState> CalculationInterface::refineC
             if (!p.isOrdinary() || static_cast<int>(p.otherz().size()) != n || !wellPlaced(side, lnKOf(p.otherz())))
                 return std::nullopt;
             side.lnK.push_back(lnKOf(p.otherz()));
-            side.T.push_back(p.T() + kCelsiusOffset);
+            side.T.push_back(p.T() + kKelvinOffset);
             side.P.push_back(p.P() * kPascalPerBar);
         }
     }

@@ -148,7 +148,7 @@ void CalculationInterface::calculateIsochorsLimits(const CIsopleth* liquid, cons
     const Extent l = extentOf(liquid);
     const Extent v = extentOf(vapour);
     Tmin = std::min(l.minT, v.minT);
-    Tmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kCelsiusOffset;
+    Tmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kKelvinOffset;
     Pmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
@@ -211,10 +211,10 @@ isochor_result CalculationInterface::firstIsochor2Point(double* T, double* P)
 
     const double saturation = homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
     if (twoCrossings) {
-        oil->temperature(Th + kCelsiusOffset);
+        oil->temperature(Th + kKelvinOffset);
         error = oil->solve(problem_type::fixed_P_and_Fv, Ph, saturation, Oil::Start::new_curve);
     } else {
-        error = oil->solve(problem_type::fixed_T_and_Fv, Th + kCelsiusOffset, saturation, Oil::Start::new_curve);
+        error = oil->solve(problem_type::fixed_T_and_Fv, Th + kKelvinOffset, saturation, Oil::Start::new_curve);
     }
     if (error != equilibrium_failure::none)
         return isochor_result::start_failed;
@@ -224,8 +224,8 @@ isochor_result CalculationInterface::firstIsochor2Point(double* T, double* P)
     const FluidPhase& homogeneous = homogenisesToLiquid() ? *liquidPhase : *vapourPhase;
     bulkVolume = homogeneous.molarVolume();
     bulkMolarWeight = homogeneous.calculate_molar_weight();
-    bulkDensity0 = bulkMolarWeight / (bulkVolume * 1e6);
-    calculateBulkDensity(Th + kCelsiusOffset, Ph, homogeneousPhaseModel());
+    bulkDensity0 = bulkMolarWeight / (bulkVolume * kCm3PerCubicMetre);
+    calculateBulkDensity(Th + kKelvinOffset, Ph, homogeneousPhaseModel());
     bulkDensity1 = oil->bulkDensityStandingKatz();
     *T = celsius(oil->currentTemperature());
     *P = Ph;
@@ -271,7 +271,7 @@ step_code CalculationInterface::nextIsochor2Point(double* T, double* P)
     *P = oil->currentPressure() * kBarPerPascal;
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
-    if (*T < Tmin || *T + kCelsiusOffset > Tmax || *P > Pmax)
+    if (*T < Tmin || *T + kKelvinOffset > Tmax || *P > Pmax)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
@@ -284,7 +284,7 @@ void CalculationInterface::firstIsochor1Point(double* T, double* P)
     for (short i = 0; i < static_cast<short>(xref.size()); ++i)
         currentPhase->composition_of_component(i, xref[i]);
     currentPhase->volume(bulkVolume);
-    currentPhase->temperature(Th + kCelsiusOffset);
+    currentPhase->temperature(Th + kKelvinOffset);
     currentPhase->calculate_pressure();
     *T = celsius(currentPhase->temperatureK());
     *P = currentPhase->pressurePa() * kBarPerPascal;
@@ -347,7 +347,7 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
     const bool fromVapourFraction = !homogenisesToLiquid() && fluidCameFromInclusion(*diagram, inclusion, ThC);
     if (fromVapourFraction
-        && oil->solve(problem_type::fixed_T_and_Fv, ThC + kCelsiusOffset, kDewPointVapourFraction,
+        && oil->solve(problem_type::fixed_T_and_Fv, ThC + kKelvinOffset, kDewPointVapourFraction,
                       Oil::Start::from_ideal_mixture)
                == equilibrium_failure::none)
         setPh(oil->currentPressure() * kBarPerPascal);

@@ -161,7 +161,7 @@ equilibrium_failure CalculationInterface::firstLLGIsoplethPoint(double startT, d
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
-    error = oil->solve(problem_type::fixed_T_and_P, startT + kCelsiusOffset, kLLGSearchPressure,
+    error = oil->solve(problem_type::fixed_T_and_P, startT + kKelvinOffset, kLLGSearchPressure,
                        Oil::Start::new_curve);
     if (error == equilibrium_failure::none) {
         oil->save();

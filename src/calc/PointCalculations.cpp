@@ -29,7 +29,7 @@ double CalculationInterface::calculateSaturation(double T, SaturationKind kind)
 {
     if (!isEngineReady())
         return kSaturationFailure;
-    const equilibrium_failure outcome = oil->solve(problem_type::fixed_T_and_Fv, T + kCelsiusOffset,
+    const equilibrium_failure outcome = oil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset,
                                                    saturationVapourFraction(kind), Oil::Start::from_ideal_mixture);
     return outcome == equilibrium_failure::none ? oil->currentPressure() * kBarPerPascal : kSaturationFailure;
 }
@@ -84,8 +84,8 @@ bool CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kin
         const ComponentData data = flashedComponentData(i);
         ComponentRecord component;
         component.setValue(componentkey::name, QString::fromStdString(oil->componentName()[i]));
-        component.setValue(componentkey::tc, data.Tc - kCelsiusOffset);
-        component.setValue(componentkey::tb, oil->boilingTemperature()[i] - kCelsiusOffset);
+        component.setValue(componentkey::tc, data.Tc - kKelvinOffset);
+        component.setValue(componentkey::tb, oil->boilingTemperature()[i] - kKelvinOffset);
         component.setValue(componentkey::pc, data.Pc * kBarPerPascal);
         component.setValue(componentkey::vc, data.Vc);
         component.setValue(componentkey::omega, data.omega);

@@ -71,7 +71,7 @@ public:
                                 double T, double P)
     {
         line(temperatureFormat, T, celsius(T), fahrenheit(T), rankine(T));
-        line(pressureFormat, P, P / kBarPerPsi);
+        line(pressureFormat, P, P / kBarPerPsia);
     }
 
 private:
@@ -107,7 +107,7 @@ void CalculationInterface::printBulkProperties(double T, double P)
         if (oil->failureCode() == equilibrium_failure::none) {
             const double bubble = oil->currentPressure() * kBarPerPascal;
             report.line("\n");
-            report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kBarPerPsi);
+            report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kBarPerPsia);
         }
     }
     report.line("\n");

@@ -1,5 +1,7 @@
 #include "calc/QuantityRules.h"
 
+#include "numeric/Units.h"
+
 #include <QObject>
 
 #include <charconv>
@@ -11,7 +13,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kAbsoluteZero = -273.15;  // degrees Celsius
+constexpr double kAbsoluteZero = -units::kKelvinOffset;  // degrees Celsius
 constexpr double kWholePercent = 100;
 constexpr double kLargest = std::numeric_limits<double>::max();
 

@@ -3,6 +3,7 @@
 #include "calc/CalculationInterface.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/SplittingFramework.h"
+#include "numeric/Units.h"
 #include "thermo/AlphaBetaModel.h"
 #include "thermo/Oil1.h"
 
@@ -179,7 +180,7 @@ bool MontelModelEx::evaluateAt(double trialAlpha, double trialBeta, bool& failed
         interface->setH2S(H2S);
         interface->finalize();
         readModelComposition();
-        Pcal = interface->calculateSaturation(Texp - 273.15, saturationKind);
+        Pcal = interface->calculateSaturation(Texp - units::kKelvinOffset, saturationKind);
         ++saturationSolves;
         haveEvaluated = true;
     }

@@ -2,6 +2,7 @@
 
 #include "calc/FluidRecordKeys.h"
 #include "numeric/Secant.h"
+#include "numeric/Units.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ namespace quorvel {
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double kAtmosphereInBar = 1.01325;
-constexpr double kAtmosphereInPsia = 14.7;
 
 // A molar weight or gravity a correlation can work from (an absent key reads as 0).
 bool usable(double input) { return std::isfinite(input) && input > 0; }
@@ -34,8 +33,8 @@ std::optional<MwAndSG> readMwAndSG(const Dictionary& component)
     return inputs;
 }
 
-double rankineToCelsius(double rankine) { return kelvinToCelsius(rankine / kRankinePerKelvin); }
-double celsiusToRankine(double celsius) { return celsiusToKelvin(celsius) * kRankinePerKelvin; }
+double rankineToCelsius(double rankine) { return kelvinToCelsius(rankine / units::kRankinePerKelvin); }
+double celsiusToRankine(double celsius) { return celsiusToKelvin(celsius) * units::kRankinePerKelvin; }
 
 // Riazi and Daubert's form a M^b S^c exp(d M + e S + f M S).
 struct RiaziDaubertCoefficients
@@ -63,7 +62,7 @@ double leeKeslerPc(double T, double S)  // bar
     const double lnPc = 8.3634 - 0.0566 / S - (0.24244 + 2.2898 / S + 0.11857 / (S * S)) * 1e-3 * T +
                         (1.4685 + 3.648 / S + 0.47227 / (S * S)) * 1e-7 * T * T -
                         (0.42019 + 1.6977 / (S * S)) * 1e-10 * T * T * T;
-    return std::exp(lnPc) * kBarPerPsia;
+    return std::exp(lnPc) * units::kBarPerPsia;
 }
 
 // Kesler-Lee acentric factor from the reduced boiling point; the vapour-pressure form
@@ -72,7 +71,7 @@ double leeKeslerOmega(double Tbr, double Kw, double PcBar)
 {
     if (Tbr < 0.8) {
         const double Tbr6 = std::pow(Tbr, 6);
-        return (-std::log(PcBar / kAtmosphereInBar) - 5.92714 + 6.09648 / Tbr + 1.28862 * std::log(Tbr) -
+        return (-std::log(PcBar / units::kBarPerAtmosphere) - 5.92714 + 6.09648 / Tbr + 1.28862 * std::log(Tbr) -
                 0.169347 * Tbr6) /
                (15.2518 - 15.6875 / Tbr - 13.4721 * std::log(Tbr) + 0.43577 * Tbr6);
     }
@@ -113,7 +112,7 @@ double twuFactor(double f)
 
 double LeeKeslerMw::equationForCalculateTb(double T, void*)
 {
-    const double R = kRankinePerKelvin * T;
+    const double R = units::kRankinePerKelvin * T;
     const double S = SG;
     const double M = 9486.4 * S - 12272.6 + (4.6523 - 3.3287 * S) * R +
                      (1 - 0.77084 * S - 0.02058 * S * S) * (1.3437 - 720.79 / R) * 1e7 / R +
@@ -130,20 +129,20 @@ double TwuMw::equationForCalculateMw(double M, void*)
     return Tb - twuParaffinTb(M);
 }
 
-double getRiaziDaubertTb(double mw, double SG) { return riaziDaubert(kRiaziDaubertTb, mw, SG) / kRankinePerKelvin; }
-double getRiaziDaubertTc(double mw, double SG) { return riaziDaubert(kRiaziDaubertTc, mw, SG) / kRankinePerKelvin; }
-double getRiaziDaubertPc(double mw, double SG) { return riaziDaubert(kRiaziDaubertPc, mw, SG) * kBarPerPsia; }
+double getRiaziDaubertTb(double mw, double SG) { return riaziDaubert(kRiaziDaubertTb, mw, SG) / units::kRankinePerKelvin; }
+double getRiaziDaubertTc(double mw, double SG) { return riaziDaubert(kRiaziDaubertTc, mw, SG) / units::kRankinePerKelvin; }
+double getRiaziDaubertPc(double mw, double SG) { return riaziDaubert(kRiaziDaubertPc, mw, SG) * units::kBarPerPsia; }
 double getRiaziDaubertVc(double mw, double SG)
 {
-    return riaziDaubert(kRiaziDaubertVc, mw, SG) * kCubicMetrePerKgPerFt3PerLb;
+    return riaziDaubert(kRiaziDaubertVc, mw, SG) * units::kCubicMetrePerKgPerFt3PerLb;
 }
 
 double getEdmisterOmega(double Tc, double Pc, double Tb)
 {
     const double TcR = celsiusToRankine(Tc);
     const double TbR = celsiusToRankine(Tb);
-    const double PcPsia = Pc / kBarPerPsia;
-    return 3 * std::log10(PcPsia / kAtmosphereInPsia) / (7 * (TcR / TbR - 1)) - 1;
+    const double PcPsia = Pc / units::kBarPerPsia;
+    return 3 * std::log10(PcPsia / units::kPsiaPerAtmosphere) / (7 * (TcR / TbR - 1)) - 1;
 }
 
 double calculateLeeKeslerTb(double mw, double SG)
@@ -167,7 +166,7 @@ CorrelationStatus applyRiaziDaubertCorrelation(Dictionary& component)
     return writeCorrelationResult(component,
                                   {{componentkey::tc, kelvinToCelsius(getRiaziDaubertTc(M, S))},
                                    {componentkey::pc, getRiaziDaubertPc(M, S)},
-                                   {componentkey::vc, M * kSpecificToMolarVolume * getRiaziDaubertVc(M, S)},
+                                   {componentkey::vc, M * units::kCm3PerLitre * getRiaziDaubertVc(M, S)},
                                    {componentkey::tb, kelvinToCelsius(getRiaziDaubertTb(M, S))}},
                                   CorrelationCode::riaziDaubert);
 }
@@ -187,7 +186,7 @@ CorrelationStatus applyLeeKeslerCorrelation(Dictionary& component)
         return CorrelationStatus::InvalidResult;
     const auto [M, S] = *inputs;
     const double Tb = calculateLeeKeslerTb(M, S);
-    const double T = kRankinePerKelvin * Tb;
+    const double T = units::kRankinePerKelvin * Tb;
     const double Tc = leeKeslerTc(T, S);
     const double Pc = leeKeslerPc(T, S);
     const double omega = leeKeslerOmega(T / Tc, std::cbrt(T) / S, Pc);
@@ -221,7 +220,7 @@ CorrelationStatus applyCavettCorrelation(Dictionary& component)
     const double S = component.doubleValue(componentkey::sg);
     if (!usable(S))
         return CorrelationStatus::InvalidResult;
-    const double T = kRankinePerKelvin * component.doubleValue(componentkey::tb) + 32;  // degrees F
+    const double T = units::kRankinePerKelvin * component.doubleValue(componentkey::tb) + units::kFahrenheitAtZeroCelsius;  // degrees F
     const double API = 141.5 / S - 131.5;
     const double Tc = 768.071 + 1.7134 * T - 0.0010834 * T * T + 3.889e-7 * T * T * T - 0.0089213 * T * API +
                       5.3095e-6 * T * T * API + 3.2712e-8 * T * T * API * API;  // degrees R
@@ -229,7 +228,7 @@ CorrelationStatus applyCavettCorrelation(Dictionary& component)
                            2.0876e-5 * T * API + 1.1048e-8 * T * T * API + 1.395e-10 * T * T * API * API -
                            4.827e-8 * T * API * API;  // psia
     return writeCorrelationResult(
-        component, {{componentkey::tc, rankineToCelsius(Tc)}, {componentkey::pc, std::pow(10, log10Pc) * kBarPerPsia}},
+        component, {{componentkey::tc, rankineToCelsius(Tc)}, {componentkey::pc, std::pow(10, log10Pc) * units::kBarPerPsia}},
         CorrelationCode::cavett);
 }
 
@@ -240,7 +239,7 @@ CorrelationStatus applyPedersenCorrelation(Dictionary& component)
         return CorrelationStatus::InvalidResult;
     const auto [M, S] = *inputs;
     const double Tc = 163.12 * S + 86.052 * std::log(M) + 0.43475 * M - 1877.4 / M;  // K
-    const double Pc = kAtmosphereInBar * std::exp(-0.13408 + 2.5019 * S + 208.46 / M - 3987.2 / (M * M));
+    const double Pc = units::kBarPerAtmosphere * std::exp(-0.13408 + 2.5019 * S + 208.46 / M - 3987.2 / (M * M));
     // omega from the SRK slope m = 0.48 + 1.574 omega - 0.176 omega^2, the smaller root.
     const double m = 0.7431 + 0.0048122 * M + 0.0096707 * S - 3.7184e-6 * M * M;
     const double p = 1.574 / -0.176;
@@ -287,8 +286,8 @@ CorrelationStatus applyTwuCorrelation(Dictionary& component)
 
     return writeCorrelationResult(component,
                                   {{componentkey::tc, rankineToCelsius(Tc)},
-                                   {componentkey::pc, Pc * kBarPerPsia},
-                                   {componentkey::vc, Vc * kCubicMetrePerKgPerFt3PerLb * kSpecificToMolarVolume},
+                                   {componentkey::pc, Pc * units::kBarPerPsia},
+                                   {componentkey::vc, Vc * units::kCubicMetrePerKgPerFt3PerLb * units::kCm3PerLitre},
                                    {componentkey::mw, M}},
                                   CorrelationCode::twu);
 }

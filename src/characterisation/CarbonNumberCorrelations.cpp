@@ -3,6 +3,7 @@
 #include "calc/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
+#include "numeric/Units.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>
@@ -63,12 +64,12 @@ struct CarbonNumberSource
 
 const CarbonNumberSource kKatzFiroozabadiTable{
     kKatzFiroozabadiRange, getKatzFiroozabadiMolarWeight, getKatzFiroozabadiTc, getKatzFiroozabadiPc,
-    [](int n) { return getKatzFiroozabadiMolarWeight(n) * kSpecificToMolarVolume * getKatzFiroozabadiVc(n); },
+    [](int n) { return getKatzFiroozabadiMolarWeight(n) * units::kCm3PerLitre * getKatzFiroozabadiVc(n); },
     getKatzFiroozabadiSG, getKatzFiroozabadiTb, getKatzFiroozabadiOmega};
 
 const CarbonNumberSource kAhmedTable{
     kAhmedRange, getAhmedMolarWeight, getAhmedTc, getAhmedPc,
-    [](int n) { return getAhmedMolarWeight(n) * kSpecificToMolarVolume * getAhmedVc(n); },
+    [](int n) { return getAhmedMolarWeight(n) * units::kCm3PerLitre * getAhmedVc(n); },
     getAhmedSG, getAhmedTb, getAhmedOmega};
 
 const CarbonNumberSource kRiaziAlSahhafTable{
@@ -248,9 +249,9 @@ CorrelationStatus applyMontelCorrelation(Dictionary& component)
     const double Vc = 2.5558574518639996 * Tc / Pc;                  // m3/mol
     return writeCorrelationResult(component,
                                   {{componentkey::tc, kelvinToCelsius(Tc)},
-                                   {componentkey::pc, Pc * 1e-5},
+                                   {componentkey::pc, Pc * units::kBarPerPascal},
                                    {componentkey::omega, omega},
-                                   {componentkey::vc, Vc * 1e6}},
+                                   {componentkey::vc, Vc * units::kCm3PerCubicMetre}},
                                   CorrelationCode::montel);
 }
 

@@ -1,6 +1,7 @@
 #include "characterisation/CarbonNumberTables.h"
 
 #include "characterisation/ComponentRecord.h"
+#include "numeric/Units.h"
 
 #include <array>
 
@@ -154,13 +155,13 @@ double ahmed(const AhmedCoefficients& a, int n)
 }  // namespace
 
 double getKatzFiroozabadiMolarWeight(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::mw); }
-double getKatzFiroozabadiTb(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Tb) / kRankinePerKelvin; }
+double getKatzFiroozabadiTb(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Tb) / units::kRankinePerKelvin; }
 double getKatzFiroozabadiSG(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::SG); }
-double getKatzFiroozabadiTc(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Tc) / kRankinePerKelvin; }
-double getKatzFiroozabadiPc(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Pc) * kBarPerPsia; }
+double getKatzFiroozabadiTc(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Tc) / units::kRankinePerKelvin; }
+double getKatzFiroozabadiPc(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::Pc) * units::kBarPerPsia; }
 double getKatzFiroozabadiVc(int n)
 {
-    return column(kKatzFiroozabadi, n, &CarbonNumberRow::volume) * kCubicMetrePerKgPerFt3PerLb;
+    return column(kKatzFiroozabadi, n, &CarbonNumberRow::volume) * units::kCubicMetrePerKgPerFt3PerLb;
 }
 double getKatzFiroozabadiOmega(int n) { return column(kKatzFiroozabadi, n, &CarbonNumberRow::omega); }
 
@@ -173,11 +174,11 @@ double getRiaziAlSahhafDc(int n) { return column(kRiaziAlSahhaf, n, &CarbonNumbe
 double getRiaziAlSahhafOmega(int n) { return column(kRiaziAlSahhaf, n, &CarbonNumberRow::omega); }
 
 double getAhmedMolarWeight(int n) { return ahmed(kAhmedMw, n); }
-double getAhmedTb(int n) { return ahmed(kAhmedTb, n) / kRankinePerKelvin; }
+double getAhmedTb(int n) { return ahmed(kAhmedTb, n) / units::kRankinePerKelvin; }
 double getAhmedSG(int n) { return ahmed(kAhmedSG, n); }
-double getAhmedTc(int n) { return ahmed(kAhmedTc, n) / kRankinePerKelvin; }
-double getAhmedPc(int n) { return ahmed(kAhmedPc, n) * kBarPerPsia; }
-double getAhmedVc(int n) { return ahmed(kAhmedVc, n) * kCubicMetrePerKgPerFt3PerLb; }
+double getAhmedTc(int n) { return ahmed(kAhmedTc, n) / units::kRankinePerKelvin; }
+double getAhmedPc(int n) { return ahmed(kAhmedPc, n) * units::kBarPerPsia; }
+double getAhmedVc(int n) { return ahmed(kAhmedVc, n) * units::kCubicMetrePerKgPerFt3PerLb; }
 double getAhmedOmega(int n) { return ahmed(kAhmedOmega, n); }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // and the outcome of a correlation applied to a record.
 
 #include "calc/FluidRecordKeys.h"
+#include "numeric/Units.h"
 #include "platform/Value.h"
 #include "thermo/CorrelationCodes.h"
 
@@ -12,15 +13,9 @@
 namespace quorvel {
 
 // Records hold degrees Celsius, bar, cm3/mol and g/mol; the correlations work in
-// kelvin or degrees Rankine, psia and ft3/lb.
-inline constexpr double kKelvinOffset = 273.15;         // K = degrees C + 273.15
-inline constexpr double kRankinePerKelvin = 1.8;        // degrees R = 1.8 K
-inline constexpr double kBarPerPsia = 0.068948;
-inline constexpr double kCubicMetrePerKgPerFt3PerLb = 0.062428;
-inline constexpr double kSpecificToMolarVolume = 1000;  // (m3/kg) x (g/mol) x 1000 = cm3/mol
-
-inline double kelvinToCelsius(double kelvin) { return kelvin - kKelvinOffset; }
-inline double celsiusToKelvin(double celsius) { return celsius + kKelvinOffset; }
+// kelvin or degrees Rankine, psia and ft3/lb (numeric/Units.h).
+inline double kelvinToCelsius(double kelvin) { return kelvin - units::kKelvinOffset; }
+inline double celsiusToKelvin(double celsius) { return celsius + units::kKelvinOffset; }
 
 // What a correlation did to the record it was given.
 enum class CorrelationStatus {

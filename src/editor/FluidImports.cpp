@@ -5,6 +5,7 @@
 #include "characterisation/MeasuredPoint.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
@@ -194,7 +195,7 @@ struct PhysicalRange
 constexpr PhysicalRange kMolePercent{0, 100, true};
 constexpr PhysicalRange kMolarWeight{0, 10000, false};  // g/mol
 constexpr PhysicalRange kSpecificGravity{0, 3, false};
-constexpr PhysicalRange kCelsius{-273.15, 2000, false};
+constexpr PhysicalRange kCelsius{-units::kKelvinOffset, 2000, false};
 constexpr PhysicalRange kBar{0, 10000, false};
 constexpr PhysicalRange kCriticalVolume{0, 100000, false};  // cm3/mol
 constexpr PhysicalRange kAcentricFactor{-1, 5, false};

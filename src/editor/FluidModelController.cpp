@@ -6,6 +6,7 @@
 #include "editor/EditorControls.h"
 #include "editor/LumpSplitSheets.h"
 #include "editor/SaturationCells.h"
+#include "numeric/Units.h"
 #include "platform/ActionNames.h"
 #include "platform/Pasteboard.h"
 #include "platform/ScreenPlacement.h"
@@ -219,8 +220,8 @@ QGroupBox* FluidModelController::makeSaturationBox(QWidget* parent)
     c.psatEditField1 = makeField(box, "mPsatEditField1");
     c.psatEditField0->setReadOnly(true);
     c.psatEditField1->setReadOnly(true);
-    c.spinTsat0 = makeStepper(box, "mSpinTsat0", -273.15, 1000, 1);
-    c.spinTsat1 = makeStepper(box, "mSpinTsat1", -459.67, 1832, 1);
+    c.spinTsat0 = makeStepper(box, "mSpinTsat0", -units::kKelvinOffset, 1000, 1);
+    c.spinTsat1 = makeStepper(box, "mSpinTsat1", -units::kRankineAtZeroFahrenheit, 1832, 1);
     c.satRadio = new QButtonGroup(box);
     c.satRadio->setObjectName("mSatRadio");
     auto* bubble = new QRadioButton(tr("Bubble point"), box);

@@ -5,6 +5,7 @@
 
 #include "calc/FluidRecordKeys.h"
 #include "characterisation/MeasuredPoint.h"
+#include "numeric/Units.h"
 #include "platform/Value.h"
 #include "thermo/CorrelationCodes.h"
 
@@ -61,23 +62,17 @@ bool correlationReadsKey(CorrelationCode code, const QString& key);
 
 // Units the editor shows besides the stored ones.
 namespace units {
-inline constexpr double kKelvinOffset = 273.15;
-inline constexpr double kRankinePerKelvin = 1.8;
-inline constexpr double kBarPerPsia = 0.068948;
-inline constexpr double kLbFt3PerGCm3 = 0.062428;  // density g/cm3 to lb/ft3
-inline constexpr double kCm3PerLitre = 1000;
-
 inline double kelvinOfCelsius(double t) { return t + kKelvinOffset; }
 inline double celsiusOfKelvin(double k) { return k - kKelvinOffset; }
 inline double rankineOfCelsius(double t) { return (t + kKelvinOffset) * kRankinePerKelvin; }
 inline double celsiusOfRankine(double r) { return r / kRankinePerKelvin - kKelvinOffset; }
-inline double fahrenheitOfCelsius(double t) { return t * 1.8 + 32; }
-inline double celsiusOfFahrenheit(double f) { return (f - 32) / 1.8; }
+inline double fahrenheitOfCelsius(double t) { return t * kRankinePerKelvin + kFahrenheitAtZeroCelsius; }
+inline double celsiusOfFahrenheit(double f) { return (f - kFahrenheitAtZeroCelsius) / kRankinePerKelvin; }
 inline double psiaOfBar(double p) { return p / kBarPerPsia; }
 inline double barOfPsia(double p) { return p * kBarPerPsia; }
 // Vc in ft3/lb from cm3/mol and the molar weight in g/mol, and back.
-inline double ft3PerLbOfVc(double vc, double mw) { return vc / kCm3PerLitre / mw / kLbFt3PerGCm3; }
-inline double vcOfFt3PerLb(double v, double mw) { return v * kLbFt3PerGCm3 * mw * kCm3PerLitre; }
+inline double ft3PerLbOfVc(double vc, double mw) { return vc / kCm3PerLitre / mw / kCubicMetrePerKgPerFt3PerLb; }
+inline double vcOfFt3PerLb(double v, double mw) { return v * kCubicMetrePerKgPerFt3PerLb * mw * kCm3PerLitre; }
 }  // namespace units
 
 }  // namespace quorvel

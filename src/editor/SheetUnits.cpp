@@ -1,5 +1,6 @@
 #include "editor/SheetUnits.h"
 
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/TabOrder.h"
 #include "widgets/NumberFields.h"
@@ -11,19 +12,9 @@
 
 namespace quorvel {
 
-namespace {
+using namespace units;
 
-constexpr double kBarPerPsia = 0.068948;
-constexpr double kPaPerPsia = 6894.8;
-constexpr double kMPaPerPsia = 0.0068948;
-constexpr double kPaPerBar = 100000;
-constexpr double kMPaPerBar = 0.1;
-constexpr double kBarPerMPa = 10;
-constexpr double kPaPerMPa = 1000000;
-constexpr double kKelvinOffset = 273.15;
-constexpr double kRankineOffset = 459.67;  // degrees Fahrenheit of 0 degrees Rankine
-constexpr double kFahrenheitPerKelvin = 1.8;
-constexpr double kFahrenheitZero = 32;
+namespace {
 
 bool isUnitNumber(int number)
 {
@@ -42,8 +33,8 @@ double barOfPressure(double p, PressureUnit unit)
 {
     switch (unit) {
     case PressureUnit::psia: return p * kBarPerPsia;
-    case PressureUnit::pa: return p / kPaPerBar;
-    case PressureUnit::mpa: return p * kBarPerMPa;
+    case PressureUnit::pa: return p / kPascalPerBar;
+    case PressureUnit::mpa: return p * kBarPerMegapascal;
     default: return p;
     }
 }
@@ -52,8 +43,8 @@ double kelvinOfTemperature(double t, TemperatureUnit unit)
 {
     switch (unit) {
     case TemperatureUnit::celsius: return t + kKelvinOffset;
-    case TemperatureUnit::fahrenheit: return (t - kFahrenheitZero) / kFahrenheitPerKelvin + kKelvinOffset;
-    case TemperatureUnit::rankine: return t / kFahrenheitPerKelvin;
+    case TemperatureUnit::fahrenheit: return (t - kFahrenheitAtZeroCelsius) / kRankinePerKelvin + kKelvinOffset;
+    case TemperatureUnit::rankine: return t / kRankinePerKelvin;
     default: return t;
     }
 }
@@ -67,26 +58,26 @@ double convertedPressure(double p, PressureUnit from, PressureUnit to)
     case bar:
         switch (to) {
         case psia: return p / kBarPerPsia;
-        case pa: return p * kPaPerBar;
-        default: return p * kMPaPerBar;
+        case pa: return p * kPascalPerBar;
+        default: return p * kMegapascalPerBar;
         }
     case psia:
         switch (to) {
         case bar: return p * kBarPerPsia;
-        case pa: return p * kPaPerPsia;
-        default: return p * kMPaPerPsia;
+        case pa: return p * kPascalPerPsia;
+        default: return p * kMegapascalPerPsia;
         }
     case pa:
         switch (to) {
-        case bar: return p / kPaPerBar;
-        case psia: return p / kPaPerPsia;
-        default: return p / kPaPerMPa;
+        case bar: return p / kPascalPerBar;
+        case psia: return p / kPascalPerPsia;
+        default: return p / kPascalPerMegapascal;
         }
     default:  // MPa
         switch (to) {
-        case bar: return p * kBarPerMPa;
-        case psia: return p / kMPaPerPsia;
-        default: return p * kPaPerMPa;
+        case bar: return p * kBarPerMegapascal;
+        case psia: return p / kMegapascalPerPsia;
+        default: return p * kPascalPerMegapascal;
         }
     }
 }
@@ -100,26 +91,26 @@ double convertedTemperature(double t, TemperatureUnit from, TemperatureUnit to)
     case kelvin:
         switch (to) {
         case celsius: return t - kKelvinOffset;
-        case fahrenheit: return (t - kKelvinOffset) * kFahrenheitPerKelvin + kFahrenheitZero;
-        default: return t * kFahrenheitPerKelvin;
+        case fahrenheit: return (t - kKelvinOffset) * kRankinePerKelvin + kFahrenheitAtZeroCelsius;
+        default: return t * kRankinePerKelvin;
         }
     case celsius:
         switch (to) {
         case kelvin: return t + kKelvinOffset;
-        case fahrenheit: return t * kFahrenheitPerKelvin + kFahrenheitZero;
-        default: return (t + kKelvinOffset) * kFahrenheitPerKelvin;
+        case fahrenheit: return t * kRankinePerKelvin + kFahrenheitAtZeroCelsius;
+        default: return (t + kKelvinOffset) * kRankinePerKelvin;
         }
     case fahrenheit:
         switch (to) {
-        case kelvin: return (t - kFahrenheitZero) / kFahrenheitPerKelvin + kKelvinOffset;
-        case celsius: return (t - kFahrenheitZero) / kFahrenheitPerKelvin;
-        default: return t + kRankineOffset;
+        case kelvin: return (t - kFahrenheitAtZeroCelsius) / kRankinePerKelvin + kKelvinOffset;
+        case celsius: return (t - kFahrenheitAtZeroCelsius) / kRankinePerKelvin;
+        default: return t + kRankineAtZeroFahrenheit;
         }
     default:  // degrees Rankine
         switch (to) {
-        case kelvin: return t / kFahrenheitPerKelvin;
-        case celsius: return t / kFahrenheitPerKelvin - kKelvinOffset;
-        default: return t - kRankineOffset;
+        case kelvin: return t / kRankinePerKelvin;
+        case celsius: return t / kRankinePerKelvin - kKelvinOffset;
+        default: return t - kRankineAtZeroFahrenheit;
         }
     }
 }

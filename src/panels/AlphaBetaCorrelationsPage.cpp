@@ -2,7 +2,9 @@
 // the fluids of the selected one, its line and labels shown or hidden, and the boxes of
 // the reference curves.
 
-#include "panels/CAlphaBetaPanel.h"
+#include "panels/AlphaBetaCorrelationsPage.h"
+
+#include "panels/FloatingPanel.h"
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
@@ -33,20 +35,20 @@ CGraphStringPointCurve* correlationLine(const CPlotView* view, const Dictionary&
 
 }  // namespace
 
-QWidget* CAlphaBetaPanel::makeCorrelationsPage()
+AlphaBetaCorrelationsPage::AlphaBetaCorrelationsPage(AlphaBetaPageHost& host) : AlphaBetaPage(host)
 {
-    auto* page = new QWidget;
-    m.correlationsView = new RecordTable(
+    QWidget* page = mWidget;
+    ui.correlationsView = new RecordTable(
         {{alphabetakey::name, tr("Correlation")}},
-        {[this] { return mDocument ? correlations().size() : 1; },
+        {[this] { return document() ? mHost.correlations().size() : 1; },
          [this](const QString& key, int row) {
-             return mDocument ? recordCell(correlations(), row, key) : Value(kNoDocumentRow);
+             return document() ? recordCell(mHost.correlations(), row, key) : Value(kNoDocumentRow);
          },
          nullptr},
         page);
-    m.correlationsView->setObjectName(QStringLiteral("mCorrelationsView"));
+    ui.correlationsView->setObjectName(QStringLiteral("mCorrelationsView"));
     // Rows and cells of the selected correlation's fluids come from the same record.
-    m.correlationsView1 = new RecordTable(
+    ui.correlationsView1 = new RecordTable(
         {{fluidkey::name, tr("Fluid")},
          {fluidkey::alpha, tr("Alpha")},
          {fluidkey::beta, tr("Beta")},
@@ -59,167 +61,183 @@ QWidget* CAlphaBetaPanel::makeCorrelationsPage()
          },
          nullptr},
         page);
-    m.correlationsView1->setObjectName(QStringLiteral("mCorrelationsView1"));
-    m.addCorrelationButton = new QPushButton(tr("Add..."), page);
-    m.removeCorrelationButton = new QPushButton(tr("Remove"), page);
-    m.showCorrelation = new QCheckBox(tr("Show line"), page);
-    m.showCorrelationLabels = new QCheckBox(tr("Show labels"), page);
-    m.showIsoGORCheckBox = new QCheckBox(tr("Iso-GOR curves"), page);
-    m.showIsoAPICheckBox = new QCheckBox(tr("Iso-API curves"), page);
-    m.showIsoCH4CheckBox = new QCheckBox(tr("Iso-CH4 curves"), page);
-    m.showIsoC7plusCheckBox = new QCheckBox(tr("Iso-C7+ curves"), page);
-    m.showMcCainCheckBox = new QCheckBox(tr("McCain curves"), page);
+    ui.correlationsView1->setObjectName(QStringLiteral("mCorrelationsView1"));
+    ui.addCorrelationButton = new QPushButton(tr("Add..."), page);
+    ui.removeCorrelationButton = new QPushButton(tr("Remove"), page);
+    ui.showCorrelation = new QCheckBox(tr("Show line"), page);
+    ui.showCorrelationLabels = new QCheckBox(tr("Show labels"), page);
+    ui.showIsoGORCheckBox = new QCheckBox(tr("Iso-GOR curves"), page);
+    ui.showIsoAPICheckBox = new QCheckBox(tr("Iso-API curves"), page);
+    ui.showIsoCH4CheckBox = new QCheckBox(tr("Iso-CH4 curves"), page);
+    ui.showIsoC7plusCheckBox = new QCheckBox(tr("Iso-C7+ curves"), page);
+    ui.showMcCainCheckBox = new QCheckBox(tr("McCain curves"), page);
+    makeLayout();
+    connectControls();
+}
 
+void AlphaBetaCorrelationsPage::makeLayout()
+{
+    QWidget* page = mWidget;
     auto* buttons = new QHBoxLayout;
-    for (QWidget* control : {static_cast<QWidget*>(m.addCorrelationButton), static_cast<QWidget*>(m.removeCorrelationButton),
-                             static_cast<QWidget*>(m.showCorrelation), static_cast<QWidget*>(m.showCorrelationLabels)})
+    for (QWidget* control : {static_cast<QWidget*>(ui.addCorrelationButton), static_cast<QWidget*>(ui.removeCorrelationButton),
+                             static_cast<QWidget*>(ui.showCorrelation), static_cast<QWidget*>(ui.showCorrelationLabels)})
         buttons->addWidget(control);
     buttons->addStretch();
 
     auto* reference = new QGroupBox(tr("Reference curves"), page);
     auto* boxes = new QGridLayout(reference);
-    boxes->addWidget(m.showIsoGORCheckBox, 0, 0);
-    boxes->addWidget(m.showIsoAPICheckBox, 0, 1);
-    boxes->addWidget(m.showIsoCH4CheckBox, 1, 0);
-    boxes->addWidget(m.showIsoC7plusCheckBox, 1, 1);
-    boxes->addWidget(m.showMcCainCheckBox, 2, 0);
+    boxes->addWidget(ui.showIsoGORCheckBox, 0, 0);
+    boxes->addWidget(ui.showIsoAPICheckBox, 0, 1);
+    boxes->addWidget(ui.showIsoCH4CheckBox, 1, 0);
+    boxes->addWidget(ui.showIsoC7plusCheckBox, 1, 1);
+    boxes->addWidget(ui.showMcCainCheckBox, 2, 0);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(tr("Correlation lines:"), page));
-    layout->addWidget(m.correlationsView, 1);
+    layout->addWidget(ui.correlationsView, 1);
     layout->addLayout(buttons);
     layout->addWidget(new QLabel(tr("Fluids of the selected line:"), page));
-    layout->addWidget(m.correlationsView1, 2);
+    layout->addWidget(ui.correlationsView1, 2);
     layout->addWidget(reference);
-    return page;
 }
 
-void CAlphaBetaPanel::connectCorrelationsPage()
+void AlphaBetaCorrelationsPage::connectControls()
 {
-    connect(m.correlationsView, &RecordTable::selectionDidChange, this, &CAlphaBetaPanel::onCorrelationSelected);
-    connect(m.addCorrelationButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onAddCorrelation);
-    connect(m.removeCorrelationButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onRemoveCorrelation);
-    connect(m.showCorrelationLabels, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowCorrelationLabels);
-    connect(m.showCorrelation, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowCorrelation);
-    connect(m.showIsoGORCheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowHideIsoGORCurves);
-    connect(m.showIsoAPICheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowHideIsoAPICurves);
-    connect(m.showIsoCH4CheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowHideIsoCH4Curves);
-    connect(m.showIsoC7plusCheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowHideIsoC7plusCurves);
-    connect(m.showMcCainCheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onShowHideMcCainCurves);
+    connect(ui.correlationsView, &RecordTable::selectionDidChange, this, &AlphaBetaCorrelationsPage::onCorrelationSelected);
+    connect(ui.addCorrelationButton, &QPushButton::clicked, this, &AlphaBetaCorrelationsPage::onAddCorrelation);
+    connect(ui.removeCorrelationButton, &QPushButton::clicked, this, &AlphaBetaCorrelationsPage::onRemoveCorrelation);
+    connect(ui.showCorrelationLabels, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowCorrelationLabels);
+    connect(ui.showCorrelation, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowCorrelation);
+    connect(ui.showIsoGORCheckBox, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowHideIsoGORCurves);
+    connect(ui.showIsoAPICheckBox, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowHideIsoAPICurves);
+    connect(ui.showIsoCH4CheckBox, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowHideIsoCH4Curves);
+    connect(ui.showIsoC7plusCheckBox, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowHideIsoC7plusCurves);
+    connect(ui.showMcCainCheckBox, &QCheckBox::clicked, this, &AlphaBetaCorrelationsPage::onShowHideMcCainCurves);
 }
 
-void CAlphaBetaPanel::updateCorrelationsPage(bool attached)
+void AlphaBetaCorrelationsPage::refresh(bool attached)
 {
-    setControlsEnabled({m.addCorrelationButton, m.removeCorrelationButton, m.showIsoGORCheckBox,
-                        m.showIsoAPICheckBox, m.showCorrelationLabels, m.showIsoCH4CheckBox, m.showIsoC7plusCheckBox,
-                        m.showMcCainCheckBox, m.correlationsView, m.correlationsView1, m.showCorrelation},
+    setControlsEnabled({ui.addCorrelationButton, ui.removeCorrelationButton, ui.showIsoGORCheckBox,
+                        ui.showIsoAPICheckBox, ui.showCorrelationLabels, ui.showIsoCH4CheckBox, ui.showIsoC7plusCheckBox,
+                        ui.showMcCainCheckBox, ui.correlationsView, ui.correlationsView1, ui.showCorrelation},
                        attached);
-    m.correlationsView->reloadData();
+    ui.correlationsView->reloadData();
     onCorrelationSelected();
-    if (!mDocument)
+    if (!document())
         return;
-    m.showIsoGORCheckBox->setChecked(mDocument->areIsoGORCurvesVisible());
-    m.showIsoAPICheckBox->setChecked(mDocument->areIsoAPICurvesVisible());
-    m.showIsoCH4CheckBox->setChecked(mDocument->areIsoCH4CurvesVisible());
-    m.showIsoC7plusCheckBox->setChecked(mDocument->areIsoC7plusCurvesVisible());
-    m.showMcCainCheckBox->setChecked(mDocument->areMcCainCurvesVisible());
+    ui.showIsoGORCheckBox->setChecked(document()->areIsoGORCurvesVisible());
+    ui.showIsoAPICheckBox->setChecked(document()->areIsoAPICurvesVisible());
+    ui.showIsoCH4CheckBox->setChecked(document()->areIsoCH4CurvesVisible());
+    ui.showIsoC7plusCheckBox->setChecked(document()->areIsoC7plusCurvesVisible());
+    ui.showMcCainCheckBox->setChecked(document()->areMcCainCurvesVisible());
 }
 
-void CAlphaBetaPanel::onCorrelationSelected()
+void AlphaBetaCorrelationsPage::onCorrelationSelected()
 {
-    const Array lines = correlations();
-    const int row = m.correlationsView->selectedRow();
-    if (!mDocument) {
+    const Array lines = mHost.correlations();
+    const int row = ui.correlationsView->selectedRow();
+    if (!document()) {
         mCurrentCorrelation.reset();
     } else if (row < 0 || row >= lines.size()) {
-        setControlsEnabled({m.showCorrelationLabels, m.showCorrelation, m.removeCorrelationButton}, false);
-        m.addCorrelationButton->setEnabled(true);
+        setControlsEnabled({ui.showCorrelationLabels, ui.showCorrelation, ui.removeCorrelationButton}, false);
+        ui.addCorrelationButton->setEnabled(true);
         mCurrentCorrelation.reset();
     } else {
         mCurrentCorrelation = lines.at(row).toDictionary();
-        setControlsEnabled({m.showCorrelationLabels, m.showCorrelation, m.addCorrelationButton,
-                            m.removeCorrelationButton},
+        setControlsEnabled({ui.showCorrelationLabels, ui.showCorrelation, ui.addCorrelationButton,
+                            ui.removeCorrelationButton},
                            true);
     }
-    m.correlationsView1->reloadData();
+    ui.correlationsView1->reloadData();
 }
 
-void CAlphaBetaPanel::onAddCorrelation()
+void AlphaBetaCorrelationsPage::onAddCorrelation()
 {
-    if (!mDocument)
+    if (!document())
         return;
-    const std::optional<Dictionary> added = mDocument->addAlphaBetaCorrelation();
-    updatePanel();
-    const int row = added ? correlations().indexOf(*added) : -1;
+    const std::optional<Dictionary> added = document()->addAlphaBetaCorrelation();
+    mHost.updatePanel();
+    const int row = added ? mHost.correlations().indexOf(*added) : -1;
     if (row >= 0)
-        m.correlationsView->selectRowAndScroll(row);
+        ui.correlationsView->selectRowAndScroll(row);
 }
 
-void CAlphaBetaPanel::onRemoveCorrelation()
+void AlphaBetaCorrelationsPage::onRemoveCorrelation()
 {
-    const Array lines = correlations();
-    const int row = m.correlationsView->selectedRow();
-    if (!mDocument || row < 0 || row >= lines.size())
+    const Array lines = mHost.correlations();
+    const int row = ui.correlationsView->selectedRow();
+    if (!document() || row < 0 || row >= lines.size())
         return;
-    mDocument->removeAlphaBetaCorrelation(lines.at(row).toDictionary());
-    updatePanel();
+    document()->removeAlphaBetaCorrelation(lines.at(row).toDictionary());
+    mHost.updatePanel();
 }
 
-void CAlphaBetaPanel::onShowCorrelationLabels()
+void AlphaBetaCorrelationsPage::onShowCorrelationLabels()
 {
     if (!mCurrentCorrelation)
         return;
-    if (CGraphStringPointCurve* line = correlationLine(mPlotView, *mCurrentCorrelation))
-        line->setShowLabels(m.showCorrelationLabels->isChecked());
-    redrawPlot();
+    if (CGraphStringPointCurve* line = correlationLine(plotView(), *mCurrentCorrelation))
+        line->setShowLabels(ui.showCorrelationLabels->isChecked());
+    mHost.redrawPlot();
 }
 
-void CAlphaBetaPanel::onShowCorrelation()
+void AlphaBetaCorrelationsPage::onShowCorrelation()
 {
     if (!mCurrentCorrelation)
         return;
-    if (CGraphStringPointCurve* line = correlationLine(mPlotView, *mCurrentCorrelation))
-        line->setHidden(!m.showCorrelation->isChecked());
-    redrawPlot();
+    if (CGraphStringPointCurve* line = correlationLine(plotView(), *mCurrentCorrelation))
+        line->setHidden(!ui.showCorrelation->isChecked());
+    mHost.redrawPlot();
 }
 
-void CAlphaBetaPanel::onShowHideIsoGORCurves()
+void AlphaBetaCorrelationsPage::onShowHideIsoGORCurves()
 {
-    if (mDocument)
-        mDocument->showIsoGORCurves(m.showIsoGORCheckBox->isChecked());
+    if (document())
+        document()->showIsoGORCurves(ui.showIsoGORCheckBox->isChecked());
 }
 
-void CAlphaBetaPanel::onShowHideIsoAPICurves()
+void AlphaBetaCorrelationsPage::onShowHideIsoAPICurves()
 {
-    if (mDocument)
-        mDocument->showIsoAPICurves(m.showIsoAPICheckBox->isChecked());
+    if (document())
+        document()->showIsoAPICurves(ui.showIsoAPICheckBox->isChecked());
 }
 
-void CAlphaBetaPanel::onShowHideIsoCH4Curves()
+void AlphaBetaCorrelationsPage::onShowHideIsoCH4Curves()
 {
-    if (mDocument)
-        mDocument->showIsoCH4Curves(m.showIsoCH4CheckBox->isChecked());
+    if (document())
+        document()->showIsoCH4Curves(ui.showIsoCH4CheckBox->isChecked());
 }
 
-void CAlphaBetaPanel::onShowHideIsoC7plusCurves()
+void AlphaBetaCorrelationsPage::onShowHideIsoC7plusCurves()
 {
-    if (mDocument)
-        mDocument->showIsoC7plusCurves(m.showIsoC7plusCheckBox->isChecked());
+    if (document())
+        document()->showIsoC7plusCurves(ui.showIsoC7plusCheckBox->isChecked());
 }
 
-void CAlphaBetaPanel::onShowHideMcCainCurves()
+void AlphaBetaCorrelationsPage::onShowHideMcCainCurves()
 {
-    if (mDocument)
-        mDocument->showMcCainCurves(m.showMcCainCheckBox->isChecked());
+    if (document())
+        document()->showMcCainCurves(ui.showMcCainCheckBox->isChecked());
 }
 
-void CAlphaBetaPanel::correlationsPageTakesPlotSelection(CGraphObject* selected)
+void AlphaBetaCorrelationsPage::takePlotSelection(CGraphObject* selected)
 {
     if (!selected || typeid(*selected) != typeid(CGraphStringPointCurve))
         return;
-    const int row = correlations().indexOf(selected->referenceObject());
+    const int row = mHost.correlations().indexOf(selected->referenceObject());
     if (row >= 0)
-        m.correlationsView->selectRowAndScroll(row);
+        ui.correlationsView->selectRowAndScroll(row);
+}
+
+void AlphaBetaCorrelationsPage::documentDetached()
+{
+    ui.correlationsView->deselectAll();
+    mCurrentCorrelation.reset();
+}
+
+void AlphaBetaCorrelationsPage::windowDidLoad()
+{
+    makeDeletable({ui.correlationsView});
 }
 
 }  // namespace quorvel

@@ -1,8 +1,10 @@
 // The curves page of the alpha-beta panel: the oil inclusions still without a curve, the
 // typed inclusion, the calculation of one or all curves, and the document's curves.
 
+#include "panels/AlphaBetaCurvesPage.h"
+
 #include "panels/CAlphaBetaCalcPanel.h"
-#include "panels/CAlphaBetaPanel.h"
+#include "panels/FloatingPanel.h"
 #include "panels/NumberField.h"
 #include "panels/RecordTable.h"
 
@@ -11,6 +13,7 @@
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
 #include "calc/QuantityRules.h"
+#include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
@@ -31,7 +34,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kKelvinOffset = 273.15;
 constexpr double kPercent = 0.01;
 constexpr double kSameValueTolerance = 1e-6;
 
@@ -60,108 +62,103 @@ bool curveMatchesInclusion(const Dictionary& curve, const Dictionary& inclusion)
     return curve.stringValue(inclusionkey::homog) == inclusion.stringValue(inclusionkey::homog);
 }
 
-QWidget* CAlphaBetaPanel::makeCurvesPage()
+AlphaBetaCurvesPage::AlphaBetaCurvesPage(AlphaBetaPageHost& host) : AlphaBetaPage(host)
 {
-    auto* page = new QWidget;
-    auto makeField = [page](const char* name) {
-        auto* field = new NumberField(page);
-        field->setObjectName(QLatin1String(name));
-        field->setMaximumWidth(90);
-        return field;
-    };
-    m.th = makeField("mThEditField");
-    m.fv = makeField("mFvEditField");
-    m.tv = makeField("mTvEditField");
-    m.co2 = makeField("mCO2EditField");
-    m.n2 = makeField("mN2EditField");
-    m.h2s = makeField("mH2SEditField");
-    m.th->setRule({InputQuantity::Th});
-    m.fv->setRule({InputQuantity::Fv});
-    m.tv->setRule({InputQuantity::Tv});
-    setGasRules(*m.co2, *m.n2, *m.h2s);
-    m.liquidRadio = new QRadioButton(tr("To liquid"), page);
-    m.gasRadio = new QRadioButton(tr("To vapour"), page);
+    QWidget* page = mWidget;
+    ui.th = makeNumberField("mThEditField");
+    ui.fv = makeNumberField("mFvEditField");
+    ui.tv = makeNumberField("mTvEditField");
+    ui.co2 = makeNumberField("mCO2EditField");
+    ui.n2 = makeNumberField("mN2EditField");
+    ui.h2s = makeNumberField("mH2SEditField");
+    ui.th->setRule({InputQuantity::Th});
+    ui.fv->setRule({InputQuantity::Fv});
+    ui.tv->setRule({InputQuantity::Tv});
+    setGasRules(*ui.co2, *ui.n2, *ui.h2s);
+    ui.liquidRadio = new QRadioButton(tr("To liquid"), page);
+    ui.gasRadio = new QRadioButton(tr("To vapour"), page);
 
-    m.inclusionsView = new RecordTable(
+    ui.inclusionsView = new RecordTable(
         {{inclusionkey::name, tr("Inclusion")}, {inclusionkey::Th, tr("Th (°C)")}, {inclusionkey::homog, tr("Homog.")}},
-        {[this] { return mDocument ? mInclusionsArray.size() : 0; },
+        {[this] { return document() ? mInclusionsArray.size() : 0; },
          [this](const QString& key, int row) { return recordCell(mInclusionsArray, row, key); }, nullptr},
         page);
-    m.inclusionsView->setObjectName(QStringLiteral("mInclusionsView"));
-    m.curvesView1 =
+    ui.inclusionsView->setObjectName(QStringLiteral("mInclusionsView"));
+    ui.curvesView1 =
         new RecordTable({{inclusionkey::name, tr("Curve")},
                          {inclusionkey::Th, tr("Th (°C)")},
                          {alphabetakey::alpha0, tr("First alpha")}},
-                        {[this] { return curves().size(); },
-                         [this](const QString& key, int row) { return recordCell(curves(), row, key); }, nullptr},
+                        {[this] { return mHost.curves().size(); },
+                         [this](const QString& key, int row) { return recordCell(mHost.curves(), row, key); }, nullptr},
                         page);
-    m.curvesView1->setObjectName(QStringLiteral("mAlphaBetaCurvesView1"));
-    m.calcButton = new QPushButton(tr("Calculate"), page);
-    m.calculateAllButton = new QPushButton(tr("Calculate all"), page);
-    m.removeCurveButton = new QPushButton(tr("Remove"), page);
-    m.sortButton = new QPushButton(sortButtonTitle(false), page);
+    ui.curvesView1->setObjectName(QStringLiteral("mAlphaBetaCurvesView1"));
+    ui.calcButton = new QPushButton(tr("Calculate"), page);
+    ui.calculateAllButton = new QPushButton(tr("Calculate all"), page);
+    ui.removeCurveButton = new QPushButton(tr("Remove"), page);
+    ui.sortButton = new QPushButton(sortButtonTitle(false), page);
 
+    connect(ui.inclusionsView, &RecordTable::selectionDidChange, this, &AlphaBetaCurvesPage::onInclusionSelectionChanged);
+    connect(ui.curvesView1, &RecordTable::selectionDidChange, this, &AlphaBetaCurvesPage::onAlphaBetaCurveSelected);
+    connect(ui.calcButton, &QPushButton::clicked, this, &AlphaBetaCurvesPage::onCalculateButton);
+    connect(ui.calculateAllButton, &QPushButton::clicked, this, &AlphaBetaCurvesPage::onCalculateAllButton);
+    connect(ui.removeCurveButton, &QPushButton::clicked, this, &AlphaBetaCurvesPage::onRemoveButton);
+    connect(ui.sortButton, &QPushButton::clicked, this, &AlphaBetaCurvesPage::onSortButton);
+    makeLayout();
+}
+
+void AlphaBetaCurvesPage::makeLayout()
+{
+    QWidget* page = mWidget;
     auto* inclusion = new QGroupBox(tr("Inclusion"), page);
     auto* fields = new QGridLayout(inclusion);
-    const std::pair<QString, NumberField*> rows[] = {{tr("Th (°C)"), m.th},  {tr("Fv (%)"), m.fv},
-                                                     {tr("Tv (°C)"), m.tv},  {tr("CO2 (mol %)"), m.co2},
-                                                     {tr("N2 (mol %)"), m.n2}, {tr("H2S (mol %)"), m.h2s}};
+    const std::pair<QString, NumberField*> rows[] = {{tr("Th (°C)"), ui.th},  {tr("Fv (%)"), ui.fv},
+                                                     {tr("Tv (°C)"), ui.tv},  {tr("CO2 (mol %)"), ui.co2},
+                                                     {tr("N2 (mol %)"), ui.n2}, {tr("H2S (mol %)"), ui.h2s}};
     for (int i = 0; i < 6; ++i) {
         fields->addWidget(new QLabel(rows[i].first, inclusion), i % 3, (i / 3) * 2);
         fields->addWidget(rows[i].second, i % 3, (i / 3) * 2 + 1);
     }
-    fields->addWidget(m.liquidRadio, 3, 0, 1, 2);
-    fields->addWidget(m.gasRadio, 3, 2, 1, 2);
+    fields->addWidget(ui.liquidRadio, 3, 0, 1, 2);
+    fields->addWidget(ui.gasRadio, 3, 2, 1, 2);
 
     auto* calcButtons = new QHBoxLayout;
-    calcButtons->addWidget(m.calcButton);
-    calcButtons->addWidget(m.calculateAllButton);
+    calcButtons->addWidget(ui.calcButton);
+    calcButtons->addWidget(ui.calculateAllButton);
     calcButtons->addStretch();
     auto* curveButtons = new QHBoxLayout;
-    curveButtons->addWidget(m.removeCurveButton);
-    curveButtons->addWidget(m.sortButton);
+    curveButtons->addWidget(ui.removeCurveButton);
+    curveButtons->addWidget(ui.sortButton);
     curveButtons->addStretch();
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(tr("Oil inclusions without a curve:"), page));
-    layout->addWidget(m.inclusionsView, 1);
+    layout->addWidget(ui.inclusionsView, 1);
     layout->addWidget(inclusion);
     layout->addLayout(calcButtons);
     layout->addWidget(new QLabel(tr("Alpha-beta curves:"), page));
-    layout->addWidget(m.curvesView1, 1);
+    layout->addWidget(ui.curvesView1, 1);
     layout->addLayout(curveButtons);
-    return page;
 }
 
-void CAlphaBetaPanel::connectCurvesPage()
+void AlphaBetaCurvesPage::refresh(bool attached)
 {
-    connect(m.inclusionsView, &RecordTable::selectionDidChange, this, &CAlphaBetaPanel::onInclusionSelectionChanged);
-    connect(m.curvesView1, &RecordTable::selectionDidChange, this, &CAlphaBetaPanel::onAlphaBetaCurveSelected);
-    connect(m.calcButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onCalculateButton);
-    connect(m.calculateAllButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onCalculateAllButton);
-    connect(m.removeCurveButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onRemoveButton);
-    connect(m.sortButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onSortButton);
-}
-
-void CAlphaBetaPanel::updateCurvesPage(bool attached)
-{
-    setControlsEnabled({m.th, m.fv, m.tv, m.co2, m.n2, m.h2s, m.liquidRadio, m.gasRadio, m.calcButton,
-                        m.calculateAllButton, m.removeCurveButton, m.sortButton, m.inclusionsView, m.curvesView1},
+    setControlsEnabled({ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s, ui.liquidRadio, ui.gasRadio, ui.calcButton,
+                        ui.calculateAllButton, ui.removeCurveButton, ui.sortButton, ui.inclusionsView, ui.curvesView1},
                        attached);
     refreshViewsPage1();
 }
 
-void CAlphaBetaPanel::refreshViewsPage1()
+void AlphaBetaCurvesPage::refreshViewsPage1()
 {
     mInclusionsArray.clear();
-    if (!mDocument) {
-        m.inclusionsView->reloadData();
-        m.curvesView1->reloadData();
+    if (!document()) {
+        ui.inclusionsView->reloadData();
+        ui.curvesView1->reloadData();
         return;
     }
-    m.inclusionsView->setEnabled(true);
+    ui.inclusionsView->setEnabled(true);
     mInclusionsArray.append(Dictionary{{inclusionkey::name, kPlaceholderName}});
-    const Array documentCurves = curves();
+    const Array documentCurves = mHost.curves();
     const auto hasCurve = [&documentCurves](const Dictionary& inclusion) {
         for (const Value& curve : documentCurves)
             if (curveMatchesInclusion(curve.toDictionary(), inclusion))
@@ -180,18 +177,18 @@ void CAlphaBetaPanel::refreshViewsPage1()
                     mInclusionsArray.append(inclusion);
             }
         }
-    m.inclusionsView->reloadData();
-    m.curvesView1->reloadData();
+    ui.inclusionsView->reloadData();
+    ui.curvesView1->reloadData();
     const int count = documentCurves.size();
-    m.sortButton->setEnabled(count > 1);
-    m.removeCurveButton->setEnabled(count > 0);
+    ui.sortButton->setEnabled(count > 1);
+    ui.removeCurveButton->setEnabled(count > 0);
 }
 
-void CAlphaBetaPanel::showInclusionFields(const Dictionary& record)
+void AlphaBetaCurvesPage::showInclusionFields(const Dictionary& record)
 {
-    const std::pair<NumberField*, QString> fields[] = {{m.th, inclusionkey::Th}, {m.fv, inclusionkey::Fv},
-                                                       {m.tv, inclusionkey::Tv}, {m.co2, inclusionkey::CO2},
-                                                       {m.n2, inclusionkey::N2}, {m.h2s, inclusionkey::H2S}};
+    const std::pair<NumberField*, QString> fields[] = {{ui.th, inclusionkey::Th}, {ui.fv, inclusionkey::Fv},
+                                                       {ui.tv, inclusionkey::Tv}, {ui.co2, inclusionkey::CO2},
+                                                       {ui.n2, inclusionkey::N2}, {ui.h2s, inclusionkey::H2S}};
     for (const auto& [field, key] : fields) {
         field->setRecordValue(record.value(key));
         field->setReadOnly(true);
@@ -199,10 +196,10 @@ void CAlphaBetaPanel::showInclusionFields(const Dictionary& record)
     setHomogenisation(homogenisationOf(record), false);
 }
 
-void CAlphaBetaPanel::showTypedInclusionDefaults()
+void AlphaBetaCurvesPage::showTypedInclusionDefaults()
 {
-    const std::pair<NumberField*, double> fields[] = {{m.th, kDefaultTh}, {m.fv, kDefaultFv}, {m.tv, kDefaultTv},
-                                                      {m.co2, 0},         {m.n2, 0},          {m.h2s, 0}};
+    const std::pair<NumberField*, double> fields[] = {{ui.th, kDefaultTh}, {ui.fv, kDefaultFv}, {ui.tv, kDefaultTv},
+                                                      {ui.co2, 0},         {ui.n2, 0},          {ui.h2s, 0}};
     for (const auto& [field, value] : fields) {
         field->setRecordValue(Value(value));
         field->setReadOnly(false);
@@ -210,73 +207,73 @@ void CAlphaBetaPanel::showTypedInclusionDefaults()
     setHomogenisation(Homogenisation::toLiquid, true);
 }
 
-void CAlphaBetaPanel::setHomogenisation(Homogenisation homog, bool editable)
+void AlphaBetaCurvesPage::setHomogenisation(Homogenisation homog, bool editable)
 {
     const bool toLiquid = homog == Homogenisation::toLiquid;
-    m.liquidRadio->setChecked(toLiquid);
-    m.gasRadio->setChecked(!toLiquid);
-    m.liquidRadio->setEnabled(editable);
-    m.gasRadio->setEnabled(editable);
+    ui.liquidRadio->setChecked(toLiquid);
+    ui.gasRadio->setChecked(!toLiquid);
+    ui.liquidRadio->setEnabled(editable);
+    ui.gasRadio->setEnabled(editable);
 }
 
-void CAlphaBetaPanel::onInclusionSelectionChanged()
+void AlphaBetaCurvesPage::onInclusionSelectionChanged()
 {
-    const int row = m.inclusionsView->selectedRow();
+    const int row = ui.inclusionsView->selectedRow();
     if (row < 0 || row >= mInclusionsArray.size()) {
-        m.calcButton->setEnabled(false);
-        hilite(nullptr);
-        if (m.curvesView1->selectedRow() < 0 && m.curvesView1->numberOfRows() > 0)
-            m.curvesView1->selectRowAndScroll(0);
-        m.calculateAllButton->setEnabled(mInclusionsArray.size() > 1);
+        ui.calcButton->setEnabled(false);
+        mHost.hilite(nullptr);
+        if (ui.curvesView1->selectedRow() < 0 && ui.curvesView1->numberOfRows() > 0)
+            ui.curvesView1->selectRowAndScroll(0);
+        ui.calculateAllButton->setEnabled(mInclusionsArray.size() > 1);
         return;
     }
-    m.calcButton->setEnabled(true);
-    m.calculateAllButton->setEnabled(true);
+    ui.calcButton->setEnabled(true);
+    ui.calculateAllButton->setEnabled(true);
     if (row == 0)
         showTypedInclusionDefaults();
     else
         showInclusionFields(mInclusionsArray.at(row).toDictionary());
-    m.curvesView1->deselectAll();
-    hilite(nullptr);
+    ui.curvesView1->deselectAll();
+    mHost.hilite(nullptr);
 }
 
-void CAlphaBetaPanel::onAlphaBetaCurveSelected()
+void AlphaBetaCurvesPage::onAlphaBetaCurveSelected()
 {
-    const int row = m.curvesView1->selectedRow();
-    const Array documentCurves = curves();
+    const int row = ui.curvesView1->selectedRow();
+    const Array documentCurves = mHost.curves();
     if (row < 0 || row >= documentCurves.size()) {
-        hilite(nullptr);
-        m.removeCurveButton->setEnabled(false);
-        m.sortButton->setEnabled(false);
-        const bool selectPlaceholder = row >= 0 || m.inclusionsView->selectedRow() < 0;
-        if (selectPlaceholder && m.inclusionsView->numberOfRows() > 0)
-            m.inclusionsView->selectRowAndScroll(0);
+        mHost.hilite(nullptr);
+        ui.removeCurveButton->setEnabled(false);
+        ui.sortButton->setEnabled(false);
+        const bool selectPlaceholder = row >= 0 || ui.inclusionsView->selectedRow() < 0;
+        if (selectPlaceholder && ui.inclusionsView->numberOfRows() > 0)
+            ui.inclusionsView->selectRowAndScroll(0);
         return;
     }
     const Dictionary curve = documentCurves.at(row).toDictionary();
     showInclusionFields(curve);
-    m.inclusionsView->deselectAll();
-    CGraphObject* plotted = plotObjectOfRecord(mPlotView, curve);
-    hilite(plotted);
-    if (mPlotView) {
-        mPlotView->setSelectedObject(plotted);
-        mPlotView->updateColorPanel();
+    ui.inclusionsView->deselectAll();
+    CGraphObject* plotted = plotObjectOfRecord(plotView(), curve);
+    mHost.hilite(plotted);
+    if (plotView()) {
+        plotView()->setSelectedObject(plotted);
+        plotView()->updateColorPanel();
     }
-    m.removeCurveButton->setEnabled(true);
-    m.sortButton->setEnabled(documentCurves.size() > 1);
+    ui.removeCurveButton->setEnabled(true);
+    ui.sortButton->setEnabled(documentCurves.size() > 1);
 }
 
-void CAlphaBetaPanel::onCalculateButton()
+void AlphaBetaCurvesPage::onCalculateButton()
 {
-    const int row = m.inclusionsView->selectedRow();
-    if (!mDocument || row < 0 || row >= mInclusionsArray.size())
+    const int row = ui.inclusionsView->selectedRow();
+    if (!document() || row < 0 || row >= mInclusionsArray.size())
         return;
     // Text typed but not yet taken is taken now; a refused one stops the calculation.
-    for (NumberField* field : {m.th, m.fv, m.tv, m.co2, m.n2, m.h2s})
+    for (NumberField* field : {ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s})
         if (field->isModified() && !field->takeTypedText())
             return;
     CAlphaBetaCalcPanel* calculation = CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller();
-    calculation->setAlphaBetaPlotDocument(mDocument);
+    calculation->setAlphaBetaPlotDocument(document());
     double Th, Fv, Tv, CO2, N2, H2S;
     Homogenisation homog;
     QString name;
@@ -284,14 +281,14 @@ void CAlphaBetaPanel::onCalculateButton()
     if (row == 0) {
         // An empty field stops the calculation: it is no value, never 0.
         double* const values[] = {&Th, &Fv, &Tv, &CO2, &N2, &H2S};
-        const NumberField* const fields[] = {m.th, m.fv, m.tv, m.co2, m.n2, m.h2s};
+        const NumberField* const fields[] = {ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s};
         for (int i = 0; i < 6; ++i) {
             const std::optional<double> typed = fields[i]->requiredValue();
             if (!typed)
                 return;
             *values[i] = *typed;
         }
-        homog = homogenisationFromFlag(m.liquidRadio->isChecked());
+        homog = homogenisationFromFlag(ui.liquidRadio->isChecked());
         calculation->setInclusionName(tr("Calculates alpha-beta curve..."));
         name = kNewInclusionCurveName;
     } else {
@@ -311,78 +308,105 @@ void CAlphaBetaPanel::onCalculateButton()
         showAlert(refusal);
         return;
     }
-    mDocument->prepareCalculation(Th + kKelvinOffset, Tv + kKelvinOffset, Fv * kPercent, CO2 * kPercent,
+    document()->prepareCalculation(Th + units::kKelvinOffset, Tv + units::kKelvinOffset, Fv * kPercent, CO2 * kPercent,
                                   N2 * kPercent, H2S * kPercent, homog, name, inclusion);
     calculation->doModal();
 }
 
-void CAlphaBetaPanel::onCalculateAllButton()
+void AlphaBetaCurvesPage::onCalculateAllButton()
 {
-    if (!mDocument)
+    if (!document())
         return;
-    mDocument->prepareCalculation(mInclusionsArray);
+    document()->prepareCalculation(mInclusionsArray);
     CAlphaBetaCalcPanel* calculation = CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller();
-    calculation->setAlphaBetaPlotDocument(mDocument);
+    calculation->setAlphaBetaPlotDocument(document());
     calculation->setInclusionsCount(mInclusionsArray.size());
     calculation->doModalForAll();
 }
 
-void CAlphaBetaPanel::onRemoveButton()
+void AlphaBetaCurvesPage::onRemoveButton()
 {
-    const int row = m.curvesView1->selectedRow();
-    const Array documentCurves = curves();
-    if (mDocument && row >= 0 && row < documentCurves.size())
-        mDocument->removeAlphaBetaCurve(documentCurves.at(row).toDictionary());
+    const int row = ui.curvesView1->selectedRow();
+    const Array documentCurves = mHost.curves();
+    if (document() && row >= 0 && row < documentCurves.size())
+        document()->removeAlphaBetaCurve(documentCurves.at(row).toDictionary());
 }
 
-void CAlphaBetaPanel::onSortButton()
+void AlphaBetaCurvesPage::onSortButton()
 {
-    if (!mDocument)
+    if (!document())
         return;
     mIsSorted = !mIsSorted;
-    mDocument->sortAlphaBetaCurves(mIsSorted ? CurveOrder::byFirstAlpha : CurveOrder::byIndex);
-    m.sortButton->setText(sortButtonTitle(mIsSorted));
-    m.curvesView1->reloadData();
+    document()->sortAlphaBetaCurves(mIsSorted ? CurveOrder::byFirstAlpha : CurveOrder::byIndex);
+    ui.sortButton->setText(sortButtonTitle(mIsSorted));
+    ui.curvesView1->reloadData();
     onAlphaBetaCurveSelected();
-    redrawPlot();
+    mHost.redrawPlot();
 }
 
-void CAlphaBetaPanel::onEndAlphaBetaCalculation()
+void AlphaBetaCurvesPage::calculationEnded()
 {
-    if (!isWindowLoaded())
-        return;
-    m.curvesView1->reloadData();
-    const int count = curves().size();
+    ui.curvesView1->reloadData();
+    const int count = mHost.curves().size();
     if (count > 0)
-        m.curvesView1->selectRowAndScroll(count - 1);
-    if (mDocument)
-        mDocument->onCalculationEnd();
-    makeKeyAndOrderFront();
+        ui.curvesView1->selectRowAndScroll(count - 1);
+    if (document())
+        document()->onCalculationEnd();
 }
 
-void CAlphaBetaPanel::curvesPageTakesPlotSelection(CGraphObject* selected)
+void AlphaBetaCurvesPage::takePlotSelection(CGraphObject* selected)
 {
     if (!selected) {
-        if (m.inclusionsView->selectedRow() != 0 && m.inclusionsView->numberOfRows() > 0)
-            m.inclusionsView->selectRowAndScroll(0);
+        if (ui.inclusionsView->selectedRow() != 0 && ui.inclusionsView->numberOfRows() > 0)
+            ui.inclusionsView->selectRowAndScroll(0);
         else
             onInclusionSelectionChanged();
-        m.curvesView1->deselectAll();
-        hilite(nullptr);
+        ui.curvesView1->deselectAll();
+        mHost.hilite(nullptr);
         return;
     }
     if (!dynamic_cast<CGraphCurve*>(selected))
         return;
     const Value reference = selected->referenceObject();
     if (reference.isNull()) {
-        hilite(nullptr);
+        mHost.hilite(nullptr);
         return;
     }
-    const int row = curves().indexOf(reference);
+    const int row = mHost.curves().indexOf(reference);
     if (row < 0)
         return;
-    m.curvesView1->selectRowAndScroll(row);
-    hilite(selected);
+    ui.curvesView1->selectRowAndScroll(row);
+    mHost.hilite(selected);
+}
+
+void AlphaBetaCurvesPage::selectFirstInclusion()
+{
+    if (document() && ui.inclusionsView->numberOfRows() > 0)
+        ui.inclusionsView->selectRowAndScroll(0);
+}
+
+int AlphaBetaCurvesPage::selectedInclusionRow() const
+{
+    return ui.inclusionsView->selectedRow();
+}
+
+void AlphaBetaCurvesPage::reselectInclusion(int row)
+{
+    if (row >= 0 && row < ui.inclusionsView->numberOfRows())
+        ui.inclusionsView->selectRowAndScroll(row);
+    onInclusionSelectionChanged();
+}
+
+void AlphaBetaCurvesPage::documentDetached()
+{
+    ui.curvesView1->deselectAll();
+}
+
+void AlphaBetaCurvesPage::windowDidLoad()
+{
+    for (NumberField* field : {ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s})
+        field->setAlignment(Qt::AlignLeft);
+    makeDeletable({ui.curvesView1});
 }
 
 }  // namespace quorvel

@@ -2,7 +2,9 @@
 // the plot, taken on a curve or from a marker), its stock-tank properties and petroleum
 // type, and the markers of the document.
 
-#include "panels/CAlphaBetaPanel.h"
+#include "panels/AlphaBetaFluidsPage.h"
+
+#include "panels/FloatingPanel.h"
 #include "panels/NumberField.h"
 #include "panels/RecordTable.h"
 
@@ -80,15 +82,20 @@ QString petroleumTypeText(double GOR, double API, double C7plus, double CH4, dou
     return CO2 + CH4 + N2 + H2S > kDryGasLightEnds ? QStringLiteral("Dry gas") : QStringLiteral("Wet gas");
 }
 
-QWidget* CAlphaBetaPanel::makeFluidsPage()
+AlphaBetaFluidsPage::AlphaBetaFluidsPage(AlphaBetaPageHost& host)
+    : AlphaBetaPage(host),
+      mCalculationInterface(std::make_unique<CalculationInterface>(FluidType::alphaBeta, EquationOfState::pengRobinson))
 {
-    auto* page = new QWidget;
-    auto makeField = [page](const char* name) {
-        auto* field = new NumberField(page);
-        field->setObjectName(QLatin1String(name));
-        field->setMaximumWidth(90);
-        return field;
-    };
+    makeControls();
+    makeLayout();
+    connectControls();
+}
+
+AlphaBetaFluidsPage::~AlphaBetaFluidsPage() = default;
+
+void AlphaBetaFluidsPage::makeControls()
+{
+    QWidget* page = mWidget;
     auto makeResult = [page](const char* name) {
         auto* field = new QLabel(page);
         field->setObjectName(QLatin1String(name));
@@ -96,257 +103,260 @@ QWidget* CAlphaBetaPanel::makeFluidsPage()
         field->setMinimumWidth(90);
         return field;
     };
-    m.alphaField = makeField("mAlphaFluidsEditField");
-    m.betaField = makeField("mBetaFluidsEditField");
-    m.co2Field = makeField("mCO2FluidsEditField");
-    m.n2Field = makeField("mN2FluidsEditField");
-    m.h2sField = makeField("mH2SFluidsEditField");
-    m.alphaField->setRule({InputQuantity::alpha});
-    m.betaField->setRule({InputQuantity::beta});
-    setGasRules(*m.co2Field, *m.n2Field, *m.h2sField);
-    m.phField = makeField("mPhEditField");
-    m.phField->setReadOnly(true);
-    m.alphaStep = new ValueStepper(page);
-    m.betaStep = new ValueStepper(page);
-    for (ValueStepper* stepper : {m.alphaStep, m.betaStep}) {
+    ui.alphaField = makeNumberField("mAlphaFluidsEditField");
+    ui.betaField = makeNumberField("mBetaFluidsEditField");
+    ui.co2Field = makeNumberField("mCO2FluidsEditField");
+    ui.n2Field = makeNumberField("mN2FluidsEditField");
+    ui.h2sField = makeNumberField("mH2SFluidsEditField");
+    ui.alphaField->setRule({InputQuantity::alpha});
+    ui.betaField->setRule({InputQuantity::beta});
+    setGasRules(*ui.co2Field, *ui.n2Field, *ui.h2sField);
+    ui.phField = makeNumberField("mPhEditField");
+    ui.phField->setReadOnly(true);
+    ui.alphaStep = new ValueStepper(page);
+    ui.betaStep = new ValueStepper(page);
+    for (ValueStepper* stepper : {ui.alphaStep, ui.betaStep}) {
         stepper->setFixedSize(16, 24);
         stepper->setMinimum(0);
         stepper->setMaximum(1);
         stepper->setIncrement(kStepperIncrement);
     }
-    m.isOnCurveCheckBox = new QCheckBox(tr("On the curve"), page);
-    m.showLabelsCheck = new QCheckBox(tr("Show labels"), page);
-    m.gorField = makeResult("mGOREditField");
-    m.apiField = makeResult("mAPIEditField");
-    m.ch4Field = makeResult("mCH4EditField");
-    m.c7plusField = makeResult("mC7plusEditField");
-    m.petroleumLabel = new QLabel(page);
-    m.petroleumLabel->setObjectName(QStringLiteral("mPetroleumLabel"));
-    m.newFluidButton = new QPushButton(tr("New marker"), page);
-    m.deleteFluidButton = new QPushButton(tr("Remove"), page);
-    m.generateButton = new QPushButton(tr("Generate fluid"), page);
-    m.logButton = new QPushButton(tr("Log"), page);
+    ui.isOnCurveCheckBox = new QCheckBox(tr("On the curve"), page);
+    ui.showLabelsCheck = new QCheckBox(tr("Show labels"), page);
+    ui.gorField = makeResult("mGOREditField");
+    ui.apiField = makeResult("mAPIEditField");
+    ui.ch4Field = makeResult("mCH4EditField");
+    ui.c7plusField = makeResult("mC7plusEditField");
+    ui.petroleumLabel = new QLabel(page);
+    ui.petroleumLabel->setObjectName(QStringLiteral("mPetroleumLabel"));
+    ui.newFluidButton = new QPushButton(tr("New marker"), page);
+    ui.deleteFluidButton = new QPushButton(tr("Remove"), page);
+    ui.generateButton = new QPushButton(tr("Generate fluid"), page);
+    ui.logButton = new QPushButton(tr("Log"), page);
 
-    m.pointsView = new RecordTable(
+    ui.pointsView = new RecordTable(
         {{fluidkey::name, tr("Marker")}, {fluidkey::alpha, tr("Alpha")}, {fluidkey::beta, tr("Beta")}},
-        {[this] { return mDocument ? points().size() + 1 : 0; },
-         [this](const QString& key, int row) { return row == 0 ? Value(kNewPointRow) : recordCell(points(), row - 1, key); },
+        {[this] { return document() ? mHost.points().size() + 1 : 0; },
+         [this](const QString& key, int row) { return row == 0 ? Value(kNewPointRow) : recordCell(mHost.points(), row - 1, key); },
          nullptr},
         page);
-    m.pointsView->setObjectName(QStringLiteral("mAlphaBetaPointsView"));
-    m.pointsView->setMinimumVisibleRows(kPointRowsShown);
-    m.curvesView =
+    ui.pointsView->setObjectName(QStringLiteral("mAlphaBetaPointsView"));
+    ui.pointsView->setMinimumVisibleRows(kPointRowsShown);
+    ui.curvesView =
         new RecordTable({{inclusionkey::name, tr("Curve")}},
-                        {[this] { return curves().size(); },
-                         [this](const QString& key, int row) { return recordCell(curves(), row, key); }, nullptr},
+                        {[this] { return mHost.curves().size(); },
+                         [this](const QString& key, int row) { return recordCell(mHost.curves(), row, key); }, nullptr},
                         page);
-    m.curvesView->setObjectName(QStringLiteral("mAlphaBetaCurvesView"));
+    ui.curvesView->setObjectName(QStringLiteral("mAlphaBetaCurvesView"));
+}
 
+void AlphaBetaFluidsPage::makeLayout()
+{
+    QWidget* page = mWidget;
     auto* fluid = new QGroupBox(tr("Alpha-beta fluid"), page);
     auto* grid = new QGridLayout(fluid);
     grid->addWidget(new QLabel(tr("Alpha"), fluid), 0, 0);
-    grid->addWidget(m.alphaField, 0, 1);
-    grid->addWidget(m.alphaStep, 0, 2);
+    grid->addWidget(ui.alphaField, 0, 1);
+    grid->addWidget(ui.alphaStep, 0, 2);
     grid->addWidget(new QLabel(tr("Beta"), fluid), 1, 0);
-    grid->addWidget(m.betaField, 1, 1);
-    grid->addWidget(m.betaStep, 1, 2);
+    grid->addWidget(ui.betaField, 1, 1);
+    grid->addWidget(ui.betaStep, 1, 2);
     grid->addWidget(new QLabel(tr("Ph (bar)"), fluid), 2, 0);
-    grid->addWidget(m.phField, 2, 1);
+    grid->addWidget(ui.phField, 2, 1);
     grid->addWidget(new QLabel(tr("CO2 (mol %)"), fluid), 0, 3);
-    grid->addWidget(m.co2Field, 0, 4);
+    grid->addWidget(ui.co2Field, 0, 4);
     grid->addWidget(new QLabel(tr("N2 (mol %)"), fluid), 1, 3);
-    grid->addWidget(m.n2Field, 1, 4);
+    grid->addWidget(ui.n2Field, 1, 4);
     grid->addWidget(new QLabel(tr("H2S (mol %)"), fluid), 2, 3);
-    grid->addWidget(m.h2sField, 2, 4);
-    grid->addWidget(m.isOnCurveCheckBox, 3, 0, 1, 3);
-    grid->addWidget(m.curvesView, 4, 0, 1, 5);
+    grid->addWidget(ui.h2sField, 2, 4);
+    grid->addWidget(ui.isOnCurveCheckBox, 3, 0, 1, 3);
+    grid->addWidget(ui.curvesView, 4, 0, 1, 5);
 
     auto* results = new QGroupBox(tr("Stock-tank properties"), page);
     auto* resultGrid = new QGridLayout(results);
     resultGrid->addWidget(new QLabel(tr("GOR (Sm3/Sm3)"), results), 0, 0);
-    resultGrid->addWidget(m.gorField, 0, 1);
+    resultGrid->addWidget(ui.gorField, 0, 1);
     resultGrid->addWidget(new QLabel(tr("API"), results), 0, 2);
-    resultGrid->addWidget(m.apiField, 0, 3);
+    resultGrid->addWidget(ui.apiField, 0, 3);
     resultGrid->addWidget(new QLabel(tr("CH4 (mol %)"), results), 1, 0);
-    resultGrid->addWidget(m.ch4Field, 1, 1);
+    resultGrid->addWidget(ui.ch4Field, 1, 1);
     resultGrid->addWidget(new QLabel(tr("C7+ (mol %)"), results), 1, 2);
-    resultGrid->addWidget(m.c7plusField, 1, 3);
-    resultGrid->addWidget(m.petroleumLabel, 2, 0, 1, 4);
+    resultGrid->addWidget(ui.c7plusField, 1, 3);
+    resultGrid->addWidget(ui.petroleumLabel, 2, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    for (QWidget* button : {m.newFluidButton, m.deleteFluidButton, m.generateButton, m.logButton})
+    for (QWidget* button : {ui.newFluidButton, ui.deleteFluidButton, ui.generateButton, ui.logButton})
         buttons->addWidget(button);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(m.pointsView, 1);
-    layout->addWidget(m.showLabelsCheck);
+    layout->addWidget(ui.pointsView, 1);
+    layout->addWidget(ui.showLabelsCheck);
     layout->addWidget(fluid, 1);
     layout->addWidget(results);
     layout->addLayout(buttons);
-    return page;
 }
 
-void CAlphaBetaPanel::connectFluidsPage()
+void AlphaBetaFluidsPage::connectControls()
 {
-    connect(m.pointsView, &RecordTable::selectionDidChange, this, &CAlphaBetaPanel::onAlphaBetaPointSelectionChanged);
-    connect(m.curvesView, &RecordTable::selectionDidChange, this, &CAlphaBetaPanel::onCurveSelect);
-    connect(m.alphaField, &NumberField::numberEntered, this, &CAlphaBetaPanel::onAlphaChange);
-    connect(m.betaField, &NumberField::numberEntered, this, &CAlphaBetaPanel::onBetaChange);
-    for (NumberField* gas : {m.co2Field, m.n2Field, m.h2sField})
-        connect(gas, &NumberField::numberEntered, this, &CAlphaBetaPanel::onChangeParameters1);
-    connect(m.alphaStep, &ValueStepper::stepped, this, &CAlphaBetaPanel::onSpinAlpha);
-    connect(m.betaStep, &ValueStepper::stepped, this, &CAlphaBetaPanel::onSpinBeta);
-    connect(m.isOnCurveCheckBox, &QCheckBox::clicked, this, &CAlphaBetaPanel::onCurvesCheckBox);
-    connect(m.showLabelsCheck, &QCheckBox::clicked, this, &CAlphaBetaPanel::onCheckShowLabels);
-    connect(m.newFluidButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onAddNewButton);
-    connect(m.deleteFluidButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onRemoveFluidMarker);
-    connect(m.generateButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onGenerateFluid);
-    connect(m.logButton, &QPushButton::clicked, this, &CAlphaBetaPanel::onWriteLogButton);
+    connect(ui.pointsView, &RecordTable::selectionDidChange, this, &AlphaBetaFluidsPage::onAlphaBetaPointSelectionChanged);
+    connect(ui.curvesView, &RecordTable::selectionDidChange, this, &AlphaBetaFluidsPage::onCurveSelect);
+    connect(ui.alphaField, &NumberField::numberEntered, this, &AlphaBetaFluidsPage::onAlphaChange);
+    connect(ui.betaField, &NumberField::numberEntered, this, &AlphaBetaFluidsPage::onBetaChange);
+    for (NumberField* gas : {ui.co2Field, ui.n2Field, ui.h2sField})
+        connect(gas, &NumberField::numberEntered, this, &AlphaBetaFluidsPage::onChangeParameters1);
+    connect(ui.alphaStep, &ValueStepper::stepped, this, &AlphaBetaFluidsPage::onSpinAlpha);
+    connect(ui.betaStep, &ValueStepper::stepped, this, &AlphaBetaFluidsPage::onSpinBeta);
+    connect(ui.isOnCurveCheckBox, &QCheckBox::clicked, this, &AlphaBetaFluidsPage::onCurvesCheckBox);
+    connect(ui.showLabelsCheck, &QCheckBox::clicked, this, &AlphaBetaFluidsPage::onCheckShowLabels);
+    connect(ui.newFluidButton, &QPushButton::clicked, this, &AlphaBetaFluidsPage::onAddNewButton);
+    connect(ui.deleteFluidButton, &QPushButton::clicked, this, &AlphaBetaFluidsPage::onRemoveFluidMarker);
+    connect(ui.generateButton, &QPushButton::clicked, this, &AlphaBetaFluidsPage::onGenerateFluid);
+    connect(ui.logButton, &QPushButton::clicked, this, &AlphaBetaFluidsPage::onWriteLogButton);
 }
 
-void CAlphaBetaPanel::updateFluidsPage(bool attached)
+void AlphaBetaFluidsPage::refresh(bool attached)
 {
-    setControlsEnabled({m.alphaField, m.betaField, m.co2Field, m.n2Field, m.h2sField, m.isOnCurveCheckBox,
-                        m.newFluidButton, m.deleteFluidButton, m.alphaStep, m.betaStep, m.generateButton, m.gorField,
-                        m.apiField, m.ch4Field, m.c7plusField, m.logButton, m.phField, m.showLabelsCheck,
-                        m.pointsView, m.curvesView},
+    setControlsEnabled({ui.alphaField, ui.betaField, ui.co2Field, ui.n2Field, ui.h2sField, ui.isOnCurveCheckBox,
+                        ui.newFluidButton, ui.deleteFluidButton, ui.alphaStep, ui.betaStep, ui.generateButton, ui.gorField,
+                        ui.apiField, ui.ch4Field, ui.c7plusField, ui.logButton, ui.phField, ui.showLabelsCheck,
+                        ui.pointsView, ui.curvesView},
                        attached);
-    m.pointsView->reloadData();
-    m.curvesView->reloadData();
+    ui.pointsView->reloadData();
+    ui.curvesView->reloadData();
 }
 
-std::optional<Dictionary> CAlphaBetaPanel::selectedCurveOfFluidsPage() const
+std::optional<Dictionary> AlphaBetaFluidsPage::selectedCurve() const
 {
-    const Array documentCurves = curves();
-    const int row = m.curvesView->selectedRow();
+    const Array documentCurves = mHost.curves();
+    const int row = ui.curvesView->selectedRow();
     if (row < 0 || row >= documentCurves.size())
         return std::nullopt;
     return documentCurves.at(row).toDictionary();
 }
 
-void CAlphaBetaPanel::selectNewPointRow()
+void AlphaBetaFluidsPage::selectNewPointRow()
 {
-    if (m.pointsView->numberOfRows() > 0)
-        m.pointsView->selectRowAndScroll(0);
+    if (ui.pointsView->numberOfRows() > 0)
+        ui.pointsView->selectRowAndScroll(0);
 }
 
-void CAlphaBetaPanel::forgetFluid()
+void AlphaBetaFluidsPage::forgetFluid()
 {
     mAlpha = mBeta = mCO2 = mN2 = mH2S = 0;
     showFluidFields(true);
     setGORAPI();
 }
 
-void CAlphaBetaPanel::showFluidFields(bool editable)
+void AlphaBetaFluidsPage::showFluidFields(bool editable)
 {
-    m.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
-    m.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
-    m.co2Field->setDoubleValue(mCO2, NumberFormat::Decimals2);
-    m.n2Field->setDoubleValue(mN2, NumberFormat::Decimals2);
-    m.h2sField->setDoubleValue(mH2S, NumberFormat::Decimals2);
-    for (NumberField* field : {m.alphaField, m.betaField, m.co2Field, m.n2Field, m.h2sField})
+    ui.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
+    ui.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
+    ui.co2Field->setDoubleValue(mCO2, NumberFormat::Decimals2);
+    ui.n2Field->setDoubleValue(mN2, NumberFormat::Decimals2);
+    ui.h2sField->setDoubleValue(mH2S, NumberFormat::Decimals2);
+    for (NumberField* field : {ui.alphaField, ui.betaField, ui.co2Field, ui.n2Field, ui.h2sField})
         field->setReadOnly(!editable);
-    m.alphaStep->setValue(mAlpha);
-    m.betaStep->setValue(mBeta);
+    ui.alphaStep->setValue(mAlpha);
+    ui.betaStep->setValue(mBeta);
 }
 
 // On a curve the fluid takes the curve's gases, and the gas fields show them: a marker
 // added there carries the gases its beta was computed with.
-bool CAlphaBetaPanel::followCurveFromAlpha(const Dictionary& curve)
+bool AlphaBetaFluidsPage::followCurveFromAlpha(const Dictionary& curve)
 {
     double pressure = 0;
-    const double beta = mDocument ? mDocument->getBetaFromAlpha(curve, mAlpha, &pressure) : kNotOnCurve;
+    const double beta = document() ? document()->getBetaFromAlpha(curve, mAlpha, &pressure) : kNotOnCurve;
     if (beta == kNotOnCurve)
         return false;
     mBeta = beta;
-    m.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
-    m.betaStep->setValue(mBeta);
-    m.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
+    ui.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
+    ui.betaStep->setValue(mBeta);
+    ui.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
     return true;
 }
 
-bool CAlphaBetaPanel::followCurveFromBeta(const Dictionary& curve)
+bool AlphaBetaFluidsPage::followCurveFromBeta(const Dictionary& curve)
 {
     double pressure = 0;
-    const double alpha = mDocument ? mDocument->getAlphaFromBeta(curve, mBeta, &pressure) : kNotOnCurve;
+    const double alpha = document() ? document()->getAlphaFromBeta(curve, mBeta, &pressure) : kNotOnCurve;
     if (alpha == kNotOnCurve)
         return false;
     mAlpha = alpha;
-    m.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals2);
-    m.alphaStep->setValue(mAlpha);
-    m.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
+    ui.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals2);
+    ui.alphaStep->setValue(mAlpha);
+    ui.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
     return true;
 }
 
-void CAlphaBetaPanel::takeGases(double CO2, double N2, double H2S)
+void AlphaBetaFluidsPage::takeGases(double CO2, double N2, double H2S)
 {
     mCO2 = CO2;
     mN2 = N2;
     mH2S = H2S;
-    m.co2Field->setDoubleValue(mCO2, NumberFormat::Decimals2);
-    m.n2Field->setDoubleValue(mN2, NumberFormat::Decimals2);
-    m.h2sField->setDoubleValue(mH2S, NumberFormat::Decimals2);
+    ui.co2Field->setDoubleValue(mCO2, NumberFormat::Decimals2);
+    ui.n2Field->setDoubleValue(mN2, NumberFormat::Decimals2);
+    ui.h2sField->setDoubleValue(mH2S, NumberFormat::Decimals2);
 }
 
-void CAlphaBetaPanel::takeCurveGases(const Dictionary& curve)
+void AlphaBetaFluidsPage::takeCurveGases(const Dictionary& curve)
 {
     takeGases(curve.doubleValue(inclusionkey::CO2), curve.doubleValue(inclusionkey::N2),
               curve.doubleValue(inclusionkey::H2S));
 }
 
-void CAlphaBetaPanel::leaveCurve()
+void AlphaBetaFluidsPage::leaveCurve()
 {
-    m.isOnCurveCheckBox->setChecked(false);
-    m.phField->clearValue();
-    mCO2 = m.co2Field->doubleValue();
-    mN2 = m.n2Field->doubleValue();
-    mH2S = m.h2sField->doubleValue();
+    ui.isOnCurveCheckBox->setChecked(false);
+    ui.phField->clearValue();
+    mCO2 = ui.co2Field->doubleValue();
+    mN2 = ui.n2Field->doubleValue();
+    mH2S = ui.h2sField->doubleValue();
 }
 
 // Alpha given: on a curve beta follows from it.
-void CAlphaBetaPanel::takeAlpha()
+void AlphaBetaFluidsPage::takeAlpha()
 {
-    mAlpha = m.alphaField->doubleValue();
-    m.alphaStep->setValue(mAlpha);
-    const std::optional<Dictionary> curve = selectedCurveOfFluidsPage();
-    if (m.isOnCurveCheckBox->isChecked() && curve) {
+    mAlpha = ui.alphaField->doubleValue();
+    ui.alphaStep->setValue(mAlpha);
+    const std::optional<Dictionary> curve = selectedCurve();
+    if (ui.isOnCurveCheckBox->isChecked() && curve) {
         if (followCurveFromAlpha(*curve))
             takeCurveGases(*curve);
         else
             leaveCurve();
     }
-    const bool onCurve = m.isOnCurveCheckBox->isChecked();
-    for (NumberField* gas : {m.co2Field, m.n2Field, m.h2sField})
+    const bool onCurve = ui.isOnCurveCheckBox->isChecked();
+    for (NumberField* gas : {ui.co2Field, ui.n2Field, ui.h2sField})
         gas->setReadOnly(onCurve);
 }
 
-void CAlphaBetaPanel::onAlphaChange()
+void AlphaBetaFluidsPage::onAlphaChange()
 {
     // The new-point row first: its selection shows the typed fluid, which the curve then completes.
-    mAlpha = m.alphaField->doubleValue();
+    mAlpha = ui.alphaField->doubleValue();
     selectNewPointRow();
     takeAlpha();
-    m.newFluidButton->setEnabled(true);
-    m.deleteFluidButton->setEnabled(false);
+    ui.newFluidButton->setEnabled(true);
+    ui.deleteFluidButton->setEnabled(false);
     setGORAPI();
     showPreviewPoint();
 }
 
-void CAlphaBetaPanel::onCurveSelect()
+void AlphaBetaFluidsPage::onCurveSelect()
 {
     takeAlpha();
     setGORAPI();
     showPreviewPoint();
 }
 
-void CAlphaBetaPanel::onBetaChange()
+void AlphaBetaFluidsPage::onBetaChange()
 {
-    mBeta = m.betaField->doubleValue();
+    mBeta = ui.betaField->doubleValue();
     selectNewPointRow();
-    m.betaStep->setValue(mBeta);
-    const std::optional<Dictionary> curve = selectedCurveOfFluidsPage();
-    if (m.isOnCurveCheckBox->isChecked() && curve) {
+    ui.betaStep->setValue(mBeta);
+    const std::optional<Dictionary> curve = selectedCurve();
+    if (ui.isOnCurveCheckBox->isChecked() && curve) {
         if (followCurveFromBeta(*curve))
             takeCurveGases(*curve);
         else
@@ -356,80 +366,80 @@ void CAlphaBetaPanel::onBetaChange()
     showPreviewPoint();
 }
 
-void CAlphaBetaPanel::onSpinAlpha()
+void AlphaBetaFluidsPage::onSpinAlpha()
 {
-    mAlpha = m.alphaStep->value();
-    m.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
+    mAlpha = ui.alphaStep->value();
+    ui.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
     onAlphaChange();
 }
 
-void CAlphaBetaPanel::onSpinBeta()
+void AlphaBetaFluidsPage::onSpinBeta()
 {
-    mBeta = m.betaStep->value();
-    m.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
+    mBeta = ui.betaStep->value();
+    ui.betaField->setDoubleValue(mBeta, NumberFormat::Decimals4);
     onBetaChange();
 }
 
-void CAlphaBetaPanel::onChangeParameters1()
+void AlphaBetaFluidsPage::onChangeParameters1()
 {
     // Selecting the new-point row starts a fluid without gases: the typed ones are taken after it.
-    const double CO2 = m.co2Field->doubleValue();
-    const double N2 = m.n2Field->doubleValue();
-    const double H2S = m.h2sField->doubleValue();
+    const double CO2 = ui.co2Field->doubleValue();
+    const double N2 = ui.n2Field->doubleValue();
+    const double H2S = ui.h2sField->doubleValue();
     selectNewPointRow();
     takeGases(CO2, N2, H2S);
-    m.isOnCurveCheckBox->setChecked(false);
-    m.newFluidButton->setEnabled(true);
-    m.deleteFluidButton->setEnabled(false);
+    ui.isOnCurveCheckBox->setChecked(false);
+    ui.newFluidButton->setEnabled(true);
+    ui.deleteFluidButton->setEnabled(false);
     setGORAPI();
 }
 
-void CAlphaBetaPanel::onCurvesCheckBox()
+void AlphaBetaFluidsPage::onCurvesCheckBox()
 {
-    const bool on = m.isOnCurveCheckBox->isChecked();
-    m.curvesView->setEnabled(on);
-    m.phField->setEnabled(on);
+    const bool on = ui.isOnCurveCheckBox->isChecked();
+    ui.curvesView->setEnabled(on);
+    ui.phField->setEnabled(on);
     if (!on)
-        m.phField->clearValue();
+        ui.phField->clearValue();
     onAlphaChange();
 }
 
-void CAlphaBetaPanel::onAlphaBetaPointSelectionChanged()
+void AlphaBetaFluidsPage::onAlphaBetaPointSelectionChanged()
 {
-    const int row = m.pointsView->selectedRow();
-    const Array markers = points();
+    const int row = ui.pointsView->selectedRow();
+    const Array markers = mHost.points();
     if (row == 0) {
-        hilite(nullptr);
+        mHost.hilite(nullptr);
         mCO2 = mN2 = mH2S = 0;
         showFluidFields(true);
-        m.phField->clearValue();
-        m.newFluidButton->setEnabled(true);
-        m.deleteFluidButton->setEnabled(false);
+        ui.phField->clearValue();
+        ui.newFluidButton->setEnabled(true);
+        ui.deleteFluidButton->setEnabled(false);
     } else if (row > 0 && row - 1 < markers.size()) {
         const Dictionary marker = markers.at(row - 1).toDictionary();
-        CGraphObject* plotted = plotObjectOfRecord(mPlotView, marker);
-        if (mPlotView)
-            mPlotView->setSelectedObject(plotted);
-        hilite(plotted);
+        CGraphObject* plotted = plotObjectOfRecord(plotView(), marker);
+        if (plotView())
+            plotView()->setSelectedObject(plotted);
+        mHost.hilite(plotted);
         mAlpha = marker.doubleValue(fluidkey::alpha);
         mBeta = marker.doubleValue(fluidkey::beta);
         mCO2 = marker.doubleValue(fluidkey::CO2);
         mN2 = marker.doubleValue(fluidkey::N2);
         mH2S = marker.doubleValue(fluidkey::H2S);
         showFluidFields(false);
-        m.newFluidButton->setEnabled(false);
-        m.deleteFluidButton->setEnabled(true);
+        ui.newFluidButton->setEnabled(false);
+        ui.deleteFluidButton->setEnabled(true);
         const Value curve = marker.value(fluidkey::curve);
-        m.isOnCurveCheckBox->setChecked(curve.isDictionary());
+        ui.isOnCurveCheckBox->setChecked(curve.isDictionary());
         if (curve.isDictionary()) {
-            const int curveRow = curves().indexOf(curve);
+            const int curveRow = mHost.curves().indexOf(curve);
             if (curveRow >= 0)
-                m.curvesView->selectRowAndScroll(curveRow);
+                ui.curvesView->selectRowAndScroll(curveRow);
             double pressure = 0;
-            if (mDocument && mDocument->getBetaFromAlpha(curve.toDictionary(), mAlpha, &pressure) != kNotOnCurve)
-                m.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
+            if (document() && document()->getBetaFromAlpha(curve.toDictionary(), mAlpha, &pressure) != kNotOnCurve)
+                ui.phField->setDoubleValue(pressure, NumberFormat::Decimals2);
             else
-                m.phField->clearValue();
+                ui.phField->clearValue();
         }
     } else {
         return;
@@ -438,12 +448,12 @@ void CAlphaBetaPanel::onAlphaBetaPointSelectionChanged()
     showPreviewPoint();
 }
 
-void CAlphaBetaPanel::setGORAPI()
+void AlphaBetaFluidsPage::setGORAPI()
 {
     if (!(mAlpha > 0)) {
-        for (QLabel* field : {m.gorField, m.apiField, m.ch4Field, m.c7plusField})
+        for (QLabel* field : {ui.gorField, ui.apiField, ui.ch4Field, ui.c7plusField})
             showValue(field, 0, NumberFormat::Decimals2);
-        m.petroleumLabel->setText(tr("Petroleum type: undetermined"));
+        ui.petroleumLabel->setText(tr("Petroleum type: undetermined"));
         return;
     }
     // Marker gases are percent; the engine takes fractions through the documents' own conversion.
@@ -462,37 +472,37 @@ void CAlphaBetaPanel::setGORAPI()
     const double CH4 = stockTank.getCH4();
     const double C7plus = stockTank.getC7plus();
     if (GOR == 0) {
-        m.gorField->setText(kGasText);
-        m.apiField->setText(kGasText);
+        ui.gorField->setText(kGasText);
+        ui.apiField->setText(kGasText);
     } else {
-        showValue(m.gorField, GOR, NumberFormat::Decimals4);
-        showValue(m.apiField, API, NumberFormat::Decimals4);
+        showValue(ui.gorField, GOR, NumberFormat::Decimals4);
+        showValue(ui.apiField, API, NumberFormat::Decimals4);
     }
-    showValue(m.ch4Field, CH4, NumberFormat::Decimals2);
-    showValue(m.c7plusField, C7plus, NumberFormat::Decimals2);
+    showValue(ui.ch4Field, CH4, NumberFormat::Decimals2);
+    showValue(ui.c7plusField, C7plus, NumberFormat::Decimals2);
     if (std::isfinite(GOR) && std::isfinite(API))
-        m.petroleumLabel->setText(petroleumTypeText(GOR, API, C7plus, CH4, mCO2, mN2, mH2S));
+        ui.petroleumLabel->setText(petroleumTypeText(GOR, API, C7plus, CH4, mCO2, mN2, mH2S));
     else
-        m.petroleumLabel->setText(tr("Petroleum type: undetermined"));
-    m.logButton->setEnabled(true);
+        ui.petroleumLabel->setText(tr("Petroleum type: undetermined"));
+    ui.logButton->setEnabled(true);
 }
 
-void CAlphaBetaPanel::showPreviewPoint()
+void AlphaBetaFluidsPage::showPreviewPoint()
 {
-    if (!mDocument || !mPlotView)
+    if (!document() || !plotView())
         return;
-    mPlotView->setSelectedPoint(float(mAlpha), float(mBeta));
-    mPlotView->showSelectionPoint(true);
+    plotView()->setSelectedPoint(float(mAlpha), float(mBeta));
+    plotView()->showSelectionPoint(true);
 }
 
 // The typed gases become the fluid's when every field holds a value and the fluid can be
 // made; otherwise the alert says why and nothing is made.
-bool CAlphaBetaPanel::takeFluidFields()
+bool AlphaBetaFluidsPage::takeFluidFields()
 {
-    for (NumberField* field : {m.alphaField, m.betaField, m.co2Field, m.n2Field, m.h2sField})
+    for (NumberField* field : {ui.alphaField, ui.betaField, ui.co2Field, ui.n2Field, ui.h2sField})
         if (!field->requiredValue())
             return false;
-    const double CO2 = m.co2Field->doubleValue(), N2 = m.n2Field->doubleValue(), H2S = m.h2sField->doubleValue();
+    const double CO2 = ui.co2Field->doubleValue(), N2 = ui.n2Field->doubleValue(), H2S = ui.h2sField->doubleValue();
     if (const QString refusal = alphaBetaFluidAlert(mAlpha, mBeta, CO2, N2, H2S); !refusal.isEmpty()) {
         showAlert(refusal);
         return false;
@@ -503,61 +513,61 @@ bool CAlphaBetaPanel::takeFluidFields()
     return true;
 }
 
-void CAlphaBetaPanel::onAddNewButton()
+void AlphaBetaFluidsPage::onAddNewButton()
 {
-    if (!mDocument || !takeFluidFields())
+    if (!document() || !takeFluidFields())
         return;
     double pressure = 0;
     std::optional<Dictionary> curve;
-    if (m.isOnCurveCheckBox->isChecked()) {
-        pressure = m.phField->doubleValue();
-        curve = selectedCurveOfFluidsPage();
+    if (ui.isOnCurveCheckBox->isChecked()) {
+        pressure = ui.phField->doubleValue();
+        curve = selectedCurve();
     }
-    mDocument->setAlphaBetaMarker(mAlpha, mBeta, mCO2, mN2, mH2S, pressure, curve);
+    document()->setAlphaBetaMarker(mAlpha, mBeta, mCO2, mN2, mH2S, pressure, curve);
 }
 
-void CAlphaBetaPanel::onRemoveFluidMarker()
+void AlphaBetaFluidsPage::onRemoveFluidMarker()
 {
-    const int row = m.pointsView->selectedRow();
-    const Array markers = points();
-    if (!mDocument || row < 1 || row - 1 >= markers.size())
+    const int row = ui.pointsView->selectedRow();
+    const Array markers = mHost.points();
+    if (!document() || row < 1 || row - 1 >= markers.size())
         return;
-    mDocument->removeAlphaBetaPoint(markers.at(row - 1).toDictionary());
-    m.pointsView->reloadData();
+    document()->removeAlphaBetaPoint(markers.at(row - 1).toDictionary());
+    ui.pointsView->reloadData();
 }
 
-void CAlphaBetaPanel::onGenerateFluid()
+void AlphaBetaFluidsPage::onGenerateFluid()
 {
-    if (!mDocument)
+    if (!document())
         return;
-    mAlpha = m.alphaField->doubleValue();
-    mBeta = m.betaField->doubleValue();
+    mAlpha = ui.alphaField->doubleValue();
+    mBeta = ui.betaField->doubleValue();
     if (!takeFluidFields())
         return;
     const Dictionary fluid = alphaBetaFluidFromMarker(newAlphaBetaPoint(mAlpha, mBeta, mCO2, mN2, mH2S));
-    mDocument->generateFluidModel(mAlpha, mBeta, fluid.doubleValue(fluidkey::CO2), fluid.doubleValue(fluidkey::N2),
+    document()->generateFluidModel(mAlpha, mBeta, fluid.doubleValue(fluidkey::CO2), fluid.doubleValue(fluidkey::N2),
                                   fluid.doubleValue(fluidkey::H2S));
 }
 
-void CAlphaBetaPanel::onCheckShowLabels()
+void AlphaBetaFluidsPage::onCheckShowLabels()
 {
-    if (!mDocument)
+    if (!document())
         return;
-    mDocument->setShowLabels(m.showLabelsCheck->isChecked());
-    redrawPlot();
+    document()->setShowLabels(ui.showLabelsCheck->isChecked());
+    mHost.redrawPlot();
 }
 
-void CAlphaBetaPanel::onWriteLogButton()
+void AlphaBetaFluidsPage::onWriteLogButton()
 {
-    CGraphObject* selected = mPlotView ? mPlotView->selectedObject() : nullptr;
+    CGraphObject* selected = plotView() ? plotView()->selectedObject() : nullptr;
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    QWidget* plotWindow = mPlotView ? mPlotView->window() : nullptr;
+    QWidget* plotWindow = plotView() ? plotView()->window() : nullptr;
     log->showWindow();
-    const double alpha = m.alphaField->doubleValue();
-    const double beta = m.betaField->doubleValue();
+    const double alpha = ui.alphaField->doubleValue();
+    const double beta = ui.betaField->doubleValue();
     if (alpha == 0 || beta == 0)
         return;
-    log->appendString(QStringLiteral("Alpha-beta fluid : %1\n").arg(m.petroleumLabel->text()));
+    log->appendString(QStringLiteral("Alpha-beta fluid : %1\n").arg(ui.petroleumLabel->text()));
     QString source;
     if (dynamic_cast<CGraphPoint*>(selected))
         source = selected->referenceObject().toDictionary().stringValue(fluidkey::name);
@@ -567,12 +577,12 @@ void CAlphaBetaPanel::onWriteLogButton()
         log->appendString(QString::asprintf("\talpha = %.4f, beta = %.4f\n", alpha, beta));
     else
         log->appendString(QString::asprintf("\talpha = %.4f, beta = %.4f, ", alpha, beta) + source + "\n");
-    log->appendString(QString::asprintf("\tCO2 = %.2f%%, N2 = %.2f%%, H2S = %.2f%%\n", m.co2Field->doubleValue(),
-                                        m.n2Field->doubleValue(), m.h2sField->doubleValue()));
-    log->appendString(QStringLiteral("        GOR (Stdm3/Stdm3) : %1\n").arg(loggedNumber(m.gorField)));
-    log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(m.apiField)));
-    log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(m.ch4Field)));
-    log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(m.c7plusField)));
+    log->appendString(QString::asprintf("\tCO2 = %.2f%%, N2 = %.2f%%, H2S = %.2f%%\n", ui.co2Field->doubleValue(),
+                                        ui.n2Field->doubleValue(), ui.h2sField->doubleValue()));
+    log->appendString(QStringLiteral("        GOR (Stdm3/Stdm3) : %1\n").arg(loggedNumber(ui.gorField)));
+    log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(ui.apiField)));
+    log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(ui.ch4Field)));
+    log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(ui.c7plusField)));
     log->scrollToEnd();
     if (plotWindow) {
         plotWindow->raise();
@@ -580,39 +590,67 @@ void CAlphaBetaPanel::onWriteLogButton()
     }
 }
 
-void CAlphaBetaPanel::fluidsPageTakesPlotSelection(CGraphObject* selected)
+void AlphaBetaFluidsPage::takePlotSelection(CGraphObject* selected)
 {
     mCO2 = mN2 = mH2S = 0;
-    hilite(nullptr);
+    mHost.hilite(nullptr);
     if (dynamic_cast<CGraphCurve*>(selected)) {
         selectNewPointRow();
-        m.newFluidButton->setEnabled(true);
-        m.deleteFluidButton->setEnabled(false);
-        if (!m.isOnCurveCheckBox->isChecked()) {
-            m.isOnCurveCheckBox->setChecked(true);
-            m.curvesView->setEnabled(true);
+        ui.newFluidButton->setEnabled(true);
+        ui.deleteFluidButton->setEnabled(false);
+        if (!ui.isOnCurveCheckBox->isChecked()) {
+            ui.isOnCurveCheckBox->setChecked(true);
+            ui.curvesView->setEnabled(true);
         }
-        m.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
-        const int row = curves().indexOf(selected->referenceObject());
+        ui.alphaField->setDoubleValue(mAlpha, NumberFormat::Decimals4);
+        const int row = mHost.curves().indexOf(selected->referenceObject());
         if (row >= 0) {
-            if (m.curvesView->selectedRow() != row)
-                m.curvesView->selectRowAndScroll(row);
+            if (ui.curvesView->selectedRow() != row)
+                ui.curvesView->selectRowAndScroll(row);
             else
                 onCurveSelect();
         }
-        hilite(selected);
+        mHost.hilite(selected);
         return;
     }
     if (dynamic_cast<CGraphPoint*>(selected)) {
-        const int row = points().indexOf(selected->referenceObject());
+        const int row = mHost.points().indexOf(selected->referenceObject());
         if (row >= 0)
-            m.pointsView->selectRowAndScroll(row + 1);
+            ui.pointsView->selectRowAndScroll(row + 1);
         return;
     }
-    if (m.pointsView->selectedRow() != 0)
+    if (ui.pointsView->selectedRow() != 0)
         selectNewPointRow();
     else
         onAlphaBetaPointSelectionChanged();
+}
+
+void AlphaBetaFluidsPage::takeSelectedPoint(double alpha, double beta)
+{
+    mAlpha = alpha;
+    mBeta = beta;
+}
+
+void AlphaBetaFluidsPage::tableViewDeleteSelectedRow(MyTableView* tableView)
+{
+    if (tableView == ui.pointsView)
+        onRemoveFluidMarker();
+}
+
+void AlphaBetaFluidsPage::documentDetached()
+{
+    for (RecordTable* table : {ui.pointsView, ui.curvesView})
+        table->deselectAll();
+    ui.isOnCurveCheckBox->setChecked(false);
+    ui.phField->clearValue();
+}
+
+void AlphaBetaFluidsPage::windowDidLoad()
+{
+    ui.isOnCurveCheckBox->setChecked(false);
+    for (NumberField* field : {ui.alphaField, ui.betaField})
+        field->setAlignment(Qt::AlignLeft);
+    makeDeletable({ui.pointsView, ui.curvesView});
 }
 
 }  // namespace quorvel

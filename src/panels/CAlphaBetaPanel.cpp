@@ -1,24 +1,17 @@
 // The alpha-beta panel's frame: creation and the notifications it follows, attaching to
-// the main alpha-beta plot window, page switching and refresh, the tables' rows and cells,
-// and the dispatch of selections and of the plot's selection to the pages.
+// the main alpha-beta plot window, page switching and refresh, and the dispatch of the
+// plot's selection to the page in front.
 
 #include "panels/CAlphaBetaPanel.h"
 
 #include "panels/CAlphaBetaCalcPanel.h"
-#include "panels/NumberField.h"
 #include "panels/PanelPages.h"
-#include "panels/RecordTable.h"
 
-#include "app/CAlphaBetaPlotDocument.h"
 #include "app/CAlphaBetaPlotWindow.h"
 #include "app/CInclusionDataDocument.h"
-#include "calc/CalculationInterface.h"
 #include "platform/MainWindowTracker.h"
-#include "plot/CGraphObject.h"
 #include "plot/CPlotView.h"
 
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -26,16 +19,6 @@ namespace quorvel {
 const QString CAlphaBetaPanel::kCurvesPage = QStringLiteral("curves");
 const QString CAlphaBetaPanel::kFluidsPage = QStringLiteral("fluids");
 const QString CAlphaBetaPanel::kCorrelationsPage = QStringLiteral("correlations");
-
-CGraphObject* plotObjectOfRecord(const CPlotView* view, const Dictionary& record)
-{
-    if (!view)
-        return nullptr;
-    for (const GraphObjectPtr& object : view->graphObjects())
-        if (object && object->referenceObject().identity() == record.identity())
-            return object.get();
-    return nullptr;
-}
 
 CAlphaBetaPanel* CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()
 {
@@ -48,9 +31,7 @@ CAlphaBetaPanel* CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()
     return panel;
 }
 
-CAlphaBetaPanel::CAlphaBetaPanel()
-    : FloatingPanel(QStringLiteral("AlphaBetaPanel")),
-      mCalculationInterface(std::make_unique<CalculationInterface>(FluidType::alphaBeta, EquationOfState::pengRobinson))
+CAlphaBetaPanel::CAlphaBetaPanel() : FloatingPanel(QStringLiteral("AlphaBetaPanel"))
 {
     observe(AlphaBetaPlotModified, [this](const Notification& n) { onAlphaBetaPlotModified(n); });
     observe(AlphaBetaPlotSelection, [this](const Notification& n) { onAlphaBetaPlotSelection(n); });
@@ -67,34 +48,36 @@ CAlphaBetaPanel::~CAlphaBetaPanel()
 QWidget* CAlphaBetaPanel::makeWindow()
 {
     QWidget* panel = makePanelWindow(QStringLiteral("AlphaBetaPanel1"), tr("Alpha-Beta"));
-    m.tabView = new PanelPages(panel);
-    m.tabView->addPage(makeCurvesPage(), kCurvesPage, tr("Curves"));
-    m.tabView->addPage(makeFluidsPage(), kFluidsPage, tr("Fluids"));
-    m.tabView->addPage(makeCorrelationsPage(), kCorrelationsPage, tr("Correlations"));
-    connect(m.tabView, &PanelPages::willSelectPage, this, [this](const QString& page) { updatePanel(page); });
-    connect(m.tabView, &PanelPages::didSelectPage, this, [this] {
+    mTabView = new PanelPages(panel);
+    AlphaBetaPageHost& host = *this;
+    mCurves = std::make_unique<AlphaBetaCurvesPage>(host);
+    mFluids = std::make_unique<AlphaBetaFluidsPage>(host);
+    mCorrelations = std::make_unique<AlphaBetaCorrelationsPage>(host);
+    const std::tuple<AlphaBetaPage*, QString, QString> pages[] = {
+        {mCurves.get(), kCurvesPage, tr("Curves")},
+        {mFluids.get(), kFluidsPage, tr("Fluids")},
+        {mCorrelations.get(), kCorrelationsPage, tr("Correlations")}};
+    mPages.clear();
+    for (const auto& [page, identifier, title] : pages) {
+        mTabView->addPage(page->widget(), identifier, title);
+        mPages.push_back(page);
+    }
+    connect(mTabView, &PanelPages::willSelectPage, this, [this](const QString& page) { updatePanel(page); });
+    connect(mTabView, &PanelPages::didSelectPage, this, [this] {
         if (mDocument)
             postPlotSelection();
     });
-    connectCurvesPage();
-    connectFluidsPage();
-    connectCorrelationsPage();
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m.tabView);
+    layout->addWidget(mTabView);
     panel->adjustSize();
     return panel;
 }
 
 void CAlphaBetaPanel::windowDidLoad()
 {
-    m.isOnCurveCheckBox->setChecked(false);
-    for (NumberField* field : {m.th, m.fv, m.tv, m.co2, m.n2, m.h2s, m.alphaField, m.betaField})
-        field->setAlignment(Qt::AlignLeft);
-    for (RecordTable* table : {m.pointsView, m.curvesView, m.curvesView1, m.correlationsView}) {
-        table->setDeletable(true);
-        table->setDelegate(this);
-    }
+    for (AlphaBetaPage* page : mPages)
+        page->windowDidLoad();
     updatePanel();
     // Attaches at once when an alpha-beta plot window is main.
     NotificationCenter::defaultCenter().postNotification(WindowDidBecomeMainNotification,
@@ -104,13 +87,41 @@ void CAlphaBetaPanel::windowDidLoad()
 // The pages are the tabs in their order.
 AlphaBetaPanelPage CAlphaBetaPanel::getSelectedPage()
 {
-    return static_cast<AlphaBetaPanelPage>(controls().tabView->currentIndex());
+    return static_cast<AlphaBetaPanelPage>(tabView().currentIndex());
 }
 
 void CAlphaBetaPanel::selectTabViewIndex(AlphaBetaPanelPage page)
 {
-    controls().tabView->setCurrentIndex(static_cast<int>(page));
+    tabView().setCurrentIndex(static_cast<int>(page));
     makeKeyAndOrderFront();
+}
+
+template <class Page>
+Page& CAlphaBetaPanel::loaded(const std::unique_ptr<Page>& page)
+{
+    window();
+    return *page;
+}
+
+AlphaBetaCurvesPage& CAlphaBetaPanel::curvesPage()
+{
+    return loaded(mCurves);
+}
+
+AlphaBetaFluidsPage& CAlphaBetaPanel::fluidsPage()
+{
+    return loaded(mFluids);
+}
+
+AlphaBetaCorrelationsPage& CAlphaBetaPanel::correlationsPage()
+{
+    return loaded(mCorrelations);
+}
+
+PanelPages& CAlphaBetaPanel::tabView()
+{
+    window();
+    return *mTabView;
 }
 
 // ---- Following the main window ----
@@ -140,8 +151,7 @@ void CAlphaBetaPanel::attach(CAlphaBetaPlotDocument* document)
     mDocument = document;
     mPlotView = document ? document->plotView() : nullptr;
     updatePanel();
-    if (mDocument && m.inclusionsView->numberOfRows() > 0)
-        m.inclusionsView->selectRowAndScroll(0);
+    mCurves->selectFirstInclusion();
 }
 
 void CAlphaBetaPanel::windowClosed(const Notification& notification)
@@ -158,19 +168,22 @@ void CAlphaBetaPanel::windowClosed(const Notification& notification)
 void CAlphaBetaPanel::letGoOfClosedDocument()
 {
     attach(nullptr);
-    forgetFluid();
+    mFluids->forgetFluid();
 }
 
 void CAlphaBetaPanel::forgetDocumentSelections()
 {
-    for (RecordTable* table : {m.pointsView, m.curvesView, m.curvesView1, m.correlationsView})
-        table->deselectAll();
-    m.isOnCurveCheckBox->setChecked(false);
-    m.phField->clearValue();
-    mCurrentCorrelation.reset();
+    for (AlphaBetaPage* page : mPages)
+        page->documentDetached();
 }
 
 // ---- Pages ----
+
+AlphaBetaPage* CAlphaBetaPanel::pageOf(const QString& identifier) const
+{
+    const int index = mTabView->indexOfIdentifier(identifier);
+    return index >= 0 && index < int(mPages.size()) ? mPages[index] : nullptr;
+}
 
 void CAlphaBetaPanel::updatePanel(const QString& page)
 {
@@ -178,14 +191,8 @@ void CAlphaBetaPanel::updatePanel(const QString& page)
         return;
     if (!mDocument)
         mPlotView = nullptr;  // the document went away with its window
-    const QString shown = page.isEmpty() ? m.tabView->selectedIdentifier() : page;
-    const bool attached = mDocument != nullptr;
-    if (shown == kCurvesPage)
-        updateCurvesPage(attached);
-    else if (shown == kFluidsPage)
-        updateFluidsPage(attached);
-    else if (shown == kCorrelationsPage)
-        updateCorrelationsPage(attached);
+    if (AlphaBetaPage* shown = pageOf(page.isEmpty() ? mTabView->selectedIdentifier() : page))
+        shown->refresh(mDocument != nullptr);
 }
 
 void CAlphaBetaPanel::postPlotSelection()
@@ -204,60 +211,26 @@ void CAlphaBetaPanel::onInclusionsDataDocModified(const Notification&)
 {
     if (!isWindowLoaded())
         return;
-    const int row = m.inclusionsView->selectedRow();
+    const int row = mCurves->selectedInclusionRow();
     updatePanel();
-    if (row >= 0 && row < m.inclusionsView->numberOfRows())
-        m.inclusionsView->selectRowAndScroll(row);
-    onInclusionSelectionChanged();
+    mCurves->reselectInclusion(row);
 }
 
 void CAlphaBetaPanel::onAlphaBetaPlotSelection(const Notification&)
 {
     if (!isWindowLoaded() || !mPlotView)
         return;
-    CGraphObject* selected = mPlotView->selectedObject();
-    mAlpha = double(mPlotView->selectedPointX());
-    mBeta = double(mPlotView->selectedPointY());
-    switch (getSelectedPage()) {
-    case AlphaBetaPanelPage::Curves: curvesPageTakesPlotSelection(selected); break;
-    case AlphaBetaPanelPage::Fluids: fluidsPageTakesPlotSelection(selected); break;
-    case AlphaBetaPanelPage::Correlations: correlationsPageTakesPlotSelection(selected); break;
-    }
+    mFluids->takeSelectedPoint(double(mPlotView->selectedPointX()), double(mPlotView->selectedPointY()));
+    if (AlphaBetaPage* shown = pageOf(mTabView->selectedIdentifier()))
+        shown->takePlotSelection(mPlotView->selectedObject());
 }
 
-void CAlphaBetaPanel::tableViewDeleteSelectedRow(MyTableView* tableView)
+void CAlphaBetaPanel::onEndAlphaBetaCalculation()
 {
-    if (tableView == m.pointsView)
-        onRemoveFluidMarker();
-}
-
-// ---- The document's lists ----
-
-Array CAlphaBetaPanel::curves() const
-{
-    return mDocument ? mDocument->alphaBetaCurves() : Array();
-}
-
-Array CAlphaBetaPanel::points() const
-{
-    return mDocument ? mDocument->alphaBetaPoints() : Array();
-}
-
-Array CAlphaBetaPanel::correlations() const
-{
-    return mDocument ? mDocument->alphaBetaCorrelations() : Array();
-}
-
-void CAlphaBetaPanel::hilite(CGraphObject* object)
-{
-    if (mPlotView)
-        mPlotView->hilite(object);
-}
-
-void CAlphaBetaPanel::redrawPlot()
-{
-    if (mPlotView)
-        mPlotView->update();
+    if (!isWindowLoaded())
+        return;
+    mCurves->calculationEnded();
+    makeKeyAndOrderFront();
 }
 
 }  // namespace quorvel

@@ -45,28 +45,7 @@ QComboBox* unitPopUp(QWidget* parent, const QStringList& units, Unit selected)
 const QStringList kTemperatureUnits{"K", "°C", "°F", "°R"};
 const QStringList kPressureUnits{"bar", "psia", "Pa", "MPa"};
 
-// The panel numbers its units from 1, the editor's sheets from 0, in the same order.
-PressureUnit sheetUnit(PanelPressureUnit unit)
-{
-    return pressureUnitFromNumber(code_number(unit) - 1);
-}
-
-TemperatureUnit sheetUnit(PanelTemperatureUnit unit)
-{
-    return temperatureUnitFromNumber(code_number(unit) - 1);
-}
-
 }  // namespace
-
-double convertPressure(double value, PanelPressureUnit from, PanelPressureUnit to)
-{
-    return convertedPressure(value, sheetUnit(from), sheetUnit(to));
-}
-
-double convertTemperature(double value, PanelTemperatureUnit from, PanelTemperatureUnit to)
-{
-    return convertedTemperature(value, sheetUnit(from), sheetUnit(to));
-}
 
 CFluidPropertiesPanel* CFluidPropertiesPanel::sharedFluidPropertiesPanel()
 {
@@ -159,8 +138,8 @@ QWidget* CFluidPropertiesPanel::makeBulkPage()
     auto* page = new QWidget;
     m.trapTemperature = conditionField(page, "mTrapTemperature", InputQuantity::temperature);
     m.trapPressure = conditionField(page, "mTrapPressure", InputQuantity::pressure);
-    m.unitTemperature = unitPopUp(page, kTemperatureUnits, sheetUnit(mUnitTemperatureIndex));
-    m.unitPressure = unitPopUp(page, kPressureUnits, sheetUnit(mUnitPressureIndex));
+    m.unitTemperature = unitPopUp(page, kTemperatureUnits, mUnitTemperatureIndex);
+    m.unitPressure = unitPopUp(page, kPressureUnits, mUnitPressureIndex);
     m.logButton1 = new QPushButton(tr("Write to log"), page);
     connect(m.logButton1, &QPushButton::clicked, this, &CFluidPropertiesPanel::onCalculateBulkProperties);
     auto* layout = new QVBoxLayout(page);
@@ -175,8 +154,8 @@ QWidget* CFluidPropertiesPanel::makeFlashPage()
     auto* page = new QWidget;
     m.flashTemperature = conditionField(page, "mFlashTemperature", InputQuantity::temperature);
     m.flashPressure = conditionField(page, "mFlashPressure", InputQuantity::pressure);
-    m.unitTemperature1 = unitPopUp(page, kTemperatureUnits, sheetUnit(mUnitTemperatureIndex1));
-    m.unitPressure1 = unitPopUp(page, kPressureUnits, sheetUnit(mUnitPressureIndex1));
+    m.unitTemperature1 = unitPopUp(page, kTemperatureUnits, mUnitTemperatureIndex1);
+    m.unitPressure1 = unitPopUp(page, kPressureUnits, mUnitPressureIndex1);
     m.logButton2 = new QPushButton(tr("Write to log"), page);
     connect(m.logButton2, &QPushButton::clicked, this, &CFluidPropertiesPanel::onCalculateFlashProperties);
     m.flashLiquidButton = new QPushButton(tr("Liquid as fluid model"), page);
@@ -278,16 +257,16 @@ void CFluidPropertiesPanel::showSTProperties()
 // The temperature (K) and pressure (bar) of a page's two fields; none, after the alert naming
 // the field, while one is empty.
 std::optional<std::pair<double, double>> CFluidPropertiesPanel::conditionsOf(const NumberField& temperature,
-                                                                             PanelTemperatureUnit temperatureUnit,
+                                                                             TemperatureUnit temperatureUnit,
                                                                              const NumberField& pressure,
-                                                                             PanelPressureUnit pressureUnit) const
+                                                                             PressureUnit pressureUnit) const
 {
     const std::optional<double> T = temperature.requiredValue();
     const std::optional<double> P = T ? pressure.requiredValue() : std::nullopt;
     if (!P)
         return std::nullopt;
-    return std::pair{convertTemperature(*T, temperatureUnit, PanelTemperatureUnit::kelvin),
-                     convertPressure(*P, pressureUnit, PanelPressureUnit::bar)};
+    return std::pair{convertedTemperature(*T, temperatureUnit, TemperatureUnit::kelvin),
+                     convertedPressure(*P, pressureUnit, PressureUnit::bar)};
 }
 
 void CFluidPropertiesPanel::onCalculateBulkProperties()

@@ -11,6 +11,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
+#include "editor/SheetUnits.h"
 #include "panels/FloatingPanel.h"
 #include "platform/Value.h"
 
@@ -29,26 +30,6 @@ namespace quorvel {
 class NumberField;
 class PanelPages;
 class RecordTable;
-
-// The panel's units, numbered from 1 in the order of the editor's sheets.
-enum class PanelPressureUnit : int { bar = 1, psia = 2, pa = 3, mpa = 4 };
-enum class PanelTemperatureUnit : int { kelvin = 1, celsius = 2, fahrenheit = 3, rankine = 4 };
-
-[[nodiscard]] constexpr int code_number(PanelPressureUnit unit) { return static_cast<int>(unit); }
-[[nodiscard]] constexpr int code_number(PanelTemperatureUnit unit) { return static_cast<int>(unit); }
-// A number of no unit keeps its value and equals no named unit.
-[[nodiscard]] constexpr PanelPressureUnit panelPressureUnitFromNumber(int number)
-{
-    return static_cast<PanelPressureUnit>(number);
-}
-[[nodiscard]] constexpr PanelTemperatureUnit panelTemperatureUnitFromNumber(int number)
-{
-    return static_cast<PanelTemperatureUnit>(number);
-}
-
-// A value converted between units; unchanged when the units are equal or one is unknown.
-[[nodiscard]] double convertPressure(double value, PanelPressureUnit from, PanelPressureUnit to);
-[[nodiscard]] double convertTemperature(double value, PanelTemperatureUnit from, PanelTemperatureUnit to);
 
 inline const QString RefreshFluidPropPanel = QStringLiteral("RefreshFluidPropPanel");
 
@@ -103,18 +84,18 @@ private:
     // The chosen document and marker, or an alert saying what is missing; -1 then.
     int reportedMarker() const;
     std::optional<std::pair<double, double>> conditionsOf(const NumberField& temperature,
-                                                          PanelTemperatureUnit temperatureUnit,
+                                                          TemperatureUnit temperatureUnit,
                                                           const NumberField& pressure,
-                                                          PanelPressureUnit pressureUnit) const;
+                                                          PressureUnit pressureUnit) const;
 
     QPointer<CFluidModelDataDocument> mFluidModelDoc;
     QPointer<CAlphaBetaPlotDocument> mAlphaBetaDoc;
     Array mFluidsArray;
     // The fields are read in these units; the unit pop-ups do not change them.
-    PanelPressureUnit mUnitPressureIndex = PanelPressureUnit::bar;
-    PanelTemperatureUnit mUnitTemperatureIndex = PanelTemperatureUnit::celsius;
-    PanelPressureUnit mUnitPressureIndex1 = PanelPressureUnit::bar;
-    PanelTemperatureUnit mUnitTemperatureIndex1 = PanelTemperatureUnit::celsius;
+    PressureUnit mUnitPressureIndex = PressureUnit::bar;
+    TemperatureUnit mUnitTemperatureIndex = TemperatureUnit::celsius;
+    PressureUnit mUnitPressureIndex1 = PressureUnit::bar;
+    TemperatureUnit mUnitTemperatureIndex1 = TemperatureUnit::celsius;
     Controls m;
 };
 

@@ -51,14 +51,14 @@ void appendOpenOilInclusions(Array& list)
 PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsoplethsView1 = makeList("mIsoplethsView1", {QStringLiteral("name|Phase envelopes")}, diagramsSource(),
+    ui.mIsoplethsView1 = makeList("mIsoplethsView1", {{phasediagramkey::name, tr("Phase envelopes")}}, diagramsSource(),
                                   [this] { onSelectIsopleth(); });
     ui.mInclusionsView = makeList(
         "mInclusionsView",
-        {QStringLiteral("name|Inclusion"), QStringLiteral("Th|Th (°C)"), QStringLiteral("homog|Homog.")},
+        {{inclusionkey::name, tr("Inclusion")}, {inclusionkey::Th, tr("Th (°C)")}, {inclusionkey::homog, tr("Homog.")}},
         recordsSource(mInclusionsArray, true), [this] { onSelectInclusion(); });
     ui.mIsochorsView = makeList(
-        "mIsochorsView", {QStringLiteral("name|Isochors")},
+        "mIsochorsView", {{phasediagramkey::name, tr("Isochors")}},
         {[this] {
              const PhaseDiagramPtr chosen = selectedPhaseDiagram();
              return chosen ? int(chosen->monophasicIsochors().size()) : 0;

@@ -68,16 +68,16 @@ QList<double> modelFieldValues(const Dictionary& record, bool gasesInPercent)
 PhaseDiagIsoplethsPage::PhaseDiagIsoplethsPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsoplethsView = makeList("mIsoplethsView", {QStringLiteral("name|Phase envelopes")}, diagramsSource(),
+    ui.mIsoplethsView = makeList("mIsoplethsView", {{phasediagramkey::name, tr("Phase envelopes")}}, diagramsSource(),
                                  [this] { onSelectPhaseEnvelope(); });
     ui.mModelTabView = new QTabWidget(mWidget);
     ui.mModelTabView->setObjectName(QStringLiteral("mModelTabView"));
     ui.mAlphaBetaModelsView = makeList(
         "mAlphaBetaModelsView",
-        {QStringLiteral("name|Fluid"), QStringLiteral("alpha|Alpha"), QStringLiteral("beta|Beta")},
+        {{fluidkey::name, tr("Fluid")}, {fluidkey::alpha, tr("Alpha")}, {fluidkey::beta, tr("Beta")}},
         recordsSource(mAlphaBetaModelsArray, true), [this] { onSelectAlphaBetaModel(); });
     ui.mFluidModelsView = makeList(
-        "mFluidModelsView", {QStringLiteral("name|Fluid"), QStringLiteral("comment|Comment")},
+        "mFluidModelsView", {{fluidkey::name, tr("Fluid")}, {fluidkey::comment, tr("Comment")}},
         recordsSource(mFluidModelsArray, false), [this] { onSelectFluidModel(); });
     ui.mModelTabView->addTab(ui.mAlphaBetaModelsView, tr("Alpha-beta fluids"));
     ui.mModelTabView->addTab(ui.mFluidModelsView, tr("Fluid models"));

@@ -155,7 +155,7 @@ PlotClick plotClickOf(const CPlotView* view)
 
 // ---- The page ----
 
-PhaseDiagPage::PhaseDiagPage(PhaseDiagPageHost& host, const QString& identifier) : mHost(host), mWidget(new QWidget)
+PhaseDiagPage::PhaseDiagPage(PhaseDiagPageHost& host, const QString& identifier) : mHost(host)
 {
     mWidget->setObjectName(identifier);
 }
@@ -165,16 +165,11 @@ QString PhaseDiagPage::identifier() const
     return mWidget->objectName();
 }
 
-RecordTable* PhaseDiagPage::makeList(const char* name, const QStringList& columns, ListSource source,
+RecordTable* PhaseDiagPage::makeList(const char* name, QList<RecordTableModel::Column> columns, ListSource source,
                                      std::function<void()> selected, bool multiple)
 {
-    QList<RecordTableModel::Column> keyed;
-    for (const QString& column : columns) {
-        const QStringList parts = column.split(QLatin1Char('|'));
-        keyed.append({parts.first(), parts.value(1, parts.first()), false});
-    }
     RecordTableModel::DataSource rowsAndCells{std::move(source.rows), std::move(source.cell), {}};
-    auto* view = new RecordTable(keyed, std::move(rowsAndCells), mWidget);
+    auto* view = new RecordTable(std::move(columns), std::move(rowsAndCells), mWidget);
     view->setObjectName(QLatin1String(name));
     view->setDelegate(this);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

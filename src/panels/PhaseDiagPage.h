@@ -6,6 +6,7 @@
 
 #include "app/CPhaseDiagDocument.h"
 #include "calc/CPhaseDiagram.h"
+#include "panels/PanelPage.h"
 #include "panels/RecordTable.h"
 #include "platform/Value.h"
 #include "widgets/MyTableView.h"
@@ -88,30 +89,16 @@ struct PlotClick
 // What the plot view has selected now.
 PlotClick plotClickOf(const CPlotView* view);
 
-// A page of the phase-diagram panel: its controls, refreshed from the attached document,
-// following a click in the P-T plot, and the delegate of its lists (the Delete key).
-class PhaseDiagPage : public QObject, public MyTableViewDelegate
+// A page of the phase-diagram panel, following a click in the P-T plot.
+class PhaseDiagPage : public PanelPage
 {
     Q_OBJECT
 
 public:
     PhaseDiagPage(PhaseDiagPageHost& host, const QString& identifier);
 
-    // The page's widget, made with the page; the panel's tab view owns it.
-    QWidget* widget() const { return mWidget; }
     QString identifier() const;
-
-    // Brings the controls up to date with the attached document; all disabled without one.
-    virtual void refresh(bool attached) = 0;
     virtual void takePlotSelection(const PlotClick&) {}
-    // The panel lets go of its document: the page forgets what it chose there.
-    virtual void documentDetached() {}
-    // Settings made once the whole window is built.
-    virtual void windowDidLoad() {}
-
-    void tableViewShiftDownSelectedRow(MyTableView*) override {}
-    void tableViewShiftUpSelectedRow(MyTableView*) override {}
-    void tableViewDeleteSelectedRow(MyTableView*) override {}
 
 protected:
     // The rows and cells of a list.
@@ -120,8 +107,8 @@ protected:
         std::function<int()> rows;
         std::function<Value(const QString& column, int row)> cell;
     };
-    // Columns as "key|Title"; `selected` answers every change of the list's selection.
-    RecordTable* makeList(const char* name, const QStringList& columns, ListSource source,
+    // Columns as {record key, title}; `selected` answers every change of the list's selection.
+    RecordTable* makeList(const char* name, QList<RecordTableModel::Column> columns, ListSource source,
                           std::function<void()> selected, bool multiple = false);
     QLineEdit* makeField(const char* name, bool readOnly = false);
     QPushButton* makeButton(const QString& title, const char* name);
@@ -145,7 +132,6 @@ protected:
     static double fieldDouble(const QLineEdit* field);
 
     PhaseDiagPageHost& mHost;
-    QWidget* mWidget;
 };
 
 template <class Record>

@@ -1,5 +1,6 @@
 #include "panels/PhaseDiagTrappingPage.h"
 
+#include "numeric/Units.h"
 #include "panels/FloatingPanel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
@@ -17,7 +18,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kZeroCelsius = 273.15;
 const QString kNoPressure = QStringLiteral("0.0");
 const QString kNewAqueousIsopleth = QStringLiteral("New Aqueous Isopleth");
 // The trapping temperature's stepper: 1 °C a step, up to the plot's own maximum.
@@ -29,10 +29,10 @@ constexpr double kTrapStepperMaximum = 1000;
 PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsochorsView1 = makeList("mIsochorsView1", {QStringLiteral("name|Isochors")}, isochorsSource(),
+    ui.mIsochorsView1 = makeList("mIsochorsView1", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
                                  [this] { onSelectIsochor1(); });
     ui.mTrappingsView = makeList(
-        "mTrappingsView", {QStringLiteral("name|Trapping lines")},
+        "mTrappingsView", {{phasediagramkey::name, tr("Trapping lines")}},
         {[this] { return int(mTrappingsArray.size()); },
          [this](const QString&, int row) { return mHost.document() ? nameCell(mTrappingsArray, row) : Value(); }},
         [this] { onSelectTrapping(); });
@@ -123,7 +123,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(T + kZeroCelsius);
+    const double P = isochor->calculateTrappingPressure(T + units::kKelvinOffset);
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);
@@ -280,7 +280,7 @@ void PhaseDiagTrappingPage::takeClickOnCurve(const PlotClick& click)
 PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mAqueousView = makeList("mAqueousView", {QStringLiteral("name|Aqueous isopleths")},
+    ui.mAqueousView = makeList("mAqueousView", {{phasediagramkey::name, tr("Aqueous isopleths")}},
                                {[] { return 0; }, [](const QString&, int) { return Value(); }},
                                [this] { onSelectAqueousIsopleth(); });
     ui.mCH4MolalityEdit = makeField("mCH4MolalityEdit");

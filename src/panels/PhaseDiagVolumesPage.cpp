@@ -94,10 +94,10 @@ QList<int> selectedRows(const QAbstractItemView* view)
 PhaseDiagVolumesPage::PhaseDiagVolumesPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsochorsView2 = makeList("mIsochorsView2", {QStringLiteral("name|Isochors")}, isochorsSource(),
+    ui.mIsochorsView2 = makeList("mIsochorsView2", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
                                  [this] { onSelectIsochor2(); }, true);
     ui.mInclusionsView2 = makeList(
-        "mInclusionsView2", {QStringLiteral("name|Inclusions")},
+        "mInclusionsView2", {{inclusionkey::name, tr("Inclusions")}},
         recordsSource(mInclusionsArray2, false), [this] { onSelectInclusion2(); }, true);
     ui.mVolumePlotView = new CPlotView(QRect(0, 0, kPlotWidth, kPlotHeight), mWidget);
     ui.mVolumePlotView->setObjectName(QStringLiteral("mVolumePlotView"));

@@ -1,6 +1,7 @@
 #include "thermo/ICubic.h"
 
 #include "numeric/Degree3.h"
+#include "numeric/Units.h"
 #include "numeric/VectorKernel.h"
 #include "thermo/RowSums.h"
 
@@ -51,7 +52,7 @@ void ICubic::describe()
     if (resolve_cubic_equation_in_Z())
         calculate_fugacities();
     mixture_molar_weight = calculate_molar_weight();
-    density = mixture_molar_weight * 1e-6 / molar_volume;  // g/cm3
+    density = mixture_molar_weight * units::kCubicMetrePerCm3 / molar_volume;  // g/cm3
 }
 
 void ICubic::calculate_molar_volume()
@@ -60,7 +61,7 @@ void ICubic::calculate_molar_volume()
     calculate_mixing_parameters();
     resolve_cubic_equation_in_Z();
     mixture_molar_weight = calculate_molar_weight();
-    density = mixture_molar_weight * 0.001 / molar_volume;  // kg/m3
+    density = mixture_molar_weight * units::kKilogramPerGram / molar_volume;  // kg/m3
 }
 
 ICubic::PressureSlopes ICubic::pressure_slopes(double v_e) const

@@ -1,5 +1,6 @@
 #include "thermo/Montel.h"
 
+#include "numeric/Units.h"
 #include "thermo/Peng.h"
 
 #include <array>
@@ -109,10 +110,10 @@ void Montel::read_component_data(short i, const std::string& name)
     } else {
         const BuiltinComponent& c = builtin_components[i];
         critical_temperature[i] = c.tc;
-        critical_pressure[i] = c.pc * 100000.0;
+        critical_pressure[i] = c.pc * units::kPascalPerBar;
         acentric_factor[i] = c.omega;
         molar_weight[i] = c.mw;
-        critical_volume[i] = c.vc * 1e-6;
+        critical_volume[i] = c.vc * units::kCubicMetrePerCm3;
     }
     set_classic_parameters(i);
     if (i == component_count - 1)

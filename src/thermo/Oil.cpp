@@ -1,5 +1,6 @@
 #include "thermo/Oil.h"
 
+#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/ICubic.h"
@@ -36,9 +37,6 @@ constexpr double kBubbleLadder[] = {1500, 1200, 1000, 900, 800, 700, 600, 500, 4
 // Components that are not part of the C7+ fraction.
 constexpr const char* kLightNames[] = {"C1", "CH4", "C2", "C3", "iC4", "nC4", "C4",
                                        "iC5", "nC5", "C5", "C6", "CO2", "H2S", "N2"};
-
-constexpr double kLbFt3PerGcm3 = 3.048 * 3.048 * 3.048 / 0.4536;
-constexpr double kCubicMetrePerCm3 = 1e-6;
 
 // Upper pressure (bar) of the flash walk towards the bubble point at 523.15 K.
 constexpr double kFlashWalkLimit = 1500;
@@ -116,7 +114,7 @@ void Oil::setComponentConstants(short i, const ComponentConstants& c, ClaCubic0&
             phase->setGivenSlope(i, *c.slope);
         }
         phase->setMolarWeight(i, c.mw);
-        phase->setCriticalVolume(i, c.Vc * kCubicMetrePerCm3);
+        phase->setCriticalVolume(i, c.Vc * units::kCubicMetrePerCm3);
     }
     critical_temperature[i] = c.Tc;
     critical_pressure[i] = c.Pc;
@@ -246,7 +244,7 @@ void Oil::calculateFlash(double T, double P)
     recordFlashedPhases();
 
     const double Tk = current_temperature;
-    const double Pbar = current_pressure * 1e-5;
+    const double Pbar = current_pressure * units::kBarPerPascal;
     const double nL = liquid_moles;
     const double nV = vapour_moles;
     const double vV = vapour->molarVolume();
@@ -341,7 +339,7 @@ Oil::Stability Oil::judgeStability(double T, double P)
     auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
     if (!liquidModel || !vapourModel || liquid_liquid)
         return Stability::unknown;
-    const double pressure = P * 1e5;
+    const double pressure = P * units::kPascalPerBar;
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
@@ -374,7 +372,7 @@ bool Oil::flashFromStabilityTrial(double T, double P)
     set_the_temperature(T);
     set_the_pressure(P);
     current_temperature = T;
-    current_pressure = P * 1e5;
+    current_pressure = P * units::kPascalPerBar;
     liquid_composition = split.liquid;
     vapour_composition = split.vapour;
     vapour_moles = split.vapour_fraction * total_feed_moles;
@@ -411,8 +409,8 @@ void Oil::recordFlashedPhases()
     }
     molar_gas_fraction = nV / (nL + nV);
     mass_gas_fraction = vapour_molar_weight * nV / (vapour_molar_weight * nV + liquid_molar_weight * nL);
-    liquid_molar_volume = liquid->molarVolume() * 1e6;
-    vapour_molar_volume = vapour->molarVolume() * 1e6;
+    liquid_molar_volume = liquid->molarVolume() * units::kCm3PerCubicMetre;
+    vapour_molar_volume = vapour->molarVolume() * units::kCm3PerCubicMetre;
     liquid_density = liquid_molar_weight / liquid_molar_volume;
     vapour_density = vapour_molar_weight / vapour_molar_volume;
     volumetric_gas_fraction = vapour_molar_volume * nV
@@ -468,7 +466,7 @@ void Oil::calculateBubblePressure(double T)
     const std::vector<double> idealVapour = vapour_composition;
     set_initialization_flag(initialization::from_estimates);
     for (double ladder : kBubbleLadder) {
-        estimated_pressure = ladder * 1e5;
+        estimated_pressure = ladder * units::kPascalPerBar;
         estimated_liquid_composition = idealLiquid;
         estimated_vapour_composition = idealVapour;
         calculateVLE();
@@ -486,13 +484,13 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
     };
     constexpr double kLowPressure = 2e6;  // Pa
 
-    if (bubble(273.15)) {
+    if (bubble(units::kKelvinOffset)) {
         if (current_pressure > kLowPressure) {
             if (bubble(224.15)) {
                 if (current_pressure > kLowPressure && !bubble(200.15))
                     bubble(224.15);
             } else {
-                bubble(273.15);
+                bubble(units::kKelvinOffset);
             }
         }
     } else if (bubble(224.15)) {
@@ -512,8 +510,8 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current_temperature - 273.15;
-        P = current_pressure * 1e-5;
+        T = current_temperature - units::kKelvinOffset;
+        P = current_pressure * units::kBarPerPascal;
     } else {
         T = P = 0;
     }
@@ -559,18 +557,18 @@ equilibrium_failure Oil::firstGasIsoplethPoint(double& T, double& P)
     constexpr double kLowPressure = 10000;  // Pa
 
     if (dew(373.15)) {
-        if (current_pressure > kLowPressure && !dew(273.15))
+        if (current_pressure > kLowPressure && !dew(units::kKelvinOffset))
             dew(373.15);
     } else {
-        for (double Tk : {273.15, 323.15, 223.15, 173.15})
+        for (double Tk : {units::kKelvinOffset, 323.15, 223.15, 173.15})  // 0, 50, -50, -100 degrees C
             if (dew(Tk))
                 break;
     }
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current_temperature - 273.15;
-        P = current_pressure * 1e-5;
+        T = current_temperature - units::kKelvinOffset;
+        P = current_pressure * units::kBarPerPascal;
     } else {
         T = P = 0;
     }
@@ -581,11 +579,11 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, doubl
 {
     if (asked == DewSearch::skipped)
         return {DewSearch::skipped};
-    searchGasIsoplethByFlash(T + 273.15, P * 1e5, y);
+    searchGasIsoplethByFlash(T + units::kKelvinOffset, P * units::kPascalPerBar, y);
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, current_temperature - 273.15, current_pressure * 1e-5};
+    return {DewSearch::found, current_temperature - units::kKelvinOffset, current_pressure * units::kBarPerPascal};
 }
 
 void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
@@ -593,7 +591,7 @@ void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
     set_initialization_flag(initialization::from_estimates);
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P * 1e-5);
+    set_the_pressure(P * units::kBarPerPascal);
     failure_code = equilibrium_failure::none;
     estimated_liquid_composition = feed_composition;
     estimated_vapour_composition.assign(y, y + component_count);
@@ -639,7 +637,7 @@ void Oil::firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, co
     estimated_pressure = saved_pressure = P;
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P * 1e-5);
+    set_the_pressure(P * units::kBarPerPascal);
     calculateVLE();
 }
 
@@ -737,8 +735,8 @@ void Oil::stockTankTwoPhase()
     gor[0] = gasVolume / (liquid->molarVolume() * nL);
     liquid_molar_weight = liquid->calculate_molar_weight();
     vapour_molar_weight = vapour->calculate_molar_weight();
-    liquid_molar_volume = liquid->molarVolume() * 1e6;
-    vapour_molar_volume = vapour->molarVolume() * 1e6;
+    liquid_molar_volume = liquid->molarVolume() * units::kCm3PerCubicMetre;
+    vapour_molar_volume = vapour->molarVolume() * units::kCm3PerCubicMetre;
     liquid_density = liquid_molar_weight / liquid_molar_volume;
     vapour_density = vapour_molar_weight / vapour_molar_volume;
     api[0] = apiGravity(liquid_density);
@@ -750,7 +748,7 @@ void Oil::stockTankTwoPhase()
     api_montel = apiGravity(Ml / translateVolume(liquid_molar_volume, calculateMontelTranslationVolume(x)).volume);
 
     // Gas-oil ratio, API gravity and gas fraction with the oil volume from a density.
-    const auto gorFrom = [&](double density) { return 1e6 * gasVolume / (ratio(Ml, density) * nL); };
+    const auto gorFrom = [&](double density) { return units::kCm3PerCubicMetre * gasVolume / (ratio(Ml, density) * nL); };
     const auto gasFractionFrom = [&](double density) {
         return gasVolumeCm3 / (gasVolumeCm3 + nL * ratio(Ml, density));
     };
@@ -792,7 +790,7 @@ void Oil::stockTankSinglePhase()
     stock_tank_state = liquid->compressibilityFactor() <= 0.5 ? StockTankState::Liquid : StockTankState::Gas;
 
     const double Mb = bulk_molar_weight;
-    liquid_molar_volume = liquid->molarVolume() * 1e6;
+    liquid_molar_volume = liquid->molarVolume() * units::kCm3PerCubicMetre;
     liquid_density = Mb / liquid_molar_volume;
     api[0] = apiGravity(liquid_density);
     if (stock_tank_state == StockTankState::Gas) {
@@ -840,7 +838,7 @@ void Oil::calculateBulkDensity(double T, double P, PhaseModel model)
     phase->calculate_molar_volume();
     const double molarVolume = phase->molarVolume();
     phase->composition(kept);
-    bulk_density = bulk_molar_weight / (molarVolume * 1e6);
+    bulk_density = bulk_molar_weight / (molarVolume * units::kCm3PerCubicMetre);
 
     const double* z = feed_composition.data();
     bulk_density_standing_katz = calculateDensityStandingKatzMethod(
@@ -876,7 +874,7 @@ double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double
             s7 += x[i] * specific_gravity[i];
         }
     }
-    const double rho7 = x7 > 0 ? s7 / x7 * kLbFt3PerGcm3 : 0;
+    const double rho7 = x7 > 0 ? s7 / x7 * units::kLbFt3PerGcm3RoundedPound : 0;
     low = getDensityByStandingKatz(T, P, 0.95 * rho7, m);
     high = getDensityByStandingKatz(T, P, 1.05 * rho7, m);
     return getDensityByStandingKatz(T, P, rho7, m);
@@ -905,7 +903,7 @@ double alaniKennedyDensity(AlaniKennedySums sums, double M7, double SG7, double 
         sums.a += sums.x7 * a7;
         sums.b += sums.x7 * b7;
     }
-    return sums.mass / (62.4291 * alaniKennedyVolume(sums.a, sums.b, t, p));
+    return sums.mass / (units::kLbFt3PerGcm3 * alaniKennedyVolume(sums.a, sums.b, t, p));
 }
 
 } // namespace
@@ -913,8 +911,8 @@ double alaniKennedyDensity(AlaniKennedySums sums, double M7, double SG7, double 
 double Oil::calculateDensityAlaniKennedyMethod(const double* x, double T, double P, double M7,
                                                double SG7, double& min, double& max) const
 {
-    const double t = 1.8 * T;
-    const double p = P / 0.068948;
+    const double t = units::kRankinePerKelvin * T;
+    const double p = P / units::kBarPerPsia;
     AlaniKennedySums sums;
     for (short i = 0; i < component_count; ++i) {
         sums.mass += x[i] * liquid->molarWeight()[i];
@@ -941,7 +939,7 @@ double Oil::calculateMontelTranslationVolume(const double* x) const
     double c = 0;
     for (short i = 0; i < component_count; ++i)
         c += x[i] * montelShiftFactor(carbon_number[i]) * kOmegaBR * critical_temperature[i]
-             / critical_pressure[i] * 1e6;
+             / critical_pressure[i] * units::kCm3PerCubicMetre;
     return c;
 }
 
@@ -951,7 +949,7 @@ double Oil::calculateDorvaneTranslationVolume(const double* x, double M) const
     for (short i = 0; i < component_count; ++i)
         Mx += x[i] * liquid->molarWeight()[i];
     const auto* cubic = dynamic_cast<const ICubic*>(liquid);
-    const double B = cubic ? cubic->bMix() * 1e6 : kUnavailable;
+    const double B = cubic ? cubic->bMix() * units::kCm3PerCubicMetre : kUnavailable;
     return dorvaneTranslation(model_fluid_type, Mx, B, M);
 }
 

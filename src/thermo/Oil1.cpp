@@ -1,5 +1,6 @@
 #include "thermo/Oil1.h"
 
+#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 #include "thermo/Montel.h"
 #include "thermo/PetroleumVapourPressures.h"
@@ -81,7 +82,7 @@ void Oil1::read_component_data(short i, const char*)
     } else {
         psat_correlation[i] = makeAntoine(c.antoineEntry);
     }
-    boiling_temperature[i] = psat_correlation[i]->Tsat(101325);
+    boiling_temperature[i] = psat_correlation[i]->Tsat(units::kPascalPerAtmosphere);
     setSatProp(i, c.tc, c.pc, c.antoineEntry == 0 ? tb : boiling_temperature[i]);
 }
 

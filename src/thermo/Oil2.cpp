@@ -1,5 +1,6 @@
 #include "thermo/Oil2.h"
 
+#include "numeric/Units.h"
 #include "thermo/PetroleumVapourPressures.h"
 #include "thermo/PsatCorr.h"
 
@@ -56,7 +57,7 @@ void Oil2::read_component_data(short i, const char* name)
                                                                   : PetroleumGas::H2S;
         psat_correlation[i] = makeClapeyron(gas);
     }
-    boiling_temperature[i] = psat_correlation[i]->Tsat(101325);
+    boiling_temperature[i] = psat_correlation[i]->Tsat(units::kPascalPerAtmosphere);
 }
 
 int Oil2::methaneIndex() const

@@ -1,5 +1,6 @@
 #include "thermo/PetroleumVapourPressures.h"
 
+#include "numeric/Units.h"
 #include "thermo/Antoine.h"
 #include "thermo/Clapeyron.h"
 
@@ -54,7 +55,7 @@ std::unique_ptr<PsatCorr> makeClapeyron(PetroleumGas gas)
 {
     const auto& d = gasSaturationData(gas);
     auto clapeyron = std::make_unique<Clapeyron>();
-    clapeyron->set_constants(d.tc, d.pc, d.tb, 101325);
+    clapeyron->set_constants(d.tc, d.pc, d.tb, units::kPascalPerAtmosphere);
     return clapeyron;
 }
 

@@ -1,5 +1,7 @@
 #include "thermo/Phase.h"
 
+#include "numeric/Units.h"
+
 namespace quorvel {
 
 void Phase::set_the_phase_as(phase_kind type)
@@ -46,7 +48,7 @@ void Phase::temperature(double T)
 
 void Phase::pressure(double P)
 {
-    pressure_pa = P * 100000.0;
+    pressure_pa = P * units::kPascalPerBar;
 }
 
 void Phase::volume(double v)

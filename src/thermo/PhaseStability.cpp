@@ -1,6 +1,7 @@
 #include "thermo/PhaseStability.h"
 
 #include "numeric/LinearSystem.h"
+#include "numeric/Units.h"
 #include "thermo/ClaCubic0.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ std::vector<double> PhaseStability::wilson_k_values(const ClaCubic0& model, doub
 void PhaseStability::setState(ICubic& model, const std::vector<double>& w) const
 {
     model.temperature(temperature);
-    model.pressure(pressure * 1e-5);
+    model.pressure(pressure * units::kBarPerPascal);
     for (short i = 0; i < component_count; ++i)
         model.composition_of_component(i, w[i]);
 }

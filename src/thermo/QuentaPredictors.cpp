@@ -3,6 +3,7 @@
 // equilibrium Jacobian and extrapolated one step in temperature, or in pressure where the
 // curve is steep (|dP/dT| >= 1e5 Pa/K).
 
+#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 #include "thermo/Quenta.h"
 
@@ -14,7 +15,6 @@ namespace quorvel {
 namespace {
 
 constexpr double steep_slope = 1e5;  // Pa/K: step in pressure above it
-constexpr double pascal_per_bar = 1e5;
 
 }  // namespace
 
@@ -126,7 +126,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                 stepP = path_slope * stepT > 0 ? dP : -dP;  // keep the direction of travel
             }
             const double step = f * stepP;
-            set_the_pressure((saved_pressure + step) / pascal_per_bar);
+            set_the_pressure((saved_pressure + step) / units::kPascalPerBar);
             estimated_pressure = saved_pressure + step;
             estimated_temperature = saved_temperature + derivatives[0] * step;
             extrapolate_compositions(step);
@@ -197,7 +197,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
         }
         for (FluidPhase* phase : {liquid, vapour}) {
             phase->temperature(saved_temperature);
-            phase->pressure(saved_pressure / pascal_per_bar);
+            phase->pressure(saved_pressure / units::kPascalPerBar);
         }
         liquid->composition(saved_liquid_composition);
         vapour->composition(saved_vapour_composition);
@@ -254,7 +254,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
                 stepP = path_slope * stepT > 0 ? pressure_step : -pressure_step;
             }
             const double step = f * stepP;
-            set_the_pressure((saved_pressure + step) / pascal_per_bar);
+            set_the_pressure((saved_pressure + step) / units::kPascalPerBar);
             estimated_temperature = saved_temperature + derivatives[0] * step;
             estimated_pressure = saved_pressure + step;
             extrapolate_compositions(step);

@@ -1,6 +1,7 @@
 #include "thermo/StockTankCorrelations.h"
 
 #include "numeric/Degree3.h"
+#include "numeric/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr double kPsiaPerBar = 1 / 0.068948;
-constexpr double kLbFt3ToGcm3 = 0.01601873282486722;
 
 struct AlaniKennedyRow {
     const char* names[3];
@@ -80,10 +78,10 @@ double getDensityByStandingKatz(double T, double P, double rho7,
     const double rhop = rho2 * (1 - 0.012 * wC1 - 0.000158 * wC1 * wC1) + 0.0133 * wC1
                         + 0.00058 * wC1 * wC1;
 
-    const double p = std::min(P, 1034.22) * kPsiaPerBar;
+    const double p = std::min(P, 1034.22) * units::kPsiaPerBar;
     const double drhoP = (0.000167 + 0.016181 * std::pow(10.0, -0.0425 * rhop)) * p
                          - 1e-8 * (0.299 + 263 * std::pow(10.0, -0.0603 * rhop)) * p * p;
-    const double t = 1.8 * std::clamp(T, 231.817, 620.706);
+    const double t = units::kRankinePerKelvin * std::clamp(T, 231.817, 620.706);
 
     const double r = rhop + drhoP;
     if (r < 0)
@@ -92,7 +90,7 @@ double getDensityByStandingKatz(double T, double P, double rho7,
     const double drhoT = std::clamp(dt * (0.0133 + 152.4 * std::pow(r, -2.45))
                                         - dt * dt * (8.1e-6 - 0.0622 * std::pow(10.0, -0.0764 * r)),
                                     -6.0, 16.0);
-    return (r - drhoT) * kLbFt3ToGcm3;
+    return (r - drhoT) * units::kGcm3PerLbFt3RoundedPound;
 }
 
 bool alaniKennedyLightComponent(const char* name, double t, double& a, double& b)

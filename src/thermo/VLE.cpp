@@ -1,5 +1,6 @@
 #include "thermo/VLE.h"
 
+#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 
 #include <cstdio>
@@ -7,8 +8,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr double pascal_per_bar = 1e5;
 
 // The setters take the vapour molar volume as 100 times the liquid's.
 constexpr double setter_volume_ratio = 100;
@@ -170,7 +169,7 @@ void VLE::set_the_temperature(double T)
 
 void VLE::set_the_pressure(double P)
 {
-    specified_pressure = P * pascal_per_bar;
+    specified_pressure = P * units::kPascalPerBar;
 }
 
 void VLE::set_the_volume(double v)
@@ -204,7 +203,7 @@ void VLE::temperature(double T)
 
 void VLE::pressure(double P)
 {
-    saved_pressure = estimated_pressure = current_pressure = P * pascal_per_bar;
+    saved_pressure = estimated_pressure = current_pressure = P * units::kPascalPerBar;
     if (liquid)
         liquid->pressure(P);
     if (vapour)
@@ -234,7 +233,7 @@ void VLE::apply_conditions()
         return;
     for (FluidPhase* phase : {liquid, vapour}) {
         phase->temperature(current_temperature);
-        phase->pressure(current_pressure / pascal_per_bar);
+        phase->pressure(current_pressure / units::kPascalPerBar);
     }
     liquid->total_number_of_moles(liquid_moles);
     vapour->total_number_of_moles(vapour_moles);

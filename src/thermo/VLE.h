@@ -88,6 +88,9 @@ enum class equilibrium_failure : short {
     homogenization_point_failed = 5,
     // The two-phase point at the reading temperature and volumetric fraction of that equation.
     inclusion_point_failed = 6,
+    // A bubble too large or too small for an inclusion that homogenises to liquid; no solver
+    // reports it yet, the alpha-beta curve alerts name it.
+    no_liquid_homogenization = 7,
     // No initial estimate in the alpha-beta start tables.
     no_initial_estimate = 8,
     // Alpha-beta parameters whose distribution has a negative or non-finite mole fraction.

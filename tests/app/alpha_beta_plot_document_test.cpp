@@ -392,6 +392,48 @@ TEST_F(AlphaBetaDocument, PageItemsAndPrinting)
 
 constexpr double kThK = 373.15;
 
+// The alert of each error index the engine ends a curve with, for a curve dropped (at most
+// one point) and for a curve stored (two points); the texts are the system's own.
+TEST_F(AlphaBetaDocument, EachErrorIndexEndingACurveShowsItsAlert)
+{
+    const QString error = "For some reason, Quorvel was not able to treat these oil inclusion data.";
+    const QString critical = "The curve stops at a critical point.";
+    const QString llg = "Liquid-liquid-gas equilibria may occur at the temperature of measurement of the bubble size.";
+    const QString llgExtrapolate = llg + "\nIf necessary, extrapolate the beta(alpha) curve, or redo the calculation "
+                                         "by using volume measurements made at higher temperatures.";
+    const QString noLiquid =
+        "The bubble is either too large or too small for an inclusion which homogenizes to liquid. Check your parameters.";
+    const QString noGas = "The bubble is too small for an inclusion which homogenizes to vapour.";
+    const struct
+    {
+        int index;
+        QStringList dropped, stored;
+    } cases[] = {{0, {}, {}},
+                 {1, {error}, {}},
+                 {2, {}, {}},
+                 {5, {critical}, {critical}},
+                 {6, {llg}, {llgExtrapolate}},
+                 {7, {noLiquid}, {}},
+                 {8, {noGas}, {}},
+                 {9, {}, {}}};
+    CAlphaBetaPlotDocument document;
+    auto& steps = engine.script.stepsByTh[kThK];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        alerts.clear();
+        steps = {{0, 0.2, 0.0, 150}, {-1, 0, 0, 0, c.index}};
+        document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", std::nullopt);
+        runOneCurve(document);
+        EXPECT_EQ(alerts.messages(), c.dropped);
+
+        alerts.clear();
+        steps = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1, 0, 0, 0, c.index}};
+        document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", std::nullopt);
+        runOneCurve(document);
+        EXPECT_EQ(alerts.messages(), c.stored);
+    }
+}
+
 TEST_F(AlphaBetaDocument, OneCurveRunsCodesAlertsRecordsAndTheEngine)
 {
     CAlphaBetaPlotDocument document;

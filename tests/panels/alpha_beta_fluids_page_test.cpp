@@ -33,7 +33,10 @@ using namespace test;
 struct FluidsFixture : PanelsFixture
 {
     CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
-    const CAlphaBetaPanel::Controls& c = panel->controls();
+    const AlphaBetaCurvesPage::Controls& curves = panel->curvesPage().controls();
+    const AlphaBetaFluidsPage::Controls& fluids = panel->fluidsPage().controls();
+    const AlphaBetaCorrelationsPage::Controls& correlations = panel->correlationsPage().controls();
+    PanelPages* tabView = &panel->tabView();
     CAlphaBetaPlotDocument* document = plotDocument();
     FluidsFixture()
     {
@@ -82,10 +85,10 @@ TEST(PetroleumTypeTest, BoundariesOfTheFluidTypes)
 TEST(AlphaBetaFluidsPageTest, AlphaZeroIsNotComputed)
 {
     FluidsFixture f;
-    f.type(f.c.alphaField, "0");
-    for (QLabel* field : {f.c.gorField, f.c.apiField, f.c.ch4Field, f.c.c7plusField})
+    f.type(f.fluids.alphaField, "0");
+    for (QLabel* field : {f.fluids.gorField, f.fluids.apiField, f.fluids.ch4Field, f.fluids.c7plusField})
         EXPECT_EQ(field->text(), "0.00");
-    EXPECT_EQ(f.c.petroleumLabel->text(), "Petroleum type: undetermined");
+    EXPECT_EQ(f.fluids.petroleumLabel->text(), "Petroleum type: undetermined");
 }
 
 // One alpha-beta fluid whose tank oil lies between the two published branches of the
@@ -95,13 +98,13 @@ TEST(AlphaBetaFluidsPageTest, TranslatedApiIsOneValueOnThePageInTheReportAndInTh
 {
     installFluidModelEditor();
     FluidsFixture f;
-    for (NumberField* gas : {f.c.co2Field, f.c.n2Field, f.c.h2sField})
+    for (NumberField* gas : {f.fluids.co2Field, f.fluids.n2Field, f.fluids.h2sField})
         f.type(gas, "0");
-    f.type(f.c.alphaField, "0.8663");
-    f.type(f.c.betaField, "0.2326");
+    f.type(f.fluids.alphaField, "0.8663");
+    f.type(f.fluids.betaField, "0.2326");
     bool isNumber = false;
-    const double page = f.c.apiField->text().toDouble(&isNumber);
-    ASSERT_TRUE(isNumber) << f.c.apiField->text().toStdString();
+    const double page = f.fluids.apiField->text().toDouble(&isNumber);
+    ASSERT_TRUE(isNumber) << f.fluids.apiField->text().toStdString();
 
     f.document->setAlphaBetaMarker(0.8663, 0.2326, 0, 0, 0, 0, std::nullopt);
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
@@ -139,11 +142,11 @@ TEST(AlphaBetaFluidsPageTest, StockTankPropertiesAreThoseOfTheInterfaceForTheGas
 {
     FluidsFixture f;
     // The panel is shared: gases typed by an earlier test stay in its fields.
-    f.type(f.c.n2Field, "0");
-    f.type(f.c.h2sField, "0");
-    f.type(f.c.co2Field, "5");
-    f.type(f.c.alphaField, "0.3");
-    f.type(f.c.betaField, "0.05");
+    f.type(f.fluids.n2Field, "0");
+    f.type(f.fluids.h2sField, "0");
+    f.type(f.fluids.co2Field, "5");
+    f.type(f.fluids.alphaField, "0.3");
+    f.type(f.fluids.betaField, "0.05");
     // The same fluid through an interface of its own, the gases given as fractions.
     CalculationInterface reference(FluidType::alphaBeta, EquationOfState::pengRobinson);
     reference.setAlpha(0.3);
@@ -152,13 +155,13 @@ TEST(AlphaBetaFluidsPageTest, StockTankPropertiesAreThoseOfTheInterfaceForTheGas
     reference.finalize();
     reference.calculateGOR();
     ASSERT_GT(reference.getGOR()[3], 0);
-    EXPECT_EQ(f.c.gorField->text(), QString::asprintf("%.4f", reference.getGOR()[3]));
-    EXPECT_EQ(f.c.apiField->text(), QString::asprintf("%.4f", reference.getAPI()[3]));
-    EXPECT_EQ(f.c.c7plusField->text(), QString::asprintf("%.2f", reference.getC7plus()));
-    EXPECT_EQ(f.c.petroleumLabel->text(),
+    EXPECT_EQ(f.fluids.gorField->text(), QString::asprintf("%.4f", reference.getGOR()[3]));
+    EXPECT_EQ(f.fluids.apiField->text(), QString::asprintf("%.4f", reference.getAPI()[3]));
+    EXPECT_EQ(f.fluids.c7plusField->text(), QString::asprintf("%.2f", reference.getC7plus()));
+    EXPECT_EQ(f.fluids.petroleumLabel->text(),
               petroleumTypeText(reference.getGOR()[3], reference.getAPI()[3], reference.getC7plus(),
                                 reference.getCH4(), 5, 0, 0));
-    EXPECT_TRUE(f.c.logButton->isEnabled());
+    EXPECT_TRUE(f.fluids.logButton->isEnabled());
     EXPECT_EQ(f.document->plotView()->selectedPointX(), 0.3f);
     EXPECT_EQ(f.document->plotView()->selectedPointY(), 0.05f);
 }
@@ -167,16 +170,16 @@ TEST(AlphaBetaFluidsPageTest, OnACurveTheMarkerCarriesTheCurvesGasesAndPressure)
 {
     FluidsFixture f;
     const Dictionary curve = f.addCurve();
-    f.type(f.c.co2Field, "9");  // typed before taking the curve
-    f.type(f.c.alphaField, "0.4");
-    f.c.curvesView->selectRowAndScroll(0);
-    f.c.isOnCurveCheckBox->click();
-    EXPECT_EQ(f.c.betaField->text(), "0.2000");
-    EXPECT_EQ(f.c.phField->text(), "120.00");
-    EXPECT_EQ(f.c.co2Field->text(), "4.00");
-    EXPECT_TRUE(f.c.co2Field->isReadOnly());
+    f.type(f.fluids.co2Field, "9");  // typed before taking the curve
+    f.type(f.fluids.alphaField, "0.4");
+    f.fluids.curvesView->selectRowAndScroll(0);
+    f.fluids.isOnCurveCheckBox->click();
+    EXPECT_EQ(f.fluids.betaField->text(), "0.2000");
+    EXPECT_EQ(f.fluids.phField->text(), "120.00");
+    EXPECT_EQ(f.fluids.co2Field->text(), "4.00");
+    EXPECT_TRUE(f.fluids.co2Field->isReadOnly());
 
-    f.c.newFluidButton->click();
+    f.fluids.newFluidButton->click();
     ASSERT_EQ(f.document->alphaBetaPoints().size(), 1);
     const Dictionary marker = f.document->alphaBetaPoints().at(0).toDictionary();
     EXPECT_DOUBLE_EQ(marker.doubleValue("beta"), 0.2);
@@ -185,48 +188,48 @@ TEST(AlphaBetaFluidsPageTest, OnACurveTheMarkerCarriesTheCurvesGasesAndPressure)
     EXPECT_DOUBLE_EQ(marker.doubleValue("Ph"), 120);
     EXPECT_EQ(marker.value("curve").identity(), curve.identity());
     // The new marker is shown selected, read-only.
-    EXPECT_EQ(f.c.pointsView->selectedRow(), 1);
-    EXPECT_TRUE(f.c.alphaField->isReadOnly());
-    EXPECT_TRUE(f.c.deleteFluidButton->isEnabled());
+    EXPECT_EQ(f.fluids.pointsView->selectedRow(), 1);
+    EXPECT_TRUE(f.fluids.alphaField->isReadOnly());
+    EXPECT_TRUE(f.fluids.deleteFluidButton->isEnabled());
 
     // Beta typed on the curve gives alpha with two decimals.
-    f.c.pointsView->selectRowAndScroll(0);
-    f.c.isOnCurveCheckBox->setChecked(true);
-    f.type(f.c.betaField, "0.1");
-    EXPECT_EQ(f.c.alphaField->text(), "0.30");
-    EXPECT_EQ(f.c.phField->text(), "110.00");
+    f.fluids.pointsView->selectRowAndScroll(0);
+    f.fluids.isOnCurveCheckBox->setChecked(true);
+    f.type(f.fluids.betaField, "0.1");
+    EXPECT_EQ(f.fluids.alphaField->text(), "0.30");
+    EXPECT_EQ(f.fluids.phField->text(), "110.00");
 }
 
 TEST(AlphaBetaFluidsPageTest, AlphaOutsideTheCurveLeavesTheCurveAndKeepsBeta)
 {
     FluidsFixture f;
     f.addCurve();
-    f.type(f.c.alphaField, "0.5");
-    f.c.curvesView->selectRowAndScroll(0);
-    f.c.isOnCurveCheckBox->click();
-    ASSERT_EQ(f.c.betaField->text(), "0.3000");
-    f.type(f.c.alphaField, "0.9");
-    EXPECT_FALSE(f.c.isOnCurveCheckBox->isChecked());
-    EXPECT_NEAR(f.panel->beta(), 0.3, 1e-12);
-    EXPECT_EQ(f.c.phField->text(), "");
+    f.type(f.fluids.alphaField, "0.5");
+    f.fluids.curvesView->selectRowAndScroll(0);
+    f.fluids.isOnCurveCheckBox->click();
+    ASSERT_EQ(f.fluids.betaField->text(), "0.3000");
+    f.type(f.fluids.alphaField, "0.9");
+    EXPECT_FALSE(f.fluids.isOnCurveCheckBox->isChecked());
+    EXPECT_NEAR(f.panel->fluidsPage().beta(), 0.3, 1e-12);
+    EXPECT_EQ(f.fluids.phField->text(), "");
 }
 
 TEST(AlphaBetaFluidsPageTest, MarkersAddedOffTheCurveRemovedByButtonAndDeleteKeyAndGeneratedAsFractions)
 {
     FluidsFixture f;
-    f.type(f.c.alphaField, "0.35");
-    f.type(f.c.betaField, "0.08");
-    f.type(f.c.co2Field, "5");
-    f.c.newFluidButton->click();
+    f.type(f.fluids.alphaField, "0.35");
+    f.type(f.fluids.betaField, "0.08");
+    f.type(f.fluids.co2Field, "5");
+    f.fluids.newFluidButton->click();
     ASSERT_EQ(f.document->alphaBetaPoints().size(), 1);
     Dictionary marker = f.document->alphaBetaPoints().at(0).toDictionary();
     EXPECT_DOUBLE_EQ(marker.doubleValue("CO2"), 5);
     EXPECT_DOUBLE_EQ(marker.doubleValue("Ph"), 0);
     EXPECT_FALSE(marker.contains("curve"));
 
-    f.c.pointsView->selectRowAndScroll(0);
-    f.type(f.c.co2Field, "5");
-    f.c.generateButton->click();
+    f.fluids.pointsView->selectRowAndScroll(0);
+    f.type(f.fluids.co2Field, "5");
+    f.fluids.generateButton->click();
     CFluidModelDataDocument* fluids = nullptr;
     for (Document* document : f.controller->documents())
         if (auto* fluidModel = dynamic_cast<CFluidModelDataDocument*>(document))
@@ -235,15 +238,15 @@ TEST(AlphaBetaFluidsPageTest, MarkersAddedOffTheCurveRemovedByButtonAndDeleteKey
     const Dictionary generated = fluids->fluids().at(fluids->fluids().size() - 1).toDictionary();
     EXPECT_TRUE(generated.stringValue("comment").contains("CO2=0.0500")) << generated.stringValue("comment").toStdString();
 
-    f.c.pointsView->selectRowAndScroll(1);
-    f.c.deleteFluidButton->click();
+    f.fluids.pointsView->selectRowAndScroll(1);
+    f.fluids.deleteFluidButton->click();
     EXPECT_TRUE(f.document->alphaBetaPoints().isEmpty());
     f.document->setAlphaBetaMarker(0.2, 0.1, 0, 0, 0, 0, std::nullopt);
-    f.c.pointsView->selectRowAndScroll(1);
-    f.panel->tableViewDeleteSelectedRow(f.c.pointsView);
+    f.fluids.pointsView->selectRowAndScroll(1);
+    f.panel->fluidsPage().tableViewDeleteSelectedRow(f.fluids.pointsView);
     EXPECT_TRUE(f.document->alphaBetaPoints().isEmpty());
     f.document->setAlphaBetaMarker(0.2, 0.1, 0, 0, 0, 0, std::nullopt);
-    f.panel->tableViewDeleteSelectedRow(f.c.curvesView);
+    f.panel->fluidsPage().tableViewDeleteSelectedRow(f.fluids.curvesView);
     EXPECT_EQ(f.document->alphaBetaPoints().size(), 1);
 }
 
@@ -252,8 +255,8 @@ TEST(AlphaBetaFluidsPageTest, MarkersAddedOffTheCurveRemovedByButtonAndDeleteKey
 TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
 {
     FluidsFixture f;
-    f.type(f.c.alphaField, "0.35");
-    f.type(f.c.betaField, "0.08");
+    f.type(f.fluids.alphaField, "0.35");
+    f.type(f.fluids.betaField, "0.08");
     f.alerts.clear();
     const struct
     {
@@ -261,13 +264,13 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
         const char* typed;
         const char* alert;
     } cases[] = {
-        {f.c.alphaField, "1.5",
+        {f.fluids.alphaField, "1.5",
          "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1.5\u201d is "
          "outside the allowed range: above 0 and below 1."},
-        {f.c.betaField, "0", "the beta parameter (which must be between 0 and 1). \u201c0\u201d is outside"},
-        {f.c.co2Field, "150", "a CO2 mole percent. \u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.n2Field, "-3", "a N2 mole percent. \u201c-3\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.h2sField, "nan", "a H2S mole percent. \u201cnan\u201d is not a number."},
+        {f.fluids.betaField, "0", "the beta parameter (which must be between 0 and 1). \u201c0\u201d is outside"},
+        {f.fluids.co2Field, "150", "a CO2 mole percent. \u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.fluids.n2Field, "-3", "a N2 mole percent. \u201c-3\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.fluids.h2sField, "nan", "a H2S mole percent. \u201cnan\u201d is not a number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -279,26 +282,26 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
             << f.alerts.messages().front().toStdString();
         EXPECT_EQ(c.field->text(), before);
     }
-    f.c.newFluidButton->click();
+    f.fluids.newFluidButton->click();
     EXPECT_EQ(f.document->alphaBetaPoints().size(), 1) << "the valid fluid typed before is the one marked";
     const Dictionary marker = f.document->alphaBetaPoints().at(0).toDictionary();
     EXPECT_DOUBLE_EQ(marker.doubleValue("alpha"), 0.35);
     EXPECT_DOUBLE_EQ(marker.doubleValue("CO2"), 0);
 
     // A fluid made impossible from the plot (alpha 1.2 clicked) is refused at the button.
-    f.c.pointsView->selectRowAndScroll(0);
+    f.fluids.pointsView->selectRowAndScroll(0);
     CPlotView* view = f.document->plotView();
     view->setSelectedObject(nullptr);
     view->setSelectedPoint(1.2f, 0.1f);
     NotificationCenter::defaultCenter().postNotification(AlphaBetaPlotSelection, view);
     f.alerts.clear();
-    f.c.newFluidButton->click();
+    f.fluids.newFluidButton->click();
     EXPECT_EQ(f.document->alphaBetaPoints().size(), 1);
     ASSERT_EQ(f.alerts.messages().size(), 1);
     EXPECT_TRUE(f.alerts.messages().front().contains("\u201c1.2\u201d is outside")) << f.alerts.messages().front().toStdString();
     f.alerts.clear();
     const int documentsBefore = int(f.controller->documents().size());
-    f.c.generateButton->click();
+    f.fluids.generateButton->click();
     EXPECT_EQ(int(f.controller->documents().size()), documentsBefore) << "no fluid-model document made";
     EXPECT_EQ(f.alerts.messages().size(), 1);
 }
@@ -310,11 +313,11 @@ TEST(AlphaBetaFluidsPageTest, ClickingEmptyPlotSpaceShowsANewFluidThere)
     view->setSelectedObject(nullptr);
     view->setSelectedPoint(0.25f, 0.125f);
     NotificationCenter::defaultCenter().postNotification(AlphaBetaPlotSelection, view);
-    EXPECT_EQ(f.c.pointsView->selectedRow(), 0);
-    EXPECT_EQ(f.c.alphaField->text(), "0.2500");
-    EXPECT_EQ(f.c.betaField->text(), "0.1250");
-    EXPECT_EQ(f.c.co2Field->text(), "0.00");
-    EXPECT_FALSE(f.c.alphaField->isReadOnly());
+    EXPECT_EQ(f.fluids.pointsView->selectedRow(), 0);
+    EXPECT_EQ(f.fluids.alphaField->text(), "0.2500");
+    EXPECT_EQ(f.fluids.betaField->text(), "0.1250");
+    EXPECT_EQ(f.fluids.co2Field->text(), "0.00");
+    EXPECT_FALSE(f.fluids.alphaField->isReadOnly());
 }
 
 struct CorrelationsFixture : FluidsFixture
@@ -337,40 +340,40 @@ TEST(AlphaBetaCorrelationsPageTest, TheFluidsTableShowsTheSelectedCorrelationsFl
     CorrelationsFixture f;
     f.addCorrelation("three", 3);
     f.addCorrelation("one", 1);
-    EXPECT_EQ(f.c.correlationsView1->numberOfRows(), 0);
-    EXPECT_FALSE(f.c.removeCorrelationButton->isEnabled());
+    EXPECT_EQ(f.correlations.correlationsView1->numberOfRows(), 0);
+    EXPECT_FALSE(f.correlations.removeCorrelationButton->isEnabled());
 
-    f.c.correlationsView->selectRowAndScroll(0);
-    EXPECT_EQ(f.c.correlationsView1->numberOfRows(), 3);
-    EXPECT_TRUE(f.c.removeCorrelationButton->isEnabled());
-    EXPECT_TRUE(f.c.showCorrelation->isEnabled());
+    f.correlations.correlationsView->selectRowAndScroll(0);
+    EXPECT_EQ(f.correlations.correlationsView1->numberOfRows(), 3);
+    EXPECT_TRUE(f.correlations.removeCorrelationButton->isEnabled());
+    EXPECT_TRUE(f.correlations.showCorrelation->isEnabled());
 
-    f.c.correlationsView->selectRowAndScroll(1);
-    ASSERT_EQ(f.c.correlationsView1->numberOfRows(), 1);
-    const QAbstractItemModel* model = f.c.correlationsView1->model();
+    f.correlations.correlationsView->selectRowAndScroll(1);
+    ASSERT_EQ(f.correlations.correlationsView1->numberOfRows(), 1);
+    const QAbstractItemModel* model = f.correlations.correlationsView1->model();
     EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), "one-0");
     EXPECT_FALSE(model->data(model->index(2, 0), Qt::DisplayRole).isValid());
 
-    f.c.removeCorrelationButton->click();
+    f.correlations.removeCorrelationButton->click();
     EXPECT_EQ(f.document->alphaBetaCorrelations().size(), 1);
-    EXPECT_EQ(f.c.correlationsView->numberOfRows(), 1);
-    EXPECT_EQ(f.c.correlationsView1->numberOfRows(), f.c.correlationsView->selectedRow() < 0 ? 0 : 3);
+    EXPECT_EQ(f.correlations.correlationsView->numberOfRows(), 1);
+    EXPECT_EQ(f.correlations.correlationsView1->numberOfRows(), f.correlations.correlationsView->selectedRow() < 0 ? 0 : 3);
 }
 
 TEST(AlphaBetaCorrelationsPageTest, ReferenceCurveBoxesShowAndHideTheFamiliesAndFollowTheDocument)
 {
     CorrelationsFixture f;
-    f.c.showIsoGORCheckBox->click();
+    f.correlations.showIsoGORCheckBox->click();
     EXPECT_TRUE(f.document->areIsoGORCurvesVisible());
-    f.c.showMcCainCheckBox->click();
+    f.correlations.showMcCainCheckBox->click();
     EXPECT_TRUE(f.document->areMcCainCurvesVisible());
-    f.c.showIsoGORCheckBox->click();
+    f.correlations.showIsoGORCheckBox->click();
     EXPECT_FALSE(f.document->areIsoGORCurvesVisible());
     f.document->showIsoAPICurves(true);
     f.panel->updatePanel();
-    EXPECT_TRUE(f.c.showIsoAPICheckBox->isChecked());
-    EXPECT_TRUE(f.c.showMcCainCheckBox->isChecked());
-    EXPECT_FALSE(f.c.showIsoGORCheckBox->isChecked());
+    EXPECT_TRUE(f.correlations.showIsoAPICheckBox->isChecked());
+    EXPECT_TRUE(f.correlations.showMcCainCheckBox->isChecked());
+    EXPECT_FALSE(f.correlations.showIsoGORCheckBox->isChecked());
 }
 
 // The stock-tank values of an alpha-beta fluid through an interface of its own, gases as fractions.
@@ -388,10 +391,10 @@ double referenceGOR(double alpha, double beta, double CO2Fraction)
 TEST(AlphaBetaFluidsPageTest, AGasTypedAfterTheAttachedPlotWasClosedAndAnotherOpenedIsKept)
 {
     FluidsFixture f;
-    f.type(f.c.n2Field, "1");
-    f.type(f.c.alphaField, "0.5");
-    f.type(f.c.betaField, "0.1");
-    ASSERT_NE(f.c.gorField->text(), "0.00");
+    f.type(f.fluids.n2Field, "1");
+    f.type(f.fluids.alphaField, "0.5");
+    f.type(f.fluids.betaField, "0.1");
+    ASSERT_NE(f.fluids.gorField->text(), "0.00");
     f.windowOf(f.document)->close();
     settle();
     ASSERT_EQ(f.panel->attachedDocument(), nullptr);
@@ -400,16 +403,16 @@ TEST(AlphaBetaFluidsPageTest, AGasTypedAfterTheAttachedPlotWasClosedAndAnotherOp
     CAlphaBetaPlotDocument* second = f.plotDocument();
     f.becomeMain(second);
     ASSERT_EQ(f.panel->attachedDocument(), second);
-    f.type(f.c.co2Field, "5");
-    EXPECT_EQ(f.c.co2Field->text(), "5.00");
-    EXPECT_EQ(f.c.n2Field->text(), "0.00");
-    EXPECT_EQ(f.c.alphaField->text(), "0.0000");
-    EXPECT_EQ(f.c.gorField->text(), "0.00");
+    f.type(f.fluids.co2Field, "5");
+    EXPECT_EQ(f.fluids.co2Field->text(), "5.00");
+    EXPECT_EQ(f.fluids.n2Field->text(), "0.00");
+    EXPECT_EQ(f.fluids.alphaField->text(), "0.0000");
+    EXPECT_EQ(f.fluids.gorField->text(), "0.00");
 
-    f.type(f.c.alphaField, "0.3");
-    f.type(f.c.betaField, "0.05");
-    EXPECT_EQ(f.c.co2Field->text(), "5.00");
-    EXPECT_EQ(f.c.gorField->text(), QString::asprintf("%.4f", referenceGOR(0.3, 0.05, 0.05)));
+    f.type(f.fluids.alphaField, "0.3");
+    f.type(f.fluids.betaField, "0.05");
+    EXPECT_EQ(f.fluids.co2Field->text(), "5.00");
+    EXPECT_EQ(f.fluids.gorField->text(), QString::asprintf("%.4f", referenceGOR(0.3, 0.05, 0.05)));
 }
 
 }  // namespace

@@ -40,7 +40,10 @@ QStringList column(RecordTable* table, int column = 0)
 struct PanelFixture : PanelsFixture
 {
     CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
-    const CAlphaBetaPanel::Controls& c = panel->controls();
+    const AlphaBetaCurvesPage::Controls& curves = panel->curvesPage().controls();
+    const AlphaBetaFluidsPage::Controls& fluids = panel->fluidsPage().controls();
+    const AlphaBetaCorrelationsPage::Controls& correlations = panel->correlationsPage().controls();
+    PanelPages* tabView = &panel->tabView();
     PanelFixture()
     {
         InspectorPanels::install(nullptr);  // no prompt, unless the case installs the panels
@@ -69,12 +72,12 @@ TEST(AlphaBetaPanelTest, AttachesBesideEachAlphaBetaPlotWindowAndIgnoresOtherMai
     f.becomeMain(second);
     EXPECT_EQ(f.panel->attachedDocument(), second);
     EXPECT_EQ(f.panel->plotView(), second->plotView());
-    EXPECT_EQ(column(f.c.curvesView1), QStringList{"S"});
+    EXPECT_EQ(column(f.curves.curvesView1), QStringList{"S"});
     expectBeside(second);
 
     f.becomeMain(first);
     EXPECT_EQ(f.panel->attachedDocument(), first);
-    EXPECT_EQ(f.c.curvesView1->numberOfRows(), 0);
+    EXPECT_EQ(f.curves.curvesView1->numberOfRows(), 0);
     expectBeside(first);
 
     const QPoint before = f.panel->window()->pos();
@@ -90,7 +93,7 @@ TEST(AlphaBetaPanelTest, ClosingTheAttachedWindowDetachesAndEmptiesThePage)
     CAlphaBetaPlotDocument* other = f.plotDocument();
     f.inclusionDocument({inclusionRecord("I1", 100)});
     f.becomeMain(attached);
-    ASSERT_EQ(f.c.inclusionsView->numberOfRows(), 2);
+    ASSERT_EQ(f.curves.inclusionsView->numberOfRows(), 2);
 
     f.windowOf(other)->close();
     settle();
@@ -99,10 +102,10 @@ TEST(AlphaBetaPanelTest, ClosingTheAttachedWindowDetachesAndEmptiesThePage)
     f.windowOf(attached)->close();
     settle();
     EXPECT_EQ(f.panel->attachedDocument(), nullptr);
-    EXPECT_EQ(f.c.inclusionsView->numberOfRows(), 0);
-    EXPECT_EQ(f.c.curvesView1->numberOfRows(), 0);
-    for (QWidget* control : std::initializer_list<QWidget*>{f.c.th, f.c.calcButton, f.c.calculateAllButton,
-                                                             f.c.inclusionsView, f.c.liquidRadio})
+    EXPECT_EQ(f.curves.inclusionsView->numberOfRows(), 0);
+    EXPECT_EQ(f.curves.curvesView1->numberOfRows(), 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{f.curves.th, f.curves.calcButton, f.curves.calculateAllButton,
+                                                             f.curves.inclusionsView, f.curves.liquidRadio})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 }
 
@@ -110,23 +113,23 @@ TEST(AlphaBetaPanelTest, WithoutADocumentTheTablesShowTheirMessageRowsOnly)
 {
     PanelFixture f;
     f.panel->selectTabViewIndex(AlphaBetaPanelPage::Correlations);
-    EXPECT_EQ(column(f.c.correlationsView), QStringList{"No alpha-beta plot document"});
-    EXPECT_FALSE(f.c.addCorrelationButton->isEnabled());
+    EXPECT_EQ(column(f.correlations.correlationsView), QStringList{"No alpha-beta plot document"});
+    EXPECT_FALSE(f.correlations.addCorrelationButton->isEnabled());
     f.panel->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
-    EXPECT_EQ(f.c.pointsView->numberOfRows(), 0);
+    EXPECT_EQ(f.fluids.pointsView->numberOfRows(), 0);
 
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.becomeMain(document);
     document->setAlphaBetaMarker(0.3, 0.1, 0, 0, 0, 0, std::nullopt);
-    EXPECT_EQ(column(f.c.pointsView), (QStringList{"New alpha-beta point", "AB 0.300 0.100"}));
-    EXPECT_EQ(cell(f.c.pointsView, 0, 1), "New alpha-beta point");
+    EXPECT_EQ(column(f.fluids.pointsView), (QStringList{"New alpha-beta point", "AB 0.300 0.100"}));
+    EXPECT_EQ(cell(f.fluids.pointsView, 0, 1), "New alpha-beta point");
 }
 
 TEST(AlphaBetaPanelTest, NumberFieldsRefuseTextOutsideTheirRuleNamingItAndKeepTheirValue)
 {
     PanelFixture f;
     f.becomeMain(f.plotDocument());
-    ASSERT_EQ(f.c.inclusionsView->selectedRow(), 0);
+    ASSERT_EQ(f.curves.inclusionsView->selectedRow(), 0);
     const QString th = "This is not a valid number for the homogenisation temperature Th. ";
     const QString fv = "This is not a valid number for the bubble % volume Fv. ";
     const QString co2 = "This is not a valid number for a CO2 mole percent. ";
@@ -137,17 +140,17 @@ TEST(AlphaBetaPanelTest, NumberFieldsRefuseTextOutsideTheirRuleNamingItAndKeepTh
         QString typed;
         QString message;
     } cases[] = {
-        {f.c.th, "12o", th + "\u201c12o\u201d is not a number."},
-        {f.c.th, "1e308", th + "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
-        {f.c.fv, "150", fv + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.fv, "-30", fv + "\u201c-30\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.tv, "nan",
+        {f.curves.th, "12o", th + "\u201c12o\u201d is not a number."},
+        {f.curves.th, "1e308", th + "\u201c1e308\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        {f.curves.fv, "150", fv + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.curves.fv, "-30", fv + "\u201c-30\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.curves.tv, "nan",
          "This is not a valid number for the temperature Tfv, at which is measured a bubble size. \u201cnan\u201d is not a "
          "number."},
-        {f.c.co2, "-5", co2 + "\u201c-5\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.n2, "150", n2 + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
-        {f.c.n2, "100", n2 + "CO2, N2 and H2S together make 100 %: they must stay below 100 %."},
-        {f.c.h2s, "1,5", "This is not a valid number for a H2S mole percent. \u201c1,5\u201d is not a number."}};
+        {f.curves.co2, "-5", co2 + "\u201c-5\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.curves.n2, "150", n2 + "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
+        {f.curves.n2, "100", n2 + "CO2, N2 and H2S together make 100 %: they must stay below 100 %."},
+        {f.curves.h2s, "1,5", "This is not a valid number for a H2S mole percent. \u201c1,5\u201d is not a number."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         f.alerts.clear();
@@ -166,9 +169,9 @@ TEST(AlphaBetaPanelTest, TypedTextNotANumberStopsTheCalculationBeforeItStarts)
     PanelFixture f;
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.becomeMain(document);
-    f.c.fv->setText("ten");
-    f.c.fv->setModified(true);
-    f.c.calcButton->click();
+    f.curves.fv->setText("ten");
+    f.curves.fv->setModified(true);
+    f.curves.calcButton->click();
     EXPECT_EQ(f.alerts.messages(),
               QStringList{"This is not a valid number for the bubble % volume Fv. \u201cten\u201d is not a number."});
     EXPECT_FALSE(document->hasEngine());
@@ -180,9 +183,9 @@ TEST(AlphaBetaPanelTest, AnEmptiedFieldStopsTheCalculationAndNamesTheField)
     PanelFixture f;
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.becomeMain(document);
-    f.c.tv->setText("");
-    f.c.tv->setModified(true);
-    f.c.calcButton->click();
+    f.curves.tv->setText("");
+    f.curves.tv->setModified(true);
+    f.curves.calcButton->click();
     EXPECT_EQ(f.alerts.messages(), QStringList{"The field of the temperature Tfv is empty: fill it in to calculate."});
     EXPECT_FALSE(document->hasEngine());
     EXPECT_EQ(f.script.steps, 0);
@@ -229,8 +232,8 @@ TEST(AlphaBetaPanelTest, InclusionsListKeepsOilInclusionsWithoutAMatchingCurve)
         c.changeInclusion(changed);
         f.inclusionDocument({changed});
         f.becomeMain(document);
-        EXPECT_EQ(f.panel->inclusions().size(), c.listed ? 2 : 1);
-        EXPECT_EQ(cell(f.c.inclusionsView, 0), "New Inclusion");
+        EXPECT_EQ(f.panel->curvesPage().inclusions().size(), c.listed ? 2 : 1);
+        EXPECT_EQ(cell(f.curves.inclusionsView, 0), "New Inclusion");
     }
 }
 
@@ -240,9 +243,9 @@ TEST(AlphaBetaPanelTest, InclusionsOfTwoDocumentsAreListedInDocumentThenRecordOr
     f.inclusionDocument({inclusionRecord("A2", 100), inclusionRecord("A1", 110), inclusionRecord("Gx", 90, "Gas")});
     f.inclusionDocument({inclusionRecord("B1", 120)});
     f.becomeMain(f.plotDocument());
-    EXPECT_EQ(column(f.c.inclusionsView), (QStringList{"New Inclusion", "A2", "A1", "B1"}));
+    EXPECT_EQ(column(f.curves.inclusionsView), (QStringList{"New Inclusion", "A2", "A1", "B1"}));
     // The rows are the inclusion-data documents' records themselves.
-    EXPECT_EQ(f.panel->inclusions().at(1).identity(),
+    EXPECT_EQ(f.panel->curvesPage().inclusions().at(1).identity(),
               dynamic_cast<CInclusionDataDocument*>(f.controller->documents().at(0))->getInclusions().at(0).identity());
 }
 
@@ -253,23 +256,23 @@ TEST(AlphaBetaPanelTest, SelectingThePlaceholderOrAnInclusionFillsTheFields)
     gas.setValue("CO2", 3.0);
     f.inclusionDocument({gas});
     f.becomeMain(f.plotDocument());
-    f.c.inclusionsView->selectRowAndScroll(1);
-    EXPECT_EQ(f.c.th->doubleValue(), 130);
-    EXPECT_EQ(f.c.co2->doubleValue(), 3);
-    EXPECT_TRUE(f.c.th->isReadOnly());
-    EXPECT_TRUE(f.c.gasRadio->isChecked());
-    EXPECT_FALSE(f.c.gasRadio->isEnabled());
+    f.curves.inclusionsView->selectRowAndScroll(1);
+    EXPECT_EQ(f.curves.th->doubleValue(), 130);
+    EXPECT_EQ(f.curves.co2->doubleValue(), 3);
+    EXPECT_TRUE(f.curves.th->isReadOnly());
+    EXPECT_TRUE(f.curves.gasRadio->isChecked());
+    EXPECT_FALSE(f.curves.gasRadio->isEnabled());
 
-    f.c.inclusionsView->selectRowAndScroll(0);
-    const std::pair<NumberField*, double> defaults[] = {{f.c.th, 100}, {f.c.fv, 10}, {f.c.tv, 20},
-                                                        {f.c.co2, 0},  {f.c.n2, 0},  {f.c.h2s, 0}};
+    f.curves.inclusionsView->selectRowAndScroll(0);
+    const std::pair<NumberField*, double> defaults[] = {{f.curves.th, 100}, {f.curves.fv, 10}, {f.curves.tv, 20},
+                                                        {f.curves.co2, 0},  {f.curves.n2, 0},  {f.curves.h2s, 0}};
     for (const auto& [field, value] : defaults) {
         EXPECT_EQ(field->doubleValue(), value);
         EXPECT_FALSE(field->isReadOnly());
     }
-    EXPECT_TRUE(f.c.liquidRadio->isChecked());
-    EXPECT_TRUE(f.c.liquidRadio->isEnabled());
-    EXPECT_TRUE(f.c.calcButton->isEnabled());
+    EXPECT_TRUE(f.curves.liquidRadio->isChecked());
+    EXPECT_TRUE(f.curves.liquidRadio->isEnabled());
+    EXPECT_TRUE(f.curves.calcButton->isEnabled());
 }
 
 TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAtTheEnd)
@@ -278,7 +281,7 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.becomeMain(document);
     f.script.stepsByTh[100 + kCelsiusZero] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
-    f.c.calcButton->click();
+    f.curves.calcButton->click();
     ASSERT_EQ(document->alphaBetaCurves().size(), 1);
     const Dictionary curve = document->alphaBetaCurves().at(0).toDictionary();
     EXPECT_EQ(curve.stringValue("name"), "New inclusion");  // no prompt installed: the name stays
@@ -287,7 +290,7 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
     EXPECT_NEAR(curve.doubleValue("Fv"), 10, 1e-9);
     EXPECT_EQ(curve.stringValue("homog"), "liquid");
     EXPECT_FALSE(curve.contains("inclusion"));
-    EXPECT_EQ(f.c.curvesView1->selectedRow(), 0);
+    EXPECT_EQ(f.curves.curvesView1->selectedRow(), 0);
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller()->isRunning());
     EXPECT_EQ(f.script.started.size(), 1) << "one curve started";
@@ -320,19 +323,19 @@ TEST(AlphaBetaPanelTest, CalculateGivesTheEngineEachGasOfTheTypedOrListedInclusi
     f.inclusionDocument({inclusionWithGases("L", 110, 1.25, 3.5, 0.75)});
     f.becomeMain(document);
     const std::pair<NumberField*, QString> typed[] = {
-        {f.c.th, "105"}, {f.c.fv, "8"}, {f.c.tv, "22"}, {f.c.co2, "4.5"}, {f.c.n2, "2.25"}, {f.c.h2s, "0.5"}};
+        {f.curves.th, "105"}, {f.curves.fv, "8"}, {f.curves.tv, "22"}, {f.curves.co2, "4.5"}, {f.curves.n2, "2.25"}, {f.curves.h2s, "0.5"}};
     for (const auto& [field, text] : typed) {
         field->setText(text);
         field->setModified(true);
     }
-    f.c.calcButton->click();
+    f.curves.calcButton->click();
     ASSERT_EQ(f.script.started.size(), 1);
     expectEngineInputs(f.script.started[0], 105, 4.5, 2.25, 0.5);
     EXPECT_DOUBLE_EQ(f.script.started[0].Fv, 0.08);
     EXPECT_DOUBLE_EQ(f.script.started[0].Tfv, 22 + kCelsiusZero);
 
-    f.c.inclusionsView->selectRowAndScroll(1);
-    f.c.calcButton->click();
+    f.curves.inclusionsView->selectRowAndScroll(1);
+    f.curves.calcButton->click();
     ASSERT_EQ(f.script.started.size(), 2);
     expectEngineInputs(f.script.started[1], 110, 1.25, 3.5, 0.75);
     EXPECT_DOUBLE_EQ(f.script.started[1].Fv, 0.125);
@@ -345,7 +348,7 @@ TEST(AlphaBetaPanelTest, CalculateAllGivesTheEngineEachInclusionsOwnGasesAsFract
     CAlphaBetaPlotDocument* document = f.plotDocument();
     f.inclusionDocument({inclusionWithGases("A", 100, 4.5, 2.25, 0.5), inclusionWithGases("B", 120, 1.25, 3.5, 0.75)});
     f.becomeMain(document);
-    f.c.calculateAllButton->click();
+    f.curves.calculateAllButton->click();
     ASSERT_EQ(f.script.started.size(), 2);
     expectEngineInputs(f.script.started[0], 100, 4.5, 2.25, 0.5);
     expectEngineInputs(f.script.started[1], 120, 1.25, 3.5, 0.75);
@@ -364,13 +367,13 @@ TEST(AlphaBetaPanelTest, CalculateAllRunsEveryListedInclusionAndEndsAtThePlaceho
     f.script.stepsByTh[110 + kCelsiusZero] = {{7}};  // the middle inclusion fails at its first point
     f.script.stepsByTh[120 + kCelsiusZero] = {{0, 0.4, 0.0, 90}, {1}, {0, 0.5, 0.05, 95}, {-1}};
     f.becomeMain(document);
-    ASSERT_EQ(f.panel->inclusions().size(), 4);
+    ASSERT_EQ(f.panel->curvesPage().inclusions().size(), 4);
     int ends = 0;
     const QObject counting;  // the count stops with the test
     QObject::connect(CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller(), &CAlphaBetaCalcPanel::calculationEnded,
                      &counting, [&ends] { ++ends; });
 
-    f.c.calculateAllButton->click();
+    f.curves.calculateAllButton->click();
 
     EXPECT_EQ(ends, 1);
     ASSERT_EQ(document->alphaBetaCurves().size(), 2);
@@ -378,8 +381,8 @@ TEST(AlphaBetaPanelTest, CalculateAllRunsEveryListedInclusionAndEndsAtThePlaceho
     EXPECT_EQ(document->alphaBetaCurves().at(1).toDictionary().stringValue("name"), "C");
     EXPECT_LE(f.script.steps, 12) << "a bounded number of engine steps";
     // The failed inclusion has no curve: it stays listed after the placeholder.
-    EXPECT_EQ(column(f.c.inclusionsView), (QStringList{"New Inclusion", "B"}));
-    EXPECT_EQ(f.c.curvesView1->selectedRow(), 1);
+    EXPECT_EQ(column(f.curves.inclusionsView), (QStringList{"New Inclusion", "B"}));
+    EXPECT_EQ(f.curves.curvesView1->selectedRow(), 1);
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
@@ -393,13 +396,13 @@ TEST(AlphaBetaPanelTest, CalculateAllOnTheEngineSkipsAnInclusionWithoutACurve)
     impossible.setValue("Fv", 95.0);
     f.inclusionDocument({inclusionRecord("A", 100), impossible, inclusionRecord("C", 120)});
     f.becomeMain(document);
-    ASSERT_EQ(f.panel->inclusions().size(), 4);
+    ASSERT_EQ(f.panel->curvesPage().inclusions().size(), 4);
     int ends = 0;
     const QObject counting;  // the count stops with the test
     QObject::connect(CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller(), &CAlphaBetaCalcPanel::calculationEnded,
                      &counting, [&ends] { ++ends; });
 
-    f.c.calculateAllButton->click();
+    f.curves.calculateAllButton->click();
 
     EXPECT_EQ(ends, 1);
     ASSERT_EQ(document->alphaBetaCurves().size(), 2);
@@ -408,7 +411,7 @@ TEST(AlphaBetaPanelTest, CalculateAllOnTheEngineSkipsAnInclusionWithoutACurve)
         EXPECT_EQ(curve.stringValue("name"), i == 0 ? "A" : "C");
         EXPECT_GT(curve.arrayValue("data").size(), 2);
     }
-    EXPECT_EQ(column(f.c.inclusionsView), (QStringList{"New Inclusion", "B"}));
+    EXPECT_EQ(column(f.curves.inclusionsView), (QStringList{"New Inclusion", "B"}));
 }
 
 TEST(AlphaBetaPanelTest, RemoveAndSortActOnTheSelectedCurveAndRetitleTheSortButton)
@@ -422,25 +425,25 @@ TEST(AlphaBetaPanelTest, RemoveAndSortActOnTheSelectedCurveAndRetitleTheSortButt
     document->alphaBetaCurves().append(early);
     f.becomeMain(document);
     f.panel->updatePanel();
-    EXPECT_EQ(f.c.sortButton->text(), "Sorted");
-    f.c.curvesView1->selectRowAndScroll(0);
-    EXPECT_EQ(f.c.th->doubleValue(), 90);
-    EXPECT_EQ(f.c.inclusionsView->selectedRow(), -1);
-    EXPECT_TRUE(f.c.sortButton->isEnabled());
+    EXPECT_EQ(f.curves.sortButton->text(), "Sorted");
+    f.curves.curvesView1->selectRowAndScroll(0);
+    EXPECT_EQ(f.curves.th->doubleValue(), 90);
+    EXPECT_EQ(f.curves.inclusionsView->selectedRow(), -1);
+    EXPECT_TRUE(f.curves.sortButton->isEnabled());
 
-    f.c.sortButton->click();
-    EXPECT_EQ(column(f.c.curvesView1), (QStringList{"early", "late"}));
-    EXPECT_EQ(f.c.sortButton->text(), "Non sorted");
-    EXPECT_EQ(f.c.th->doubleValue(), 95);  // the selected row now shows the curve sorted there
-    f.c.sortButton->click();
-    EXPECT_EQ(column(f.c.curvesView1), (QStringList{"late", "early"}));
-    EXPECT_EQ(f.c.sortButton->text(), "Sorted");
+    f.curves.sortButton->click();
+    EXPECT_EQ(column(f.curves.curvesView1), (QStringList{"early", "late"}));
+    EXPECT_EQ(f.curves.sortButton->text(), "Non sorted");
+    EXPECT_EQ(f.curves.th->doubleValue(), 95);  // the selected row now shows the curve sorted there
+    f.curves.sortButton->click();
+    EXPECT_EQ(column(f.curves.curvesView1), (QStringList{"late", "early"}));
+    EXPECT_EQ(f.curves.sortButton->text(), "Sorted");
 
-    f.c.removeCurveButton->click();
-    EXPECT_EQ(column(f.c.curvesView1), QStringList{"early"});
+    f.curves.removeCurveButton->click();
+    EXPECT_EQ(column(f.curves.curvesView1), QStringList{"early"});
     f.panel->updatePanel();
-    EXPECT_TRUE(f.c.removeCurveButton->isEnabled());
-    EXPECT_FALSE(f.c.sortButton->isEnabled());
+    EXPECT_TRUE(f.curves.removeCurveButton->isEnabled());
+    EXPECT_FALSE(f.curves.sortButton->isEnabled());
 }
 
 TEST(AlphaBetaPanelTest, PageChangesAndThePagesMenuItems)
@@ -455,9 +458,9 @@ TEST(AlphaBetaPanelTest, PageChangesAndThePagesMenuItems)
     document->onShowAlphaBetaPanelPage3(nullptr);
     NotificationCenter::defaultCenter().removeObserver(id);
     EXPECT_EQ(f.panel->getSelectedPage(), AlphaBetaPanelPage::Correlations);
-    EXPECT_EQ(f.c.tabView->selectedIdentifier(), "correlations");
+    EXPECT_EQ(f.tabView->selectedIdentifier(), "correlations");
     EXPECT_EQ(selections, 1);
-    EXPECT_TRUE(f.c.addCorrelationButton->isEnabled());
+    EXPECT_TRUE(f.correlations.addCorrelationButton->isEnabled());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The fluid-properties panel: its unit conversions, the document and marker it reports
-// on, and its reports through the alpha-beta plot document.
+// The fluid-properties panel: the document and marker it reports on, and its reports
+// through the alpha-beta plot document.
 
 #include "support/PanelsTestSupport.h"
 
@@ -24,35 +24,6 @@ namespace quorvel {
 namespace {
 
 using namespace test;
-
-TEST(UnitConversionTest, PressuresBetweenEveryPairOfUnits)
-{
-    // One pressure in each unit, from the definitions: 1 psi = 6894.757 Pa (here 6894.8).
-    const double pascal = 250000;
-    const double inUnit[] = {0, pascal / 1e5, pascal / 6894.8, pascal, pascal / 1e6};
-    const auto unit = panelPressureUnitFromNumber;
-    for (int from = code_number(PanelPressureUnit::bar); from <= code_number(PanelPressureUnit::mpa); ++from)
-        for (int to = code_number(PanelPressureUnit::bar); to <= code_number(PanelPressureUnit::mpa); ++to)
-            EXPECT_NEAR(convertPressure(inUnit[from], unit(from), unit(to)), inUnit[to], 1e-9 * inUnit[to])
-                << from << "->" << to;
-    EXPECT_NEAR(convertPressure(1000, PanelPressureUnit::psia, PanelPressureUnit::mpa), 6.8948, 1e-12);
-    EXPECT_EQ(convertPressure(1, PanelPressureUnit::bar, PanelPressureUnit::bar), 1);
-    EXPECT_EQ(convertPressure(5, PanelPressureUnit::bar, unit(7)), 5);
-    EXPECT_EQ(convertPressure(5, unit(0), PanelPressureUnit::pa), 5);
-}
-
-TEST(UnitConversionTest, TemperaturesBetweenEveryPairOfUnits)
-{
-    // Water's boiling point in each unit.
-    const double inUnit[] = {0, 373.15, 100, 212, 671.67};
-    const auto unit = panelTemperatureUnitFromNumber;
-    for (int from = code_number(PanelTemperatureUnit::kelvin); from <= code_number(PanelTemperatureUnit::rankine); ++from)
-        for (int to = code_number(PanelTemperatureUnit::kelvin); to <= code_number(PanelTemperatureUnit::rankine); ++to)
-            EXPECT_NEAR(convertTemperature(inUnit[from], unit(from), unit(to)), inUnit[to], 1e-9) << from << "->" << to;
-    EXPECT_NEAR(convertTemperature(32, PanelTemperatureUnit::fahrenheit, PanelTemperatureUnit::celsius), 0, 1e-12);
-    EXPECT_NEAR(convertTemperature(0, PanelTemperatureUnit::celsius, PanelTemperatureUnit::kelvin), 273.15, 1e-12);
-    EXPECT_EQ(convertTemperature(5, unit(9), PanelTemperatureUnit::kelvin), 5);
-}
 
 struct PropertiesFixture : PanelsFixture
 {

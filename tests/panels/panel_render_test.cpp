@@ -66,7 +66,7 @@ TEST(PanelRenderTest, AlphaBetaPanelBesideItsPlotOnEachPage)
     for (const auto& [page, name] : pages) {
         panel->selectTabViewIndex(page);
         if (page == AlphaBetaPanelPage::Fluids) {
-            RecordTable* markers = panel->controls().pointsView;
+            RecordTable* markers = panel->fluidsPage().controls().pointsView;
             markers->selectRowAndScroll(1);
             settle();
             // At the panel's size the header and four rows show above any scroll bar.
@@ -74,7 +74,7 @@ TEST(PanelRenderTest, AlphaBetaPanelBesideItsPlotOnEachPage)
             EXPECT_GE(markers->viewport()->height(), 4 * markers->verticalHeader()->defaultSectionSize());
         }
         if (page == AlphaBetaPanelPage::Correlations)
-            panel->controls().correlationsView->selectRowAndScroll(0);
+            panel->correlationsPage().controls().correlationsView->selectRowAndScroll(0);
         settle();
         const QImage image = sideBySide(f.windowOf(document), panel->window());
         EXPECT_TRUE(image.save(renderPath(name)));

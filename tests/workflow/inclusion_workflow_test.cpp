@@ -576,11 +576,14 @@ void InclusionWorkflow::step2AlphaBetaCurves()
     CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
     ASSERT_TRUE(panel->isWindowVisible());
     ASSERT_EQ(panel->attachedDocument(), plot);
-    const CAlphaBetaPanel::Controls& page = panel->controls();
-    EXPECT_EQ(page.tabView->selectedIdentifier(), CAlphaBetaPanel::kCurvesPage);
-    EXPECT_EQ(columnTexts(page.inclusionsView),
+    const AlphaBetaCurvesPage::Controls& curvesUi = panel->curvesPage().controls();
+    const AlphaBetaFluidsPage::Controls& fluidsUi = panel->fluidsPage().controls();
+    const AlphaBetaCorrelationsPage::Controls& correlationsUi = panel->correlationsPage().controls();
+    PanelPages* tabView = &panel->tabView();
+    EXPECT_EQ(tabView->selectedIdentifier(), CAlphaBetaPanel::kCurvesPage);
+    EXPECT_EQ(columnTexts(curvesUi.inclusionsView),
               (QStringList{"New Inclusion", kLiquidInclusion.name, kVapourInclusion.name}));
-    ASSERT_TRUE(page.calculateAllButton->isEnabled());
+    ASSERT_TRUE(curvesUi.calculateAllButton->isEnabled());
 
     // Calculate all: the calculation panel turns its loop to the end of the list. A guard
     // counts the turns and presses Stop should the loop not end by itself.
@@ -601,7 +604,7 @@ void InclusionWorkflow::step2AlphaBetaCurves()
     const QMetaObject::Connection ended =
         QObject::connect(calculation, &CAlphaBetaCalcPanel::calculationEnded, [&ends] { ++ends; });
     guard.start();
-    page.calculateAllButton->click();
+    curvesUi.calculateAllButton->click();
     guard.stop();
     QObject::disconnect(ended);
     settle();
@@ -628,8 +631,8 @@ void InclusionWorkflow::step2AlphaBetaCurves()
         }
     }
     // Both inclusions have their curve now: the panel lists the curves and no inclusion left.
-    EXPECT_EQ(columnTexts(page.inclusionsView), QStringList{"New Inclusion"});
-    EXPECT_EQ(columnTexts(page.curvesView1), (QStringList{kLiquidInclusion.name, kVapourInclusion.name}));
+    EXPECT_EQ(columnTexts(curvesUi.inclusionsView), QStringList{"New Inclusion"});
+    EXPECT_EQ(columnTexts(curvesUi.curvesView1), (QStringList{kLiquidInclusion.name, kVapourInclusion.name}));
     EXPECT_TRUE(plot->isDocumentEdited());
     render(panel->window(), "step2_alpha_beta_panel_curves.png");
 
@@ -666,21 +669,21 @@ void InclusionWorkflow::step2AlphaBetaCurves()
     }
 
     // The fluids page lists the marker after its placeholder row.
-    clickTab(page.tabView, page.tabView->indexOfIdentifier(CAlphaBetaPanel::kFluidsPage));
-    EXPECT_EQ(columnTexts(page.pointsView), (QStringList{"New alpha-beta point", marker.stringValue("name")}));
+    clickTab(tabView, tabView->indexOfIdentifier(CAlphaBetaPanel::kFluidsPage));
+    EXPECT_EQ(columnTexts(fluidsUi.pointsView), (QStringList{"New alpha-beta point", marker.stringValue("name")}));
 
     // The correlations page's boxes show McCain's classes and the iso-API curves.
-    clickTab(page.tabView, page.tabView->indexOfIdentifier(CAlphaBetaPanel::kCorrelationsPage));
-    ASSERT_EQ(page.tabView->selectedIdentifier(), CAlphaBetaPanel::kCorrelationsPage);
-    ASSERT_FALSE(page.showMcCainCheckBox->isChecked());
-    ASSERT_FALSE(page.showIsoAPICheckBox->isChecked());
-    page.showMcCainCheckBox->click();
-    page.showIsoAPICheckBox->click();
+    clickTab(tabView, tabView->indexOfIdentifier(CAlphaBetaPanel::kCorrelationsPage));
+    ASSERT_EQ(tabView->selectedIdentifier(), CAlphaBetaPanel::kCorrelationsPage);
+    ASSERT_FALSE(correlationsUi.showMcCainCheckBox->isChecked());
+    ASSERT_FALSE(correlationsUi.showIsoAPICheckBox->isChecked());
+    correlationsUi.showMcCainCheckBox->click();
+    correlationsUi.showIsoAPICheckBox->click();
     settle();
     EXPECT_TRUE(plot->areMcCainCurvesVisible());
     EXPECT_TRUE(plot->areIsoAPICurvesVisible());
     EXPECT_FALSE(plot->areIsoGORCurvesVisible() || plot->areIsoCH4CurvesVisible() || plot->areIsoC7plusCurvesVisible());
-    EXPECT_TRUE(page.showMcCainCheckBox->isChecked() && page.showIsoAPICheckBox->isChecked());
+    EXPECT_TRUE(correlationsUi.showMcCainCheckBox->isChecked() && correlationsUi.showIsoAPICheckBox->isChecked());
     // The plot's own menu now offers to hide the iso-API curves.
     emit view->plotMenu()->aboutToShow();
     EXPECT_NE(menuAction(view->plotMenu(), "Hide iso-API curves"), nullptr);
@@ -717,8 +720,8 @@ void InclusionWorkflow::step2AlphaBetaCurves()
     EXPECT_FALSE(reopened->areMcCainCurvesVisible());
     EXPECT_FALSE(reopened->areIsoAPICurvesVisible());
     ASSERT_EQ(panel->attachedDocument(), reopened);
-    EXPECT_FALSE(page.showMcCainCheckBox->isChecked());
-    EXPECT_FALSE(page.showIsoAPICheckBox->isChecked());
+    EXPECT_FALSE(correlationsUi.showMcCainCheckBox->isChecked());
+    EXPECT_FALSE(correlationsUi.showIsoAPICheckBox->isChecked());
     render(windowOf(reopened), "step2_alpha_beta_plot_reopened.png");
 }
 
@@ -736,24 +739,25 @@ void InclusionWorkflow::step3FluidModel()
     // model editor, holds that fluid, its gases as fractions.
     CAlphaBetaPanel* alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
     ASSERT_EQ(alphaBetaPanel->attachedDocument(), plot);
-    const CAlphaBetaPanel::Controls& page = alphaBetaPanel->controls();
-    clickTab(page.tabView, page.tabView->indexOfIdentifier(CAlphaBetaPanel::kFluidsPage));
-    clickRow(page.pointsView, 1);
-    EXPECT_NEAR(page.alphaField->doubleValue(), marker.doubleValue("alpha"), 5e-5) << "shown to four decimals";
+    const AlphaBetaFluidsPage::Controls& fluidsUi = alphaBetaPanel->fluidsPage().controls();
+    PanelPages* tabView = &alphaBetaPanel->tabView();
+    clickTab(tabView, tabView->indexOfIdentifier(CAlphaBetaPanel::kFluidsPage));
+    clickRow(fluidsUi.pointsView, 1);
+    EXPECT_NEAR(fluidsUi.alphaField->doubleValue(), marker.doubleValue("alpha"), 5e-5) << "shown to four decimals";
     // The marker is on its curve: beta is the curve's at the alpha shown.
     const std::optional<double> betaAtShownAlpha =
-        linearAt(alphaBetaPoints(marker.dictionaryValue("curve")), page.alphaField->doubleValue());
+        linearAt(alphaBetaPoints(marker.dictionaryValue("curve")), fluidsUi.alphaField->doubleValue());
     ASSERT_TRUE(betaAtShownAlpha);
-    EXPECT_NEAR(page.betaField->doubleValue(), *betaAtShownAlpha, 5e-5);
+    EXPECT_NEAR(fluidsUi.betaField->doubleValue(), *betaAtShownAlpha, 5e-5);
     const double typedGases[] = {kLiquidInclusion.CO2.toDouble(), kLiquidInclusion.N2.toDouble(),
                                  kLiquidInclusion.H2S.toDouble()};
-    EXPECT_EQ(page.co2Field->doubleValue(), typedGases[0]);
-    EXPECT_EQ(page.n2Field->doubleValue(), typedGases[1]);
-    EXPECT_EQ(page.h2sField->doubleValue(), typedGases[2]);
-    for (const NumberField* field : {page.alphaField, page.betaField, page.co2Field, page.n2Field, page.h2sField})
+    EXPECT_EQ(fluidsUi.co2Field->doubleValue(), typedGases[0]);
+    EXPECT_EQ(fluidsUi.n2Field->doubleValue(), typedGases[1]);
+    EXPECT_EQ(fluidsUi.h2sField->doubleValue(), typedGases[2]);
+    for (const NumberField* field : {fluidsUi.alphaField, fluidsUi.betaField, fluidsUi.co2Field, fluidsUi.n2Field, fluidsUi.h2sField})
         generatedFrom << field->text();
     const int documentsBefore = int(controller->documents().size());
-    page.generateButton->click();
+    fluidsUi.generateButton->click();
     settle();
     ASSERT_EQ(controller->documents().size(), documentsBefore + 1);
     auto* fluids = dynamic_cast<CFluidModelDataDocument*>(controller->documents().last());

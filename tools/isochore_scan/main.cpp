@@ -7,6 +7,7 @@
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
+#include "numeric/Units.h"
 #include "thermo/PhaseStability.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@ struct Fluid {
 };
 constexpr Fluid kFluids[] = {{0.5, 0.2}, {0.7, 0.1}, {0.8, 0.3}, {0.9, 0.4}};
 
-constexpr double kCelsiusOffset = 273.15;
 constexpr double kProbeAbove = 0.5;  // K above Th where the fluid must be one phase
 
 FluidRecord recordOf(const Fluid& fluid)
@@ -49,13 +49,13 @@ bool onePhaseAt(CalculationInterface& ci, const CIsochor& isochor, double T)
         model.composition_of_component(static_cast<short>(i), z[i]);
     }
     model.volume(isochor.bulkVolume());
-    model.temperature(T + kCelsiusOffset);
+    model.temperature(T + units::kKelvinOffset);
     model.calculate_pressure();
     const double P = model.pressurePa();
     if (!(P > 0))
         return false;
     PhaseStability stability(*ci.liquidModel(), *ci.vapourModel());
-    return stability.test(z, T + kCelsiusOffset, P, PhaseStability::wilson_k_values(model, T + kCelsiusOffset, P));
+    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilson_k_values(model, T + units::kKelvinOffset, P));
 }
 
 struct Count {
