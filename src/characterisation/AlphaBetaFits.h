@@ -72,8 +72,9 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
 // C(m)+ (m the smaller of count and lastCarbonNumber) whose molar weight and gravity close
 // the heavy part to zC7plus, mwC7plus and SGC7plus. False, with N2 .. C6 alone and a log
 // line, when no plausible split ends in C(m)+ (closeOrMatchHeavyPart).
-[[nodiscard]] bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count, int lastCarbonNumber,
-                             double N2, double CO2, double H2S, double zC7plus, double mwC7plus, double SGC7plus);
+[[nodiscard]] bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count,
+                                           int lastCarbonNumber, double N2, double CO2, double H2S, double zC7plus,
+                                           double mwC7plus, double SGC7plus);
 
 // Alpha-beta splits: single carbon numbers up to a plus fraction C(L)+, or the 17
 // components of the alpha-beta model fluid (getMontelSplittedFluid0). matching is not used.
