@@ -1,6 +1,7 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 
 #include "numeric/Units.h"
 #include "platform/KeyedArchiver.h"
@@ -421,7 +422,7 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
     CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
     ci.setThermodynamicModel(record);
     double T0 = 0, P0 = 0;
-    if (ci.firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
+    if (EnvelopeTracer(ci).firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
         state.SkipWithError("no bubble point");
         return;
     }

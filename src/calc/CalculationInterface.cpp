@@ -1,5 +1,7 @@
 #include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 #include "calc/FluidRecordKeys.h"
+#include "calc/IsochoreTracer.h"
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"
 
@@ -211,5 +213,19 @@ double CalculationInterface::getBubbleVolumeFraction() const
 }
 
 double CalculationInterface::getC7plus() const { return oil ? oil->feedC7plusFraction() * 100 : kNaN; }
+
+EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record,
+                                                               std::shared_ptr<CPhaseDiagram>* diagram)
+{
+    return EnvelopeTracer(*this).trace(record, diagram);
+}
+
+isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
+                                                       const InclusionRecord* inclusion, double Th, double Ph,
+                                                       Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
+                                                       std::shared_ptr<CIsochor>* biphasic)
+{
+    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic);
+}
 
 } // namespace quorvel

@@ -18,8 +18,6 @@
 namespace quorvel {
 
 class CIsochor;
-class CIsopleth;
-class CIsoplethPoint;
 class CPhaseDiagram;
 
 // A fluid record ("fluidType", "components", the alpha-beta keys, ...) and one entry of its
@@ -87,7 +85,7 @@ enum class isochor_result : std::int8_t {
 class CalculationInterface {
 public:
     CalculationInterface(FluidType fluidType, EquationOfState eos);
-    virtual ~CalculationInterface();
+    ~CalculationInterface();
     CalculationInterface(const CalculationInterface&) = delete;
     CalculationInterface& operator=(const CalculationInterface&) = delete;
 
@@ -112,8 +110,8 @@ public:
     [[nodiscard]] Oil* engine() const { return oil.get(); }
     [[nodiscard]] ClaCubic0* liquidModel() const { return liquidPhase.get(); }
     [[nodiscard]] ClaCubic0* vapourModel() const { return vapourPhase.get(); }
-    // The phase model of the homogeneous fluid in the last trapping-pressure or one-phase
-    // isochore calculation (not owned; null before one).
+    // The phase model of the homogeneous fluid in the last trapping-pressure calculation (not
+    // owned; null before one).
     [[nodiscard]] FluidPhase* getCurrentPhase() const { return currentPhase; }
 
     // ---- Inputs ----
@@ -125,10 +123,6 @@ public:
     {
         return homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour;
     }
-    [[nodiscard]] double getTh() const { return Th; }  // degrees Celsius
-    void setTh(double value) { Th = value; }
-    [[nodiscard]] double getPh() const { return Ph; }  // bar
-    void setPh(double value) { Ph = value; }
     [[nodiscard]] double getBulkVolume() const { return bulkVolume; }  // m3/mol
     void setBulkVolume(double value) { bulkVolume = value; }
     // The alpha-beta fluid; the gases as mole fractions.
@@ -142,11 +136,6 @@ public:
     void setN2(double value) { N2 = value; }
     [[nodiscard]] double getH2S() const { return H2S; }
     void setH2S(double value) { H2S = value; }
-    [[nodiscard]] EnvelopeBranch getBranch() const { return branch; }
-    void setBranch(EnvelopeBranch value) { branch = value; }
-    // The envelope branch the isochores start from (not owned).
-    [[nodiscard]] CIsopleth* getIsopleth() const { return isopleth; }
-    void setIsopleth(CIsopleth* value) { isopleth = value; }
 
     // ---- Results ----
     // Stock-tank results of calculateGOR, by method: non-translated PR EOS, Standing-Katz,
@@ -158,20 +147,8 @@ public:
     [[nodiscard]] double getStockTankC7plus() const { return C7plus; }  // mole percent
     [[nodiscard]] double getMwC7plus() const { return mwC7plus; }       // g/mol
     [[nodiscard]] double getSGC7plus() const { return SGC7plus; }
-    // The homogeneous fluid of the last two-phase isochore's first point.
-    [[nodiscard]] double getBulkMolarWeight() const { return bulkMolarWeight; }  // g/mol
-    [[nodiscard]] double getBulkDensity0() const { return bulkDensity0; }  // g/cm3, equation of state
-    [[nodiscard]] double getBulkDensity1() const { return bulkDensity1; }  // g/cm3, Standing-Katz
-    // Whether the liquid branch's first point was found by the low-temperature start.
-    [[nodiscard]] bool isLowTemperatureStart() const { return lowTemperatureStart; }
-    // Factor of the continuation step of the current envelope branch or isochore.
-    [[nodiscard]] double getStep() const { return step; }
-    // Bounds of the two-phase isochores (Tmin in degrees Celsius, Tmax in K, Pmax in bar).
-    [[nodiscard]] double getTmin() const { return Tmin; }
-    [[nodiscard]] double getTmax() const { return Tmax; }
-    [[nodiscard]] double getPmax() const { return Pmax; }
-    // Equilibrium failure of the last envelope or isochore step.
-    [[nodiscard]] equilibrium_failure getError() const { return error; }
+    // Everything the last calculateGOR found, when it ran on an engine.
+    [[nodiscard]] const std::optional<Oil::StockTank>& lastStockTank() const { return stockTankResults; }
 
     // ---- The loaded fluid and the engine's present phases (none or not-a-number without an engine) ----
     int getNumberOfComponents() const;
@@ -223,32 +200,17 @@ public:
 
     // ---- Phase envelope (degrees Celsius, bar) ----
     // Traces the envelope of the record into a new diagram (null when neither branch has a
-    // point).
+    // point). The tracing is EnvelopeTracer's.
     EnvelopeTrace calculateImmiscibilityLoop(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram);
-    // First point of the branch named by `branch`.
-    [[nodiscard]] equilibrium_failure firstIsoplethPoint(double* T, double* P);
-    // Next point of the current branch.
-    [[nodiscard]] virtual step_code nextIsoplethPoint(double* T, double* P);
-    // First point of the liquid-liquid-gas segment, searched from startT by heating at
-    // 1500 bar.
-    // Both steps are virtual so that a test can force the rare codes of the continuation.
-    [[nodiscard]] virtual equilibrium_failure firstLLGIsoplethPoint(double startT, double* T, double* P);
 
     // ---- Isochores (degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists and handed out through
-    // the places given (each may be null). Adds nothing unless both were made.
+    // the places given (each may be null). Adds nothing unless both were made. The tracing is
+    // IsochoreTracer's.
     isochor_result calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram, const InclusionRecord* inclusion,
                           double Th, double Ph, Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
                           std::shared_ptr<CIsochor>* biphasic);
-    // Tmin, Tmax (K) and Pmax from the ordinary points of the branches (either may be null).
-    void calculateIsochorsLimits(const CIsopleth* liquid, const CIsopleth* vapour);
-    [[nodiscard]] isochor_result firstIsochor2Point(double* T, double* P);  // started or a failure
-    [[nodiscard]] step_code nextIsochor2Point(double* T, double* P);   // new_point, failed or end_of_curve
-    void firstIsochor1Point(double* T, double* P);
-    // new_point, end_of_curve, or failed without a point where the pressure is not positive
-    // or the fluid is no longer one phase.
-    [[nodiscard]] step_code nextIsochor1Point(double* T, double* P);
 
     // ---- Reports into the shared log window ----
     void printFlashProperties(double T, double P);  // K, bar
@@ -257,10 +219,6 @@ public:
 
 private:
     bool isEngineReady() const { return oil && loaded; }
-    // The first two-phase step from the homogenisation point. Next to the critical point the
-    // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
-    // starts afresh from Th with half the factor each time, down to the smallest factor.
-    [[nodiscard]] std::optional<equilibrium_failure> leaveHomogenisationPoint();
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
@@ -278,47 +236,10 @@ private:
     const Oil::StockTank& runStockTank();
     void clearStockTankFields();
 
-    // Envelope extremes (EnvelopeExtremes.cpp). A saturation state in engine units: K, Pa,
-    // liquid and vapour mole fractions.
-    struct SaturationState {
-        double T = 0, P = 0;
-        std::vector<double> x, y;
-    };
-    struct CriticalState {
-        double T = 0, P = 0;  // K, Pa
-    };
-    // Inserts the cricondenbar and the cricondentherm into the branch that holds them;
-    // answers the critical point between the branches' ends when it could be pinned down.
-    std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour);
-    // The highest pressure (inPressure) or temperature of a branch between its walked points.
-    void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
-    std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
-    std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
-                                        bool fixedTemperature, double value);
-    // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given.
-    bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
-    SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
-    SaturationState solvedState() const;
-
-    // Point of an envelope branch at the engine's present state.
-    std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
-    // Heats the flash at 1500 bar from the saved state until no vapour is left, then solves
-    // the bubble point there; solve_failed when the fluid turns into one vapour phase, or
-    // no such temperature is reached.
-    [[nodiscard]] equilibrium_failure heatUntilLiquid();
-    // Start values of the isochore's first point from the branch points bracketing Th
-    // (null when none do); false when there is nothing to start from.
-    // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
-    // model is left at the isochore's composition, volume and T.
-    bool isOnePhaseAt(double T, double P);
-    bool setIsochorStart(std::shared_ptr<CIsoplethPoint> first, std::shared_ptr<CIsoplethPoint> second,
-                         bool& twoCrossings);
 
     std::unique_ptr<ClaCubic0> liquidPhase;
     std::unique_ptr<ClaCubic0> vapourPhase;
     std::unique_ptr<Oil> oil;
-    EnvelopeBranch branch = EnvelopeBranch::bubblePoint;
-    bool lowTemperatureStart = false;  // of the liquid branch's first point
     FluidType fluidType = FluidType::none;
     double alpha = 0;
     double beta = 0;
@@ -332,24 +253,12 @@ private:
     double C7plus = 0;              // mole percent
     double mwC7plus = 0;            // g/mol
     double SGC7plus = 0;
-    double bulkDensity1 = 0;        // g/cm3, Standing-Katz
-    double step = 0;
     Homogenisation homog = Homogenisation::toLiquid;
-    double Th = 0;                  // degrees Celsius
     double bulkVolume = 0;          // m3/mol
-    double bulkMolarWeight = 0;     // g/mol
-    double bulkDensity0 = 0;        // g/cm3, equation of state
-    double Ph = 0;                  // bar
-    CIsopleth* isopleth = nullptr;  // not owned
     FluidPhase* currentPhase = nullptr;  // not owned
-    double Tmin = 0;
-    double Tmax = 0;
-    double Pmax = 0;
-    equilibrium_failure error = equilibrium_failure::none;
     bool loaded = false;
     ProgressCallback stockTankProgress;
     bool stockTankWasStopped = false;
-    std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     std::optional<Oil::StockTank> stockTankResults;  // of the last stock-tank calculation
     std::vector<double> flashedLiquid;  // of the last flash, when it gave two phases
     std::vector<double> flashedVapour;

@@ -2,7 +2,7 @@
 // (dT/dP = 0), found between the walked points around them by a few saturation solves,
 // and the critical point, where the incipient phase becomes the feed.
 #include "calc/CPhaseDiagram.h"
-#include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 #include "calc/Units.h"
 
 #include <array>
@@ -120,19 +120,19 @@ double valueAtZero(const std::vector<double>& at, const std::vector<double>& val
 
 }  // namespace
 
-CalculationInterface::SaturationState CalculationInterface::stateOf(const CIsoplethPoint& point,
+EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
     return {point.T() + kKelvinOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
-CalculationInterface::SaturationState CalculationInterface::solvedState() const
+EnvelopeTracer::SaturationState EnvelopeTracer::solvedState() const
 {
     return {oil->currentTemperature(), oil->currentPressure(), oil->liquidComposition(), oil->vapourComposition()};
 }
 
-bool CalculationInterface::solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature,
+bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature,
                                            double value)
 {
     oil->takeStartState(start.T, start.P, start.x, start.y);
@@ -146,7 +146,7 @@ bool CalculationInterface::solveSaturation(const SaturationState& start, bool li
 
 // dP/dT (fixed temperature) or dT/dP (fixed pressure) along the branch at the saturation
 // point of the given temperature (K) or pressure (Pa), solved from the nearest known state.
-std::optional<double> CalculationInterface::branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
+std::optional<double> EnvelopeTracer::branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
                                                           bool fixedTemperature, double value)
 {
     const auto distance = [&](const SaturationState& s) { return std::fabs((fixedTemperature ? s.T : s.P) - value); };
@@ -164,7 +164,7 @@ std::optional<double> CalculationInterface::branchSlopeAt(std::vector<Saturation
     return derivatives[fixedTemperature ? 1 : 0];
 }
 
-void CalculationInterface::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure)
+void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure)
 {
     const auto key = [inPressure](const CIsoplethPoint& p) { return inPressure ? p.P() : p.T(); };
     const std::optional<std::size_t> top = interiorMaximum(branch, key);
@@ -201,15 +201,15 @@ void CalculationInterface::refineBranchMaximum(CIsopleth& branch, bool liquidBra
     }
 }
 
-std::optional<CalculationInterface::CriticalState> CalculationInterface::refineCriticalPoint(CIsopleth& liquid,
+std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint(CIsopleth& liquid,
                                                                                            CIsopleth& vapour)
 {
-    const int n = getNumberOfComponents();
+    const int n = calculation.getNumberOfComponents();
     const std::vector<double>& z = isoplethFeed;
     // The ln K of the lightest component, incipient over feed: positive on the bubble side,
     // negative on the dew side, 0 at the critical point, where T and P are smooth in it.
     int light = -1;
-    const std::vector<double>& Tc = liquidPhase->criticalTemperature();
+    const std::vector<double>& Tc = calculation.liquidModel()->criticalTemperature();
     for (int i = 0; i < n; ++i)
         if (z[i] > 0 && (light < 0 || Tc[i] < Tc[light]))
             light = i;
@@ -288,13 +288,13 @@ std::optional<CalculationInterface::CriticalState> CalculationInterface::refineC
     return critical;
 }
 
-std::optional<CalculationInterface::CriticalState> CalculationInterface::refineEnvelopeExtremes(CIsopleth* liquid,
+std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtremes(CIsopleth* liquid,
                                                                                               CIsopleth* vapour)
 {
-    const int n = getNumberOfComponents();
+    const int n = calculation.getNumberOfComponents();
     isoplethFeed.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
-        isoplethFeed[i] = getIsoplethComposition(i);
+        isoplethFeed[i] = calculation.getIsoplethComposition(i);
     const ResidualGuard tight(*oil, kRefiningResidual);
     std::optional<CriticalState> critical;
     if (liquid && vapour)

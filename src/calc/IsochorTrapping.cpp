@@ -30,7 +30,6 @@ std::optional<double> pressureAt(CalculationInterface& calculation, double T)
 {
     if (!(calculation.getBulkVolume() > 0))
         return std::nullopt;
-    calculation.setTh(T);
     const double P = calculation.calculateTrappingPressure(T);
     if (!(std::isfinite(P) && P > 0) || !calculation.engine())
         return std::nullopt;
@@ -59,8 +58,6 @@ double CIsochor::calculateTrappingPressure(double T)
 
     mTrap = T;
     mPtrap = *P;
-    calculation->setTh(T);
-    calculation->setPh(mPtrap);
     calculation->calculateGOR();
     calculation->calculateBulkDensity(mTrap, mPtrap, calculation->homogeneousPhaseModel());
     mGOR = calculation->getGOR()[0];

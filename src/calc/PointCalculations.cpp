@@ -1,3 +1,5 @@
+#include "calc/PointCalculations.h"
+
 #include "calc/CalculationInterface.h"
 #include "calc/FeedKeeper.h"
 #include "calc/FluidRecordKeys.h"
@@ -12,17 +14,27 @@ namespace quorvel {
 
 using namespace units;
 
+void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+{
+    for (short i = 0; i < static_cast<short>(z.size()); ++i)
+        phase.composition_of_component(i, z[i]);
+    phase.volume(v);
+    phase.temperature(T);
+}
+
+double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+{
+    placePhase(phase, z, T, v);
+    phase.calculate_pressure();
+    return phase.pressurePa();
+}
+
 double CalculationInterface::calculateTrappingPressure(double T)
 {
     if (!isEngineReady())
         return kNaN;
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    for (short i = 0; i < oil->componentCount(); ++i)
-        currentPhase->composition_of_component(i, oil->feedComposition()[i]);
-    currentPhase->volume(bulkVolume);
-    currentPhase->temperature(T);
-    currentPhase->calculate_pressure();
-    return currentPhase->pressurePa() * kBarPerPascal;
+    return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume) * kBarPerPascal;
 }
 
 double CalculationInterface::calculateSaturation(double T, SaturationKind kind)

@@ -1,6 +1,7 @@
 // Calculation interface: the engine objects built for each fluid type and EOS code, and
 // the loading of a fluid record with its unit conversions.
 #include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 #include "support/TestFluids.h"
 
 #include "thermo/Montel.h"
@@ -76,22 +77,21 @@ TEST(CalculationInterfaceConstruction, EngineObjectsByFluidTypeAndEosCode)
 TEST(CalculationInterfaceConstruction, FieldsStartAtTheirDocumentedValues)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    EXPECT_EQ(ci.getBranch(), EnvelopeBranch::bubblePoint);
-    EXPECT_FALSE(ci.isLowTemperatureStart());
     EXPECT_EQ(ci.getHomog(), Homogenisation::toLiquid);
-    EXPECT_EQ(ci.getError(), equilibrium_failure::none);
-    EXPECT_EQ(ci.getIsopleth(), nullptr);
     EXPECT_EQ(ci.getCurrentPhase(), nullptr);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(ci.getGOR()[k], 0);
         EXPECT_EQ(ci.getAPI()[k], 0);
     }
     for (double v : {ci.getAlpha(), ci.getBeta(), ci.getCO2(), ci.getN2(), ci.getH2S(), ci.getCH4(),
-                     ci.getStockTankC7plus(), ci.getMwC7plus(), ci.getSGC7plus(), ci.getBulkDensity1(), ci.getStep(),
-                     ci.getTh(), ci.getBulkVolume(), ci.getBulkMolarWeight(), ci.getBulkDensity0(), ci.getPh(),
-                     ci.getTmin(), ci.getTmax(), ci.getPmax()})
+                     ci.getStockTankC7plus(), ci.getMwC7plus(), ci.getSGC7plus(), ci.getBulkVolume()})
         EXPECT_EQ(v, 0);
     EXPECT_FALSE(ci.isLoaded());  // a component fluid waits for its record
+    const EnvelopeTracer envelope(ci);
+    EXPECT_EQ(envelope.getBranch(), EnvelopeBranch::bubblePoint);
+    EXPECT_FALSE(envelope.isLowTemperatureStart());
+    EXPECT_EQ(envelope.getError(), equilibrium_failure::none);
+    EXPECT_EQ(envelope.getStep(), 0);
 }
 
 // Every datum reaches the phase models and the equilibrium object in their own units.

@@ -4,6 +4,7 @@
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
+#include "calc/IsochoreTracer.h"
 #include "thermo/Oil1.h"
 #include "widgets/CLogWindow.h"
 
@@ -294,27 +295,23 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(diagram->thermoModel());
-    ci.setTh(100);
-    ci.setPh(0);
-    ci.setHomog(Homogenisation::toLiquid);
-    ci.setIsopleth(diagram->liquidIsopleth().get());
-    ci.calculateIsochorsLimits(diagram->liquidIsopleth().get(), diagram->vapourIsopleth().get());
+    IsochoreTracer tracer(ci, *diagram, 100, 0, Homogenisation::toLiquid);
     double T = 0, P = 0;
-    ASSERT_EQ(ci.firstIsochor2Point(&T, &P), isochor_result::started);
-    ci.firstIsochor1Point(&T, &P);
+    ASSERT_EQ(tracer.firstIsochor2Point(&T, &P), isochor_result::started);
+    tracer.firstIsochor1Point(&T, &P);
     const double Th = T, Ph = P;
     ci.engine()->setIsochoreReversed(true);
-    EXPECT_EQ(ci.nextIsochor1Point(&T, &P), step_code::failed);
+    EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::failed);
     EXPECT_EQ(T, Th);
     EXPECT_EQ(P, Ph);
 
     // Upwards it is one phase: the walk goes on from where it stood, one ordinary step above
     // Th, at the homogeneous fluid's pressure there.
     ci.engine()->setIsochoreReversed(false);
-    EXPECT_EQ(ci.nextIsochor1Point(&T, &P), step_code::new_point);
+    EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::new_point);
     EXPECT_NEAR(T, Th + 20, 1e-9);
     const Textbook reference = textbookOf(ci);
-    const double Ptextbook = reference.mixture.pressure(T + kKelvin, ci.getBulkVolume(), reference.z) / 1e5;
+    const double Ptextbook = reference.mixture.pressure(T + kKelvin, tracer.bulkVolume(), reference.z) / 1e5;
     EXPECT_NEAR(P, Ptextbook, 1e-7 * Ptextbook);
 }
 

@@ -4,6 +4,7 @@
 // methane-rich fluid with a heavy end; the end-of-branch rules.
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 
 #include "support/TestFluids.h"
 
@@ -293,12 +294,14 @@ std::vector<ComponentData> methaneWithDecane()
 // such a point. This interface forces the detection after the first liquid step, starts the
 // segment where the fluid is two liquids, and replays scripted codes inside the segment; every
 // other step is the envelope's own. It records the branch of each step taken after a forced -3.
-class ForcedLiquidLiquidGas : public CalculationInterface {
+struct ComponentFluidInterface {
+    CalculationInterface interface{FluidType::componentList, EquationOfState::pengRobinson};
+};
+
+// The interface is a base ahead of the tracer, so that it is built before the tracer takes it.
+class ForcedLiquidLiquidGas : private ComponentFluidInterface, public EnvelopeTracer {
 public:
-    ForcedLiquidLiquidGas()
-        : CalculationInterface(FluidType::componentList, EquationOfState::pengRobinson)
-    {
-    }
+    ForcedLiquidLiquidGas() : EnvelopeTracer(interface) {}
 
     std::vector<step_code> segmentScript;  // codes handed out before the segment's own steps
     std::vector<EnvelopeBranch> branchesAfterForcedEnd;
@@ -314,13 +317,13 @@ public:
             forcedEnd = code == step_code::liquid_liquid_gas;
             return code;
         }
-        return CalculationInterface::nextIsoplethPoint(T, P);
+        return EnvelopeTracer::nextIsoplethPoint(T, P);
     }
 
     equilibrium_failure firstLLGIsoplethPoint(double, double* T, double* P) override
     {
         inSegment = true;
-        return CalculationInterface::firstLLGIsoplethPoint(kTwoLiquids, T, P);
+        return EnvelopeTracer::firstLLGIsoplethPoint(kTwoLiquids, T, P);
     }
 
 private:
@@ -346,10 +349,10 @@ std::vector<IsoplethPointPtr> segmentPoints(const CIsopleth& liquid)
 TEST(PhaseEnvelope, LiquidLiquidGasSegmentLiesOnTheReferenceLiquidLiquidBoundary)
 {
     const auto components = methaneWithDecane();
-    ForcedLiquidLiquidGas ci;
+    ForcedLiquidLiquidGas tracer;
     PhaseDiagramPtr diagram;
     const EnvelopeTrace trace =
-        ci.calculateImmiscibilityLoop(test::fluidRecord(code_number(FluidType::componentList), components), &diagram);
+        tracer.trace(test::fluidRecord(code_number(FluidType::componentList), components), &diagram);
     ASSERT_TRUE(diagram);
     EXPECT_TRUE(trace.metLiquidLiquidGas);
     ASSERT_TRUE(diagram->vapourIsopleth());
@@ -380,18 +383,18 @@ TEST(PhaseEnvelope, LiquidLiquidGasSegmentLiesOnTheReferenceLiquidLiquidBoundary
 // follows from its own first point.
 TEST(PhaseEnvelope, FailureWithTwoDistinctPhasesEndsTheLiquidLiquidGasSegment)
 {
-    ForcedLiquidLiquidGas ci;
-    ci.segmentScript = {step_code::retry, step_code::liquid_liquid_gas};
+    ForcedLiquidLiquidGas tracer;
+    tracer.segmentScript = {step_code::retry, step_code::liquid_liquid_gas};
     PhaseDiagramPtr diagram;
-    const EnvelopeTrace trace = ci.calculateImmiscibilityLoop(
+    const EnvelopeTrace trace = tracer.trace(
         test::fluidRecord(code_number(FluidType::componentList), methaneWithDecane()), &diagram);
     ASSERT_TRUE(diagram);
     EXPECT_TRUE(trace.metLiquidLiquidGas);
     const auto segment = segmentPoints(*diagram->liquidIsopleth());
     ASSERT_EQ(segment.size(), 1u);
     EXPECT_NEAR(segment.front()->P(), 1500, 1);
-    ASSERT_FALSE(ci.branchesAfterForcedEnd.empty());
-    for (EnvelopeBranch branch : ci.branchesAfterForcedEnd)
+    ASSERT_FALSE(tracer.branchesAfterForcedEnd.empty());
+    for (EnvelopeBranch branch : tracer.branchesAfterForcedEnd)
         EXPECT_EQ(branch, EnvelopeBranch::dewPoint);
     ASSERT_TRUE(diagram->vapourIsopleth());
     EXPECT_GT(tracedPoints(*diagram->vapourIsopleth()).size(), 5u);

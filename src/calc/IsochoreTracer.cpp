@@ -1,9 +1,11 @@
 // The isochores of an inclusion: the two-phase isochore traced from the homogenisation
 // point down the envelope's inside, and the one-phase isochore beyond it.
+#include "calc/IsochoreTracer.h"
+
 #include "calc/CPhaseDiagram.h"
-#include "calc/CalculationInterface.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/InclusionRecordKeys.h"
+#include "calc/PointCalculations.h"
 #include "calc/Units.h"
 #include "thermo/PhaseStability.h"
 #include "widgets/CLogWindow.h"
@@ -143,227 +145,216 @@ QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusi
 
 } // namespace
 
-void CalculationInterface::calculateIsochorsLimits(const CIsopleth* liquid, const CIsopleth* vapour)
+IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th,
+                               double Ph, Homogenisation homog)
+    : mCalculation(calculation),
+      mOil(calculation.engine()),
+      mIsopleth((homog == Homogenisation::toLiquid ? diagram.liquidIsopleth() : diagram.vapourIsopleth()).get()),
+      mTh(Th),
+      mPh(Ph),
+      mHomog(homog)
 {
-    const Extent l = extentOf(liquid);
-    const Extent v = extentOf(vapour);
-    Tmin = std::min(l.minT, v.minT);
-    Tmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kKelvinOffset;
-    Pmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
+    // Limits from the ordinary points of both branches.
+    const Extent l = extentOf(diagram.liquidIsopleth().get());
+    const Extent v = extentOf(diagram.vapourIsopleth().get());
+    mTmin = std::min(l.minT, v.minT);
+    mTmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kKelvinOffset;
+    mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
-bool CalculationInterface::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second,
-                                           bool& twoCrossings)
+bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second, bool& twoCrossings)
 {
     if (!first || !second) {
         // Near the critical point or in a break of the branch: start from the nearest
         // point below, at the user's pressure above the branch.
-        first = second = nearestPointBelow(*isopleth, Th);
+        first = second = nearestPointBelow(*mIsopleth, mTh);
         if (!first)
             return false;
-        twoCrossings = Th > extentOf(isopleth).maxT;
+        twoCrossings = mTh > extentOf(mIsopleth).maxT;
     }
     const double span = second->T() - first->T();
-    const double r = span != 0 ? (Th - first->T()) / span : 0;
-    const int n = getNumberOfComponents();
-    const std::vector<double>& xref = isopleth->xref();
+    const double r = span != 0 ? (mTh - first->T()) / span : 0;
+    const int n = mCalculation.getNumberOfComponents();
+    const std::vector<double>& xref = mIsopleth->xref();
     if (static_cast<int>(xref.size()) != n || static_cast<int>(first->otherz().size()) != n
         || static_cast<int>(second->otherz().size()) != n)
         return false;
     for (short i = 0; i < n; ++i) {
         const double incipient = first->otherz()[i] * (1 - r) + second->otherz()[i] * r;
-        oil->composition(i, xref[i]);
+        mOil->composition(i, xref[i]);
         if (homogenisesToLiquid()) {
-            oil->xcomposition(i, xref[i]);
-            oil->ycomposition(i, incipient);
+            mOil->xcomposition(i, xref[i]);
+            mOil->ycomposition(i, incipient);
         } else {
-            oil->ycomposition(i, xref[i]);
-            oil->xcomposition(i, incipient);
+            mOil->ycomposition(i, xref[i]);
+            mOil->xcomposition(i, incipient);
         }
     }
-    oil->pressure(first->P() * (1 - r) + second->P() * r);
-    if (twoCrossings && !(Ph > 0))
-        Ph = first->P();
+    mOil->pressure(first->P() * (1 - r) + second->P() * r);
+    if (twoCrossings && !(mPh > 0))
+        mPh = first->P();
     return true;
 }
 
-isochor_result CalculationInterface::firstIsochor2Point(double* T, double* P)
+isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
 {
-    step = 1;
-    if (!isEngineReady() || !isopleth) {
-        error = equilibrium_failure::solve_failed;
+    mStep = 1;
+    if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
         return isochor_result::start_failed;
-    }
-    finalize();
-    const Extent extent = extentOf(isopleth);
+    mCalculation.finalize();
+    const Extent extent = extentOf(mIsopleth);
     IsoplethPointPtr first, second;
     bool twoCrossings = false;
-    if (isopleth->getPh(Th, homog, Ph, &first, &second, twoCrossings) == 0) {
-        if (Th < extent.minT)
+    if (mIsopleth->getPh(mTh, mHomog, mPh, &first, &second, twoCrossings) == 0) {
+        if (mTh < extent.minT)
             return isochor_result::below_envelope;
-        if (Th >= extent.maxT + kNearCriticalBand)
+        if (mTh >= extent.maxT + kNearCriticalBand)
             return isochor_result::above_envelope;
     }
-    if (!setIsochorStart(first, second, twoCrossings)) {
-        error = equilibrium_failure::solve_failed;
+    if (!setIsochorStart(first, second, twoCrossings))
         return isochor_result::start_failed;
-    }
 
     const double saturation = homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
+    equilibrium_failure error;
     if (twoCrossings) {
-        oil->temperature(Th + kKelvinOffset);
-        error = oil->solve(problem_type::fixed_P_and_Fv, Ph, saturation, Oil::Start::new_curve);
+        mOil->temperature(mTh + kKelvinOffset);
+        error = mOil->solve(problem_type::fixed_P_and_Fv, mPh, saturation, Oil::Start::new_curve);
     } else {
-        error = oil->solve(problem_type::fixed_T_and_Fv, Th + kKelvinOffset, saturation, Oil::Start::new_curve);
+        error = mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturation, Oil::Start::new_curve);
     }
     if (error != equilibrium_failure::none)
         return isochor_result::start_failed;
 
-    Ph = oil->currentPressure() * kBarPerPascal;
-    oil->save();
-    const FluidPhase& homogeneous = homogenisesToLiquid() ? *liquidPhase : *vapourPhase;
-    bulkVolume = homogeneous.molarVolume();
-    bulkMolarWeight = homogeneous.calculate_molar_weight();
-    bulkDensity0 = bulkMolarWeight / (bulkVolume * kCm3PerCubicMetre);
-    calculateBulkDensity(Th + kKelvinOffset, Ph, homogeneousPhaseModel());
-    bulkDensity1 = oil->bulkDensityStandingKatz();
-    *T = celsius(oil->currentTemperature());
-    *P = Ph;
+    mPh = mOil->currentPressure() * kBarPerPascal;
+    mOil->save();
+    const FluidPhase& homogeneous = homogenisesToLiquid() ? *mCalculation.liquidModel() : *mCalculation.vapourModel();
+    mBulkVolume = homogeneous.molarVolume();
+    mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
+                                      homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
+    *T = celsius(mOil->currentTemperature());
+    *P = mPh;
     return isochor_result::started;
 }
 
-std::optional<equilibrium_failure> CalculationInterface::leaveHomogenisationPoint()
+std::optional<equilibrium_failure> IsochoreTracer::leaveHomogenisationPoint()
 {
     std::optional<equilibrium_failure> outcome;
-    for (step = 1; step >= kSmallestIsochorStep; step *= 0.5) {
-        oil->startNewCurve();
-        oil->followIsochore(bulkVolume);
-        outcome = oil->stepAlongIsochore(step, kIsochorStepT);
+    for (mStep = 1; mStep >= kSmallestIsochorStep; mStep *= 0.5) {
+        mOil->startNewCurve();
+        mOil->followIsochore(mBulkVolume);
+        outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
         if (outcome == equilibrium_failure::none)
             break;
     }
     return outcome;
 }
 
-step_code CalculationInterface::nextIsochor2Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
     std::optional<equilibrium_failure> outcome;
-    if (oil->stepCounter() == 0) {
+    if (mOil->stepCounter() == 0) {
         outcome = leaveHomogenisationPoint();
     } else {
-        oil->followIsochore(bulkVolume);
-        outcome = oil->stepAlongIsochore(step, kIsochorStepT);
+        mOil->followIsochore(mBulkVolume);
+        outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
         const auto solveFailed = [&] { return outcome && *outcome != equilibrium_failure::none; };
-        while (solveFailed() && step >= kSmallestIsochorStep) {
-            step *= 0.5;
-            outcome = oil->stepAlongIsochore(step, kIsochorRetryStepT);
+        while (solveFailed() && mStep >= kSmallestIsochorStep) {
+            mStep *= 0.5;
+            outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
         }
     }
-    error = outcome.value_or(equilibrium_failure::solve_failed);
-    if (error != equilibrium_failure::none) {
-        step *= 0.5;
-        if (step >= kSmallestRestoredStep)
-            oil->restore();
+    if (outcome.value_or(equilibrium_failure::solve_failed) != equilibrium_failure::none) {
+        mStep *= 0.5;
+        if (mStep >= kSmallestRestoredStep)
+            mOil->restore();
         return step_code::failed;
     }
-    oil->save();
-    *T = celsius(oil->currentTemperature());
-    *P = oil->currentPressure() * kBarPerPascal;
-    if (step < 1)
-        step = std::min(1.0, step * kStepGrowth);
-    if (*T < Tmin || *T + kKelvinOffset > Tmax || *P > Pmax)
+    mOil->save();
+    *T = celsius(mOil->currentTemperature());
+    *P = mOil->currentPressure() * kBarPerPascal;
+    if (mStep < 1)
+        mStep = std::min(1.0, mStep * kStepGrowth);
+    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
 
-void CalculationInterface::firstIsochor1Point(double* T, double* P)
+void IsochoreTracer::firstIsochor1Point(double* T, double* P)
 {
-    finalize();
-    currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    const std::vector<double>& xref = isopleth->xref();
-    for (short i = 0; i < static_cast<short>(xref.size()); ++i)
-        currentPhase->composition_of_component(i, xref[i]);
-    currentPhase->volume(bulkVolume);
-    currentPhase->temperature(Th + kKelvinOffset);
-    currentPhase->calculate_pressure();
-    *T = celsius(currentPhase->temperatureK());
-    *P = currentPhase->pressurePa() * kBarPerPascal;
-    Ph = *P;
+    mCalculation.finalize();
+    mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
+    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mTh + kKelvinOffset, mBulkVolume);
+    *T = celsius(mOnePhase->temperatureK());
+    *P = pressure * kBarPerPascal;
+    mPh = *P;
 }
 
-bool CalculationInterface::isOnePhaseAt(double T, double P)
+bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
-    const std::vector<double>& z = isopleth->xref();
-    PhaseStability stability(*liquidPhase, *vapourPhase);
-    const bool stable = stability.test(z, T, P, PhaseStability::wilson_k_values(*liquidPhase, T, P));
+    const std::vector<double>& z = mIsopleth->xref();
+    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
+    const bool stable = stability.test(z, T, P, PhaseStability::wilson_k_values(*mCalculation.liquidModel(), T, P));
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    for (short i = 0; i < static_cast<short>(z.size()); ++i)
-        currentPhase->composition_of_component(i, z[i]);
-    currentPhase->volume(bulkVolume);
-    currentPhase->temperature(T);
+    placePhase(*mOnePhase, z, T, mBulkVolume);
     return stable;
 }
 
-step_code CalculationInterface::nextIsochor1Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
 {
-    const double dT = oil->isochoreReversed() ? kReversedMonophasicStepT : kMonophasicStepT;
-    const double current = currentPhase->temperatureK();
+    const double dT = mOil->isochoreReversed() ? kReversedMonophasicStepT : kMonophasicStepT;
+    const double current = mOnePhase->temperatureK();
     const double next = current + dT;
-    currentPhase->temperature(next);
-    currentPhase->calculate_pressure();
-    const double pressure = currentPhase->pressurePa();
+    mOnePhase->temperature(next);
+    mOnePhase->calculate_pressure();
+    const double pressure = mOnePhase->pressurePa();
     // No point at a pressure the inclusion cannot hold, nor where its fluid splits in two;
     // the walk stays on its last point.
     if (!(pressure > 0) || !isOnePhaseAt(next, pressure)) {
-        currentPhase->temperature(current);
-        currentPhase->calculate_pressure();
+        mOnePhase->temperature(current);
+        mOnePhase->calculate_pressure();
         return step_code::failed;
     }
     *T = celsius(next);
     *P = pressure * kBarPerPascal;
-    if (*P > Pmax || next > Tmax || *T < Tmin)
+    if (*P > mPmax || next > mTmax || *T < mTmin)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
 
-isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
-                                            const InclusionRecord* inclusion, double ThC, double PhBar,
-                                            Homogenisation homogType, std::shared_ptr<CIsochor>* monophasic,
-                                            std::shared_ptr<CIsochor>* biphasic)
+isochor_result traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
+                             const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog,
+                             std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic)
 {
     if (!diagram)
         return isochor_result::no_branch;
-    setThermodynamicModel(diagram->thermoModel());
-    setTh(ThC);
-    setPh(PhBar);
-    setHomog(homogType);
-    const IsoplethPtr& branchOfType = homogenisesToLiquid() ? diagram->liquidIsopleth() : diagram->vapourIsopleth();
+    calculation.setThermodynamicModel(diagram->thermoModel());
+    const bool toLiquid = homog == Homogenisation::toLiquid;
+    const IsoplethPtr& branchOfType = toLiquid ? diagram->liquidIsopleth() : diagram->vapourIsopleth();
     if (!branchOfType)
         return isochor_result::no_branch;
-    setIsopleth(branchOfType.get());
-    calculateIsochorsLimits(diagram->liquidIsopleth().get(), diagram->vapourIsopleth().get());
 
     // An inclusion whose fluid came from its vapour fraction homogenises on the dew point
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
-    const bool fromVapourFraction = !homogenisesToLiquid() && fluidCameFromInclusion(*diagram, inclusion, ThC);
+    Oil* oil = calculation.engine();
+    const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction
-        && oil->solve(problem_type::fixed_T_and_Fv, ThC + kKelvinOffset, kDewPointVapourFraction,
+        && oil->solve(problem_type::fixed_T_and_Fv, Th + kKelvinOffset, kDewPointVapourFraction,
                       Oil::Start::from_ideal_mixture)
                == equilibrium_failure::none)
-        setPh(oil->currentPressure() * kBarPerPascal);
+        Ph = oil->currentPressure() * kBarPerPascal;
 
+    IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
     double T = 0, P = 0;
-    if (const isochor_result start = firstIsochor2Point(&T, &P); start != isochor_result::started)
+    if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started)
         return start;
-    setPh(P);
-    if (!homogenisesToLiquid())
-        if (const auto dew = dewPressuresAt(*branchOfType, ThC))
-            reportDewPointChosen(ThC, *dew, P, fromVapourFraction);
+    if (!toLiquid)
+        if (const auto dew = dewPressuresAt(*branchOfType, Th))
+            reportDewPointChosen(Th, *dew, P, fromVapourFraction);
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
-        isochor.setPh(Ph);
-        isochor.setBulkVolume(bulkVolume);
+        isochor.setPh(tracer.Ph());
+        isochor.setBulkVolume(tracer.bulkVolume());
         isochor.setBulkDensity0(oil->bulkDensity());
         isochor.setBulkDensity1(oil->bulkDensityStandingKatz());
         isochor.setBulkMolarWeight(oil->bulkMolarWeight());
@@ -382,18 +373,18 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
     twoPhase->setMaxT(Th);
     twoPhase->setMinFv(0);
     twoPhase->setMaxFv(0);
-    const int n = getNumberOfComponents();
+    const int n = calculation.getNumberOfComponents();
     for (step_code status = step_code::new_point;;) {
         if (status == step_code::new_point || status == step_code::end_of_curve) {
             auto point = std::make_shared<CBiphasicIsochorPoint>();
             point->setT(T);
             point->setP(P);
-            point->setFv(getBubbleVolumeFraction() * 100);
+            point->setFv(calculation.getBubbleVolumeFraction() * 100);
             point->setN(n);
-            point->setOtherV(homogenisesToLiquid() ? getVapourVolume() : getLiquidVolume());
+            point->setOtherV(toLiquid ? calculation.getVapourVolume() : calculation.getLiquidVolume());
             std::vector<double> other(n);
             for (int i = 0; i < n; ++i)
-                other[i] = homogenisesToLiquid() ? getVapourComposition(i) : getLiquidComposition(i);
+                other[i] = toLiquid ? calculation.getVapourComposition(i) : calculation.getLiquidComposition(i);
             point->setOtherz(std::move(other));
             twoPhase->setMinT(std::min(twoPhase->minT(), T));
             twoPhase->setMaxT(std::max(twoPhase->maxT(), T));
@@ -403,7 +394,7 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
                 || static_cast<int>(twoPhase->points().size()) >= kMaxIsochorPoints)
                 break;
         }
-        status = nextIsochor2Point(&T, &P);
+        status = tracer.nextIsochor2Point(&T, &P);
         if (status == step_code::failed)
             break;
     }
@@ -413,7 +404,7 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
 
     // The one-phase isochore: the twin of the two-phase one at the same Th, Ph and densities.
     const double solvedPh = twoPhase->Ph();
-    firstIsochor1Point(&T, &P);
+    tracer.firstIsochor1Point(&T, &P);
     auto onePhase = std::make_shared<CIsochor>();
     fill(*onePhase, false);
     onePhase->setPh(solvedPh);
@@ -429,7 +420,7 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
         onePhase->points().push_back(std::move(point));
         if (status == step_code::end_of_curve || static_cast<int>(onePhase->points().size()) >= kMaxIsochorPoints)
             break;
-        status = nextIsochor1Point(&T, &P);
+        status = tracer.nextIsochor1Point(&T, &P);
     }
     diagram->monophasicIsochors().push_back(onePhase);
     if (monophasic)

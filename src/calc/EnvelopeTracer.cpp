@@ -2,7 +2,7 @@
 // traced by predictor-corrector continuation, with the liquid-liquid-gas segment and the
 // second dew segment that complete them.
 #include "calc/CPhaseDiagram.h"
-#include "calc/CalculationInterface.h"
+#include "calc/EnvelopeTracer.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/Units.h"
 
@@ -71,29 +71,29 @@ bool isFull(const CIsopleth& isopleth)
 
 } // namespace
 
-std::shared_ptr<CIsoplethPoint> CalculationInterface::isoplethPoint(double T, double P, bool liquidBranch) const
+std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(double T, double P, bool liquidBranch) const
 {
     auto point = std::make_shared<CIsoplethPoint>();
     point->setT(T);
     point->setP(P);
-    point->setLiquidVolume(getLiquidVolume());
-    point->setVapourVolume(getVapourVolume());
-    point->setLiquidDensity(getLiquidDensity());
-    point->setVapourDensity(getVapourDensity());
-    const int n = getNumberOfComponents();
+    point->setLiquidVolume(calculation.getLiquidVolume());
+    point->setVapourVolume(calculation.getVapourVolume());
+    point->setLiquidDensity(calculation.getLiquidDensity());
+    point->setVapourDensity(calculation.getVapourDensity());
+    const int n = calculation.getNumberOfComponents();
     std::vector<double> incipient(n);
     for (int i = 0; i < n; ++i)
-        incipient[i] = liquidBranch ? getVapourComposition(i) : getLiquidComposition(i);
+        incipient[i] = liquidBranch ? calculation.getVapourComposition(i) : calculation.getLiquidComposition(i);
     point->setN(n);
     point->setOtherz(std::move(incipient));
     return point;
 }
 
-equilibrium_failure CalculationInterface::firstIsoplethPoint(double* T, double* P)
+equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
-    finalize();
+    calculation.finalize();
     if (branch == EnvelopeBranch::bubblePoint) {
         const Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint(*T, *P);
         error = first.failure;
@@ -105,7 +105,7 @@ equilibrium_failure CalculationInterface::firstIsoplethPoint(double* T, double* 
     return error;
 }
 
-step_code CalculationInterface::nextIsoplethPoint(double* T, double* P)
+step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
 {
     if (!isEngineReady())
         return step_code::failed;
@@ -131,7 +131,7 @@ step_code CalculationInterface::nextIsoplethPoint(double* T, double* P)
     return step_code::new_point;
 }
 
-equilibrium_failure CalculationInterface::heatUntilLiquid()
+equilibrium_failure EnvelopeTracer::heatUntilLiquid()
 {
     const double Tstart = oil->currentTemperature();
     double Tlast = Tstart;
@@ -157,7 +157,7 @@ equilibrium_failure CalculationInterface::heatUntilLiquid()
     return oil->solve(problem_type::fixed_T_and_Fv, Tlast, kBubblePointVapourFraction, Oil::Start::from_estimates);
 }
 
-equilibrium_failure CalculationInterface::firstLLGIsoplethPoint(double startT, double* T, double* P)
+equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double* T, double* P)
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
@@ -176,13 +176,17 @@ equilibrium_failure CalculationInterface::firstLLGIsoplethPoint(double startT, d
     return error;
 }
 
-EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record,
-                                                               std::shared_ptr<CPhaseDiagram>* diagram)
+EnvelopeTracer::EnvelopeTracer(CalculationInterface& calculation)
+    : calculation(calculation), oil(calculation.engine())
+{
+}
+
+EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram)
 {
     bool metLiquidLiquidGas = false;
     if (diagram)
         *diagram = nullptr;
-    setThermodynamicModel(record);
+    calculation.setThermodynamicModel(record);
     double T = 0, P = 0;
 
     // Liquid branch, and the liquid-liquid-gas segment it may run into.
@@ -193,11 +197,11 @@ EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord
     if (firstIsoplethPoint(&T, &P) == equilibrium_failure::none) {
         // A first point found stands as the branch's first new point.
         step_code code = step_code::new_point;
-        liquid = makeIsopleth(*this, Homogenisation::toLiquid);
+        liquid = makeIsopleth(calculation, Homogenisation::toLiquid);
         T0 = T;
         P0 = P;
-        for (int i = 0; i < getNumberOfComponents(); ++i)
-            y0.push_back(getVapourComposition(i));
+        for (int i = 0; i < calculation.getNumberOfComponents(); ++i)
+            y0.push_back(calculation.getVapourComposition(i));
         double Tllg = T;
         while (true) {
             if (code == step_code::new_point || code == step_code::end_of_curve) {
@@ -242,7 +246,7 @@ EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord
     setBranch(EnvelopeBranch::dewPoint);
     EnvelopeEnd end = firstIsoplethPoint(&T, &P);
     if (end == EnvelopeEnd{equilibrium_failure::none}) {
-        vapour = makeIsopleth(*this, Homogenisation::toVapour);
+        vapour = makeIsopleth(calculation, Homogenisation::toVapour);
         step_code code = step_code::new_point;
         while (code == step_code::new_point || code == step_code::end_of_curve || code == step_code::retry) {
             if (code != step_code::retry) {
@@ -261,7 +265,7 @@ EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord
         if (further.search == Oil::DewSearch::found && !vapour->testPointInclusion(further.T, further.P)) {
             auto separator = std::make_shared<CIsoplethPoint>();
             separator->setSkip(CIsoplethPoint::kBreak);
-            separator->setN(getNumberOfComponents());
+            separator->setN(calculation.getNumberOfComponents());
             vapour->points().push_back(std::move(separator));
             vapour->points().push_back(isoplethPoint(further.T, further.P, false));
             oil->startIsopleth(kDewPointVapourFraction);
@@ -292,12 +296,12 @@ EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord
     }
     made->setLiquidIsopleth(liquid);
     made->setVapourIsopleth(vapour);
-    calculateGOR();
-    made->setGOR(GOR[0]);
-    made->setAPI(API[0]);
-    if (stockTankResults) {
-        made->setMassVolLiq(stockTankResults->liquid_density_standing_katz);
-        made->setLiqMolarWeight(stockTankResults->liquid_molar_weight);
+    calculation.calculateGOR();
+    made->setGOR(calculation.getGOR()[0]);
+    made->setAPI(calculation.getAPI()[0]);
+    if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {
+        made->setMassVolLiq(tank->liquid_density_standing_katz);
+        made->setLiqMolarWeight(tank->liquid_molar_weight);
     }
     made->setCH4(oil->getCH4() * 100);
     made->buildCriticalPoint();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "calc/CalculationInterface.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class CIsopleth;
+class CIsoplethPoint;
+class CPhaseDiagram;
+
+// The phase envelope of a fluid (degrees Celsius, bar), traced with the engine of a calculation
+// interface: the bubble-point (liquid) and dew-point (vapour) branches by predictor-corrector
+// continuation, the liquid-liquid-gas segment and the second dew segment that complete them,
+// then the envelope's extremes.
+class EnvelopeTracer {
+public:
+    // The tracer keeps a reference to the interface.
+    explicit EnvelopeTracer(CalculationInterface& calculation);
+    virtual ~EnvelopeTracer() = default;
+    EnvelopeTracer(const EnvelopeTracer&) = delete;
+    EnvelopeTracer& operator=(const EnvelopeTracer&) = delete;
+
+    // Loads the record into the interface and traces its envelope into a new diagram (null
+    // when neither branch has a point).
+    EnvelopeTrace trace(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram);
+
+    // First point of the branch named by `branch`.
+    [[nodiscard]] equilibrium_failure firstIsoplethPoint(double* T, double* P);
+    // Next point of the current branch.
+    [[nodiscard]] virtual step_code nextIsoplethPoint(double* T, double* P);
+    // First point of the liquid-liquid-gas segment, searched from startT by heating at
+    // 1500 bar.
+    // Both steps are virtual so that a test can force the rare codes of the continuation.
+    [[nodiscard]] virtual equilibrium_failure firstLLGIsoplethPoint(double startT, double* T, double* P);
+
+    [[nodiscard]] EnvelopeBranch getBranch() const { return branch; }
+    void setBranch(EnvelopeBranch value) { branch = value; }
+    // Whether the liquid branch's first point was found by the low-temperature start.
+    [[nodiscard]] bool isLowTemperatureStart() const { return lowTemperatureStart; }
+    // Factor of the continuation step of the current branch.
+    [[nodiscard]] double getStep() const { return step; }
+    // Equilibrium failure of the last step.
+    [[nodiscard]] equilibrium_failure getError() const { return error; }
+
+private:
+    bool isEngineReady() const { return oil && calculation.isLoaded(); }
+
+    // Envelope extremes (EnvelopeExtremes.cpp). A saturation state in engine units: K, Pa,
+    // liquid and vapour mole fractions.
+    struct SaturationState {
+        double T = 0, P = 0;
+        std::vector<double> x, y;
+    };
+    struct CriticalState {
+        double T = 0, P = 0;  // K, Pa
+    };
+    // Inserts the cricondenbar and the cricondentherm into the branch that holds them;
+    // answers the critical point between the branches' ends when it could be pinned down.
+    std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour);
+    // The highest pressure (inPressure) or temperature of a branch between its walked points.
+    void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
+    std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
+    std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
+                                        bool fixedTemperature, double value);
+    // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given.
+    bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
+    SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
+    SaturationState solvedState() const;
+
+    // Point of an envelope branch at the engine's present state.
+    std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
+    // Heats the flash at 1500 bar from the saved state until no vapour is left, then solves
+    // the bubble point there; solve_failed when the fluid turns into one vapour phase, or
+    // no such temperature is reached.
+    [[nodiscard]] equilibrium_failure heatUntilLiquid();
+
+    CalculationInterface& calculation;
+    Oil* oil;  // the interface's engine, null without one
+    EnvelopeBranch branch = EnvelopeBranch::bubblePoint;
+    bool lowTemperatureStart = false;  // of the liquid branch's first point
+    double step = 0;
+    equilibrium_failure error = equilibrium_failure::none;
+    std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
+};
+
+} // namespace quorvel
