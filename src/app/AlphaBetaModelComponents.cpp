@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary component)
+void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary& component)
 {
     component.setValue(componentkey::mole, model.getMoleFraction(i) * 100);
     component.setValue(componentkey::mw, model.getMw(i));

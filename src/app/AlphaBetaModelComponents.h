@@ -15,7 +15,7 @@ inline constexpr int kLastNamedAlphaBetaComponent = 14;
 // Writes engine component i of the model's current composition into the record: "mole"
 // (percent), "mw", "Tc" (degrees Celsius), "Pc" (bar), "Vc" (cm3/mol), "omega" and, for the
 // two heavy cuts, the "SG" of the reference series at their molar weight.
-void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary component);
+void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i, Dictionary& component);
 
 // A new record of engine component i: named and characterised (code 0), then given the
 // model's properties.

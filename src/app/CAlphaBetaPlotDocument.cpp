@@ -52,7 +52,7 @@ public:
 };
 
 // Gives the record its plot object under the run-time key, and the object the record's style.
-void attachPlotObject(Dictionary record, const QString& key, const GraphObjectPtr& object)
+void attachPlotObject(Dictionary& record, const QString& key, const GraphObjectPtr& object)
 {
     record.setValue(key, Value(std::make_shared<PlotObjectHandle>(object)));
     object->setReferenceObject(record);
@@ -285,15 +285,21 @@ void CAlphaBetaPlotDocument::plotData()
     if (!mPlotView)
         return;
     mPlotView->setFromPlotFormat(*mPlotFormat);
-    for (const Value& curve : mAlphaBetaCurves)
-        plotAlphaBetaCurve(curve.toDictionary());
-    for (const Value& point : mAlphaBetaPoints)
-        plotAlphaBetaPoint(point.toDictionary());
-    for (const Value& correlation : mAlphaBetaCorrelations)
-        plotAlphaBetaCorrelation(correlation.toDictionary());
+    for (const Value& element : mAlphaBetaCurves) {
+        Dictionary curve = element.toDictionary();
+        plotAlphaBetaCurve(curve);
+    }
+    for (const Value& element : mAlphaBetaPoints) {
+        Dictionary point = element.toDictionary();
+        plotAlphaBetaPoint(point);
+    }
+    for (const Value& element : mAlphaBetaCorrelations) {
+        Dictionary correlation = element.toDictionary();
+        plotAlphaBetaCorrelation(correlation);
+    }
 }
 
-void CAlphaBetaPlotDocument::plotAlphaBetaCurve(const Dictionary& curve)
+void CAlphaBetaPlotDocument::plotAlphaBetaCurve(Dictionary& curve)
 {
     if (!mPlotView)
         return;
@@ -310,7 +316,7 @@ void CAlphaBetaPlotDocument::plotAlphaBetaCurve(const Dictionary& curve)
     redraw();
 }
 
-void CAlphaBetaPlotDocument::plotAlphaBetaPoint(const Dictionary& point)
+void CAlphaBetaPlotDocument::plotAlphaBetaPoint(Dictionary& point)
 {
     if (!mPlotView)
         return;
@@ -326,7 +332,7 @@ void CAlphaBetaPlotDocument::plotAlphaBetaPoint(const Dictionary& point)
     redraw();
 }
 
-void CAlphaBetaPlotDocument::plotAlphaBetaCorrelation(const Dictionary& correlation)
+void CAlphaBetaPlotDocument::plotAlphaBetaCorrelation(Dictionary& correlation)
 {
     if (!mPlotView)
         return;

@@ -93,9 +93,9 @@ public:
     bool loadDataRepresentation(const QByteArray& data, const QString& type, QString* error) override;
 
     void plotData();
-    void plotAlphaBetaCurve(const Dictionary& curve);
-    void plotAlphaBetaPoint(const Dictionary& point);
-    void plotAlphaBetaCorrelation(const Dictionary& correlation);
+    void plotAlphaBetaCurve(Dictionary& curve);
+    void plotAlphaBetaPoint(Dictionary& point);
+    void plotAlphaBetaCorrelation(Dictionary& correlation);
 
     void removeAlphaBetaCurve(const Dictionary& curve);
     void removeAlphaBetaPoint(const Dictionary& point);

@@ -345,13 +345,12 @@ void InclusionDataController::setObjectValue(const MyTableView* table, const Val
     if (row < 0)
         return;
     if (table == mInclusionsView) {
-        const Value typed = kNumberKeys.contains(key)
-                                ? typedValue(key, value.toString(), mInclusionsArray.at(row).toDictionary())
-                                : value;
+        Dictionary inclusion = mInclusionsArray.at(row).toDictionary();
+        const Value typed = kNumberKeys.contains(key) ? typedValue(key, value.toString(), inclusion) : value;
         if (typed.isNull())  // refused: the cell shows the record's value again
             reloadTable(mInclusionsView);
         else
-            setInclusion(mInclusionsArray.at(row).toDictionary(), typed, key);
+            setInclusion(inclusion, typed, key);
         return;
     }
     QLineEdit* pointField = key == volumekey::Tvol ? mTvolEditField : mFvolEditField;
@@ -479,7 +478,8 @@ void InclusionDataController::onChangeParameters(QObject* sender)
         refreshInclusionControls();
         return;
     }
-    setInclusion(selectedInclusion(), value, key);
+    Dictionary inclusion = selectedInclusion();
+    setInclusion(inclusion, value, key);
     reloadTable(mInclusionsView);
 }
 
@@ -506,18 +506,20 @@ void InclusionDataController::changeSelectedPoint(QObject* sender, const QString
         refreshVolumeControls();
         return;
     }
-    setInclusionVolume(selectedInclusion(), selectedVolumes().at(row).toDictionary(), value, key);
+    Dictionary inclusion = selectedInclusion();
+    Dictionary point = selectedVolumes().at(row).toDictionary();
+    setInclusionVolume(inclusion, point, value, key);
 }
 
-void InclusionDataController::setInclusion(const Dictionary& inclusion, const Value& value, const QString& key)
+void InclusionDataController::setInclusion(Dictionary& inclusion, const Value& value, const QString& key)
 {
-    Dictionary record = inclusion;
-    const Value current = record.value(key);
+    const Value current = inclusion.value(key);
     if (current == value)
         return;
     undoManager()->registerInverse(
-        this, inclusionActionName(key), [this, record, key](const Value& v) { setInclusion(record, v, key); }, current);
-    record.setValue(key, value);
+        this, inclusionActionName(key),
+        [this, inclusion, key](const Value& v) mutable { setInclusion(inclusion, v, key); }, current);
+    inclusion.setValue(key, value);
     reloadTable(mInclusionsView);
     refreshInclusionControls();
 
@@ -528,7 +530,7 @@ void InclusionDataController::setInclusion(const Dictionary& inclusion, const Va
         {inclusionkey::Fv, {VolumeCode::Reading, volumekey::Fvol}}};
     if (coupled.contains(key)) {
         const auto& [code, pointKey] = coupled.value(key);
-        for (const Value& element : record.arrayValue(inclusionkey::volumes)) {
+        for (const Value& element : inclusion.arrayValue(inclusionkey::volumes)) {
             Dictionary point = element.toDictionary();
             if (volumeCodeOf(point) == code)
                 point.setValue(pointKey, value);
@@ -539,42 +541,41 @@ void InclusionDataController::setInclusion(const Dictionary& inclusion, const Va
     postModified();
 }
 
-void InclusionDataController::setInclusionVolume(const Dictionary& inclusion, const Dictionary& point,
-                                                 const Value& value, const QString& key)
+void InclusionDataController::setInclusionVolume(Dictionary& inclusion, Dictionary& point, const Value& value,
+                                                 const QString& key)
 {
-    Dictionary record = inclusion, edited = point;
-    const Value current = edited.value(key);
+    const Value current = point.value(key);
     if (current == value)
         return;
     postModified();
-    undoManager()->registerUndo(this, [this, record, edited, current, key] {
-        setInclusionVolume(record, edited, current, key);
+    undoManager()->registerUndo(this, [this, inclusion, point, current, key]() mutable {
+        setInclusionVolume(inclusion, point, current, key);
     });
-    const VolumeCode code = volumeCodeOf(edited);
+    const VolumeCode code = volumeCodeOf(point);
     if (key == volumekey::Tvol) {
         undoManager()->setActionName(tr("Temperature Change"));
         if (code == VolumeCode::Reading)
-            record.setValue(inclusionkey::Tv, value);
+            inclusion.setValue(inclusionkey::Tv, value);
         else if (code == VolumeCode::Homogenisation)
-            record.setValue(inclusionkey::Th, value);
-        edited.setValue(volumekey::Tvol, value);
-        sortVolumes(record.arrayValue(inclusionkey::volumes));
+            inclusion.setValue(inclusionkey::Th, value);
+        point.setValue(volumekey::Tvol, value);
+        sortVolumes(inclusion.arrayValue(inclusionkey::volumes));
         reloadTable(mInclusionsView);
-        if (record == selectedInclusion()) {
+        if (inclusion == selectedInclusion()) {
             reloadTable(mVolumesView);
-            selectVolumeRow(record.arrayValue(inclusionkey::volumes).indexOf(edited));
-            showInclusion(record);
+            selectVolumeRow(inclusion.arrayValue(inclusionkey::volumes).indexOf(point));
+            showInclusion(inclusion);
         }
     } else {
         undoManager()->setActionName(tr("Bubble Volume Change"));
-        edited.setValue(volumekey::Fvol, value);
+        point.setValue(volumekey::Fvol, value);
         if (code == VolumeCode::Reading)
-            record.setValue(inclusionkey::Fv, value);
+            inclusion.setValue(inclusionkey::Fv, value);
         else if (code == VolumeCode::Homogenisation)
-            edited.setValue(volumekey::Fvol, 0);  // the bubble has vanished at homogenisation
+            point.setValue(volumekey::Fvol, 0);  // the bubble has vanished at homogenisation
         reloadTable(mInclusionsView);
-        if (record == selectedInclusion())
-            showInclusion(record);
+        if (inclusion == selectedInclusion())
+            showInclusion(inclusion);
     }
     reloadTable(mVolumesView);
     updatePlotView();

@@ -54,9 +54,8 @@ public:
     void onChangeParameters(QObject* sender);
     void onChangeTvol(QObject* sender);
     void onChangeFvol(QObject* sender);
-    void setInclusion(const Dictionary& inclusion, const Value& value, const QString& key);
-    void setInclusionVolume(const Dictionary& inclusion, const Dictionary& point, const Value& value,
-                            const QString& key);
+    void setInclusion(Dictionary& inclusion, const Value& value, const QString& key);
+    void setInclusionVolume(Dictionary& inclusion, Dictionary& point, const Value& value, const QString& key);
 
     // Add and delete commands.
     void onAddInclusion();

@@ -176,7 +176,7 @@ public:
     // The last flash's liquid or vapour (any other phase: the vapour) as a new component fluid.
     // False, with the record untouched, when the last flash gave no two phases (it failed or
     // stayed one phase) or none was run: there is no phase to recover.
-    [[nodiscard]] bool recuperateFlashedFluid(FluidRecord record, phase_kind phase);
+    [[nodiscard]] bool recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
     // Single-phase properties of the feed at T (K) and P (bar), left in the engine; true when
     // the equation of state gave a finite density.
     bool calculateBulkDensity(double T, double P, PhaseModel model);

@@ -80,7 +80,7 @@ CalculationInterface::ComponentData CalculationInterface::flashedComponentData(i
             oil->acentricFactor()[i], oil->componentMolarWeight()[i]};
 }
 
-bool CalculationInterface::recuperateFlashedFluid(FluidRecord record, phase_kind phase)
+bool CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kind phase)
 {
     const std::vector<double>& x = phase == phase_kind::liquid ? flashedLiquid : flashedVapour;
     const short n = isEngineReady() ? oil->componentCount() : 0;

@@ -37,7 +37,7 @@ Dictionary namedComponent(const QString& name, double fraction, CorrelationCode 
     return component;
 }
 
-void setGasesAndLightGroups(Dictionary fluid, const CompositionSummary& s)
+void setGasesAndLightGroups(Dictionary& fluid, const CompositionSummary& s)
 {
     fluid.setValue(fluidkey::N2, s.N2);
     fluid.setValue(fluidkey::CO2, s.CO2);
@@ -121,7 +121,7 @@ bool fitSplit(const Dictionary& source, Dictionary& fluid, SplitFit& fit)
     return true;
 }
 
-void finishSplit(const Dictionary& source, Dictionary fluid, const SplitFit& fit, FluidType fluidType, bool writeLog)
+void finishSplit(const Dictionary& source, Dictionary& fluid, const SplitFit& fit, FluidType fluidType, bool writeLog)
 {
     const CompositionSummary& s = fit.summary;
     fluid.setValue(fluidkey::alpha, fit.alpha);
@@ -182,7 +182,7 @@ bool applyMontelFitting(double targetC1, double targetC7plus, double& alpha, dou
     return fit.calculate(alpha, beta);
 }
 
-void fillMontelFittedFluid(Dictionary fluid, double N2, double CO2, double H2S, double mwC7plus, double SGC7plus,
+void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S, double mwC7plus, double SGC7plus,
                            double alpha, double beta)
 {
     const MontelComposition c = simplifiedMontelComposition(alpha, beta, N2 + CO2 + H2S);
@@ -256,7 +256,7 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
     return status;
 }
 
-bool fillMontelSplittedFluid(Dictionary fluid, std::span<const double> z, int count, int lastCarbonNumber,
+bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count, int lastCarbonNumber,
                              double N2, double CO2, double H2S, double zC7plus, double mwC7plus, double SGC7plus)
 {
     Array components;
@@ -301,8 +301,10 @@ Dictionary getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber
     const int last = clampPlusCarbonNumber(lastCarbonNumber, source.stringValue(fluidkey::name));
     const HeavyPartTarget heavy = readHeavyPartTarget(source);
     if (!fillMontelSplittedFluid(fluid, fit.z, fit.count, last, s.N2, s.CO2, s.H2S, fit.C7plusFit, heavy.mw,
-                                 heavy.SG))
-        appendUnsplitHeavyPart(source, {fit.C7plusFit, heavy.mw, heavy.SG}, fluid.arrayValue(fluidkey::components));
+                                 heavy.SG)) {
+        Array components = fluid.arrayValue(fluidkey::components);
+        appendUnsplitHeavyPart(source, {fit.C7plusFit, heavy.mw, heavy.SG}, components);
+    }
     finishSplit(source, fluid, fit, FluidType::carbonNumbers, writeLog);
     return fluid;
 }
@@ -325,7 +327,7 @@ Dictionary getMontelSplittedFluid0(const Dictionary& source, int, bool writeLog)
     return fluid;
 }
 
-void compareMontelSplittedFluids(const Dictionary& source, Dictionary splitFluid, double& ardx, double& aadx,
+void compareMontelSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,
                                  double C1, double C2, double C3, double C4, double C5, double C6, double C7plus,
                                  double C7plusFit)
 {

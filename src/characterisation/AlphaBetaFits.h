@@ -38,7 +38,7 @@ bool applyMontelFitting(double targetC1, double targetC7plus, double& alpha, dou
 
 // Replaces the record's components by N2, CO2, H2S, C1 .. C6 and one "C7+" of the alpha-beta
 // composition and sets "C7+" (percent), "mwC7+", "SGC7+", "alpha" and "beta".
-void fillMontelFittedFluid(Dictionary fluid, double N2, double CO2, double H2S, double mwC7plus, double SGC7plus,
+void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S, double mwC7plus, double SGC7plus,
                            double alpha, double beta);
 
 // Quick fits of the source's C1 and C7+ ("<name> - Montel"), or of its C1 and the C7+
@@ -72,8 +72,9 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
 // C(m)+ (m the smaller of count and lastCarbonNumber) whose molar weight and gravity close
 // the heavy part to zC7plus, mwC7plus and SGC7plus. False, with N2 .. C6 alone and a log
 // line, when no plausible split ends in C(m)+ (closeOrMatchHeavyPart).
-[[nodiscard]] bool fillMontelSplittedFluid(Dictionary fluid, std::span<const double> z, int count, int lastCarbonNumber,
-                             double N2, double CO2, double H2S, double zC7plus, double mwC7plus, double SGC7plus);
+[[nodiscard]] bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count,
+                                           int lastCarbonNumber, double N2, double CO2, double H2S, double zC7plus,
+                                           double mwC7plus, double SGC7plus);
 
 // Alpha-beta splits: single carbon numbers up to a plus fraction C(L)+, or the 17
 // components of the alpha-beta model fluid (getMontelSplittedFluid0). matching is not used.
@@ -82,7 +83,7 @@ Dictionary getMontelSplittedFluid0(const Dictionary& source, int lastCarbonNumbe
 
 // The measured C1 .. C6 beside the split record's namesakes and the C7+ row, on the
 // characterisation log; stores "ardx" and "aadx" (percent) on the split record.
-void compareMontelSplittedFluids(const Dictionary& source, Dictionary splitFluid, double& ardx, double& aadx,
+void compareMontelSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,
                                  double C1, double C2, double C3, double C4, double C5, double C6, double C7plus,
                                  double C7plusFit);
 

@@ -157,7 +157,7 @@ double calculateLeeKeslerTb(double mw, double SG)
     return secant.good() ? Tb : kNotANumber;
 }
 
-CorrelationStatus applyRiaziDaubertCorrelation(Dictionary component)
+CorrelationStatus applyRiaziDaubertCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -171,7 +171,7 @@ CorrelationStatus applyRiaziDaubertCorrelation(Dictionary component)
                                   CorrelationCode::riaziDaubert);
 }
 
-CorrelationStatus applyEdmisterCorrelation(Dictionary component)
+CorrelationStatus applyEdmisterCorrelation(Dictionary& component)
 {
     const double omega =
         getEdmisterOmega(component.doubleValue(componentkey::tc), component.doubleValue(componentkey::pc),
@@ -179,7 +179,7 @@ CorrelationStatus applyEdmisterCorrelation(Dictionary component)
     return writeCorrelationResult(component, {{componentkey::omega, omega}}, CorrelationCode::edmister);
 }
 
-CorrelationStatus applyLeeKeslerCorrelation(Dictionary component)
+CorrelationStatus applyLeeKeslerCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -198,7 +198,7 @@ CorrelationStatus applyLeeKeslerCorrelation(Dictionary component)
                                   CorrelationCode::leeKesler);
 }
 
-CorrelationStatus applyWinnCorrelation(Dictionary component)
+CorrelationStatus applyWinnCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -215,7 +215,7 @@ CorrelationStatus applyWinnCorrelation(Dictionary component)
                                   CorrelationCode::winn);
 }
 
-CorrelationStatus applyCavettCorrelation(Dictionary component)
+CorrelationStatus applyCavettCorrelation(Dictionary& component)
 {
     const double S = component.doubleValue(componentkey::sg);
     if (!usable(S))
@@ -232,7 +232,7 @@ CorrelationStatus applyCavettCorrelation(Dictionary component)
         CorrelationCode::cavett);
 }
 
-CorrelationStatus applyPedersenCorrelation(Dictionary component)
+CorrelationStatus applyPedersenCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -250,7 +250,7 @@ CorrelationStatus applyPedersenCorrelation(Dictionary component)
         CorrelationCode::pedersen);
 }
 
-CorrelationStatus applyTwuCorrelation(Dictionary component)
+CorrelationStatus applyTwuCorrelation(Dictionary& component)
 {
     const double S = component.doubleValue(componentkey::sg);
     if (!usable(S))
@@ -292,7 +292,7 @@ CorrelationStatus applyTwuCorrelation(Dictionary component)
                                   CorrelationCode::twu);
 }
 
-CorrelationStatus applyStamatakiCorrelation(Dictionary component)
+CorrelationStatus applyStamatakiCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -310,7 +310,7 @@ CorrelationStatus applyStamatakiCorrelation(Dictionary component)
                                   CorrelationCode::stamataki);
 }
 
-CorrelationStatus applyPedersenTbCorrelation(Dictionary component)
+CorrelationStatus applyPedersenTbCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)
@@ -320,7 +320,7 @@ CorrelationStatus applyPedersenTbCorrelation(Dictionary component)
     return writeCorrelationResult(component, {{componentkey::tb, kelvinToCelsius(Tb)}}, CorrelationCode::pedersenTb);
 }
 
-CorrelationStatus applyWhitsonTbCorrelation(Dictionary component)
+CorrelationStatus applyWhitsonTbCorrelation(Dictionary& component)
 {
     const std::optional<MwAndSG> inputs = readMwAndSG(component);
     if (!inputs)

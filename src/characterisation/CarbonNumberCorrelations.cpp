@@ -77,7 +77,7 @@ const CarbonNumberSource kRiaziAlSahhafTable{
     [](int n) { return getRiaziAlSahhafMolarWeight(n) / getRiaziAlSahhafDc(n); },
     getRiaziAlSahhafSG, getRiaziAlSahhafTb, getRiaziAlSahhafOmega};
 
-CorrelationStatus applyTableCorrelation(Dictionary component, const CarbonNumberSource& source,
+CorrelationStatus applyTableCorrelation(Dictionary& component, const CarbonNumberSource& source,
                                         CorrelationCode code)
 {
     const std::optional<int> n = carbonNumberOf(component.intValue(componentkey::nc), source.range);
@@ -169,7 +169,7 @@ void getFromJianzhongCorrelation(int n, double mw, double SG, double Tb, double&
     omegaOut = jianzhongOmega(n);
 }
 
-CorrelationStatus applyJianzhongCorrelation(Dictionary component, CorrelationCode mode)
+CorrelationStatus applyJianzhongCorrelation(Dictionary& component, CorrelationCode mode)
 {
     using enum CorrelationCode;
     if (mode != jianzhong0 && mode != jianzhong1 && mode != jianzhong2)
@@ -220,22 +220,22 @@ CorrelationStatus applyJianzhongCorrelation(Dictionary component, CorrelationCod
     }
 }
 
-CorrelationStatus applyKatzFiroozabadiCorrelation(Dictionary component)
+CorrelationStatus applyKatzFiroozabadiCorrelation(Dictionary& component)
 {
     return applyTableCorrelation(component, kKatzFiroozabadiTable, CorrelationCode::katzFiroozabadi);
 }
 
-CorrelationStatus applyAhmedCorrelation(Dictionary component)
+CorrelationStatus applyAhmedCorrelation(Dictionary& component)
 {
     return applyTableCorrelation(component, kAhmedTable, CorrelationCode::ahmed);
 }
 
-CorrelationStatus applyRiaziAlSahhafCorrelation(Dictionary component)
+CorrelationStatus applyRiaziAlSahhafCorrelation(Dictionary& component)
 {
     return applyTableCorrelation(component, kRiaziAlSahhafTable, CorrelationCode::riaziAlSahhaf);
 }
 
-CorrelationStatus applyMontelCorrelation(Dictionary component)
+CorrelationStatus applyMontelCorrelation(Dictionary& component)
 {
     const std::optional<int> n = carbonNumberOf(component.intValue(componentkey::nc), kMontelRange);
     if (!n)

@@ -35,7 +35,7 @@ QString describeStatus(CorrelationStatus status)
     return {};
 }
 
-CorrelationStatus writeCorrelationResult(Dictionary component, std::initializer_list<RecordValue> values,
+CorrelationStatus writeCorrelationResult(Dictionary& component, std::initializer_list<RecordValue> values,
                                          CorrelationCode code)
 {
     for (const RecordValue& output : values)

@@ -46,7 +46,7 @@ struct RecordValue
 // Writes the values in order, then "corr" = code, when every value is acceptable for its
 // key (finite; "Tc" and "Tb" above absolute zero; "Pc", "Vc", "mw" and "SG" positive);
 // otherwise writes nothing and answers InvalidResult.
-CorrelationStatus writeCorrelationResult(Dictionary component, std::initializer_list<RecordValue> values,
+CorrelationStatus writeCorrelationResult(Dictionary& component, std::initializer_list<RecordValue> values,
                                          CorrelationCode code);
 
 }  // namespace quorvel

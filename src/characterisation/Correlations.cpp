@@ -35,7 +35,7 @@ const std::array<std::initializer_list<CorrelationCode>, kCorrelationSetCount> k
     {stamataki},                       // 117
 }};
 
-CorrelationStatus applySingleCorrelation(Dictionary component, CorrelationCode code)
+CorrelationStatus applySingleCorrelation(Dictionary& component, CorrelationCode code)
 {
     switch (code) {
     case jianzhong0:
@@ -76,14 +76,14 @@ CorrelationStatus applySingleCorrelation(Dictionary component, CorrelationCode c
 }
 
 // Puts back every key of the snapshot and drops the keys added since.
-void restoreRecord(Dictionary component, const Dictionary& snapshot)
+void restoreRecord(Dictionary& component, const Dictionary& snapshot)
 {
     component.clear();
     for (const QString& key : snapshot.keys())
         component.setValue(key, snapshot.value(key));
 }
 
-CorrelationStatus applyCorrelationSet(Dictionary component, const QList<CorrelationCode>& sequence)
+CorrelationStatus applyCorrelationSet(Dictionary& component, const QList<CorrelationCode>& sequence)
 {
     const Dictionary snapshot = component.copy();
     for (const CorrelationCode code : sequence) {
@@ -96,7 +96,7 @@ CorrelationStatus applyCorrelationSet(Dictionary component, const QList<Correlat
     return CorrelationStatus::Applied;
 }
 
-void writeBuiltInSpecies(Dictionary component, const BuiltInSpecies& species, CorrelationCode code)
+void writeBuiltInSpecies(Dictionary& component, const BuiltInSpecies& species, CorrelationCode code)
 {
     component.setValue(componentkey::tc, kelvinToCelsius(species.Tc));
     component.setValue(componentkey::tb, kelvinToCelsius(species.Tb));
@@ -118,7 +118,7 @@ bool isHeavyFraction(int nc)
 
 }  // namespace
 
-CorrelationStatus applyCorrelation(Dictionary component, CorrelationCode code)
+CorrelationStatus applyCorrelation(Dictionary& component, CorrelationCode code)
 {
     if (isCorrelationSet(code))
         return applyCorrelationSet(component, correlationsOfSet(code));
@@ -132,7 +132,7 @@ QList<CorrelationCode> correlationsOfSet(CorrelationCode set)
     return kCorrelationSets[std::size_t(code_number(set) - code_number(firstSet))];
 }
 
-CorrelationStatus setComponentName(const QString& name, Dictionary component, CorrelationCode code)
+CorrelationStatus setComponentName(const QString& name, Dictionary& component, CorrelationCode code)
 {
     component.setValue(componentkey::name, name);
     const int nc = getSpeciesIdentifier(name);

@@ -25,7 +25,7 @@ double saturationPressureOf(const Dictionary& fluid, EquationOfState eos, double
     return calculation.calculateSaturation(Texp, kind);
 }
 
-void copyFitKeys(const Dictionary& fitted, Dictionary result)
+void copyFitKeys(const Dictionary& fitted, Dictionary& result)
 {
     using namespace fluidkey;
     for (const QString& key : {alpha, beta, N2, CO2, H2S, C1, C2, C3, C4, C5, C6})

@@ -35,7 +35,7 @@ Dictionary newLumpedFluid(const Dictionary& source)
 
 bool isHeavy(const Dictionary& component) { return component.intValue(componentkey::nc) > kSpeciesLastLight; }
 
-void writeHeavyTotals(Dictionary fluid, const HeavyMixture& heavy)
+void writeHeavyTotals(Dictionary& fluid, const HeavyMixture& heavy)
 {
     fluid.setValue(fluidkey::c7plus, heavy.moleFraction());
     fluid.setValue(fluidkey::sgC7plus, heavy.specificGravity());

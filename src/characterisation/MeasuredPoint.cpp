@@ -12,13 +12,13 @@ double measuredTemperatureCelsius(const Dictionary& fluid)
     return kelvin ? kelvinToCelsius(Texp) : Texp;
 }
 
-void setMeasuredTemperatureCelsius(Dictionary fluid, double celsius)
+void setMeasuredTemperatureCelsius(Dictionary& fluid, double celsius)
 {
     fluid.setValue(fluidkey::texp, celsius);
     fluid.setValue(fluidkey::texpUnit, kTexpCelsius);
 }
 
-void setMeasuredTemperatureKelvin(Dictionary fluid, double kelvin)
+void setMeasuredTemperatureKelvin(Dictionary& fluid, double kelvin)
 {
     fluid.setValue(fluidkey::texp, kelvin);
     fluid.setValue(fluidkey::texpUnit, kTexpKelvin);

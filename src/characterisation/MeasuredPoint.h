@@ -17,7 +17,7 @@ inline constexpr int kTexpCelsius = 1;
 double measuredTemperatureCelsius(const Dictionary& fluid);
 
 // "Texp" with its unit.
-void setMeasuredTemperatureCelsius(Dictionary fluid, double celsius);
-void setMeasuredTemperatureKelvin(Dictionary fluid, double kelvin);
+void setMeasuredTemperatureCelsius(Dictionary& fluid, double celsius);
+void setMeasuredTemperatureKelvin(Dictionary& fluid, double kelvin);
 
 }  // namespace quorvel

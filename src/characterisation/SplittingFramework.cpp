@@ -261,7 +261,7 @@ void refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& 
                                  .arg(reason));
 }
 
-void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array components)
+void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array& components)
 {
     Array heavy;
     double z = 0;
@@ -397,7 +397,7 @@ HeavyPartTarget readHeavyPartTarget(const Dictionary& source)
     return target;
 }
 
-void fillSplittedFluids(const Dictionary& source, Dictionary splitFluid, const SplitFractions& fractions, int count,
+void fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid, const SplitFractions& fractions, int count,
                         int lastCarbonNumber, bool matching)
 {
     const QString fluidName = source.stringValue(fluidkey::name);
@@ -439,7 +439,7 @@ void fillSplittedFluids(const Dictionary& source, Dictionary splitFluid, const S
     components.append(plus->record);
 }
 
-void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary splitFluid)
+void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary& splitFluid)
 {
     const HeavyPartTarget target = readHeavyPartTarget(source);
     if (!(target.z > 0))
@@ -447,7 +447,7 @@ void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary splitFluid
     splitFluid.arrayValue(fluidkey::components).append(unsplitHeavyPart(target));
 }
 
-void compareSplittedFluids(const Dictionary& source, Dictionary splitFluid, double& ardx, double& aadx,
+void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,
                            bool writeLog)
 {
     ardx = 0;

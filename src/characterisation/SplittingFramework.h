@@ -124,7 +124,7 @@ Dictionary unsplitHeavyPart(const HeavyPartTarget& target);
 
 // Appends the source's heavy components as they are, their fractions scaled to add up to the
 // target's (the one unsplitHeavyPart when the source's components hold no heavy part).
-void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array components);
+void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array& components);
 
 // Appends C7 .. C(L) and the plus fraction C(L+1)+ (fewer when the fractions end
 // earlier) to the split record's components. L is clamped to 6 .. 44. With matching the
@@ -132,16 +132,16 @@ void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& tar
 // fraction carries the difference, and matching is used when that plus fraction would not
 // be plausible (closeOrMatchHeavyPart). A split with no plausible result is refused with a
 // log line: the source's heavy components are appended unsplit instead.
-void fillSplittedFluids(const Dictionary& source, Dictionary splitFluid, const SplitFractions& fractions, int count,
+void fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid, const SplitFractions& fractions, int count,
                         int lastCarbonNumber, bool matching);
 
 // Appends the one "C7+" component of the source's heavy part (nothing when it has none).
-void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary splitFluid);
+void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary& splitFluid);
 
 // Compares the source's heavy components with their namesakes in the split record;
 // stores "ardx" and "aadx" (percent) on the split record when a row was compared and
 // answers them as fractions. With writeLog the table goes to the characterisation log.
-void compareSplittedFluids(const Dictionary& source, Dictionary splitFluid, double& ardx, double& aadx,
+void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,
                            bool writeLog);
 
 // The closing lines of a comparison log: average and average absolute deviations

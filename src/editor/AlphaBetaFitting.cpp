@@ -23,7 +23,7 @@ const QString kMissingPointTitle =
 const QString kMissingPointMessage = QStringLiteral("Provide these data");
 
 // The source's composition summary, stored as the result's measured groups (fractions).
-void storeComposition(FluidRecord result, const CompositionSummary& s)
+void storeComposition(FluidRecord& result, const CompositionSummary& s)
 {
     const QList<std::pair<QString, double>> values{{fluidkey::N2, s.N2},
                                                    {fluidkey::CO2, s.CO2},
@@ -42,7 +42,7 @@ void storeComposition(FluidRecord result, const CompositionSummary& s)
 }
 
 // ardx, aadx and rmsx of the model's seven groups against the source's.
-void storeCompositionDeviations(FluidRecord result, double alpha, double beta, const CompositionSummary& s)
+void storeCompositionDeviations(FluidRecord& result, double alpha, double beta, const CompositionSummary& s)
 {
     double c1, c2, c3, c4, c5, c6, c7plus, ard, aad, rms;
     compareWithMontelComposition(alpha, beta, s.N2, s.CO2, s.H2S, s.C1, s.C2, s.C3, s.C4, s.C5, s.C6, s.zC7plus, c1,
@@ -58,7 +58,7 @@ bool isComputedPressure(double pressure)
 }
 
 // ardp and aadp; not-a-number unless both a computed and a positive measured pressure exist.
-void storePressureDeviation(FluidRecord result, std::optional<double> computed, std::optional<double> measured)
+void storePressureDeviation(FluidRecord& result, std::optional<double> computed, std::optional<double> measured)
 {
     double ardp = kNaN;
     if (computed && measured && isComputedPressure(*computed) && *measured > 0 && std::isfinite(*measured))
@@ -67,7 +67,7 @@ void storePressureDeviation(FluidRecord result, std::optional<double> computed, 
     result.setValue(fluidkey::aadp, std::fabs(ardp));
 }
 
-void copySaturationPoint(const FluidRecord& source, FluidRecord result)
+void copySaturationPoint(const FluidRecord& source, FluidRecord& result)
 {
     if (!source.contains(fluidkey::tsat))
         return;
@@ -113,7 +113,7 @@ QString joinedNumbers(const QList<double>& numbers)
 
 }  // namespace
 
-void writeMeasuredPoint(FluidRecord fluid, double kelvin, double bar, SaturationKind kind)
+void writeMeasuredPoint(FluidRecord& fluid, double kelvin, double bar, SaturationKind kind)
 {
     setMeasuredTemperatureCelsius(fluid, units::celsiusOfKelvin(kelvin));
     fluid.setValue(fluidkey::pexp, bar);

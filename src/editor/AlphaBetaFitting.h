@@ -22,7 +22,7 @@ using AlphaBetaFluidMaker = std::function<FluidRecord(double alpha, double beta,
 
 // Writes a measured point given in kelvin and bar as "Texp" (degrees Celsius), "Pexp"
 // and "hexp".
-void writeMeasuredPoint(FluidRecord fluid, double kelvin, double bar, SaturationKind kind);
+void writeMeasuredPoint(FluidRecord& fluid, double kelvin, double bar, SaturationKind kind);
 
 // Alpha and beta fitted to the source's C1 .. C6, C7+ and measured saturation point
 // (beta alone when alpha is fixed). Answers nothing, after a critical alert, when the

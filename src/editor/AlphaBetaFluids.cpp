@@ -40,7 +40,7 @@ AlphaBetaFields readFields(const ModelBox::Controls& c)
             number(c.n2EditField) * 0.01, number(c.h2sEditField) * 0.01};
 }
 
-void storeModelKeys(FluidRecord fluid, const AlphaBetaFields& p)
+void storeModelKeys(FluidRecord& fluid, const AlphaBetaFields& p)
 {
     fluid.setValue(fluidkey::alpha, p.alpha);
     fluid.setValue(fluidkey::beta, p.beta);
@@ -101,7 +101,7 @@ void ModelBox::updateAlphaBetaDistribution()
 {
     if (!mTables.hasSelectedFluid())
         return;
-    const FluidRecord fluid = mTables.selectedFluid();
+    FluidRecord fluid = mTables.selectedFluid();
     const AlphaBetaFields p = readFields(*mControls);
     storeModelKeys(fluid, p);
     mAlphaBetaInterface->calculateComposition(p.alpha, p.beta, p.CO2, p.N2, p.H2S);
@@ -111,7 +111,7 @@ void ModelBox::updateAlphaBetaDistribution()
     for (int i = 0; i < mAlphaBetaInterface->getNumberOfComponents(); ++i)
         engineIndex.insert(QString::fromStdString(mAlphaBetaInterface->getComponentName(i)), i);
     for (const Value& element : fluid.arrayValue(fluidkey::components)) {
-        const ComponentRecord component = element.toDictionary();
+        ComponentRecord component = element.toDictionary();
         const auto found = engineIndex.constFind(component.stringValue(componentkey::name));
         if (found != engineIndex.constEnd())
             writeAlphaBetaModelProperties(*mAlphaBetaInterface, *found, component);
@@ -128,7 +128,7 @@ void ModelBox::updateAlphaBetaExDistribution()
     std::fill(z.begin() + std::clamp(count, 0, kCarbonNumberEntries), z.end(), 0.0);
     if (!mTables.hasSelectedFluid())
         return;
-    const FluidRecord fluid = mTables.selectedFluid();
+    FluidRecord fluid = mTables.selectedFluid();
     storeModelKeys(fluid, p);
     Array components = fluid.arrayValue(fluidkey::components);
     components.clear();

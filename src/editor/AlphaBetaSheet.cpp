@@ -205,9 +205,10 @@ void AlphaBetaSheet::onClickAlphaBetaize()
 void AlphaBetaSheet::onCloseAlphaBetaPanel()
 {
     const int row = mEditor.selectedFluidRow();
-    if (row >= 0)
-        writeMeasuredPoint(mEditor.fluids().at(row).toDictionary(), temperatureKelvin(), pressureBar(),
-                           checkedSaturationKind(*mAlphaBetaPhase));
+    if (row >= 0) {
+        FluidRecord fluid = mEditor.fluids().at(row).toDictionary();
+        writeMeasuredPoint(fluid, temperatureKelvin(), pressureBar(), checkedSaturationKind(*mAlphaBetaPhase));
+    }
     endSheet();
 }
 
@@ -325,7 +326,7 @@ void AlphaBetaSheet::onFitAlphaBetaModel()
         const int row = mEditor.selectedFluidRow();
         if (row < 0)
             return;
-        const FluidRecord source = mEditor.fluids().at(row).toDictionary();
+        FluidRecord source = mEditor.fluids().at(row).toDictionary();
         writeMeasuredPoint(source, temperatureKelvin(), pressureBar(), checkedSaturationKind(*mAlphaBetaPhase));
         if (const std::optional<FluidRecord> result = fit(source)) {
             mEditor.fluids().insert(row + 1, *result);

@@ -96,7 +96,7 @@ double ruleMolarWeight(MolarWeightRule rule, int n)
 }
 
 // Replaces every key of the component by those of the values.
-void replaceContents(ComponentRecord component, const ComponentRecord& values)
+void replaceContents(ComponentRecord& component, const ComponentRecord& values)
 {
     component.clear();
     for (const QString& key : values.keys())
@@ -334,8 +334,8 @@ void ComponentDetails::comboBoxSelectionDidChange(const QString& item)
     const int row = mTables.selectedComponentRow();
     if (row < 0 || mTables.selectedComponentRows().size() != 1)
         return;
-    setComponentName(item, mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary(),
-                     CorrelationCode::jianzhong0);
+    ComponentRecord component = mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
+    setComponentName(item, component, CorrelationCode::jianzhong0);
     mTables.afterComponentChange(mTables.selectedFluid());
     mChanges.markChanged();
 }
@@ -387,7 +387,7 @@ void ComponentDetails::onChangeCorrelation()
             const ComponentRecord before = component.copy();
             applyCorrelation(component, code);
             changed = true;
-            mChanges.registerUndo([this, before, component] { restoreCorrelationTo(before, component); });
+            mChanges.registerUndo([this, before, component]() mutable { restoreCorrelationTo(before, component); });
         }
     }
     if (changed) {
@@ -397,7 +397,7 @@ void ComponentDetails::onChangeCorrelation()
     }
 }
 
-void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, ComponentRecord component)
+void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, ComponentRecord& component)
 {
     if (component.isEqualTo(values))
         return;
@@ -406,7 +406,7 @@ void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, Compo
     mTables.reloadComponents();
     mCompositionChanged();
     mTables.refreshComponents();
-    mChanges.registerUndo([this, current, component] { restoreCorrelationTo(current, component); });
+    mChanges.registerUndo([this, current, component]() mutable { restoreCorrelationTo(current, component); });
 }
 
 void ComponentDetails::onChangeMwCorrelation()

@@ -53,7 +53,7 @@ private:
     struct Controls;
 
     void connectControls();
-    void restoreCorrelationTo(const ComponentRecord& values, ComponentRecord component);
+    void restoreCorrelationTo(const ComponentRecord& values, ComponentRecord& component);
 
     FluidTableEditor& mTables;
     const EditorChanges& mChanges;

@@ -61,17 +61,17 @@ void FluidTableEditor::onChangeEquationOfState()
     fluid.setValue(fluidkey::eos, eosName(chosen));
     if (current == chosen)
         return;
-    mChanges.registerUndo([this, current, fluid] { restoreEquationOfStateTo(current, fluid); });
+    mChanges.registerUndo([this, current, fluid]() mutable { restoreEquationOfStateTo(current, fluid); });
     mHooks.compositionChanged();
 }
 
-void FluidTableEditor::restoreEquationOfStateTo(EquationOfState eos, FluidRecord fluid)
+void FluidTableEditor::restoreEquationOfStateTo(EquationOfState eos, FluidRecord& fluid)
 {
     const EquationOfState current = getEOSCode(fluid.value(fluidkey::eos));
     if (eos == current)
         return;
     fluid.setValue(fluidkey::eos, eosName(eos));
-    mChanges.registerUndo([this, current, fluid] { restoreEquationOfStateTo(current, fluid); });
+    mChanges.registerUndo([this, current, fluid]() mutable { restoreEquationOfStateTo(current, fluid); });
     tableViewSelectionDidChange(mFluidsView);
 }
 

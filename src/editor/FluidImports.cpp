@@ -522,7 +522,7 @@ FluidRecord newImportedFluid(int index, const QString& eos)
 
 // The measured point becomes the saturation point when the record has none; only the
 // keys present are copied, and nothing without both the temperature and the pressure.
-void copyMeasuredPoint(FluidRecord fluid)
+void copyMeasuredPoint(FluidRecord& fluid)
 {
     if (fluid.contains(fluidkey::tsat) || !fluid.contains(fluidkey::texp) || !fluid.contains(fluidkey::pexp))
         return;
@@ -792,7 +792,7 @@ void FluidTableEditor::onImportData()
 {
     if (!hasSelectedFluid() || mFluids.isEmpty())
         return;
-    const FluidRecord fluid = selectedFluid();
+    FluidRecord fluid = selectedFluid();
     const QString path = FileChooser::current().chooseFileToOpen(tr("Import Components"), {}, mHooks.window());
     if (path.isEmpty())
         return;
@@ -811,11 +811,12 @@ void FluidTableEditor::onImportData()
         replaceComponents(fluid, result.components, code_number(FluidType::componentList));
 }
 
-void FluidTableEditor::replaceComponents(FluidRecord fluid, const Array& components, const Value& fluidType)
+void FluidTableEditor::replaceComponents(FluidRecord& fluid, const Array& components, const Value& fluidType)
 {
     const Array oldComponents = fluid.arrayValue(fluidkey::components);
     const Value oldType = fluid.value(fluidkey::fluidType);
-    mChanges.registerUndo([this, fluid, oldComponents, oldType] { replaceComponents(fluid, oldComponents, oldType); });
+    mChanges.registerUndo(
+        [this, fluid, oldComponents, oldType]() mutable { replaceComponents(fluid, oldComponents, oldType); });
     fluid.setValue(fluidkey::components, components);
     fluid.setValue(fluidkey::fluidType, fluidType);
     reloadFluids();

@@ -318,7 +318,8 @@ void FluidModelController::refreshFluids()
         }
         return;
     }
-    showFluid(mTables.selectedFluid());
+    FluidRecord fluid = mTables.selectedFluid();
+    showFluid(fluid);
 }
 
 void FluidModelController::setSaturationFields(double celsius)
@@ -331,7 +332,7 @@ void FluidModelController::setSaturationFields(double celsius)
     c.spinTsat1->setValue(fahrenheit);
 }
 
-void FluidModelController::showFluid(FluidRecord fluid)
+void FluidModelController::showFluid(FluidRecord& fluid)
 {
     mTables.showFluidHeader(fluid);
     mModelBox.showModelOf(fluid);
@@ -396,7 +397,8 @@ void FluidModelController::onChangeSaturationTemperature(QLineEdit* field)
         return;
     }
     const double celsius = field == mControls->tsatEditField0 ? *typed : units::celsiusOfFahrenheit(*typed);
-    mTables.setFluid(mTables.selectedFluid(), celsius, fluidkey::tsat);
+    FluidRecord fluid = mTables.selectedFluid();
+    mTables.setFluid(fluid, celsius, fluidkey::tsat);
 }
 
 void FluidModelController::onChangeSaturationPhase()
@@ -418,7 +420,8 @@ void FluidModelController::onSpinTsat(QObject* sender)
     setDoubleValue2(*c.tsatEditField1, units::fahrenheitOfCelsius(celsius));
     if (!mTables.hasSelectedFluid())
         return;
-    mTables.setFluid(mTables.selectedFluid(), celsius, fluidkey::tsat);  // marks the document changed
+    FluidRecord fluid = mTables.selectedFluid();
+    mTables.setFluid(fluid, celsius, fluidkey::tsat);  // marks the document changed
     calculateGORAPI();
 }
 
@@ -431,7 +434,7 @@ void FluidModelController::clearStockTankFields()
         field->clear();
 }
 
-void FluidModelController::showStockTank(FluidRecord fluid, const StockTankResult& result)
+void FluidModelController::showStockTank(FluidRecord& fluid, const StockTankResult& result)
 {
     clearStockTankFields();  // what this tank has no value for shows nothing, never another fluid's
     const Controls& c = *mControls;
@@ -465,12 +468,13 @@ void FluidModelController::calculateGORAPI()
 {
     if (!mTables.hasSelectedFluid() || mTables.fluids().isEmpty())
         return;
-    calculateStockTankOf(mTables.selectedFluid());
+    FluidRecord fluid = mTables.selectedFluid();
+    calculateStockTankOf(fluid);
     // The fluids table shows the stock tank just written into the record, whatever changed it.
     mTables.reloadFluids();
 }
 
-void FluidModelController::calculateStockTankOf(FluidRecord fluid)
+void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
 {
     const Controls& c = *mControls;
     const FluidType type = fluidTypeOf(fluid);

@@ -82,7 +82,7 @@ private:
     QGroupBox* makeChartBox(QWidget* parent);
     void connectControls();
     void refreshFluids();
-    void showFluid(FluidRecord fluid);
+    void showFluid(FluidRecord& fluid);
     void enableSaturationControls(bool enabled);
     void setSaturationFields(double celsius);
     SaturationKind selectedSaturationKind() const;
@@ -91,8 +91,8 @@ private:
     void updatePlotView();
     void onSelectReferenceFluid(QObject* sender);
     // The stock tank and saturation of the fluid shown, and written into its record.
-    void calculateStockTankOf(FluidRecord fluid);
-    void showStockTank(FluidRecord fluid, const StockTankResult& result);
+    void calculateStockTankOf(FluidRecord& fluid);
+    void showStockTank(FluidRecord& fluid, const StockTankResult& result);
     void clearStockTankFields();
 
     EditorChanges mChanges;

@@ -172,8 +172,10 @@ void FluidTableEditor::connectControls()
     Controls& c = *mControls;
     for (const auto& [field, key] : {std::pair{c.fluidNameEdit, fluidkey::name}, std::pair{c.fluidCommentEdit, fluidkey::comment}})
         onFieldEdited(field, this, [this, field = field, key = key] {
-            if (hasSelectedFluid())
-                setFluid(selectedFluid(), field->text(), key);
+            if (!hasSelectedFluid())
+                return;
+            FluidRecord fluid = selectedFluid();
+            setFluid(fluid, field->text(), key);
         });
     const QList<std::pair<QPushButton*, void (FluidTableEditor::*)()>> buttons{
         {c.fluidAddButton, &FluidTableEditor::onAddFluid},
@@ -311,8 +313,10 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
     if (!hasSelectedFluid())
         return;
     const Array components = selectedFluid().arrayValue(fluidkey::components);
-    if (row < components.size())
-        setComponent(components.at(row).toDictionary(), value, key);
+    if (row >= components.size())
+        return;
+    ComponentRecord component = components.at(row).toDictionary();
+    setComponent(component, value, key);
 }
 
 void FluidTableEditor::tableViewSelectionDidChange(MyTableView* table)
@@ -400,17 +404,17 @@ void FluidTableEditor::clearComponentDetails()
 
 // --- Undoable edits
 
-bool FluidTableEditor::registerSetterUndo(Setter setter, const Dictionary& record, const Value& value,
+bool FluidTableEditor::registerSetterUndo(Setter setter, Dictionary& record, const Value& value,
                                           const QString& key)
 {
     const Value old = record.value(key);
     if (!old.isNull() && old.isEqualTo(value))
         return false;
-    mChanges.registerUndo([this, setter, record, old, key] { (this->*setter)(record, old, key); });
+    mChanges.registerUndo([this, setter, record, old, key]() mutable { (this->*setter)(record, old, key); });
     return true;
 }
 
-void FluidTableEditor::setFluid(FluidRecord fluid, const Value& value, const QString& key)
+void FluidTableEditor::setFluid(FluidRecord& fluid, const Value& value, const QString& key)
 {
     if (!registerSetterUndo(&FluidTableEditor::setFluid, fluid, value, key))
         return;
@@ -419,7 +423,7 @@ void FluidTableEditor::setFluid(FluidRecord fluid, const Value& value, const QSt
     mHooks.refreshFluids();
 }
 
-void FluidTableEditor::setComponent(ComponentRecord component, const Value& value, const QString& key)
+void FluidTableEditor::setComponent(ComponentRecord& component, const Value& value, const QString& key)
 {
     if (!registerSetterUndo(&FluidTableEditor::setComponent, component, value, key))
         return;
@@ -488,21 +492,21 @@ void FluidTableEditor::afterComponentChange(const FluidRecord& fluid)
     refreshComponents();
 }
 
-void FluidTableEditor::deleteComponent(FluidRecord fluid, const ComponentRecord& component)
+void FluidTableEditor::deleteComponent(FluidRecord& fluid, const ComponentRecord& component)
 {
     Array components = fluid.arrayValue(fluidkey::components);
     const int index = components.indexOf(component);
     if (index < 0)
         return;
-    mChanges.registerUndo([this, fluid, component, index] { addComponent(fluid, component, index); });
+    mChanges.registerUndo([this, fluid, component, index]() mutable { addComponent(fluid, component, index); });
     components.removeAt(index);
     afterComponentChange(fluid);
 }
 
-void FluidTableEditor::addComponent(FluidRecord fluid, const ComponentRecord& component, int index)
+void FluidTableEditor::addComponent(FluidRecord& fluid, const ComponentRecord& component, int index)
 {
     Array components = fluid.arrayValue(fluidkey::components);
-    mChanges.registerUndo([this, fluid, component] { deleteComponent(fluid, component); });
+    mChanges.registerUndo([this, fluid, component]() mutable { deleteComponent(fluid, component); });
     components.insert(std::clamp(index, 0, components.size()), component);
     afterComponentChange(fluid);
 }
@@ -592,14 +596,14 @@ void FluidTableEditor::onAddComponent()
         fluid.setValue(fluidkey::components, components);
     reloadComponents();
     selectComponentRow(index);
-    mChanges.registerUndo([this, fluid, component] { deleteComponent(fluid, component); });
+    mChanges.registerUndo([this, fluid, component]() mutable { deleteComponent(fluid, component); });
 }
 
 void FluidTableEditor::onDeleteComponent()
 {
     if (!hasSelectedFluid())
         return;
-    const FluidRecord fluid = selectedFluid();
+    FluidRecord fluid = selectedFluid();
     const Array components = fluid.arrayValue(fluidkey::components);
     const QList<int> rows = selectedComponentRows();
     if (rows.size() == 1) {

@@ -82,12 +82,12 @@ public:
     ComponentDetails& details() { return mDetails; }
 
     // Keyed setters, each registering itself with the old value as its undo.
-    void setFluid(FluidRecord fluid, const Value& value, const QString& key);
-    void setComponent(ComponentRecord component, const Value& value, const QString& key);
+    void setFluid(FluidRecord& fluid, const Value& value, const QString& key);
+    void setComponent(ComponentRecord& component, const Value& value, const QString& key);
     // Several fluids at once, one undoable step: inserted from the row, and taken away again.
     void addFluids(const QList<FluidRecord>& fluids, int index);
     // Gives the fluid another component list and fluid type, undoably.
-    void replaceComponents(FluidRecord fluid, const Array& components, const Value& fluidType);
+    void replaceComponents(FluidRecord& fluid, const Array& components, const Value& fluidType);
     // The components shown again after a change of the fluid's list, when it is the one shown.
     void afterComponentChange(const FluidRecord& fluid);
     void finishAddFluid(const FluidRecord& fluid, int index);
@@ -135,8 +135,8 @@ private:
     void tableViewSelectionDidChange(MyTableView* table);
     // The keyed setter with the record's old value registered as the undo; false when the
     // record holds the value already.
-    using Setter = void (FluidTableEditor::*)(Dictionary, const Value&, const QString&);
-    [[nodiscard]] bool registerSetterUndo(Setter setter, const Dictionary& record, const Value& value,
+    using Setter = void (FluidTableEditor::*)(Dictionary&, const Value&, const QString&);
+    [[nodiscard]] bool registerSetterUndo(Setter setter, Dictionary& record, const Value& value,
                                           const QString& key);
     void moveSelectedRow(MyTableView* table, int step);
     // Add and delete primitives, each the other's undo. The component primitives act on
@@ -144,9 +144,9 @@ private:
     void addFluid(const FluidRecord& fluid, int index);
     void deleteFluid(const FluidRecord& fluid);
     void deleteFluids(const QList<FluidRecord>& fluids);
-    void addComponent(FluidRecord fluid, const ComponentRecord& component, int index);
-    void deleteComponent(FluidRecord fluid, const ComponentRecord& component);
-    void restoreEquationOfStateTo(EquationOfState eos, FluidRecord fluid);
+    void addComponent(FluidRecord& fluid, const ComponentRecord& component, int index);
+    void deleteComponent(FluidRecord& fluid, const ComponentRecord& component);
+    void restoreEquationOfStateTo(EquationOfState eos, FluidRecord& fluid);
 
     const EditorChanges& mChanges;
     Hooks mHooks;

@@ -40,7 +40,8 @@ public:
     template <class T, class Setter>
     void registerInverse(const void* target, const QString& actionName, Setter setter, T previous)
     {
-        registerUndo(target, [setter = std::move(setter), previous = std::move(previous)] { setter(previous); });
+        registerUndo(target,
+                     [setter = std::move(setter), previous = std::move(previous)]() mutable { setter(previous); });
         setActionName(actionName);
     }
 

@@ -152,7 +152,8 @@ TEST_F(AlphaBetaDocument, AbpRoundTripKeepsMarkerCurveIdentityAndWritesNoRunTime
     document->alphaBetaCurves().append(first);
     document->alphaBetaCurves().append(curveRecord("Q-2", points({{0.5, 0, 90}, {0.6, 0.2, 95}}), 1));
     document->plotAlphaBetaCurve(first);
-    document->plotAlphaBetaCurve(document->alphaBetaCurves().at(1).toDictionary());
+    Dictionary second = document->alphaBetaCurves().at(1).toDictionary();
+    document->plotAlphaBetaCurve(second);
     const Dictionary marker = document->setAlphaBetaMarker(0.25, 0.05, 0, 0, 0, 165, first);
     EXPECT_EQ(marker.stringValue("name"), "Q-1: 0.250");
     EXPECT_TRUE(marker.contains("graphPoint"));
@@ -190,7 +191,7 @@ TEST_F(AlphaBetaDocument, AbpRoundTripKeepsMarkerCurveIdentityAndWritesNoRunTime
 TEST_F(AlphaBetaDocument, RevertReplacesTheDrawingsAndDamagedFilesAreRefused)
 {
     CAlphaBetaPlotDocument* document = shownDocument();
-    const Dictionary kept = curveRecord("kept", points({{0.2, 0, 1}, {0.3, 0.1, 2}}), 0);
+    Dictionary kept = curveRecord("kept", points({{0.2, 0, 1}, {0.3, 0.1, 2}}), 0);
     document->alphaBetaCurves().append(kept);
     document->plotAlphaBetaCurve(kept);
     const QString file = path("revert.abp");
@@ -217,7 +218,7 @@ TEST_F(AlphaBetaDocument, RevertReplacesTheDrawingsAndDamagedFilesAreRefused)
 TEST_F(AlphaBetaDocument, RemovalTakesTheDrawingAwayAndPostsModifiedThenSelection)
 {
     CAlphaBetaPlotDocument* document = shownDocument();
-    const Dictionary curve = curveRecord("C", points({{0.2, 0, 1}, {0.3, 0.1, 2}}), 0);
+    Dictionary curve = curveRecord("C", points({{0.2, 0, 1}, {0.3, 0.1, 2}}), 0);
     document->alphaBetaCurves().append(curve);
     document->plotAlphaBetaCurve(curve);
     const Dictionary marker = document->setAlphaBetaMarker(0.1, 0.2, 0, 0, 0, 0, std::nullopt);
@@ -376,7 +377,7 @@ TEST_F(AlphaBetaDocument, PageItemsAndPrinting)
     EXPECT_TRUE(first.isChecked());
     EXPECT_FALSE(second.isChecked());
 
-    const Dictionary curve = curveRecord("P", points({{0.2, 0, 1}, {0.8, 0.5, 2}}), 0);
+    Dictionary curve = curveRecord("P", points({{0.2, 0, 1}, {0.8, 0.5, 2}}), 0);
     document->alphaBetaCurves().append(curve);
     document->plotAlphaBetaCurve(curve);
     const QString pdf = path("print.pdf");
@@ -835,7 +836,7 @@ TEST_F(AlphaBetaDocument, WindowWithTwoCurvesAndAMarkerRendersToPng)
     const Dictionary second = curveRecord("Q-2", points({{0.45, 0, 1}, {0.6, 0.15, 2}, {0.85, 0.3, 3}}), 1);
     Dictionary blue = second;
     blue.setValue("color", Color::fromRgb(0, 0.5, 0));
-    for (const Dictionary& curve : {first, blue}) {
+    for (Dictionary curve : {first, blue}) {
         document->alphaBetaCurves().append(curve);
         document->plotAlphaBetaCurve(curve);
     }

@@ -75,7 +75,7 @@ struct AlphaBetaView : ::testing::Test, AppFixture
         settle();
         view->repaint();  // the coefficients of the first draw
     }
-    Dictionary addCurve(const Dictionary& curve)
+    Dictionary addCurve(Dictionary curve)
     {
         document->alphaBetaCurves().append(curve);
         document->plotAlphaBetaCurve(curve);

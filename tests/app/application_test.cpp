@@ -219,14 +219,13 @@ TEST_F(Application, RendersOfTheApplicationWindows)
     auto* document = dynamic_cast<CInclusionDataDocument*>(controller->documents().last());
     InclusionDataController* editor = document->controller();
     editor->onAddInclusion();
-    editor->setInclusion(editor->selectedInclusion(), "Quartz B-2", "name");
-    editor->setInclusion(editor->selectedInclusion(), 131.5, "Th");
+    Dictionary inclusion = editor->selectedInclusion();
+    editor->setInclusion(inclusion, "Quartz B-2", "name");
+    editor->setInclusion(inclusion, 131.5, "Th");
     editor->onAddVolume();
-    auto selectedPoint = [&] {
-        return editor->selectedInclusion().arrayValue("volumes").at(editor->selectedVolumeRow()).toDictionary();
-    };
-    editor->setInclusionVolume(editor->selectedInclusion(), selectedPoint(), 60.0, "Tvol");
-    editor->setInclusionVolume(editor->selectedInclusion(), selectedPoint(), 6.5, "Fvol");
+    Dictionary point = inclusion.arrayValue("volumes").at(editor->selectedVolumeRow()).toDictionary();
+    editor->setInclusionVolume(inclusion, point, 60.0, "Tvol");
+    editor->setInclusionVolume(inclusion, point, 6.5, "Fvol");
     settle();
     save(editor->window(), "inclusion_editor.png");
 }

@@ -183,7 +183,8 @@ TEST_F(InclusionEditor, HomogenisationAndTypeControlsStoreTheirWords)
     EXPECT_FALSE(document->isDocumentEdited());
 
     // Any word other than "liquid" shows the gas cell.
-    editor->setInclusion(inclusion(), "vapour", "homog");
+    Dictionary first = inclusion();
+    editor->setInclusion(first, "vapour", "homog");
     EXPECT_TRUE(editor->homogCell(1)->isChecked());
 }
 
@@ -348,7 +349,8 @@ TEST_F(InclusionEditor, AddedInclusionsGoAfterTheSelectionOrAtTheEnd)
 {
     editor->onAddInclusion();  // after row 0
     EXPECT_EQ(editor->selectedInclusionRow(), 1);
-    editor->setInclusion(inclusion(1), "second", "name");
+    Dictionary added = inclusion(1);
+    editor->setInclusion(added, "second", "name");
     editor->selectInclusionRow(0);
     editor->onAddInclusion();
     EXPECT_EQ(editor->selectedInclusionRow(), 1);

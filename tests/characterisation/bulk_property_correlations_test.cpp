@@ -258,7 +258,7 @@ TEST(BulkPropertyCorrelations, OneRecordThroughEachCorrelation)
 // result, is left as it was: no zero Pc, no infinite or not-a-number value, no -273.15 C.
 TEST(BulkPropertyCorrelations, LeaveTheRecordUnchangedWithoutValidResults)
 {
-    using Apply = CorrelationStatus (*)(Dictionary);
+    using Apply = CorrelationStatus (*)(Dictionary&);
     struct Case
     {
         const char* what;

@@ -140,9 +140,9 @@ TEST(MontelCorrelation, C7WithItsMolarWeight)
 // longer receives zero critical properties and a Tc of -273.15 C.
 TEST(CarbonNumberCorrelations, LeaveComponentsOutsideTheirRangeUnchanged)
 {
-    using Apply = CorrelationStatus (*)(Dictionary);
-    const auto jianzhong0 = [](Dictionary c) { return applyJianzhongCorrelation(c, CorrelationCode::jianzhong0); };
-    const auto jianzhong2 = [](Dictionary c) { return applyJianzhongCorrelation(c, CorrelationCode::jianzhong2); };
+    using Apply = CorrelationStatus (*)(Dictionary&);
+    const auto jianzhong0 = [](Dictionary& c) { return applyJianzhongCorrelation(c, CorrelationCode::jianzhong0); };
+    const auto jianzhong2 = [](Dictionary& c) { return applyJianzhongCorrelation(c, CorrelationCode::jianzhong2); };
     struct Case
     {
         const char* name;

@@ -85,7 +85,7 @@ TEST(SplittingFramework, SummaryOfTheLightNamesAndTheHeavyPart)
     Dictionary light = component("C3", 6);
     light.setValue("corr", 3);
     source.arrayValue("components").replace(2, light);
-    const Dictionary split = createSplittedFluid(source, "Katz", fromSplit);
+    Dictionary split = createSplittedFluid(source, "Katz", fromSplit);
     EXPECT_EQ(split.stringValue("name"), "Oil - Katz");
     EXPECT_EQ(split.stringValue("comment"), "Created by using Katz correlation from Oil");
     EXPECT_EQ(split.intValue("fluidType"), 2);
@@ -116,7 +116,7 @@ TEST(SplittingFramework, LastCarbonNumberBoundsTheCuts)
                               FillCase{3, 0, "C7+", true}}) {
         RecordingLog log;
         CompositionSummary summary;
-        const Dictionary split = createSplittedFluid(source, "Katz", summary);
+        Dictionary split = createSplittedFluid(source, "Katz", summary);
         fillSplittedFluids(source, split, fractions, 40, c.last, false);
         const QStringList names = namesOf(split).mid(10);
         ASSERT_EQ(names.size(), c.cuts + 1) << c.last;
@@ -148,7 +148,7 @@ TEST(SplittingFramework, FillReproducesTheStoredHeavyPart)
     for (const bool matching : {true, false}) {
         RecordingLog log;
         CompositionSummary summary;
-        const Dictionary split = createSplittedFluid(source, "Katz", summary);
+        Dictionary split = createSplittedFluid(source, "Katz", summary);
         fillSplittedFluids(source, split, fractionsOf(source), 40, 20, matching);
         EXPECT_TRUE(log.lines().isEmpty()) << matching;
         const Array components = split.arrayValue("components");
@@ -181,7 +181,7 @@ TEST(SplittingFramework, AnImpossiblePlusFractionFallsBackToMatching)
     const Dictionary source = testfluids::withStoredHeavyPart(lighter);
     RecordingLog log;
     CompositionSummary summary;
-    const Dictionary split = createSplittedFluid(source, "Katz", summary);
+    Dictionary split = createSplittedFluid(source, "Katz", summary);
     fillSplittedFluids(source, split, fractionsOf(source), 40, 30, false);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].contains("matched instead"));
@@ -199,7 +199,7 @@ TEST(SplittingFramework, NoPlausibleSplitLeavesTheHeavyPartUnsplit)
         testfluids::fluid("Light", Array{component("C1", 70), component("C7+", 30, 100, 0.72)}));
     RecordingLog log;
     CompositionSummary summary;
-    const Dictionary split = createSplittedFluid(source, "Katz", summary);
+    Dictionary split = createSplittedFluid(source, "Katz", summary);
     fillSplittedFluids(source, split, geometricFractions(0.3), 40, 30, false);
     ASSERT_EQ(log.lines().size(), 2);
     EXPECT_TRUE(log.lines()[0].contains("matched instead"));
@@ -226,7 +226,7 @@ TEST(SplittingFramework, AnEmptyPlusFractionIsNotDividedBy)
     fractions[2] = 0.2 * z;
     RecordingLog log;
     CompositionSummary summary;
-    const Dictionary split = createSplittedFluid(source, "Katz", summary);
+    Dictionary split = createSplittedFluid(source, "Katz", summary);
     fillSplittedFluids(source, split, fractions, 40, 10, false);
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_EQ(namesOf(split), namesOf(source));
@@ -291,7 +291,7 @@ TEST(SplittingFramework, DefaultComponentCarriesTheStoredHeavyPart)
     const Dictionary source = testfluids::withStoredHeavyPart(
         testfluids::fluid("Oil", Array{component("C1", 80), component("C7+", 20, 180, 0.82)}));
     CompositionSummary summary;
-    const Dictionary split = createSplittedFluid(source, "Pedersen", summary);
+    Dictionary split = createSplittedFluid(source, "Pedersen", summary);
     fillSplittedFluidsByDefault(source, split);
     const Dictionary plus = componentNamed(split, "C7+");
     EXPECT_DOUBLE_EQ(plus.doubleValue("mole"), 20);

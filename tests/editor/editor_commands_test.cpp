@@ -76,12 +76,14 @@ QList<CommandCase> commandCases()
          tableCommand(&FluidTableEditor::onDeleteComponent), {"C3"}, 0, 0, 0},
         {"name c7+", {a()}, 0, {1},
          [](FluidModelController& e) {
-             e.tables().setComponent(e.selectedFluid().arrayValue("components").at(1).toDictionary(), "c7+", "name");
+             Dictionary second = e.selectedFluid().arrayValue("components").at(1).toDictionary();
+             e.tables().setComponent(second, "c7+", "name");
          },
          {"C1", "C7+"}, 0, 0, 0},
         {"name cn1", {a()}, 0, {1},
          [](FluidModelController& e) {
-             e.tables().setComponent(e.selectedFluid().arrayValue("components").at(1).toDictionary(), "cn1", "name");
+             Dictionary second = e.selectedFluid().arrayValue("components").at(1).toDictionary();
+             e.tables().setComponent(second, "cn1", "name");
          },
          {"C1", "CN1"}, 0, 0, 0},
     };

@@ -133,7 +133,8 @@ TEST_F(EditorWindow, RefreshRulesOfBothTables)
     const int made = tank.made;
     editor->selectComponentRow(1);
     const int refreshes = tank.made;
-    editor->tables().setComponent(editor->selectedFluid().arrayValue("components").at(1).toDictionary(), 7.0, "mole");
+    Dictionary second = editor->selectedFluid().arrayValue("components").at(1).toDictionary();
+    editor->tables().setComponent(second, 7.0, "mole");
     EXPECT_EQ(editor->tables().selectedComponentRow(), 1);
     EXPECT_EQ(tank.made, refreshes + 1) << "one calculation per edit";
     EXPECT_GT(refreshes, made - 1);

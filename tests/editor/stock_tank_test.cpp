@@ -353,7 +353,10 @@ TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
     auto* models = editor->window()->findChild<QButtonGroup*>("mModelRadio");
     const QList<std::pair<std::string, std::function<void()>>> changes{
         {"a mole fraction typed",
-         [&] { editor->tables().setComponent(oil.arrayValue("components").at(2).toDictionary(), 45.0, "mole"); }},
+         [&] {
+             Dictionary third = oil.arrayValue("components").at(2).toDictionary();
+             editor->tables().setComponent(third, 45.0, "mole");
+         }},
         {"the equation of state",
          [&] {
              eos->setCurrentIndex(1);
