@@ -1,0 +1,180 @@
+#include "Documents.h"
+
+#include "Fluids.h"
+
+#include <QWidget>  // before the headers that hold a QPointer<QWidget>
+
+#include "app/AlphaBetaTurn.h"
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CCQuorvelDocumentController.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "app/DocumentTypes.h"
+#include "app/InclusionRecord.h"
+#include "calc/InclusionRecordKeys.h"
+#include "calc/support/TestFluids.h"
+#include "numeric/Units.h"
+#include "platform/FileChooser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <functional>
+
+namespace quorvel::snapshot {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+namespace {
+
+// A new document with its window shown. A list document is filled before (`fill`), as when
+// it is opened from a file: its window shows the list it finds. A plot document is filled
+// after, on its plot.
+template <class Kind>
+Kind* shownDocument(CCQuorvelDocumentController& controller, const QString& type,
+                    const std::function<void(Kind&)>& fill = nullptr)
+{
+    std::unique_ptr<Document> made = controller.makeUntitledDocumentOfType(type);
+    auto* document = dynamic_cast<Kind*>(made.get());
+    if (!document)
+        return nullptr;
+    if (fill)
+        fill(*document);
+    controller.addDocument(std::move(made));
+    document->makeWindowControllers();
+    document->showWindows();
+    settle();
+    return document;
+}
+
+template <class Kind>
+Kind* savedAs(Kind* document, PresetFileChooser& chooser, const QString& path)
+{
+    if (!document)
+        return nullptr;
+    chooser.queuePath(path);
+    return document->saveDocumentAs() ? document : nullptr;
+}
+
+void addPhaseDiagrams(CPhaseDiagDocument& document)
+{
+    FluidRecord alphaBeta = alphaBetaRecord(0.5, 0.2);
+    alphaBeta.setValue("inclusion", Dictionary{{"name", "FI-1"}});
+    document.calculateImmiscibilityLoop(alphaBeta);
+    document.calculateImmiscibilityLoop(alphaBetaRecord(0.7, 0.1, 0.02, 0.01, 0));
+    FluidRecord oil = test::fluidRecord(code_number(FluidType::componentList), test::nineComponentOil());
+    oil.setValue("name", "Oil 9");
+    document.calculateImmiscibilityLoop(oil);
+
+    struct Isochore {
+        std::size_t diagram;
+        const char* inclusion;
+        double Th;
+        Homogenisation homog;
+        double trappingT;  // degrees Celsius, 0 for no trapping line
+    };
+    const Isochore isochores[] = {
+        {0, "FI-1", 100, Homogenisation::toLiquid, 150}, {0, "FI-2", 90, Homogenisation::toLiquid, 0},
+        {0, "FI-3", 120, Homogenisation::toVapour, 0},   {1, "FI-4", 230, Homogenisation::toLiquid, 280},
+        {1, "FI-5", 250, Homogenisation::toVapour, 0},   {2, "FI-6", 120, Homogenisation::toLiquid, 200},
+    };
+    for (const Isochore& isochore : isochores) {
+        if (isochore.diagram >= document.phaseDiagrams().size())
+            continue;
+        IsochorPtr onePhase;
+        document.calculateIsochor(document.phaseDiagrams()[isochore.diagram], Dictionary{{"name", isochore.inclusion}},
+                                  isochore.Th, isochore.homog, &onePhase, 0);
+        if (onePhase && isochore.trappingT > 0)
+            document.addTrappingLineTo(onePhase, isochore.trappingT);
+    }
+}
+
+// Turns of the calculation panel's loop until the curve ends.
+void runCurve(CAlphaBetaPlotDocument& document)
+{
+    constexpr int kMaximumTurns = 2000;
+    for (int turn = 0; turn < kMaximumTurns; ++turn) {
+        double alpha = 0, beta = 0;
+        const AlphaBetaTurn code = document.calculateAlphaBetaPoint(&alpha, &beta);
+        if (code == AlphaBetaTurn::done || code == AlphaBetaTurn::firstPointFailed)
+            break;
+    }
+}
+
+void addAlphaBetaCurves(CAlphaBetaPlotDocument& document)
+{
+    const double zero = units::kKelvinOffset;
+    document.prepareCalculation(100 + zero, 20 + zero, 0.10, 0, 0, 0, Homogenisation::toLiquid, "FI-1", std::nullopt);
+    runCurve(document);
+    document.prepareCalculation(140 + zero, 20 + zero, 0.15, 0.02, 0, 0, Homogenisation::toLiquid, "FI-2", std::nullopt);
+    runCurve(document);
+    if (!document.alphaBetaCurves().isEmpty())
+        document.setAlphaBetaMarker(0.6, 0.2, 0, 0, 0, 0, document.alphaBetaCurves().at(0).toDictionary());
+    document.setAlphaBetaMarker(0.8, 0.3, 2, 1, 0, 0, std::nullopt);
+    document.setShowLabels(true);
+}
+
+void addFluids(CFluidModelDataDocument& document)
+{
+    document.generateFluidFromAlphaBetaModel(0.5, 0.2, 0, 0, 0);
+    document.generateFluidFromAlphaBetaModel(0.7, 0.1, 0.02, 0.01, 0);
+    FluidRecord oil = test::fluidRecord(code_number(FluidType::componentList), test::nineComponentOil());
+    oil.setValue("name", "Oil 9");
+    document.fluids().append(oil);
+}
+
+Dictionary inclusion(const char* name, double Th, const QString& homog, double Fv, double CO2)
+{
+    Dictionary record = newInclusionRecord();
+    record.setValue(inclusionkey::name, name);
+    record.setValue(inclusionkey::Th, Th);
+    record.setValue(inclusionkey::homog, homog);
+    record.setValue(inclusionkey::Fv, Fv);
+    record.setValue(inclusionkey::Tv, 20.0);
+    record.setValue(inclusionkey::CO2, CO2);
+    record.setValue(inclusionkey::comment, QString::fromUtf8("Quartz, zone \u00e9"));
+    return record;
+}
+
+void addInclusions(CInclusionDataDocument& document)
+{
+    Dictionary first = inclusion("FI-1", 100, homogvalue::liquid, 10, 0);
+    first.arrayValue(inclusionkey::volumes).append(newVolumePoint(-5.5, 12.25, VolumeCode::User));
+    first.arrayValue(inclusionkey::volumes).append(newVolumePoint(60, 6.5, VolumeCode::User));
+    document.getInclusions().append(first);
+    document.getInclusions().append(inclusion("FI-2", 140, homogvalue::liquid, 15, 2));
+    document.getInclusions().append(inclusion("FI-3", 250, homogvalue::gas, 60, 0));
+}
+
+}  // namespace
+
+SnapshotDocuments saveDocuments(CCQuorvelDocumentController& controller, PresetFileChooser& chooser,
+                                const QString& folder)
+{
+    const QDir dir(folder);
+    SnapshotDocuments made;
+    if (auto* document = shownDocument<CPhaseDiagDocument>(controller, DocumentTypes::PhaseDiagram)) {
+        addPhaseDiagrams(*document);
+        made.phaseDiagram = savedAs(document, chooser, dir.filePath("phase_diagram.ptd"));
+    }
+    if (auto* document = shownDocument<CAlphaBetaPlotDocument>(controller, DocumentTypes::AlphaBetaPlot)) {
+        addAlphaBetaCurves(*document);
+        made.alphaBeta = savedAs(document, chooser, dir.filePath("alpha_beta.abp"));
+    }
+    made.fluidModel = savedAs(shownDocument<CFluidModelDataDocument>(controller, DocumentTypes::FluidModel, addFluids),
+                              chooser, dir.filePath("fluid_model.flu"));
+    made.inclusions = savedAs(
+        shownDocument<CInclusionDataDocument>(controller, DocumentTypes::InclusionData, addInclusions), chooser,
+        dir.filePath("inclusions.inc"));
+    settle();
+    return made;
+}
+
+}  // namespace quorvel::snapshot

@@ -1,0 +1,222 @@
+#include "EngineGrid.h"
+
+#include "EnvelopeLines.h"
+#include "Fluids.h"
+#include "SnapshotText.h"
+
+#include "calc/CAlphaBetaModelInterface.h"
+#include "calc/CPhaseDiagram.h"
+#include "numeric/Units.h"
+
+#include <memory>
+#include <variant>
+
+namespace quorvel::snapshot {
+namespace {
+
+constexpr double kTemperatures[] = {20, 80, 150, 250};     // degrees Celsius
+constexpr double kPressures[] = {1.01325, 30, 120, 300};   // bar
+
+double kelvin(double celsius) { return celsius + units::kKelvinOffset; }
+
+// Each calculation group starts on an interface of its own, so that no result depends on
+// what an earlier calculation left in the engine.
+std::unique_ptr<CalculationInterface> loaded(const SnapshotFluid& fluid)
+{
+    auto ci = std::make_unique<CalculationInterface>(fluid.type, fluid.eos);
+    ci->setThermodynamicModel(fluid.record);
+    return ci;
+}
+
+void writeStockTank(SnapshotText& out, const SnapshotFluid& fluid)
+{
+    const std::string label = fluid.name + " stocktank";
+    auto ci = loaded(fluid);
+    out.code(label + " separated", ci->calculateGOR());
+    out.numbers(label + " GOR", {ci->getGOR().begin(), ci->getGOR().end()});
+    out.numbers(label + " API", {ci->getAPI().begin(), ci->getAPI().end()});
+    out.number(label + " CH4", ci->getCH4());
+    out.number(label + " C7plus", ci->getStockTankC7plus());
+    out.number(label + " mwC7plus", ci->getMwC7plus());
+    out.number(label + " SGC7plus", ci->getSGC7plus());
+    out.text(label + " translationNote", ci->translationNote());
+    if (!ci->lastStockTank())
+        return;
+    const Oil::StockTank& t = *ci->lastStockTank();
+    out.code(label + " failure", t.failure);
+    out.code(label + " state", t.state);
+    out.numbers(label + " GOR_SK_range", {t.gor_standing_katz_range.begin(), t.gor_standing_katz_range.end()});
+    out.numbers(label + " API_SK_range", {t.api_standing_katz_range.begin(), t.api_standing_katz_range.end()});
+    out.numbers(label + " GOR_AK_range", {t.gor_alani_kennedy_range.begin(), t.gor_alani_kennedy_range.end()});
+    out.numbers(label + " API_AK_range", {t.api_alani_kennedy_range.begin(), t.api_alani_kennedy_range.end()});
+    out.numbers(label + " x", t.liquid_composition);
+    out.numbers(label + " y", t.vapour_composition);
+    out.number(label + " bulkMw", t.bulk_molar_weight);
+    out.number(label + " liquidMw", t.liquid_molar_weight);
+    out.number(label + " liquidMolarVolume", t.liquid_molar_volume);
+    out.number(label + " liquidDensity", t.liquid_density);
+    out.number(label + " translatedLiquidDensity", t.translated_liquid_density);
+    out.number(label + " liquidDensitySK", t.liquid_density_standing_katz);
+    out.number(label + " liquidDensityAK", t.liquid_density_alani_kennedy);
+    out.number(label + " gasVolumeFraction", t.volumetric_gas_fraction);
+    out.number(label + " gasVolumeFractionSK", t.volumetric_gas_fraction_standing_katz);
+    out.number(label + " gasVolumeFractionAK", t.volumetric_gas_fraction_alani_kennedy);
+    out.number(label + " liquidC7plus", t.liquid_c7plus_fraction);
+    out.number(label + " liquidMwC7plus", t.liquid_c7plus_molar_weight);
+    out.number(label + " liquidSGC7plus", t.liquid_c7plus_specific_gravity);
+    out.number(label + " dorvaneVolume", t.dorvane_translation_volume);
+    out.code(label + " dorvaneOutcome", t.dorvane_translation_outcome);
+}
+
+void writeSaturation(SnapshotText& out, const SnapshotFluid& fluid, double T)
+{
+    const std::string label = fluid.name + " " + at("T", T);
+    out.number(label + " bubblePressure", loaded(fluid)->calculateSaturation(T, SaturationKind::bubblePoint));
+    out.number(label + " dewPressure", loaded(fluid)->calculateSaturation(T, SaturationKind::dewPoint));
+}
+
+// The flash through the calculation interface: outcome, phase volumes, densities and compositions.
+void writeInterfaceFlash(SnapshotText& out, const std::string& label, const SnapshotFluid& fluid, double T, double P)
+{
+    auto ci = loaded(fluid);
+    const FlashOutcome outcome = ci->calculateFlash(kelvin(T), P, std::nullopt, std::nullopt);
+    out.code(label + " flash", outcome);
+    if (outcome != FlashOutcome::twoPhases)
+        return;
+    out.number(label + " liquidVolume", ci->getLiquidVolume());
+    out.number(label + " liquidDensity", ci->getLiquidDensity());
+    out.number(label + " vapourVolume", ci->getVapourVolume());
+    out.number(label + " vapourDensity", ci->getVapourDensity());
+    out.number(label + " bubbleVolumeFraction", ci->getBubbleVolumeFraction());
+    std::vector<double> x, y;
+    for (int i = 0; i < ci->getNumberOfComponents(); ++i) {
+        x.push_back(ci->getLiquidComposition(i));
+        y.push_back(ci->getVapourComposition(i));
+    }
+    out.numbers(label + " x", x);
+    out.numbers(label + " y", y);
+    FluidRecord liquid;
+    out.code(label + " recoveredLiquid", ci->recuperateFlashedFluid(liquid, phase_kind::liquid));
+}
+
+// The engine's flash as a value, with the formation volume factors of its phases.
+void writeEngineFlash(SnapshotText& out, const std::string& label, const SnapshotFluid& fluid, double T, double P)
+{
+    auto ci = loaded(fluid);
+    Oil& oil = *ci->engine();
+    const Oil::FlashResult flash = oil.flash(kelvin(T), P);
+    out.code(label + " engineFlash", flash.failure);
+    if (!flash.twoPhases())
+        return;
+    out.number(label + " molarGasFraction", flash.molar_gas_fraction);
+    out.number(label + " massGasFraction", flash.mass_gas_fraction);
+    out.numbers(label + " volumetricGasFraction",
+                {flash.volumetric_gas_fraction.begin(), flash.volumetric_gas_fraction.end()});
+    out.number(label + " gasZ", flash.gas_compressibility_factor);
+    const Oil::FormationVolumeFactors factors = oil.formationVolumeFactors();
+    out.number(label + " Bo", factors.Bo);
+    out.number(label + " Bg", factors.Bg);
+}
+
+void writeBulkDensities(SnapshotText& out, const std::string& label, const SnapshotFluid& fluid, double T, double P)
+{
+    for (const auto& [name, model] : {std::pair{"liquidModel", PhaseModel::liquid}, {"vapourModel", PhaseModel::vapour}}) {
+        auto ci = loaded(fluid);
+        const std::string bulk = label + " bulk " + name;
+        out.code(bulk + " found", ci->calculateBulkDensity(kelvin(T), P, model));
+        out.number(bulk + " density", ci->engine()->bulkDensity());
+        out.number(bulk + " densitySK", ci->engine()->bulkDensityStandingKatz());
+        out.number(bulk + " densityAK", ci->engine()->bulkDensityAlaniKennedy());
+    }
+}
+
+void writeEnvelope(SnapshotText& out, const SnapshotFluid& fluid)
+{
+    auto ci = loaded(fluid);
+    PhaseDiagramPtr diagram;
+    const EnvelopeTrace trace = ci->calculateImmiscibilityLoop(fluid.record, &diagram);
+    writeEnvelopeLines(out, fluid.name + " envelope", trace, diagram);
+}
+
+void writeFluid(SnapshotText& out, const SnapshotFluid& fluid)
+{
+    out.section(fluid.name);
+    auto ci = loaded(fluid);
+    out.code(fluid.name + " loaded", ci->isLoaded());
+    if (!ci->isLoaded())
+        return;
+    std::vector<double> feed;
+    for (int i = 0; i < ci->getNumberOfComponents(); ++i)
+        feed.push_back(ci->getIsoplethComposition(i));
+    out.numbers(fluid.name + " feed", feed);
+    out.number(fluid.name + " C7plus", ci->getC7plus());
+    writeStockTank(out, fluid);
+    for (const double T : kTemperatures) {
+        writeSaturation(out, fluid, T);
+        for (const double P : kPressures) {
+            const std::string label = fluid.name + " " + at("T", T) + " " + at("P", P);
+            writeInterfaceFlash(out, label, fluid, T, P);
+            writeEngineFlash(out, label, fluid, T, P);
+            writeBulkDensities(out, label, fluid, T, P);
+        }
+    }
+    writeEnvelope(out, fluid);
+}
+
+// An inclusion of the alpha-beta curves: Th and Tv in degrees Celsius, Fv and gases in percent.
+struct CurveInclusion {
+    const char* name;
+    double Th, Tv, Fv, CO2;
+    Homogenisation homog;
+};
+
+constexpr CurveInclusion kCurveInclusions[] = {
+    {"liquid_Th100_Fv10", 100, 20, 10, 0, Homogenisation::toLiquid},
+    {"liquid_Th140_Fv15_CO2", 140, 20, 15, 2, Homogenisation::toLiquid},
+    {"vapour_Th250_Fv60", 250, 20, 60, 0, Homogenisation::toVapour},
+};
+
+constexpr int kMaximumCurveSteps = 2000;
+
+void writeAlphaBetaCurve(SnapshotText& out, const CurveInclusion& inclusion)
+{
+    const std::string label = std::string("curve ") + inclusion.name;
+    CAlphaBetaModelInterface model;
+    model.setInputParameters(inclusion.Th, inclusion.Tv, inclusion.Fv, inclusion.CO2, 0, 0, inclusion.homog);
+    double alpha = 0, beta = 0, P = 0;
+    const equilibrium_failure first = model.firstAlphaBeta(&alpha, &beta, &P);
+    out.code(label + " first", first);
+    if (first != equilibrium_failure::none)
+        return;
+    int point = 0;
+    const auto writePoint = [&] {
+        const std::string at = label + " point" + std::to_string(point++);
+        out.numbers(at, {alpha, beta, P});
+    };
+    writePoint();
+    for (int step = 0; step < kMaximumCurveSteps; ++step) {
+        const AlphaBetaStep next = model.nextAlphaBeta(&alpha, &beta, &P);
+        if (next == AlphaBetaStep::curveEnd)
+            break;
+        if (next == AlphaBetaStep::pointFound)
+            writePoint();
+    }
+    out.code(label + " lastFailure", model.getErrorMessageIndex());
+}
+
+}  // namespace
+
+bool writeEngineGrid(const QString& path)
+{
+    SnapshotText out(path);
+    if (!out.isOpen())
+        return false;
+    for (const SnapshotFluid& fluid : snapshotFluids())
+        writeFluid(out, fluid);
+    out.section("alpha-beta curves");
+    for (const CurveInclusion& inclusion : kCurveInclusions)
+        writeAlphaBetaCurve(out, inclusion);
+    return true;
+}
+
+}  // namespace quorvel::snapshot

@@ -1,0 +1,99 @@
+#include "NearCritical.h"
+
+#include "EnvelopeLines.h"
+#include "Fluids.h"
+#include "SnapshotText.h"
+
+#include "numeric/Units.h"
+
+#include <map>
+#include <optional>
+
+namespace quorvel::snapshot {
+namespace {
+
+struct Inclusion {
+    double alpha, beta, Th;
+    Homogenisation homog;
+};
+
+// The fluid whose critical point lies near 100 degrees Celsius, and its scan.
+constexpr double kCriticalAlpha = 0.5, kCriticalBeta = 0.2;
+constexpr double kScanFrom = 85, kScanTo = 112;  // degrees Celsius
+
+constexpr Inclusion kOrdinary[] = {
+    {0.5, 0.2, 60, Homogenisation::toLiquid},  {0.5, 0.2, 120, Homogenisation::toVapour},
+    {0.7, 0.1, 230, Homogenisation::toLiquid}, {0.7, 0.1, 250, Homogenisation::toVapour},
+    {0.9, 0.4, 370, Homogenisation::toLiquid}, {0.9, 0.4, 385, Homogenisation::toVapour},
+};
+
+// Trapping pressures are read this far above Th on the one-phase isochore (K).
+constexpr double kTrappingOffsets[] = {20, 50};
+
+class Tables {
+public:
+    explicit Tables(SnapshotText& out) : mOut(out) {}
+
+    void writeIsochores(const Inclusion& inclusion)
+    {
+        const PhaseDiagramPtr& diagram = envelopeOf(inclusion.alpha, inclusion.beta);
+        const std::string label = fluidLabel(inclusion.alpha, inclusion.beta) + " " + at("Th", inclusion.Th)
+                                  + (inclusion.homog == Homogenisation::toLiquid ? " liquid" : " vapour");
+        if (!diagram)
+            return;
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        const isochor_result result =
+            ci.calculateIsochors(diagram, nullptr, inclusion.Th, 0, inclusion.homog, &monophasic, &biphasic);
+        mOut.code(label + " result", result);
+        if (!monophasic || !biphasic)
+            return;
+        writeIsochoreLines(mOut, label + " twoPhase", *biphasic);
+        writeIsochoreLines(mOut, label + " onePhase", *monophasic);
+        for (const double offset : kTrappingOffsets)
+            mOut.number(label + " trapping " + at("dT", offset),
+                        monophasic->calculateTrappingPressure(inclusion.Th + offset + units::kKelvinOffset));
+        // Each inclusion is traced on the bare envelope.
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
+    }
+
+private:
+    static std::string fluidLabel(double alpha, double beta) { return at("alpha", alpha) + " " + at("beta", beta); }
+
+    // Each fluid's envelope, traced and written once.
+    const PhaseDiagramPtr& envelopeOf(double alpha, double beta)
+    {
+        const auto key = std::pair{alpha, beta};
+        if (const auto found = mEnvelopes.find(key); found != mEnvelopes.end())
+            return found->second;
+        PhaseDiagramPtr& diagram = mEnvelopes[key];
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        const EnvelopeTrace trace = ci.calculateImmiscibilityLoop(alphaBetaRecord(alpha, beta), &diagram);
+        writeEnvelopeLines(mOut, fluidLabel(alpha, beta) + " envelope", trace, diagram);
+        return diagram;
+    }
+
+    SnapshotText& mOut;
+    std::map<std::pair<double, double>, PhaseDiagramPtr> mEnvelopes;
+};
+
+}  // namespace
+
+bool writeNearCriticalTable(const QString& path)
+{
+    SnapshotText out(path);
+    if (!out.isOpen())
+        return false;
+    Tables tables(out);
+    out.section("near the critical point");
+    for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour})
+        for (double Th = kScanFrom; Th <= kScanTo; Th += 1)
+            tables.writeIsochores({kCriticalAlpha, kCriticalBeta, Th, homog});
+    out.section("ordinary inclusions");
+    for (const Inclusion& inclusion : kOrdinary)
+        tables.writeIsochores(inclusion);
+    return true;
+}
+
+}  // namespace quorvel::snapshot
