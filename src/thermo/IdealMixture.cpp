@@ -74,8 +74,8 @@ double IdealMixture::split_at(double f)
         const double K = k_value[i];
         const double x = feed_composition[i] / (1 - f + K * f);
         const double y = K * x;
-        liquid_composition[i] = x;
-        vapour_composition[i] = y;
+        current.liquid_composition[i] = x;
+        current.vapour_composition[i] = y;
         sum += x - y;
     }
     return sum;
@@ -126,9 +126,9 @@ void IdealMixture::calculate_with_fixed_P_and_T()
         if (!solver.good())
             failure_code = equilibrium_failure::solve_failed;
     }
-    vapour_moles = total_feed_moles * root;
-    liquid_moles = total_feed_moles - vapour_moles;
-    molar_vaporization_ratio = vapour_moles / total_feed_moles;
+    current.vapour_moles = total_feed_moles * root;
+    current.liquid_moles = total_feed_moles - current.vapour_moles;
+    molar_vaporization_ratio = current.vapour_moles / total_feed_moles;
 }
 
 double IdealMixture::search_between(EquationFunction equation, double epsilon, double low, double high)
@@ -165,7 +165,7 @@ void IdealMixture::calculate_with_fixed_T_and_Fv()
         if (p > high)
             high = p;
     }
-    current_pressure = search_between(static_cast<EquationFunction>(&IdealMixture::equation2), 1e-6, low, high);
+    current.pressure = search_between(static_cast<EquationFunction>(&IdealMixture::equation2), 1e-6, low, high);
 }
 
 void IdealMixture::calculate_with_fixed_P_and_Fv()
@@ -183,7 +183,7 @@ void IdealMixture::calculate_with_fixed_P_and_Fv()
         if (t > high)
             high = t;
     }
-    current_temperature = search_between(static_cast<EquationFunction>(&IdealMixture::equation3), 1e-3, low, high);
+    current.temperature = search_between(static_cast<EquationFunction>(&IdealMixture::equation3), 1e-3, low, high);
 }
 
 void IdealMixture::calculateVLE()

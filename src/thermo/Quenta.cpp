@@ -241,12 +241,12 @@ void Quenta::initialize()
     searchMostVolatileComponent();
 
     const int n = component_count;
-    initial_variables[0] = current_temperature;
-    initial_variables[1] = current_pressure;
-    initial_variables[2] = liquid_moles;
-    initial_variables[3] = vapour_moles;
-    std::copy_n(liquid_composition.begin(), n, initial_variables.begin() + 4);
-    std::copy_n(vapour_composition.begin(), n, initial_variables.begin() + 4 + n);
+    initial_variables[0] = current.temperature;
+    initial_variables[1] = current.pressure;
+    initial_variables[2] = current.liquid_moles;
+    initial_variables[3] = current.vapour_moles;
+    std::copy_n(current.liquid_composition.begin(), n, initial_variables.begin() + 4);
+    std::copy_n(current.vapour_composition.begin(), n, initial_variables.begin() + 4 + n);
     newton.set_initial_values(initial_variables);
 
     maximum_steps[0] = maximum_temperature_step;
@@ -310,12 +310,12 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 {
     failed = false;
     const int n = component_count;
-    current_temperature = U[0];
-    current_pressure = U[1];
-    liquid_moles = U[2];
-    vapour_moles = U[3];
-    std::copy_n(U.begin() + 4, n, liquid_composition.begin());
-    std::copy_n(U.begin() + 4 + n, n, vapour_composition.begin());
+    current.temperature = U[0];
+    current.pressure = U[1];
+    current.liquid_moles = U[2];
+    current.vapour_moles = U[3];
+    std::copy_n(U.begin() + 4, n, current.liquid_composition.begin());
+    std::copy_n(U.begin() + 4 + n, n, current.vapour_composition.begin());
 
     if (the_calculated_vector_is_not_good()) {
         failed = true;
@@ -328,24 +328,24 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 
     const double vL = liquid->molarVolume();
     const double vV = vapour->molarVolume();
-    current_volume = liquid_moles * vL + vapour_moles * vV;
-    volumetric_vaporization_ratio = vapour_moles * vV / current_volume;
+    current_volume = current.liquid_moles * vL + current.vapour_moles * vV;
+    volumetric_vaporization_ratio = current.vapour_moles * vV / current_volume;
 
     double difference_sum = 0;
     for (int i = 0; i < n; ++i) {
-        const double x = liquid_composition[i];
-        const double y = vapour_composition[i];
-        G[i] = liquid_moles * x + vapour_moles * y - feed_moles[i];
+        const double x = current.liquid_composition[i];
+        const double y = current.vapour_composition[i];
+        G[i] = current.liquid_moles * x + current.vapour_moles * y - feed_moles[i];
         G[n + i] = vapour->fugacities()[i] - liquid->fugacities()[i];
         difference_sum += x - y;
     }
     G[2 * n] = difference_sum;
-    G[2 * n + 1] = vapour_moles + liquid_moles - total_feed_moles;
+    G[2 * n + 1] = current.vapour_moles + current.liquid_moles - total_feed_moles;
 
     const std::array<double, 5> residuals = {
-        current_temperature - specified_temperature,
-        current_pressure - specified_pressure,
-        vapour_moles - specified_vapour_moles,
+        current.temperature - specified_temperature,
+        current.pressure - specified_pressure,
+        current.vapour_moles - specified_vapour_moles,
         (current_volume - specified_volume) * total_feed_moles,
         volumetric_vaporization_ratio - specified_volumetric_ratio,
     };
@@ -414,8 +414,8 @@ void Quenta::write_specification_row(Matrix& J, int row, const std::array<double
 void Quenta::write_molar_volume_row(Matrix& J, int row)
 {
     const int n = component_count;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     J[row][0] = nV * vapour->dvDt() + nL * liquid->dvDt();
     J[row][1] = nV * vapour->dvDp() + nL * liquid->dvDp();
     J[row][2] = liquid->molarVolume();
@@ -430,8 +430,8 @@ void Quenta::write_molar_volume_row(Matrix& J, int row)
 void Quenta::write_volumetric_fraction_row(Matrix& J, int row)
 {
     const int n = component_count;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     const double vL = liquid->molarVolume();
     const double vV = vapour->molarVolume();
     const double W = nV * vV + nL * vL;
@@ -451,18 +451,18 @@ void Quenta::write_volumetric_fraction_row(Matrix& J, int row)
 bool Quenta::the_calculated_vector_is_not_good()
 {
     const int n = component_count;
-    const bool finite = std::isfinite(current_temperature) && std::isfinite(current_pressure)
-                        && std::isfinite(liquid_moles) && std::isfinite(vapour_moles)
-                        && std::all_of(liquid_composition.begin(), liquid_composition.end(),
+    const bool finite = std::isfinite(current.temperature) && std::isfinite(current.pressure)
+                        && std::isfinite(current.liquid_moles) && std::isfinite(current.vapour_moles)
+                        && std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(),
                                        [](double v) { return std::isfinite(v); })
-                        && std::all_of(vapour_composition.begin(), vapour_composition.end(),
+                        && std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(),
                                        [](double v) { return std::isfinite(v); });
     if (!finite)
         return true;
 
     for (int i = 0; i < n; ++i) {
-        double& x = liquid_composition[i];
-        double& y = vapour_composition[i];
+        double& x = current.liquid_composition[i];
+        double& y = current.vapour_composition[i];
         if (inside_fraction_band(x) && inside_fraction_band(y))
             continue;
         if (far_outside(x) || far_outside(y))
@@ -471,9 +471,9 @@ bool Quenta::the_calculated_vector_is_not_good()
         y = clamped_fraction(y);
     }
 
-    if (current_temperature <= 0 || current_pressure <= 0)
+    if (current.temperature <= 0 || current.pressure <= 0)
         return true;
-    if (amount_out_of_range(vapour_moles) || amount_out_of_range(liquid_moles))
+    if (amount_out_of_range(current.vapour_moles) || amount_out_of_range(current.liquid_moles))
         return true;
 
     // A model put in another role (set_the_phase_as) gets its role back; the iterate is retried.
@@ -491,14 +491,14 @@ bool Quenta::the_calculated_vector_is_not_good()
     if (is_it_the_trivial_solution())
         return true;
     // The vapour must be at least as rich in the most volatile component as the liquid.
-    return liquid_composition[most_volatile_component] > vapour_composition[most_volatile_component];
+    return current.liquid_composition[most_volatile_component] > current.vapour_composition[most_volatile_component];
 }
 
 bool Quenta::is_it_the_trivial_solution() const
 {
     double distance = 0;
     for (int i = 0; i < component_count; ++i)
-        distance += std::fabs(liquid_composition[i] - vapour_composition[i]);
+        distance += std::fabs(current.liquid_composition[i] - current.vapour_composition[i]);
     return distance < trivial_distance;
 }
 

@@ -75,8 +75,8 @@ void Quenta::extrapolate_compositions(double step)
 {
     const int n = component_count;
     for (int i = 0; i < n; ++i) {
-        estimated_liquid_composition[i] = saved_liquid_composition[i] + derivatives[4 + i] * step;
-        estimated_vapour_composition[i] = saved_vapour_composition[i] + derivatives[4 + n + i] * step;
+        estimated_liquid_composition[i] = saved.liquid_composition[i] + derivatives[4 + i] * step;
+        estimated_vapour_composition[i] = saved.vapour_composition[i] + derivatives[4 + n + i] * step;
     }
 }
 
@@ -126,9 +126,9 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                 stepP = path_slope * stepT > 0 ? dP : -dP;  // keep the direction of travel
             }
             const double step = f * stepP;
-            set_the_pressure((saved_pressure + step) / units::kPascalPerBar);
-            estimated_pressure = saved_pressure + step;
-            estimated_temperature = saved_temperature + derivatives[0] * step;
+            set_the_pressure((saved.pressure + step) / units::kPascalPerBar);
+            estimated_pressure = saved.pressure + step;
+            estimated_temperature = saved.temperature + derivatives[0] * step;
             extrapolate_compositions(step);
         } else {
             if (type_of_problem == problem_type::fixed_P_and_Fv) {
@@ -138,8 +138,8 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                 stepT = path_slope * stepP > 0 ? dT : -dT;
             }
             const double step = f * stepT;
-            set_the_temperature(saved_temperature + step);
-            estimated_pressure = saved_pressure + path_slope * step;
+            set_the_temperature(saved.temperature + step);
+            estimated_pressure = saved.pressure + path_slope * step;
             extrapolate_compositions(step);
         }
 
@@ -192,15 +192,15 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
             predictor = entry_predictor;
             step_counter = entry_counter;
             isochore_reversed = entry_reversed;
-            liquid_moles = saved_liquid_moles;
-            vapour_moles = saved_vapour_moles;
+            current.liquid_moles = saved.liquid_moles;
+            current.vapour_moles = saved.vapour_moles;
         }
         for (FluidPhase* phase : {liquid, vapour}) {
-            phase->temperature(saved_temperature);
-            phase->pressure(saved_pressure / units::kPascalPerBar);
+            phase->temperature(saved.temperature);
+            phase->pressure(saved.pressure / units::kPascalPerBar);
         }
-        liquid->composition(saved_liquid_composition);
-        vapour->composition(saved_vapour_composition);
+        liquid->composition(saved.liquid_composition);
+        vapour->composition(saved.vapour_composition);
         liquid->calculate_molar_volume();
         vapour->calculate_molar_volume();
 
@@ -230,7 +230,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
             // The phase that vanishes at the start must grow in the requested direction, else
             // that direction leaves the two-phase region at once: go the other way. The other
             // phase's amount may fall steeply near a critical point; it says nothing here.
-            const double vanishing_slope = vapour_moles < liquid_moles ? vapour_slope : liquid_slope;
+            const double vanishing_slope = current.vapour_moles < current.liquid_moles ? vapour_slope : liquid_slope;
             if (vanishing_slope * dT < 0) {
                 stepT = -dT;
                 stepP = -path_slope;
@@ -254,12 +254,12 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
                 stepP = path_slope * stepT > 0 ? pressure_step : -pressure_step;
             }
             const double step = f * stepP;
-            set_the_pressure((saved_pressure + step) / units::kPascalPerBar);
-            estimated_temperature = saved_temperature + derivatives[0] * step;
-            estimated_pressure = saved_pressure + step;
+            set_the_pressure((saved.pressure + step) / units::kPascalPerBar);
+            estimated_temperature = saved.temperature + derivatives[0] * step;
+            estimated_pressure = saved.pressure + step;
             extrapolate_compositions(step);
-            liquid_moles = saved_liquid_moles + derivatives[2] * step;
-            vapour_moles = saved_vapour_moles + derivatives[3] * step;
+            current.liquid_moles = saved.liquid_moles + derivatives[2] * step;
+            current.vapour_moles = saved.vapour_moles + derivatives[3] * step;
         } else {
             if (type_of_problem == problem_type::fixed_P_and_v) {
                 set_type_of_problem(problem_type::fixed_T_and_v);
@@ -268,16 +268,16 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
                 stepT = path_slope * stepP > 0 ? temperature_step : -temperature_step;
             }
             const double step = f * stepT;
-            set_the_temperature(saved_temperature + step);
-            estimated_temperature = saved_temperature + step;
-            estimated_pressure = saved_pressure + path_slope * step;
+            set_the_temperature(saved.temperature + step);
+            estimated_temperature = saved.temperature + step;
+            estimated_pressure = saved.pressure + path_slope * step;
             extrapolate_compositions(step);
-            liquid_moles = saved_liquid_moles + derivatives[2] * step;
-            vapour_moles = saved_vapour_moles + derivatives[3] * step;
+            current.liquid_moles = saved.liquid_moles + derivatives[2] * step;
+            current.vapour_moles = saved.vapour_moles + derivatives[3] * step;
         }
 
         const auto amount_outside = [](double amount) { return amount < -1e-5 || amount > 1.00001; };
-        if (estimated_pressure < 0 || amount_outside(liquid_moles) || amount_outside(vapour_moles)) {
+        if (estimated_pressure < 0 || amount_outside(current.liquid_moles) || amount_outside(current.vapour_moles)) {
             f /= 2;
             if (f < 1e-5)
                 return true;
