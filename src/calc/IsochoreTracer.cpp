@@ -294,7 +294,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
     const std::vector<double>& z = mIsopleth->xref();
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    const bool stable = stability.test(z, T, P, PhaseStability::wilson_k_values(*mCalculation.liquidModel(), T, P));
+    const bool stable = stability.test(z, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P));
     // The test leaves its trial compositions in both models: the isochore's fluid again.
     placePhase(*mOnePhase, z, T, mBulkVolume);
     return stable;

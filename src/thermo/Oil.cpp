@@ -154,8 +154,8 @@ void Oil::clearBulkResults()
 SolveResult Oil::solve(problem_type problem, double first, double second, Start start)
 {
     set_type_of_problem(problem);
-    specify(first_quantity(problem), first);
-    specify(second_quantity(problem), second);
+    specify(firstQuantity(problem), first);
+    specify(secondQuantity(problem), second);
     if (start == Start::new_curve)
         startNewCurve();
     set_initialization_flag(start == Start::from_ideal_mixture ? initialization::from_ideal_mixture
@@ -342,7 +342,7 @@ Oil::Stability Oil::judgeStability(double T, double P)
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilson_k_values(*liquidModel, T, pressure));
+                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure));
     return stable ? Stability::stable : Stability::unstable;
 }
 
@@ -359,9 +359,9 @@ void Oil::reportOnePhase(double T, double P)
 // point where the full equilibrium solve loses its way.
 bool Oil::flashFromStabilityTrial(double T, double P)
 {
-    stability->converge_trials();
-    const PhaseStability::Split split = stability->newton_split(
-        stability->lowest_gibbs_split(stability->two_phase_k_values()), kTrialSplitSteps, kTrialSplitTolerance);
+    stability->convergeTrials();
+    const PhaseStability::Split split = stability->newtonSplit(
+        stability->lowestGibbsSplit(stability->twoPhaseKValues()), kTrialSplitSteps, kTrialSplitTolerance);
     double distance = 0;
     for (short i = 0; split.found && i < component_count; ++i)
         distance += std::fabs(split.liquid[i] - split.vapour[i]);

@@ -19,13 +19,13 @@ constexpr double trivial_distance = 0.01;         // sum |x_i - y_i| of a trivia
 constexpr int first_composition_variable = 4;     // U = [T, P, nL, nV, x_0.., y_0..]
 
 // A mole fraction inside the band the iteration accepts as it stands.
-bool inside_fraction_band(double v)
+bool insideFractionBand(double v)
 {
     return v > -1e-5 && v < 1.00001;
 }
 
 // A mole fraction moved back into (0, 1) when an iterate overshoots slightly.
-double clamped_fraction(double v)
+double clampedFraction(double v)
 {
     if (v <= -1e-5)
         return 1e-10;
@@ -34,12 +34,12 @@ double clamped_fraction(double v)
     return v;
 }
 
-bool far_outside(double v)
+bool farOutside(double v)
 {
     return v < -1.5 || v > 1.5;
 }
 
-bool amount_out_of_range(double n)
+bool amountOutOfRange(double n)
 {
     return n < -1e-5 || n > 1.0001;
 }
@@ -73,15 +73,15 @@ void Quenta::number_of_components(short n)
     newton.set_epsilon(1e-8);
     newton.set_relaxation_limit(1e-3);
     newton.set_linear_solver(
-        [this](Matrix& J, std::span<double> b, std::span<double> x) { return solve_newton_step(J, b, x); });
-    newton.set_row_columns(sparse_rows_of_the_jacobian());
-    keep_compositions_within_bounds();
+        [this](Matrix& J, std::span<double> b, std::span<double> x) { return solveNewtonStep(J, b, x); });
+    newton.set_row_columns(sparseRowsOfTheJacobian());
+    keepCompositionsWithinBounds();
 }
 
 // The pattern fill_in_the_Jacobian_matrix writes: a material balance row holds nL, nV and
 // its component's two mole fractions, the sum of the fractions' row the fractions, and the
 // sum of the amounts' row the amounts; the fugacity and specification rows are dense.
-std::vector<std::vector<int>> Quenta::sparse_rows_of_the_jacobian() const
+std::vector<std::vector<int>> Quenta::sparseRowsOfTheJacobian() const
 {
     const int n = component_count;
     std::vector<std::vector<int>> rows(variable_count);
@@ -97,7 +97,7 @@ std::vector<std::vector<int>> Quenta::sparse_rows_of_the_jacobian() const
 // system. Each row sums three products over the components; several rows side by side keep
 // their sums apart, so the additions of one row need not wait on one another.
 template <int Rows>
-QUORVEL_INLINE_KERNEL void Quenta::reduce_rows(const Matrix& J, std::span<const double> b, int first)
+QUORVEL_INLINE_KERNEL void Quenta::reduceRows(const Matrix& J, std::span<const double> b, int first)
 {
     const int n = component_count;
     ReducedStep& r = reduced_step;
@@ -138,7 +138,7 @@ QUORVEL_INLINE_KERNEL void Quenta::reduce_rows(const Matrix& J, std::span<const 
 }
 
 QUORVEL_VECTOR_KERNEL
-LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, std::span<double> x)
+LinearSystemOutcome Quenta::solveNewtonStep(Matrix& J, std::span<double> b, std::span<double> x)
 {
     const int n = component_count;
     const int m = n + 4;  // T, P, nL, nV and one mole fraction per component
@@ -174,9 +174,9 @@ LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, st
     // mole fraction of each component.
     int k = 0;
     for (; k + 4 <= m; k += 4)
-        reduce_rows<4>(J, b, k);
+        reduceRows<4>(J, b, k);
     for (; k < m; ++k)
-        reduce_rows<1>(J, b, k);
+        reduceRows<1>(J, b, k);
     if (const LinearSystemOutcome outcome = solve_the_linear_system(r.matrix, r.rhs, r.solution, m);
         outcome != LinearSystemOutcome::solved)
         return outcome;
@@ -194,7 +194,7 @@ LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, st
 // bound. A heavy component's vapour fraction may be a few millionths at the solution and
 // far less at the start: an unbounded step easily overshoots it below -1e-5, where the
 // evaluation can only clamp it and the iteration stalls on a residual it no longer controls.
-void Quenta::keep_compositions_within_bounds()
+void Quenta::keepCompositionsWithinBounds()
 {
     const int end = first_composition_variable + 2 * component_count;
     for (int i = first_composition_variable; i < end; ++i)
@@ -206,8 +206,8 @@ void Quenta::set_type_of_problem(problem_type t)
     IdealMixture::set_type_of_problem(t);
     first_constraint.fill(0);
     second_constraint.fill(0);
-    const int first = code_number(first_quantity(t));
-    const int second = code_number(second_quantity(t));
+    const int first = code_number(firstQuantity(t));
+    const int second = code_number(secondQuantity(t));
     if (first >= 1 && first <= 5)
         first_constraint[first - 1] = 1;
     if (second >= 1 && second <= 5)
@@ -221,12 +221,12 @@ void Quenta::set_initialization_flag(initialization flag)
     predictor.prediction_failed = false;
 }
 
-void Quenta::take_start_values_from_estimates()
+void Quenta::takeStartValuesFromEstimates()
 {
-    take_specified_conditions();
-    if (fixes_vapour_fraction())
+    takeSpecifiedConditions();
+    if (fixesVapourFraction())
         vaporization_ratio(specified_vapour_moles);
-    take_estimated_state();
+    takeEstimatedState();
 }
 
 void Quenta::initialize()
@@ -235,7 +235,7 @@ void Quenta::initialize()
     if (initialization_flag == initialization::from_ideal_mixture)
         IdealMixture::calculateVLE();
     else if (initialization_flag == initialization::from_estimates)
-        take_start_values_from_estimates();
+        takeStartValuesFromEstimates();
     // any other flag continues from the current state
 
     searchMostVolatileComponent();
@@ -258,7 +258,7 @@ void Quenta::initialize()
 
 void Quenta::calculateVLE()
 {
-    if (predictor.prediction_failed || !has_phase_models() || component_count < 1) {
+    if (predictor.prediction_failed || !hasPhaseModels() || component_count < 1) {
         predictor.prediction_failed = false;
         failure_code = equilibrium_failure::solve_failed;
         return;
@@ -275,8 +275,8 @@ void Quenta::calculateVLE()
 bool Quenta::solveFromIdealMixture(problem_type type, double first, double second)
 {
     set_type_of_problem(type);
-    specify(first_quantity(type), first);
-    specify(second_quantity(type), second);
+    specify(firstQuantity(type), first);
+    specify(secondQuantity(type), second);
     set_initialization_flag(initialization::from_ideal_mixture);
     calculateVLE();
     return failure_code == equilibrium_failure::none;
@@ -363,8 +363,8 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 
     if (evaluation == Evaluation::with_jacobian) {
         fill_in_the_Jacobian_matrix(J);
-        write_specification_row(J, 2 * n + 2, first_constraint);
-        write_specification_row(J, 2 * n + 3, second_constraint);
+        writeSpecificationRow(J, 2 * n + 2, first_constraint);
+        writeSpecificationRow(J, 2 * n + 3, second_constraint);
     }
 }
 
@@ -398,20 +398,20 @@ void Quenta::fill_in_the_Jacobian_matrix(Matrix& J)
     J[2 * n + 1][3] = 1;
 }
 
-void Quenta::write_specification_row(Matrix& J, int row, const std::array<double, 5>& weights)
+void Quenta::writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights)
 {
     const auto weight = [&weights](Quantity q) { return weights[code_number(q) - 1]; };
     J[row][0] = weight(temperature_quantity);
     J[row][1] = weight(pressure_quantity);
     J[row][3] = weight(vapour_amount_quantity);
     if (weight(molar_volume_quantity) != 0)
-        write_molar_volume_row(J, row);
+        writeMolarVolumeRow(J, row);
     if (weight(volumetric_fraction_quantity) != 0)
-        write_volumetric_fraction_row(J, row);
+        writeVolumetricFractionRow(J, row);
 }
 
 // Derivatives of nL vL + nV vV.
-void Quenta::write_molar_volume_row(Matrix& J, int row)
+void Quenta::writeMolarVolumeRow(Matrix& J, int row)
 {
     const int n = component_count;
     const double nL = current.liquid_moles;
@@ -427,7 +427,7 @@ void Quenta::write_molar_volume_row(Matrix& J, int row)
 }
 
 // Derivatives of nV vV / (nV vV + nL vL).
-void Quenta::write_volumetric_fraction_row(Matrix& J, int row)
+void Quenta::writeVolumetricFractionRow(Matrix& J, int row)
 {
     const int n = component_count;
     const double nL = current.liquid_moles;
@@ -463,17 +463,17 @@ bool Quenta::the_calculated_vector_is_not_good()
     for (int i = 0; i < n; ++i) {
         double& x = current.liquid_composition[i];
         double& y = current.vapour_composition[i];
-        if (inside_fraction_band(x) && inside_fraction_band(y))
+        if (insideFractionBand(x) && insideFractionBand(y))
             continue;
-        if (far_outside(x) || far_outside(y))
+        if (farOutside(x) || farOutside(y))
             return true;
-        x = clamped_fraction(x);
-        y = clamped_fraction(y);
+        x = clampedFraction(x);
+        y = clampedFraction(y);
     }
 
     if (current.temperature <= 0 || current.pressure <= 0)
         return true;
-    if (amount_out_of_range(current.vapour_moles) || amount_out_of_range(current.liquid_moles))
+    if (amountOutOfRange(current.vapour_moles) || amountOutOfRange(current.liquid_moles))
         return true;
 
     // A model put in another role (set_the_phase_as) gets its role back; the iterate is retried.

@@ -14,7 +14,7 @@ constexpr double setter_volume_ratio = 100;
 
 }  // namespace
 
-double VLE::molar_fraction_of_volumetric(double fv, double volume_ratio)
+double VLE::molarFractionOfVolumetric(double fv, double volume_ratio)
 {
     return fv / ((1 - fv) * volume_ratio + fv);
 }
@@ -114,7 +114,7 @@ void VLE::number_of_components(short n)
 
 void VLE::add_component(short i, const char* name)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     // Without a name no data can be read: the component keeps no vapour-pressure
     // correlation, so every solve from ideal-mixture start values fails.
@@ -132,7 +132,7 @@ void VLE::add_component(short i, const char* name)
 
 void VLE::composition(short i, double z)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     feed_composition[i] = z;
     feed_moles[i] = total_feed_moles * z;
@@ -140,14 +140,14 @@ void VLE::composition(short i, double z)
 
 void VLE::xcomposition(short i, double x)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     current.liquid_composition[i] = estimated_liquid_composition[i] = saved.liquid_composition[i] = x;
 }
 
 void VLE::ycomposition(short i, double y)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     current.vapour_composition[i] = estimated_vapour_composition[i] = saved.vapour_composition[i] = y;
 }
@@ -187,7 +187,7 @@ void VLE::set_the_vaporization_ratio1(double fv)
 {
     specified_volumetric_ratio = fv;
     volumetric_vaporization_ratio = fv;
-    molar_vaporization_ratio = molar_fraction_of_volumetric(fv, setter_volume_ratio);
+    molar_vaporization_ratio = molarFractionOfVolumetric(fv, setter_volume_ratio);
     current.vapour_moles = total_feed_moles * molar_vaporization_ratio;
     current.liquid_moles = total_feed_moles * (1 - molar_vaporization_ratio);
 }
@@ -224,12 +224,12 @@ void VLE::vaporization_ratio(double f)
 void VLE::vaporization_ratio1(double fv)
 {
     volumetric_vaporization_ratio = fv;
-    vaporization_ratio(molar_fraction_of_volumetric(fv, setter_volume_ratio));
+    vaporization_ratio(molarFractionOfVolumetric(fv, setter_volume_ratio));
 }
 
 void VLE::apply_conditions()
 {
-    if (!has_phase_models())
+    if (!hasPhaseModels())
         return;
     for (FluidPhase* phase : {liquid, vapour}) {
         phase->temperature(current.temperature);
@@ -243,18 +243,18 @@ void VLE::apply_conditions()
     }
 }
 
-void VLE::take_specified_phase_amounts()
+void VLE::takeSpecifiedPhaseAmounts()
 {
     current.vapour_moles = specified_vapour_moles;
     specified_liquid_moles = total_feed_moles * (1 - specified_vapour_moles);
     current.liquid_moles = specified_liquid_moles;
-    if (!has_phase_models())
+    if (!hasPhaseModels())
         return;
     liquid->total_number_of_moles(current.liquid_moles);
     vapour->total_number_of_moles(current.vapour_moles);
 }
 
-bool VLE::take_specified_conditions()
+bool VLE::takeSpecifiedConditions()
 {
     switch (type_of_problem) {
     case problem_type::fixed_T_and_P:
@@ -283,14 +283,14 @@ bool VLE::take_specified_conditions()
     }
 }
 
-bool VLE::fixes_vapour_fraction() const
+bool VLE::fixesVapourFraction() const
 {
     using enum problem_type;
     return type_of_problem == fixed_T_and_Fv || type_of_problem == fixed_Fv_and_T
            || type_of_problem == fixed_P_and_Fv || type_of_problem == fixed_Fv_and_P;
 }
 
-void VLE::take_estimated_state()
+void VLE::takeEstimatedState()
 {
     current.temperature = estimated_temperature;
     current.pressure = estimated_pressure;
@@ -300,11 +300,11 @@ void VLE::take_estimated_state()
 
 void VLE::initialize()
 {
-    if (!take_specified_conditions())
+    if (!takeSpecifiedConditions())
         return;
-    if (fixes_vapour_fraction())
-        take_specified_phase_amounts();
-    take_estimated_state();
+    if (fixesVapourFraction())
+        takeSpecifiedPhaseAmounts();
+    takeEstimatedState();
 }
 
 void VLE::calculateVLE()
@@ -342,7 +342,7 @@ void VLE::restore()
 
 void VLE::describe()
 {
-    if (!has_phase_models())
+    if (!hasPhaseModels())
         return;
     apply_conditions();
     vapour->describe();

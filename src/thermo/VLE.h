@@ -67,11 +67,11 @@ enum class Quantity : short {
 
 // The quantity fixed by the first or the second specification of a problem type (none
 // names no quantity).
-[[nodiscard]] constexpr Quantity first_quantity(problem_type t)
+[[nodiscard]] constexpr Quantity firstQuantity(problem_type t)
 {
     return static_cast<Quantity>(static_cast<short>(t) / 10);
 }
-[[nodiscard]] constexpr Quantity second_quantity(problem_type t)
+[[nodiscard]] constexpr Quantity secondQuantity(problem_type t)
 {
     return static_cast<Quantity>(static_cast<short>(t) % 10);
 }
@@ -233,9 +233,9 @@ public:
     [[nodiscard]] short stepCounter() const { return step_counter; }
     // The next predictor step is the first of a new curve.
     void startNewCurve() { step_counter = 0; }
-    bool has_phase_models() const { return liquid && vapour; }
+    bool hasPhaseModels() const { return liquid && vapour; }
     // The per-component setters ignore an index outside 0 .. component_count - 1.
-    bool is_component(short i) const { return i >= 0 && i < component_count; }
+    bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
 protected:
     std::vector<std::string> component_name;
@@ -269,16 +269,16 @@ protected:
 
     // Molar vapour fraction of a volumetric one fv, the vapour molar volume taken as
     // volume_ratio times the liquid's (a start value only).
-    static double molar_fraction_of_volumetric(double fv, double volume_ratio);
+    static double molarFractionOfVolumetric(double fv, double volume_ratio);
     // The specified temperature or pressure (or both) as estimates, by type of problem;
     // false for a type that fixes neither.
-    bool take_specified_conditions();
+    bool takeSpecifiedConditions();
     // Types 13, 31, 23 and 32, where the molar vapour fraction is fixed.
-    bool fixes_vapour_fraction() const;
+    bool fixesVapourFraction() const;
     // Start values of the two phase amounts from the specified vapour amount.
-    void take_specified_phase_amounts();
+    void takeSpecifiedPhaseAmounts();
     // The estimated temperature, pressure and compositions become the current state.
-    void take_estimated_state();
+    void takeEstimatedState();
 };
 
 }  // namespace quorvel

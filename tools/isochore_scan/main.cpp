@@ -55,7 +55,7 @@ bool onePhaseAt(CalculationInterface& ci, const CIsochor& isochor, double T)
     if (!(P > 0))
         return false;
     PhaseStability stability(*ci.liquidModel(), *ci.vapourModel());
-    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilson_k_values(model, T + units::kKelvinOffset, P));
+    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilsonKValues(model, T + units::kKelvinOffset, P));
 }
 
 struct Count {
