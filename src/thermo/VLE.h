@@ -190,7 +190,6 @@ public:
     void setSpecifiedVolumetricRatio(double fv) { specified_volumetric_ratio = fv; }
 
     // The current state: the last solution, or the start of a solve from it.
-    [[nodiscard]] const EquilibriumState& currentState() const { return current; }
     [[nodiscard]] double currentTemperature() const { return current.temperature; }  // K
     [[nodiscard]] double currentPressure() const { return current.pressure; }        // Pa
     [[nodiscard]] double currentVolume() const { return current_volume; }            // m3/mol of feed
