@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
@@ -84,7 +85,7 @@ struct LoadedOil {
 void BM_OilFlashOfComponents(benchmark::State& state)
 {
     LoadedOil fluid(static_cast<int>(state.range(0)));
-    Oil& oil = *fluid.ci.engine();
+    Oil& oil = *engineOf(fluid.ci);
     for (auto _ : state) {
         oil.calculateFlash(373.15, 100);
         if (oil.failureCode() != equilibrium_failure::none) {
@@ -198,7 +199,7 @@ void BM_AlphaBetaCurve(benchmark::State& state)
             code = model.nextAlphaBeta(&alpha, &beta, &P);
             points += code == AlphaBetaStep::pointFound;
         }
-        walks = model.engine()->isochoreWalks();
+        walks = engineOf(model)->isochoreWalks();
         benchmark::DoNotOptimize(alpha);
     }
     state.counters["points"] = points;
@@ -431,7 +432,7 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
         y0.push_back(ci.getVapourComposition(i));
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
-            ci.engine()->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
+            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
         benchmark::DoNotOptimize(found.T);
     }
 }

@@ -301,7 +301,7 @@ void BM_OilStabilityTestNearBubbleCurve(benchmark::State& state)
     const double P = double(state.range(0)) * 1e5;
     const std::vector<double> z = fluid.oil.feedComposition();
     for (auto _ : state)
-        benchmark::DoNotOptimize(test.test(z, 300, P, quorvel::PhaseStability::wilson_k_values(liquid, 300, P)));
+        benchmark::DoNotOptimize(test.test(z, 300, P, quorvel::PhaseStability::wilsonKValues(liquid, 300, P)));
 }
 BENCHMARK(BM_OilStabilityTestNearBubbleCurve)->Arg(190)->Arg(210)->Unit(benchmark::kMicrosecond);
 

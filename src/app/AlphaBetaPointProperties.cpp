@@ -72,7 +72,6 @@ void appendComponentTable(CLogWindow* log, const Dictionary& point)
     model.calculateComposition(point.doubleValue(fluidkey::alpha), point.doubleValue(fluidkey::beta),
                                point.doubleValue(fluidkey::CO2) * kPercent, point.doubleValue(fluidkey::N2) * kPercent,
                                point.doubleValue(fluidkey::H2S) * kPercent);
-    const Oil1& engine = *model.engine();
     const int count = model.getNumberOfComponents();
     log->appendText(formatString("Number of components : %d\n", count).toUtf8().constData());
     log->appendText(formatString("\t%12s %12s %12s %12s  %12s %12s %12s %12s\n", "Component", "Mole %", "Mw (g/mol)",
@@ -82,8 +81,8 @@ void appendComponentTable(CLogWindow* log, const Dictionary& point)
     for (int i = 0; i < count; ++i)
         log->appendText(formatString("\t%12s %12.4f %12.2f %12.2f %12.2f %12.2f %12.2f %12.4f\n",
                                      model.getComponentName(i), model.getMoleFraction(i) * 100, model.getMw(i),
-                                     engine.specificGravity()[i], engine.criticalTemperature()[i] - units::kKelvinOffset,
-                                     engine.criticalPressure()[i] * units::kBarPerPascal, model.getVc(i) * units::kCm3PerCubicMetre,
+                                     model.getSG(i), model.getSaturationTc(i) - units::kKelvinOffset,
+                                     model.getSaturationPc(i) * units::kBarPerPascal, model.getVc(i) * units::kCm3PerCubicMetre,
                                      model.getOmega(i))
                             .toUtf8()
                             .constData());

@@ -176,17 +176,17 @@ GridWriteResult CAlphaBetaModelInterface::calculateGORAPIGrid(const QString& fol
     return writeGrid(folder, "grid.txt", "IGOR\nWAVES alpha beta GOR API CH4 C7plus\nBEGIN\n", kUnitRange,
                      kUnitRange, [this](double a, double b) {
                          oil->setDistributionParameters(a, b, 0, 0, 0);
-                         oil->calculateGOR(0);
-                         if (oil->failureCode() != equilibrium_failure::none)
+                         const Oil::StockTank tank = oil->stockTank();
+                         if (tank.failure != equilibrium_failure::none)
                              return QByteArray();
                          constexpr int kTranslatedEos = 3;
                          return IgorRow()
                              .fixed(a, 4)
                              .fixed(b, 4)
-                             .general(oil->gasOilRatios()[kTranslatedEos])
-                             .general(oil->apiGravities()[kTranslatedEos])
+                             .general(tank.gor[kTranslatedEos])
+                             .general(tank.api[kTranslatedEos])
                              .general(oil->getCH4())
-                             .general(oil->feedC7plusFraction())
+                             .general(tank.feed_c7plus_fraction)
                              .line();
                      });
 }

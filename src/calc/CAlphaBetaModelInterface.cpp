@@ -85,6 +85,9 @@ double CAlphaBetaModelInterface::getMw(int i) const { return entry(liquidPhase->
 double CAlphaBetaModelInterface::getVc(int i) const { return entry(liquidPhase->criticalVolume(), i); }
 double CAlphaBetaModelInterface::getCt0(int i) const { return entry(liquidPhase->shiftConstant(), i); }
 double CAlphaBetaModelInterface::getCt1(int i) const { return entry(liquidPhase->shiftSlope(), i); }
+double CAlphaBetaModelInterface::getSG(int i) const { return entry(oil->specificGravity(), i); }
+double CAlphaBetaModelInterface::getSaturationTc(int i) const { return entry(oil->criticalTemperature(), i); }
+double CAlphaBetaModelInterface::getSaturationPc(int i) const { return entry(oil->criticalPressure(), i); }
 
 bool CAlphaBetaModelInterface::calculateComposition(double a, double b, double co2, double n2, double h2s)
 {
@@ -96,24 +99,26 @@ bool CAlphaBetaModelInterface::calculateComposition(double a, double b, double c
     return oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
 }
 
-void CAlphaBetaModelInterface::calculateGOR(double unused) { oil->calculateGOR(unused); }
+Oil::StockTank CAlphaBetaModelInterface::calculateGOR() { return oil->stockTank(); }
+
 
 // ---- The alpha-beta curve -----------------------------------------------------------------
 
-bool CAlphaBetaModelInterface::solveAlpha()
+Oil1::AlphaSolution CAlphaBetaModelInterface::solveAlpha()
 {
-    oil->findAlpha(Th, Tfv, Fv, kAlphaTolerance, homog);
-    errorIndex = oil->failureCode();
-    return errorIndex == equilibrium_failure::none;
+    const Oil1::AlphaSolution solved = oil->solveAlpha(Th, Tfv, Fv, kAlphaTolerance, homog);
+    errorIndex = solved.failure;
+    return solved;
 }
 
-void CAlphaBetaModelInterface::acceptPoint(double* alphaOut, double* betaOut, double* P)
+void CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved, double* alphaOut, double* betaOut,
+                                           double* P)
 {
-    alpha = lastAlpha = oil->getAlpha();
+    alpha = lastAlpha = solved.alpha;
     beta = lastBeta = oil->getBeta();
     *alphaOut = alpha;
     *betaOut = beta;
-    *P = oil->homogenizationPressure() * kBarPerPascal;
+    *P = solved.homogenization_pressure * kBarPerPascal;
 }
 
 QString CAlphaBetaModelInterface::inputRefusal() const
@@ -139,8 +144,8 @@ equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, d
     oil->forgetSaturationStates();
 
     step = 1;
-    if (solveAlpha())
-        acceptPoint(alphaOut, betaOut, P);
+    if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none)
+        acceptPoint(solved, alphaOut, betaOut, P);
     return errorIndex;
 }
 
@@ -155,8 +160,8 @@ AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* 
     beta = std::min(nextBeta, kLargestBeta);
     oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
 
-    if (solveAlpha()) {
-        acceptPoint(alphaOut, betaOut, P);
+    if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none) {
+        acceptPoint(solved, alphaOut, betaOut, P);
         step = std::min(step * kStepGrowth, 1.0);
         return AlphaBetaStep::pointFound;
     }

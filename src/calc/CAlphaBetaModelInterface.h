@@ -59,8 +59,7 @@ public:
     // reach the whole); empty when they can. A curve of refused data has no first point.
     [[nodiscard]] QString inputRefusal() const;
 
-    // ---- The engine ----
-    [[nodiscard]] Oil1* engine() const { return oil.get(); }
+    // ---- The engine's phase models ----
     [[nodiscard]] Montel* liquidModel() const { return liquidPhase.get(); }
     [[nodiscard]] Montel* vapourModel() const { return vapourPhase.get(); }
 
@@ -89,12 +88,17 @@ public:
     double getVc(int i) const;            // m3/mol
     double getCt0(int i) const;           // volume translation c = Ct0 + Ct1 T, m3/mol
     double getCt1(int i) const;           // m3/(mol K)
+    double getSG(int i) const;            // specific gravity
+    // The critical constants the engine's vapour-pressure start uses: the component table's,
+    // where the phase models hold the heavy cuts' of the present alpha.
+    double getSaturationTc(int i) const;  // K
+    double getSaturationPc(int i) const;  // Pa
 
     // Makes the engine's fluid the one of (alpha, beta) with the given gas fractions.
     // False when the engine finds no sound composition there: it then keeps the previous one.
     bool calculateComposition(double alpha, double beta, double CO2, double N2, double H2S);
-    // Stock-tank properties of the current fluid; the results stay in the engine.
-    void calculateGOR(double unused = 0);
+    // Stock-tank properties of the current fluid.
+    [[nodiscard]] Oil::StockTank calculateGOR();
 
     // ---- The alpha-beta curve of the inclusion ----
     // First point, always at beta 0. Returns the equilibrium failure (none: a point, with
@@ -123,10 +127,13 @@ public:
     [[nodiscard]] AlphaSearch nextAlphaBetaGOR(double GOR, double* alpha, double beta);
 
 private:
+    // EngineAccess (tests/support) looks into the engine.
+    friend struct EngineAccess;
+
     // Solves alpha at the engine's beta; the failure code goes to errorIndex.
-    bool solveAlpha();
+    Oil1::AlphaSolution solveAlpha();
     // The solved point becomes the last one and goes to the out-arguments.
-    void acceptPoint(double* alphaOut, double* betaOut, double* P);
+    void acceptPoint(const Oil1::AlphaSolution& solved, double* alphaOut, double* betaOut, double* P);
     [[nodiscard]] AlphaSearch alphaForTarget(double start, double* alphaOut, double beta, double target, bool api);
 
     std::unique_ptr<Montel> liquidPhase;

@@ -106,8 +106,7 @@ public:
 
     [[nodiscard]] FluidType getFluidType() const { return fluidType; }
 
-    // ---- The engine and its phase models: null for a fluid type without one ----
-    [[nodiscard]] Oil* engine() const { return oil.get(); }
+    // ---- The engine's phase models: null for a fluid type without an engine ----
     [[nodiscard]] ClaCubic0* liquidModel() const { return liquidPhase.get(); }
     [[nodiscard]] ClaCubic0* vapourModel() const { return vapourPhase.get(); }
     // The phase model of the homogeneous fluid in the last trapping-pressure calculation (not
@@ -177,9 +176,14 @@ public:
     // False, with the record untouched, when the last flash gave no two phases (it failed or
     // stayed one phase) or none was run: there is no phase to recover.
     [[nodiscard]] bool recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
-    // Single-phase properties of the feed at T (K) and P (bar), left in the engine; true when
-    // the equation of state gave a finite density.
-    bool calculateBulkDensity(double T, double P, PhaseModel model);
+    // The volumetric vapour fraction at T (K) of the alpha-beta fluid of (alpha, beta) and the
+    // gas fractions, homogenising at Th (K) as homog says; not-a-number when the engine finds
+    // none or the interface's fluid is of another type.
+    [[nodiscard]] double vapourFractionAt(double T, double alpha, double beta, double n2, double co2, double h2s,
+                                          double Th, Homogenisation homog);
+    // Single-phase properties of the feed at T (K) and P (bar); all unavailable without a
+    // loaded fluid.
+    Oil::BulkProperties calculateBulkDensity(double T, double P, PhaseModel model);
     // Stock-tank gas-oil ratios, API gravities, CH4 and C7+ data into the fields. True when
     // the fluid separates into gas and oil at stock-tank conditions; a value that could not
     // be computed is not-a-number.
@@ -212,12 +216,20 @@ public:
                           double Th, double Ph, Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
                           std::shared_ptr<CIsochor>* biphasic);
 
+    // Whether the last isochore started against the requested direction.
+    [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }
+
     // ---- Reports into the shared log window ----
     void printFlashProperties(double T, double P);  // K, bar
     void printSTProperties();
     void printBulkProperties(double T, double P);   // K, bar
 
 private:
+    // The tracers drive the engine they are given; EngineAccess (tests/support) looks into it.
+    friend class EnvelopeTracer;
+    friend class IsochoreTracer;
+    friend struct EngineAccess;
+
     bool isEngineReady() const { return oil && loaded; }
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;

@@ -127,21 +127,18 @@ EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& po
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
-EnvelopeTracer::SaturationState EnvelopeTracer::solvedState() const
-{
-    return {oil->currentTemperature(), oil->currentPressure(), oil->liquidComposition(), oil->vapourComposition()};
-}
-
 bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature,
                                            double value)
 {
     oil->takeStartState(start.T, start.P, start.x, start.y);
     const double saturation = liquidBranch ? kBubblePointVapourFraction : kDewPointVapourFraction;
-    const equilibrium_failure outcome =
+    SolveResult solved =
         fixedTemperature
             ? oil->solve(problem_type::fixed_T_and_Fv, value, saturation, Oil::Start::from_estimates)
             : oil->solve(problem_type::fixed_P_and_Fv, value / kPascalPerBar, saturation, Oil::Start::from_estimates);
-    return outcome == equilibrium_failure::none;
+    lastSolved = {solved.state.temperature, solved.state.pressure, std::move(solved.state.liquid_composition),
+                  std::move(solved.state.vapour_composition)};
+    return solved.converged();
 }
 
 // dP/dT (fixed temperature) or dT/dP (fixed pressure) along the branch at the saturation
@@ -156,7 +153,7 @@ std::optional<double> EnvelopeTracer::branchSlopeAt(std::vector<SaturationState>
             nearest = &s;
     if (!solveSaturation(*nearest, liquidBranch, fixedTemperature, value))
         return std::nullopt;
-    known.push_back(solvedState());
+    known.push_back(lastSolved);
     const Quantity fixed = fixedTemperature ? Quenta::temperature_quantity : Quenta::pressure_quantity;
     std::vector<double> derivatives(oil->variableCount());
     if (!oil->calculate_derivatives(derivatives, fixed, Quenta::vapour_amount_quantity))
@@ -194,8 +191,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
         const std::optional<double> root = bracketedRoot(middle, *atMiddle, end, *atEnd, slope);
         if (!root)
             return;
-        auto refined = isoplethPoint(celsius(oil->currentTemperature()), oil->currentPressure() * kBarPerPascal,
-                                     liquidBranch);
+        auto refined = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(std::max(neighbour, *top)), std::move(refined));
         return;
     }
@@ -274,12 +270,12 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
             start.P = first.P + times * (last.P - first.P);
             if (!solveSaturation(start, side.liquidBranch, true, first.T + times * (last.T - first.T)))
                 return std::nullopt;
-            const double lnK = lnKOf(side.liquidBranch ? oil->vapourComposition() : oil->liquidComposition());
+            const double lnK = lnKOf(side.liquidBranch ? lastSolved.y : lastSolved.x);
             if (!wellPlaced(side, lnK))
                 return std::nullopt;
             side.lnK.push_back(lnK);
-            side.T.push_back(oil->currentTemperature());
-            side.P.push_back(oil->currentPressure());
+            side.T.push_back(lastSolved.T);
+            side.P.push_back(lastSolved.P);
         }
     }
     const CriticalState critical = estimate();

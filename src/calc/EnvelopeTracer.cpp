@@ -109,8 +109,9 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
 {
     if (!isEngineReady())
         return step_code::failed;
-    error = oil->stepAlongIsopleth(step, kIsoplethStepT, kIsoplethStepP);
-    if (error != equilibrium_failure::none) {
+    const SolveResult next = oil->stepAlongIsopleth(step, kIsoplethStepT, kIsoplethStepP);
+    error = next.failure;
+    if (!next.converged()) {
         step *= 0.5;
         if (step < kSmallestIsoplethStep)
             return oil->checkLLG() ? step_code::liquid_liquid_gas : step_code::failed;
@@ -118,8 +119,8 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
         return step_code::retry;
     }
     oil->save();
-    *T = celsius(oil->currentTemperature());
-    *P = oil->currentPressure() * kBarPerPascal;
+    *T = celsius(next.state.temperature);
+    *P = next.state.pressure * kBarPerPascal;
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
 
@@ -131,22 +132,28 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
     return step_code::new_point;
 }
 
-equilibrium_failure EnvelopeTracer::heatUntilLiquid()
+SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
 {
-    const double Tstart = oil->currentTemperature();
+    const double Tstart = start.temperature;
     double Tlast = Tstart;
+    // Phase amounts of the last point solved, where a failed step goes back to.
+    double liquidMoles = start.liquid_moles;
+    double vapourMoles = start.vapour_moles;
     double dT = kLLGHeatingStep;
     bool failed = false;
-    for (int turn = 0; turn < kLLGMaxHeatingSteps && (failed || oil->vapourMoles() > kNoPhase); ++turn) {
-        if (!failed && oil->liquidMoles() <= kNoPhase)
-            return equilibrium_failure::solve_failed;  // all vapour: the liquids never meet again at this pressure
+    for (int turn = 0; turn < kLLGMaxHeatingSteps && (failed || vapourMoles > kNoPhase); ++turn) {
+        if (!failed && liquidMoles <= kNoPhase)
+            return {};  // all vapour: the liquids never meet again at this pressure
         if (Tlast + dT > Tstart + kLLGHeatingRange)
-            return equilibrium_failure::solve_failed;
-        failed = oil->solve(problem_type::fixed_T_and_P, Tlast + dT, kLLGSearchPressure, Oil::Start::from_estimates)
-                 != equilibrium_failure::none;
+            return {};
+        const SolveResult heated =
+            oil->solve(problem_type::fixed_T_and_P, Tlast + dT, kLLGSearchPressure, Oil::Start::from_estimates);
+        failed = !heated.converged();
         if (!failed) {
             oil->save();
-            Tlast = oil->currentTemperature();
+            Tlast = heated.state.temperature;
+            liquidMoles = heated.state.liquid_moles;
+            vapourMoles = heated.state.vapour_moles;
             continue;
         }
         dT *= kLLGStepShrink;
@@ -161,23 +168,24 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
-    error = oil->solve(problem_type::fixed_T_and_P, startT + kKelvinOffset, kLLGSearchPressure,
-                       Oil::Start::new_curve);
-    if (error == equilibrium_failure::none) {
+    SolveResult found = oil->solve(problem_type::fixed_T_and_P, startT + kKelvinOffset, kLLGSearchPressure,
+                                   Oil::Start::new_curve);
+    if (found.converged()) {
         oil->save();
-        error = heatUntilLiquid();
+        found = heatUntilLiquid(found.state);
     }
-    if (error != equilibrium_failure::none) {
+    error = found.failure;
+    if (!found.converged()) {
         *T = *P = 0;
     } else {
-        *T = celsius(oil->currentTemperature());
-        *P = oil->currentPressure() * kBarPerPascal;
+        *T = celsius(found.state.temperature);
+        *P = found.state.pressure * kBarPerPascal;
     }
     return error;
 }
 
 EnvelopeTracer::EnvelopeTracer(CalculationInterface& calculation)
-    : calculation(calculation), oil(calculation.engine())
+    : calculation(calculation), oil(calculation.oil.get())
 {
 }
 

@@ -66,17 +66,17 @@ private:
     std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
     std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
                                         bool fixedTemperature, double value);
-    // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given.
+    // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given;
+    // what the solve reached goes to lastSolved.
     bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
     SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
-    SaturationState solvedState() const;
 
     // Point of an envelope branch at the engine's present state.
     std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
-    // Heats the flash at 1500 bar from the saved state until no vapour is left, then solves
-    // the bubble point there; solve_failed when the fluid turns into one vapour phase, or
-    // no such temperature is reached.
-    [[nodiscard]] equilibrium_failure heatUntilLiquid();
+    // Heats the flash at 1500 bar from the saved state (start, just solved) until no vapour
+    // is left, then solves the bubble point there; solve_failed when the fluid turns into one
+    // vapour phase, or no such temperature is reached.
+    [[nodiscard]] SolveResult heatUntilLiquid(const EquilibriumState& start);
 
     CalculationInterface& calculation;
     Oil* oil;  // the interface's engine, null without one
@@ -85,6 +85,7 @@ private:
     double step = 0;
     equilibrium_failure error = equilibrium_failure::none;
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
+    SaturationState lastSolved;        // the state the last solveSaturation reached
 };
 
 } // namespace quorvel

@@ -31,7 +31,7 @@ std::optional<double> pressureAt(CalculationInterface& calculation, double T)
     if (!(calculation.getBulkVolume() > 0))
         return std::nullopt;
     const double P = calculation.calculateTrappingPressure(T);
-    if (!(std::isfinite(P) && P > 0) || !calculation.engine())
+    if (!(std::isfinite(P) && P > 0))
         return std::nullopt;
     return P;
 }
@@ -59,13 +59,14 @@ double CIsochor::calculateTrappingPressure(double T)
     mTrap = T;
     mPtrap = *P;
     calculation->calculateGOR();
-    calculation->calculateBulkDensity(mTrap, mPtrap, calculation->homogeneousPhaseModel());
+    const Oil::BulkProperties bulk =
+        calculation->calculateBulkDensity(mTrap, mPtrap, calculation->homogeneousPhaseModel());
     mGOR = calculation->getGOR()[0];
     mAPI = calculation->getAPI()[0];
     mCH4 = calculation->getCH4();
-    mBulkMolarWeight = calculation->engine()->bulkMolarWeight();
-    mBulkDensity0 = calculation->engine()->bulkDensity();
-    mBulkDensity1 = calculation->engine()->bulkDensityStandingKatz();
+    mBulkMolarWeight = bulk.molar_weight;
+    mBulkDensity0 = bulk.density;
+    mBulkDensity1 = bulk.density_standing_katz;
     return mPtrap;
 }
 

@@ -148,7 +148,7 @@ QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusi
 IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th,
                                double Ph, Homogenisation homog)
     : mCalculation(calculation),
-      mOil(calculation.engine()),
+      mOil(calculation.oil.get()),
       mIsopleth((homog == Homogenisation::toLiquid ? diagram.liquidIsopleth() : diagram.vapourIsopleth()).get()),
       mTh(Th),
       mPh(Ph),
@@ -215,35 +215,36 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
         return isochor_result::start_failed;
 
     const double saturation = homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
-    equilibrium_failure error;
+    SolveResult homogenisation;
     if (twoCrossings) {
         mOil->temperature(mTh + kKelvinOffset);
-        error = mOil->solve(problem_type::fixed_P_and_Fv, mPh, saturation, Oil::Start::new_curve);
+        homogenisation = mOil->solve(problem_type::fixed_P_and_Fv, mPh, saturation, Oil::Start::new_curve);
     } else {
-        error = mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturation, Oil::Start::new_curve);
+        homogenisation =
+            mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturation, Oil::Start::new_curve);
     }
-    if (error != equilibrium_failure::none)
+    if (!homogenisation.converged())
         return isochor_result::start_failed;
 
-    mPh = mOil->currentPressure() * kBarPerPascal;
+    mPh = homogenisation.state.pressure * kBarPerPascal;
     mOil->save();
     const FluidPhase& homogeneous = homogenisesToLiquid() ? *mCalculation.liquidModel() : *mCalculation.vapourModel();
     mBulkVolume = homogeneous.molarVolume();
-    mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
-                                      homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
-    *T = celsius(mOil->currentTemperature());
+    mBulk = mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
+                                              homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
+    *T = celsius(homogenisation.state.temperature);
     *P = mPh;
     return isochor_result::started;
 }
 
-std::optional<equilibrium_failure> IsochoreTracer::leaveHomogenisationPoint()
+std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
 {
-    std::optional<equilibrium_failure> outcome;
+    std::optional<SolveResult> outcome;
     for (mStep = 1; mStep >= kSmallestIsochorStep; mStep *= 0.5) {
         mOil->startNewCurve();
         mOil->followIsochore(mBulkVolume);
         outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
-        if (outcome == equilibrium_failure::none)
+        if (outcome && outcome->converged())
             break;
     }
     return outcome;
@@ -251,27 +252,27 @@ std::optional<equilibrium_failure> IsochoreTracer::leaveHomogenisationPoint()
 
 step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
-    std::optional<equilibrium_failure> outcome;
+    std::optional<SolveResult> outcome;
     if (mOil->stepCounter() == 0) {
         outcome = leaveHomogenisationPoint();
     } else {
         mOil->followIsochore(mBulkVolume);
         outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
-        const auto solveFailed = [&] { return outcome && *outcome != equilibrium_failure::none; };
+        const auto solveFailed = [&] { return outcome && !outcome->converged(); };
         while (solveFailed() && mStep >= kSmallestIsochorStep) {
             mStep *= 0.5;
             outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
         }
     }
-    if (outcome.value_or(equilibrium_failure::solve_failed) != equilibrium_failure::none) {
+    if (!outcome || !outcome->converged()) {
         mStep *= 0.5;
         if (mStep >= kSmallestRestoredStep)
             mOil->restore();
         return step_code::failed;
     }
     mOil->save();
-    *T = celsius(mOil->currentTemperature());
-    *P = mOil->currentPressure() * kBarPerPascal;
+    *T = celsius(outcome->state.temperature);
+    *P = outcome->state.pressure * kBarPerPascal;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
     if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
@@ -293,7 +294,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
     const std::vector<double>& z = mIsopleth->xref();
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    const bool stable = stability.test(z, T, P, PhaseStability::wilson_k_values(*mCalculation.liquidModel(), T, P));
+    const bool stable = stability.test(z, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P));
     // The test leaves its trial compositions in both models: the isochore's fluid again.
     placePhase(*mOnePhase, z, T, mBulkVolume);
     return stable;
@@ -335,13 +336,10 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
 
     // An inclusion whose fluid came from its vapour fraction homogenises on the dew point
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
-    Oil* oil = calculation.engine();
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
-    if (fromVapourFraction
-        && oil->solve(problem_type::fixed_T_and_Fv, Th + kKelvinOffset, kDewPointVapourFraction,
-                      Oil::Start::from_ideal_mixture)
-               == equilibrium_failure::none)
-        Ph = oil->currentPressure() * kBarPerPascal;
+    if (fromVapourFraction)
+        if (const double dew = calculation.calculateSaturation(Th, SaturationKind::dewPoint); dew != kSaturationFailure)
+            Ph = dew;
 
     IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
     double T = 0, P = 0;
@@ -355,9 +353,9 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
         isochor.setTh(Th);
         isochor.setPh(tracer.Ph());
         isochor.setBulkVolume(tracer.bulkVolume());
-        isochor.setBulkDensity0(oil->bulkDensity());
-        isochor.setBulkDensity1(oil->bulkDensityStandingKatz());
-        isochor.setBulkMolarWeight(oil->bulkMolarWeight());
+        isochor.setBulkDensity0(tracer.bulkProperties().density);
+        isochor.setBulkDensity1(tracer.bulkProperties().density_standing_katz);
+        isochor.setBulkMolarWeight(tracer.bulkProperties().molar_weight);
         isochor.setHomog(homog);
         isochor.setPhaseDiagram(diagram);
         isochor.setGOR(diagram->GOR());

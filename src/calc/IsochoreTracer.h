@@ -35,6 +35,8 @@ public:
     [[nodiscard]] double Th() const { return mTh; }                  // degrees Celsius
     [[nodiscard]] double Ph() const { return mPh; }                  // bar, solved by the first point
     [[nodiscard]] double bulkVolume() const { return mBulkVolume; }  // m3/mol, of the homogeneous fluid
+    // Of the homogeneous fluid at Th and Ph, found with the first point.
+    [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
 
 private:
     bool homogenisesToLiquid() const { return mHomog == Homogenisation::toLiquid; }
@@ -45,7 +47,7 @@ private:
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor.
-    [[nodiscard]] std::optional<equilibrium_failure> leaveHomogenisationPoint();
+    [[nodiscard]] std::optional<SolveResult> leaveHomogenisationPoint();
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
@@ -61,6 +63,7 @@ private:
     double mPmax = 0;  // bar
     double mStep = 1;  // factor of the continuation step
     double mBulkVolume = 0;
+    Oil::BulkProperties mBulk;
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
 };
 

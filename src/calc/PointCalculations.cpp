@@ -4,6 +4,7 @@
 #include "calc/FeedKeeper.h"
 #include "calc/FluidRecordKeys.h"
 #include "calc/Units.h"
+#include "thermo/Oil1.h"
 
 #include <QString>
 
@@ -41,9 +42,21 @@ double CalculationInterface::calculateSaturation(double T, SaturationKind kind)
 {
     if (!isEngineReady())
         return kSaturationFailure;
-    const equilibrium_failure outcome = oil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset,
-                                                   saturationVapourFraction(kind), Oil::Start::from_ideal_mixture);
-    return outcome == equilibrium_failure::none ? oil->currentPressure() * kBarPerPascal : kSaturationFailure;
+    const SolveResult saturation = oil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset,
+                                              saturationVapourFraction(kind), Oil::Start::from_ideal_mixture);
+    return saturation.converged() ? saturation.state.pressure * kBarPerPascal : kSaturationFailure;
+}
+
+double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,
+                                              double Th, Homogenisation homog)
+{
+    if (fluidType != FluidType::alphaBeta || !oil)
+        return kNaN;
+    auto& model = static_cast<Oil1&>(*oil);
+    model.setInclusionType(homog);
+    double fv = kNaN, ph = 0, p = 0;
+    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th, T, fv, ph, p);
+    return failure == equilibrium_failure::none ? fv : kNaN;
 }
 
 Oil::FlashResult CalculationInterface::runFlash(double T, double P)
@@ -111,16 +124,15 @@ bool CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kin
     return true;
 }
 
-bool CalculationInterface::calculateBulkDensity(double T, double P, PhaseModel model)
+Oil::BulkProperties CalculationInterface::calculateBulkDensity(double T, double P, PhaseModel model)
 {
     if (!oil)
-        return false;
+        return {};
     if (!loaded) {
         oil->clearBulkResults();
-        return false;
+        return {};
     }
-    oil->calculateBulkDensity(T, P, model);
-    return std::isfinite(oil->bulkDensity());
+    return oil->calculateBulkDensity(T, P, model);
 }
 
 const Oil::StockTank& CalculationInterface::runStockTank()

@@ -87,25 +87,24 @@ constexpr const char* kFailureLine = "\tCalculation failure !\n";
 void CalculationInterface::printBulkProperties(double T, double P)
 {
     Report report;
-    const bool densityFound = calculateBulkDensity(T, P, PhaseModel::liquid);
+    const Oil::BulkProperties bulk = calculateBulkDensity(T, P, PhaseModel::liquid);
     report.temperatureAndPressure("\n\tTemperature               : %.2lf K (%.2lf°C, %.2lf°F, %.2lf°R)\n",
                                   "\tPressure                  : %.2lf bar (%.2lf psi)\n\n", T, P);
-    if (densityFound) {
+    if (bulk.densityFound()) {
         report.line("\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n",
-                    oil->bulkDensity(), oil->bulkDensity() * kLbFt3PerGcm3);
+                    bulk.density, bulk.density * kLbFt3PerGcm3);
         report.densityWithRange("\tBulk Density, SK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                 "\t                          : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                oil->bulkDensityStandingKatz(), oil->bulkDensityStandingKatzRange());
+                                bulk.density_standing_katz, bulk.density_standing_katz_range);
         report.densityWithRange("\tBulk Density, AK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                 "\t                          : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                oil->bulkDensityAlaniKennedy(), oil->bulkDensityAlaniKennedyRange());
+                                bulk.density_alani_kennedy, bulk.density_alani_kennedy_range);
     } else {
         report.line(kFailureLine);
     }
     if (isEngineReady()) {
-        oil->calculateBubblePressure(T);
-        if (oil->failureCode() == equilibrium_failure::none) {
-            const double bubble = oil->currentPressure() * kBarPerPascal;
+        if (const SolveResult bubblePoint = oil->bubblePoint(T); bubblePoint.converged()) {
+            const double bubble = bubblePoint.state.pressure * kBarPerPascal;
             report.line("\n");
             report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kBarPerPsia);
         }
@@ -276,19 +275,19 @@ void CalculationInterface::printFlashProperties(double T, double P)
     report.line("\t\tOil formation volume factor (Bo)    : %8.2lf \n", Bo);
     for (short i = 0; i < e.componentCount(); ++i)
         oil->composition(i, x[i]);
-    if (calculateBulkDensity(T, P, PhaseModel::liquid)) {
-        report.line("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
-                    e.bulkDensity() * kLbFt3PerGcm3);
+    if (const Oil::BulkProperties bulk = calculateBulkDensity(T, P, PhaseModel::liquid); bulk.densityFound()) {
+        report.line("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", bulk.density,
+                    bulk.density * kLbFt3PerGcm3);
         report.densityWithRange("\t\tBulk Density, SK Method             : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                 "\t\t                                    : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                e.bulkDensityStandingKatz(), e.bulkDensityStandingKatzRange());
+                                bulk.density_standing_katz, bulk.density_standing_katz_range);
         report.densityWithRange("\t\tBulk Density, AK Method             : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                 "\t\t                                    : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                e.bulkDensityAlaniKennedy(), e.bulkDensityAlaniKennedyRange());
-        report.line("\t\tLiquid molar weight                 : %8.2lf g/mol\n", e.bulkMolarWeight());
-        report.line("\t\tLiquid C7+ mole percent             : %8.2lf %%\n", e.feedC7plusFraction() * 100);
-        report.line("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", e.feedC7plusMolarWeight());
-        report.line("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", e.feedC7plusSpecificGravity());
+                                bulk.density_alani_kennedy, bulk.density_alani_kennedy_range);
+        report.line("\t\tLiquid molar weight                 : %8.2lf g/mol\n", bulk.molar_weight);
+        report.line("\t\tLiquid C7+ mole percent             : %8.2lf %%\n", bulk.c7plus_fraction * 100);
+        report.line("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", bulk.c7plus_molar_weight);
+        report.line("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", bulk.c7plus_specific_gravity);
     }
     if (const Oil::StockTank& tank = runStockTank(); tank.failure == equilibrium_failure::none) {
         report.line("\t\tGOR, non translated PR EOS          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
@@ -311,7 +310,7 @@ void CalculationInterface::printFlashProperties(double T, double P)
     report.line("\t\tGas formation volume factor (Bg)    : %8.2lf \n", Bg);
     for (short i = 0; i < e.componentCount(); ++i)
         oil->composition(i, y[i]);
-    if (calculateBulkDensity(T, P, PhaseModel::vapour))
+    if (calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
         report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed.gas_compressibility_factor);
     if (const Oil::StockTank& tank = runStockTank(); tank.failure == equilibrium_failure::none) {
         report.line("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);

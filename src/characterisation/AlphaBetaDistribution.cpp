@@ -5,7 +5,6 @@
 #include "characterisation/SplittingFramework.h"
 #include "numeric/Units.h"
 #include "thermo/AlphaBetaModel.h"
-#include "thermo/Oil1.h"
 
 #include <algorithm>
 #include <array>
@@ -33,8 +32,6 @@ constexpr int kExtendedFitIterations = 40;
 constexpr double kPressureDeviation = 1e-6;
 constexpr double kInitialAlpha = 0.92;
 constexpr double kInitialBeta = 0.6;
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void scale(std::span<double> z, int count, double total)
 {
@@ -228,13 +225,10 @@ struct ExtendedFitInput
 // measured point says (bubble or dew), or not-a-number.
 double vapourFractionOf(MontelModelEx& model)
 {
-    Oil1& oil = static_cast<Oil1&>(*model.interface->engine());
-    oil.setInclusionType(model.saturationKind == SaturationKind::bubblePoint ? Homogenisation::toLiquid
-                                                                             : Homogenisation::toVapour);
-    double fv = kNaN, ph = 0, p = 0;
-    const equilibrium_failure failure = oil.calculateFv(model.alpha, model.beta, model.N2, model.CO2, model.H2S,
-                                                        model.Texp, kMeasurementTemperature, fv, ph, p);
-    return failure == equilibrium_failure::none ? fv : kNaN;
+    const Homogenisation homog = model.saturationKind == SaturationKind::bubblePoint ? Homogenisation::toLiquid
+                                                                                      : Homogenisation::toVapour;
+    return model.interface->vapourFractionAt(kMeasurementTemperature, model.alpha, model.beta, model.N2, model.CO2,
+                                             model.H2S, model.Texp, homog);
 }
 
 MontelFitReport runExtendedFit(const ExtendedFitInput& in, double& alpha, double& beta, double& Pcal, double& Fv,

@@ -24,20 +24,20 @@ public:
         if (result.stopped)
             return result;
         mInterface.logTranslationNote();
-        const Oil* oil = mInterface.engine();
         result.c7plus = mInterface.getStockTankC7plus();
         result.mwC7plus = mInterface.getMwC7plus();
         result.sgC7plus = mInterface.getSGC7plus();
-        if (!oil || !mInterface.isLoaded()) {
+        const std::optional<Oil::StockTank>& tank = mInterface.lastStockTank();
+        if (!tank) {  // no fluid loaded
             result.failed = true;
             return result;
         }
-        result.bulkMw = oil->bulkMolarWeight();
-        result.state = oil->stockTankState();
-        result.failed = oil->failureCode() != equilibrium_failure::none;
-        result.gor = oil->gasOilRatios()[0];
-        result.api = {oil->apiGravities()[0], oil->apiGravities()[1], oil->apiGravities()[2], oil->apiGravities()[3], oil->apiMontel(),
-                      oil->apiByMolarWeight()};
+        result.bulkMw = tank->bulk_molar_weight;
+        result.state = tank->state;
+        result.failed = tank->failure != equilibrium_failure::none;
+        result.gor = tank->gor[0];
+        result.api = {tank->api[0], tank->api[1], tank->api[2], tank->api[3], tank->api_montel,
+                      tank->api_from_molar_weight};
         return result;
     }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr double R = gas_constant;
 
 // Components left out of the generalised correlation.
-bool is_inorganic(const std::string& name)
+bool isInorganic(const std::string& name)
 {
     return name == "CO2" || name == "N2" || name == "H2S" || name == "H2O";
 }
@@ -29,35 +29,35 @@ void ClaCubic0::number_of_components(short n)
 
 void ClaCubic0::read_BIP()
 {
-    if (correlation_inputs_changed())
-        calculate_generalised_kaij();
-    else if (interaction_revision() == revision_of_generalised_kaij)
+    if (correlationInputsChanged())
+        calculateGeneralisedKaij();
+    else if (interactionRevision() == revision_of_generalised_kaij)
         return;  // no coefficient has changed since they were stored
     for (short i = 0; i < component_count; ++i) {
         const double* generalised = generalised_kaij[i];
         for (short j = 0; j < i; ++j)
             set_binary_interaction_kaij(i, j, generalised[j]);
     }
-    revision_of_generalised_kaij = interaction_revision();
+    revision_of_generalised_kaij = interactionRevision();
 }
 
-bool ClaCubic0::correlation_inputs_changed() const
+bool ClaCubic0::correlationInputsChanged() const
 {
     const CorrelationInputs& last = correlation_inputs;
-    return last.names_revision != names_revision() || last.critical_temperature != critical_temperature
+    return last.names_revision != namesRevision() || last.critical_temperature != critical_temperature
            || last.critical_pressure != critical_pressure || last.critical_volume != critical_volume
            || last.molar_weight != molar_weight;
 }
 
-void ClaCubic0::calculate_generalised_kaij()
+void ClaCubic0::calculateGeneralisedKaij()
 {
-    correlation_inputs = {names_revision(), critical_temperature, critical_pressure, critical_volume,
+    correlation_inputs = {namesRevision(), critical_temperature, critical_pressure, critical_volume,
                           molar_weight};
     generalised_kaij = Matrix(component_count, component_count);
     for (short i = 0; i < component_count; ++i) {
         for (short j = 0; j < i; ++j) {
             double k = 0;
-            if (!is_inorganic(component_name[i]) && !is_inorganic(component_name[j])
+            if (!isInorganic(component_name[i]) && !isInorganic(component_name[j])
                 && molar_weight[i] <= 160 && molar_weight[j] <= 160) {
                 const double tc_i = critical_temperature[i];
                 const double tc_j = critical_temperature[j];
@@ -70,7 +70,7 @@ void ClaCubic0::calculate_generalised_kaij()
     }
 }
 
-void ClaCubic0::set_equation_constants(const ClassicCubicConstants& c)
+void ClaCubic0::setEquationConstants(const ClassicCubicConstants& c)
 {
     omega_a = c.omega_a;
     omega_b = c.omega_b;
@@ -83,17 +83,17 @@ void ClaCubic0::set_equation_constants(const ClassicCubicConstants& c)
     delta2 = c.delta2;
 }
 
-double ClaCubic0::polynomial_slope(short i) const
+double ClaCubic0::polynomialSlope(short i) const
 {
     const double w = acentric_factor[i];
     return m0 + m1 * w + m2 * w * w;
 }
 
-void ClaCubic0::set_classic_parameters(short i)
+void ClaCubic0::setClassicParameters(short i)
 {
     const double tc = critical_temperature[i];
     const double pc = critical_pressure[i];
-    slope[i] = polynomial_slope(i);
+    slope[i] = polynomialSlope(i);
     a_critical[i] = omega_a * R * R * tc * tc / pc;
     b_pure[i] = omega_b * R * tc / pc;
     shift_constant[i] = 0;
@@ -102,15 +102,15 @@ void ClaCubic0::set_classic_parameters(short i)
 
 void ClaCubic0::calculate_parameters_of_pure_components()
 {
-    apply_interaction_coefficients();
-    if (pure_parameters_current())
+    applyInteractionCoefficients();
+    if (pureParametersCurrent())
         return;
     const short n = component_count;
     const double T = temperature_k;
     for (short i = 0; i < n; ++i) {
         const double tc = critical_temperature[i];
         const double pc = critical_pressure[i];
-        const double m = slope_is_given[i] != 0 ? given_slope[i] : polynomial_slope(i);
+        const double m = slope_is_given[i] != 0 ? given_slope[i] : polynomialSlope(i);
         slope[i] = m;
         a_critical[i] = omega_a * R * R * tc * tc / pc;
         b_pure[i] = omega_b * R * tc / pc;
@@ -131,9 +131,9 @@ void ClaCubic0::calculate_parameters_of_pure_components()
         a_ij_dt_over_b_ij[i][i] = a_ij_dt[i][i] / b_ij[i][i];
         shift[i] = shift_constant[i] + shift_slope[i] * T;
     }
-    if (cross_parameters_current())
+    if (crossParametersCurrent())
         return;
-    remember_cross_parameter_inputs();
+    rememberCrossParameterInputs();
     for (short i = 0; i < n; ++i) {
         diagonal_a[i] = a_ij[i][i];
         diagonal_b[i] = b_ij[i][i];
@@ -141,17 +141,17 @@ void ClaCubic0::calculate_parameters_of_pure_components()
         curvature_a_ii[i] = (a_ij_dt2[i][i] - a_ij_dt[i][i] * log_slope_a_ii[i]) / a_ij[i][i];
     }
     for (short i = 0; i < n; ++i)
-        calculate_cross_parameters(i);
+        calculateCrossParameters(i);
 }
 
 // The pure parameters depend on the temperature, the model's constants, the component
 // data and the interaction coefficients alone: when none of them changed since the last
 // calculation they are the ones it left (a solve at fixed temperature asks for them at
 // every evaluation).
-bool ClaCubic0::pure_parameters_current()
+bool ClaCubic0::pureParametersCurrent()
 {
     std::vector<double>& key = pure_parameter_inputs_scratch;
-    key.assign({temperature_k, omega_a, omega_b, m0, m1, m2, double(interaction_revision())});
+    key.assign({temperature_k, omega_a, omega_b, m0, m1, m2, double(interactionRevision())});
     for (const std::vector<double>* data : {&critical_temperature, &critical_pressure, &acentric_factor,
                                             &given_slope, &shift_constant, &shift_slope})
         key.insert(key.end(), data->begin(), data->end());
@@ -164,11 +164,11 @@ bool ClaCubic0::pure_parameters_current()
 
 // The pairs depend on the diagonal terms and the interaction coefficients alone: at an
 // unchanged temperature and unchanged data they are the ones of the last calculation.
-bool ClaCubic0::cross_parameters_current() const
+bool ClaCubic0::crossParametersCurrent() const
 {
     const short n = component_count;
     const CrossParameterInputs& last = cross_parameter_inputs;
-    if (n == 0 || last.diagonal.size() != 4 * std::size_t(n) || last.interaction_revision != interaction_revision())
+    if (n == 0 || last.diagonal.size() != 4 * std::size_t(n) || last.interaction_revision != interactionRevision())
         return false;
     for (short i = 0; i < n; ++i)
         if (last.diagonal[4 * i] != a_ij[i][i] || last.diagonal[4 * i + 1] != a_ij_dt[i][i]
@@ -177,7 +177,7 @@ bool ClaCubic0::cross_parameters_current() const
     return true;
 }
 
-void ClaCubic0::remember_cross_parameter_inputs()
+void ClaCubic0::rememberCrossParameterInputs()
 {
     CrossParameterInputs& last = cross_parameter_inputs;
     last.diagonal.resize(4 * std::size_t(component_count));
@@ -187,12 +187,12 @@ void ClaCubic0::remember_cross_parameter_inputs()
         last.diagonal[4 * i + 2] = a_ij_dt2[i][i];
         last.diagonal[4 * i + 3] = b_ij[i][i];
     }
-    last.interaction_revision = interaction_revision();
+    last.interaction_revision = interactionRevision();
 }
 
 // a_ij and its derivatives for every j other than i, along row i: the pair terms are
 // symmetric in i and j to the bit, and writing whole rows keeps the loop along memory.
-void ClaCubic0::calculate_cross_parameters(short i)
+void ClaCubic0::calculateCrossParameters(short i)
 {
     const double* ka = kaij()[i];
     const double* kb = kbij()[i];

@@ -74,12 +74,12 @@ protected:
     std::vector<double> given_slope;
     std::vector<int> slope_is_given;           // 1: given_slope replaces the polynomial
 
-    void set_equation_constants(const ClassicCubicConstants& c);
+    void setEquationConstants(const ClassicCubicConstants& c);
     // The coefficients a calculation starts from: the generalised correlation.
-    virtual void apply_interaction_coefficients() { read_BIP(); }
-    double polynomial_slope(short i) const;
+    virtual void applyInteractionCoefficients() { read_BIP(); }
+    double polynomialSlope(short i) const;
     // slope from the polynomial, a_critical, b_pure, no volume translation.
-    void set_classic_parameters(short i);
+    void setClassicParameters(short i);
 
 private:
     // The generalised coefficients depend only on the names, molar weights and critical data:
@@ -88,12 +88,12 @@ private:
         unsigned long names_revision = 0;
         std::vector<double> critical_temperature, critical_pressure, critical_volume, molar_weight;
     };
-    bool correlation_inputs_changed() const;
-    void calculate_generalised_kaij();
-    void calculate_cross_parameters(short i);
-    bool pure_parameters_current();
-    bool cross_parameters_current() const;
-    void remember_cross_parameter_inputs();
+    bool correlationInputsChanged() const;
+    void calculateGeneralisedKaij();
+    void calculateCrossParameters(short i);
+    bool pureParametersCurrent();
+    bool crossParametersCurrent() const;
+    void rememberCrossParameterInputs();
 
     // What the pair parameters of the last calculation were made of: a_ii, da_ii/dT,
     // d2a_ii/dT2 and b_ii of each component, and the interaction coefficients.

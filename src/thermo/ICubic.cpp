@@ -64,7 +64,7 @@ void ICubic::calculate_molar_volume()
     density = mixture_molar_weight * units::kKilogramPerGram / molar_volume;  // kg/m3
 }
 
-ICubic::PressureSlopes ICubic::pressure_slopes(double v_e) const
+ICubic::PressureSlopes ICubic::pressureSlopes(double v_e) const
 {
     const double RT = R * temperature_k;
     const double b = b_mix;
@@ -85,7 +85,7 @@ bool ICubic::resolve_cubic_equation_in_Z()
     const double P = pressure_pa;
     // The equation has roots of any sign; only a positive pressure gives a phase.
     if (!(P > 0)) {
-        report_volume_failure();
+        reportVolumeFailure();
         return false;
     }
     const double A = a_mix * P / (R * R * T * T);
@@ -110,7 +110,7 @@ bool ICubic::resolve_cubic_equation_in_Z()
 
     pseudo_critical_volume = critical_compressibility * b_mix / omega_b;
     if (kept_count == 0) {
-        report_volume_failure();
+        reportVolumeFailure();
         return false;
     }
     if (kept_count == 1) {
@@ -124,12 +124,12 @@ bool ICubic::resolve_cubic_equation_in_Z()
     }
     const double v_e = compressibility_factor * R * T / P;
     if (!std::isfinite(v_e)) {
-        report_volume_failure();
+        reportVolumeFailure();
         return false;
     }
     volume_failure = false;
 
-    const PressureSlopes slopes = pressure_slopes(v_e);
+    const PressureSlopes slopes = pressureSlopes(v_e);
     dp_dv = slopes.dp_dv;
     dv_dt = -(R / (v_e - b_mix) + a_mix_dt * slopes.dp_da) / dp_dv;
     dv_dp = 1 / dp_dv;
@@ -145,7 +145,7 @@ bool ICubic::resolve_cubic_equation_in_Z()
     return true;
 }
 
-void ICubic::report_volume_failure()
+void ICubic::reportVolumeFailure()
 {
     volume_failure = true;
     compressibility_factor = not_a_number;
@@ -177,16 +177,16 @@ void ICubic::calculate_pressure()
     pressure_pa = P;
     eos_volume = v_e;
     compressibility_factor = P * v_e / RT;
-    dp_dv = pressure_slopes(v_e).dp_dv;
+    dp_dv = pressureSlopes(v_e).dp_dv;
 }
 
 void ICubic::calculate_fugacities()
 {
-    fugacities_with_derivatives();
+    fugacitiesWithDerivatives();
 }
 
 QUORVEL_VECTOR_KERNEL
-void ICubic::fugacities_with_derivatives()
+void ICubic::fugacitiesWithDerivatives()
 {
     const short n = component_count;
     const std::vector<double>& x = mole_fraction;
@@ -232,7 +232,7 @@ void ICubic::fugacities_with_derivatives()
     // fugacities' below.
     double* __restrict mean_dn = mean_term_dn.data();  // apart from the matrices: no checks
     if (composition_derivatives)
-        weighted_row_sums(mean_dn, a_over_b_dn2, x.data(), n);
+        weightedRowSums(mean_dn, a_over_b_dn2, x.data(), n);
     else
         std::fill_n(mean_dn, n, 0.0);
     for (short j = 0; j < n; ++j)

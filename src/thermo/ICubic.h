@@ -116,13 +116,13 @@ protected:
         double dp_da;
         double dp_db;
     };
-    PressureSlopes pressure_slopes(double v_e) const;
-    void report_volume_failure();
+    PressureSlopes pressureSlopes(double v_e) const;
+    void reportVolumeFailure();
 
 private:
     // The body of calculate_fugacities, which as a virtual function cannot have
     // processor-specific forms.
-    void fugacities_with_derivatives();
+    void fugacitiesWithDerivatives();
     std::vector<double> mean_term_dn;  // sum_k x_k d(excess_term_k)/dn_j, scratch of calculate_fugacities
 };
 

@@ -67,15 +67,15 @@ double IdealMixture::Tsat(short i, double P) const
     return psat_correlation[i] ? psat_correlation[i]->Tsat(P) : 0;
 }
 
-double IdealMixture::split_at(double f)
+double IdealMixture::splitAt(double f)
 {
     double sum = 0;
     for (short i = 0; i < component_count; ++i) {
         const double K = k_value[i];
         const double x = feed_composition[i] / (1 - f + K * f);
         const double y = K * x;
-        liquid_composition[i] = x;
-        vapour_composition[i] = y;
+        current.liquid_composition[i] = x;
+        current.vapour_composition[i] = y;
         sum += x - y;
     }
     return sum;
@@ -83,24 +83,24 @@ double IdealMixture::split_at(double f)
 
 double IdealMixture::equation1(double f, void*)
 {
-    return split_at(f);
+    return splitAt(f);
 }
 
 double IdealMixture::equation2(double P, void*)
 {
     for (short i = 0; i < component_count; ++i)
         k_value[i] = Psat(i, specified_temperature) / P;
-    return split_at(specified_vapour_moles);
+    return splitAt(specified_vapour_moles);
 }
 
 double IdealMixture::equation3(double T, void*)
 {
     for (short i = 0; i < component_count; ++i)
         k_value[i] = Psat(i, T) / specified_pressure;
-    return split_at(specified_vapour_moles);
+    return splitAt(specified_vapour_moles);
 }
 
-bool IdealMixture::has_all_correlations() const
+bool IdealMixture::hasAllCorrelations() const
 {
     return std::all_of(psat_correlation.begin(), psat_correlation.end(),
                        [](const std::unique_ptr<PsatCorr>& correlation) { return correlation != nullptr; });
@@ -108,7 +108,7 @@ bool IdealMixture::has_all_correlations() const
 
 void IdealMixture::calculate_with_fixed_P_and_T()
 {
-    if (!has_all_correlations()) {
+    if (!hasAllCorrelations()) {
         failure_code = equilibrium_failure::solve_failed;
         return;
     }
@@ -126,12 +126,12 @@ void IdealMixture::calculate_with_fixed_P_and_T()
         if (!solver.good())
             failure_code = equilibrium_failure::solve_failed;
     }
-    vapour_moles = total_feed_moles * root;
-    liquid_moles = total_feed_moles - vapour_moles;
-    molar_vaporization_ratio = vapour_moles / total_feed_moles;
+    current.vapour_moles = total_feed_moles * root;
+    current.liquid_moles = total_feed_moles - current.vapour_moles;
+    molar_vaporization_ratio = current.vapour_moles / total_feed_moles;
 }
 
-double IdealMixture::search_between(EquationFunction equation, double epsilon, double low, double high)
+double IdealMixture::searchBetween(EquationFunction equation, double epsilon, double low, double high)
 {
     solver._setEquationToSolve(this, equation);
     solver.set_epsilon(epsilon);
@@ -152,7 +152,7 @@ double IdealMixture::search_between(EquationFunction equation, double epsilon, d
 
 void IdealMixture::calculate_with_fixed_T_and_Fv()
 {
-    if (!has_all_correlations()) {
+    if (!hasAllCorrelations()) {
         failure_code = equilibrium_failure::solve_failed;
         return;
     }
@@ -165,12 +165,12 @@ void IdealMixture::calculate_with_fixed_T_and_Fv()
         if (p > high)
             high = p;
     }
-    current_pressure = search_between(static_cast<EquationFunction>(&IdealMixture::equation2), 1e-6, low, high);
+    current.pressure = searchBetween(static_cast<EquationFunction>(&IdealMixture::equation2), 1e-6, low, high);
 }
 
 void IdealMixture::calculate_with_fixed_P_and_Fv()
 {
-    if (!has_all_correlations()) {
+    if (!hasAllCorrelations()) {
         failure_code = equilibrium_failure::solve_failed;
         return;
     }
@@ -183,7 +183,7 @@ void IdealMixture::calculate_with_fixed_P_and_Fv()
         if (t > high)
             high = t;
     }
-    current_temperature = search_between(static_cast<EquationFunction>(&IdealMixture::equation3), 1e-3, low, high);
+    current.temperature = searchBetween(static_cast<EquationFunction>(&IdealMixture::equation3), 1e-3, low, high);
 }
 
 void IdealMixture::calculateVLE()
@@ -204,12 +204,12 @@ void IdealMixture::calculateVLE()
         break;
     case problem_type::fixed_T_and_volumetric_Fv:
     case problem_type::fixed_volumetric_Fv_and_T:
-        specified_vapour_moles = molar_fraction_of_volumetric(specified_volumetric_ratio, estimate_volume_ratio);
+        specified_vapour_moles = molarFractionOfVolumetric(specified_volumetric_ratio, estimate_volume_ratio);
         calculate_with_fixed_T_and_Fv();
         break;
     case problem_type::fixed_P_and_volumetric_Fv:
     case problem_type::fixed_volumetric_Fv_and_P:
-        specified_vapour_moles = molar_fraction_of_volumetric(specified_volumetric_ratio, estimate_volume_ratio);
+        specified_vapour_moles = molarFractionOfVolumetric(specified_volumetric_ratio, estimate_volume_ratio);
         calculate_with_fixed_P_and_Fv();
         break;
     case problem_type::fixed_T_and_v:

@@ -53,12 +53,12 @@ protected:
 
 private:
     // Every component has a vapour-pressure correlation: without one there is no estimate.
-    bool has_all_correlations() const;
+    bool hasAllCorrelations() const;
     // x and y of the split at vapour fraction f with the current k_value; returns sum(x - y).
-    double split_at(double f);
+    double splitAt(double f);
     // Root of equation between the saturation values low and high of the components,
     // the bracket widened up to 10 times.
-    double search_between(EquationFunction equation, double epsilon, double low, double high);
+    double searchBetween(EquationFunction equation, double epsilon, double low, double high);
 };
 
 }  // namespace quorvel

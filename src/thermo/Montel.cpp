@@ -43,7 +43,7 @@ constexpr std::array<BuiltinComponent, Montel::builtin_component_count> builtin_
 enum : short { N2, CO2, H2S, C1, C2, C3, C6 = 10, C10 = 14, Cn1, Cn2 };
 
 // Built-in interaction coefficient on a of the positions i and j (symmetric, zero diagonal).
-double builtin_kaij(short i, short j)
+double builtinKaij(short i, short j)
 {
     if (i > j)
         std::swap(i, j);
@@ -93,7 +93,7 @@ double builtin_kaij(short i, short j)
 Montel::Montel(phase_kind type)
 {
     phase_type = type;
-    set_equation_constants(peng_robinson_constants);
+    setEquationConstants(peng_robinson_constants);
 }
 
 void Montel::read_component_data(short i, const std::string& name)
@@ -115,12 +115,12 @@ void Montel::read_component_data(short i, const std::string& name)
         molar_weight[i] = c.mw;
         critical_volume[i] = c.vc * units::kCubicMetrePerCm3;
     }
-    set_classic_parameters(i);
+    setClassicParameters(i);
     if (i == component_count - 1)
         read_BIP();
 }
 
-void Montel::apply_interaction_coefficients()
+void Montel::applyInteractionCoefficients()
 {
     if (calculates_with_builtin_table)
         read_BIP();
@@ -132,7 +132,7 @@ void Montel::read_BIP()
 {
     for (short i = 0; i < component_count; ++i)
         for (short j = 0; j < i; ++j)
-            set_binary_interaction_kaij(i, j, builtin_kaij(i, j));
+            set_binary_interaction_kaij(i, j, builtinKaij(i, j));
 }
 
 }  // namespace quorvel

@@ -46,7 +46,7 @@ protected:
     HeavyCutData cn1 = {.tc = 713, .pc = 2000000, .omega = 0.6, .vc = 0.00104, .mw = 200, .shift = 0.1};
     HeavyCutData cn2 = {.tc = 903, .pc = 1300000, .omega = 0.8, .vc = 0.0016, .mw = 440, .shift = 0.2};
 
-    void apply_interaction_coefficients() override;
+    void applyInteractionCoefficients() override;
 };
 
 }  // namespace quorvel

@@ -77,11 +77,10 @@ void Oil::number_of_components(short n)
     critical_volume_cm3.assign(n, 0.0);
     acentric_factor.assign(n, 0.0);
     component_molar_weight.assign(n, 0.0);
-    for (auto* v : {&homogenization_liquid_composition, &homogenization_vapour_composition,
-                    &inclusion_liquid_composition, &inclusion_vapour_composition,
-                    &saved_homogenization_liquid_composition, &saved_homogenization_vapour_composition,
-                    &saved_inclusion_liquid_composition, &saved_inclusion_vapour_composition})
-        v->assign(n, 0.0);
+    for (WorkingStates* states : {&working_states, &saved_working_states})
+        for (auto* v : {&states->homogenization_liquid_composition, &states->homogenization_vapour_composition,
+                        &states->inclusion_liquid_composition, &states->inclusion_vapour_composition})
+            v->assign(n, 0.0);
 }
 
 int Oil::methaneIndex() const { return -1; }
@@ -152,17 +151,17 @@ void Oil::clearBulkResults()
     bulk_density_alani_kennedy_range.fill(kUnavailable);
 }
 
-equilibrium_failure Oil::solve(problem_type problem, double first, double second, Start start)
+SolveResult Oil::solve(problem_type problem, double first, double second, Start start)
 {
     set_type_of_problem(problem);
-    specify(first_quantity(problem), first);
-    specify(second_quantity(problem), second);
+    specify(firstQuantity(problem), first);
+    specify(secondQuantity(problem), second);
     if (start == Start::new_curve)
         startNewCurve();
     set_initialization_flag(start == Start::from_ideal_mixture ? initialization::from_ideal_mixture
                                                                : initialization::from_estimates);
     calculateVLE();
-    return failure_code;
+    return {failure_code, current};
 }
 
 void Oil::takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y)
@@ -173,13 +172,13 @@ void Oil::takeStartState(double T, double P, const std::vector<double>& x, const
     estimated_vapour_composition = y;
 }
 
-equilibrium_failure Oil::stepAlongIsopleth(double factor, double dT, double dP)
+SolveResult Oil::stepAlongIsopleth(double factor, double dT, double dP)
 {
     set_initialization_flag(initialization::from_estimates);
     // A failed prediction makes the solve fail without solving.
     (void)estimateNextIsoplethPoint(factor, dT, dP);
     calculateVLE();
-    return failure_code;
+    return {failure_code, current};
 }
 
 void Oil::startIsopleth(double vapourFraction)
@@ -197,12 +196,12 @@ void Oil::followIsochore(double v)
     set_the_volume(v);
 }
 
-std::optional<equilibrium_failure> Oil::stepAlongIsochore(double factor, double dT)
+std::optional<SolveResult> Oil::stepAlongIsochore(double factor, double dT)
 {
     if (!estimateNextIsochorPoint(factor, dT))
         return std::nullopt;
     calculateVLE();
-    return failure_code;
+    return SolveResult{failure_code, current};
 }
 
 void Oil::setFeed(const std::vector<double>& z)
@@ -243,10 +242,10 @@ void Oil::calculateFlash(double T, double P)
     }
     recordFlashedPhases();
 
-    const double Tk = current_temperature;
-    const double Pbar = current_pressure * units::kBarPerPascal;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double Tk = current.temperature;
+    const double Pbar = current.pressure * units::kBarPerPascal;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     const double vV = vapour->molarVolume();
 
     liquid_density_standing_katz = calculateDensityStandingKatzMethod(
@@ -312,8 +311,8 @@ void Oil::flashFromPressureLadder(double T, double P)
     for (double ladder : kFlashLadder) {
         if (!solveFromIdealMixture(problem_type::fixed_T_and_P, T, ladder))
             continue;
-        estimated_liquid_composition = liquid_composition;
-        estimated_vapour_composition = vapour_composition;
+        estimated_liquid_composition = current.liquid_composition;
+        estimated_vapour_composition = current.vapour_composition;
         set_the_pressure(P);
         set_initialization_flag(initialization::from_estimates);
         if (twoPhaseFlash([&] { calculateVLE(); return failure_code == equilibrium_failure::none; }))
@@ -326,7 +325,7 @@ bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
     if (!solve())
         return false;
     // A split with a negative phase amount lies outside the two-phase region.
-    if (liquid_moles < 0 || vapour_moles < 0) {
+    if (current.liquid_moles < 0 || current.vapour_moles < 0) {
         failure_code = equilibrium_failure::solve_failed;
         return false;
     }
@@ -343,7 +342,7 @@ Oil::Stability Oil::judgeStability(double T, double P)
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilson_k_values(*liquidModel, T, pressure));
+                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure));
     return stable ? Stability::stable : Stability::unstable;
 }
 
@@ -360,9 +359,9 @@ void Oil::reportOnePhase(double T, double P)
 // point where the full equilibrium solve loses its way.
 bool Oil::flashFromStabilityTrial(double T, double P)
 {
-    stability->converge_trials();
-    const PhaseStability::Split split = stability->newton_split(
-        stability->lowest_gibbs_split(stability->two_phase_k_values()), kTrialSplitSteps, kTrialSplitTolerance);
+    stability->convergeTrials();
+    const PhaseStability::Split split = stability->newtonSplit(
+        stability->lowestGibbsSplit(stability->twoPhaseKValues()), kTrialSplitSteps, kTrialSplitTolerance);
     double distance = 0;
     for (short i = 0; split.found && i < component_count; ++i)
         distance += std::fabs(split.liquid[i] - split.vapour[i]);
@@ -371,12 +370,12 @@ bool Oil::flashFromStabilityTrial(double T, double P)
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
     set_the_pressure(P);
-    current_temperature = T;
-    current_pressure = P * units::kPascalPerBar;
-    liquid_composition = split.liquid;
-    vapour_composition = split.vapour;
-    vapour_moles = split.vapour_fraction * total_feed_moles;
-    liquid_moles = total_feed_moles - vapour_moles;
+    current.temperature = T;
+    current.pressure = P * units::kPascalPerBar;
+    current.liquid_composition = split.liquid;
+    current.vapour_composition = split.vapour;
+    current.vapour_moles = split.vapour_fraction * total_feed_moles;
+    current.liquid_moles = total_feed_moles - current.vapour_moles;
     describe();
     failure_code = equilibrium_failure::none;
     return true;
@@ -398,9 +397,9 @@ void Oil::recordFlashedPhases()
     flash_vapour_composition = vapour->moleFraction();
     characterizeC7plus(flash_liquid_composition.data());
 
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
-    gas_compressibility_factor = vapour->molarVolume() * current_pressure / (gas_constant * current_temperature);
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
+    gas_compressibility_factor = vapour->molarVolume() * current.pressure / (gas_constant * current.temperature);
     liquid_molar_weight = 0;
     vapour_molar_weight = 0;
     for (short i = 0; i < component_count; ++i) {
@@ -433,7 +432,7 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
         const double stockTankDensity = calculateDensityStandingKatzMethod(
             liquid->moleFraction().data(), kStockTankTemperature, kStockTankPressure);
         const double stockTankOilVolume =
-            ratio(stockTankOilWeight, stockTankDensity) * liquid_moles * reservoirLiquidMoles;
+            ratio(stockTankOilWeight, stockTankDensity) * current.liquid_moles * reservoirLiquidMoles;
         oil_formation_volume_factor = ratio(reservoirLiquidVolume, stockTankOilVolume);
     } else {
         oil_formation_volume_factor = kUnavailable;
@@ -442,7 +441,7 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
     setFeed(separatedGas);
     double stockTankGasVolume = 0;  // m3 per mole of separated gas
     if (stockTankFlash()) {
-        stockTankGasVolume = vapour_moles * vapour->molarVolume();
+        stockTankGasVolume = current.vapour_moles * vapour->molarVolume();
     } else {
         vapour->composition(separatedGas);
         vapour->temperature(kStockTankTemperature);
@@ -462,8 +461,8 @@ void Oil::calculateBubblePressure(double T)
     set_the_temperature(T);
     set_the_vaporization_ratio(0);
     IdealMixture::calculateVLE();
-    const std::vector<double> idealLiquid = liquid_composition;
-    const std::vector<double> idealVapour = vapour_composition;
+    const std::vector<double> idealLiquid = current.liquid_composition;
+    const std::vector<double> idealVapour = current.vapour_composition;
     set_initialization_flag(initialization::from_estimates);
     for (double ladder : kBubbleLadder) {
         estimated_pressure = ladder * units::kPascalPerBar;
@@ -473,6 +472,12 @@ void Oil::calculateBubblePressure(double T)
         if (failure_code == equilibrium_failure::none)
             return;
     }
+}
+
+SolveResult Oil::bubblePoint(double T)
+{
+    calculateBubblePressure(T);
+    return {failure_code, current};
 }
 
 Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
@@ -485,9 +490,9 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
     constexpr double kLowPressure = 2e6;  // Pa
 
     if (bubble(units::kKelvinOffset)) {
-        if (current_pressure > kLowPressure) {
+        if (current.pressure > kLowPressure) {
             if (bubble(224.15)) {
-                if (current_pressure > kLowPressure && !bubble(200.15))
+                if (current.pressure > kLowPressure && !bubble(200.15))
                     bubble(224.15);
             } else {
                 bubble(units::kKelvinOffset);
@@ -495,7 +500,7 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
         }
     } else if (bubble(224.15)) {
         lowTemperatureStart = true;
-        if (current_pressure > kLowPressure && !bubble(194.15))
+        if (current.pressure > kLowPressure && !bubble(194.15))
             bubble(224.15);
     } else {
         bool found = false;
@@ -510,8 +515,8 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current_temperature - units::kKelvinOffset;
-        P = current_pressure * units::kBarPerPascal;
+        T = current.temperature - units::kKelvinOffset;
+        P = current.pressure * units::kBarPerPascal;
     } else {
         T = P = 0;
     }
@@ -525,19 +530,19 @@ void Oil::bubblePointFromFlashSearch()
     constexpr double T = 523.15;
     double P = 100;
     bool converged = solveFromIdealMixture(problem_type::fixed_T_and_P, T, P);
-    while (converged && liquid_moles < 0.99 && P < kFlashWalkLimit) {
+    while (converged && current.liquid_moles < 0.99 && P < kFlashWalkLimit) {
         P += 1;
-        estimated_liquid_composition = liquid_composition;
-        estimated_vapour_composition = vapour_composition;
+        estimated_liquid_composition = current.liquid_composition;
+        estimated_vapour_composition = current.vapour_composition;
         set_the_pressure(P);
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
         converged = failure_code == equilibrium_failure::none;
     }
     if (converged) {
-        estimated_pressure = current_pressure;
-        estimated_liquid_composition = liquid_composition;
-        estimated_vapour_composition = vapour_composition;
+        estimated_pressure = current.pressure;
+        estimated_liquid_composition = current.liquid_composition;
+        estimated_vapour_composition = current.vapour_composition;
         set_type_of_problem(problem_type::fixed_T_and_Fv);
         set_the_temperature(T);
         set_the_vaporization_ratio(0);
@@ -557,7 +562,7 @@ equilibrium_failure Oil::firstGasIsoplethPoint(double& T, double& P)
     constexpr double kLowPressure = 10000;  // Pa
 
     if (dew(373.15)) {
-        if (current_pressure > kLowPressure && !dew(units::kKelvinOffset))
+        if (current.pressure > kLowPressure && !dew(units::kKelvinOffset))
             dew(373.15);
     } else {
         for (double Tk : {units::kKelvinOffset, 323.15, 223.15, 173.15})  // 0, 50, -50, -100 degrees C
@@ -567,8 +572,8 @@ equilibrium_failure Oil::firstGasIsoplethPoint(double& T, double& P)
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current_temperature - units::kKelvinOffset;
-        P = current_pressure * units::kBarPerPascal;
+        T = current.temperature - units::kKelvinOffset;
+        P = current.pressure * units::kBarPerPascal;
     } else {
         T = P = 0;
     }
@@ -583,7 +588,7 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, doubl
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, current_temperature - units::kKelvinOffset, current_pressure * units::kBarPerPascal};
+    return {DewSearch::found, current.temperature - units::kKelvinOffset, current.pressure * units::kBarPerPascal};
 }
 
 void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
@@ -603,10 +608,10 @@ void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
     // half the step, down to the first step.
     double Tlast = T;
     double dT = kDewWalkFirstStep;
-    while (failure_code == equilibrium_failure::none && std::fabs(vapour_moles) <= kDewWalkVapourFraction
+    while (failure_code == equilibrium_failure::none && std::fabs(current.vapour_moles) <= kDewWalkVapourFraction
            && Tlast + dT <= T + kDewWalkLimit) {
-        const std::vector<double> x = liquid_composition;
-        const std::vector<double> yLast = vapour_composition;
+        const std::vector<double> x = current.liquid_composition;
+        const std::vector<double> yLast = current.vapour_composition;
         estimated_liquid_composition = x;
         estimated_vapour_composition = yLast;
         set_the_temperature(Tlast + dT);
@@ -631,10 +636,10 @@ void Oil::firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, co
 {
     estimated_liquid_composition.assign(x, x + component_count);
     estimated_vapour_composition.assign(y, y + component_count);
-    saved_liquid_composition = estimated_liquid_composition;
-    saved_vapour_composition = estimated_vapour_composition;
-    estimated_temperature = saved_temperature = T;
-    estimated_pressure = saved_pressure = P;
+    saved.liquid_composition = estimated_liquid_composition;
+    saved.vapour_composition = estimated_vapour_composition;
+    estimated_temperature = saved.temperature = T;
+    estimated_pressure = saved.pressure = P;
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
     set_the_pressure(P * units::kBarPerPascal);
@@ -702,9 +707,10 @@ Oil::StockTank Oil::stockTank()
 {
     calculateGOR(0);
     return {.failure = failure_code, .state = stock_tank_state, .gor = gor, .api = api,
+            .api_montel = api_montel, .api_from_molar_weight = api_from_molar_weight,
             .gor_standing_katz_range = gor_standing_katz_range, .api_standing_katz_range = api_standing_katz_range,
             .gor_alani_kennedy_range = gor_alani_kennedy_range, .api_alani_kennedy_range = api_alani_kennedy_range,
-            .liquid_composition = liquid_composition, .vapour_composition = vapour_composition,
+            .liquid_composition = current.liquid_composition, .vapour_composition = current.vapour_composition,
             .bulk_molar_weight = bulk_molar_weight, .feed_c7plus_fraction = feed_c7plus_fraction,
             .feed_c7plus_molar_weight = feed_c7plus_molar_weight,
             .feed_c7plus_specific_gravity = feed_c7plus_specific_gravity, .liquid_molar_weight = liquid_molar_weight,
@@ -726,8 +732,8 @@ Oil::StockTank Oil::stockTank()
 void Oil::stockTankTwoPhase()
 {
     stock_tank_state = StockTankState::TwoPhases;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     const double* x = liquid->moleFraction().data();
     characterizeC7plus(x);
 
@@ -827,7 +833,7 @@ double Oil::applyDorvaneTranslation(const double* x, double M, double V)
     return translated.volume;
 }
 
-void Oil::calculateBulkDensity(double T, double P, PhaseModel model)
+Oil::BulkProperties Oil::calculateBulkDensity(double T, double P, PhaseModel model)
 {
     bulk_molar_weight = calculateBulkMw();
     temperature(T);
@@ -847,6 +853,9 @@ void Oil::calculateBulkDensity(double T, double P, PhaseModel model)
     bulk_density_alani_kennedy = calculateDensityAlaniKennedyMethod(
         z, T, P, feed_c7plus_molar_weight, feed_c7plus_specific_gravity,
         bulk_density_alani_kennedy_range[0], bulk_density_alani_kennedy_range[1]);
+    return {bulk_molar_weight, bulk_density, bulk_density_standing_katz, bulk_density_alani_kennedy,
+            bulk_density_standing_katz_range, bulk_density_alani_kennedy_range,
+            feed_c7plus_fraction, feed_c7plus_molar_weight, feed_c7plus_specific_gravity};
 }
 
 double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double P, double& low,

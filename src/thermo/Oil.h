@@ -8,6 +8,7 @@
 #include "thermo/StockTankCorrelations.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,12 +45,12 @@ public:
     // Poses the problem with its two fixed quantities, in the order of the type's digits and
     // in the units of their setters (T in K, P in bar, molar or volumetric vapour fraction,
     // molar volume in m3/mol), and solves it; the solution is the current state.
-    [[nodiscard]] equilibrium_failure solve(problem_type problem, double first, double second, Start start);
+    [[nodiscard]] SolveResult solve(problem_type problem, double first, double second, Start start);
     // Start values of the next solve from estimates: T (K), P (Pa), liquid and vapour mole fractions.
     void takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y);
     // The next point of the current isopleth: a predictor step of the given factor from the
     // saved state, then the solve.
-    [[nodiscard]] equilibrium_failure stepAlongIsopleth(double factor, double dT, double dP);
+    [[nodiscard]] SolveResult stepAlongIsopleth(double factor, double dT, double dP);
     // The next predictor steps trace a new isopleth at the molar vapour fraction from the
     // current point.
     void startIsopleth(double vapourFraction);
@@ -57,7 +58,7 @@ public:
     void followIsochore(double v);
     // The next point of the isochore: a predictor step of the given factor from the saved
     // state, then the solve; nothing when the predictor could not make a start.
-    [[nodiscard]] std::optional<equilibrium_failure> stepAlongIsochore(double factor, double dT);
+    [[nodiscard]] std::optional<SolveResult> stepAlongIsochore(double factor, double dT);
 
     // Asked between the Newton iterations of the next solves; none: never asked.
     void setSolveProgress(ProgressCallback progress) { newton.set_progress(std::move(progress)); }
@@ -123,6 +124,8 @@ public:
     void calculateFormationVolumeFactors();
     // Bubble point at T (K), tried from a ladder of start pressures.
     void calculateBubblePressure(double T);
+    // calculateBubblePressure with the bubble point it reached.
+    [[nodiscard]] SolveResult bubblePoint(double T);
 
     // First points of the phase envelope (T in degrees C, P in bar, 0 on failure).
     struct FirstBubblePoint {
@@ -154,6 +157,7 @@ public:
         equilibrium_failure failure;
         StockTankState state;
         std::array<double, 4> gor, api;
+        double api_montel, api_from_molar_weight;
         std::array<double, 2> gor_standing_katz_range, api_standing_katz_range;
         std::array<double, 2> gor_alani_kennedy_range, api_alani_kennedy_range;
         std::vector<double> liquid_composition, vapour_composition;
@@ -169,8 +173,23 @@ public:
         TranslationOutcome dorvane_translation_outcome;
     };
     [[nodiscard]] StockTank stockTank();
+    // Single-phase properties of the feed, in the units of the fields below: densities in
+    // g/cm3 (ranges low, high), the feed's molar weight and C7+ data.
+    struct BulkProperties {
+        double molar_weight = kUnavailable;
+        double density = kUnavailable;
+        double density_standing_katz = kUnavailable;
+        double density_alani_kennedy = kUnavailable;
+        std::array<double, 2> density_standing_katz_range{kUnavailable, kUnavailable};
+        std::array<double, 2> density_alani_kennedy_range{kUnavailable, kUnavailable};
+        double c7plus_fraction = kUnavailable;
+        double c7plus_molar_weight = kUnavailable;
+        double c7plus_specific_gravity = kUnavailable;
+        // The equation of state gave a density.
+        [[nodiscard]] bool densityFound() const { return std::isfinite(density); }
+    };
     // Single-phase densities of the feed at T (K) and P (bar) with the given phase model.
-    void calculateBulkDensity(double T, double P, PhaseModel model);
+    BulkProperties calculateBulkDensity(double T, double P, PhaseModel model);
     // C7+ fraction, molar weight and specific gravity of z: the feed triple when z is
     // the feed composition itself, the liquid triple otherwise.
     void characterizeC7plus(const double* z);
@@ -255,8 +274,8 @@ public:
     [[nodiscard]] const std::vector<double>& flashVapourComposition() const { return flash_vapour_composition; }
 
     // Saturation pressure at Th of the alpha-beta searches and its kept copy (Pa; 0 = none).
-    [[nodiscard]] double homogenizationPressure() const { return homogenization_pressure; }
-    [[nodiscard]] double savedHomogenizationPressure() const { return saved_homogenization_pressure; }
+    [[nodiscard]] double homogenizationPressure() const { return working_states.homogenization_pressure; }
+    [[nodiscard]] double savedHomogenizationPressure() const { return saved_working_states.homogenization_pressure; }
 
 protected:
     // Inclusion measurement and alpha-beta working states (driven by Oil1).
@@ -330,18 +349,16 @@ protected:
 
     // Saturation point at Th and two-phase point at T of the alpha-beta searches (Pa;
     // 0 = none), with the copies kept after the last successful search.
-    double homogenization_pressure = 0;
-    std::vector<double> homogenization_liquid_composition;
-    std::vector<double> homogenization_vapour_composition;
-    double inclusion_pressure = 0;
-    std::vector<double> inclusion_liquid_composition;
-    std::vector<double> inclusion_vapour_composition;
-    double saved_homogenization_pressure = 0;
-    std::vector<double> saved_homogenization_liquid_composition;
-    std::vector<double> saved_homogenization_vapour_composition;
-    double saved_inclusion_pressure = 0;
-    std::vector<double> saved_inclusion_liquid_composition;
-    std::vector<double> saved_inclusion_vapour_composition;
+    struct WorkingStates {
+        double homogenization_pressure = 0;
+        std::vector<double> homogenization_liquid_composition;
+        std::vector<double> homogenization_vapour_composition;
+        double inclusion_pressure = 0;
+        std::vector<double> inclusion_liquid_composition;
+        std::vector<double> inclusion_vapour_composition;
+    };
+    WorkingStates working_states;
+    WorkingStates saved_working_states;
 
     void setFeed(const std::vector<double>& z);
 

@@ -55,6 +55,13 @@ public:
     double equation6(double trialAlpha, void* data);
     // Solves alpha for an inclusion measurement; outcome in failure_code.
     void findAlpha(double Th, double T, double Fv, double eps, Homogenisation type);
+    // findAlpha with what it found: alpha and the saturation pressure at Th (Pa).
+    struct AlphaSolution {
+        equilibrium_failure failure;
+        double alpha;
+        double homogenization_pressure;
+    };
+    [[nodiscard]] AlphaSolution solveAlpha(double Th, double T, double Fv, double eps, Homogenisation type);
     // Vapour fraction fv and pressure p (Pa) at T of an inclusion homogenising at Th
     // (K), ph the saturation pressure at Th. Returns failure_code: none when fv and p hold
     // the result; on a failed final solve both are unavailable (not-a-number), and so is

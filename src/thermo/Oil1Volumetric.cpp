@@ -110,22 +110,22 @@ double Oil1::equation4(double trialAlpha, void*)
         failure_code = equilibrium_failure::homogenization_point_failed;
         return 0;
     }
-    homogenization_pressure = current_pressure;
-    homogenization_liquid_composition = liquid->moleFraction();
-    homogenization_vapour_composition = vapour->moleFraction();
+    working_states.homogenization_pressure = current.pressure;
+    working_states.homogenization_liquid_composition = liquid->moleFraction();
+    working_states.homogenization_vapour_composition = vapour->moleFraction();
 
     if (!solveInclusionPoint()) {
         evaluation_error = true;
         failure_code = equilibrium_failure::inclusion_point_failed;
         return 0;
     }
-    inclusion_pressure = current_pressure;
-    inclusion_vapour_moles = vapour_moles;
-    inclusion_liquid_composition = liquid->moleFraction();
-    inclusion_vapour_composition = vapour->moleFraction();
+    working_states.inclusion_pressure = current.pressure;
+    inclusion_vapour_moles = current.vapour_moles;
+    working_states.inclusion_liquid_composition = liquid->moleFraction();
+    working_states.inclusion_vapour_composition = vapour->moleFraction();
 
     return homogenization_volume
-           - (liquid_moles * liquid->molarVolume() + vapour_moles * vapour->molarVolume());
+           - (current.liquid_moles * liquid->molarVolume() + current.vapour_moles * vapour->molarVolume());
 }
 
 // The saturation point at Th: from the last one found (or the table start), else from the
@@ -138,10 +138,10 @@ bool Oil1::solveHomogenisationPoint()
     set_the_vaporization_ratio(bubble ? 0 : 1);
     set_initialization_flag(initialization::from_estimates);
     estimated_temperature = homogenization_temperature;
-    if (homogenization_pressure != 0) {
-        estimated_pressure = homogenization_pressure;
-        estimated_liquid_composition = homogenization_liquid_composition;
-        estimated_vapour_composition = homogenization_vapour_composition;
+    if (working_states.homogenization_pressure != 0) {
+        estimated_pressure = working_states.homogenization_pressure;
+        estimated_liquid_composition = working_states.homogenization_liquid_composition;
+        estimated_vapour_composition = working_states.homogenization_vapour_composition;
     }
     calculateVLE();
     if (failure_code == equilibrium_failure::none)
@@ -162,18 +162,18 @@ bool Oil1::solveInclusionPoint()
         set_the_vaporization_ratio1(inclusion_vapour_fraction);
         estimated_temperature = inclusion_temperature;
         if (vapourMoles >= 0) {
-            vapour_moles = vapourMoles;
-            liquid_moles = total_feed_moles - vapourMoles;
+            current.vapour_moles = vapourMoles;
+            current.liquid_moles = total_feed_moles - vapourMoles;
         }
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
         return failure_code == equilibrium_failure::none;
     };
 
-    if (inclusion_pressure != 0) {
-        estimated_pressure = inclusion_pressure;
-        estimated_liquid_composition = inclusion_liquid_composition;
-        estimated_vapour_composition = inclusion_vapour_composition;
+    if (working_states.inclusion_pressure != 0) {
+        estimated_pressure = working_states.inclusion_pressure;
+        estimated_liquid_composition = working_states.inclusion_liquid_composition;
+        estimated_vapour_composition = working_states.inclusion_vapour_composition;
         if (solveFromEstimates(inclusion_vapour_moles))
             return true;
     } else if (solveFromIdealMixture(problem_type::fixed_T_and_volumetric_Fv, inclusion_temperature,
@@ -185,10 +185,10 @@ bool Oil1::solveInclusionPoint()
     double fv = 0, p = 0;
     if (followIsochoreFromSaturation(inclusion_temperature, fv, p) != equilibrium_failure::none)
         return false;
-    estimated_pressure = current_pressure;
-    estimated_liquid_composition = liquid_composition;
-    estimated_vapour_composition = vapour_composition;
-    return solveFromEstimates(vapour_moles);
+    estimated_pressure = current.pressure;
+    estimated_liquid_composition = current.liquid_composition;
+    estimated_vapour_composition = current.vapour_composition;
+    return solveFromEstimates(current.vapour_moles);
 }
 
 // The inclusion residual as the logarithm of the ratio of the two molar volumes: for a
@@ -204,28 +204,18 @@ double Oil1::logVolumeRatio(double trialAlpha, void*)
 
 void Oil1::forgetSaturationStates()
 {
-    homogenization_pressure = inclusion_pressure = 0;
-    saved_homogenization_pressure = saved_inclusion_pressure = 0;
+    working_states.homogenization_pressure = working_states.inclusion_pressure = 0;
+    saved_working_states.homogenization_pressure = saved_working_states.inclusion_pressure = 0;
 }
 
 void Oil1::saveWorkingStates()
 {
-    saved_homogenization_pressure = homogenization_pressure;
-    saved_homogenization_liquid_composition = homogenization_liquid_composition;
-    saved_homogenization_vapour_composition = homogenization_vapour_composition;
-    saved_inclusion_pressure = inclusion_pressure;
-    saved_inclusion_liquid_composition = inclusion_liquid_composition;
-    saved_inclusion_vapour_composition = inclusion_vapour_composition;
+    saved_working_states = working_states;
 }
 
 void Oil1::restoreWorkingStates()
 {
-    homogenization_pressure = saved_homogenization_pressure;
-    homogenization_liquid_composition = saved_homogenization_liquid_composition;
-    homogenization_vapour_composition = saved_homogenization_vapour_composition;
-    inclusion_pressure = saved_inclusion_pressure;
-    inclusion_liquid_composition = saved_inclusion_liquid_composition;
-    inclusion_vapour_composition = saved_inclusion_vapour_composition;
+    working_states = saved_working_states;
 }
 
 // The start alpha itself when the residual can be evaluated there; otherwise the nearest
@@ -260,7 +250,7 @@ void Oil1::findAlpha(double Th, double T, double Fv, double eps, Homogenisation 
     inclusion_vapour_fraction = Fv;
     inclusion_type = type;
     failure_code = equilibrium_failure::none;
-    if (saved_homogenization_pressure != 0)
+    if (saved_working_states.homogenization_pressure != 0)
         restoreWorkingStates();
     if (type == Homogenisation::toVapour && 1 - Fv < kLeastLiquidFraction) {
         // No liquid to speak of: every heavy enough fluid gives this Fv.
@@ -280,13 +270,19 @@ void Oil1::findAlpha(double Th, double T, double Fv, double eps, Homogenisation 
         failure_code = equilibrium_failure::solve_failed;
 }
 
+Oil1::AlphaSolution Oil1::solveAlpha(double Th, double T, double Fv, double eps, Homogenisation type)
+{
+    findAlpha(Th, T, Fv, eps, type);
+    return {failure_code, alpha, working_states.homogenization_pressure};
+}
+
 // ---- Vapour fraction along the isochore -------------------------------------------------
 
 // Start values at temperature t by a linear step along the isochore (fixed T and molar
 // volume) from the saved state, whose phases hold the last evaluation.
 void Oil1::predictIsochorePoint(double t)
 {
-    const double dt = t - saved_temperature;
+    const double dt = t - saved.temperature;
     const bool haveSlope = calculate_derivatives(derivatives, temperature_quantity, molar_volume_quantity);
     const auto slope = [&](int k) { return haveSlope ? derivatives[k] * dt : 0.0; };
     const int n = component_count;
@@ -294,13 +290,13 @@ void Oil1::predictIsochorePoint(double t)
     set_type_of_problem(problem_type::fixed_T_and_v);
     set_the_temperature(t);
     estimated_temperature = t;
-    estimated_pressure = saved_pressure + slope(1);
+    estimated_pressure = saved.pressure + slope(1);
     for (int i = 0; i < n; ++i) {
-        estimated_liquid_composition[i] = std::clamp(saved_liquid_composition[i] + slope(4 + i), 0.0, 1.0);
-        estimated_vapour_composition[i] = std::clamp(saved_vapour_composition[i] + slope(4 + n + i), 0.0, 1.0);
+        estimated_liquid_composition[i] = std::clamp(saved.liquid_composition[i] + slope(4 + i), 0.0, 1.0);
+        estimated_vapour_composition[i] = std::clamp(saved.vapour_composition[i] + slope(4 + n + i), 0.0, 1.0);
     }
-    liquid_moles = std::clamp(saved_liquid_moles + slope(2), 0.0, total_feed_moles);
-    vapour_moles = std::clamp(saved_vapour_moles + slope(3), 0.0, total_feed_moles);
+    current.liquid_moles = std::clamp(saved.liquid_moles + slope(2), 0.0, total_feed_moles);
+    current.vapour_moles = std::clamp(saved.vapour_moles + slope(3), 0.0, total_feed_moles);
 }
 
 equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2, double h2s, double Th, double T,
@@ -313,8 +309,8 @@ equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2,
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     if (!solveFromIdealMixture(problem_type::fixed_T_and_Fv, Th, bubble ? 0 : 1))
         return failure_code;
-    homogenization_pressure = current_pressure;
-    ph = homogenization_pressure;
+    working_states.homogenization_pressure = current.pressure;
+    ph = working_states.homogenization_pressure;
 
     return followIsochoreFromSaturation(T, fv, p);
 }
@@ -325,7 +321,7 @@ equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2,
 equilibrium_failure Oil1::walkIsochoreTo(double T)
 {
     ++isochore_walks;
-    double t = saved_temperature;
+    double t = saved.temperature;
     double step = kFirstIsochoreStep;
     for (;;) {
         const double next = std::max(t - step, T);
@@ -351,8 +347,8 @@ equilibrium_failure Oil1::followIsochoreFromSaturation(double T, double& fv, dou
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     homogenization_volume = bubble ? liquid->molarVolume() : vapour->molarVolume();
     save();
-    saved_liquid_moles = bubble ? total_feed_moles : 0;
-    saved_vapour_moles = bubble ? 0 : total_feed_moles;
+    saved.liquid_moles = bubble ? total_feed_moles : 0;
+    saved.vapour_moles = bubble ? 0 : total_feed_moles;
     set_the_volume(homogenization_volume);
     set_initialization_flag(initialization::from_estimates);
 
@@ -360,8 +356,8 @@ equilibrium_failure Oil1::followIsochoreFromSaturation(double T, double& fv, dou
         fv = p = kUnavailable;
         return failure_code;
     }
-    p = current_pressure;
-    fv = vapour_moles * vapour->molarVolume() / homogenization_volume;
+    p = current.pressure;
+    fv = current.vapour_moles * vapour->molarVolume() / homogenization_volume;
     return equilibrium_failure::none;
 }
 

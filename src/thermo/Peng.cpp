@@ -7,12 +7,12 @@ namespace quorvel {
 Peng::Peng(phase_kind type)
 {
     phase_type = type;
-    set_equation_constants(peng_robinson_constants);
+    setEquationConstants(peng_robinson_constants);
 }
 
 void Peng::read_component_data(short i, const std::string& name)
 {
-    set_classic_parameters(i);
+    setClassicParameters(i);
     if (slope[i] < 0)
         std::fprintf(stderr, "Slope %f of component %d (%s) below 0 (omega = %lf)\n", slope[i], i,
                      name.c_str(), acentric_factor[i]);

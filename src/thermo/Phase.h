@@ -90,7 +90,7 @@ protected:
 
     // Counts the changes of the component names: what was worked out of them is current
     // while the count is the one it was worked out at.
-    unsigned long names_revision() const { return names_changes; }
+    unsigned long namesRevision() const { return names_changes; }
 
 private:
     unsigned long names_changes = 0;

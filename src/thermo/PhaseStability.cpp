@@ -21,12 +21,12 @@ constexpr double kUnstableDistance = -1e-9;    // tm below this proves instabili
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 
-bool proves_instability(const PhaseStability::Trial& trial)
+bool provesInstability(const PhaseStability::Trial& trial)
 {
     return !trial.trivial && trial.distance < kUnstableDistance;
 }
 
-double largest_magnitude(const std::vector<double>& v)
+double largestMagnitude(const std::vector<double>& v)
 {
     double m = 0;
     for (double e : v)
@@ -41,7 +41,7 @@ PhaseStability::PhaseStability(ICubic& liquidModel, ICubic& vapourModel)
 {
 }
 
-std::vector<double> PhaseStability::wilson_k_values(const ClaCubic0& model, double T, double P)
+std::vector<double> PhaseStability::wilsonKValues(const ClaCubic0& model, double T, double P)
 {
     std::vector<double> K(model.componentCount());
     for (short i = 0; i < model.componentCount(); ++i)
@@ -103,7 +103,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
         }
     }
     if (withDerivatives)
-        ln_phi_mole_number_derivatives(model, w, out.ln_phi_dn);
+        lnPhiMoleNumberDerivatives(model, w, out.ln_phi_dn);
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(true);
 }
@@ -111,7 +111,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
 // d ln phi_i / dx_k of the model's function, then the mole-number derivative
 // d ln phi_i / dW_j = G_ij - sum_k w_k G_ik (zero when weighted by W, as it must be), over
 // the present components.
-void PhaseStability::ln_phi_mole_number_derivatives(const ICubic& model, const std::vector<double>& w,
+void PhaseStability::lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w,
                                                     Matrix& out) const
 {
     const int m = int(present.size());
@@ -186,7 +186,7 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         W_liquid[i] = feed[i] / k;
     }
     vapour_trial = runTrial(W_vapour, true, true);
-    if (proves_instability(vapour_trial)) {
+    if (provesInstability(vapour_trial)) {
         liquid_trial = Trial{feed, feed, 0, true, false};
     } else {
         liquid_trial = runTrial(W_liquid, false, true);
@@ -195,7 +195,7 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
 
-    stable = !proves_instability(vapour_trial) && !proves_instability(liquid_trial);
+    stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
     return stable;
 }
 
@@ -224,7 +224,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
         for (int i : present)
             residual[i] = std::log(W[i]) + evaluation.ln_phi[i] - d[i];
-        const double error = largest_magnitude(residual);
+        const double error = largestMagnitude(residual);
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance))
             break;
@@ -317,7 +317,7 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
     return false;
 }
 
-void PhaseStability::converge_trials()
+void PhaseStability::convergeTrials()
 {
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
@@ -333,7 +333,7 @@ void PhaseStability::converge_trials()
 // the one of lowest Gibbs energy. Near a critical point the Gibbs energy is so flat next to
 // the feed that Newton steps from a split of a tiny beta (the Rachford-Rice root of the trial
 // K-values there) stay where they are, and the trial's ln K is only the direction of the split.
-PhaseStability::Split PhaseStability::lowest_gibbs_split(const std::vector<double>& K)
+PhaseStability::Split PhaseStability::lowestGibbsSplit(const std::vector<double>& K)
 {
     constexpr double kFractions[] = {0.001, 0.003, 0.01, 0.03, 0.1, 0.2, 0.3, 0.4, 0.5,
                                      0.6,   0.7,   0.8,  0.9,  0.97, 0.99, 0.997, 0.999};
@@ -348,7 +348,7 @@ PhaseStability::Split PhaseStability::lowest_gibbs_split(const std::vector<doubl
         for (double beta : kFractions) {
             for (int i : present)
                 v[i] = beta * scaled[i] * feed[i] / (1 + beta * (scaled[i] - 1));
-            if (!evaluate_split(v, false, state) || !(state.gibbs < lowest))
+            if (!evaluateSplit(v, false, state) || !(state.gibbs < lowest))
                 continue;
             lowest = state.gibbs;
             best = Split{scaled, state.x, state.y, state.V, 0, true};
@@ -361,7 +361,7 @@ PhaseStability::Split PhaseStability::lowest_gibbs_split(const std::vector<doubl
 // constant sum z_i ln P: sum_i v_i ln(y_i phi_i(y)) + l_i ln(x_i phi_i(x)), with its gradient
 // g_i = ln f_i(vapour) - ln f_i(liquid). The models are left at x and y. False when a phase
 // has no volume root.
-bool PhaseStability::evaluate_split(const std::vector<double>& v, bool withDerivatives, SplitState& state)
+bool PhaseStability::evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state)
 {
     double V = 0;
     for (int i : present)
@@ -408,7 +408,7 @@ bool PhaseStability::evaluate_split(const std::vector<double>& v, bool withDeriv
 // (0, z_i). Starting below the feed's Gibbs energy (a split along a trial phase of negative
 // tangent-plane distance), the steps cannot fall back onto the feed; near a critical point,
 // where substitution crawls, they converge in a few steps.
-PhaseStability::Split PhaseStability::newton_split(const Split& start, int iterations, double tolerance)
+PhaseStability::Split PhaseStability::newtonSplit(const Split& start, int iterations, double tolerance)
 {
     constexpr int kDampings = 12;
     constexpr int kHalvings = 3;
@@ -420,7 +420,7 @@ PhaseStability::Split PhaseStability::newton_split(const Split& start, int itera
     for (int i : present)
         v[i] = std::clamp(start.vapour_fraction * start.vapour[i], feed[i] * 1e-12, feed[i] * (1 - 1e-12));
     SplitState state, next;
-    if (!evaluate_split(v, true, state))
+    if (!evaluateSplit(v, true, state))
         return split;
     Matrix& liquid_dn = work.liquid_dn;
     Matrix& vapour_dn = work.vapour_dn;
@@ -446,8 +446,8 @@ PhaseStability::Split PhaseStability::newton_split(const Split& start, int itera
             split.found = true;
             return split;
         }
-        ln_phi_mole_number_derivatives(liquid_model, state.x, liquid_dn);
-        ln_phi_mole_number_derivatives(vapour_model, state.y, vapour_dn);
+        lnPhiMoleNumberDerivatives(liquid_model, state.x, liquid_dn);
+        lnPhiMoleNumberDerivatives(vapour_model, state.y, vapour_dn);
         for (int a = 0; a < m; ++a) {
             const int i = present[a];
             ideal[a] = 1 / (state.y[i] * state.V) + 1 / (state.x[i] * state.L);
@@ -479,7 +479,7 @@ PhaseStability::Split PhaseStability::newton_split(const Split& start, int itera
                 trial = v;
                 for (int a = 0; a < m; ++a)
                     trial[present[a]] += factor * step[a];
-                stepped = evaluate_split(trial, true, next)
+                stepped = evaluateSplit(trial, true, next)
                           && next.gibbs <= state.gibbs + kGibbsNoise * std::fabs(state.gibbs);
             }
         }
@@ -491,7 +491,7 @@ PhaseStability::Split PhaseStability::newton_split(const Split& start, int itera
     return split;
 }
 
-std::vector<double> PhaseStability::two_phase_k_values() const
+std::vector<double> PhaseStability::twoPhaseKValues() const
 {
     const std::vector<double>& y = vapour_trial.trivial ? feed : vapour_trial.amounts;
     const std::vector<double>& x = liquid_trial.trivial ? feed : liquid_trial.amounts;

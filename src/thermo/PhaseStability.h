@@ -38,12 +38,12 @@ public:
 
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
     // trials on to their stationary points, the better start of a flash.
-    void converge_trials();
+    void convergeTrials();
 
     // Start values of a two-phase split from the non-trivial trials: K_i = Y_i / X_i, with Y the
     // amounts W of the vapour-like trial (or the feed) and X those of the liquid-like trial (or
     // the feed): the fugacity-coefficient ratio of the two trial phases.
-    std::vector<double> two_phase_k_values() const;
+    std::vector<double> twoPhaseKValues() const;
 
     // A two-phase split of the feed (call after test(): it works on that feed, temperature
     // and pressure).
@@ -55,21 +55,21 @@ public:
         int iterations = 0;
         bool found = false;          // a split of lower Gibbs energy than the feed's
     };
-    // The split of lowest Gibbs energy along the K-values K, a start for newton_split.
-    Split lowest_gibbs_split(const std::vector<double>& K);
+    // The split of lowest Gibbs energy along the K-values K, a start for newtonSplit.
+    Split lowestGibbsSplit(const std::vector<double>& K);
     // The split carried on from start by Newton steps on the Gibbs energy until every
     // |ln f_i(vapour) - ln f_i(liquid)| is below tolerance; found is false when the steps do
     // not get there within the given number or end on a Gibbs energy not below the feed's.
-    Split newton_split(const Split& start, int iterations, double tolerance);
+    Split newtonSplit(const Split& start, int iterations, double tolerance);
 
     // Wilson's K_i = Pc_i / P exp(5.373 (1 + omega_i)(1 - Tc_i / T)), P in Pa.
-    static std::vector<double> wilson_k_values(const ClaCubic0& model, double T, double P);
+    static std::vector<double> wilsonKValues(const ClaCubic0& model, double T, double P);
 
     // A stable verdict with a trial off the feed whose tm is negative but above the threshold
     // of proof: a state next to the critical point, where the trials crawl.
     bool marginal() const;
 
-    // The verdict and the trials of the last test (carried on by converge_trials).
+    // The verdict and the trials of the last test (carried on by convergeTrials).
     [[nodiscard]] bool isStable() const { return stable; }
     [[nodiscard]] const Trial& vapourTrial() const { return vapour_trial; }
     [[nodiscard]] const Trial& liquidTrial() const { return liquid_trial; }
@@ -93,8 +93,8 @@ private:
         std::vector<double> gradient;  // over the present components
         double largest_gradient = 0;
     };
-    bool evaluate_split(const std::vector<double>& v, bool withDerivatives, SplitState& state);
-    void ln_phi_mole_number_derivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
+    bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
+    void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
     Trial runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance);
     std::vector<double> normalised(const std::vector<double>& W) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;

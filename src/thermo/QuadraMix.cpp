@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 // Stores k at (i, j) and (j, i); true when that changed the matrix.
-bool store_symmetric(Matrix& m, short i, short j, double k)
+bool storeSymmetric(Matrix& m, short i, short j, double k)
 {
     if (m[i][j] == k && m[j][i] == k)
         return false;
@@ -30,13 +30,13 @@ void QuadraMix::number_of_components(short n)
 
 void QuadraMix::set_binary_interaction_kaij(short i, short j, double k)
 {
-    if (store_symmetric(kaij_, i, j, k))
+    if (storeSymmetric(kaij_, i, j, k))
         ++revision;
 }
 
 void QuadraMix::set_binary_interaction_kbij(short i, short j, double k)
 {
-    if (store_symmetric(kbij_, i, j, k))
+    if (storeSymmetric(kbij_, i, j, k))
         ++revision;
 }
 
@@ -44,11 +44,11 @@ void QuadraMix::set_binary_interaction_kbij(short i, short j, double k)
 // symmetric): one pass of row sums gives the mixture's parameters and their derivatives.
 void QuadraMix::calculate_mixing_parameters()
 {
-    mix_by_row_sums();
+    mixByRowSums();
 }
 
 QUORVEL_VECTOR_KERNEL
-void QuadraMix::mix_by_row_sums()
+void QuadraMix::mixByRowSums()
 {
     const short n = component_count;
     const double* x = mole_fraction.data();
@@ -58,9 +58,9 @@ void QuadraMix::mix_by_row_sums()
             v->assign(n, 0.0);
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
     // j: the same sums as along each row, in a loop along memory over i.
-    weighted_row_sums(s.a.data(), a_ij, x, n);
-    weighted_row_sums(s.b.data(), b_ij, x, n);
-    weighted_row_sums(s.a_dt.data(), a_ij_dt, x, n);
+    weightedRowSums(s.a.data(), a_ij, x, n);
+    weightedRowSums(s.b.data(), b_ij, x, n);
+    weightedRowSums(s.a_dt.data(), a_ij_dt, x, n);
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {
@@ -88,14 +88,14 @@ void QuadraMix::mix_by_row_sums()
         a_dt_over_b_dn[i] = a_dt_dn[i] / b - a_mix_dt * b_dn[i] / b2;
     }
     if (composition_derivatives)
-        calculate_second_derivatives();
+        calculateSecondDerivatives();
 }
 
 // d2(a/b)/dn_i dn_j, whole rows along memory. Each term is written symmetric in i and j (the
 // product b_dn_i b_dn_j taken first), so the matrix is symmetric to the bit. The second
 // derivatives of a and b are 2 a_ij and 2 b_ij.
 QUORVEL_VECTOR_KERNEL
-void QuadraMix::calculate_second_derivatives()
+void QuadraMix::calculateSecondDerivatives()
 {
     const short n = component_count;
     const double a = a_mix;

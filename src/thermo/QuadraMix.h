@@ -23,13 +23,13 @@ public:
 protected:
     // Counts the changes of the coefficients: what was worked out of them is current while
     // the count is the one it was worked out at.
-    unsigned long interaction_revision() const { return revision; }
+    unsigned long interactionRevision() const { return revision; }
 
 private:
     // The body of calculate_mixing_parameters, which as a virtual function cannot have
     // processor-specific forms.
-    void mix_by_row_sums();
-    void calculate_second_derivatives();
+    void mixByRowSums();
+    void calculateSecondDerivatives();
 
     // Scratch of calculate_mixing_parameters: sum_j x_j m_ij of each parameter matrix m.
     struct SumsOverRows {

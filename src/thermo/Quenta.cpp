@@ -19,13 +19,13 @@ constexpr double trivial_distance = 0.01;         // sum |x_i - y_i| of a trivia
 constexpr int first_composition_variable = 4;     // U = [T, P, nL, nV, x_0.., y_0..]
 
 // A mole fraction inside the band the iteration accepts as it stands.
-bool inside_fraction_band(double v)
+bool insideFractionBand(double v)
 {
     return v > -1e-5 && v < 1.00001;
 }
 
 // A mole fraction moved back into (0, 1) when an iterate overshoots slightly.
-double clamped_fraction(double v)
+double clampedFraction(double v)
 {
     if (v <= -1e-5)
         return 1e-10;
@@ -34,12 +34,12 @@ double clamped_fraction(double v)
     return v;
 }
 
-bool far_outside(double v)
+bool farOutside(double v)
 {
     return v < -1.5 || v > 1.5;
 }
 
-bool amount_out_of_range(double n)
+bool amountOutOfRange(double n)
 {
     return n < -1e-5 || n > 1.0001;
 }
@@ -73,15 +73,15 @@ void Quenta::number_of_components(short n)
     newton.set_epsilon(1e-8);
     newton.set_relaxation_limit(1e-3);
     newton.set_linear_solver(
-        [this](Matrix& J, std::span<double> b, std::span<double> x) { return solve_newton_step(J, b, x); });
-    newton.set_row_columns(sparse_rows_of_the_jacobian());
-    keep_compositions_within_bounds();
+        [this](Matrix& J, std::span<double> b, std::span<double> x) { return solveNewtonStep(J, b, x); });
+    newton.set_row_columns(sparseRowsOfTheJacobian());
+    keepCompositionsWithinBounds();
 }
 
 // The pattern fill_in_the_Jacobian_matrix writes: a material balance row holds nL, nV and
 // its component's two mole fractions, the sum of the fractions' row the fractions, and the
 // sum of the amounts' row the amounts; the fugacity and specification rows are dense.
-std::vector<std::vector<int>> Quenta::sparse_rows_of_the_jacobian() const
+std::vector<std::vector<int>> Quenta::sparseRowsOfTheJacobian() const
 {
     const int n = component_count;
     std::vector<std::vector<int>> rows(variable_count);
@@ -97,7 +97,7 @@ std::vector<std::vector<int>> Quenta::sparse_rows_of_the_jacobian() const
 // system. Each row sums three products over the components; several rows side by side keep
 // their sums apart, so the additions of one row need not wait on one another.
 template <int Rows>
-QUORVEL_INLINE_KERNEL void Quenta::reduce_rows(const Matrix& J, std::span<const double> b, int first)
+QUORVEL_INLINE_KERNEL void Quenta::reduceRows(const Matrix& J, std::span<const double> b, int first)
 {
     const int n = component_count;
     ReducedStep& r = reduced_step;
@@ -138,7 +138,7 @@ QUORVEL_INLINE_KERNEL void Quenta::reduce_rows(const Matrix& J, std::span<const 
 }
 
 QUORVEL_VECTOR_KERNEL
-LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, std::span<double> x)
+LinearSystemOutcome Quenta::solveNewtonStep(Matrix& J, std::span<double> b, std::span<double> x)
 {
     const int n = component_count;
     const int m = n + 4;  // T, P, nL, nV and one mole fraction per component
@@ -174,9 +174,9 @@ LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, st
     // mole fraction of each component.
     int k = 0;
     for (; k + 4 <= m; k += 4)
-        reduce_rows<4>(J, b, k);
+        reduceRows<4>(J, b, k);
     for (; k < m; ++k)
-        reduce_rows<1>(J, b, k);
+        reduceRows<1>(J, b, k);
     if (const LinearSystemOutcome outcome = solve_the_linear_system(r.matrix, r.rhs, r.solution, m);
         outcome != LinearSystemOutcome::solved)
         return outcome;
@@ -194,7 +194,7 @@ LinearSystemOutcome Quenta::solve_newton_step(Matrix& J, std::span<double> b, st
 // bound. A heavy component's vapour fraction may be a few millionths at the solution and
 // far less at the start: an unbounded step easily overshoots it below -1e-5, where the
 // evaluation can only clamp it and the iteration stalls on a residual it no longer controls.
-void Quenta::keep_compositions_within_bounds()
+void Quenta::keepCompositionsWithinBounds()
 {
     const int end = first_composition_variable + 2 * component_count;
     for (int i = first_composition_variable; i < end; ++i)
@@ -206,8 +206,8 @@ void Quenta::set_type_of_problem(problem_type t)
     IdealMixture::set_type_of_problem(t);
     first_constraint.fill(0);
     second_constraint.fill(0);
-    const int first = code_number(first_quantity(t));
-    const int second = code_number(second_quantity(t));
+    const int first = code_number(firstQuantity(t));
+    const int second = code_number(secondQuantity(t));
     if (first >= 1 && first <= 5)
         first_constraint[first - 1] = 1;
     if (second >= 1 && second <= 5)
@@ -221,12 +221,12 @@ void Quenta::set_initialization_flag(initialization flag)
     predictor.prediction_failed = false;
 }
 
-void Quenta::take_start_values_from_estimates()
+void Quenta::takeStartValuesFromEstimates()
 {
-    take_specified_conditions();
-    if (fixes_vapour_fraction())
+    takeSpecifiedConditions();
+    if (fixesVapourFraction())
         vaporization_ratio(specified_vapour_moles);
-    take_estimated_state();
+    takeEstimatedState();
 }
 
 void Quenta::initialize()
@@ -235,18 +235,18 @@ void Quenta::initialize()
     if (initialization_flag == initialization::from_ideal_mixture)
         IdealMixture::calculateVLE();
     else if (initialization_flag == initialization::from_estimates)
-        take_start_values_from_estimates();
+        takeStartValuesFromEstimates();
     // any other flag continues from the current state
 
     searchMostVolatileComponent();
 
     const int n = component_count;
-    initial_variables[0] = current_temperature;
-    initial_variables[1] = current_pressure;
-    initial_variables[2] = liquid_moles;
-    initial_variables[3] = vapour_moles;
-    std::copy_n(liquid_composition.begin(), n, initial_variables.begin() + 4);
-    std::copy_n(vapour_composition.begin(), n, initial_variables.begin() + 4 + n);
+    initial_variables[0] = current.temperature;
+    initial_variables[1] = current.pressure;
+    initial_variables[2] = current.liquid_moles;
+    initial_variables[3] = current.vapour_moles;
+    std::copy_n(current.liquid_composition.begin(), n, initial_variables.begin() + 4);
+    std::copy_n(current.vapour_composition.begin(), n, initial_variables.begin() + 4 + n);
     newton.set_initial_values(initial_variables);
 
     maximum_steps[0] = maximum_temperature_step;
@@ -258,7 +258,7 @@ void Quenta::initialize()
 
 void Quenta::calculateVLE()
 {
-    if (predictor.prediction_failed || !has_phase_models() || component_count < 1) {
+    if (predictor.prediction_failed || !hasPhaseModels() || component_count < 1) {
         predictor.prediction_failed = false;
         failure_code = equilibrium_failure::solve_failed;
         return;
@@ -275,8 +275,8 @@ void Quenta::calculateVLE()
 bool Quenta::solveFromIdealMixture(problem_type type, double first, double second)
 {
     set_type_of_problem(type);
-    specify(first_quantity(type), first);
-    specify(second_quantity(type), second);
+    specify(firstQuantity(type), first);
+    specify(secondQuantity(type), second);
     set_initialization_flag(initialization::from_ideal_mixture);
     calculateVLE();
     return failure_code == equilibrium_failure::none;
@@ -310,12 +310,12 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 {
     failed = false;
     const int n = component_count;
-    current_temperature = U[0];
-    current_pressure = U[1];
-    liquid_moles = U[2];
-    vapour_moles = U[3];
-    std::copy_n(U.begin() + 4, n, liquid_composition.begin());
-    std::copy_n(U.begin() + 4 + n, n, vapour_composition.begin());
+    current.temperature = U[0];
+    current.pressure = U[1];
+    current.liquid_moles = U[2];
+    current.vapour_moles = U[3];
+    std::copy_n(U.begin() + 4, n, current.liquid_composition.begin());
+    std::copy_n(U.begin() + 4 + n, n, current.vapour_composition.begin());
 
     if (the_calculated_vector_is_not_good()) {
         failed = true;
@@ -328,24 +328,24 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 
     const double vL = liquid->molarVolume();
     const double vV = vapour->molarVolume();
-    current_volume = liquid_moles * vL + vapour_moles * vV;
-    volumetric_vaporization_ratio = vapour_moles * vV / current_volume;
+    current_volume = current.liquid_moles * vL + current.vapour_moles * vV;
+    volumetric_vaporization_ratio = current.vapour_moles * vV / current_volume;
 
     double difference_sum = 0;
     for (int i = 0; i < n; ++i) {
-        const double x = liquid_composition[i];
-        const double y = vapour_composition[i];
-        G[i] = liquid_moles * x + vapour_moles * y - feed_moles[i];
+        const double x = current.liquid_composition[i];
+        const double y = current.vapour_composition[i];
+        G[i] = current.liquid_moles * x + current.vapour_moles * y - feed_moles[i];
         G[n + i] = vapour->fugacities()[i] - liquid->fugacities()[i];
         difference_sum += x - y;
     }
     G[2 * n] = difference_sum;
-    G[2 * n + 1] = vapour_moles + liquid_moles - total_feed_moles;
+    G[2 * n + 1] = current.vapour_moles + current.liquid_moles - total_feed_moles;
 
     const std::array<double, 5> residuals = {
-        current_temperature - specified_temperature,
-        current_pressure - specified_pressure,
-        vapour_moles - specified_vapour_moles,
+        current.temperature - specified_temperature,
+        current.pressure - specified_pressure,
+        current.vapour_moles - specified_vapour_moles,
         (current_volume - specified_volume) * total_feed_moles,
         volumetric_vaporization_ratio - specified_volumetric_ratio,
     };
@@ -363,8 +363,8 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
 
     if (evaluation == Evaluation::with_jacobian) {
         fill_in_the_Jacobian_matrix(J);
-        write_specification_row(J, 2 * n + 2, first_constraint);
-        write_specification_row(J, 2 * n + 3, second_constraint);
+        writeSpecificationRow(J, 2 * n + 2, first_constraint);
+        writeSpecificationRow(J, 2 * n + 3, second_constraint);
     }
 }
 
@@ -398,24 +398,24 @@ void Quenta::fill_in_the_Jacobian_matrix(Matrix& J)
     J[2 * n + 1][3] = 1;
 }
 
-void Quenta::write_specification_row(Matrix& J, int row, const std::array<double, 5>& weights)
+void Quenta::writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights)
 {
     const auto weight = [&weights](Quantity q) { return weights[code_number(q) - 1]; };
     J[row][0] = weight(temperature_quantity);
     J[row][1] = weight(pressure_quantity);
     J[row][3] = weight(vapour_amount_quantity);
     if (weight(molar_volume_quantity) != 0)
-        write_molar_volume_row(J, row);
+        writeMolarVolumeRow(J, row);
     if (weight(volumetric_fraction_quantity) != 0)
-        write_volumetric_fraction_row(J, row);
+        writeVolumetricFractionRow(J, row);
 }
 
 // Derivatives of nL vL + nV vV.
-void Quenta::write_molar_volume_row(Matrix& J, int row)
+void Quenta::writeMolarVolumeRow(Matrix& J, int row)
 {
     const int n = component_count;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     J[row][0] = nV * vapour->dvDt() + nL * liquid->dvDt();
     J[row][1] = nV * vapour->dvDp() + nL * liquid->dvDp();
     J[row][2] = liquid->molarVolume();
@@ -427,11 +427,11 @@ void Quenta::write_molar_volume_row(Matrix& J, int row)
 }
 
 // Derivatives of nV vV / (nV vV + nL vL).
-void Quenta::write_volumetric_fraction_row(Matrix& J, int row)
+void Quenta::writeVolumetricFractionRow(Matrix& J, int row)
 {
     const int n = component_count;
-    const double nL = liquid_moles;
-    const double nV = vapour_moles;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
     const double vL = liquid->molarVolume();
     const double vV = vapour->molarVolume();
     const double W = nV * vV + nL * vL;
@@ -451,29 +451,29 @@ void Quenta::write_volumetric_fraction_row(Matrix& J, int row)
 bool Quenta::the_calculated_vector_is_not_good()
 {
     const int n = component_count;
-    const bool finite = std::isfinite(current_temperature) && std::isfinite(current_pressure)
-                        && std::isfinite(liquid_moles) && std::isfinite(vapour_moles)
-                        && std::all_of(liquid_composition.begin(), liquid_composition.end(),
+    const bool finite = std::isfinite(current.temperature) && std::isfinite(current.pressure)
+                        && std::isfinite(current.liquid_moles) && std::isfinite(current.vapour_moles)
+                        && std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(),
                                        [](double v) { return std::isfinite(v); })
-                        && std::all_of(vapour_composition.begin(), vapour_composition.end(),
+                        && std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(),
                                        [](double v) { return std::isfinite(v); });
     if (!finite)
         return true;
 
     for (int i = 0; i < n; ++i) {
-        double& x = liquid_composition[i];
-        double& y = vapour_composition[i];
-        if (inside_fraction_band(x) && inside_fraction_band(y))
+        double& x = current.liquid_composition[i];
+        double& y = current.vapour_composition[i];
+        if (insideFractionBand(x) && insideFractionBand(y))
             continue;
-        if (far_outside(x) || far_outside(y))
+        if (farOutside(x) || farOutside(y))
             return true;
-        x = clamped_fraction(x);
-        y = clamped_fraction(y);
+        x = clampedFraction(x);
+        y = clampedFraction(y);
     }
 
-    if (current_temperature <= 0 || current_pressure <= 0)
+    if (current.temperature <= 0 || current.pressure <= 0)
         return true;
-    if (amount_out_of_range(vapour_moles) || amount_out_of_range(liquid_moles))
+    if (amountOutOfRange(current.vapour_moles) || amountOutOfRange(current.liquid_moles))
         return true;
 
     // A model put in another role (set_the_phase_as) gets its role back; the iterate is retried.
@@ -491,14 +491,14 @@ bool Quenta::the_calculated_vector_is_not_good()
     if (is_it_the_trivial_solution())
         return true;
     // The vapour must be at least as rich in the most volatile component as the liquid.
-    return liquid_composition[most_volatile_component] > vapour_composition[most_volatile_component];
+    return current.liquid_composition[most_volatile_component] > current.vapour_composition[most_volatile_component];
 }
 
 bool Quenta::is_it_the_trivial_solution() const
 {
     double distance = 0;
     for (int i = 0; i < component_count; ++i)
-        distance += std::fabs(liquid_composition[i] - vapour_composition[i]);
+        distance += std::fabs(current.liquid_composition[i] - current.vapour_composition[i]);
     return distance < trivial_distance;
 }
 

@@ -56,8 +56,8 @@ public:
     // gives one of its two mole-fraction steps from the other (the one of the larger
     // coefficient goes), which leaves a dense system of n + 4 unknowns instead of 2n + 4.
     // Falls back to the dense elimination of the whole system when a balance row is empty.
-    [[nodiscard]] LinearSystemOutcome solve_newton_step(Matrix& J, std::span<double> b, std::span<double> x);
-    std::vector<std::vector<int>> sparse_rows_of_the_jacobian() const;
+    [[nodiscard]] LinearSystemOutcome solveNewtonStep(Matrix& J, std::span<double> b, std::span<double> x);
+    std::vector<std::vector<int>> sparseRowsOfTheJacobian() const;
     // The two specification rows of the Jacobian: 2n+2 and 2n+3.
     enum class SpecificationRow { first, second };
     // Jacobian row of one specified quantity.
@@ -103,7 +103,7 @@ private:
     bool isochore_reversed = false;
     PredictorState predictor;
 
-    // Work space of solve_newton_step.
+    // Work space of solveNewtonStep.
     struct ReducedStep {
         Matrix matrix;
         std::vector<double> rhs, solution;
@@ -117,16 +117,16 @@ private:
     };
     ReducedStep reduced_step;
     template <int Rows>
-    void reduce_rows(const Matrix& J, std::span<const double> b, int first);
-    void take_start_values_from_estimates();
-    void keep_compositions_within_bounds();
-    void write_specification_row(Matrix& J, int row, const std::array<double, 5>& weights);
-    void write_molar_volume_row(Matrix& J, int row);
-    void write_volumetric_fraction_row(Matrix& J, int row);
-    bool derivatives_along(Quantity code1, Quantity code2);
-    bool prediction_failed();
-    bool estimated_compositions_within(double low, double high) const;
-    void extrapolate_compositions(double step);
+    void reduceRows(const Matrix& J, std::span<const double> b, int first);
+    void takeStartValuesFromEstimates();
+    void keepCompositionsWithinBounds();
+    void writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights);
+    void writeMolarVolumeRow(Matrix& J, int row);
+    void writeVolumetricFractionRow(Matrix& J, int row);
+    bool derivativesAlong(Quantity code1, Quantity code2);
+    bool predictionFailed();
+    bool estimatedCompositionsWithin(double low, double high) const;
+    void extrapolateCompositions(double step);
 };
 
 }  // namespace quorvel

@@ -8,7 +8,7 @@ namespace quorvel {
 // sum[j] = sum_k weights[k] m[k][j] for the n x n matrix m, the rows added in the order of k:
 // the sums of a symmetric matrix's rows, in loops along memory. Four rows per pass read and
 // write the sums a quarter as often, with the bits of one row at a time.
-QUORVEL_INLINE_KERNEL void weighted_row_sums(double* __restrict sum, const Matrix& m, const double* weights, int n)
+QUORVEL_INLINE_KERNEL void weightedRowSums(double* __restrict sum, const Matrix& m, const double* weights, int n)
 {
     for (int j = 0; j < n; ++j)
         sum[j] = 0;

@@ -21,12 +21,12 @@ constexpr ClassicCubicConstants srk_constants = {
 SRK::SRK(phase_kind type)
 {
     phase_type = type;
-    set_equation_constants(srk_constants);
+    setEquationConstants(srk_constants);
 }
 
 void SRK::read_component_data(short i, const std::string&)
 {
-    set_classic_parameters(i);
+    setClassicParameters(i);
     if (i == component_count - 1)
         read_BIP();
 }

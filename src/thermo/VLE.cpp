@@ -14,7 +14,7 @@ constexpr double setter_volume_ratio = 100;
 
 }  // namespace
 
-double VLE::molar_fraction_of_volumetric(double fv, double volume_ratio)
+double VLE::molarFractionOfVolumetric(double fv, double volume_ratio)
 {
     return fv / ((1 - fv) * volume_ratio + fv);
 }
@@ -70,18 +70,18 @@ void VLE::reset_to_zero()
     component_name.clear();
     feed_moles.clear();
     feed_composition.clear();
-    liquid_composition.clear();
-    vapour_composition.clear();
+    current.liquid_composition.clear();
+    current.vapour_composition.clear();
     estimated_liquid_composition.clear();
     estimated_vapour_composition.clear();
-    saved_liquid_composition.clear();
-    saved_vapour_composition.clear();
+    saved.liquid_composition.clear();
+    saved.vapour_composition.clear();
     component_count = 0;
     total_feed_moles = 1;
-    vapour_moles = liquid_moles = molar_vaporization_ratio = 0;
-    current_temperature = current_pressure = current_volume = 0;
+    current.vapour_moles = current.liquid_moles = molar_vaporization_ratio = 0;
+    current.temperature = current.pressure = current_volume = 0;
     estimated_temperature = estimated_pressure = 0;
-    saved_temperature = saved_pressure = 0;
+    saved.temperature = saved.pressure = 0;
     specified_vapour_moles = specified_liquid_moles = 0;
     specified_temperature = specified_pressure = specified_volume = specified_volumetric_ratio = 0;
     liquid_liquid = false;
@@ -102,9 +102,9 @@ void VLE::number_of_components(short n)
     component_count = n;
     const std::size_t size = n > 0 ? std::size_t(n) : 0;
     component_name.assign(size, std::string());
-    for (auto* array : {&feed_moles, &feed_composition, &liquid_composition, &vapour_composition,
+    for (auto* array : {&feed_moles, &feed_composition, &current.liquid_composition, &current.vapour_composition,
                         &estimated_liquid_composition, &estimated_vapour_composition,
-                        &saved_liquid_composition, &saved_vapour_composition})
+                        &saved.liquid_composition, &saved.vapour_composition})
         array->assign(size, 0.0);
     if (liquid)
         liquid->number_of_components(n);
@@ -114,7 +114,7 @@ void VLE::number_of_components(short n)
 
 void VLE::add_component(short i, const char* name)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     // Without a name no data can be read: the component keeps no vapour-pressure
     // correlation, so every solve from ideal-mixture start values fails.
@@ -132,7 +132,7 @@ void VLE::add_component(short i, const char* name)
 
 void VLE::composition(short i, double z)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
     feed_composition[i] = z;
     feed_moles[i] = total_feed_moles * z;
@@ -140,16 +140,16 @@ void VLE::composition(short i, double z)
 
 void VLE::xcomposition(short i, double x)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
-    liquid_composition[i] = estimated_liquid_composition[i] = saved_liquid_composition[i] = x;
+    current.liquid_composition[i] = estimated_liquid_composition[i] = saved.liquid_composition[i] = x;
 }
 
 void VLE::ycomposition(short i, double y)
 {
-    if (!is_component(i))
+    if (!isComponent(i))
         return;
-    vapour_composition[i] = estimated_vapour_composition[i] = saved_vapour_composition[i] = y;
+    current.vapour_composition[i] = estimated_vapour_composition[i] = saved.vapour_composition[i] = y;
 }
 
 void VLE::set_type_of_problem(problem_type t)
@@ -187,14 +187,14 @@ void VLE::set_the_vaporization_ratio1(double fv)
 {
     specified_volumetric_ratio = fv;
     volumetric_vaporization_ratio = fv;
-    molar_vaporization_ratio = molar_fraction_of_volumetric(fv, setter_volume_ratio);
-    vapour_moles = total_feed_moles * molar_vaporization_ratio;
-    liquid_moles = total_feed_moles * (1 - molar_vaporization_ratio);
+    molar_vaporization_ratio = molarFractionOfVolumetric(fv, setter_volume_ratio);
+    current.vapour_moles = total_feed_moles * molar_vaporization_ratio;
+    current.liquid_moles = total_feed_moles * (1 - molar_vaporization_ratio);
 }
 
 void VLE::temperature(double T)
 {
-    saved_temperature = estimated_temperature = current_temperature = T;
+    saved.temperature = estimated_temperature = current.temperature = T;
     if (liquid)
         liquid->temperature(T);
     if (vapour)
@@ -203,7 +203,7 @@ void VLE::temperature(double T)
 
 void VLE::pressure(double P)
 {
-    saved_pressure = estimated_pressure = current_pressure = P * units::kPascalPerBar;
+    saved.pressure = estimated_pressure = current.pressure = P * units::kPascalPerBar;
     if (liquid)
         liquid->pressure(P);
     if (vapour)
@@ -213,48 +213,48 @@ void VLE::pressure(double P)
 void VLE::vaporization_ratio(double f)
 {
     molar_vaporization_ratio = f;
-    vapour_moles = total_feed_moles * f;
-    liquid_moles = total_feed_moles * (1 - f);
+    current.vapour_moles = total_feed_moles * f;
+    current.liquid_moles = total_feed_moles * (1 - f);
     if (vapour)
-        vapour->total_number_of_moles(vapour_moles);
+        vapour->total_number_of_moles(current.vapour_moles);
     if (liquid)
-        liquid->total_number_of_moles(liquid_moles);
+        liquid->total_number_of_moles(current.liquid_moles);
 }
 
 void VLE::vaporization_ratio1(double fv)
 {
     volumetric_vaporization_ratio = fv;
-    vaporization_ratio(molar_fraction_of_volumetric(fv, setter_volume_ratio));
+    vaporization_ratio(molarFractionOfVolumetric(fv, setter_volume_ratio));
 }
 
 void VLE::apply_conditions()
 {
-    if (!has_phase_models())
+    if (!hasPhaseModels())
         return;
     for (FluidPhase* phase : {liquid, vapour}) {
-        phase->temperature(current_temperature);
-        phase->pressure(current_pressure / units::kPascalPerBar);
+        phase->temperature(current.temperature);
+        phase->pressure(current.pressure / units::kPascalPerBar);
     }
-    liquid->total_number_of_moles(liquid_moles);
-    vapour->total_number_of_moles(vapour_moles);
+    liquid->total_number_of_moles(current.liquid_moles);
+    vapour->total_number_of_moles(current.vapour_moles);
     for (short i = 0; i < component_count; ++i) {
-        liquid->composition_of_component(i, liquid_composition[i]);
-        vapour->composition_of_component(i, vapour_composition[i]);
+        liquid->composition_of_component(i, current.liquid_composition[i]);
+        vapour->composition_of_component(i, current.vapour_composition[i]);
     }
 }
 
-void VLE::take_specified_phase_amounts()
+void VLE::takeSpecifiedPhaseAmounts()
 {
-    vapour_moles = specified_vapour_moles;
+    current.vapour_moles = specified_vapour_moles;
     specified_liquid_moles = total_feed_moles * (1 - specified_vapour_moles);
-    liquid_moles = specified_liquid_moles;
-    if (!has_phase_models())
+    current.liquid_moles = specified_liquid_moles;
+    if (!hasPhaseModels())
         return;
-    liquid->total_number_of_moles(liquid_moles);
-    vapour->total_number_of_moles(vapour_moles);
+    liquid->total_number_of_moles(current.liquid_moles);
+    vapour->total_number_of_moles(current.vapour_moles);
 }
 
-bool VLE::take_specified_conditions()
+bool VLE::takeSpecifiedConditions()
 {
     switch (type_of_problem) {
     case problem_type::fixed_T_and_P:
@@ -283,28 +283,28 @@ bool VLE::take_specified_conditions()
     }
 }
 
-bool VLE::fixes_vapour_fraction() const
+bool VLE::fixesVapourFraction() const
 {
     using enum problem_type;
     return type_of_problem == fixed_T_and_Fv || type_of_problem == fixed_Fv_and_T
            || type_of_problem == fixed_P_and_Fv || type_of_problem == fixed_Fv_and_P;
 }
 
-void VLE::take_estimated_state()
+void VLE::takeEstimatedState()
 {
-    current_temperature = estimated_temperature;
-    current_pressure = estimated_pressure;
-    liquid_composition = estimated_liquid_composition;
-    vapour_composition = estimated_vapour_composition;
+    current.temperature = estimated_temperature;
+    current.pressure = estimated_pressure;
+    current.liquid_composition = estimated_liquid_composition;
+    current.vapour_composition = estimated_vapour_composition;
 }
 
 void VLE::initialize()
 {
-    if (!take_specified_conditions())
+    if (!takeSpecifiedConditions())
         return;
-    if (fixes_vapour_fraction())
-        take_specified_phase_amounts();
-    take_estimated_state();
+    if (fixesVapourFraction())
+        takeSpecifiedPhaseAmounts();
+    takeEstimatedState();
 }
 
 void VLE::calculateVLE()
@@ -331,28 +331,18 @@ void VLE::calculateVLE()
 
 void VLE::save()
 {
-    saved_liquid_composition = liquid_composition;
-    saved_vapour_composition = vapour_composition;
-    saved_pressure = current_pressure;
-    saved_temperature = current_temperature;
-    saved_vapour_moles = vapour_moles;
-    saved_liquid_moles = liquid_moles;
+    saved = current;
 }
 
 void VLE::restore()
 {
-    liquid_composition = saved_liquid_composition;
-    vapour_composition = saved_vapour_composition;
-    current_pressure = saved_pressure;
-    current_temperature = saved_temperature;
-    vapour_moles = saved_vapour_moles;
-    liquid_moles = saved_liquid_moles;
+    current = saved;
     describe();
 }
 
 void VLE::describe()
 {
-    if (!has_phase_models())
+    if (!hasPhaseModels())
         return;
     apply_conditions();
     vapour->describe();

@@ -67,11 +67,11 @@ enum class Quantity : short {
 
 // The quantity fixed by the first or the second specification of a problem type (none
 // names no quantity).
-[[nodiscard]] constexpr Quantity first_quantity(problem_type t)
+[[nodiscard]] constexpr Quantity firstQuantity(problem_type t)
 {
     return static_cast<Quantity>(static_cast<short>(t) / 10);
 }
-[[nodiscard]] constexpr Quantity second_quantity(problem_type t)
+[[nodiscard]] constexpr Quantity secondQuantity(problem_type t)
 {
     return static_cast<Quantity>(static_cast<short>(t) % 10);
 }
@@ -104,6 +104,23 @@ enum class initialization : short {
     from_estimates = 0,
     from_current_state = 1,
     from_ideal_mixture = 2,
+};
+
+// A two-phase state of the equilibrium: what a solve reaches and what save() keeps.
+struct EquilibriumState {
+    double temperature = 0;  // K
+    double pressure = 0;     // Pa
+    double liquid_moles = 0;
+    double vapour_moles = 0;
+    std::vector<double> liquid_composition;
+    std::vector<double> vapour_composition;
+};
+
+// The outcome of a solve and the state it reached: the solution when failure is none.
+struct SolveResult {
+    equilibrium_failure failure = equilibrium_failure::solve_failed;
+    EquilibriumState state;
+    [[nodiscard]] bool converged() const { return failure == equilibrium_failure::none; }
 };
 
 // Base of the two-phase equilibrium objects: an n-component feed split into a liquid and
@@ -173,20 +190,20 @@ public:
     void setSpecifiedVolumetricRatio(double fv) { specified_volumetric_ratio = fv; }
 
     // The current state: the last solution, or the start of a solve from it.
-    [[nodiscard]] double currentTemperature() const { return current_temperature; }  // K
-    [[nodiscard]] double currentPressure() const { return current_pressure; }        // Pa
+    [[nodiscard]] double currentTemperature() const { return current.temperature; }  // K
+    [[nodiscard]] double currentPressure() const { return current.pressure; }        // Pa
     [[nodiscard]] double currentVolume() const { return current_volume; }            // m3/mol of feed
-    [[nodiscard]] double liquidMoles() const { return liquid_moles; }
-    [[nodiscard]] double vapourMoles() const { return vapour_moles; }
-    [[nodiscard]] const std::vector<double>& liquidComposition() const { return liquid_composition; }
-    [[nodiscard]] const std::vector<double>& vapourComposition() const { return vapour_composition; }
+    [[nodiscard]] double liquidMoles() const { return current.liquid_moles; }
+    [[nodiscard]] double vapourMoles() const { return current.vapour_moles; }
+    [[nodiscard]] const std::vector<double>& liquidComposition() const { return current.liquid_composition; }
+    [[nodiscard]] const std::vector<double>& vapourComposition() const { return current.vapour_composition; }
     [[nodiscard]] double volumetricVaporizationRatio() const { return volumetric_vaporization_ratio; }
-    void setCurrentTemperature(double T) { current_temperature = T; }  // K
-    void setCurrentPressure(double P) { current_pressure = P; }        // Pa
-    void setLiquidMoles(double moles) { liquid_moles = moles; }
-    void setVapourMoles(double moles) { vapour_moles = moles; }
-    void setLiquidComposition(std::vector<double> x) { liquid_composition = std::move(x); }
-    void setVapourComposition(std::vector<double> y) { vapour_composition = std::move(y); }
+    void setCurrentTemperature(double T) { current.temperature = T; }  // K
+    void setCurrentPressure(double P) { current.pressure = P; }        // Pa
+    void setLiquidMoles(double moles) { current.liquid_moles = moles; }
+    void setVapourMoles(double moles) { current.vapour_moles = moles; }
+    void setLiquidComposition(std::vector<double> x) { current.liquid_composition = std::move(x); }
+    void setVapourComposition(std::vector<double> y) { current.vapour_composition = std::move(y); }
 
     // Start values of a solve from estimates.
     [[nodiscard]] double estimatedTemperature() const { return estimated_temperature; }  // K
@@ -199,15 +216,15 @@ public:
     void setEstimatedVapourComposition(std::vector<double> y) { estimated_vapour_composition = std::move(y); }
 
     // The state kept by save() for restore().
-    [[nodiscard]] double savedTemperature() const { return saved_temperature; }  // K
-    [[nodiscard]] double savedPressure() const { return saved_pressure; }        // Pa
-    [[nodiscard]] double savedLiquidMoles() const { return saved_liquid_moles; }
-    [[nodiscard]] double savedVapourMoles() const { return saved_vapour_moles; }
-    [[nodiscard]] const std::vector<double>& savedLiquidComposition() const { return saved_liquid_composition; }
-    [[nodiscard]] const std::vector<double>& savedVapourComposition() const { return saved_vapour_composition; }
-    void setSavedLiquidMoles(double moles) { saved_liquid_moles = moles; }
-    void setSavedVapourMoles(double moles) { saved_vapour_moles = moles; }
-    void setSavedLiquidComposition(std::vector<double> x) { saved_liquid_composition = std::move(x); }
+    [[nodiscard]] double savedTemperature() const { return saved.temperature; }  // K
+    [[nodiscard]] double savedPressure() const { return saved.pressure; }        // Pa
+    [[nodiscard]] double savedLiquidMoles() const { return saved.liquid_moles; }
+    [[nodiscard]] double savedVapourMoles() const { return saved.vapour_moles; }
+    [[nodiscard]] const std::vector<double>& savedLiquidComposition() const { return saved.liquid_composition; }
+    [[nodiscard]] const std::vector<double>& savedVapourComposition() const { return saved.vapour_composition; }
+    void setSavedLiquidMoles(double moles) { saved.liquid_moles = moles; }
+    void setSavedVapourMoles(double moles) { saved.vapour_moles = moles; }
+    void setSavedLiquidComposition(std::vector<double> x) { saved.liquid_composition = std::move(x); }
 
     // Outcome of the last solve.
     [[nodiscard]] equilibrium_failure failureCode() const { return failure_code; }
@@ -215,9 +232,9 @@ public:
     [[nodiscard]] short stepCounter() const { return step_counter; }
     // The next predictor step is the first of a new curve.
     void startNewCurve() { step_counter = 0; }
-    bool has_phase_models() const { return liquid && vapour; }
+    bool hasPhaseModels() const { return liquid && vapour; }
     // The per-component setters ignore an index outside 0 .. component_count - 1.
-    bool is_component(short i) const { return i >= 0 && i < component_count; }
+    bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
 protected:
     std::vector<std::string> component_name;
@@ -233,25 +250,15 @@ protected:
     double specified_liquid_moles = 0;      // mol
     double specified_volume = 0;            // m3/mol
     double specified_volumetric_ratio = 0;
-    double current_temperature = 0;         // K
-    double current_pressure = 0;            // Pa
+    EquilibriumState current;  // the last solution, or the start of a solve from it
     double current_volume = 0;              // m3/mol of feed
-    double vapour_moles = 0;
-    double liquid_moles = 0;
-    std::vector<double> liquid_composition;
-    std::vector<double> vapour_composition;
     double molar_vaporization_ratio = 0;
     double volumetric_vaporization_ratio = 0;
     double estimated_temperature = 0;       // K
     double estimated_pressure = 0;          // Pa
     std::vector<double> estimated_liquid_composition;
     std::vector<double> estimated_vapour_composition;
-    double saved_temperature = 0;           // K
-    double saved_pressure = 0;              // Pa
-    std::vector<double> saved_liquid_composition;
-    std::vector<double> saved_vapour_composition;
-    double saved_vapour_moles = 0;
-    double saved_liquid_moles = 0;
+    EquilibriumState saved;    // kept by save() for restore() and the predictor steps
     bool liquid_liquid = false;  // both phase models are liquids
     problem_type type_of_problem = problem_type::none;
     initialization initialization_flag = initialization::from_estimates;
@@ -261,16 +268,16 @@ protected:
 
     // Molar vapour fraction of a volumetric one fv, the vapour molar volume taken as
     // volume_ratio times the liquid's (a start value only).
-    static double molar_fraction_of_volumetric(double fv, double volume_ratio);
+    static double molarFractionOfVolumetric(double fv, double volume_ratio);
     // The specified temperature or pressure (or both) as estimates, by type of problem;
     // false for a type that fixes neither.
-    bool take_specified_conditions();
+    bool takeSpecifiedConditions();
     // Types 13, 31, 23 and 32, where the molar vapour fraction is fixed.
-    bool fixes_vapour_fraction() const;
+    bool fixesVapourFraction() const;
     // Start values of the two phase amounts from the specified vapour amount.
-    void take_specified_phase_amounts();
+    void takeSpecifiedPhaseAmounts();
     // The estimated temperature, pressure and compositions become the current state.
-    void take_estimated_state();
+    void takeEstimatedState();
 };
 
 }  // namespace quorvel

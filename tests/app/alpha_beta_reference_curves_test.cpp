@@ -217,8 +217,8 @@ TEST(IsoCurveFiles, SampledPointsHaveTheirValueInTheEngine)
     };
     const auto stockTank = [&](double alpha, double beta, bool api) {
         model.calculateComposition(alpha, beta, 0, 0, 0);
-        model.calculateGOR();
-        return api ? model.engine()->apiGravities()[0] : model.engine()->gasOilRatios()[0];
+        const Oil::StockTank tank = model.calculateGOR();
+        return api ? tank.api[0] : tank.gor[0];
     };
     constexpr int kC1 = 3, kC7 = 11, kCn2 = 16;
     struct Family

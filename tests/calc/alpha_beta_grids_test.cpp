@@ -1,6 +1,7 @@
 // The developers' grids of the alpha-beta plane: Igor text frames, lattices, row layouts,
 // rows checked against a second interface or engine, McCain classes, and the folder the
 // caller gives (nothing written elsewhere, failures reported).
+#include "support/engine_access.h"
 #include "calc/CAlphaBetaModelInterface.h"
 
 #include "thermo/Montel.h"
@@ -198,8 +199,7 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
 
     // Pure methane gives no stock-tank liquid: the lattice's first point is left out.
     twin.calculateComposition(0, 0, 0, 0, 0);
-    twin.calculateGOR();
-    EXPECT_NE(twin.engine()->failureCode(), equilibrium_failure::none);
+    EXPECT_NE(twin.calculateGOR().failure, equilibrium_failure::none);
     EXPECT_NE(grid.rows.front().left(25), QByteArray("      0.0000       0.0000"));
 
     for (size_t k : {size_t(0), grid.rows.size() / 2, grid.rows.size() - 1}) {
@@ -207,11 +207,11 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
         const std::vector<double> row = columns(grid.rows[k]);
         ASSERT_EQ(row.size(), 6u);
         twin.calculateComposition(row[0], row[1], 0, 0, 0);
-        twin.calculateGOR();
-        ASSERT_EQ(twin.engine()->failureCode(), equilibrium_failure::none);
+        const Oil::StockTank tank = twin.calculateGOR();
+        ASSERT_EQ(tank.failure, equilibrium_failure::none);
         const std::vector<QByteArray> f = fields(grid.rows[k]);
-        EXPECT_EQ(f[2].toStdString(), general4(twin.engine()->gasOilRatios()[3]));
-        EXPECT_EQ(f[3].toStdString(), general4(twin.engine()->apiGravities()[3]));
+        EXPECT_EQ(f[2].toStdString(), general4(tank.gor[3]));
+        EXPECT_EQ(f[3].toStdString(), general4(tank.api[3]));
         EXPECT_EQ(f[4].toStdString(), general4(twin.getMoleFraction(3)));  // fractions, not percent
         EXPECT_NEAR(row[5], c7plusOf(twin), 1e-3 * row[5]);
     }
@@ -228,7 +228,7 @@ TEST_F(Grids, AFolderThatTakesNoFileIsReportedAndCostsNoCalculation)
         const GridWriteResult result = model.calculateFvGrid(where);
         EXPECT_FALSE(result.written);
         EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_EQ(model.engine()->isochoreWalks(), 0);
+        EXPECT_EQ(engineOf(model)->isochoreWalks(), 0);
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("grid3.txt")));  // nothing in the current directory
     EXPECT_FALSE(QFile::exists(QStringLiteral("relative/grid3.txt")));

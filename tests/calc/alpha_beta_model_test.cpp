@@ -2,6 +2,7 @@
 // curve of an inclusion checked point by point against the engine's vapour fraction along
 // the isochore, the step control of the curve, the stock-tank helpers, and the critical data
 // of a flashed model fluid.
+#include "support/engine_access.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
 
@@ -94,8 +95,8 @@ TEST(AlphaBetaModelInterface, CompositionOfAPairHoldsTheGasesWhereTheyBelongAndS
         EXPECT_NEAR(model.getMoleFraction(0), c.N2, 1e-12);
         EXPECT_NEAR(model.getMoleFraction(1), c.CO2, 1e-12);
         EXPECT_NEAR(model.getMoleFraction(2), c.H2S, 1e-12);
-        EXPECT_EQ(model.engine()->getAlpha(), c.alpha);
-        EXPECT_EQ(model.engine()->getBeta(), c.beta);
+        EXPECT_EQ(engineOf(model)->getAlpha(), c.alpha);
+        EXPECT_EQ(engineOf(model)->getBeta(), c.beta);
     }
 }
 
@@ -144,7 +145,7 @@ Curve traceCurve(CAlphaBetaModelInterface& model)
     curve.points.push_back(p);
     for (curve.turns = 1; curve.turns < kMostTurns; ++curve.turns) {
         const AlphaBetaStep code = model.nextAlphaBeta(&p.alpha, &p.beta, &p.P);
-        curve.triedBetas.push_back(model.engine()->getBeta());
+        curve.triedBetas.push_back(engineOf(model)->getBeta());
         if (code == AlphaBetaStep::pointFound)
             curve.points.push_back(p);
         else if (code == AlphaBetaStep::curveEnd)
@@ -228,12 +229,12 @@ TEST(AlphaBetaCurve, FailuresHalveTheBetaStepUntilTheFourthEndsTheCurve)
         SCOPED_TRACE("failure " + std::to_string(k + 1));
         CurvePoint untouched{-1, -1, -1};
         EXPECT_EQ(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P), expectedCodes[k]);
-        EXPECT_NEAR(model.engine()->getBeta() - last.beta, expectedIncrements[k], 1e-15);
+        EXPECT_NEAR(engineOf(model)->getBeta() - last.beta, expectedIncrements[k], 1e-15);
         EXPECT_EQ(untouched.alpha, -1);
         EXPECT_EQ(model.getLastAlpha(), last.alpha);
         EXPECT_EQ(model.getLastBeta(), last.beta);
         EXPECT_NE(model.getErrorMessageIndex(), equilibrium_failure::none);
-        EXPECT_EQ(model.getErrorMessageIndex(), model.engine()->failureCode());
+        EXPECT_EQ(model.getErrorMessageIndex(), engineOf(model)->failureCode());
     }
 }
 
@@ -272,7 +273,7 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
     EXPECT_EQ(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P), AlphaBetaStep::curveEnd);
     EXPECT_EQ(model.getErrorMessageIndex(), equilibrium_failure::none);
     EXPECT_EQ(untouched.beta, -1);
-    EXPECT_EQ(model.engine()->getBeta(), 0);  // the engine was not asked
+    EXPECT_EQ(engineOf(model)->getBeta(), 0);  // the engine was not asked
 
     // A hundred increments of 0.01 reach 1 within rounding: that last point is tried at 1.
     double sum = 0;
@@ -280,8 +281,8 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
         sum += 0.01;
     model.resumeCurveFrom(alphaAtZero, sum);
     static_cast<void>(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P));  // only the beta tried matters
-    EXPECT_LE(model.engine()->getBeta(), 1);
-    EXPECT_NEAR(model.engine()->getBeta(), 1, 1e-12);
+    EXPECT_LE(engineOf(model)->getBeta(), 1);
+    EXPECT_NEAR(engineOf(model)->getBeta(), 1, 1e-12);
 }
 
 TEST(AlphaBetaCurve, AnUnreachableInclusionGivesNoFirstPoint)
@@ -319,10 +320,10 @@ TEST(AlphaForStockTankTarget, FindsTheAlphaWhoseFluidHasTheTarget)
     CAlphaBetaModelInterface model;
     const double alpha = 0.85, beta = 0.2;
     model.calculateComposition(alpha, beta, 0, 0, 0);
-    model.calculateGOR();
-    ASSERT_EQ(model.engine()->failureCode(), equilibrium_failure::none);
-    const double API = model.engine()->apiGravities()[0];
-    const double GOR = model.engine()->gasOilRatios()[0];
+    const Oil::StockTank tank = model.calculateGOR();
+    ASSERT_EQ(tank.failure, equilibrium_failure::none);
+    const double API = tank.api[0];
+    const double GOR = tank.gor[0];
 
     double found = -1;
     ASSERT_EQ(model.firstAlphaBetaAPI(API, &found, beta), AlphaSearch::found);

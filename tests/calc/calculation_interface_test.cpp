@@ -1,5 +1,6 @@
 // Calculation interface: the engine objects built for each fluid type and EOS code, and
 // the loading of a fluid record with its unit conversions.
+#include "support/engine_access.h"
 #include "calc/CalculationInterface.h"
 #include "calc/EnvelopeTracer.h"
 #include "support/TestFluids.h"
@@ -58,18 +59,18 @@ TEST(CalculationInterfaceConstruction, EngineObjectsByFluidTypeAndEosCode)
         EXPECT_EQ(modelOf(ci.liquidModel()), c.model);
         EXPECT_EQ(modelOf(ci.vapourModel()), c.model);
         if (c.model == Model::none) {
-            EXPECT_EQ(ci.engine(), nullptr);
+            EXPECT_EQ(engineOf(ci), nullptr);
             EXPECT_EQ(ci.liquidModel(), nullptr);
             EXPECT_EQ(ci.vapourModel(), nullptr);
             continue;
         }
-        ASSERT_NE(ci.engine(), nullptr);
-        EXPECT_EQ(dynamic_cast<Oil1*>(ci.engine()) != nullptr, c.alphaBeta);
-        EXPECT_EQ(dynamic_cast<Oil2*>(ci.engine()) != nullptr, !c.alphaBeta);
+        ASSERT_NE(engineOf(ci), nullptr);
+        EXPECT_EQ(dynamic_cast<Oil1*>(engineOf(ci)) != nullptr, c.alphaBeta);
+        EXPECT_EQ(dynamic_cast<Oil2*>(engineOf(ci)) != nullptr, !c.alphaBeta);
         EXPECT_EQ(ci.liquidModel()->phase_type, phase_kind::liquid);
         EXPECT_EQ(ci.vapourModel()->phase_type, phase_kind::vapour);
-        EXPECT_EQ(ci.engine()->liquidModel(), ci.liquidModel());
-        EXPECT_EQ(ci.engine()->vapourModel(), ci.vapourModel());
+        EXPECT_EQ(engineOf(ci)->liquidModel(), ci.liquidModel());
+        EXPECT_EQ(engineOf(ci)->vapourModel(), ci.vapourModel());
         EXPECT_EQ(ci.getNumberOfComponents(), c.alphaBeta ? 17 : 0);
     }
 }
@@ -103,7 +104,7 @@ TEST(CalculationInterfaceLoading, UnitConversionsOnTheEngineFields)
             SCOPED_TRACE("fluidType " + std::to_string(fluidType) + ", EOS " + std::to_string(eos));
             CalculationInterface ci(fluidTypeFromNumber(fluidType), static_cast<EquationOfState>(eos));
             ASSERT_TRUE(ci.setModelFluid(fluidTypeFromNumber(7), fluidRecord(fluidType, fluid)));
-            const Oil& oil = *ci.engine();
+            const Oil& oil = *engineOf(ci);
             EXPECT_EQ(oil.modelFluidType(), fluidTypeFromNumber(7));
             ASSERT_EQ(ci.getNumberOfComponents(), 9);
             for (int i = 0; i < 9; ++i) {
@@ -162,7 +163,7 @@ TEST(CalculationInterfaceLoading, ComponentFluidThroughSetThermodynamicModelTake
         CalculationInterface ci(fluidTypeFromNumber(fluidType), EquationOfState::pengRobinson);
         ci.setThermodynamicModel(fluidRecord(fluidType, binary()));
         EXPECT_TRUE(ci.isLoaded());
-        EXPECT_EQ(ci.engine()->modelFluidType(), FluidType::componentList);
+        EXPECT_EQ(engineOf(ci)->modelFluidType(), FluidType::componentList);
         EXPECT_EQ(ci.getNumberOfComponents(), 2);
     }
 }
@@ -178,7 +179,7 @@ TEST(CalculationInterfaceLoading, AlphaBetaRecordSetsTheFieldsAndTheModelFluid)
     EXPECT_EQ(ci.getCO2(), 0.02);
     EXPECT_EQ(ci.getN2(), 0.01);
     EXPECT_EQ(ci.getH2S(), 0.005);
-    const auto& model = static_cast<const Oil1&>(*ci.engine());
+    const auto& model = static_cast<const Oil1&>(*engineOf(ci));
     EXPECT_EQ(model.getAlpha(), 0.7);
     EXPECT_EQ(model.getBeta(), 0.1);
     EXPECT_EQ(model.co2Fraction(), 0.02);
@@ -231,7 +232,7 @@ TEST(CalculationInterfaceLoading, AlphaBetaComponentListNeedsItsSeventeenCompone
     record.setValue("alpha", 0.6);
     record.setValue("CO2", 0.04);
     EXPECT_TRUE(ci.setModelFluid(FluidType::alphaBeta, record));
-    const auto& model = static_cast<const Oil1&>(*ci.engine());
+    const auto& model = static_cast<const Oil1&>(*engineOf(ci));
     EXPECT_EQ(model.getAlpha(), 0.6);   // from the record
     EXPECT_EQ(model.co2Fraction(), 0.04);
     EXPECT_EQ(ci.getAlpha(), 0.0);           // the interface's own fields stay
@@ -239,11 +240,11 @@ TEST(CalculationInterfaceLoading, AlphaBetaComponentListNeedsItsSeventeenCompone
     // The equilibrium object's own data of the list, in its units.
     const std::vector<ComponentData> list = alphaBetaComponents(17);
     for (int i = 0; i < 17; ++i) {
-        EXPECT_DOUBLE_EQ(ci.engine()->criticalVolumeCm3()[i], list[i].Vc);
-        EXPECT_DOUBLE_EQ(ci.engine()->acentricFactor()[i], list[i].omega);
-        EXPECT_DOUBLE_EQ(ci.engine()->componentMolarWeight()[i], list[i].mw);
-        EXPECT_DOUBLE_EQ(ci.engine()->specificGravity()[i], list[i].SG);
-        EXPECT_EQ(ci.engine()->carbonNumber()[i], list[i].nc);
+        EXPECT_DOUBLE_EQ(engineOf(ci)->criticalVolumeCm3()[i], list[i].Vc);
+        EXPECT_DOUBLE_EQ(engineOf(ci)->acentricFactor()[i], list[i].omega);
+        EXPECT_DOUBLE_EQ(engineOf(ci)->componentMolarWeight()[i], list[i].mw);
+        EXPECT_DOUBLE_EQ(engineOf(ci)->specificGravity()[i], list[i].SG);
+        EXPECT_EQ(engineOf(ci)->carbonNumber()[i], list[i].nc);
     }
 }
 
@@ -372,7 +373,7 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         FluidRecord liquid{{"name", "kept"}};
         EXPECT_EQ(ci.calculateFlash(300, 50, liquid, std::nullopt), FlashOutcome::failed);
         EXPECT_EQ(liquid.keys(), QStringList{"name"});
-        EXPECT_FALSE(ci.calculateBulkDensity(300, 50, PhaseModel::liquid));
+        EXPECT_FALSE(ci.calculateBulkDensity(300, 50, PhaseModel::liquid).densityFound());
         EXPECT_FALSE(ci.calculateGOR());
         for (int k = 0; k < 4; ++k) {
             EXPECT_TRUE(std::isnan(ci.getGOR()[k]));
@@ -380,13 +381,13 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         }
         EXPECT_TRUE(std::isnan(ci.getCH4()));
         EXPECT_TRUE(std::isnan(ci.getStockTankC7plus()));
-        if (!ci.engine()) {
+        if (!engineOf(ci)) {
             EXPECT_EQ(ci.getNumberOfComponents(), 0);
             EXPECT_TRUE(std::isnan(ci.getLiquidVolume()));
             EXPECT_TRUE(std::isnan(ci.getIsoplethComposition(0)));
             EXPECT_TRUE(std::isnan(ci.getC7plus()));
         } else {
-            EXPECT_TRUE(std::isnan(ci.engine()->bulkDensity()));
+            EXPECT_TRUE(std::isnan(engineOf(ci)->bulkDensity()));
         }
     }
 }
@@ -417,7 +418,7 @@ TEST(CalculationInterfaceLoading, SecondRecordReplacesTheFirst)
     ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, binary())));
     EXPECT_EQ(ci.getNumberOfComponents(), 2);
     EXPECT_EQ(ci.liquidModel()->componentCount(), 2);
-    EXPECT_EQ(ci.engine()->componentName()[1], "C10");
+    EXPECT_EQ(engineOf(ci)->componentName()[1], "C10");
     EXPECT_DOUBLE_EQ(ci.getIsoplethComposition(1), 0.6);
 }
 

@@ -1,6 +1,7 @@
 // The isochores of an inclusion on a traced envelope: two-phase points against a flash,
 // one-phase points against the textbook Peng-Robinson pressure, the trapping pressure,
 // the result codes, the limits and the twins.
+#include "support/engine_access.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -92,9 +93,9 @@ TEST_F(IsochorsOfATernary, TwoPhasePointsKeepTheVolumeOfTheInclusion)
             maxFv = std::max(maxFv, p.Fv());
             if (point == biphasic.points().front())
                 continue;  // the saturation point itself: no two phases to flash into
-            ASSERT_TRUE(flashAt(*ci.engine(), p, homog)) << p.T();
+            ASSERT_TRUE(flashAt(*engineOf(ci), p, homog)) << p.T();
             const double v =
-                ci.engine()->liquidMoles() * ci.getLiquidVolume() + ci.engine()->vapourMoles() * ci.getVapourVolume();
+                engineOf(ci)->liquidMoles() * ci.getLiquidVolume() + engineOf(ci)->vapourMoles() * ci.getVapourVolume();
             EXPECT_NEAR(v, biphasic.bulkVolume(), 1e-8 * biphasic.bulkVolume()) << p.T();
             EXPECT_NEAR(ci.getBubbleVolumeFraction() * 100, p.Fv(), 1e-5) << p.T();
         }

@@ -2,6 +2,7 @@
 // sides of the critical point (about 451 K, 204 bar), against the textbook flash: the phases
 // differ by about a hundredth there, and the vapour fraction swings from 0 to 1 over a
 // tenth of a bar.
+#include "support/engine_access.h"
 #include "support/TestFluids.h"
 #include "support/TextbookFlash.h"
 
@@ -37,7 +38,7 @@ TEST(NearCriticalFlash, VapourFractionAndPhasesAsTheTextbookFlash)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, fluid));
     ASSERT_TRUE(ci.isLoaded());
-    const Oil& oil = *ci.engine();
+    const Oil& oil = *engineOf(ci);
     for (const NearCriticalState& s : kStates) {
         const auto reference = textbook::flash(species, s.T, s.P * 1e5, z);
         ASSERT_TRUE(reference) << s.T << " K, " << s.P << " bar";

@@ -1,6 +1,7 @@
 // Isochores of inclusions homogenising next to the critical point of alpha-beta fluids: the
 // two-phase part runs down from Th, the one-phase part rises from it, and a trapping line
 // above Th reads the textbook Peng-Robinson pressure at the homogenised molar volume.
+#include "support/engine_access.h"
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
@@ -127,7 +128,7 @@ TEST_P(NearCriticalIsochor, RunsDownInTwoPhasesAndUpInOneWithTheTextbookTrapping
     IsochorPtr monophasic, biphasic;
     ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
               isochor_result::both_made);
-    EXPECT_FALSE(ci.engine()->isochoreReversed());
+    EXPECT_FALSE(engineOf(ci)->isochoreReversed());
 
     // The inclusion splits in two on cooling: the two-phase part leaves Th downwards.
     ASSERT_GE(biphasic->points().size(), 2u);
@@ -258,7 +259,7 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
     ASSERT_TRUE(diagram);
 
     CalculationInterface fv(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    auto& model = dynamic_cast<Oil1&>(*fv.engine());
+    auto& model = dynamic_cast<Oil1&>(*engineOf(fv));
     model.setInclusionType(Homogenisation::toVapour);
     double Fv = 0, dewPressure = 0, P = 0;
     ASSERT_EQ(model.calculateFv(0.7, 0.1, 0, 0, 0, Th + kKelvin, 20 + kKelvin, Fv, dewPressure, P),
@@ -300,14 +301,14 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     ASSERT_EQ(tracer.firstIsochor2Point(&T, &P), isochor_result::started);
     tracer.firstIsochor1Point(&T, &P);
     const double Th = T, Ph = P;
-    ci.engine()->setIsochoreReversed(true);
+    engineOf(ci)->setIsochoreReversed(true);
     EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::failed);
     EXPECT_EQ(T, Th);
     EXPECT_EQ(P, Ph);
 
     // Upwards it is one phase: the walk goes on from where it stood, one ordinary step above
     // Th, at the homogeneous fluid's pressure there.
-    ci.engine()->setIsochoreReversed(false);
+    engineOf(ci)->setIsochoreReversed(false);
     EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::new_point);
     EXPECT_NEAR(T, Th + 20, 1e-9);
     const Textbook reference = textbookOf(ci);

@@ -2,6 +2,7 @@
 // traced point on the reference bubble or dew curve, the highest pressure near the reference
 // maximum, the critical point between the branches; the liquid-liquid-gas segment of a
 // methane-rich fluid with a heavy end; the end-of-branch rules.
+#include "support/engine_access.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 #include "calc/EnvelopeTracer.h"
@@ -248,15 +249,15 @@ TEST(PhaseEnvelope, LiquidLiquidGasCheckReadsMethaneByItsIndex)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(
         fluidRecord(code_number(FluidType::componentList), {withMole(kC3, 30), withMole(kC1, 40), withMole(kC6, 10), withMole(kC10, 20)}));
-    auto& liquid = *ci.engine()->liquidModel();
-    auto& vapour = *ci.engine()->vapourModel();
+    auto& liquid = *engineOf(ci)->liquidModel();
+    auto& vapour = *engineOf(ci)->vapourModel();
     liquid.composition(std::vector<double>{0.3, 0.25, 0.1, 0.35});
     vapour.composition(std::vector<double>{0.3, 0.28, 0.1, 0.32});
-    EXPECT_TRUE(ci.engine()->checkLLG());
+    EXPECT_TRUE(engineOf(ci)->checkLLG());
     vapour.composition(std::vector<double>{0.3, 0.2799, 0.1, 0.3201});
-    EXPECT_FALSE(ci.engine()->checkLLG());
+    EXPECT_FALSE(engineOf(ci)->checkLLG());
     vapour.composition(std::vector<double>{0.3, 0.25, 0.1, 0.9});  // decane far apart, methane equal
-    EXPECT_FALSE(ci.engine()->checkLLG());
+    EXPECT_FALSE(engineOf(ci)->checkLLG());
 }
 
 // The alpha-beta model fluid with alpha 0.5 and beta 0.5: its bubble curve runs into a

@@ -1,5 +1,6 @@
 // Point calculations of the calculation interface: trapping pressure, saturation, flash,
 // bulk density and stock-tank properties, checked against textbook formulas and balances.
+#include "support/engine_access.h"
 #include "calc/CalculationInterface.h"
 #include "support/TestFluids.h"
 
@@ -96,7 +97,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, fluid)));
-        feed = ci.engine()->feedComposition();
+        feed = engineOf(ci)->feedComposition();
         const double bubble = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint);
         ASSERT_GT(bubble, 0);
         P = bubble / 2;
@@ -137,7 +138,7 @@ TEST_F(Flash, PhasesSumToOneHundredAndBalanceTheFeed)
     EXPECT_LT(L, 0.95);
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(L * x[i] + (1 - L) * y[i], z[i], 1e-9) << fluid[i].name;
-    EXPECT_NEAR(1 - L, ci.engine()->molarGasFraction(), 1e-9);
+    EXPECT_NEAR(1 - L, engineOf(ci)->molarGasFraction(), 1e-9);
     // The methane goes to the gas, the decane stays in the oil.
     EXPECT_GT(y[2], x[2]);
     EXPECT_LT(y[8], x[8]);
@@ -175,8 +176,8 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
         EXPECT_EQ(c.intValue("nc"), in.nc);
         EXPECT_TRUE(c.value("corr").isInt());
         EXPECT_EQ(c.intValue("corr"), in.corr);
-        EXPECT_NEAR(c.doubleValue("Tb"), ci.engine()->boilingTemperature()[i] - 273.15, 1e-12);
-        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), ci.engine()->flashLiquidComposition()[i] * 100);
+        EXPECT_NEAR(c.doubleValue("Tb"), engineOf(ci)->boilingTemperature()[i] - 273.15, 1e-12);
+        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), engineOf(ci)->flashLiquidComposition()[i] * 100);
     }
 }
 
@@ -184,7 +185,7 @@ TEST_F(Flash, FlashedLiquidLoadsAsANewFluid)
 {
     FluidRecord liquid;
     ASSERT_EQ(ci.calculateFlash(T, P, liquid, std::nullopt), FlashOutcome::twoPhases);
-    const std::vector<double> x = ci.engine()->flashLiquidComposition();
+    const std::vector<double> x = engineOf(ci)->flashLiquidComposition();
     CalculationInterface again(fluidTypeOf(liquid), EquationOfState::pengRobinson);
     ASSERT_TRUE(again.setModelFluid(FluidType::componentList, liquid));
     for (int i = 0; i < 9; ++i) {
@@ -206,7 +207,7 @@ TEST_F(Flash, OnePhaseFlashWritesNothingAndKeepsTheFeed)
     EXPECT_EQ(liquid.keys(), QStringList{"name"});
     EXPECT_EQ(liquid.stringValue("name"), "mine");
     EXPECT_EQ(vapour.keys(), QStringList{"comment"});
-    EXPECT_EQ(ci.engine()->feedComposition(), feed);
+    EXPECT_EQ(engineOf(ci)->feedComposition(), feed);
 }
 
 // A flash that gives no two phases leaves no phases behind: the earlier two-phase flash's
@@ -233,7 +234,7 @@ TEST_F(Flash, LongLivedInterfaceGetsItsFeedBack)
     // Without records the flash only runs the engine; the next calculation sees the feed.
     const double bubbleBefore = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint);
     EXPECT_EQ(ci.calculateFlash(T, P, std::nullopt, std::nullopt), FlashOutcome::twoPhases);
-    EXPECT_EQ(ci.engine()->feedComposition(), feed);
+    EXPECT_EQ(engineOf(ci)->feedComposition(), feed);
     EXPECT_NEAR(ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint), bubbleBefore, 1e-9 * bubbleBefore);
 }
 
@@ -242,8 +243,8 @@ TEST(BulkDensity, LiquidModelDensityOfTheWholeFeed)
     const std::vector<ComponentData> fluid = nineComponentOil();
     auto ci = loaded(fluid);
     const double T = 353.15, P = 400;
-    ASSERT_TRUE(ci->calculateBulkDensity(T, P, PhaseModel::liquid));
-    const Oil& oil = *ci->engine();
+    ASSERT_TRUE(ci->calculateBulkDensity(T, P, PhaseModel::liquid).densityFound());
+    const Oil& oil = *engineOf(*ci);
     double M = 0;
     for (const ComponentData& c : fluid)
         M += c.mole / 100 * c.mw;
@@ -266,8 +267,8 @@ TEST(StockTank, ResultsInTheFieldsInTheOrderOfTheMethods)
     auto ci = loaded(fluid);
     ASSERT_TRUE(ci->calculateGOR());
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(ci->getGOR()[k], ci->engine()->gasOilRatios()[k]) << k;
-        EXPECT_EQ(ci->getAPI()[k], ci->engine()->apiGravities()[k]) << k;
+        EXPECT_EQ(ci->getGOR()[k], engineOf(*ci)->gasOilRatios()[k]) << k;
+        EXPECT_EQ(ci->getAPI()[k], engineOf(*ci)->apiGravities()[k]) << k;
         EXPECT_GT(ci->getGOR()[k], 10) << k;
     }
     EXPECT_DOUBLE_EQ(ci->getCH4(), 35);
@@ -288,7 +289,7 @@ TEST(StockTank, UntranslatedOilDensityIsTheTextbookPengRobinsonLiquid)
     const std::vector<ComponentData> fluid = riaziDaubertOil();
     auto ci = loaded(fluid);
     ASSERT_TRUE(ci->calculateGOR());
-    const Oil& oil = *ci->engine();
+    const Oil& oil = *engineOf(*ci);
     const std::vector<double> x = oil.liquidModel()->moleFraction();
     const std::vector<double> y = oil.vapourModel()->moleFraction();
     const double T = 288.7, P = 1e5;  // the tank: K, Pa
@@ -334,7 +335,7 @@ TEST(StockTank, MethaneOfEachKindOfFluid)
     model.setBeta(0.1);
     model.finalize();
     ASSERT_TRUE(model.calculateGOR());
-    EXPECT_DOUBLE_EQ(model.getCH4(), model.engine()->feedComposition()[3] * 100);
+    EXPECT_DOUBLE_EQ(model.getCH4(), engineOf(model)->feedComposition()[3] * 100);
     EXPECT_GT(model.getCH4(), 10);
 }
 
@@ -357,8 +358,8 @@ TEST(StockTank, NothingLeftOverFromTheCalculationBefore)
     EXPECT_FALSE(ci->calculateGOR());
     EXPECT_TRUE(std::isnan(ci->getAPI()[1]));
     EXPECT_TRUE(std::isnan(ci->getAPI()[2]));
-    EXPECT_TRUE(std::isnan(ci->engine()->liquidDensityStandingKatz()));
-    EXPECT_TRUE(std::isnan(ci->engine()->apiStandingKatzRange()[0]));
+    EXPECT_TRUE(std::isnan(engineOf(*ci)->liquidDensityStandingKatz()));
+    EXPECT_TRUE(std::isnan(engineOf(*ci)->apiStandingKatzRange()[0]));
     EXPECT_DOUBLE_EQ(ci->getCH4(), 90);
 }
 

@@ -1,5 +1,6 @@
 // Property reports: each report compared line by line with a text built here with the C
 // library's formatting from the values of a twin engine that runs the same calculations.
+#include "support/engine_access.h"
 #include "calc/CalculationInterface.h"
 #include "support/TestFluids.h"
 
@@ -96,7 +97,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     const double T = 353.15, P = 400;
     auto ci = loaded(nineComponentOil());
     auto twin = loaded(nineComponentOil());
-    Oil& e = *twin->engine();
+    Oil& e = *engineOf(*twin);
     e.calculateBulkDensity(T, P, PhaseModel::liquid);
     std::string expected = "\n" + bulkConditions(T, P);
     expected += f("\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
@@ -117,7 +118,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     testing::internal::CaptureStderr();
     ASSERT_NE(ci->calculateFlash(T, 1000, std::nullopt, std::nullopt), FlashOutcome::twoPhases);
     testing::internal::GetCapturedStderr();
-    ASSERT_NE(ci->engine()->failureCode(), equilibrium_failure::none);
+    ASSERT_NE(engineOf(*ci)->failureCode(), equilibrium_failure::none);
     markStart();
 
     ci->printBulkProperties(T, P);
@@ -174,7 +175,7 @@ TEST_F(ReportTest, StockTankReportOfAGammaFluidWhoseTranslationWouldTurnNegative
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::gamma, fluidRecord(3, nineComponentOil())));
     ci.printSTProperties();
-    const Oil& e = *ci.engine();
+    const Oil& e = *engineOf(ci);
     ASSERT_EQ(e.stockTankState(), StockTankState::TwoPhases);
     const double c = 18.887 * e.liquidMolarWeight() - 724;
     ASSERT_GT(c, e.liquidMolarVolume());
@@ -198,7 +199,7 @@ TEST_F(ReportTest, StockTankPropertiesOfALiveOil)
 {
     auto ci = loaded(nineComponentOil());
     auto twin = loaded(nineComponentOil());
-    Oil& e = *twin->engine();
+    Oil& e = *engineOf(*twin);
     e.calculateGOR(0);
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     std::string expected = "\n" + stockTankHead(e);
@@ -234,7 +235,7 @@ TEST_F(ReportTest, StockTankPropertiesOfANonVolatileLiquid)
     const std::vector<ComponentData> deadOil = {withMole(kC6, 30), withMole(kC10, 70)};
     auto ci = loaded(deadOil);
     auto twin = loaded(deadOil);
-    Oil& e = *twin->engine();
+    Oil& e = *engineOf(*twin);
     e.calculateGOR(0);
     ASSERT_NE(e.failureCode(), equilibrium_failure::none);
     std::string expected = "\n" + stockTankHead(e);
@@ -358,15 +359,15 @@ TEST_F(ReportTest, FlashPropertiesOfBothPhases)
     const double P = ci->calculateSaturation(T - 273.15, SaturationKind::bubblePoint) / 2;
     ASSERT_GT(P, 0);
     auto twin = loaded(fluid);
-    const std::string expected = expectedFlashReport(*twin->engine(), T, P);
-    ASSERT_EQ(twin->engine()->failureCode(), equilibrium_failure::none);
-    const std::vector<double> feed = ci->engine()->feedComposition();
+    const std::string expected = expectedFlashReport(*engineOf(*twin), T, P);
+    ASSERT_EQ(engineOf(*twin)->failureCode(), equilibrium_failure::none);
+    const std::vector<double> feed = engineOf(*ci)->feedComposition();
 
     ci->printFlashProperties(T, P);
     expectReport(expected);
     const char* absentNitrogen = "\t\t      N2             0.00             0.00             0.00                -\n";
     EXPECT_NE(appended().find(absentNitrogen), std::string::npos);
-    EXPECT_EQ(ci->engine()->feedComposition(), feed);  // a long-lived interface keeps its fluid
+    EXPECT_EQ(engineOf(*ci)->feedComposition(), feed);  // a long-lived interface keeps its fluid
 }
 
 TEST_F(ReportTest, FlashFailureLines)

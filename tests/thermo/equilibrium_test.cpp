@@ -259,7 +259,7 @@ TEST(Equilibrium, ReducedNewtonStepSolvesTheWholeSystem)
             for (int i = 0; i < N; ++i)
                 b[i] = std::sin(1.0 + i);  // any right-hand side
             const Vector rhs = b;
-            ASSERT_EQ(e.solve_newton_step(J, b, x), LinearSystemOutcome::solved) << "type " << static_cast<int>(type);
+            ASSERT_EQ(e.solveNewtonStep(J, b, x), LinearSystemOutcome::solved) << "type " << static_cast<int>(type);
             for (int i = 0; i < N; ++i) {
                 double lhs = 0, scale = std::fabs(rhs[i]);
                 for (int j = 0; j < N; ++j) {

@@ -304,6 +304,46 @@ TEST(OilLiquidLiquidGas, CheckLLGAtThreePercentOfMethane)
     EXPECT_FALSE(fluid.oil.checkLLG());
 }
 
+// A solve gives back the state it reached: the quantities it fixed, the material balance of
+// the feed, and the equation of state's pressure of each phase at its composition,
+// temperature and molar volume.
+TEST(OilSolve, ReturnsTheStateItReached)
+{
+    struct Case {
+        const char* name;
+        problem_type problem;
+        double first, second;  // in the units of the problem's setters: K, bar, molar fraction
+    };
+    const Case cases[] = {
+        {"bubble point at 350 K", problem_type::fixed_T_and_Fv, 350, kBubblePointVapourFraction},
+        {"dew point at 350 K", problem_type::fixed_T_and_Fv, 350, kDewPointVapourFraction},
+        {"flash at 350 K and 50 bar", problem_type::fixed_T_and_P, 350, 50},
+    };
+    for (const Case& c : cases) {
+        ModelFluid fluid(0.7, 0.1);
+        const std::vector<double> z = fluid.oil.feedComposition();
+        const SolveResult result = fluid.oil.solve(c.problem, c.first, c.second, Oil::Start::from_ideal_mixture);
+        ASSERT_TRUE(result.converged()) << c.name;
+        const EquilibriumState& s = result.state;
+        EXPECT_NEAR(s.temperature, 350, 1e-9) << c.name;
+        if (c.problem == problem_type::fixed_T_and_P)
+            EXPECT_NEAR(s.pressure, 50e5, 1e-6) << c.name;
+        else
+            EXPECT_NEAR(s.vapour_moles, c.second, 1e-9) << c.name;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            EXPECT_NEAR(s.liquid_moles * s.liquid_composition[i] + s.vapour_moles * s.vapour_composition[i], z[i], 1e-9)
+                << c.name << ", component " << i;
+        for (Montel* model : {&fluid.liquidModel, &fluid.vapourModel}) {
+            const double v = model->molarVolume();
+            model->composition(model == &fluid.liquidModel ? s.liquid_composition : s.vapour_composition);
+            model->temperature(s.temperature);
+            model->volume(v);
+            model->calculate_pressure();
+            EXPECT_NEAR(model->pressurePa(), s.pressure, 1e-6 * s.pressure) << c.name;
+        }
+    }
+}
+
 TEST(OilBulkDensity, FeedAsOneLiquidPhase)
 {
     ModelFluid fluid(0.7, 0.1);

@@ -84,7 +84,7 @@ bool stability_verdict(PetroleumFluid& fluid, double T, double P)
 {
     PhaseStability stability(fluid.liquid, fluid.vapour);
     return stability.test(fluid.oil.feedComposition(), T, P,
-                          PhaseStability::wilson_k_values(fluid.liquid, T, P));
+                          PhaseStability::wilsonKValues(fluid.liquid, T, P));
 }
 
 // The pressure between low and high (Pa) where the brute-force verdict changes, by bisection.
@@ -149,9 +149,9 @@ TEST(PhaseStability, StatesEverCloserInsideTheBubbleCurveAreStillProvedUnstable)
         PetroleumFluid fluid(methane_propane);
         PhaseStability stability(fluid.liquid, fluid.vapour);
         EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P,
-                                    PhaseStability::wilson_k_values(fluid.liquid, T, P)))
+                                    PhaseStability::wilsonKValues(fluid.liquid, T, P)))
             << P * 1e-5 << " bar: brute-force minimum " << brute;
-        stability.converge_trials();
+        stability.convergeTrials();
         EXPECT_NEAR(stability.lowestTrial().distance, brute, 0.05 * std::fabs(brute));
     }
     // Just outside the curve the feed is stable.
@@ -167,9 +167,9 @@ TEST(PhaseStability, ConvergedTrialOfAnUnstableFeedIsAStationaryPoint)
     PetroleumFluid fluid(methane_propane);
     const double T = 250, P = 30e5;
     PhaseStability stability(fluid.liquid, fluid.vapour);
-    EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P, PhaseStability::wilson_k_values(fluid.liquid, T, P)));
+    EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P, PhaseStability::wilsonKValues(fluid.liquid, T, P)));
     EXPECT_FALSE(stability.isStable());
-    stability.converge_trials();
+    stability.convergeTrials();
 
     const PhaseStability::Trial& lowest = stability.lowestTrial();
     EXPECT_LT(lowest.distance, 0);
@@ -263,7 +263,7 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
         PetroleumFluid fluid(nine_components);
         PhaseStability stability(fluid.liquid, fluid.vapour);
         EXPECT_TRUE(stability.test(fluid.oil.feedComposition(), T, P * 1e5,
-                                   PhaseStability::wilson_k_values(fluid.liquid, T, P * 1e5)));
+                                   PhaseStability::wilsonKValues(fluid.liquid, T, P * 1e5)));
         fluid.oil.calculateFlash(T, P);
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
         EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);  // the flash properties are cleared

@@ -133,9 +133,9 @@ namespace {
 std::optional<double> stockTankProperty(CAlphaBetaModelInterface& model, double alpha, double beta, bool api)
 {
     model.calculateComposition(alpha, beta, 0, 0, 0);
-    model.calculateGOR();
-    const double value = api ? model.engine()->apiGravities()[0] : model.engine()->gasOilRatios()[0];
-    if (model.engine()->failureCode() != equilibrium_failure::none || !std::isfinite(value) || value == 0)
+    const Oil::StockTank tank = model.calculateGOR();
+    const double value = api ? tank.api[0] : tank.gor[0];
+    if (tank.failure != equilibrium_failure::none || !std::isfinite(value) || value == 0)
         return std::nullopt;
     return value;
 }

@@ -55,7 +55,7 @@ bool onePhaseAt(CalculationInterface& ci, const CIsochor& isochor, double T)
     if (!(P > 0))
         return false;
     PhaseStability stability(*ci.liquidModel(), *ci.vapourModel());
-    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilson_k_values(model, T + units::kKelvinOffset, P));
+    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilsonKValues(model, T + units::kKelvinOffset, P));
 }
 
 struct Count {
@@ -91,7 +91,7 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
             continue;
         }
         ++count.made;
-        const bool reversed = ci.engine()->isochoreReversed();
+        const bool reversed = ci.isochoreReversed();
         count.reversed += reversed;
         if (reversed == onePhaseAt(ci, *monophasic, Th + kProbeAbove)) {
             ++(reversed ? count.falseReversals : count.missedReversals);
