@@ -7,6 +7,7 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CPhaseDiagram.h"
 #include "numeric/Units.h"
+#include "support/engine_access.h"
 
 #include <memory>
 #include <variant>
@@ -103,7 +104,7 @@ void writeInterfaceFlash(SnapshotText& out, const std::string& label, const Snap
 void writeEngineFlash(SnapshotText& out, const std::string& label, const SnapshotFluid& fluid, double T, double P)
 {
     auto ci = loaded(fluid);
-    Oil& oil = *ci->engine();
+    Oil& oil = *engineOf(*ci);
     const Oil::FlashResult flash = oil.flash(kelvin(T), P);
     out.code(label + " engineFlash", flash.failure);
     if (!flash.twoPhases())
@@ -123,10 +124,11 @@ void writeBulkDensities(SnapshotText& out, const std::string& label, const Snaps
     for (const auto& [name, model] : {std::pair{"liquidModel", PhaseModel::liquid}, {"vapourModel", PhaseModel::vapour}}) {
         auto ci = loaded(fluid);
         const std::string bulk = label + " bulk " + name;
-        out.code(bulk + " found", ci->calculateBulkDensity(kelvin(T), P, model));
-        out.number(bulk + " density", ci->engine()->bulkDensity());
-        out.number(bulk + " densitySK", ci->engine()->bulkDensityStandingKatz());
-        out.number(bulk + " densityAK", ci->engine()->bulkDensityAlaniKennedy());
+        const Oil::BulkProperties properties = ci->calculateBulkDensity(kelvin(T), P, model);
+        out.code(bulk + " found", properties.densityFound());
+        out.number(bulk + " density", properties.density);
+        out.number(bulk + " densitySK", properties.density_standing_katz);
+        out.number(bulk + " densityAK", properties.density_alani_kennedy);
     }
 }
 
