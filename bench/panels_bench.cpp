@@ -13,7 +13,7 @@
 #include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/AlertService.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "plot/CPlotView.h"
 
 #include "BenchApplication.h"

@@ -1,7 +1,7 @@
 #include "app/AlphaBetaModelComponents.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
 #include "numeric/Units.h"
 

@@ -6,7 +6,7 @@
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"

@@ -6,8 +6,8 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "platform/AlertService.h"
-#include "platform/Color.h"
-#include "platform/NotificationCenter.h"
+#include "records/Color.h"
+#include "records/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
 

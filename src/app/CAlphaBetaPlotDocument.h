@@ -6,7 +6,7 @@
 
 #include "app/AlphaBetaTurn.h"
 #include "platform/Document.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "plot/PlotViewProvider.h"
 #include "thermo/Homogenisation.h"
 

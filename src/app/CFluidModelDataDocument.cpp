@@ -5,10 +5,10 @@
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/NotificationCenter.h"
 #include "platform/WindowController.h"
 
 namespace quorvel {

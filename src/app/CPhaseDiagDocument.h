@@ -9,7 +9,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 #include "platform/Document.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "plot/PlotViewProvider.h"
 
 #include <QString>

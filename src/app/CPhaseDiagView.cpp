@@ -2,7 +2,7 @@
 
 #include "app/CPhaseDiagDocument.h"
 #include "app/Ports.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 

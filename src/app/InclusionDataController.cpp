@@ -9,7 +9,7 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
 #include "widgets/MyTableView.h"

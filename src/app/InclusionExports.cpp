@@ -5,7 +5,7 @@
 #include "app/Version.h"
 #include "app/VolumeDiagram.h"
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
+#include "records/FileAccess.h"
 #include "platform/FileChooser.h"
 #include "plot/CPlotView.h"
 

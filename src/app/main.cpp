@@ -4,7 +4,7 @@
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
 #include "platform/Document.h"
-#include "platform/FileAccess.h"
+#include "records/FileAccess.h"
 
 #include <QApplication>
 

@@ -6,7 +6,7 @@
 #include "calc/CIsopleth.h"
 #include "plot/CGraphPoint.h"
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "calc/CalculationInterface.h"
 #include "calc/EnvelopeTracer.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/IsochoreTracer.h"
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "numeric/Progress.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/Oil.h"
 

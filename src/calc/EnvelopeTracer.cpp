@@ -3,7 +3,7 @@
 // second dew segment that complete them.
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/Units.h"
 
 #include <QString>

@@ -3,13 +3,13 @@
 #include "calc/IsochoreTracer.h"
 
 #include "calc/CPhaseDiagram.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "calc/PointCalculations.h"
 #include "calc/Units.h"
 #include "thermo/PhaseStability.h"
 #include "widgets/CLogWindow.h"
-#include "widgets/StringFormat.h"
+#include "records/StringFormat.h"
 
 #include <QString>
 #include <QWidget>

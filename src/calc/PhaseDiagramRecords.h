@@ -2,9 +2,9 @@
 // What the phase-diagram records share: their archive keys, their registration as archivable
 // classes, the plot objects they own, and the coding of their arrays.
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "plot/CCurveFormat.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/CCurveFormat.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphObject.h"
 

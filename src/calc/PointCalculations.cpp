@@ -2,7 +2,7 @@
 
 #include "calc/CalculationInterface.h"
 #include "calc/FeedKeeper.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/Units.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "calc/Units.h"
 
 #include "widgets/CLogWindow.h"
-#include "widgets/StringFormat.h"
+#include "records/StringFormat.h"
 
 #include <QWidget>
 

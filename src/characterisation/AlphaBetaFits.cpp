@@ -1,7 +1,7 @@
 #include "characterisation/AlphaBetaFits.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/AlphaBetaDistribution.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"

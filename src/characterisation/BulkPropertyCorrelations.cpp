@@ -1,6 +1,6 @@
 #include "characterisation/BulkPropertyCorrelations.h"
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "numeric/Secant.h"
 #include "numeric/Units.h"
 #include "thermo/CorrelationCodes.h"

@@ -1,6 +1,6 @@
 #include "characterisation/CarbonNumberCorrelations.h"
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
 #include "numeric/Units.h"

@@ -1,6 +1,6 @@
 #include "characterisation/Correlations.h"
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/CharacterisationLog.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "characterisation/FluidTestChain.h"
 
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/AlphaBetaFits.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/Correlations.h"

@@ -1,6 +1,6 @@
 #include "characterisation/Lumping.h"
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "characterisation/SplittingFramework.h"
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/Correlations.h"

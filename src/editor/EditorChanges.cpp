@@ -1,7 +1,7 @@
 #include "editor/EditorChanges.h"
 
 #include "platform/Document.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 

@@ -7,7 +7,7 @@
 #include "editor/FluidTableControls.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
+#include "records/FileAccess.h"
 #include "platform/FileChooser.h"
 #include "thermo/VLE.h"
 

@@ -3,10 +3,10 @@
 // the editor creates, the naming of new components and the units the editor shows besides the
 // stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
 
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "editor/ModelBox.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "calc/GammaModelInterface.h"
 #include "editor/EditorChanges.h"

@@ -8,7 +8,7 @@
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "plot/CGraphStringPointCurve.h"
 #include "plot/CPlotView.h"
 

@@ -11,7 +11,7 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/InclusionRecord.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "platform/AlertService.h"
 #include "plot/CGraphCurve.h"

@@ -7,7 +7,7 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"

@@ -12,7 +12,7 @@
 #include "panels/PhaseDiagTrappingPage.h"
 #include "panels/PhaseDiagVolumesPage.h"
 #include "platform/DocumentController.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "plot/CPlotView.h"
 
 #include <QVBoxLayout>

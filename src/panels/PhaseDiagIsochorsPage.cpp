@@ -2,8 +2,8 @@
 
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionRecord.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
 #include "platform/AlertService.h"

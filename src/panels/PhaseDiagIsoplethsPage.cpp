@@ -2,7 +2,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
 #include "platform/AlertService.h"

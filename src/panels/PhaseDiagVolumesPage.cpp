@@ -1,10 +1,10 @@
 #include "panels/PhaseDiagVolumesPage.h"
 
 #include "app/CInclusionDataDocument.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "panels/FloatingPanel.h"
-#include "platform/Color.h"
+#include "records/Color.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPointCurve.h"

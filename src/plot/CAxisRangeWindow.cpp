@@ -7,7 +7,7 @@
 
 #include "platform/AlertService.h"
 #include "platform/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/TabOrder.h"
 

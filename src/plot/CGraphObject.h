@@ -3,8 +3,8 @@
 // cousins, highlight, selectable and hidden flags, the record it stands for, and the
 // outline (mPath) of its last draw in view coordinates.
 
-#include "platform/Color.h"
-#include "platform/Value.h"
+#include "records/Color.h"
+#include "records/Value.h"
 #include "plot/MarkerCode.h"
 
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #pragma once
 // The size, colour and marker code of one marker. Archived as "CPointFormat".
 
-#include "platform/ArchivableObject.h"
-#include "platform/Color.h"
+#include "records/ArchivableObject.h"
+#include "records/Color.h"
 #include "plot/MarkerCode.h"
 
 #include <memory>

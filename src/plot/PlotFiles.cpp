@@ -1,7 +1,7 @@
 #include "plot/PlotFiles.h"
 
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
+#include "records/FileAccess.h"
 #include "platform/FileChooser.h"
 
 #include <QBuffer>

@@ -11,8 +11,8 @@
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/NotificationCenter.h"
+#include "records/KeyedArchiver.h"
+#include "records/NotificationCenter.h"
 #include "plot/CPlotView.h"
 
 #include <QCoreApplication>

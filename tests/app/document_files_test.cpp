@@ -12,9 +12,9 @@
 #include "app/InclusionDataController.h"
 #include "app/InclusionRecord.h"
 #include "calc/CPhaseDiagram.h"
-#include "platform/Color.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
+#include "records/Color.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotFormat.h"
 

@@ -8,7 +8,7 @@
 #include "app/InclusionRecord.h"
 #include "app/DocumentTypes.h"
 #include "app/VolumeDiagram.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
 

@@ -12,7 +12,7 @@
 #include "app/CPhaseDiagWindow.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"

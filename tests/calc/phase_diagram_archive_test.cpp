@@ -3,8 +3,8 @@
 // values left out, damaged mole-fraction arrays refused.
 #include "support/PhaseDiagramFixtures.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QMap>
 #include <QProcess>

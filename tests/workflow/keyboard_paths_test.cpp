@@ -11,7 +11,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/InclusionDataController.h"
 #include "calc/CPhaseDiagram.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
 #include "panels/CAlphaBetaPanel.h"

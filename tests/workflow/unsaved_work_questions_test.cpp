@@ -8,7 +8,7 @@
 #include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 #include "editor/FluidModelController.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"

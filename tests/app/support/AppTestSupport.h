@@ -6,7 +6,7 @@
 #include "app/Ports.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/PrintPanel.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"

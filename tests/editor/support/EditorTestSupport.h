@@ -5,7 +5,7 @@
 #include "app/CFluidModelDataDocument.h"
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "app/DocumentTypes.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/WindowController.h"
 
 #include <QCoreApplication>
