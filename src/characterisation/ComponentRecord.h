@@ -3,8 +3,8 @@
 // keys hold, the factors between those and the units of the published correlations,
 // and the outcome of a correlation applied to a record.
 
-#include "records/FluidRecordKeys.h"
 #include "numeric/Units.h"
+#include "records/FluidRecordKeys.h"
 #include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 

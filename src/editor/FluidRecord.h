@@ -3,9 +3,9 @@
 // the editor creates, the naming of new components and the units the editor shows besides the
 // stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
 
-#include "records/FluidRecordKeys.h"
 #include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"
+#include "records/FluidRecordKeys.h"
 #include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 

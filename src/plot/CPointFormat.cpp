@@ -1,7 +1,7 @@
 #include "plot/CPointFormat.h"
 
-#include "records/CCurveFormat.h"
 #include "plot/CPlotFormat.h"
+#include "records/CCurveFormat.h"
 #include "records/FormatKeys.h"
 
 #include "records/KeyedArchiver.h"

@@ -1,10 +1,10 @@
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "records/KeyedArchiver.h"
 #include "platform/MainWindowTracker.h"
 #include "platform/ModalSession.h"
-#include "records/NotificationCenter.h"
 #include "platform/Pasteboard.h"
+#include "records/KeyedArchiver.h"
+#include "records/NotificationCenter.h"
 #include "records/UserDefaults.h"
 #include "support/message_box_answers.h"
 

@@ -2,9 +2,9 @@
 // bring in, and the settings a plot view writes to and takes from a format.
 #include "support/ProbeView.h"
 
-#include "records/CCurveFormat.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPointFormat.h"
+#include "records/CCurveFormat.h"
 
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"

@@ -8,12 +8,12 @@
 #include "calc/CIsopleth.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/PhaseDiagramRecords.h"
-#include "records/KeyedArchiver.h"
-#include "records/KeyedUnarchiver.h"
-#include "records/CCurveFormat.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPointFormat.h"
 #include "plot/CTextFormat.h"
+#include "records/CCurveFormat.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QHash>
 

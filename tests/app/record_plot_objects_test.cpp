@@ -1,7 +1,8 @@
 // Records own the plot objects that draw them: a record freed, or given a new object, takes
 // its old one out of the legend and the plot view, also when the view is already gone.
-#include "support/PhaseDiagramFixtures.h"
+#include "calc/support/PhaseDiagramFixtures.h"
 
+#include "app/RecordDrawings.h"
 #include "plot/CPlotView.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ CGraphCurve* draw(CPlotView& view, Record& record)
     for (const auto& point : record.points())
         curve->addPoint(float(point->T()), float(point->P()), false);
     curve->setName(record.name());
-    record.setGraphCurve(curve);
+    setGraphCurve(record, curve);
     view.addGraphObject(curve);
     return curve.get();
 }
@@ -41,9 +42,9 @@ DrawnDiagram drawnDiagram(CPlotView& view)
     const PhaseDiagramPtr& diagram = drawn.diagram;
     draw(view, *diagram->liquidIsopleth());
     draw(view, *diagram->vapourIsopleth());
-    view.includesIntoLegend(diagram->liquidIsopleth()->graphCurve());
+    view.includesIntoLegend(graphCurve(*diagram->liquidIsopleth()));
     auto marker = CGraphPoint::newGraphPoint(105, 115);
-    diagram->setCriticalPoint(marker);
+    setCriticalPoint(*diagram, marker);
     view.addGraphObject(marker);
     drawn.pair = addIsochorPair(diagram, 90, Homogenisation::toLiquid);
     draw(view, *drawn.pair.biphasic);
@@ -68,7 +69,7 @@ TEST(RecordPlotObjects, FreeingADiagramEmptiesTheViewAndTheLegend)
     DrawnDiagram drawn = drawnDiagram(view);
     ASSERT_EQ(view.graphObjects().size(), 7u);
     ASSERT_EQ(view.mLegend()->mRefObjectList().size(), 1u);
-    std::weak_ptr<CGraphCurve> liquidCurve = drawn.diagram->liquidIsopleth()->graphCurve();
+    std::weak_ptr<CGraphCurve> liquidCurve = graphCurve(*drawn.diagram->liquidIsopleth());
 
     drawn.pair = {};
     drawn.diagram.reset();
@@ -81,8 +82,8 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
 {
     CPlotView view;
     DrawnDiagram drawn = drawnDiagram(view);
-    const CGraphCurve* lineCurve = drawn.pair.monophasic->trappingLines()[0]->graphCurve().get();
-    const CGraphCurve* otherLineCurve = drawn.pair.monophasic->trappingLines()[1]->graphCurve().get();
+    const CGraphCurve* lineCurve = graphCurve(*drawn.pair.monophasic->trappingLines()[0]).get();
+    const CGraphCurve* otherLineCurve = graphCurve(*drawn.pair.monophasic->trappingLines()[1]).get();
 
     // A trapping line taken off its isochore takes its curve along.
     drawn.pair.monophasic->trappingLines().erase(drawn.pair.monophasic->trappingLines().begin());
@@ -90,7 +91,7 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
     EXPECT_EQ(view.graphObjects().size(), 6u);
 
     // The one-phase isochore taken off its diagram takes its curve and its line's curve along.
-    const CGraphCurve* isochorCurve = drawn.pair.monophasic->graphCurve().get();
+    const CGraphCurve* isochorCurve = graphCurve(*drawn.pair.monophasic).get();
     drawn.pair.monophasic.reset();
     drawn.diagram->monophasicIsochors().clear();
     EXPECT_FALSE(shows(view, isochorCurve));
@@ -99,7 +100,7 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
     EXPECT_EQ(drawn.pair.biphasic->sister(), nullptr);
 
     // A branch replaced on its diagram leaves the view and the legend.
-    const CGraphCurve* liquidCurve = drawn.diagram->liquidIsopleth()->graphCurve().get();
+    const CGraphCurve* liquidCurve = graphCurve(*drawn.diagram->liquidIsopleth()).get();
     drawn.diagram->setLiquidIsopleth(nullptr);
     EXPECT_FALSE(shows(view, liquidCurve));
     EXPECT_TRUE(view.mLegend()->mRefObjectList().empty());
@@ -121,7 +122,7 @@ TEST(RecordPlotObjects, IsochorWithTwoTrappingLinesTakesThreeCurvesAlong)
     ASSERT_EQ(view.graphObjects().size(), 4u);
     isochor.reset();
     ASSERT_EQ(view.graphObjects().size(), 1u);
-    EXPECT_EQ(view.graphObjects()[0], other->graphCurve());
+    EXPECT_EQ(view.graphObjects()[0], graphCurve(*other));
 }
 
 TEST(RecordPlotObjects, NewPlotObjectsReplaceTheOldOnesInTheView)
@@ -132,9 +133,9 @@ TEST(RecordPlotObjects, NewPlotObjectsReplaceTheOldOnesInTheView)
 
     // Each redraw makes a new critical-point marker: only the last one stays.
     for (int redraw = 0; redraw < 3; ++redraw) {
-        const CGraphPoint* former = diagram->criticalPoint().get();
+        const CGraphPoint* former = criticalPoint(*diagram).get();
         auto marker = CGraphPoint::newGraphPoint(105, 115);
-        diagram->setCriticalPoint(marker);
+        setCriticalPoint(*diagram, marker);
         view.addGraphObject(marker);
         EXPECT_FALSE(shows(view, former));
         EXPECT_TRUE(shows(view, marker.get()));
@@ -142,12 +143,12 @@ TEST(RecordPlotObjects, NewPlotObjectsReplaceTheOldOnesInTheView)
     EXPECT_EQ(view.graphObjects().size(), 7u);
 
     // Setting the object a record already has keeps it in the view.
-    diagram->setCriticalPoint(diagram->criticalPoint());
-    diagram->vapourIsopleth()->setGraphCurve(diagram->vapourIsopleth()->graphCurve());
+    setCriticalPoint(*diagram, criticalPoint(*diagram));
+    setGraphCurve(*diagram->vapourIsopleth(), graphCurve(*diagram->vapourIsopleth()));
     EXPECT_EQ(view.graphObjects().size(), 7u);
 
     // A new curve for a branch in the legend takes the old one out of both.
-    const CGraphCurve* former = diagram->liquidIsopleth()->graphCurve().get();
+    const CGraphCurve* former = graphCurve(*diagram->liquidIsopleth()).get();
     draw(view, *diagram->liquidIsopleth());
     EXPECT_FALSE(shows(view, former));
     EXPECT_TRUE(view.mLegend()->mRefObjectList().empty());
@@ -158,13 +159,13 @@ TEST(RecordPlotObjects, FreeingRecordsAfterTheViewIsGone)
 {
     auto view = std::make_unique<CPlotView>();
     DrawnDiagram drawn = drawnDiagram(*view);
-    const std::shared_ptr<CGraphCurve> curve = drawn.pair.monophasic->graphCurve();
+    const std::shared_ptr<CGraphCurve> curve = graphCurve(*drawn.pair.monophasic);
     view.reset();
     EXPECT_EQ(curve->getPlotView(), nullptr);
-    EXPECT_EQ(drawn.diagram->criticalPoint()->getPlotView(), nullptr);
+    EXPECT_EQ(criticalPoint(*drawn.diagram)->getPlotView(), nullptr);
 
     // Nothing is left to take the objects out of: freeing and replacing are harmless.
-    drawn.diagram->setCriticalPoint(CGraphPoint::newGraphPoint(0, 0));
+    setCriticalPoint(*drawn.diagram, CGraphPoint::newGraphPoint(0, 0));
     drawn.pair.monophasic->trappingLines().clear();
     drawn.pair = {};
     drawn.diagram.reset();
