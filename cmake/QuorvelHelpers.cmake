@@ -50,7 +50,6 @@ function(quorvel_add_layer layer)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)  # a layer not written yet
     add_library(quorvel_${layer} INTERFACE)
     target_include_directories(quorvel_${layer} INTERFACE ${CMAKE_SOURCE_DIR}/src)
