@@ -123,14 +123,15 @@ std::optional<Dictionary> CAlphaBetaPlotDocument::alphaBetaPointAt(int index) co
 void CAlphaBetaPlotDocument::writeToLog2(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
-        writeConditionsReport(*point, "\nFlash properties (fluid %@):\n", &CalculationInterface::flashPropertiesReport, T, P);
+        writeConditionsReport(*point, "\nFlash properties (fluid %@):\n",
+                              &CalculationInterface::flashPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog1(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
-        writeConditionsReport(*point, "\nBulk fluid properties (fluid %@):\n", &CalculationInterface::bulkPropertiesReport, T,
-                              P);
+        writeConditionsReport(*point, "\nBulk fluid properties (fluid %@):\n",
+                              &CalculationInterface::bulkPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog(int index)

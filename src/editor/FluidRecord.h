@@ -1,7 +1,7 @@
 #pragma once
-// The fluid record as the fluid model editor writes it (its keys in calc/FluidRecordKeys.h): the records
-// the editor creates, the naming of new components and the units the editor shows besides the
-// stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
+// The fluid record as the fluid model editor writes it (its keys in records/FluidRecordKeys.h):
+// the records the editor creates, the naming of new components and the units the editor shows
+// besides the stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
 
 #include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"

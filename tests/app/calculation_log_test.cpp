@@ -30,7 +30,8 @@ TEST(CalculationLog, TheCalculatorWritesTheNotesOfAnIsochoreTracingAndShowsTheLo
               isochor_result::both_made);
 
     const QString said = log->text().plainText().mid(start);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("\nTh = 250.00°C meets the dew curve twice, at "))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("\nTh = 250.00°C meets the dew curve twice, at ")))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("the isochor starts on the upper dew point"))) << said.toStdString();
     EXPECT_TRUE(log->window()->isVisible());
 }
