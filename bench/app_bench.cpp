@@ -1,8 +1,8 @@
 // Benchmarks of the application's documents: opening a phase-diagram file of 20
 // diagrams with their isochores and drawing it, and repainting its window as it resizes.
 #include "app/CPhaseDiagDocument.h"
-#include "app/CPhaseDiagWindow.h"
 #include "app/CPhaseDiagView.h"
+#include "app/CPhaseDiagWindow.h"
 #include "calc/CPhaseDiagram.h"
 
 #include "BenchApplication.h"

@@ -5,8 +5,8 @@
 #include "calc/EnvelopeTracer.h"
 
 #include "numeric/Units.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,8 @@
 #include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/AlertService.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CPlotView.h"
+#include "records/NotificationCenter.h"
 
 #include "BenchApplication.h"
 

@@ -6,15 +6,15 @@
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
 #include "app/Ports.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
-#include "platform/Color.h"
 #include "platform/DocumentController.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
 #include "plot/CPlotView.h"
+#include "records/Color.h"
+#include "records/FluidRecordKeys.h"
+#include "records/NotificationCenter.h"
 
 namespace quorvel {
 

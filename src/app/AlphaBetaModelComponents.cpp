@@ -1,9 +1,9 @@
 #include "app/AlphaBetaModelComponents.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
 #include "numeric/Units.h"
+#include "records/FluidRecordKeys.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 // named and characterised by their names, carrying the model's own mole percents, molar
 // weights and critical constants in the records' units.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

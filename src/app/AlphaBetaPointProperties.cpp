@@ -3,14 +3,15 @@
 // developers' grids of the alpha-beta model.
 
 #include "app/CAlphaBetaPlotDocument.h"
+#include "app/CalculationLog.h"
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
 #include "widgets/CLogWindow.h"
 
 #include <QDir>
@@ -57,11 +58,11 @@ CLogWindow* preparedLog(bool asCString)
 
 // A report of the point's fluid at T (K) and P (bar), under a title naming the point.
 void writeConditionsReport(const Dictionary& point, const char* titleFormat,
-                           void (CalculationInterface::*report)(double, double), double T, double P)
+                           std::string (CalculationInterface::*report)(double, double), double T, double P)
 {
     preparedLog(false)->appendString(formatString(titleFormat, point.stringValue(fluidkey::name)));
     PointFluid fluid(point);
-    ((*fluid).*report)(T, P);
+    logReport(((*fluid).*report)(T, P));
     CLogWindow::sharedLogWindowCtroller()->scrollToEnd();
 }
 
@@ -121,14 +122,15 @@ std::optional<Dictionary> CAlphaBetaPlotDocument::alphaBetaPointAt(int index) co
 void CAlphaBetaPlotDocument::writeToLog2(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
-        writeConditionsReport(*point, "\nFlash properties (fluid %@):\n", &CalculationInterface::printFlashProperties, T, P);
+        writeConditionsReport(*point, "\nFlash properties (fluid %@):\n",
+                              &CalculationInterface::flashPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog1(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
-        writeConditionsReport(*point, "\nBulk fluid properties (fluid %@):\n", &CalculationInterface::printBulkProperties, T,
-                              P);
+        writeConditionsReport(*point, "\nBulk fluid properties (fluid %@):\n",
+                              &CalculationInterface::bulkPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog(int index)
@@ -148,7 +150,7 @@ void CAlphaBetaPlotDocument::writeToLog(int index)
     line("\tN2  mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::N2));
     line("\tH2S mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::H2S));
     appendComponentTable(log, *point);
-    PointFluid(*point)->printSTProperties();
+    logReport(PointFluid(*point)->stockTankPropertiesReport());
     log->scrollToEnd();
     // The report leaves no curve engine behind; the next curve makes a fresh one.
     dropEngine();

@@ -6,10 +6,10 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "platform/AlertService.h"
-#include "platform/Color.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
+#include "records/Color.h"
+#include "records/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>

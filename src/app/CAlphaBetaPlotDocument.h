@@ -6,8 +6,8 @@
 
 #include "app/AlphaBetaTurn.h"
 #include "platform/Document.h"
-#include "platform/Value.h"
 #include "plot/PlotViewProvider.h"
+#include "records/Value.h"
 #include "thermo/Homogenisation.h"
 
 #include <QString>

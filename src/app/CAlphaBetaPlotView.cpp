@@ -2,11 +2,11 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/InclusionRecord.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphStringPoint.h"
 #include "plot/CGraphStringPointCurve.h"
+#include "records/NotificationCenter.h"
+#include "records/UserDefaults.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,11 +5,11 @@
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
+#include "records/FluidRecordKeys.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/NotificationCenter.h"
 
 namespace quorvel {
 

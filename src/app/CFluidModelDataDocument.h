@@ -3,7 +3,7 @@
 // records, archived under the root key "fluids", edited in place by the fluid model editor.
 
 #include "platform/Document.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

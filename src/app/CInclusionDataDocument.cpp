@@ -6,7 +6,7 @@
 #include "app/InclusionRecord.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 // by the inclusion editor, and exported as text, LaTeX and HTML reports.
 
 #include "platform/Document.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

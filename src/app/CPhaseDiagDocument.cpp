@@ -5,15 +5,16 @@
 #include "app/PhaseDiagramCalculator.h"
 #include "app/PlotPrinting.h"
 #include "app/Ports.h"
-#include "calc/FluidRecordKeys.h"
+#include "app/RecordDrawings.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
-#include "platform/Color.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPlotView.h"
+#include "records/Color.h"
+#include "records/FluidRecordKeys.h"
+#include "records/NotificationCenter.h"
 #include "widgets/CLogWindow.h"
 
 #include <QAction>
@@ -69,18 +70,18 @@ void unplotIsochor(const IsochorPtr& isochor)
 {
     if (!isochor)
         return;
-    isochor->setGraphCurve(nullptr);
+    setGraphCurve(*isochor, nullptr);
     for (const TrappingLinePtr& line : isochor->trappingLines())
         if (line)
-            line->setGraphCurve(nullptr);
+            setGraphCurve(*line, nullptr);
 }
 
 void unplotDiagram(CPhaseDiagram& diagram)
 {
     for (const IsoplethPtr& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
         if (branch)
-            branch->setGraphCurve(nullptr);
-    diagram.setCriticalPoint(nullptr);
+            setGraphCurve(*branch, nullptr);
+    setCriticalPoint(diagram, nullptr);
     for (const auto* list : {&diagram.biphasicIsochors(), &diagram.monophasicIsochors()})
         for (const IsochorPtr& isochor : *list)
             unplotIsochor(isochor);
@@ -295,15 +296,15 @@ isochor_result CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagr
     if (onePhase) {
         plotMonophasicIsochorCurve(onePhase);
         // The two parts share their colour from the start, as they do once reopened.
-        if (twoPhase && onePhase->graphCurve() && twoPhase->graphCurve())
-            onePhase->graphCurve()->setColorCousinship(twoPhase->graphCurve().get());
+        if (twoPhase && graphCurve(*onePhase) && graphCurve(*twoPhase))
+            graphCurve(*onePhase)->setColorCousinship(graphCurve(*twoPhase).get());
     }
     if (monophasic)
         *monophasic = onePhase;
     redraw();
     updateChangeCount(ChangeDone);
-    if (onePhase && mPlotView && onePhase->graphCurve())
-        mPlotView->setSelectedObject(onePhase->graphCurve().get());
+    if (onePhase && mPlotView && graphCurve(*onePhase))
+        mPlotView->setSelectedObject(graphCurve(*onePhase).get());
     calculator.reset();
     postModified();
     return code;
@@ -335,8 +336,8 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
         return nullptr;
     }
     plotTrappingLine(line);
-    if (mAqueousHomogLine && mAqueousHomogLine->graphCurve())
-        mAqueousHomogLine->graphCurve()->setHidden(true);
+    if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
+        graphCurve(*mAqueousHomogLine)->setHidden(true);
     redraw();
     updateChangeCount(ChangeDone);
     postModified();
@@ -348,7 +349,7 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
 void CPhaseDiagDocument::setTemporaryAqueousHomogLine(double T, double P)
 {
     if (mAqueousHomogLine) {
-        mAqueousHomogLine->setGraphCurve(nullptr);
+        setGraphCurve(*mAqueousHomogLine, nullptr);
         mAqueousHomogLine->points().clear();
     }
     mAqueousHomogLine = std::make_shared<CIsochor>();
@@ -360,7 +361,7 @@ void CPhaseDiagDocument::setTemporaryAqueousHomogLine(double T, double P)
     }
     mAqueousHomogLine->setName(QString::asprintf("Th (Aq.) = %.1f °C", T));
     plotTrappingLine(mAqueousHomogLine);
-    if (const auto& curve = mAqueousHomogLine->graphCurve()) {
+    if (const auto& curve = graphCurve(*mAqueousHomogLine)) {
         curve->setSelectable(false);
         curve->setSize(1);
         curve->setColor(magenta());
@@ -372,16 +373,16 @@ void CPhaseDiagDocument::setTemporaryAqueousHomogLine(double T, double P)
 
 void CPhaseDiagDocument::hideTemporaryAqueousHomogLine()
 {
-    if (!mAqueousHomogLine || !mAqueousHomogLine->graphCurve())
+    if (!mAqueousHomogLine || !graphCurve(*mAqueousHomogLine))
         return;
-    mAqueousHomogLine->graphCurve()->setHidden(true);
+    graphCurve(*mAqueousHomogLine)->setHidden(true);
     redraw();
 }
 
 void CPhaseDiagDocument::removeAqueousHomogLine()
 {
     if (mAqueousHomogLine)
-        mAqueousHomogLine->setGraphCurve(nullptr);
+        setGraphCurve(*mAqueousHomogLine, nullptr);
 }
 
 // ---- Removals ----
@@ -392,7 +393,7 @@ void CPhaseDiagDocument::removeTrappingLine(const TrappingLinePtr& line)
         return;
     if (const IsochorPtr isochor = line->isochor())
         std::erase(isochor->trappingLines(), line);
-    line->setGraphCurve(nullptr);
+    setGraphCurve(*line, nullptr);
     updateChangeCount(ChangeDone);
     postModified();
 }
@@ -458,7 +459,7 @@ void drawRecord(CPlotView& view, const std::shared_ptr<Record>& record, BreakFla
     for (const auto& point : record->points())
         if (point)
             curve->addPoint(float(point->T()), float(point->P()), breakFlag(*point));
-    record->setGraphCurve(curve);
+    setGraphCurve(*record, curve);
     curve->setName(record->name());
     curve->setSize(float(record->curveFormat()->size()));
     curve->setColor(record->curveFormat()->color());
@@ -527,8 +528,8 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
     plotIsoplethCurve(vapour);
     if (!mPlotView)
         return;
-    const std::shared_ptr<CGraphCurve> liquidCurve = liquid ? liquid->graphCurve() : nullptr;
-    const std::shared_ptr<CGraphCurve> vapourCurve = vapour ? vapour->graphCurve() : nullptr;
+    const std::shared_ptr<CGraphCurve> liquidCurve = liquid ? graphCurve(*liquid) : nullptr;
+    const std::shared_ptr<CGraphCurve> vapourCurve = vapour ? graphCurve(*vapour) : nullptr;
     if (liquidCurve && vapourCurve) {
         liquidCurve->setColorCousinship(vapourCurve.get());
         float liquidT = 0, liquidP = 0, vapourT = 0, vapourP = 0;
@@ -539,7 +540,7 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
             marker->setSize(kCriticalPointSize);
             marker->setSelector(kCriticalPointMarker);
             marker->setName(QStringLiteral("CP: %1").arg(diagram->name()));
-            diagram->setCriticalPoint(marker);
+            setCriticalPoint(*diagram, marker);
             mPlotView->addGraphObject(marker);
         }
     }
@@ -565,8 +566,8 @@ void CPhaseDiagDocument::plotIsochorsOfPhaseDiagram(const PhaseDiagramPtr& diagr
     for (const IsochorPtr& isochor : diagram->monophasicIsochors()) {
         plotMonophasicIsochorCurve(isochor);
         const IsochorPtr sister = isochor ? isochor->sister() : nullptr;
-        if (sister && isochor->graphCurve() && sister->graphCurve())
-            isochor->graphCurve()->setColorCousinship(sister->graphCurve().get());
+        if (sister && graphCurve(*isochor) && graphCurve(*sister))
+            graphCurve(*isochor)->setColorCousinship(graphCurve(*sister).get());
     }
 }
 

@@ -9,8 +9,8 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 #include "platform/Document.h"
-#include "platform/Value.h"
 #include "plot/PlotViewProvider.h"
+#include "records/Value.h"
 
 #include <QString>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "app/CPhaseDiagDocument.h"
 #include "app/Ports.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
+#include "records/NotificationCenter.h"
 
 #include <QMenu>
 #include <typeinfo>

@@ -2,7 +2,7 @@
 // The application's document types, matched exactly by name, their extensions, and the
 // entries at the root of each type's archive, by which a file shows which type it holds.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QString>
 #include <QStringList>

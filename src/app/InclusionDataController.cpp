@@ -9,9 +9,9 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
+#include "records/NotificationCenter.h"
 #include "widgets/MyTableView.h"
 
 #include <QAction>

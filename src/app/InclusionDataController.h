@@ -4,8 +4,8 @@
 // and delete commands, and the selected inclusion's bubble-volume diagram. Every edit
 // is undoable through the document's undo manager and posts "InclusionsDataDocModified".
 
-#include "platform/Value.h"
 #include "platform/WindowController.h"
+#include "records/Value.h"
 
 #include "widgets/MyTableView.h"
 

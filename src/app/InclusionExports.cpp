@@ -5,9 +5,9 @@
 #include "app/Version.h"
 #include "app/VolumeDiagram.h"
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
 #include "plot/CPlotView.h"
+#include "records/FileAccess.h"
 
 #include <QDateTime>
 #include <QBuffer>

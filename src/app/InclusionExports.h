@@ -7,7 +7,7 @@
 // must; a report with a value too long for its table row to fit a page is refused with an
 // alert before anything is written.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QByteArray>
 #include <QString>

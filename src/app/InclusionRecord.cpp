@@ -3,7 +3,7 @@
 #include "calc/QuantityRules.h"
 
 #include "platform/Document.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QObject>
 

@@ -2,8 +2,8 @@
 // The records of inclusion data: one InclusionRecord per fluid inclusion with its
 // microthermometric measurements and its list of bubble-volume readings (VolumePoint).
 
-#include "calc/InclusionRecordKeys.h"
-#include "platform/Value.h"
+#include "records/InclusionRecordKeys.h"
+#include "records/Value.h"
 #include "thermo/Homogenisation.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "app/PhaseDiagramCalculator.h"
 
+#include "app/CalculationLog.h"
+
 namespace quorvel {
 
 namespace {
@@ -17,7 +19,11 @@ public:
                                      double Ph, Homogenisation homog, IsochorPtr* monophasic,
                                      IsochorPtr* biphasic) override
     {
-        return interface.calculateIsochors(diagram, inclusion, Th, Ph, homog, monophasic, biphasic);
+        std::vector<std::string> notes;
+        const isochor_result result =
+            interface.calculateIsochors(diagram, inclusion, Th, Ph, homog, monophasic, biphasic, &notes);
+        logNotes(notes);
+        return result;
     }
 
 private:

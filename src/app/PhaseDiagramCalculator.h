@@ -4,8 +4,8 @@
 // call. The calculation interface is the calculator of the application; tests script
 // their own.
 
-#include "calc/CalculationInterface.h"
 #include "calc/CPhaseDiagram.h"
+#include "calc/CalculationInterface.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 // are built in layers above this one. main installs the real ones; until then the
 // application runs without them (a panel reads as hidden) and tests install fakes.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QString>
 #include <memory>

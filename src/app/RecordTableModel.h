@@ -2,7 +2,7 @@
 // A table model whose rows and cells come from a data source (the window controller),
 // in the manner of the platform's table data sources: one column per record key.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -2,7 +2,7 @@
 // The bubble-volume diagram of one inclusion: its volume points (Tvol, Fvol) joined in
 // list order, drawn by the inclusion editor and by the exports.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 // (alpha, beta) lattice, written as Igor text waves.
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/Units.h"
-#include "platform/FileAccess.h"
+#include "records/FileAccess.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -135,11 +135,8 @@ std::shared_ptr<CIsochor> CIsochor::copy() const
 
 void CIsochor::encodeWithCoder(KeyedArchiver& coder) const
 {
-    if (const auto& curve = graphCurve()) {
-        curveFormat()->setSize(static_cast<qint32>(curve->getToolSizeFactor()));
-        if (curve->getColor())
-            curveFormat()->setColor(*curve->getColor());
-    }
+    if (const CurveDrawing* curve = drawing())
+        curve->copyStyleInto(*curveFormat());
     encodeCurveKeys(coder);
     coder.encodeDouble(mTh, phasediagramkey::Th);
     coder.encodeDouble(mPh, phasediagramkey::Ph);

@@ -6,7 +6,7 @@
 
 #include "calc/PhaseDiagramRecords.h"
 
-#include "platform/ArchivableObject.h"
+#include "records/ArchivableObject.h"
 #include "thermo/Homogenisation.h"
 
 #include <QString>
@@ -144,8 +144,8 @@ public:
     // homogenisation type and diagram; no curve and no sister.
     virtual std::shared_ptr<CIsochor> copy() const;
 
-    // Takes the curve's current size and colour into the format first, so that the file
-    // keeps the style last set in the plot.
+    // Takes the drawn curve's current size and colour into the format first, so that the
+    // file keeps the style last set on the drawing.
     void encodeWithCoder(KeyedArchiver& coder) const override;
     void initWithCoder(KeyedUnarchiver& coder) override;
 

@@ -5,7 +5,7 @@
 
 #include "calc/PhaseDiagramRecords.h"
 
-#include "platform/ArchivableObject.h"
+#include "records/ArchivableObject.h"
 #include "thermo/Homogenisation.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "calc/CPhaseDiagram.h"
 
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
-#include "platform/RunTimeKeys.h"
+#include "records/FluidRecordKeys.h"
+#include "records/RunTimeKeys.h"
 
 #include <algorithm>
 #include <cmath>

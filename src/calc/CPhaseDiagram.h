@@ -4,9 +4,8 @@
 
 #include "calc/CIsochor.h"
 #include "calc/CIsopleth.h"
-#include "plot/CGraphPoint.h"
-
-#include "platform/Value.h"
+#include "calc/Drawing.h"
+#include "records/Value.h"
 
 #include <memory>
 #include <vector>
@@ -49,10 +48,14 @@ public:
     void setMassVolLiq(double density) { mMassVolLiq = density; }
     double liqMolarWeight() const { return mLiqMolarWeight; }
     void setLiqMolarWeight(double molarWeight) { mLiqMolarWeight = molarWeight; }
-    // The critical-point marker (run time only), owned: a marker let go of, by a new one or
-    // by freeing the diagram, leaves the plot view.
-    const std::shared_ptr<CGraphPoint>& criticalPoint() const { return mCriticalPoint.get(); }
-    void setCriticalPoint(std::shared_ptr<CGraphPoint> marker) { mCriticalPoint.reset(std::move(marker)); }
+    // The drawing of the critical-point marker (run time only), or null. A drawing let go
+    // of, for a new one or by freeing the diagram, leaves its view.
+    const Drawing* criticalPointDrawing() const { return mCriticalPointDrawing.get(); }
+    void setCriticalPointDrawing(std::unique_ptr<Drawing> drawing)
+    {
+        mCriticalPointDrawing.reset();  // the former marker leaves its view before the new one comes
+        mCriticalPointDrawing = std::move(drawing);
+    }
 
     // Saturation pressure at T on the branch homog names (see CIsopleth::getPh); 0 with
     // null points when the diagram has no such branch.
@@ -92,7 +95,7 @@ private:
     double mCH4 = 0;
     double mMassVolLiq = 0;
     double mLiqMolarWeight = 0;
-    OwnedPlotObject<CGraphPoint> mCriticalPoint;
+    std::unique_ptr<Drawing> mCriticalPointDrawing;
 };
 
 using PhaseDiagramPtr = std::shared_ptr<CPhaseDiagram>;

@@ -1,9 +1,9 @@
 #include "calc/CalculationInterface.h"
 #include "calc/EnvelopeTracer.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/IsochoreTracer.h"
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"
+#include "records/FluidRecordKeys.h"
 
 #include "thermo/Montel.h"
 #include "thermo/Oil1.h"
@@ -223,9 +223,10 @@ EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord
 isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
                                                        const InclusionRecord* inclusion, double Th, double Ph,
                                                        Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
-                                                       std::shared_ptr<CIsochor>* biphasic)
+                                                       std::shared_ptr<CIsochor>* biphasic,
+                                                       std::vector<std::string>* notes)
 {
-    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic);
+    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic, notes);
 }
 
 } // namespace quorvel

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/FluidRecordKeys.h"
 #include "numeric/Progress.h"
-#include "platform/Value.h"
+#include "records/FluidRecordKeys.h"
+#include "records/Value.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/Oil.h"
 
@@ -195,8 +195,6 @@ public:
     // Why the translated PR EOS values of the last calculateGOR are not available; empty
     // when they are, or when there was no tank oil to translate.
     std::string translationNote() const;
-    // Appends the note, when there is one, to the shared log window.
-    void logTranslationNote() const;
     // Ahmed split of the loaded fluid's C7+ part into single carbon numbers from C7 on: at
     // most 38 mole fractions, summing to the C7+ fraction; none for a fluid without heavy
     // components or with a C7+ molar weight not above that of C7.
@@ -210,19 +208,19 @@ public:
     // ---- Isochores (degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists and handed out through
-    // the places given (each may be null). Adds nothing unless both were made. The tracing is
-    // IsochoreTracer's.
+    // the places given (each may be null). Adds nothing unless both were made; the notes for
+    // the log go to `notes` (may be null). The tracing is IsochoreTracer's.
     isochor_result calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram, const InclusionRecord* inclusion,
                           double Th, double Ph, Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
-                          std::shared_ptr<CIsochor>* biphasic);
+                          std::shared_ptr<CIsochor>* biphasic, std::vector<std::string>* notes = nullptr);
 
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }
 
-    // ---- Reports into the shared log window ----
-    void printFlashProperties(double T, double P);  // K, bar
-    void printSTProperties();
-    void printBulkProperties(double T, double P);   // K, bar
+    // ---- Reports for the log window: UTF-8 text opening with a line end ----
+    std::string flashPropertiesReport(double T, double P);  // K, bar
+    std::string stockTankPropertiesReport();
+    std::string bulkPropertiesReport(double T, double P);   // K, bar
 
 private:
     // The tracers drive the engine they are given; EngineAccess (tests/support) looks into it.

@@ -3,8 +3,8 @@
 // second dew segment that complete them.
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/Units.h"
+#include "records/FluidRecordKeys.h"
 
 #include <QString>
 

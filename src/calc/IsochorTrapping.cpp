@@ -3,7 +3,7 @@
 
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
+#include "records/FluidRecordKeys.h"
 
 #include <cmath>
 #include <memory>

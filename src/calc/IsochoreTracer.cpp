@@ -3,16 +3,14 @@
 #include "calc/IsochoreTracer.h"
 
 #include "calc/CPhaseDiagram.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
 #include "calc/PointCalculations.h"
 #include "calc/Units.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
+#include "records/StringFormat.h"
 #include "thermo/PhaseStability.h"
-#include "widgets/CLogWindow.h"
-#include "widgets/StringFormat.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -103,34 +101,26 @@ bool fluidCameFromInclusion(const CPhaseDiagram& diagram, const InclusionRecord*
            && std::fabs(stored.doubleValue(inclusionkey::Th) - Th) < kSameTh;
 }
 
-// Tells in the shared log window which of the dew points at Th the isochore starts on.
-void reportDewPointChosen(double Th, const std::pair<double, double>& dew, double Ph, bool fromVapourFraction)
+// The note for the log telling which of the dew points at Th the isochore starts on.
+std::string dewPointChosenNote(double Th, const std::pair<double, double>& dew, double Ph, bool fromVapourFraction)
 {
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const bool lower = std::fabs(Ph - dew.first) < std::fabs(Ph - dew.second);
-    log->appendText(formatString("\nTh = %.2lf°C meets the dew curve twice, at %.2lf and %.2lf bar: the isochor "
-                                 "starts on the %s dew point (%.2lf bar)%s.\n",
-                                 Th, dew.first, dew.second, lower ? "lower" : "upper", Ph,
-                                 fromVapourFraction ? ", on which the vapour fraction of the inclusion was calculated"
-                                                    : "")
-                        .toUtf8()
-                        .constData());
-    log->showWindow();
-    log->scrollToEnd();
+    return formatString("\nTh = %.2lf°C meets the dew curve twice, at %.2lf and %.2lf bar: the isochor "
+                        "starts on the %s dew point (%.2lf bar)%s.\n",
+                        Th, dew.first, dew.second, lower ? "lower" : "upper", Ph,
+                        fromVapourFraction ? ", on which the vapour fraction of the inclusion was calculated" : "")
+        .toStdString();
 }
 
-// Tells in the shared log window that the two-phase isochore is its homogenisation point
+// The note for the log telling that the two-phase isochore is its homogenisation point
 // alone, and why.
-void reportHomogenisationPointAlone(double Th)
+std::string homogenisationPointAloneNote(double Th)
 {
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->appendText(formatString("\nTh = %.2lf°C: only the homogenisation point of the two-phase isochor could be "
-                                 "traced: the equilibrium solve found no two-phase state below it, down to steps of "
-                                 "%.3lf of the first one. The one-phase isochor is made.\n",
-                                 Th, kSmallestIsochorStep)
-                        .toUtf8()
-                        .constData());
-    log->showWindow();
+    return formatString("\nTh = %.2lf°C: only the homogenisation point of the two-phase isochor could be "
+                        "traced: the equilibrium solve found no two-phase state below it, down to steps of "
+                        "%.3lf of the first one. The one-phase isochor is made.\n",
+                        Th, kSmallestIsochorStep)
+        .toStdString();
 }
 
 QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)
@@ -324,7 +314,8 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
 
 isochor_result traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
                              const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog,
-                             std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic)
+                             std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic,
+                             std::vector<std::string>* notes)
 {
     if (!diagram)
         return isochor_result::no_branch;
@@ -345,9 +336,9 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
     double T = 0, P = 0;
     if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started)
         return start;
-    if (!toLiquid)
+    if (!toLiquid && notes)
         if (const auto dew = dewPressuresAt(*branchOfType, Th))
-            reportDewPointChosen(Th, *dew, P, fromVapourFraction);
+            notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
@@ -424,7 +415,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
     if (monophasic)
         *monophasic = onePhase;
     if (twoPhase->points().size() == 1) {
-        reportHomogenisationPointAlone(Th);
+        if (notes)
+            notes->push_back(homogenisationPointAloneNote(Th));
         return isochor_result::only_homogenisation_point;
     }
     return isochor_result::both_made;

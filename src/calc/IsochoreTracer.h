@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -70,9 +72,11 @@ private:
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase
 // isochore beyond it, appended to the diagram's lists and handed out through the places given
 // (each may be null). Adds nothing unless both were made. Loads the diagram's fluid into the
-// interface first.
+// interface first. What the log should tell (the dew point chosen, an isochore of its
+// homogenisation point alone) goes to `notes` (may be null), one UTF-8 text each.
 isochor_result traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
                              const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog,
-                             std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic);
+                             std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic,
+                             std::vector<std::string>* notes = nullptr);
 
 } // namespace quorvel

@@ -3,8 +3,6 @@
 #include "calc/CIsochor.h"
 #include "calc/CIsopleth.h"
 #include "calc/CPhaseDiagram.h"
-#include "plot/CPlotFormat.h"
-#include "plot/CPlotView.h"
 
 namespace quorvel {
 
@@ -14,7 +12,7 @@ void registerPhaseDiagramClasses()
     if (registered)
         return;
     registered = true;
-    registerPlotFormatClasses();
+    registerCurveFormatClass();
     registerArchivableClass<CPhaseDiagram>(QStringLiteral("CPhaseDiagram"));
     registerArchivableClass<CIsopleth>(QStringLiteral("CIsopleth"));
     registerArchivableClass<CIsoplethPoint>(QStringLiteral("CIsoplethPoint"));
@@ -23,12 +21,6 @@ void registerPhaseDiagramClasses()
     registerArchivableClass<CIsochorPoint>(QStringLiteral("CIsochorPoint"));
     registerArchivableClass<CBiphasicIsochorPoint>(QStringLiteral("CBiphasicIsochorPoint"),
                                                    QStringLiteral("CIsochorPoint"));
-}
-
-void takeOutOfPlotView(CGraphObject& object)
-{
-    if (CPlotView* view = object.getPlotView())
-        view->removeGraphObject(&object);
 }
 
 void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, const QString& key)

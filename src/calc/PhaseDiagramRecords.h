@@ -1,12 +1,11 @@
 #pragma once
 // What the phase-diagram records share: their archive keys, their registration as archivable
-// classes, the plot objects they own, and the coding of their arrays.
+// classes, the drawings they own, and the coding of their arrays.
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "plot/CCurveFormat.h"
-#include "plot/CGraphCurve.h"
-#include "plot/CGraphObject.h"
+#include "calc/Drawing.h"
+#include "records/CCurveFormat.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QString>
 
@@ -67,45 +66,10 @@ inline const QString points = QStringLiteral("points");
 }  // namespace phasediagramkey
 
 // Registers CPhaseDiagram, CIsopleth, CIsoplethPoint, CIsochor, CIsochorPoint,
-// CBiphasicIsochorPoint and CTrappingLine (and the plot formats they hold) under their
+// CBiphasicIsochorPoint and CTrappingLine (and the curve format they hold) under their
 // archived class names. Every record constructor calls it; a reader of phase-diagram
 // archives calls it before reading.
 void registerPhaseDiagramClasses();
-
-// Takes a plot object out of the legend and the list of the plot view it was added to;
-// nothing when it is in no view (never added, removed, or the view is gone).
-void takeOutOfPlotView(CGraphObject& object);
-
-// A plot object that a record owns: whenever the record lets go of it (a new object set,
-// or the record freed), the object leaves the plot view that shows it.
-template <class T>
-class OwnedPlotObject
-{
-public:
-    OwnedPlotObject() = default;
-    ~OwnedPlotObject() { release(); }
-    OwnedPlotObject(const OwnedPlotObject&) = delete;
-    OwnedPlotObject& operator=(const OwnedPlotObject&) = delete;
-
-    const std::shared_ptr<T>& get() const { return mObject; }
-    void reset(std::shared_ptr<T> object = nullptr)
-    {
-        if (object == mObject)
-            return;
-        release();
-        mObject = std::move(object);
-    }
-
-private:
-    void release()
-    {
-        if (mObject)
-            takeOutOfPlotView(*mObject);
-        mObject.reset();
-    }
-
-    std::shared_ptr<T> mObject;
-};
 
 // ---- Coding of the records' arrays
 
@@ -155,7 +119,7 @@ void encodeName(KeyedArchiver& coder, const QString& name, const QString& key);
 QString decodeName(KeyedUnarchiver& coder, const QString& key);
 
 // What a record drawn as one curve keeps (an envelope branch, an isochore): its points,
-// name and line style, and at run time the curve that draws it. Archived as its first
+// name and line style, and at run time the drawing of its curve. Archived as its first
 // three keys, "curveFormat", "points" and "name".
 template <class Point>
 class CurveRecord
@@ -168,10 +132,14 @@ public:
     void setPoints(std::vector<PointPtr> points) { mPoints = std::move(points); }
     const std::shared_ptr<CCurveFormat>& curveFormat() const { return mCurveFormat; }
     void setCurveFormat(std::shared_ptr<CCurveFormat> format) { mCurveFormat = std::move(format); }
-    // The plot curve drawing the record (run time only). A curve let go of, by a new one or
-    // by freeing the record, leaves the legend and the plot view.
-    const std::shared_ptr<CGraphCurve>& graphCurve() const { return mGraphCurve.get(); }
-    void setGraphCurve(std::shared_ptr<CGraphCurve> curve) { mGraphCurve.reset(std::move(curve)); }
+    // The drawing of the record's curve (run time only), or null. A drawing let go of, for
+    // a new one or by freeing the record, leaves its view.
+    const CurveDrawing* drawing() const { return mDrawing.get(); }
+    void setDrawing(std::unique_ptr<CurveDrawing> drawing)
+    {
+        mDrawing.reset();  // the former drawing leaves its view before the new one comes
+        mDrawing = std::move(drawing);
+    }
     const QString& name() const { return mName; }
     void setName(const QString& name) { mName = name; }
 
@@ -197,7 +165,7 @@ protected:
 private:
     std::vector<PointPtr> mPoints;
     std::shared_ptr<CCurveFormat> mCurveFormat;
-    OwnedPlotObject<CGraphCurve> mGraphCurve;
+    std::unique_ptr<CurveDrawing> mDrawing;
     QString mName;
 };
 

@@ -2,8 +2,8 @@
 
 #include "calc/CalculationInterface.h"
 #include "calc/FeedKeeper.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/Units.h"
+#include "records/FluidRecordKeys.h"
 #include "thermo/Oil1.h"
 
 #include <QString>

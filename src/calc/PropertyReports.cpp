@@ -2,10 +2,7 @@
 #include "calc/FeedKeeper.h"
 #include "calc/Units.h"
 
-#include "widgets/CLogWindow.h"
-#include "widgets/StringFormat.h"
-
-#include <QWidget>
+#include "records/StringFormat.h"
 
 #include <array>
 #include <cmath>
@@ -18,21 +15,16 @@ using namespace units;
 
 namespace {
 
-// Lines of one report, appended to the shared log window as they are written.
+// The text of one report (UTF-8), line by line.
 class Report {
 public:
-    // Every report opens the same way: a line end, the window shown and redrawn.
-    Report() : mLog(CLogWindow::sharedLogWindowCtroller())
-    {
-        mLog->appendText("\n");
-        mLog->showWindow(mLog);
-        mLog->window()->update();
-    }
+    // The lines so far, after the line end every report opens with.
+    const std::string& text() const { return mText; }
 
     template <class... Args>
     void line(std::string_view format, const Args&... args)
     {
-        mLog->appendText(formatString(format, args...).toUtf8().constData());
+        mText += formatString(format, args...).toStdString();
     }
 
     // A label and its values, or the label and kNotAvailableText when the first value is.
@@ -75,7 +67,7 @@ public:
     }
 
 private:
-    CLogWindow* mLog;
+    std::string mText = "\n";
 };
 
 constexpr const char* kFailureLine = "\tCalculation failure !\n";
@@ -84,7 +76,7 @@ constexpr const char* kFailureLine = "\tCalculation failure !\n";
 
 // ---- Bulk properties ----------------------------------------------------------------------
 
-void CalculationInterface::printBulkProperties(double T, double P)
+std::string CalculationInterface::bulkPropertiesReport(double T, double P)
 {
     Report report;
     const Oil::BulkProperties bulk = calculateBulkDensity(T, P, PhaseModel::liquid);
@@ -110,18 +102,19 @@ void CalculationInterface::printBulkProperties(double T, double P)
         }
     }
     report.line("\n");
+    return report.text();
 }
 
 // ---- Stock-tank properties ----------------------------------------------------------------
 
-void CalculationInterface::printSTProperties()
+std::string CalculationInterface::stockTankPropertiesReport()
 {
     Report report;
     const bool separated = calculateGOR();
     if (!isEngineReady()) {
         report.line(kFailureLine);
         report.line("\n");
-        return;
+        return report.text();
     }
     const Oil::StockTank& e = *stockTankResults;
     report.line("\tGOR, non translated PR EOS              : %8.2lf Stdm3/Stdm3\n", GOR[0]);
@@ -186,6 +179,7 @@ void CalculationInterface::printSTProperties()
         report.line("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulk_molar_weight);
     }
     report.line("\n");
+    return report.text();
 }
 
 // ---- Translation -------------------------------------------------------------------------
@@ -210,15 +204,9 @@ std::string CalculationInterface::translationNote() const
     return {};
 }
 
-void CalculationInterface::logTranslationNote() const
-{
-    if (const std::string note = translationNote(); !note.empty())
-        CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
-}
-
 // ---- Flash --------------------------------------------------------------------------------
 
-void CalculationInterface::printFlashProperties(double T, double P)
+std::string CalculationInterface::flashPropertiesReport(double T, double P)
 {
     Report report;
     const auto failure = [&] {
@@ -232,7 +220,7 @@ void CalculationInterface::printFlashProperties(double T, double P)
     if (!isEngineReady()) {
         conditions();
         failure();
-        return;
+        return report.text();
     }
     // The report replaces the feed by each flashed phase in turn: give it back at the end.
     const FeedKeeper keeper(*oil);
@@ -240,7 +228,7 @@ void CalculationInterface::printFlashProperties(double T, double P)
     conditions();
     if (!flashed.twoPhases()) {
         failure();
-        return;
+        return report.text();
     }
 
     const Oil& e = *oil;
@@ -325,6 +313,7 @@ void CalculationInterface::printFlashProperties(double T, double P)
                          tank.api[2], tank.api_alani_kennedy_range);
     }
     report.line("\n");
+    return report.text();
 }
 
 } // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include "numeric/Equation.h"
 #include "numeric/Fitting.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "thermo/VLE.h"
 
 #include <memory>

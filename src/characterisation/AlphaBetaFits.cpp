@@ -1,13 +1,13 @@
 #include "characterisation/AlphaBetaFits.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/AlphaBetaDistribution.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/Correlations.h"
 #include "characterisation/SplittingFramework.h"
 #include "numeric/Newton.h"
+#include "records/FluidRecordKeys.h"
 
 #include <algorithm>
 #include <array>

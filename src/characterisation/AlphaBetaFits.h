@@ -5,7 +5,7 @@
 
 #include "numeric/Equation.h"
 #include "numeric/Fitting.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #include "characterisation/BulkPropertyCorrelations.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "numeric/Secant.h"
 #include "numeric/Units.h"
+#include "records/FluidRecordKeys.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "characterisation/CarbonNumberCorrelations.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
 #include "numeric/Units.h"
+#include "records/FluidRecordKeys.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cmath>

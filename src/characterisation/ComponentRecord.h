@@ -3,9 +3,9 @@
 // keys hold, the factors between those and the units of the published correlations,
 // and the outcome of a correlation applied to a record.
 
-#include "calc/FluidRecordKeys.h"
 #include "numeric/Units.h"
-#include "platform/Value.h"
+#include "records/FluidRecordKeys.h"
+#include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "characterisation/Correlations.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/CharacterisationLog.h"
+#include "records/FluidRecordKeys.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,13 +1,13 @@
 #include "characterisation/FluidTestChain.h"
 
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/AlphaBetaFits.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/Correlations.h"
 #include "characterisation/Lumping.h"
 #include "characterisation/MeasuredPoint.h"
 #include "characterisation/SplittingMethods.h"
+#include "records/FluidRecordKeys.h"
 
 #include <cmath>
 

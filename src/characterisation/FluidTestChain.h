@@ -3,7 +3,7 @@
 // alpha-beta fit, an Ahmed split, one correlation set and the C7 .. C10, Cn1, Cn2 lumping,
 // and its saturation pressure set against the measured one.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "characterisation/Lumping.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
+#include "records/FluidRecordKeys.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // into fewer pseudo-components, the light components kept as they are. The source record
 // is never changed; each builder answers a new record for the caller to keep.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 // "TexpUnit" says which; a record without it (saved before the key existed) holds kelvin
 // only when the fit made it, which its "fvcal" tells.
 
-#include "calc/FluidRecordKeys.h"
-#include "platform/Value.h"
+#include "records/FluidRecordKeys.h"
+#include "records/Value.h"
 
 namespace quorvel {
 

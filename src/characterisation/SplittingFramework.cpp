@@ -1,10 +1,10 @@
 #include "characterisation/SplittingFramework.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"
 #include "characterisation/Correlations.h"
 #include "characterisation/Lumping.h"
+#include "records/FluidRecordKeys.h"
 
 #include <algorithm>
 #include <cmath>

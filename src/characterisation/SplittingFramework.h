@@ -5,7 +5,7 @@
 // gravity), the single C7+ component made when a method cannot run, and the comparison
 // of measured with split mole fractions on the characterisation log.
 
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <array>

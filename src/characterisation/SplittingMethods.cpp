@@ -1,9 +1,9 @@
 #include "characterisation/SplittingMethods.h"
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"
 #include "numeric/LinearSystem.h"
+#include "records/FluidRecordKeys.h"
 
 #include <cmath>
 #include <functional>

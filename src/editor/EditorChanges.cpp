@@ -1,9 +1,9 @@
 #include "editor/EditorChanges.h"
 
 #include "platform/Document.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
+#include "records/NotificationCenter.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "editor/FluidImports.h"
 
-#include "characterisation/Correlations.h"
 #include "calc/QuantityRules.h"
+#include "characterisation/Correlations.h"
 #include "characterisation/MeasuredPoint.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
+#include "records/FileAccess.h"
 #include "thermo/VLE.h"
 
 #include <QComboBox>

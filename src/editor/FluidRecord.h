@@ -1,12 +1,12 @@
 #pragma once
-// The fluid record as the fluid model editor writes it (its keys in calc/FluidRecordKeys.h): the records
-// the editor creates, the naming of new components and the units the editor shows besides the
-// stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
+// The fluid record as the fluid model editor writes it (its keys in records/FluidRecordKeys.h):
+// the records the editor creates, the naming of new components and the units the editor shows
+// besides the stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
 
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"
-#include "platform/Value.h"
+#include "records/FluidRecordKeys.h"
+#include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <QString>

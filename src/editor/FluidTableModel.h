@@ -4,7 +4,7 @@
 // cells, never a reset, so the table keeps its selection and raises no selection change.
 
 #include "app/RecordTableModel.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "widgets/NumberFields.h"
 
 #include <QAbstractTableModel>

@@ -1,14 +1,14 @@
 #include "editor/ModelBox.h"
 
 #include "calc/CAlphaBetaModelInterface.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/QuantityRules.h"
 #include "calc/GammaModelInterface.h"
+#include "calc/QuantityRules.h"
 #include "editor/EditorChanges.h"
 #include "editor/EditorControls.h"
 #include "editor/FluidTableEditor.h"
 #include "editor/ModelBoxControls.h"
 #include "platform/AlertService.h"
+#include "records/FluidRecordKeys.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 

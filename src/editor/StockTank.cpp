@@ -1,5 +1,6 @@
 #include "editor/StockTank.h"
 
+#include "app/CalculationLog.h"
 #include "calc/CalculationInterface.h"
 
 namespace quorvel {
@@ -23,7 +24,7 @@ public:
         result.stopped = mInterface.stockTankStopped();
         if (result.stopped)
             return result;
-        mInterface.logTranslationNote();
+        logTranslationNote(mInterface);
         result.c7plus = mInterface.getStockTankC7plus();
         result.mwC7plus = mInterface.getMwC7plus();
         result.sgC7plus = mInterface.getSGC7plus();

@@ -8,9 +8,9 @@
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
-#include "calc/FluidRecordKeys.h"
 #include "plot/CGraphStringPointCurve.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -9,15 +9,16 @@
 #include "panels/RecordTable.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
+#include "app/CalculationLog.h"
 #include "app/InclusionRecord.h"
 #include "calc/CalculationInterface.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "platform/AlertService.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CGraphStringPointCurve.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/ValueStepper.h"
 
@@ -466,7 +467,7 @@ void AlphaBetaFluidsPage::setGORAPI()
     stockTank.setH2S(fluid.doubleValue(fluidkey::H2S));
     stockTank.finalize();
     stockTank.calculateGOR();
-    stockTank.logTranslationNote();
+    logTranslationNote(stockTank);
     const double GOR = stockTank.getGOR()[kTranslatedEosResult];
     const double API = stockTank.getAPI()[kTranslatedEosResult];
     const double CH4 = stockTank.getCH4();

@@ -5,7 +5,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "panels/PanelPage.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QString>
 

@@ -7,13 +7,13 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
-#include "calc/FluidRecordKeys.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "platform/MainWindowTracker.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 #include "app/CFluidModelDataDocument.h"
 #include "editor/SheetUnits.h"
 #include "panels/FloatingPanel.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QPointer>
 

@@ -12,8 +12,8 @@
 #include "panels/PhaseDiagTrappingPage.h"
 #include "panels/PhaseDiagVolumesPage.h"
 #include "platform/DocumentController.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CPlotView.h"
+#include "records/NotificationCenter.h"
 
 #include <QVBoxLayout>
 

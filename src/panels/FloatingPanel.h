@@ -4,8 +4,8 @@
 // platform's notifications; the lookup of a window's controller; the placement beside
 // the main window; enabling a page's controls together.
 
-#include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
+#include "records/NotificationCenter.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // needs it says so.
 
 #include "calc/QuantityRules.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "widgets/NumberFields.h"
 
 #include <QLineEdit>

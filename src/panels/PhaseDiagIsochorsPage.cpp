@@ -2,14 +2,15 @@
 
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionRecord.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
+#include "app/RecordDrawings.h"
 #include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "widgets/NumberFields.h"
 
 #include <QGridLayout>
@@ -248,7 +249,7 @@ void PhaseDiagIsochorsPage::onSelectIsopleth()
         const IsoplethPtr branch = diagram->liquidIsopleth() ? diagram->liquidIsopleth() : diagram->vapourIsopleth();
         CPlotView* view = mHost.plotView();
         if (branch && view) {
-            view->setSelectedObject(branch->graphCurve().get());
+            view->setSelectedObject(graphCurve(*branch).get());
             if (!branch->points().empty()) {
                 const IsoplethPointPtr& middle = branch->points()[branch->points().size() / 2];
                 view->setSelectedPointX(float(middle->T()));
@@ -361,7 +362,7 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     mHost.hiliteTheIsopleths(isochor->phaseDiagram());
     mHost.hiliteTheIsochors(isochor, sister);
     if (CPlotView* view = mHost.plotView())
-        view->setSelectedObject(isochor->graphCurve().get());
+        view->setSelectedObject(graphCurve(*isochor).get());
     ui.mWriteLogButton->setEnabled(true);
     ui.mIsochorDeleteButton->setEnabled(true);
 }

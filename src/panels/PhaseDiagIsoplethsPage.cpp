@@ -2,11 +2,11 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
-#include "calc/FluidRecordKeys.h"
 #include "calc/QuantityRules.h"
 #include "panels/FloatingPanel.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
+#include "records/FluidRecordKeys.h"
 #include "widgets/NumberFields.h"
 
 #include <QGridLayout>

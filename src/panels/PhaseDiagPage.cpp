@@ -1,5 +1,6 @@
 #include "panels/PhaseDiagPage.h"
 
+#include "app/RecordDrawings.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotView.h"
@@ -24,8 +25,8 @@ const QString kNameColumn = QStringLiteral("name");
 template <class Record>
 void hiliteCurveOf(const std::shared_ptr<Record>& record)
 {
-    if (record && record->graphCurve())
-        record->graphCurve()->setHilited(true);
+    if (record && graphCurve(*record))
+        graphCurve(*record)->setHilited(true);
 }
 
 // Exact classes: a trapping line is a kind of isochore.

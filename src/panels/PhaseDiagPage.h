@@ -8,7 +8,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "panels/PanelPage.h"
 #include "panels/RecordTable.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 #include "widgets/MyTableView.h"
 
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "panels/PhaseDiagSummaryPage.h"
 
+#include "app/RecordDrawings.h"
 #include "panels/FloatingPanel.h"
 #include "panels/PhaseDiagOutlineModel.h"
 #include "plot/CGraphCurve.h"
@@ -22,8 +23,8 @@ constexpr int kNameColumnWidth = 260;
 CGraphObject* diagramCurve(const CPhaseDiagram& diagram)
 {
     for (const IsoplethPtr& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
-        if (branch && branch->graphCurve())
-            return branch->graphCurve().get();
+        if (branch && graphCurve(*branch))
+            return graphCurve(*branch).get();
     return nullptr;
 }
 
@@ -82,7 +83,7 @@ void PhaseDiagSummaryPage::onSelectPhaseDiagramElement()
     case PhaseDiagOutlineModel::Kind::Isochor: {
         const auto isochor = std::static_pointer_cast<CIsochor>(record);
         if (view)
-            view->setSelectedObject(isochor->graphCurve().get());
+            view->setSelectedObject(graphCurve(*isochor).get());
         mHost.hiliteOff();
         mHost.hiliteTheIsochors(isochor, isochor->sister());
         break;
@@ -90,7 +91,7 @@ void PhaseDiagSummaryPage::onSelectPhaseDiagramElement()
     case PhaseDiagOutlineModel::Kind::TrappingLine: {
         const auto line = std::static_pointer_cast<CTrappingLine>(record);
         if (view)
-            view->setSelectedObject(line->graphCurve().get());
+            view->setSelectedObject(graphCurve(*line).get());
         mHost.hiliteOff();
         mHost.hiliteTheTrappingLine(line);
         break;

@@ -1,5 +1,6 @@
 #include "panels/PhaseDiagTrappingPage.h"
 
+#include "app/RecordDrawings.h"
 #include "numeric/Units.h"
 #include "panels/FloatingPanel.h"
 #include "plot/CGraphCurve.h"
@@ -145,7 +146,7 @@ void PhaseDiagTrappingPage::onSelectIsochor1()
         showAqueousHomogLine(isochor, Th);
         deselectAll(ui.mTrappingsView);
         if (CPlotView* view = mHost.plotView())
-            view->setSelectedObject(isochor->graphCurve().get());
+            view->setSelectedObject(graphCurve(*isochor).get());
     }
     if (CPlotView* view = mHost.plotView())
         view->updateColorPanel();
@@ -203,7 +204,7 @@ void PhaseDiagTrappingPage::onSelectTrapping()
     if (CPhaseDiagDocument* document = mHost.document())
         document->hideTemporaryAqueousHomogLine();
     if (CPlotView* view = mHost.plotView())
-        view->hilite(line->graphCurve().get());
+        view->hilite(graphCurve(*line).get());
 }
 
 void PhaseDiagTrappingPage::onDeleteTrapping(QObject*)
@@ -271,7 +272,7 @@ void PhaseDiagTrappingPage::takeClickOnCurve(const PlotClick& click)
         selectRow(ui.mTrappingsView, int(found - mTrappingsArray.begin()));
         showTrappingLine(line);
         if (CPlotView* view = mHost.plotView())
-            view->hilite(line->graphCurve().get());
+            view->hilite(graphCurve(*line).get());
     }
 }
 

@@ -1,14 +1,14 @@
 #include "panels/PhaseDiagVolumesPage.h"
 
 #include "app/CInclusionDataDocument.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
 #include "panels/FloatingPanel.h"
-#include "platform/Color.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPointCurve.h"
 #include "plot/CPlotView.h"
+#include "records/Color.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>

@@ -3,14 +3,14 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
-#include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
-#include "platform/KeyedUnarchiver.h"
 #include "platform/PrintPanel.h"
-#include "platform/PropertyListCheck.h"
-#include "platform/RunTimeKeys.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
+#include "records/FileAccess.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/PropertyListCheck.h"
+#include "records/RunTimeKeys.h"
 
 #include <QAction>
 #include <QFileInfo>

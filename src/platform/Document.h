@@ -3,9 +3,9 @@
 // change count, its window controllers, and its contents read from and written to
 // whole files. Subclasses give the data of the whole document and load it back.
 
-#include "platform/KeyedArchiver.h"
 #include "platform/Responder.h"
-#include "platform/Value.h"
+#include "records/KeyedArchiver.h"
+#include "records/Value.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/MainWindowTracker.h"
 
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 
 #include <QApplication>
 #include <QEvent>

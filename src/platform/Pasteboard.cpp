@@ -1,7 +1,7 @@
 #include "platform/Pasteboard.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QByteArray>
 #include <QString>

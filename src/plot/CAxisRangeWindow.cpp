@@ -7,9 +7,9 @@
 
 #include "platform/AlertService.h"
 #include "platform/MainWindowTracker.h"
-#include "platform/NotificationCenter.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/TabOrder.h"
+#include "records/NotificationCenter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,9 @@
 // Drawing of CBarPlotView: the geometry of one drawing, and its painting.
 
+#include "platform/ColorConversion.h"
 #include "plot/CBarPlotView.h"
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -248,12 +249,12 @@ void CBarPlotView::drawChart(QPainter& painter, QSizeF bounds) const
         return QRectF(c.x() - kMarkerSize / 2, c.y() - kMarkerSize / 2, kMarkerSize, kMarkerSize);
     };
     auto strokeLines = [&](const std::vector<QLineF>& lines, const Color& color) {
-        painter.setPen(QPen(color.toQColor(), 1));
+        painter.setPen(QPen(toQColor(color), 1));
         for (const QLineF& line : lines)
             painter.drawLine(lineToPainter(line));
     };
 
-    painter.fillRect(QRectF(QPointF(0, 0), bounds), Color::white().toQColor());
+    painter.fillRect(QRectF(QPointF(0, 0), bounds), toQColor(Color::white()));
     const BarPlotLayout chart = chartLayout(bounds);
     if (chart.empty)
         return;
@@ -266,7 +267,7 @@ void CBarPlotView::drawChart(QPainter& painter, QSizeF bounds) const
         painter.drawText(QPointF(x, height - y - metrics.descent()), text);
     };
 
-    painter.setPen(Color::black().toQColor());
+    painter.setPen(toQColor(Color::black()));
     for (const auto& label : chart.categoryLabels) {
         const QString& text = mLabels[label.index];
         drawText(text, label.centreX - 0.5 * metrics.horizontalAdvance(text), label.y);
@@ -283,8 +284,8 @@ void CBarPlotView::drawChart(QPainter& painter, QSizeF bounds) const
         if (item.drawn) {
             if (mMode == Mode::Bars) {
                 const QRectF bar = rectToPainter(item.bar);
-                painter.fillRect(bar, Color::red().toQColor());
-                painter.setPen(QPen(Color::black().toQColor(), 1));
+                painter.fillRect(bar, toQColor(Color::red()));
+                painter.setPen(QPen(toQColor(Color::black()), 1));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));  // a border inside
             } else {
@@ -295,19 +296,19 @@ void CBarPlotView::drawChart(QPainter& painter, QSizeF bounds) const
                     polyline.lineTo(top);
             }
             if (mMode == Mode::LinesAndMarkers) {
-                painter.setPen(QPen(Color::blue().toQColor(), 1));
-                painter.setBrush(Color::white().toQColor());
+                painter.setPen(QPen(toQColor(Color::blue()), 1));
+                painter.setBrush(toQColor(Color::white()));
                 painter.drawEllipse(circleAround(item.top));
             }
         }
         if (item.hasReference) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(Color::black().toQColor());
+            painter.setBrush(toQColor(Color::black()));
             painter.drawEllipse(circleAround(item.reference));
         }
     }
     if (mMode != Mode::Bars) {
-        painter.setPen(QPen(Color::blue().toQColor(), 1));
+        painter.setPen(QPen(toQColor(Color::blue()), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(polyline);
     }

@@ -1,7 +1,7 @@
 #include "plot/CGraphCurve.h"
 
-#include "plot/PlotFrame.h"
 #include "plot/PlotFiles.h"
+#include "plot/PlotFrame.h"
 #include "plot/ViewCanvas.h"
 
 

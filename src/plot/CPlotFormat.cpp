@@ -1,11 +1,11 @@
 #include "plot/CPlotFormat.h"
 
-#include "plot/CCurveFormat.h"
 #include "plot/CPointFormat.h"
-#include "plot/FormatKeys.h"
+#include "records/CCurveFormat.h"
+#include "records/FormatKeys.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ void registerPlotFormatClasses()
     registered = true;
     registerArchivableClass<CPlotFormat>(QStringLiteral("CPlotFormat"));
     registerArchivableClass<CTextFormat>(QStringLiteral("CTextFormat"));
-    registerArchivableClass<CCurveFormat>(QStringLiteral("CCurveFormat"));
+    registerCurveFormatClass();
     registerArchivableClass<CPointFormat>(QStringLiteral("CPointFormat"));
 }
 

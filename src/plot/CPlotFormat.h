@@ -5,7 +5,7 @@
 
 #include "plot/CTextFormat.h"
 
-#include "platform/ArchivableObject.h"
+#include "records/ArchivableObject.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "plot/CGraphPointCurve.h"
 #include "plot/PlotViewProvider.h"
 
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

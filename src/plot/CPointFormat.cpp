@@ -1,11 +1,11 @@
 #include "plot/CPointFormat.h"
 
-#include "plot/CCurveFormat.h"
 #include "plot/CPlotFormat.h"
-#include "plot/FormatKeys.h"
+#include "records/CCurveFormat.h"
+#include "records/FormatKeys.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The size, colour and marker code of one marker. Archived as "CPointFormat".
 
-#include "platform/ArchivableObject.h"
-#include "platform/Color.h"
 #include "plot/MarkerCode.h"
+#include "records/ArchivableObject.h"
+#include "records/Color.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "plot/CTextFormat.h"
 
 #include "plot/CPlotFormat.h"
-#include "plot/FormatKeys.h"
+#include "records/FormatKeys.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <algorithm>
 

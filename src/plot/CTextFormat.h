@@ -2,7 +2,7 @@
 // A font description kept by a plot format: family name, size in points and a style
 // whose bit 0 is bold and bit 1 italic. Archived as "CTextFormat".
 
-#include "platform/ArchivableObject.h"
+#include "records/ArchivableObject.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "plot/PlotAxis.h"
 #include "plot/PlotState.h"
 
-#include "platform/UserDefaults.h"
+#include "records/UserDefaults.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 #include "plot/PlotFrame.h"
 #include "plot/ViewCanvas.h"
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QRectF>
 #include <QSizeF>

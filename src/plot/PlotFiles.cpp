@@ -1,8 +1,8 @@
 #include "plot/PlotFiles.h"
 
 #include "platform/AlertService.h"
-#include "platform/FileAccess.h"
 #include "platform/FileChooser.h"
+#include "records/FileAccess.h"
 
 #include <QBuffer>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "plot/PlotDrawing.h"
 #include "plot/PlotState.h"
 
-#include "widgets/StringFormat.h"
+#include "records/StringFormat.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include "plot/CPlotView.h"
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QObject>
 #include <QPointer>

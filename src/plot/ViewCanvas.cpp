@@ -1,5 +1,7 @@
 #include "plot/ViewCanvas.h"
 
+#include "platform/ColorConversion.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -93,17 +95,17 @@ void ViewCanvas::setColor(const std::optional<Color>& color)
 
 void ViewCanvas::fill(const QPainterPath& path)
 {
-    mPainter.fillPath(path, mColor.toQColor());
+    mPainter.fillPath(path, toQColor(mColor));
 }
 
 void ViewCanvas::fill(const QRectF& rect)
 {
-    mPainter.fillRect(rect, mColor.toQColor());
+    mPainter.fillRect(rect, toQColor(mColor));
 }
 
 void ViewCanvas::stroke(const QPainterPath& path, double width, const std::vector<double>& dashes, double dashPhase)
 {
-    QPen pen(mColor.toQColor(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(toQColor(mColor), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     if (!dashes.empty()) {
         // Qt measures dashes in line widths.
         const double unit = width > 0.0 ? width : 1.0;

@@ -4,7 +4,7 @@
 // place where they become Qt's y-down coordinates. Colours stay the platform's Color
 // until they are painted.
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QFont>
 #include <QPainterPath>

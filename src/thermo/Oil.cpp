@@ -1,8 +1,8 @@
 #include "thermo/Oil.h"
 
 #include "numeric/Units.h"
-#include "thermo/FluidPhase.h"
 #include "thermo/ClaCubic0.h"
+#include "thermo/FluidPhase.h"
 #include "thermo/ICubic.h"
 #include "thermo/StockTankCorrelations.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "numeric/Progress.h"
 #include "thermo/CorrelationCodes.h"
 #include "thermo/Homogenisation.h"
 #include "thermo/PhaseStability.h"
 #include "thermo/Quenta.h"
-#include "numeric/Progress.h"
 #include "thermo/StockTankCorrelations.h"
 
 #include <array>

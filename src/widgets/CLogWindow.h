@@ -3,7 +3,7 @@
 // its report. The text is kept in a model (`text()`), exactly as appended, and shown in
 // a QTextDocument; appending neither shows nor scrolls the window.
 
-#include "widgets/StringFormat.h"
+#include "records/StringFormat.h"
 #include "widgets/StyledText.h"
 
 #include <QObject>

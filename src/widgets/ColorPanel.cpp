@@ -1,5 +1,7 @@
 #include "widgets/ColorPanel.h"
 
+#include "platform/ColorConversion.h"
+
 #include <QColorDialog>
 #include <QWidget>
 
@@ -30,13 +32,13 @@ bool ColorPanel::isVisible() const
 
 Color ColorPanel::color() const
 {
-    return mDialog ? Color::fromQColor(mDialog->currentColor()) : Color::white();
+    return mDialog ? colorFromQColor(mDialog->currentColor()) : Color::white();
 }
 
 void ColorPanel::setColor(const Color& color)
 {
     mSettingColor = true;
-    dialog()->setCurrentColor(color.toQColor());
+    dialog()->setCurrentColor(toQColor(color));
     mSettingColor = false;
 }
 

@@ -3,7 +3,7 @@
 // changes go to the object that last brought it to the front (a plot view, a colour
 // well of a settings panel).
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QObject>
 #include <QPointer>

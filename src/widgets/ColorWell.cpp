@@ -1,5 +1,6 @@
 #include "widgets/ColorWell.h"
 
+#include "platform/ColorConversion.h"
 #include "widgets/ColorPanel.h"
 
 #include <QPainter>
@@ -33,7 +34,7 @@ void ColorWell::paintEvent(QPaintEvent* event)
     QPushButton::paintEvent(event);
     QPainter painter(this);
     const QRect swatch = rect().adjusted(6, 5, -6, -5);
-    painter.fillRect(swatch, mColor.toQColor());
+    painter.fillRect(swatch, toQColor(mColor));
     painter.setPen(QColor(90, 90, 90));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

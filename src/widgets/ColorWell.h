@@ -2,7 +2,7 @@
 // A colour well: a button showing a colour swatch that opens the shared colour panel;
 // the panel's changes come back through colorChanged().
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QPushButton>
 

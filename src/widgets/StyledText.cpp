@@ -1,5 +1,7 @@
 #include "widgets/StyledText.h"
 
+#include "platform/ColorConversion.h"
+
 #include <QFont>
 #include <QTextCharFormat>
 
@@ -48,7 +50,7 @@ QTextCharFormat TextStyle::toCharFormat() const
     font.setUnderline(underline);
     format.setFont(font);
     if (color)
-        format.setForeground(color->toQColor());
+        format.setForeground(toQColor(*color));
     return format;
 }
 

@@ -2,7 +2,7 @@
 // Rich text as the log keeps it: the exact characters (line ends as given) in runs of one
 // character style each.
 
-#include "platform/Color.h"
+#include "records/Color.h"
 
 #include <QString>
 

@@ -11,9 +11,9 @@
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/NotificationCenter.h"
 #include "plot/CPlotView.h"
+#include "records/KeyedArchiver.h"
+#include "records/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

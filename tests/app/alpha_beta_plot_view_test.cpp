@@ -10,12 +10,12 @@
 #include "app/CAlphaBetaPlotWindow.h"
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
-#include "platform/Color.h"
-#include "platform/UserDefaults.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphLegend.h"
 #include "plot/CGraphStringPoint.h"
 #include "plot/CGraphStringPointCurve.h"
+#include "records/Color.h"
+#include "records/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,11 +12,11 @@
 #include "app/InclusionDataController.h"
 #include "app/InclusionRecord.h"
 #include "calc/CPhaseDiagram.h"
-#include "platform/Color.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotFormat.h"
+#include "records/Color.h"
+#include "records/KeyedUnarchiver.h"
+#include "records/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>

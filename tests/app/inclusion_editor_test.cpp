@@ -4,13 +4,13 @@
 #include "support/AppTestSupport.h"
 
 #include "app/CInclusionDataDocument.h"
+#include "app/DocumentTypes.h"
 #include "app/InclusionDataController.h"
 #include "app/InclusionRecord.h"
-#include "app/DocumentTypes.h"
 #include "app/VolumeDiagram.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
+#include "records/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QDir>

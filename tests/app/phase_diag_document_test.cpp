@@ -12,11 +12,12 @@
 #include "app/CPhaseDiagWindow.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
-#include "platform/NotificationCenter.h"
+#include "app/RecordDrawings.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
 #include "plot/PlotFrame.h"
+#include "records/NotificationCenter.h"
 #include "widgets/CLogWindow.h"
 
 #include <QAction>
@@ -251,9 +252,9 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                     ASSERT_TRUE(place) << what;
                     EXPECT_EQ(target->monophasicIsochors().back(), place) << what;
                     EXPECT_EQ(view->graphObjects().size(), drawn + 2) << what;
-                    EXPECT_EQ(view->selectedObject(), place->graphCurve().get()) << what;
-                    const auto& cousins = place->graphCurve()->colorCousins();
-                    EXPECT_NE(std::find(cousins.begin(), cousins.end(), place->sister()->graphCurve().get()),
+                    EXPECT_EQ(view->selectedObject(), graphCurve(*place).get()) << what;
+                    const auto& cousins = graphCurve(*place)->colorCousins();
+                    EXPECT_NE(std::find(cousins.begin(), cousins.end(), graphCurve(*place->sister()).get()),
                               cousins.end())
                         << what;
                 } else {
@@ -344,16 +345,16 @@ TEST_F(PhaseDiagDocument, DrawingRulesForBranchesMarkersAndTheLegend)
         const auto& legend = view->mLegend()->mRefObjectList();
         ASSERT_EQ(legend.size(), 1u) << c.what;
         const IsoplethPtr& inLegend = QString(c.legend) == "liquid" ? c.liquid : c.vapour;
-        EXPECT_EQ(legend.front().get(), inLegend->graphCurve().get()) << c.what;
+        EXPECT_EQ(legend.front().get(), graphCurve(*inLegend).get()) << c.what;
         for (const IsoplethPtr& part : {c.liquid, c.vapour})
             if (part) {
-                EXPECT_EQ(part->graphCurve()->name(), QString("D")) << c.what;
-                EXPECT_EQ(part->graphCurve()->referenceObject().toObject<CIsopleth>(), part) << c.what;
-                EXPECT_TRUE(part->graphCurve()->isSelectable()) << c.what;
+                EXPECT_EQ(graphCurve(*part)->name(), QString("D")) << c.what;
+                EXPECT_EQ(graphCurve(*part)->referenceObject().toObject<CIsopleth>(), part) << c.what;
+                EXPECT_TRUE(graphCurve(*part)->isSelectable()) << c.what;
             }
-        ASSERT_EQ(made->criticalPoint() != nullptr, c.marker) << c.what;
+        ASSERT_EQ(criticalPoint(*made) != nullptr, c.marker) << c.what;
         if (c.marker) {
-            const CGraphPoint& marker = *made->criticalPoint();
+            const CGraphPoint& marker = *criticalPoint(*made);
             EXPECT_EQ(marker.name(), QString("CP: D"));
             EXPECT_EQ(marker.getX(), 300.0f);
             EXPECT_EQ(marker.getY(), 200.0f);
@@ -362,8 +363,8 @@ TEST_F(PhaseDiagDocument, DrawingRulesForBranchesMarkersAndTheLegend)
             EXPECT_EQ(code_number(marker.selector()), 1);
             EXPECT_TRUE(shows(*view, &marker));
             EXPECT_TRUE(marker.referenceObject().isNull());
-            const auto& cousins = c.liquid->graphCurve()->colorCousins();
-            EXPECT_EQ(cousins, std::vector<CGraphObject*>{c.vapour->graphCurve().get()});
+            const auto& cousins = graphCurve(*c.liquid)->colorCousins();
+            EXPECT_EQ(cousins, std::vector<CGraphObject*>{graphCurve(*c.vapour).get()});
         }
         document->close();
         settle();
@@ -396,7 +397,7 @@ TEST_F(PhaseDiagDocument, BranchExtentsAndTheWidenedDefaultRanges)
         float minX, maxX, minY, maxY;
         document->plotView()->getDefaultXYRange(minX, maxX, minY, maxY);
         EXPECT_EQ(std::vector<float>({minX, maxX, minY, maxY}), c.defaults) << c.what;
-        const auto& points = c.branch->graphCurve()->mPointsList();
+        const auto& points = graphCurve(*c.branch)->mPointsList();
         ASSERT_EQ(points.size(), c.branch->points().size()) << c.what;
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_EQ(points[i].breakFlag, c.branch->points()[i]->skip() != 0) << c.what;
@@ -463,10 +464,10 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
 
     CPlotView* view = loaded->plotView();
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(shows(*view, line->graphCurve().get())) << "the trapping line is drawn";
-    EXPECT_EQ(*line->graphCurve()->getColor(), Color::black());
-    const auto& cousins = onePhase->graphCurve()->colorCousins();
-    EXPECT_NE(std::find(cousins.begin(), cousins.end(), twoPhase->graphCurve().get()), cousins.end());
+    EXPECT_TRUE(shows(*view, graphCurve(*line).get())) << "the trapping line is drawn";
+    EXPECT_EQ(*graphCurve(*line)->getColor(), Color::black());
+    const auto& cousins = graphCurve(*onePhase)->colorCousins();
+    EXPECT_NE(std::find(cousins.begin(), cousins.end(), graphCurve(*twoPhase).get()), cousins.end());
     EXPECT_EQ(view->graphObjects().size(), 6u) << "branches, critical point, two isochore parts, trapping line";
     float minX, maxX, minY, maxY;
     view->getXYRange(minX, maxX, minY, maxY);
@@ -521,19 +522,19 @@ TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertC
     ASSERT_EQ(document->phaseDiagrams().size(), 1u);
     const PhaseDiagramPtr reloaded = document->phaseDiagrams().front();
     EXPECT_NE(reloaded, old);
-    std::vector<const CGraphObject*> expected{reloaded->liquidIsopleth()->graphCurve().get(),
-                                              reloaded->vapourIsopleth()->graphCurve().get(),
-                                              reloaded->criticalPoint().get()};
+    std::vector<const CGraphObject*> expected{graphCurve(*reloaded->liquidIsopleth()).get(),
+                                              graphCurve(*reloaded->vapourIsopleth()).get(),
+                                              criticalPoint(*reloaded).get()};
     for (const IsochorPtr& part : reloaded->biphasicIsochors())
-        expected.push_back(part->graphCurve().get());
+        expected.push_back(graphCurve(*part).get());
     for (const IsochorPtr& part : reloaded->monophasicIsochors()) {
-        expected.push_back(part->graphCurve().get());
+        expected.push_back(graphCurve(*part).get());
         for (const TrappingLinePtr& line : part->trappingLines())
-            expected.push_back(line->graphCurve().get());
+            expected.push_back(graphCurve(*line).get());
     }
     EXPECT_EQ(objectsOf(*view), expected);
-    EXPECT_FALSE(old->liquidIsopleth()->graphCurve()) << "the old records keep no drawing";
-    EXPECT_FALSE(extra->graphCurve());
+    EXPECT_FALSE(graphCurve(*old->liquidIsopleth())) << "the old records keep no drawing";
+    EXPECT_FALSE(graphCurve(*extra));
     EXPECT_EQ(view->mLegend()->mRefObjectList().size(), 1u);
 
     // A damaged file: the revert is refused with an alert and the document stays as it is.
@@ -567,7 +568,7 @@ TEST_F(PhaseDiagDocument, DeletingEitherPartRemovesBothWithTheirTrappingLines)
         EXPECT_TRUE(diagram->monophasicIsochors().empty());
         EXPECT_TRUE(diagram->biphasicIsochors().empty());
         EXPECT_EQ(document->plotView()->graphObjects().size(), 3u) << "branches and critical point left";
-        EXPECT_FALSE(line->graphCurve()) << "held elsewhere, the line still leaves the plot";
+        EXPECT_FALSE(graphCurve(*line)) << "held elsewhere, the line still leaves the plot";
         EXPECT_EQ(document->changeCount(), changes + 1);
         EXPECT_EQ(posts.names, QStringList{PTPlotModified});
         document->updateChangeCount(Document::ChangeCleared);
@@ -606,7 +607,7 @@ TEST_F(PhaseDiagDocument, RemovingTrappingLinesAndDiagrams)
     Posts posts;
     document->removeTrappingLine(line);
     EXPECT_TRUE(onePhase->trappingLines().empty());
-    EXPECT_FALSE(shows(*view, line->graphCurve().get()));
+    EXPECT_FALSE(shows(*view, graphCurve(*line).get()));
     EXPECT_EQ(view->graphObjects().size(), 5u);
 
     // Given as an isochore, a trapping line still only leaves its isochore.
@@ -623,7 +624,7 @@ TEST_F(PhaseDiagDocument, RemovingTrappingLinesAndDiagrams)
     EXPECT_TRUE(document->phaseDiagrams().empty());
     EXPECT_TRUE(view->graphObjects().empty());
     EXPECT_TRUE(view->mLegend()->mRefObjectList().empty());
-    EXPECT_FALSE(diagram->criticalPoint());
+    EXPECT_FALSE(criticalPoint(*diagram));
     EXPECT_EQ(posts.names, (QStringList{PTPlotModified, PTPlotModified}));
     EXPECT_EQ(document->changeCount(), 7) << "envelope, isochore, two lines, and the three removals";
     document->updateChangeCount(Document::ChangeCleared);
@@ -662,7 +663,7 @@ TEST_F(PhaseDiagDocument, AqueousLineIsTemporaryAndATrappingLineHidesIt)
               std::vector<double>({150, 0, 150}));
     EXPECT_DOUBLE_EQ(line->points()[1]->P(), 880);
     EXPECT_EQ(line->name(), QString("Th (Aq.) = 150.0 °C"));
-    const auto curve = line->graphCurve();
+    const auto curve = graphCurve(*line);
     ASSERT_TRUE(shows(*view, curve.get()));
     EXPECT_FALSE(curve->isSelectable());
     EXPECT_EQ(*curve->getColor(), Color::fromRgb(1, 0, 1));
@@ -675,7 +676,7 @@ TEST_F(PhaseDiagDocument, AqueousLineIsTemporaryAndATrappingLineHidesIt)
     document->setTemporaryAqueousHomogLine(160, 500);
     EXPECT_FALSE(shows(*view, curve.get()));
     EXPECT_EQ(view->graphObjects().size(), 7u);
-    const auto second = document->aqueousHomogLine()->graphCurve();
+    const auto second = graphCurve(*document->aqueousHomogLine());
     EXPECT_FALSE(second->isHidden());
     document->hideTemporaryAqueousHomogLine();
     EXPECT_TRUE(second->isHidden());
@@ -685,9 +686,9 @@ TEST_F(PhaseDiagDocument, AqueousLineIsTemporaryAndATrappingLineHidesIt)
     document->setTemporaryAqueousHomogLine(190, 500);
     const IsochorPtr onePhase = document->phaseDiagrams().front()->monophasicIsochors().front();
     document->addTrappingLineTo(onePhase, 190);
-    EXPECT_TRUE(document->aqueousHomogLine()->graphCurve()->isHidden());
+    EXPECT_TRUE(graphCurve(*document->aqueousHomogLine())->isHidden());
     document->removeAqueousHomogLine();
-    EXPECT_FALSE(document->aqueousHomogLine()->graphCurve());
+    EXPECT_FALSE(graphCurve(*document->aqueousHomogLine()));
     EXPECT_EQ(view->graphObjects().size(), 7u);
 
     const QByteArray data = document->dataRepresentationOfType(DocumentTypes::PhaseDiagram, nullptr);
@@ -871,7 +872,7 @@ TEST_F(PhaseDiagDocument, ClickingAnObjectPostsPTPlotSelectionOnly)
     QCoreApplication::sendEvent(view, &release);
     EXPECT_EQ(posts.names, QStringList{PTPlotSelection});
     EXPECT_EQ(view->selectedObject(),
-              document->phaseDiagrams().front()->monophasicIsochors().front()->graphCurve().get());
+              graphCurve(*document->phaseDiagrams().front()->monophasicIsochors().front()).get());
     document->updateChangeCount(Document::ChangeCleared);
 }
 
@@ -887,7 +888,7 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     ASSERT_EQ(document->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
     ASSERT_TRUE(diagram->liquidIsopleth());
-    EXPECT_TRUE(diagram->liquidIsopleth()->graphCurve());
+    EXPECT_TRUE(graphCurve(*diagram->liquidIsopleth()));
 
     // The diagram keeps its own copy of the fluid, nested lists included.
     fluid.setValue("alpha", 0.9);
@@ -906,7 +907,7 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     ASSERT_TRUE(onePhase);
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_EQ(onePhase->name(), QString("AB test : FI-7"));
-    EXPECT_EQ(document->plotView()->selectedObject(), onePhase->graphCurve().get());
+    EXPECT_EQ(document->plotView()->selectedObject(), graphCurve(*onePhase).get());
 
     // The trapping pressure at an aqueous homogenisation temperature is the isochore's pressure there.
     const double Taq = onePhase->points().front()->T() + 30;
@@ -930,10 +931,10 @@ TEST_F(PhaseDiagDocument, WindowWithEnvelopeIsochoreTrappingAndAqueousLinesRende
     CPhaseDiagDocument* document = documentWithEverything();
     CPlotView* view = document->plotView();
     const IsochorPtr onePhase = document->phaseDiagrams().front()->monophasicIsochors().front();
-    onePhase->graphCurve()->setColor(Color::fromRgb(0, 0.5, 0));
+    graphCurve(*onePhase)->setColor(Color::fromRgb(0, 0.5, 0));
     document->setTemporaryAqueousHomogLine(230, 400);
-    view->setSelectedObject(onePhase->graphCurve().get());
-    view->hilite(onePhase->graphCurve().get());
+    view->setSelectedObject(graphCurve(*onePhase).get());
+    view->hilite(graphCurve(*onePhase).get());
     const QImage image = drawn(*document, QSize(720, 540));
     const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_window.png");
     ASSERT_TRUE(image.save(png));

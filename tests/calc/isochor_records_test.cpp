@@ -1,5 +1,6 @@
 // Isochore and trapping-line records: pressure along an isochore, trapping lines, copies,
 // sisters and the trapping pressure computed through the engine.
+#include "support/FakeDrawings.h"
 #include "support/PhaseDiagramFixtures.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(IsochorCopy, CopiesArraysAndKeepsTypeAndDiagram)
     source->setMaxFv(12);
     source->curveFormat()->setSize(3);
     source->curveFormat()->setColor(Color::blue());
-    source->setGraphCurve(std::make_shared<CGraphCurve>());
+    source->setDrawing(std::make_unique<test::FakeCurveDrawing>());
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(source, 70));
 
@@ -175,7 +176,7 @@ TEST(IsochorCopy, CopiesArraysAndKeepsTypeAndDiagram)
     EXPECT_TRUE(copy->isBiphasic());
     EXPECT_EQ(copy->phaseDiagram(), diagram);
     EXPECT_EQ(copy->sister(), nullptr);
-    EXPECT_EQ(copy->graphCurve(), nullptr);
+    EXPECT_EQ(copy->drawing(), nullptr);
     EXPECT_NE(copy->curveFormat(), source->curveFormat());
     EXPECT_EQ(copy->curveFormat()->size(), 3);
     EXPECT_EQ(copy->curveFormat()->color(), Color::blue());

@@ -7,12 +7,10 @@
 #include "calc/CalculationInterface.h"
 #include "calc/IsochoreTracer.h"
 #include "thermo/Oil1.h"
-#include "widgets/CLogWindow.h"
 
 #include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
 
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,21 +265,21 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
     ASSERT_EQ(model.failureCode(), equilibrium_failure::none);
     EXPECT_NEAR(dewPressure / 1e5, 41.20, 0.005);
 
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    const auto logFrom = [log](qsizetype start) { return log->text().plainText().mid(start); };
     struct Case {
         const InclusionRecord* inclusion;
         double expectedPh;
         const char* which;
     };
     for (const Case& c : {Case{&inclusion, dewPressure / 1e5, "lower"}, Case{nullptr, 88.18, "upper"}}) {
-        const qsizetype start = log->text().plainText().size();
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
         IsochorPtr monophasic, biphasic;
-        ASSERT_EQ(ci.calculateIsochors(diagram, c.inclusion, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic),
+        std::vector<std::string> notes;
+        ASSERT_EQ(ci.calculateIsochors(diagram, c.inclusion, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic,
+                                       &notes),
                   isochor_result::both_made);
         EXPECT_NEAR(biphasic->Ph(), c.expectedPh, c.inclusion ? 1e-6 * c.expectedPh : 0.005) << c.which;
-        const QString said = logFrom(start);
+        ASSERT_EQ(notes.size(), 1u) << c.which;
+        const QString said = QString::fromStdString(notes.front());
         EXPECT_TRUE(said.contains(QStringLiteral("starts on the %1 dew point").arg(QLatin1String(c.which))))
             << said.toStdString();
         EXPECT_EQ(said.contains(QStringLiteral("vapour fraction of the inclusion")), c.inclusion != nullptr);

@@ -1,10 +1,11 @@
 // Phase-diagram records written to a keyed archive and read back: every key in its order
 // and kind under the archived class names, links between records restored, run-time
 // values left out, damaged mole-fraction arrays refused.
+#include "support/FakeDrawings.h"
 #include "support/PhaseDiagramFixtures.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QMap>
 #include <QProcess>
@@ -211,22 +212,19 @@ TEST(PhaseDiagramArchive, RunTimeValuesStayOutOfTheFile)
     model.setValue("curve", Dictionary{{"name", "curve 1"}});
     model.setValue("graphPoint", "marker");
     // A drawn isochore keeps the style last set on its curve: size truncated, colour as set.
-    auto curve = std::make_shared<CGraphCurve>();
-    curve->setToolSizeFactor(2.7f);
-    curve->setColor(Color::blue());
-    document.pair.monophasic->setGraphCurve(curve);
-    document.diagram->liquidIsopleth()->setGraphCurve(std::make_shared<CGraphCurve>());
-    document.diagram->setCriticalPoint(CGraphPoint::newGraphPoint(1, 2));
+    document.pair.monophasic->setDrawing(std::make_unique<test::FakeCurveDrawing>(2, Color::blue()));
+    document.diagram->liquidIsopleth()->setDrawing(std::make_unique<test::FakeCurveDrawing>());
+    document.diagram->setCriticalPointDrawing(std::make_unique<test::FakeCurveDrawing>());
 
     const PhaseDiagramPtr diagram = unarchived(archived(document.diagram));
     ASSERT_TRUE(diagram);
     EXPECT_FALSE(diagram->thermoModel().contains("curve"));
     EXPECT_FALSE(diagram->thermoModel().contains("graphPoint"));
     EXPECT_TRUE(model.contains("curve"));  // the open document's record keeps them
-    EXPECT_EQ(diagram->criticalPoint(), nullptr);
-    EXPECT_EQ(diagram->liquidIsopleth()->graphCurve(), nullptr);
+    EXPECT_EQ(diagram->criticalPointDrawing(), nullptr);
+    EXPECT_EQ(diagram->liquidIsopleth()->drawing(), nullptr);
     const IsochorPtr monophasic = diagram->monophasicIsochors()[0];
-    EXPECT_EQ(monophasic->graphCurve(), nullptr);
+    EXPECT_EQ(monophasic->drawing(), nullptr);
     EXPECT_EQ(monophasic->curveFormat()->size(), 2);
     EXPECT_EQ(monophasic->curveFormat()->color(), Color::blue());
     // An isochore never drawn keeps its format.

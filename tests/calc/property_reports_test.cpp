@@ -4,9 +4,6 @@
 #include "calc/CalculationInterface.h"
 #include "support/TestFluids.h"
 
-#include "widgets/CLogWindow.h"
-
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,14 +48,11 @@ std::unique_ptr<CalculationInterface> loaded(const std::vector<ComponentData>& f
     return ci;
 }
 
-// The text a report appends to the shared log window.
+// The text of the last report made.
 class ReportTest : public ::testing::Test {
 protected:
-    void SetUp() override { markStart(); }
-    // The report to check starts here.
-    void markStart() { mStart = log()->text().plainText().size(); }
-    static CLogWindow* log() { return CLogWindow::sharedLogWindowCtroller(); }
-    std::string appended() const { return log()->text().plainText().mid(mStart).toStdString(); }
+    void report(std::string text) { mReport = std::move(text); }
+    const std::string& appended() const { return mReport; }
 
     void expectReport(const std::string& expected) const
     {
@@ -71,7 +65,7 @@ protected:
     }
 
 private:
-    qsizetype mStart = 0;
+    std::string mReport;
 };
 
 std::string conditions(const char* temperatureFormat, const char* pressureFormat, double T, double P)
@@ -119,11 +113,9 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     ASSERT_NE(ci->calculateFlash(T, 1000, std::nullopt, std::nullopt), FlashOutcome::twoPhases);
     testing::internal::GetCapturedStderr();
     ASSERT_NE(engineOf(*ci)->failureCode(), equilibrium_failure::none);
-    markStart();
 
-    ci->printBulkProperties(T, P);
+    report(ci->bulkPropertiesReport(T, P));
     expectReport(expected);
-    EXPECT_TRUE(log()->window()->isVisible());
     // The bubble point is the one of the textbook solver.
     const auto textbook = textbookMixture(nineComponentOil());
     EXPECT_NEAR(bubble, *textbook.bubblePressure(T, moleFractions(nineComponentOil())) * 1e-5, 1e-6 * bubble);
@@ -132,7 +124,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
 TEST_F(ReportTest, BulkPropertiesFailureLine)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);  // nothing loaded
-    ci.printBulkProperties(300, 100);
+    report(ci.bulkPropertiesReport(300, 100));
     expectReport("\n" + bulkConditions(300, 100) + "\tCalculation failure !\n\n");
 }
 
@@ -174,7 +166,7 @@ TEST_F(ReportTest, StockTankReportOfAGammaFluidWhoseTranslationWouldTurnNegative
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::gamma, fluidRecord(3, nineComponentOil())));
-    ci.printSTProperties();
+    report(ci.stockTankPropertiesReport());
     const Oil& e = *engineOf(ci);
     ASSERT_EQ(e.stockTankState(), StockTankState::TwoPhases);
     const double c = 18.887 * e.liquidMolarWeight() - 724;
@@ -225,7 +217,7 @@ TEST_F(ReportTest, StockTankPropertiesOfALiveOil)
     expected += f("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", e.liquidC7plusSpecificGravity());
     expected += "\n";
 
-    ci->printSTProperties();
+    report(ci->stockTankPropertiesReport());
     expectReport(expected);
     EXPECT_EQ(ci->getGOR()[0], e.gasOilRatios()[0]);  // the fields are refreshed
 }
@@ -248,7 +240,7 @@ TEST_F(ReportTest, StockTankPropertiesOfANonVolatileLiquid)
     expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulkMolarWeight());
     expected += "\n";
 
-    ci->printSTProperties();
+    report(ci->stockTankPropertiesReport());
     expectReport(expected);
     // The molar volume line: 0.3 C6 + 0.7 C10 over the tank-liquid density.
     EXPECT_NEAR(e.bulkMolarWeight(), 0.3 * kC6.mw + 0.7 * kC10.mw, 1e-12);
@@ -363,7 +355,7 @@ TEST_F(ReportTest, FlashPropertiesOfBothPhases)
     ASSERT_EQ(engineOf(*twin)->failureCode(), equilibrium_failure::none);
     const std::vector<double> feed = engineOf(*ci)->feedComposition();
 
-    ci->printFlashProperties(T, P);
+    report(ci->flashPropertiesReport(T, P));
     expectReport(expected);
     const char* absentNitrogen = "\t\t      N2             0.00             0.00             0.00                -\n";
     EXPECT_NE(appended().find(absentNitrogen), std::string::npos);
@@ -374,20 +366,19 @@ TEST_F(ReportTest, FlashFailureLines)
 {
     auto ci = loaded(nineComponentOil());
     testing::internal::CaptureStderr();
-    ci->printFlashProperties(353.15, 1000);  // one liquid phase
+    report(ci->flashPropertiesReport(353.15, 1000));  // one liquid phase
     testing::internal::GetCapturedStderr();
     expectReport("\n" + flashConditions(353.15, 1000) + "\tCalculation failure !\n\n");
 
     CalculationInterface none(FluidType::gamma, EquationOfState::pengRobinson);
-    markStart();
-    none.printFlashProperties(300, 10);
+    report(none.flashPropertiesReport(300, 10));
     expectReport("\n" + flashConditions(300, 10) + "\tCalculation failure !\n\n");
 }
 
 TEST_F(ReportTest, StockTankReportWithoutEngine)
 {
     CalculationInterface none(FluidType::gamma, EquationOfState::pengRobinson);
-    none.printSTProperties();
+    report(none.stockTankPropertiesReport());
     expectReport("\n\tCalculation failure !\n\n");
 }
 

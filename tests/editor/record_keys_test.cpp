@@ -3,9 +3,9 @@
 // written and where it is read would otherwise pass every round trip and lose the value of
 // every file written before. Then the records the system creates hold listed keys only.
 #include "app/InclusionRecord.h"
-#include "calc/FluidRecordKeys.h"
-#include "calc/InclusionRecordKeys.h"
 #include "editor/FluidRecord.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 
 #include <gtest/gtest.h>
 

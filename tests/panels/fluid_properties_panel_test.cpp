@@ -8,8 +8,8 @@
 #include "panels/RecordTable.h"
 
 #include "app/CFluidModelDataDocument.h"
-#include "plot/CGraphObject.h"
 #include "platform/MainWindowTracker.h"
+#include "plot/CGraphObject.h"
 #include "plot/CPlotView.h"
 #include "widgets/CLogWindow.h"
 

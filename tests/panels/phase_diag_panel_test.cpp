@@ -4,6 +4,7 @@
 
 #include "panels/support/PhaseDiagPanelSupport.h"
 
+#include "app/RecordDrawings.h"
 #include "panels/PhaseDiagOutlineModel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
@@ -212,9 +213,9 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     for (const GraphObjectPtr& object : view->graphObjects())
         hilited += object->isHilited();
     EXPECT_EQ(hilited, 2);
-    EXPECT_TRUE(onePhase->graphCurve()->isHilited());
-    EXPECT_TRUE(twoPhase->graphCurve()->isHilited());
-    EXPECT_EQ(view->selectedObject(), onePhase->graphCurve().get());
+    EXPECT_TRUE(graphCurve(*onePhase)->isHilited());
+    EXPECT_TRUE(graphCurve(*twoPhase)->isHilited());
+    EXPECT_EQ(view->selectedObject(), graphCurve(*onePhase).get());
     EXPECT_TRUE(summaryUi.mDeleteButton->isEnabled());
 
     // Removing it takes its twin and trapping line along; nothing chosen is left behind.
@@ -370,7 +371,7 @@ TEST_F(PhaseDiagPanel, TypedFluidAndTheStatesOfTheIsoplethsPage)
     EXPECT_EQ(gasTexts, (QStringList{"5.00", "2.00", "1.00"}));  // percent, though the envelope holds fractions
     EXPECT_FALSE(isoplethsUi.mIsoplethCalcButton->isEnabled());
     EXPECT_TRUE(isoplethsUi.mIsoplethDeleteButton->isEnabled());
-    EXPECT_TRUE(document->phaseDiagrams().front()->liquidIsopleth()->graphCurve()->isHilited());
+    EXPECT_TRUE(graphCurve(*document->phaseDiagrams().front()->liquidIsopleth())->isHilited());
     EXPECT_EQ(selectedRow(isoplethsUi.mAlphaBetaModelsView), -1);
 
     // The Delete key removes the chosen envelope.
@@ -483,7 +484,7 @@ TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
         EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << typed;
         EXPECT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
         EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
-        EXPECT_TRUE(diagram->monophasicIsochors()[0]->graphCurve()->isHilited());
+        EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[0])->isHilited());
     }
     // The same Th of the other type, or 0.002 away, is new.
     isochorsUi.mThEdit->setText("120");
@@ -541,7 +542,7 @@ TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
     EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << "both isochores of that Th and type exist";
     EXPECT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
     EXPECT_TRUE(isochorsUi.mIsochorDeleteButton->isEnabled());
-    EXPECT_TRUE(diagram->monophasicIsochors()[2]->graphCurve()->isHilited());
+    EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[2])->isHilited());
 }
 
 // The controls this version leaves without an action keep their place and state and say so.
@@ -570,12 +571,12 @@ struct ClickTargets
     TrappingLinePtr line;
     CGraphObject* target(const QString& kind) const
     {
-        if (kind == "isopleth") return diagram->liquidIsopleth()->graphCurve().get();
-        if (kind == "one-phase") return onePhase60->graphCurve().get();
-        if (kind == "two-phase") return twoPhase60->graphCurve().get();
-        if (kind == "lonely two-phase") return lonely->graphCurve().get();
-        if (kind == "trapping line") return line->graphCurve().get();
-        if (kind == "critical marker") return diagram->criticalPoint().get();
+        if (kind == "isopleth") return graphCurve(*diagram->liquidIsopleth()).get();
+        if (kind == "one-phase") return graphCurve(*onePhase60).get();
+        if (kind == "two-phase") return graphCurve(*twoPhase60).get();
+        if (kind == "lonely two-phase") return graphCurve(*lonely).get();
+        if (kind == "trapping line") return graphCurve(*line).get();
+        if (kind == "critical marker") return criticalPoint(*diagram).get();
         return nullptr;
     }
 };
@@ -602,7 +603,7 @@ struct PhaseDiagPlotSelection : PhaseDiagPanel
         makeMain(*document);
         ASSERT_TRUE(targets.line);
         ASSERT_FALSE(targets.lonely->sister());
-        ASSERT_TRUE(targets.diagram->criticalPoint());
+        ASSERT_TRUE(criticalPoint(*targets.diagram));
     }
     // The page in front, with nothing chosen yet, then a click at T on what the kind names.
     void click(const QString& page, const QString& kind, float T = 118)
@@ -720,8 +721,8 @@ TEST_F(PhaseDiagPlotSelection, VolumesTrappingAndSummaryPagesSelectOnlyRowsTheyH
     tree->expand(tree->model()->index(0, 0));
     click(CPhaseDiagPanel::kSummaryPage, "one-phase");
     EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
-    EXPECT_TRUE(targets.onePhase60->graphCurve()->isHilited());
-    EXPECT_TRUE(targets.twoPhase60->graphCurve()->isHilited());
+    EXPECT_TRUE(graphCurve(*targets.onePhase60)->isHilited());
+    EXPECT_TRUE(graphCurve(*targets.twoPhase60)->isHilited());
     tree->expandAll();
     const std::map<QString, QString> node{{"isopleth", "Fluid A"}, {"one-phase", "Q-60"},  {"two-phase", "Q-60"},
                                           {"trapping line", "Q-120"}, {"lonely two-phase", ""},
@@ -816,7 +817,7 @@ TEST_F(PhaseDiagPlotSelection, ContextMenuOfAnotherDiagramWindowAttachesToItsOwn
     panel.showAqueousHomogLine(stray, 130);
     EXPECT_EQ(panel.document(), other);
     EXPECT_EQ(trappingUi.mPtrapEdit->text(), "0.0");
-    EXPECT_TRUE(other->aqueousHomogLine()->graphCurve()->isHidden());
+    EXPECT_TRUE(graphCurve(*other->aqueousHomogLine())->isHidden());
 }
 
 // ---- The Delete key ----
@@ -1021,14 +1022,14 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     ASSERT_GT(onIsochore, Ph);
     EXPECT_NEAR(trappingUi.mPtrapEdit->text().toDouble(), onIsochore, 0.01 * onIsochore);
     ASSERT_TRUE(document->aqueousHomogLine());
-    EXPECT_FALSE(document->aqueousHomogLine()->graphCurve()->isHidden());
+    EXPECT_FALSE(graphCurve(*document->aqueousHomogLine())->isHidden());
 
     // A trapping line stored, listed with the isochore's name, the isochore still chosen.
     trapping.onSetTrappingLine();
     ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_EQ(listTexts(trappingUi.mTrappingsView), QStringList{isochor->name()});
     EXPECT_EQ(selectedRow(trappingUi.mIsochorsView1), 0);
-    EXPECT_TRUE(document->aqueousHomogLine()->graphCurve()->isHidden());
+    EXPECT_TRUE(graphCurve(*document->aqueousHomogLine())->isHidden());
 
     // Every page drawn beside the document's window.
     const QDir out(QCoreApplication::applicationDirPath());

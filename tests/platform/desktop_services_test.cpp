@@ -1,11 +1,11 @@
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "platform/KeyedArchiver.h"
 #include "platform/MainWindowTracker.h"
 #include "platform/ModalSession.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Pasteboard.h"
-#include "platform/UserDefaults.h"
+#include "records/KeyedArchiver.h"
+#include "records/NotificationCenter.h"
+#include "records/UserDefaults.h"
 #include "support/message_box_answers.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 
 #include "platform/AlertService.h"
 #include "platform/Document.h"
-#include "platform/FileAccess.h"
-#include "platform/PropertyListCheck.h"
+#include "records/FileAccess.h"
+#include "records/PropertyListCheck.h"
 #include "support/ends_within.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"

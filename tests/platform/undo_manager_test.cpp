@@ -1,5 +1,5 @@
 #include "platform/UndoManager.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 #include "support/InteractivePlot.h"
 #include "support/ProbeView.h"
 
+#include "platform/ColorConversion.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
@@ -385,18 +386,18 @@ TEST(PlotCommands, TheColourPanelRecoloursTheSelectedObjectWithoutUndo)
     f.view.setSelectedObject(f.curve.get());
     f.view.perform(PlotCommand::GraphObjectColor);
     ASSERT_TRUE(panel.isVisible());
-    EXPECT_EQ(panel.color().toQColor(), Color::blue().toQColor());
+    EXPECT_EQ(toQColor(panel.color()), toQColor(Color::blue()));
 
     panel.dialog()->setCurrentColor(QColor(200, 100, 0));
     ASSERT_TRUE(f.curve->color());
-    EXPECT_EQ(f.curve->color()->toQColor(), QColor(200, 100, 0));
+    EXPECT_EQ(toQColor(*f.curve->color()), QColor(200, 100, 0));
     EXPECT_FALSE(f.view.undoManager()->canUndo());
 
     // Selecting another object shows its colour in the visible panel.
     f.point->setColor(Color::green());
     f.view.setSelectedObject(f.point.get());
     f.view.updateColorPanel();
-    EXPECT_EQ(panel.color().toQColor(), Color::green().toQColor());
+    EXPECT_EQ(toQColor(panel.color()), toQColor(Color::green()));
     panel.close();
 }
 

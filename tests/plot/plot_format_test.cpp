@@ -2,12 +2,12 @@
 // bring in, and the settings a plot view writes to and takes from a format.
 #include "support/ProbeView.h"
 
-#include "plot/CCurveFormat.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPointFormat.h"
+#include "records/CCurveFormat.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
+#include "records/KeyedArchiver.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -2,6 +2,7 @@
 // working directory (plot_render_*.png) to be looked at.
 #include "support/ProbeView.h"
 
+#include "platform/ColorConversion.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CGraphPointCurve.h"
@@ -109,7 +110,7 @@ TEST_F(RenderedPlot, CurvesAndMarkersAreWhereTheirPointsAre)
     EXPECT_TRUE(isNear(pixel(at(150, 100)), kBlue, 60));
     EXPECT_TRUE(isNear(pixel(at(300, 200)), kBlue, 60));
     // The break leaves the stretch from (200, 150) to (250, 150) empty.
-    EXPECT_TRUE(isNear(pixel(at(225, 160)), view.drawing().foreColor().toQColor(), 10));
+    EXPECT_TRUE(isNear(pixel(at(225, 160)), toQColor(view.drawing().foreColor()), 10));
     for (const auto& [x, y] : {std::pair{60.f, 240.f}, {90.f, 230.f}, {120.f, 250.f}})
         EXPECT_TRUE(isNear(pixel(at(x, y)), kGreen, 30)) << x;
     EXPECT_TRUE(isNear(pixel(at(330, 80)), Qt::black, 30)); // filled diamond
@@ -133,7 +134,7 @@ TEST_F(RenderedPlot, LabelsAreDrawnUnderTheirMarkers)
 TEST_F(RenderedPlot, NothingIsDrawnOutsideThePlotArea)
 {
     const QRectF plot = view.drawing().getPlotRect();
-    const QColor margin = view.drawing().backColor().toQColor();
+    const QColor margin = toQColor(view.drawing().backColor());
     // The bubble curve leaves the ranges at the top: the margins above and to the right
     // of the plot area keep their fill.
     for (double x = plot.left(); x < plot.right(); x += 2)
@@ -144,7 +145,7 @@ TEST_F(RenderedPlot, NothingIsDrawnOutsideThePlotArea)
             ASSERT_TRUE(isNear(pixelAtView(image, x, y), margin, 2)) << x << "," << y;
     // Both areas carry their colours.
     EXPECT_TRUE(isNear(pixelAtView(image, 3, 3), margin, 2));
-    EXPECT_TRUE(isNear(pixel(at(390, 10)), view.drawing().foreColor().toQColor(), 2));
+    EXPECT_TRUE(isNear(pixel(at(390, 10)), toQColor(view.drawing().foreColor()), 2));
 }
 
 TEST_F(RenderedPlot, LegendRowsSitAboveTheAnchorInOrderOfInclusion)
@@ -175,7 +176,7 @@ TEST_F(RenderedPlot, TicksAndGridFollowTheRanges)
     // 0 to 400 with 9 ticks: a tick every 50; 0 to 300 with 7 ticks: every 50.
     for (float v = 0; v <= 400; v += 50)
         EXPECT_LT(pixelAtView(image, view.getXValue(v), plot.y() - 3).lightness(), 120) << v;
-    EXPECT_TRUE(isNear(pixelAtView(image, view.getXValue(25), plot.y() - 3), view.drawing().backColor().toQColor(), 2));
+    EXPECT_TRUE(isNear(pixelAtView(image, view.getXValue(25), plot.y() - 3), toQColor(view.drawing().backColor()), 2));
     for (float v = 0; v <= 300; v += 50)
         EXPECT_LT(pixelAtView(image, plot.x() - 3, view.getYValue(v)).lightness(), 120) << v;
 }

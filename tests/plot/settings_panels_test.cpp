@@ -3,6 +3,7 @@
 #include "support/PanelLayout.h"
 #include "support/ProbeView.h"
 
+#include "platform/ColorConversion.h"
 #include "plot/CCurveSettingsWindow.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
@@ -79,7 +80,7 @@ TEST_F(SettingsPanels, CurvePanelShowsTheCurveAppliesChangesAndCancelPutsThemBac
     EXPECT_EQ(curve->getToolSizeFactor(), 3.f);
     EXPECT_EQ(curve->size(), 3.f); // so that the next draw shows it
     pickColor(panel->foreColorWell(), QColor(255, 128, 0));
-    EXPECT_EQ(curve->color()->toQColor(), QColor(255, 128, 0));
+    EXPECT_EQ(toQColor(*curve->color()), QColor(255, 128, 0));
 
     panel->cancelButton()->click();
     EXPECT_EQ(curve->getToolSizeFactor(), 2.f);
@@ -149,7 +150,7 @@ TEST_F(SettingsPanels, MarkerPanelChangesSizeShapeAndColourAndCancelPutsAllBack)
     choose(panel->markerTypeMenu(), 6);
     EXPECT_EQ(code_number(point->selector()), 7);
     pickColor(panel->foreColorWell(), QColor(10, 20, 30));
-    EXPECT_EQ(point->color()->toQColor(), QColor(10, 20, 30));
+    EXPECT_EQ(toQColor(*point->color()), QColor(10, 20, 30));
 
     panel->cancelButton()->click();
     EXPECT_EQ(point->getToolSizeFactor(), 3.f);

@@ -1,5 +1,12 @@
-// Entry point of the GUI test programs: one QApplication for the whole run.
+// Entry point of the Qt test programs: one QApplication for the whole run, or one
+// QCoreApplication for the programs of the layers below the windows (QUORVEL_CORE_TEST_MAIN).
+#ifdef QUORVEL_CORE_TEST_MAIN
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,7 +34,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EmptySettingsForEachTest);
     return RUN_ALL_TESTS();

@@ -11,7 +11,6 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/InclusionDataController.h"
 #include "calc/CPhaseDiagram.h"
-#include "calc/FluidRecordKeys.h"
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
 #include "panels/CAlphaBetaPanel.h"
@@ -25,6 +24,7 @@
 #include "platform/WindowController.h"
 #include "plot/CAxisRangeWindow.h"
 #include "plot/CPlotView.h"
+#include "records/FluidRecordKeys.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/MyTableView.h"
 

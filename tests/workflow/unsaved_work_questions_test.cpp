@@ -8,12 +8,12 @@
 #include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
-#include "calc/FluidRecordKeys.h"
 #include "editor/FluidModelController.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "platform/WindowController.h"
+#include "records/FluidRecordKeys.h"
 #include "support/message_box_answers.h"
 
 #include <QAbstractButton>

@@ -10,8 +10,6 @@
 #include "numeric/Units.h"
 #include "thermo/PhaseStability.h"
 
-#include <QApplication>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,10 +106,6 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
 
 int main(int argc, char** argv)
 {
-    // Where Th meets the dew curve twice the isochore calculation writes to the log window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
     int total = 0;
     for (const Fluid& fluid : kFluids) {

@@ -12,7 +12,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
-#include "calc/InclusionRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "calc/support/TestFluids.h"
 #include "numeric/Units.h"
 #include "platform/FileChooser.h"

@@ -6,6 +6,7 @@
 #include <QWidget>  // before the headers that hold a QPointer<QWidget>
 
 #include "app/CAlphaBetaPlotDocument.h"
+#include "app/CalculationLog.h"
 #include "app/CPhaseDiagDocument.h"
 #include "calc/CIsochor.h"
 #include "numeric/Units.h"
@@ -54,10 +55,10 @@ void addFluidReports(LogCapture& logs)
         ci.setThermodynamicModel(fluid.record);
         for (const auto& [T, P] : kReportConditions) {
             const QString where = QStringLiteral("%1 at %2 C, %3 bar").arg(QString::fromStdString(fluid.name)).arg(T).arg(P);
-            logs.add("flash report " + where, [&] { ci.printFlashProperties(T + units::kKelvinOffset, P); });
-            logs.add("bulk report " + where, [&] { ci.printBulkProperties(T + units::kKelvinOffset, P); });
+            logs.add("flash report " + where, [&] { logReport(ci.flashPropertiesReport(T + units::kKelvinOffset, P)); });
+            logs.add("bulk report " + where, [&] { logReport(ci.bulkPropertiesReport(T + units::kKelvinOffset, P)); });
         }
-        logs.add("stock-tank report " + QString::fromStdString(fluid.name), [&] { ci.printSTProperties(); });
+        logs.add("stock-tank report " + QString::fromStdString(fluid.name), [&] { logReport(ci.stockTankPropertiesReport()); });
     }
 }
 
@@ -77,7 +78,9 @@ void addIsochoreLines(LogCapture& logs)
         logs.add(given ? "isochore of FI-V" : "isochore at a typed Th", [&] {
             CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
             IsochorPtr monophasic, biphasic;
-            (void)ci.calculateIsochors(diagram, given, 250, 0, Homogenisation::toVapour, &monophasic, &biphasic);
+            std::vector<std::string> notes;
+            (void)ci.calculateIsochors(diagram, given, 250, 0, Homogenisation::toVapour, &monophasic, &biphasic, &notes);
+            logNotes(notes);
         });
 }
 

@@ -10,7 +10,7 @@
 #include "panels/CAlphaBetaPanel.h"
 #include "panels/CFluidPropertiesPanel.h"
 #include "panels/CPhaseDiagPanel.h"
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 #include "platform/WindowController.h"
 
 #include <QDir>

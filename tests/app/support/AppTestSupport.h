@@ -6,10 +6,10 @@
 #include "app/Ports.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "platform/NotificationCenter.h"
 #include "platform/PrintPanel.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
+#include "records/NotificationCenter.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // an alpha-beta fluid and the two parts of an isochore.
 
 #include "calc/CPhaseDiagram.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <initializer_list>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
-#include "platform/Value.h"
+#include "records/Value.h"
 
 #include <cmath>
 

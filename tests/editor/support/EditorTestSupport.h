@@ -5,8 +5,8 @@
 #include "app/CFluidModelDataDocument.h"
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
+#include "records/NotificationCenter.h"
 
 #include <QCoreApplication>
 

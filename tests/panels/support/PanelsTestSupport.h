@@ -12,8 +12,8 @@
 #include "app/DocumentTypes.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
-#include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
+#include "records/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "plot/CDrawPlotView.h"
 
-#include "platform/NotificationCenter.h"
+#include "records/NotificationCenter.h"
 
 #include <QLineEdit>
 #include <QObject>

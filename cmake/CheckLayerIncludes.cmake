@@ -1,0 +1,42 @@
+# cmake -DLAYER=... -DSOURCES=... -DFOLDERS=... -DQT_MODULES=... -DQT_HEADER_DIRS=... -P CheckLayerIncludes.cmake
+#   Fails, naming the file and header, when one of SOURCES includes a header of one of the
+#   src/ FOLDERS or of one of the Qt modules (QtWidgets/..., or a name that the module's
+#   header folder holds, such as <QWidget>). The lists come with "|" between their items.
+#   See quorvel_forbid_layer_uses.
+
+foreach(list IN ITEMS SOURCES FOLDERS QT_MODULES QT_HEADER_DIRS)
+  string(REPLACE "|" ";" ${list} "${${list}}")
+endforeach()
+
+set(faults "")
+foreach(source IN LISTS SOURCES)
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(header ${CMAKE_MATCH_1})
+    set(forbidden FALSE)
+    foreach(folder IN LISTS FOLDERS)
+      if(header MATCHES "^${folder}/")
+        set(forbidden TRUE)
+      endif()
+    endforeach()
+    foreach(module IN LISTS QT_MODULES)
+      if(header MATCHES "^Qt${module}(/|$)")
+        set(forbidden TRUE)
+      endif()
+    endforeach()
+    foreach(dir IN LISTS QT_HEADER_DIRS)
+      if(NOT header MATCHES "/" AND EXISTS ${dir}/${header})
+        set(forbidden TRUE)
+      endif()
+    endforeach()
+    if(forbidden)
+      string(APPEND faults "\n  ${source}: #include ${header}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "The ${LAYER} layer includes headers of the layers above it:${faults}")
+endif()

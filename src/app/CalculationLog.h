@@ -1,0 +1,19 @@
+#pragma once
+// What the calculations tell the user, written into the shared log window: their reports,
+// the note on the volume translation and the notes of an isochore tracing.
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+class CalculationInterface;
+
+// Appends a report (UTF-8) and shows the window, redrawn.
+void logReport(const std::string& report);
+// Appends the calculation's note on its translated values, when it has one, on a line of its own.
+void logTranslationNote(const CalculationInterface& calculation);
+// Appends the notes (UTF-8), if any, shows the window and scrolls to its end.
+void logNotes(const std::vector<std::string>& notes);
+
+} // namespace quorvel
