@@ -93,6 +93,27 @@ Feed feedPresent(const CalculationInterface& ci)
     return feed;
 }
 
+// The textbook flash's split of the feed at T (K) and P (Pa): the molar volume its two phases
+// fill together (m3/mol) and the vapour's share of it (percent); nothing without a split.
+struct TextbookSplit {
+    double volume;
+    double Fv;
+};
+
+std::optional<TextbookSplit> textbookSplit(const Feed& feed, double T, double P)
+{
+    const std::optional<textbook::Flash> split = textbook::flash(feed.species, T, P, feed.z);
+    if (!split)
+        return std::nullopt;
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
+    const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
+    if (!vL || !vV)
+        return std::nullopt;
+    const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
+    return TextbookSplit{vapourVolume + liquidVolume, 100 * vapourVolume / (vapourVolume + liquidVolume)};
+}
+
 struct NearCritical {
     double alpha, beta, Th;
     Homogenisation homog;
@@ -180,22 +201,17 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 
     const double v = biphasic->bulkVolume();
     // The textbook flash takes the components present in the feed (the fluid has no gases).
-    const auto [present, z] = feedPresent(ci);
-    const textbook::PengRobinsonMixture mixture(present);
+    const Feed feed = feedPresent(ci);
     for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
         const double T = points[k]->T() + kKelvin, P = points[k]->P() * 1e5;
         SCOPED_TRACE(testing::Message() << "point " << k << " at " << points[k]->T() << " degrees, "
                                         << points[k]->P() << " bar");
         EXPECT_LT(points[k]->T(), points[k - 1]->T());
         EXPECT_GT(points[k]->Fv(), points[k - 1]->Fv());
-        const std::optional<textbook::Flash> split = textbook::flash(present, T, P, z);
+        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
         ASSERT_TRUE(split);
-        const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
-        const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
-        ASSERT_TRUE(vL && vV);
-        const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
-        EXPECT_NEAR(vapourVolume + liquidVolume, v, 1e-5 * v);
-        EXPECT_NEAR(points[k]->Fv(), 100 * vapourVolume / (vapourVolume + liquidVolume), 0.01);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(points[k]->Fv(), split->Fv, 0.01);
     }
 }
 
@@ -316,8 +332,7 @@ TEST(IsochorAboveTheEndOfALiquidBranch, TurnedAtItsFirstStepRunsDownInTwoPhasesA
               isochor_result::both_made);
     EXPECT_TRUE(ci.engine()->isochoreReversed());
 
-    const auto [present, z] = feedPresent(ci);
-    const textbook::PengRobinsonMixture mixture(present);
+    const Feed feed = feedPresent(ci);
     const double v = biphasic->bulkVolume();
 
     // Two phases below the first point, filling the inclusion's molar volume as the textbook
@@ -331,31 +346,28 @@ TEST(IsochorAboveTheEndOfALiquidBranch, TurnedAtItsFirstStepRunsDownInTwoPhasesA
         SCOPED_TRACE(testing::Message() << "two-phase point " << k << " at " << point->T() << " degrees, "
                                         << point->P() << " bar");
         EXPECT_LT(point->T(), twoPhase[0]->T());
-        EXPECT_FALSE(textbook::isStable(present, T, P, z));
-        const std::optional<textbook::Flash> split = textbook::flash(present, T, P, z);
+        EXPECT_FALSE(textbook::isStable(feed.species, T, P, feed.z));
+        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
         ASSERT_TRUE(split);
-        const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
-        const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
-        ASSERT_TRUE(vL && vV);
-        const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
-        EXPECT_NEAR(vapourVolume + liquidVolume, v, 1e-4 * v);
-        EXPECT_NEAR(point->Fv(), 100 * vapourVolume / (vapourVolume + liquidVolume), 0.05);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
     }
 
     // One phase above Th, 20 K apart, at the textbook pressure of the inclusion's molar volume.
+    const textbook::PengRobinsonMixture mixture(feed.species);
     const auto& onePhase = monophasic->points();
     ASSERT_GE(onePhase.size(), 3u);
     EXPECT_NEAR(onePhase.front()->T(), Th, 1e-9);
     for (std::size_t k = 0; k < onePhase.size(); ++k) {
         const double T = onePhase[k]->T() + kKelvin;
-        const double Ptextbook = mixture.pressure(T, v, z);
+        const double Ptextbook = mixture.pressure(T, v, feed.z);
         SCOPED_TRACE(testing::Message() << "one-phase point " << k << " at " << onePhase[k]->T() << " degrees");
         if (k > 0) {
             EXPECT_NEAR(onePhase[k]->T() - onePhase[k - 1]->T(), 20, 1e-9);
         }
         EXPECT_NEAR(onePhase[k]->P(), Ptextbook / 1e5, 1e-6 * Ptextbook / 1e5);
         if (k > 0) {  // Th itself lies on the bubble curve
-            EXPECT_TRUE(textbook::isStable(present, T, Ptextbook, z));
+            EXPECT_TRUE(textbook::isStable(feed.species, T, Ptextbook, feed.z));
         }
     }
 }
