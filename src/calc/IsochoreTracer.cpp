@@ -224,6 +224,8 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
     *T = celsius(homogenisation.state.temperature);
     *P = mPh;
+    mFirstT = *T;
+    mTwoPhaseRanUpwards.reset();
     return isochor_result::started;
 }
 
@@ -263,6 +265,8 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     mOil->save();
     *T = celsius(outcome->state.temperature);
     *P = outcome->state.pressure * kBarPerPascal;
+    if (!mTwoPhaseRanUpwards)
+        mTwoPhaseRanUpwards = *T > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
     if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
@@ -292,7 +296,10 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
 
 step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
 {
-    const double dT = mOil->isochoreReversed() ? kReversedMonophasicStepT : kMonophasicStepT;
+    // The one-phase isochore runs away from the two-phase one: downwards where the predictor
+    // turned the two-phase isochore upwards, but upwards where its points ran down all the same.
+    const bool downwards = mOil->isochoreReversed() && mTwoPhaseRanUpwards.value_or(true);
+    const double dT = downwards ? kReversedMonophasicStepT : kMonophasicStepT;
     const double current = mOnePhase->temperatureK();
     const double next = current + dT;
     mOnePhase->temperature(next);

@@ -64,6 +64,10 @@ private:
     double mTmax = 0;  // K
     double mPmax = 0;  // bar
     double mStep = 1;  // factor of the continuation step
+    double mFirstT = 0;  // degrees Celsius, of the two-phase isochore's first point
+    // Whether the two-phase isochore's first step from its first point went up; unknown
+    // until a step is made.
+    std::optional<bool> mTwoPhaseRanUpwards;
     double mBulkVolume = 0;
     Oil::BulkProperties mBulk;
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore

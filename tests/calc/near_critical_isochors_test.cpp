@@ -1,6 +1,7 @@
-// Isochores of inclusions homogenising next to the critical point of alpha-beta fluids: the
-// two-phase part runs down from Th, the one-phase part rises from it, and a trapping line
-// above Th reads the textbook Peng-Robinson pressure at the homogenised molar volume.
+// Isochores of inclusions homogenising next to the critical point of alpha-beta fluids, or
+// just above the end of a liquid branch: the two-phase part runs down from Th, the one-phase
+// part rises from it, and a trapping line above Th reads the textbook Peng-Robinson pressure
+// at the homogenised molar volume.
 #include "support/engine_access.h"
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace quorvel {
@@ -24,25 +26,26 @@ namespace {
 
 constexpr double kKelvin = 273.15;
 
-FluidRecord alphaBetaRecord(double alpha, double beta)
+// An alpha-beta fluid with a CO2 mole fraction besides.
+FluidRecord alphaBetaRecord(double alpha, double beta, double CO2 = 0)
 {
-    return FluidRecord{{"name", QString::asprintf("AB %.1f %.1f", alpha, beta)},
+    return FluidRecord{{"name", QString::asprintf("AB %.2f %.2f", alpha, beta)},
                        {"fluidType", code_number(FluidType::alphaBeta)},
                        {"alpha", alpha},
                        {"beta", beta},
-                       {"CO2", 0.0},
+                       {"CO2", CO2},
                        {"N2", 0.0},
                        {"H2S", 0.0}};
 }
 
 // The envelope of each fluid, traced once for the whole program.
-PhaseDiagramPtr envelopeOf(double alpha, double beta)
+PhaseDiagramPtr envelopeOf(double alpha, double beta, double CO2 = 0)
 {
-    static std::map<std::pair<double, double>, PhaseDiagramPtr> traced;
-    PhaseDiagramPtr& diagram = traced[{alpha, beta}];
+    static std::map<std::tuple<double, double, double>, PhaseDiagramPtr> traced;
+    PhaseDiagramPtr& diagram = traced[{alpha, beta, CO2}];
     if (!diagram) {
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        ci.calculateImmiscibilityLoop(alphaBetaRecord(alpha, beta), &diagram);
+        ci.calculateImmiscibilityLoop(alphaBetaRecord(alpha, beta, CO2), &diagram);
     }
     return diagram;
 }
@@ -71,38 +74,43 @@ Textbook textbookOf(const CalculationInterface& ci)
     return {textbook::PengRobinsonMixture(speciesOf(ci)), std::move(z)};
 }
 
-// The molar volume (m3/mol) of composition x at T (K) and P (Pa) on the given root of the
-// textbook equation: the smallest or largest volume above the co-volume where its pressure is
-// P, bracketed on a logarithmic grid and bisected.
-std::optional<double> textbookMolarVolume(const textbook::PengRobinsonMixture& mixture,
-                                          const std::vector<textbook::Species>& species, double T, double P,
-                                          const std::vector<double>& x, textbook::Root root)
+// The loaded fluid's components present in its feed, and their mole fractions.
+struct Feed {
+    std::vector<textbook::Species> species;
+    std::vector<double> z;
+};
+
+Feed feedPresent(const CalculationInterface& ci)
 {
-    double coVolume = 0;  // Peng and Robinson's b = 0.07780 R Tc / Pc, mixed linearly
+    const std::vector<textbook::Species> species = speciesOf(ci);
+    Feed feed;
     for (std::size_t i = 0; i < species.size(); ++i)
-        coVolume += x[i] * 0.07780 * textbook::R * species[i].Tc / species[i].Pc;
-    const auto excess = [&](double v) { return mixture.pressure(T, v, x) - P; };
-    std::optional<std::pair<double, double>> bracket;
-    constexpr int kGrid = 4000;
-    const double vLow = coVolume * (1 + 1e-9), vHigh = 1e-1;  // m3/mol: up to beyond any gas here
-    for (int k = 0; k < kGrid; ++k) {
-        const double v0 = vLow * std::pow(vHigh / vLow, double(k) / kGrid);
-        const double v1 = vLow * std::pow(vHigh / vLow, double(k + 1) / kGrid);
-        const double p0 = excess(v0), p1 = excess(v1);
-        if (!std::isfinite(p0) || !std::isfinite(p1) || (p0 > 0) == (p1 > 0))
-            continue;
-        bracket = std::pair{v0, v1};
-        if (root == textbook::Root::liquid)
-            break;
-    }
-    if (!bracket)
+        if (const double z = ci.getIsoplethComposition(static_cast<int>(i)); z > 0) {
+            feed.species.push_back(species[i]);
+            feed.z.push_back(z);
+        }
+    return feed;
+}
+
+// The textbook flash's split of the feed at T (K) and P (Pa): the molar volume its two phases
+// fill together (m3/mol) and the vapour's share of it (percent); nothing without a split.
+struct TextbookSplit {
+    double volume;
+    double Fv;
+};
+
+std::optional<TextbookSplit> textbookSplit(const Feed& feed, double T, double P)
+{
+    const std::optional<textbook::Flash> split = textbook::flash(feed.species, T, P, feed.z);
+    if (!split)
         return std::nullopt;
-    auto [a, b] = *bracket;
-    for (int i = 0; i < 200; ++i) {
-        const double m = 0.5 * (a + b);
-        ((excess(a) > 0) == (excess(m) > 0) ? a : b) = m;
-    }
-    return 0.5 * (a + b);
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
+    const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
+    if (!vL || !vV)
+        return std::nullopt;
+    const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
+    return TextbookSplit{vapourVolume + liquidVolume, 100 * vapourVolume / (vapourVolume + liquidVolume)};
 }
 
 struct NearCritical {
@@ -190,32 +198,19 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
     EXPECT_NEAR(points[0]->T(), Th, 1e-9);
     EXPECT_EQ(points[0]->Fv(), 0);
 
-    const std::vector<textbook::Species> species = speciesOf(ci);
-    const Textbook reference = textbookOf(ci);
     const double v = biphasic->bulkVolume();
     // The textbook flash takes the components present in the feed (the fluid has no gases).
-    std::vector<textbook::Species> present;
-    std::vector<double> z;
-    for (std::size_t i = 0; i < species.size(); ++i)
-        if (reference.z[i] > 0) {
-            present.push_back(species[i]);
-            z.push_back(reference.z[i]);
-        }
-    const textbook::PengRobinsonMixture mixture(present);
+    const Feed feed = feedPresent(ci);
     for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
         const double T = points[k]->T() + kKelvin, P = points[k]->P() * 1e5;
         SCOPED_TRACE(testing::Message() << "point " << k << " at " << points[k]->T() << " degrees, "
                                         << points[k]->P() << " bar");
         EXPECT_LT(points[k]->T(), points[k - 1]->T());
         EXPECT_GT(points[k]->Fv(), points[k - 1]->Fv());
-        const std::optional<textbook::Flash> split = textbook::flash(present, T, P, z);
+        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
         ASSERT_TRUE(split);
-        const auto vL = textbookMolarVolume(mixture, present, T, P, split->x, textbook::Root::liquid);
-        const auto vV = textbookMolarVolume(mixture, present, T, P, split->y, textbook::Root::vapour);
-        ASSERT_TRUE(vL && vV);
-        const double vapourVolume = split->beta * *vV, liquidVolume = (1 - split->beta) * *vL;
-        EXPECT_NEAR(vapourVolume + liquidVolume, v, 1e-5 * v);
-        EXPECT_NEAR(points[k]->Fv(), 100 * vapourVolume / (vapourVolume + liquidVolume), 0.01);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(points[k]->Fv(), split->Fv, 0.01);
     }
 }
 
@@ -312,6 +307,68 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     const Textbook reference = textbookOf(ci);
     const double Ptextbook = reference.mixture.pressure(T + kKelvin, tracer.bulkVolume(), reference.z) / 1e5;
     EXPECT_NEAR(P, Ptextbook, 1e-7 * Ptextbook);
+}
+
+// The liquid branch of alpha 0.35, beta 0.20 with 10 % CO2 ends at about -64.6 degrees Celsius.
+// An inclusion homogenising to liquid 1.55 K above that end, within the band where the
+// isochore starts from the branch's last point, asks the predictor for a first step that
+// would empty a phase: the predictor turns (its "reversed" flag is up), yet the two-phase
+// isochore goes down from its first point all the same. The one-phase isochore leaves it
+// upwards, one phase at the inclusion's molar volume, where it used to step down into the
+// two phases and end at Th.
+TEST(IsochorAboveTheEndOfALiquidBranch, TurnedAtItsFirstStepRunsDownInTwoPhasesAndUpInOne)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.35, 0.20, 0.10);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    double branchEnd = -INFINITY;
+    for (const IsoplethPointPtr& point : diagram->liquidIsopleth()->points())
+        if (point->isOrdinary())
+            branchEnd = std::max(branchEnd, point->T());
+    const double Th = branchEnd + 1.55;
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
+              isochor_result::both_made);
+    EXPECT_TRUE(ci.isochoreReversed());
+
+    const Feed feed = feedPresent(ci);
+    const double v = biphasic->bulkVolume();
+
+    // Two phases below the first point, filling the inclusion's molar volume as the textbook
+    // flash splits the fluid there.
+    const auto& twoPhase = biphasic->points();
+    ASSERT_GE(twoPhase.size(), 3u);
+    for (std::size_t k = 1; k < twoPhase.size(); ++k) {
+        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(twoPhase[k].get());
+        ASSERT_NE(point, nullptr);
+        const double T = point->T() + kKelvin, P = point->P() * 1e5;
+        SCOPED_TRACE(testing::Message() << "two-phase point " << k << " at " << point->T() << " degrees, "
+                                        << point->P() << " bar");
+        EXPECT_LT(point->T(), twoPhase[0]->T());
+        EXPECT_FALSE(textbook::isStable(feed.species, T, P, feed.z));
+        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
+        ASSERT_TRUE(split);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+    }
+
+    // One phase above Th, 20 K apart, at the textbook pressure of the inclusion's molar volume.
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const auto& onePhase = monophasic->points();
+    ASSERT_GE(onePhase.size(), 3u);
+    EXPECT_NEAR(onePhase.front()->T(), Th, 1e-9);
+    for (std::size_t k = 0; k < onePhase.size(); ++k) {
+        const double T = onePhase[k]->T() + kKelvin;
+        const double Ptextbook = mixture.pressure(T, v, feed.z);
+        SCOPED_TRACE(testing::Message() << "one-phase point " << k << " at " << onePhase[k]->T() << " degrees");
+        if (k > 0) {
+            EXPECT_NEAR(onePhase[k]->T() - onePhase[k - 1]->T(), 20, 1e-9);
+        }
+        EXPECT_NEAR(onePhase[k]->P(), Ptextbook / 1e5, 1e-6 * Ptextbook / 1e5);
+        if (k > 0) {  // Th itself lies on the bubble curve
+            EXPECT_TRUE(textbook::isStable(feed.species, T, Ptextbook, feed.z));
+        }
+    }
 }
 
 } // namespace

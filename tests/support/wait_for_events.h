@@ -15,13 +15,20 @@ namespace quorvel::test {
 
 inline constexpr int kEventWaitBoundMs = 60'000;
 
-// Runs the event loop until `done` holds (or the bound has passed); answers `done()`.
+// Runs the event loop until `done` holds (or the bound has passed); answers whether it held.
+// `done` is asked once per round: a state read from another process (the window manager's
+// stacking order, say) can change between two readings, and the one that ended the wait is
+// the answer.
 inline bool waitUntil(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(kEventWaitBoundMs);
-    while (!done() && !deadline.hasExpired())
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QTest::qWait(10);
-    return done();
+    }
 }
 
 }  // namespace quorvel::test

@@ -74,18 +74,32 @@ void settle()
     QGuiApplication::sync();
 }
 
+// The windows a window manager lists in a property of the root window, in its order.
+QList<WId> rootWindowList(const QString& property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
+    if (!xprop.waitForFinished(5000))
+        return {};
+    QList<WId> windows;
+    const QString listing = QString::fromLatin1(xprop.readAllStandardOutput());
+    for (const QString& id : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows << id.trimmed().toULongLong(nullptr, 16);
+    return windows;
+}
+
 // The window manager's stacking order of the application's windows, bottom first.
 QList<WId> stackingOrder()
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    QList<WId> order;
-    const QString listing = QString::fromLatin1(xprop.readAllStandardOutput());
-    for (const QString& id : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        order << id.trimmed().toULongLong(nullptr, 16);
-    return order;
+    return rootWindowList(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+}
+
+// Whether the window manager holds the window as its active one. Qt's own idea of the active
+// window can lag behind on a loaded machine, and keeps a window that a window manager took
+// the focus from without telling it.
+bool isActiveForWindowManager(const QWidget* window)
+{
+    return rootWindowList(QStringLiteral("_NET_ACTIVE_WINDOW")) == QList<WId>{window->winId()};
 }
 
 bool isStackedAbove(const QWidget* upper, const QWidget* lower)
@@ -363,27 +377,38 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 {
     QWidget* document = newDocumentWindow(QStringLiteral("onNewFluidModelDocument:"));
     ASSERT_NE(document, nullptr);
+    // Shown on the screen first: Qt asks for the activation of a window that is not yet
+    // shown once the window system has shown it, which on a loaded machine can be after
+    // Show Toolbar has asked for the toolbar window's.
+    ASSERT_TRUE(waitUntil([document] { return document->windowHandle() && document->windowHandle()->isExposed(); }));
     QAction showToolBar;
     setActionName(&showToolBar, QStringLiteral("onShowToolBarWindow:"));
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");  // no window manager there
+    // Active as Qt and, under a window manager, as the window manager sees it.
+    const auto isActive = [offscreen](const QWidget* window) {
+        return window->isActiveWindow() && (offscreen || isActiveForWindowManager(window));
+    };
+    const auto toolBarInFront = [this, document, offscreen, isActive] {
+        return isActive(toolBar.get()) && (offscreen || isStackedAbove(toolBar.get(), document));
+    };
 
     // Covered: the document's window in front of it, over it.
     document->move(toolBar->frameGeometry().topLeft());
     document->activateWindow();
-    ASSERT_TRUE(waitUntil([document] { return document->isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([document, isActive] { return isActive(document); }));
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
-    EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil(toolBarInFront));
 
     // Hidden, as a user leaves it: a window manager has taken the focus from it.
     toolBar->hide();
-    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");  // no focus moves there
     if (!offscreen)
-        ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusWindow() != toolBar->windowHandle(); }));
+        ASSERT_TRUE(waitUntil([this] { return !isActiveForWindowManager(toolBar.get()); }));
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
     if (!offscreen)  // which activates no window shown again
-        EXPECT_TRUE(waitUntil([this] { return toolBar->isActiveWindow(); }));
+        EXPECT_TRUE(waitUntil(toolBarInFront));
 }
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)

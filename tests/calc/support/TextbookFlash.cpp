@@ -152,4 +152,78 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
     return std::nullopt;
 }
 
+namespace {
+
+// ln of the fugacity coefficients of composition x on the root of lower Gibbs energy.
+std::vector<double> lnPhiOfStablerRoot(const PengRobinsonMixture& m, const std::vector<double>& x, double T, double P)
+{
+    std::vector<double> best;
+    double lowest = INFINITY;
+    for (Root root : {Root::liquid, Root::vapour}) {
+        std::vector<double> lnPhi = m.lnPhi(x, T, P, root);
+        double g = 0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            g += x[i] > 0 ? x[i] * (std::log(x[i]) + lnPhi[i]) : 0;
+        if (g < lowest) {
+            lowest = g;
+            best = std::move(lnPhi);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z)
+{
+    const PengRobinsonMixture m(species);
+    const std::size_t n = z.size();
+    const std::vector<double> lnPhiZ = lnPhiOfStablerRoot(m, z, T, P);
+    // d_i = ln z_i + ln phi_i(z): a trial W lowers the Gibbs energy when sum W_i > 1 at the
+    // fixed point of ln W_i = d_i - ln phi_i(w), w = W / sum W.
+    std::vector<std::vector<double>> trials;
+    std::vector<double> vapourLike(n), liquidLike(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double K = species[i].Pc / P * std::exp(5.373 * (1 + species[i].omega) * (1 - species[i].Tc / T));
+        vapourLike[i] = z[i] * K;
+        liquidLike[i] = z[i] / K;
+    }
+    trials.push_back(vapourLike);
+    trials.push_back(liquidLike);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::vector<double> nearlyPure(n, 1e-3 / n);
+        nearlyPure[k] = 1;
+        trials.push_back(nearlyPure);
+    }
+    for (std::vector<double> W : trials) {
+        for (int iteration = 0; iteration < 2000; ++iteration) {
+            double sum = 0;
+            for (double w : W)
+                sum += w;
+            std::vector<double> w(n);
+            for (std::size_t i = 0; i < n; ++i)
+                w[i] = W[i] / sum;
+            const std::vector<double> lnPhiW = lnPhiOfStablerRoot(m, w, T, P);
+            double change = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double next = z[i] > 0 ? std::exp(std::log(z[i]) + lnPhiZ[i] - lnPhiW[i]) : 0;
+                change = std::max(change, std::fabs(next - W[i]));
+                W[i] = next;
+            }
+            if (!std::isfinite(change))
+                break;
+            if (change < 1e-12)
+                break;
+        }
+        double sum = 0, distanceFromFeed = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += W[i];
+        for (std::size_t i = 0; i < n; ++i)
+            distanceFromFeed += std::fabs(W[i] / sum - z[i]);
+        if (std::isfinite(sum) && sum > 1 + 1e-8 && distanceFromFeed > 1e-4)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace quorvel::textbook

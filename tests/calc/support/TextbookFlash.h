@@ -23,4 +23,9 @@ struct Flash {
 // a split with 0 < beta < 1 and phases that differ.
 std::optional<Flash> flash(const std::vector<Species>& species, double T, double P, const std::vector<double>& z);
 
+// Michelsen's tangent-plane test of feed z at T (K) and P (Pa): whether no trial phase, iterated
+// by successive substitution from Wilson's vapour-like and liquid-like K-values and from each
+// species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy).
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z);
+
 }  // namespace quorvel::textbook

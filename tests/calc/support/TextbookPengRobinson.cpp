@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace quorvel::textbook {
 
@@ -83,6 +84,36 @@ double PengRobinsonMixture::pressure(double T, double v, const std::vector<doubl
             a += x[i] * x[j] * std::sqrt(p.a[i] * p.a[j]) * (1 - kij(i, j));
     }
     return R * T / (v - b) - a / (v * (v + b) + b * (v - b));
+}
+
+std::optional<double> PengRobinsonMixture::molarVolume(double T, double P, const std::vector<double>& x, Root root) const
+{
+    const Parameters p = parametersAt(T);
+    double coVolume = 0;
+    for (int i = 0; i < size(); ++i)
+        coVolume += x[i] * p.b[i];
+    const auto excess = [&](double v) { return pressure(T, v, x) - P; };
+    std::optional<std::pair<double, double>> bracket;
+    constexpr int kGrid = 4000;
+    const double vLow = coVolume * (1 + 1e-9), vHigh = 1e-1;  // m3/mol: beyond any gas here
+    for (int k = 0; k < kGrid; ++k) {
+        const double v0 = vLow * std::pow(vHigh / vLow, double(k) / kGrid);
+        const double v1 = vLow * std::pow(vHigh / vLow, double(k + 1) / kGrid);
+        const double p0 = excess(v0), p1 = excess(v1);
+        if (!std::isfinite(p0) || !std::isfinite(p1) || (p0 > 0) == (p1 > 0))
+            continue;
+        bracket = std::pair{v0, v1};
+        if (root == Root::liquid)
+            break;
+    }
+    if (!bracket)
+        return std::nullopt;
+    auto [a, b] = *bracket;
+    for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (a + b);
+        ((excess(a) > 0) == (excess(m) > 0) ? a : b) = m;
+    }
+    return 0.5 * (a + b);
 }
 
 std::vector<double> PengRobinsonMixture::lnPhi(const std::vector<double>& x, double T, double P, Root root) const

@@ -35,6 +35,10 @@ public:
     double kij(int i, int j) const;
     // Pressure (Pa) at T (K) and molar volume v (m3/mol) of composition x.
     double pressure(double T, double v, const std::vector<double>& x) const;
+    // Molar volume (m3/mol) of composition x at T (K) and P (Pa) on one root: the smallest or
+    // largest volume above the co-volume where the pressure is P, bracketed on a logarithmic
+    // grid and bisected; nothing when there is none.
+    std::optional<double> molarVolume(double T, double P, const std::vector<double>& x, Root root) const;
     // ln of the fugacity coefficients of composition x at T (K) and P (Pa) on one root.
     std::vector<double> lnPhi(const std::vector<double>& x, double T, double P, Root root) const;
     // Bubble and dew pressures (Pa) of feed z at T (K); nothing when the iteration does
