@@ -224,7 +224,7 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
     }
     // The report replaces the feed by each flashed phase in turn: give it back at the end.
     const FeedKeeper keeper(*oil);
-    const Oil::FlashResult flashed = runFlash(T, P);
+    const Oil::FlashResult flashed = flash(T, P);
     conditions();
     if (!flashed.twoPhases()) {
         failure();
