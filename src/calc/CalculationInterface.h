@@ -222,16 +222,16 @@ public:
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }
 
-    // ---- Reports for the log window: UTF-8 text opening with a line end ----
-    std::string flashPropertiesReport(double T, double P);  // K, bar
-    std::string stockTankPropertiesReport();
-    std::string bulkPropertiesReport(double T, double P);   // K, bar
-
 private:
     // The tracers drive the engine they are given; EngineAccess (tests/support) looks into it.
     friend class EnvelopeTracer;
     friend class IsochoreTracer;
     friend struct EngineAccess;
+    // The reports (PropertyReports.h) ask the engine for what no calculation here gives: the
+    // bubble point by its pressure ladder, the formation volume factors, the flashed phases as feed.
+    friend std::string flashPropertiesReport(CalculationInterface& calculation, double T, double P);
+    friend std::string stockTankPropertiesReport(CalculationInterface& calculation);
+    friend std::string bulkPropertiesReport(CalculationInterface& calculation, double T, double P);
 
     bool isEngineReady() const { return oil && loaded; }
     // Why the record cannot be loaded, or an empty text.
