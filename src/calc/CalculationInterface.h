@@ -84,7 +84,8 @@ enum class isochor_result : std::int8_t {
 
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs
-// point calculations and property reports, and keeps the results callers read back.
+// point calculations and keeps the stock-tank results callers read back (the property
+// reports on it are PropertyReports.h's).
 //
 // An interface answers calculations only once a fluid is loaded: a component fluid after a
 // successful setModelFluid, the alpha-beta fluid from construction on. Without an engine,
