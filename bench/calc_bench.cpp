@@ -87,12 +87,12 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     LoadedOil fluid(static_cast<int>(state.range(0)));
     Oil& oil = *engineOf(fluid.ci);
     for (auto _ : state) {
-        oil.calculateFlash(373.15, 100);
-        if (oil.failureCode() != equilibrium_failure::none) {
+        const Oil::FlashResult flash = oil.flash(373.15, 100);
+        if (!flash.twoPhases()) {
             state.SkipWithError("no two-phase flash");
             break;
         }
-        benchmark::DoNotOptimize(oil.molarGasFraction());
+        benchmark::DoNotOptimize(flash.molar_gas_fraction);
     }
     state.counters["newton_iterations"] = oil.solver().iterations();
 }
@@ -423,13 +423,12 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
     CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
     ci.setThermodynamicModel(record);
     double T0 = 0, P0 = 0;
-    if (EnvelopeTracer(ci).firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
+    EnvelopeTracer tracer(ci);
+    if (tracer.firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
         state.SkipWithError("no bubble point");
         return;
     }
-    std::vector<double> y0;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        y0.push_back(ci.getVapourComposition(i));
+    const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
             engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());

@@ -7,6 +7,7 @@
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
+#include "calc/PropertyReports.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
@@ -58,11 +59,11 @@ CLogWindow* preparedLog(bool asCString)
 
 // A report of the point's fluid at T (K) and P (bar), under a title naming the point.
 void writeConditionsReport(const Dictionary& point, const char* titleFormat,
-                           std::string (CalculationInterface::*report)(double, double), double T, double P)
+                           std::string (*report)(CalculationInterface&, double, double), double T, double P)
 {
     preparedLog(false)->appendString(formatString(titleFormat, point.stringValue(fluidkey::name)));
     PointFluid fluid(point);
-    logReport(((*fluid).*report)(T, P));
+    logReport(report(*fluid, T, P));
     CLogWindow::sharedLogWindowCtroller()->scrollToEnd();
 }
 
@@ -123,14 +124,14 @@ void CAlphaBetaPlotDocument::writeToLog2(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
         writeConditionsReport(*point, "\nFlash properties (fluid %@):\n",
-                              &CalculationInterface::flashPropertiesReport, T, P);
+                              &flashPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog1(int index, double T, double P)
 {
     if (const std::optional<Dictionary> point = alphaBetaPointAt(index))
         writeConditionsReport(*point, "\nBulk fluid properties (fluid %@):\n",
-                              &CalculationInterface::bulkPropertiesReport, T, P);
+                              &bulkPropertiesReport, T, P);
 }
 
 void CAlphaBetaPlotDocument::writeToLog(int index)
@@ -150,7 +151,7 @@ void CAlphaBetaPlotDocument::writeToLog(int index)
     line("\tN2  mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::N2));
     line("\tH2S mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::H2S));
     appendComponentTable(log, *point);
-    logReport(PointFluid(*point)->stockTankPropertiesReport());
+    logReport(stockTankPropertiesReport(*PointFluid(*point)));
     log->scrollToEnd();
     // The report leaves no curve engine behind; the next curve makes a fresh one.
     dropEngine();

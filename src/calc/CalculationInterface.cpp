@@ -189,29 +189,6 @@ double CalculationInterface::getIsoplethComposition(int i) const
     return oil ? entry(oil->feedComposition(), i) : kNaN;
 }
 
-double CalculationInterface::getLiquidVolume() const { return oil ? oil->liquidModel()->molarVolume() : kNaN; }
-
-double CalculationInterface::getLiquidDensity() const { return oil ? oil->liquidModel()->phaseDensity() : kNaN; }
-
-double CalculationInterface::getVapourVolume() const { return oil ? oil->vapourModel()->molarVolume() : kNaN; }
-
-double CalculationInterface::getVapourDensity() const { return oil ? oil->vapourModel()->phaseDensity() : kNaN; }
-
-double CalculationInterface::getLiquidComposition(int i) const
-{
-    return oil ? entry(oil->liquidModel()->moleFraction(), i) : kNaN;
-}
-
-double CalculationInterface::getVapourComposition(int i) const
-{
-    return oil ? entry(oil->vapourModel()->moleFraction(), i) : kNaN;
-}
-
-double CalculationInterface::getBubbleVolumeFraction() const
-{
-    return oil ? oil->volumetricVaporizationRatio() : kNaN;
-}
-
 double CalculationInterface::getC7plus() const { return oil ? oil->feedC7plusFraction() * 100 : kNaN; }
 
 EnvelopeTrace CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record,

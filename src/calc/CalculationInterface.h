@@ -61,6 +61,14 @@ enum class EnvelopeBranch : std::int8_t { dewPoint, bubblePoint };
 // answer.
 enum class FlashOutcome { twoPhases, onePhase, failed };
 
+// What a flash found, before any phase is recovered from it.
+[[nodiscard]] inline FlashOutcome outcomeOf(const Oil::FlashResult& flash)
+{
+    if (flash.twoPhases())
+        return FlashOutcome::twoPhases;
+    return flash.failure == equilibrium_failure::one_phase ? FlashOutcome::onePhase : FlashOutcome::failed;
+}
+
 // Results of calculateIsochors and of the first point of an isochore.
 enum class isochor_result : std::int8_t {
     both_made = -2,       // both isochores made
@@ -76,7 +84,8 @@ enum class isochor_result : std::int8_t {
 
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs
-// point calculations and property reports, and keeps the results callers read back.
+// point calculations and keeps the stock-tank results callers read back (the property
+// reports on it are PropertyReports.h's).
 //
 // An interface answers calculations only once a fluid is loaded: a component fluid after a
 // successful setModelFluid, the alpha-beta fluid from construction on. Without an engine,
@@ -149,16 +158,9 @@ public:
     // Everything the last calculateGOR found, when it ran on an engine.
     [[nodiscard]] const std::optional<Oil::StockTank>& lastStockTank() const { return stockTankResults; }
 
-    // ---- The loaded fluid and the engine's present phases (none or not-a-number without an engine) ----
+    // ---- The loaded fluid (none or not-a-number without an engine) ----
     int getNumberOfComponents() const;
     double getIsoplethComposition(int i) const;  // feed mole fraction
-    double getLiquidVolume() const;              // m3/mol
-    double getLiquidDensity() const;             // g/cm3
-    double getVapourVolume() const;              // m3/mol
-    double getVapourDensity() const;             // g/cm3
-    double getLiquidComposition(int i) const;
-    double getVapourComposition(int i) const;
-    double getBubbleVolumeFraction() const;
     double getC7plus() const;                    // mole percent of the feed
 
     // ---- Point calculations ----
@@ -172,6 +174,10 @@ public:
     // flash fails (no fluid loaded counts as a failure).
     [[nodiscard]] FlashOutcome calculateFlash(double T, double P, std::optional<FluidRecord> liquid,
                                               std::optional<FluidRecord> vapour);
+    // The engine's flash at T (K) and P (bar) as a value, the feed kept; the flashed phases of
+    // a two-phase answer are kept for recuperateFlashedFluid, any other answer leaves none.
+    // A failed flash without a loaded fluid.
+    [[nodiscard]] Oil::FlashResult flash(double T, double P);
     // The last flash's liquid or vapour (any other phase: the vapour) as a new component fluid.
     // False, with the record untouched, when the last flash gave no two phases (it failed or
     // stayed one phase) or none was run: there is no phase to recover.
@@ -217,24 +223,21 @@ public:
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }
 
-    // ---- Reports for the log window: UTF-8 text opening with a line end ----
-    std::string flashPropertiesReport(double T, double P);  // K, bar
-    std::string stockTankPropertiesReport();
-    std::string bulkPropertiesReport(double T, double P);   // K, bar
-
 private:
     // The tracers drive the engine they are given; EngineAccess (tests/support) looks into it.
     friend class EnvelopeTracer;
     friend class IsochoreTracer;
     friend struct EngineAccess;
+    // The reports (PropertyReports.h) ask the engine for what no calculation here gives: the
+    // bubble point by its pressure ladder, the formation volume factors, the flashed phases as feed.
+    friend std::string flashPropertiesReport(CalculationInterface& calculation, double T, double P);
+    friend std::string stockTankPropertiesReport(CalculationInterface& calculation);
+    friend std::string bulkPropertiesReport(CalculationInterface& calculation, double T, double P);
 
     bool isEngineReady() const { return oil && loaded; }
     // Why the record cannot be loaded, or an empty text.
     std::string refusalOf(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
-    // The engine's flash, keeping the feed; the flashed phases of a two-phase answer are kept
-    // for recuperateFlashedFluid, any other answer leaves none.
-    Oil::FlashResult runFlash(double T, double P);
     // A component's critical data as the flash used them.
     struct ComponentData
     {

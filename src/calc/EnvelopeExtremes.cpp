@@ -132,13 +132,13 @@ bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBr
 {
     oil->takeStartState(start.T, start.P, start.x, start.y);
     const double saturation = liquidBranch ? kBubblePointVapourFraction : kDewPointVapourFraction;
-    SolveResult solved =
-        fixedTemperature
-            ? oil->solve(problem_type::fixed_T_and_Fv, value, saturation, Oil::Start::from_estimates)
-            : oil->solve(problem_type::fixed_P_and_Fv, value / kPascalPerBar, saturation, Oil::Start::from_estimates);
-    lastSolved = {solved.state.temperature, solved.state.pressure, std::move(solved.state.liquid_composition),
-                  std::move(solved.state.vapour_composition)};
-    return solved.converged();
+    reached = fixedTemperature
+                  ? oil->solve(problem_type::fixed_T_and_Fv, value, saturation, Oil::Start::from_estimates)
+                  : oil->solve(problem_type::fixed_P_and_Fv, value / kPascalPerBar, saturation,
+                               Oil::Start::from_estimates);
+    const EquilibriumState& solved = reached.state;
+    lastSolved = {solved.temperature, solved.pressure, solved.liquid_composition, solved.vapour_composition};
+    return reached.converged();
 }
 
 // dP/dT (fixed temperature) or dT/dP (fixed pressure) along the branch at the saturation

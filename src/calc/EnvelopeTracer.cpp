@@ -76,16 +76,12 @@ std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(double T, double P
     auto point = std::make_shared<CIsoplethPoint>();
     point->setT(T);
     point->setP(P);
-    point->setLiquidVolume(calculation.getLiquidVolume());
-    point->setVapourVolume(calculation.getVapourVolume());
-    point->setLiquidDensity(calculation.getLiquidDensity());
-    point->setVapourDensity(calculation.getVapourDensity());
-    const int n = calculation.getNumberOfComponents();
-    std::vector<double> incipient(n);
-    for (int i = 0; i < n; ++i)
-        incipient[i] = liquidBranch ? calculation.getVapourComposition(i) : calculation.getLiquidComposition(i);
-    point->setN(n);
-    point->setOtherz(std::move(incipient));
+    point->setLiquidVolume(reached.volumes.liquid.molar_volume);
+    point->setVapourVolume(reached.volumes.vapour.molar_volume);
+    point->setLiquidDensity(reached.volumes.liquid.density);
+    point->setVapourDensity(reached.volumes.vapour.density);
+    point->setN(calculation.getNumberOfComponents());
+    point->setOtherz(liquidBranch ? reached.state.vapour_composition : reached.state.liquid_composition);
     return point;
 }
 
@@ -95,12 +91,13 @@ equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
         return error = equilibrium_failure::solve_failed;
     calculation.finalize();
     if (branch == EnvelopeBranch::bubblePoint) {
-        const Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint(*T, *P);
-        error = first.failure;
+        Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint(*T, *P);
         lowTemperatureStart = first.lowTemperatureStart;
+        reached = std::move(first.point);
     } else {
-        error = oil->firstGasIsoplethPoint(*T, *P);
+        reached = oil->firstGasIsoplethPoint(*T, *P);
     }
+    error = reached.failure;
     step = 1;
     return error;
 }
@@ -109,7 +106,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
 {
     if (!isEngineReady())
         return step_code::failed;
-    const SolveResult next = oil->stepAlongIsopleth(step, kIsoplethStepT, kIsoplethStepP);
+    SolveResult next = oil->stepAlongIsopleth(step, kIsoplethStepT, kIsoplethStepP);
     error = next.failure;
     if (!next.converged()) {
         step *= 0.5;
@@ -121,6 +118,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
     oil->save();
     *T = celsius(next.state.temperature);
     *P = next.state.pressure * kBarPerPascal;
+    reached = std::move(next);
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
 
@@ -180,6 +178,7 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
     } else {
         *T = celsius(found.state.temperature);
         *P = found.state.pressure * kBarPerPascal;
+        reached = std::move(found);
     }
     return error;
 }
@@ -208,8 +207,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         liquid = makeIsopleth(calculation, Homogenisation::toLiquid);
         T0 = T;
         P0 = P;
-        for (int i = 0; i < calculation.getNumberOfComponents(); ++i)
-            y0.push_back(calculation.getVapourComposition(i));
+        y0 = reached.state.vapour_composition;
         double Tllg = T;
         while (true) {
             if (code == step_code::new_point || code == step_code::end_of_curve) {
@@ -269,8 +267,9 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
 
     // A dew point the vapour branch missed starts a second dew segment.
     if (liquid && vapour) {
-        const Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
+        Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
         if (further.search == Oil::DewSearch::found && !vapour->testPointInclusion(further.T, further.P)) {
+            reached = std::move(further.point);
             auto separator = std::make_shared<CIsoplethPoint>();
             separator->setSkip(CIsoplethPoint::kBreak);
             separator->setN(calculation.getNumberOfComponents());

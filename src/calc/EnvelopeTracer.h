@@ -45,6 +45,8 @@ public:
     [[nodiscard]] double getStep() const { return step; }
     // Equilibrium failure of the last step.
     [[nodiscard]] equilibrium_failure getError() const { return error; }
+    // The two-phase point the last first point or step that found one reached.
+    [[nodiscard]] const SolveResult& lastPoint() const { return reached; }
 
 private:
     bool isEngineReady() const { return oil && calculation.isLoaded(); }
@@ -67,11 +69,11 @@ private:
     std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
                                         bool fixedTemperature, double value);
     // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given;
-    // what the solve reached goes to lastSolved.
+    // what the solve reached goes to lastSolved, and with its phase volumes to reached.
     bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
     SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
 
-    // Point of an envelope branch at the engine's present state.
+    // Point of an envelope branch at the state last reached.
     std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
     // Heats the flash at 1500 bar from the saved state (start, just solved) until no vapour
     // is left, then solves the bubble point there; solve_failed when the fluid turns into one
@@ -86,6 +88,7 @@ private:
     equilibrium_failure error = equilibrium_failure::none;
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     SaturationState lastSolved;        // the state the last solveSaturation reached
+    SolveResult reached;               // the last two-phase point found, the next point's values
 };
 
 } // namespace quorvel

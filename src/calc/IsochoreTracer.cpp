@@ -218,12 +218,13 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
 
     mPh = homogenisation.state.pressure * kBarPerPascal;
     mOil->save();
-    const FluidPhase& homogeneous = homogenisesToLiquid() ? *mCalculation.liquidModel() : *mCalculation.vapourModel();
-    mBulkVolume = homogeneous.molarVolume();
+    const PhaseVolumes& volumes = homogenisation.volumes;
+    mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
     mBulk = mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
     *T = celsius(homogenisation.state.temperature);
     *P = mPh;
+    mReached = std::move(homogenisation);
     mFirstT = *T;
     mTwoPhaseRanUpwards.reset();
     return isochor_result::started;
@@ -265,6 +266,7 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     mOil->save();
     *T = celsius(outcome->state.temperature);
     *P = outcome->state.pressure * kBarPerPascal;
+    mReached = std::move(*outcome);
     if (!mTwoPhaseRanUpwards)
         mTwoPhaseRanUpwards = *T > mFirstT;
     if (mStep < 1)
@@ -375,13 +377,11 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
             auto point = std::make_shared<CBiphasicIsochorPoint>();
             point->setT(T);
             point->setP(P);
-            point->setFv(calculation.getBubbleVolumeFraction() * 100);
+            const SolveResult& reached = tracer.lastPoint();
+            point->setFv(reached.volumes.volumetric_vapour_fraction * 100);
             point->setN(n);
-            point->setOtherV(toLiquid ? calculation.getVapourVolume() : calculation.getLiquidVolume());
-            std::vector<double> other(n);
-            for (int i = 0; i < n; ++i)
-                other[i] = toLiquid ? calculation.getVapourComposition(i) : calculation.getLiquidComposition(i);
-            point->setOtherz(std::move(other));
+            point->setOtherV(toLiquid ? reached.volumes.vapour.molar_volume : reached.volumes.liquid.molar_volume);
+            point->setOtherz(toLiquid ? reached.state.vapour_composition : reached.state.liquid_composition);
             twoPhase->setMinT(std::min(twoPhase->minT(), T));
             twoPhase->setMaxT(std::max(twoPhase->maxT(), T));
             twoPhase->setMaxFv(std::max(twoPhase->maxFv(), point->Fv()));

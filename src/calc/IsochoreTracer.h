@@ -39,6 +39,8 @@ public:
     [[nodiscard]] double bulkVolume() const { return mBulkVolume; }  // m3/mol, of the homogeneous fluid
     // Of the homogeneous fluid at Th and Ph, found with the first point.
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
+    // The two-phase point of the last two-phase point found.
+    [[nodiscard]] const SolveResult& lastPoint() const { return mReached; }
 
 private:
     bool homogenisesToLiquid() const { return mHomog == Homogenisation::toLiquid; }
@@ -70,6 +72,7 @@ private:
     std::optional<bool> mTwoPhaseRanUpwards;
     double mBulkVolume = 0;
     Oil::BulkProperties mBulk;
+    SolveResult mReached;  // of the two-phase isochore's last point
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
 };
 

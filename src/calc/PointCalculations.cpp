@@ -59,8 +59,10 @@ double CalculationInterface::vapourFractionAt(double T, double a, double b, doub
     return failure == equilibrium_failure::none ? fv : kNaN;
 }
 
-Oil::FlashResult CalculationInterface::runFlash(double T, double P)
+Oil::FlashResult CalculationInterface::flash(double T, double P)
 {
+    if (!isEngineReady())
+        return {};
     const FeedKeeper keeper(*oil);
     Oil::FlashResult result = oil->flash(T, P);
     flashedLiquid = result.liquid_composition;  // empty unless two phases
@@ -71,10 +73,8 @@ Oil::FlashResult CalculationInterface::runFlash(double T, double P)
 FlashOutcome CalculationInterface::calculateFlash(double T, double P, std::optional<FluidRecord> liquid,
                                                   std::optional<FluidRecord> vapour)
 {
-    if (!isEngineReady())
-        return FlashOutcome::failed;
-    if (const Oil::FlashResult result = runFlash(T, P); !result.twoPhases())
-        return result.failure == equilibrium_failure::one_phase ? FlashOutcome::onePhase : FlashOutcome::failed;
+    if (const FlashOutcome outcome = outcomeOf(flash(T, P)); outcome != FlashOutcome::twoPhases)
+        return outcome;
     const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid))
                            && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour));
     return recovered ? FlashOutcome::twoPhases : FlashOutcome::failed;

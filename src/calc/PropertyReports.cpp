@@ -1,4 +1,5 @@
-#include "calc/CalculationInterface.h"
+#include "calc/PropertyReports.h"
+
 #include "calc/FeedKeeper.h"
 #include "calc/Units.h"
 
@@ -76,10 +77,10 @@ constexpr const char* kFailureLine = "\tCalculation failure !\n";
 
 // ---- Bulk properties ----------------------------------------------------------------------
 
-std::string CalculationInterface::bulkPropertiesReport(double T, double P)
+std::string bulkPropertiesReport(CalculationInterface& calculation, double T, double P)
 {
     Report report;
-    const Oil::BulkProperties bulk = calculateBulkDensity(T, P, PhaseModel::liquid);
+    const Oil::BulkProperties bulk = calculation.calculateBulkDensity(T, P, PhaseModel::liquid);
     report.temperatureAndPressure("\n\tTemperature               : %.2lf K (%.2lf°C, %.2lf°F, %.2lf°R)\n",
                                   "\tPressure                  : %.2lf bar (%.2lf psi)\n\n", T, P);
     if (bulk.densityFound()) {
@@ -94,8 +95,8 @@ std::string CalculationInterface::bulkPropertiesReport(double T, double P)
     } else {
         report.line(kFailureLine);
     }
-    if (isEngineReady()) {
-        if (const SolveResult bubblePoint = oil->bubblePoint(T); bubblePoint.converged()) {
+    if (calculation.isEngineReady()) {
+        if (const SolveResult bubblePoint = calculation.oil->bubblePoint(T); bubblePoint.converged()) {
             const double bubble = bubblePoint.state.pressure * kBarPerPascal;
             report.line("\n");
             report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kBarPerPsia);
@@ -107,16 +108,18 @@ std::string CalculationInterface::bulkPropertiesReport(double T, double P)
 
 // ---- Stock-tank properties ----------------------------------------------------------------
 
-std::string CalculationInterface::stockTankPropertiesReport()
+std::string stockTankPropertiesReport(CalculationInterface& calculation)
 {
     Report report;
-    const bool separated = calculateGOR();
-    if (!isEngineReady()) {
+    const bool separated = calculation.calculateGOR();
+    if (!calculation.isEngineReady()) {
         report.line(kFailureLine);
         report.line("\n");
         return report.text();
     }
-    const Oil::StockTank& e = *stockTankResults;
+    const Oil::StockTank& e = *calculation.lastStockTank();
+    const std::array<double, 4>& GOR = calculation.getGOR();
+    const std::array<double, 4>& API = calculation.getAPI();
     report.line("\tGOR, non translated PR EOS              : %8.2lf Stdm3/Stdm3\n", GOR[0]);
     report.lineOrNotAvailable("\tGOR, translated PR EOS                  : ", "%8.2lf Stdm3/Stdm3\n", GOR[3]);
     report.withRange("\tGOR, SK Method                          : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",
@@ -125,7 +128,7 @@ std::string CalculationInterface::stockTankPropertiesReport()
                      GOR[2], e.gor_alani_kennedy_range);
     report.line("\tAPI degree, non translated PR EOS       : %8.2lf°\n", API[0]);
     report.lineOrNotAvailable("\tAPI degree, translated PR EOS           : ", "%8.2lf°\n", API[3]);
-    report.translationNote("\t", *this);
+    report.translationNote("\t", calculation);
     report.withRange("\tAPI degree, SK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n",
                      API[1], e.api_standing_katz_range);
     report.withRange("\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n",
@@ -143,8 +146,9 @@ std::string CalculationInterface::stockTankPropertiesReport()
     if (separated) {
         report.line("\n\tFlash at 15.5°C (60°F), 1 bar (14.5 psi).\n");
         report.line("\t\tComponent    Liquid (mole %%)   Vapour (mole %%)   \n");
-        for (short i = 0; i < oil->componentCount(); ++i)
-            report.line("\t\t%12s %12.2f %12.2f\n", oil->componentName()[i], e.liquid_composition[i] * 100,
+        const Oil& engine = *calculation.oil;
+        for (short i = 0; i < engine.componentCount(); ++i)
+            report.line("\t\t%12s %12.2f %12.2f\n", engine.componentName()[i], e.liquid_composition[i] * 100,
                         e.vapour_composition[i] * 100);
         report.line("\n");
         report.line("\tDensity of the tank liquid, non translated PR EOS  : %8.2lf g/cm3, %8.2lf lb/ft3\n",
@@ -206,7 +210,7 @@ std::string CalculationInterface::translationNote() const
 
 // ---- Flash --------------------------------------------------------------------------------
 
-std::string CalculationInterface::flashPropertiesReport(double T, double P)
+std::string flashPropertiesReport(CalculationInterface& calculation, double T, double P)
 {
     Report report;
     const auto failure = [&] {
@@ -217,21 +221,22 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
         report.temperatureAndPressure("\tFlash temperature        : %.2lf K (%.2lf°C, %.2lf°F, %.2lf°R)\n",
                                       "\tFlash pressure           : %.2lf bar (%.2lf psi)\n\n", T, P);
     };
-    if (!isEngineReady()) {
+    if (!calculation.isEngineReady()) {
         conditions();
         failure();
         return report.text();
     }
     // The report replaces the feed by each flashed phase in turn: give it back at the end.
-    const FeedKeeper keeper(*oil);
-    const Oil::FlashResult flashed = runFlash(T, P);
+    Oil& engine = *calculation.oil;
+    const FeedKeeper keeper(engine);
+    const Oil::FlashResult flashed = calculation.flash(T, P);
     conditions();
     if (!flashed.twoPhases()) {
         failure();
         return report.text();
     }
 
-    const Oil& e = *oil;
+    const Oil& e = engine;
     const std::vector<double>& z = keeper.feed();
     const std::vector<double>& x = flashed.liquid_composition;
     const std::vector<double>& y = flashed.vapour_composition;
@@ -256,14 +261,15 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
                 flashed.volumetric_gas_fraction[1] * 100);
     report.line("\tGas volume %%, AK method                  : %8.2lf %%\n",
                 flashed.volumetric_gas_fraction[2] * 100);
-    const auto [Bo, Bg] = oil->formationVolumeFactors();
+    const auto [Bo, Bg] = engine.formationVolumeFactors();
 
     report.line("\n\tProperties of the flashed liquid:\n");
     report.line("\t" + std::string(33, '-') + "\n");
     report.line("\t\tOil formation volume factor (Bo)    : %8.2lf \n", Bo);
     for (short i = 0; i < e.componentCount(); ++i)
-        oil->composition(i, x[i]);
-    if (const Oil::BulkProperties bulk = calculateBulkDensity(T, P, PhaseModel::liquid); bulk.densityFound()) {
+        engine.composition(i, x[i]);
+    if (const Oil::BulkProperties bulk = calculation.calculateBulkDensity(T, P, PhaseModel::liquid);
+        bulk.densityFound()) {
         report.line("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", bulk.density,
                     bulk.density * kLbFt3PerGcm3);
         report.densityWithRange("\t\tBulk Density, SK Method             : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
@@ -277,7 +283,7 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
         report.line("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", bulk.c7plus_molar_weight);
         report.line("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", bulk.c7plus_specific_gravity);
     }
-    if (const Oil::StockTank& tank = runStockTank(); tank.failure == equilibrium_failure::none) {
+    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.failure == equilibrium_failure::none) {
         report.line("\t\tGOR, non translated PR EOS          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.lineOrNotAvailable("\t\tGOR, translated PR EOS              : ", "%8.2lf Stdm3/Stdm3\n", tank.gor[3]);
         report.withRange("\t\tGOR, SK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",
@@ -286,7 +292,7 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
                          tank.gor[2], tank.gor_alani_kennedy_range);
         report.line("\t\tAPI degree, non translated PR EOS   : %8.2lf°\n", tank.api[0]);
         report.lineOrNotAvailable("\t\tAPI degree, translated PR EOS       : ", "%8.2lf°\n", tank.api[3]);
-        report.translationNote("\t\t", *this);
+        report.translationNote("\t\t", calculation);
         report.withRange("\t\tAPI degree, SK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n",
                          tank.api[1], tank.api_standing_katz_range);
         report.withRange("\t\tAPI degree, AK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n",
@@ -297,10 +303,10 @@ std::string CalculationInterface::flashPropertiesReport(double T, double P)
     report.line("\t" + std::string(30, '-') + "\n");
     report.line("\t\tGas formation volume factor (Bg)    : %8.2lf \n", Bg);
     for (short i = 0; i < e.componentCount(); ++i)
-        oil->composition(i, y[i]);
-    if (calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
+        engine.composition(i, y[i]);
+    if (calculation.calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
         report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed.gas_compressibility_factor);
-    if (const Oil::StockTank& tank = runStockTank(); tank.failure == equilibrium_failure::none) {
+    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.failure == equilibrium_failure::none) {
         report.line("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.withRange("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",
                          tank.gor[1], tank.gor_standing_katz_range);

@@ -161,7 +161,7 @@ SolveResult Oil::solve(problem_type problem, double first, double second, Start 
     set_initialization_flag(start == Start::from_ideal_mixture ? initialization::from_ideal_mixture
                                                                : initialization::from_estimates);
     calculateVLE();
-    return {failure_code, current};
+    return solveResult();
 }
 
 void Oil::takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y)
@@ -178,7 +178,7 @@ SolveResult Oil::stepAlongIsopleth(double factor, double dT, double dP)
     // A failed prediction makes the solve fail without solving.
     (void)estimateNextIsoplethPoint(factor, dT, dP);
     calculateVLE();
-    return {failure_code, current};
+    return solveResult();
 }
 
 void Oil::startIsopleth(double vapourFraction)
@@ -201,7 +201,7 @@ std::optional<SolveResult> Oil::stepAlongIsochore(double factor, double dT)
     if (!estimateNextIsochorPoint(factor, dT))
         return std::nullopt;
     calculateVLE();
-    return SolveResult{failure_code, current};
+    return solveResult();
 }
 
 void Oil::setFeed(const std::vector<double>& z)
@@ -281,6 +281,7 @@ Oil::FlashResult Oil::flash(double T, double P)
     result.volumetric_gas_fraction = {volumetric_gas_fraction, volumetric_gas_fraction_standing_katz,
                                       volumetric_gas_fraction_alani_kennedy};
     result.gas_compressibility_factor = gas_compressibility_factor;
+    result.volumes = phaseVolumes();
     return result;
 }
 
@@ -477,7 +478,7 @@ void Oil::calculateBubblePressure(double T)
 SolveResult Oil::bubblePoint(double T)
 {
     calculateBubblePressure(T);
-    return {failure_code, current};
+    return solveResult();
 }
 
 Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
@@ -520,7 +521,7 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
     } else {
         T = P = 0;
     }
-    return {failure_code, lowTemperatureStart};
+    return {solveResult(), lowTemperatureStart};
 }
 
 // Walks flashes at 523.15 K up in pressure until the liquid takes nearly all the feed,
@@ -553,7 +554,7 @@ void Oil::bubblePointFromFlashSearch()
         calculateBubblePressure(373.15);
 }
 
-equilibrium_failure Oil::firstGasIsoplethPoint(double& T, double& P)
+SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
@@ -577,7 +578,7 @@ equilibrium_failure Oil::firstGasIsoplethPoint(double& T, double& P)
     } else {
         T = P = 0;
     }
-    return failure_code;
+    return solveResult();
 }
 
 Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y)
@@ -588,7 +589,8 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, doubl
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, current.temperature - units::kKelvinOffset, current.pressure * units::kBarPerPascal};
+    return {DewSearch::found, current.temperature - units::kKelvinOffset, current.pressure * units::kBarPerPascal,
+            solveResult()};
 }
 
 void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)

@@ -111,6 +111,7 @@ public:
         // By the equation of state, the Standing-Katz and the Alani-Kennedy liquid densities.
         std::array<double, 3> volumetric_gas_fraction{kUnavailable, kUnavailable, kUnavailable};
         double gas_compressibility_factor = kUnavailable;
+        PhaseVolumes volumes;  // of the two phases, as the flash left them described
         [[nodiscard]] bool twoPhases() const { return failure == equilibrium_failure::none; }
     };
     [[nodiscard]] FlashResult flash(double T, double P);
@@ -127,20 +128,22 @@ public:
     // calculateBubblePressure with the bubble point it reached.
     [[nodiscard]] SolveResult bubblePoint(double T);
 
-    // First points of the phase envelope (T in degrees C, P in bar, 0 on failure).
+    // First points of the phase envelope (T in degrees C, P in bar, 0 on failure), with the
+    // solve that reached them.
     struct FirstBubblePoint {
-        equilibrium_failure failure = equilibrium_failure::none;
+        SolveResult point{};
         bool lowTemperatureStart = false;  // found only by the fallbacks after 273.15 K failed
     };
     [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint(double& T, double& P);
-    [[nodiscard]] equilibrium_failure firstGasIsoplethPoint(double& T, double& P);
+    [[nodiscard]] SolveResult firstGasIsoplethPoint(double& T, double& P);
     // A further dew point searched by flashes from T (degrees C), P (bar) and the incipient
     // vapour y: asked with notFound it searches, asked with skipped it does nothing; the
-    // point is in degrees C and bar when found.
+    // point is in degrees C and bar when found, with the solve that reached it.
     enum class DewSearch : std::int8_t { skipped, notFound, found };
     struct FurtherDewPoint {
         DewSearch search = DewSearch::notFound;
         double T = 0, P = 0;
+        SolveResult point{};
     };
     [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y);
     void searchGasIsoplethByFlash(double T, double P, const double* y);  // K, Pa

@@ -340,6 +340,20 @@ void VLE::restore()
     describe();
 }
 
+PhaseVolumes VLE::phaseVolumes() const
+{
+    if (!hasPhaseModels())
+        return {};
+    return {{liquid->molarVolume(), liquid->phaseDensity()},
+            {vapour->molarVolume(), vapour->phaseDensity()},
+            volumetric_vaporization_ratio};
+}
+
+SolveResult VLE::solveResult() const
+{
+    return {failure_code, current, phaseVolumes()};
+}
+
 void VLE::describe()
 {
     if (!hasPhaseModels())

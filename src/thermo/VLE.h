@@ -116,10 +116,25 @@ struct EquilibriumState {
     std::vector<double> vapour_composition;
 };
 
+// One phase of a state as its phase model last described it.
+struct PhaseVolume {
+    double molar_volume = 0;  // m3/mol
+    double density = 0;       // g/cm3
+};
+
+// The volumes of the two phases a solve left described, with the volumetric vapour fraction
+// of its last evaluation.
+struct PhaseVolumes {
+    PhaseVolume liquid;
+    PhaseVolume vapour;
+    double volumetric_vapour_fraction = 0;
+};
+
 // The outcome of a solve and the state it reached: the solution when failure is none.
 struct SolveResult {
     equilibrium_failure failure = equilibrium_failure::solve_failed;
     EquilibriumState state;
+    PhaseVolumes volumes;
     [[nodiscard]] bool converged() const { return failure == equilibrium_failure::none; }
 };
 
@@ -278,6 +293,11 @@ protected:
     void takeSpecifiedPhaseAmounts();
     // The estimated temperature, pressure and compositions become the current state.
     void takeEstimatedState();
+    // The outcome and the current state, with the phase volumes the last evaluation left in
+    // the phase models: the answer of a solve just made.
+    [[nodiscard]] SolveResult solveResult() const;
+    // The phase volumes the last evaluation left in the phase models.
+    [[nodiscard]] PhaseVolumes phaseVolumes() const;
 };
 
 }  // namespace quorvel

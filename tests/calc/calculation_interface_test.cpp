@@ -383,7 +383,6 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         EXPECT_TRUE(std::isnan(ci.getStockTankC7plus()));
         if (!engineOf(ci)) {
             EXPECT_EQ(ci.getNumberOfComponents(), 0);
-            EXPECT_TRUE(std::isnan(ci.getLiquidVolume()));
             EXPECT_TRUE(std::isnan(ci.getIsoplethComposition(0)));
             EXPECT_TRUE(std::isnan(ci.getC7plus()));
         } else {

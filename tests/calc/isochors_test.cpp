@@ -94,10 +94,11 @@ TEST_F(IsochorsOfATernary, TwoPhasePointsKeepTheVolumeOfTheInclusion)
             if (point == biphasic.points().front())
                 continue;  // the saturation point itself: no two phases to flash into
             ASSERT_TRUE(flashAt(*engineOf(ci), p, homog)) << p.T();
-            const double v =
-                engineOf(ci)->liquidMoles() * ci.getLiquidVolume() + engineOf(ci)->vapourMoles() * ci.getVapourVolume();
+            const Oil& flashed = *engineOf(ci);
+            const double v = flashed.liquidMoles() * flashed.liquidModel()->molarVolume()
+                             + flashed.vapourMoles() * flashed.vapourModel()->molarVolume();
             EXPECT_NEAR(v, biphasic.bulkVolume(), 1e-8 * biphasic.bulkVolume()) << p.T();
-            EXPECT_NEAR(ci.getBubbleVolumeFraction() * 100, p.Fv(), 1e-5) << p.T();
+            EXPECT_NEAR(flashed.volumetricVaporizationRatio() * 100, p.Fv(), 1e-5) << p.T();
         }
         const auto& first = static_cast<const CBiphasicIsochorPoint&>(*biphasic.points().front());
         EXPECT_NEAR(first.Fv(), homog == Homogenisation::toLiquid ? 0 : 100, 1e-6);

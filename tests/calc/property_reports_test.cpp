@@ -2,6 +2,7 @@
 // library's formatting from the values of a twin engine that runs the same calculations.
 #include "support/engine_access.h"
 #include "calc/CalculationInterface.h"
+#include "calc/PropertyReports.h"
 #include "support/TestFluids.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     testing::internal::GetCapturedStderr();
     ASSERT_NE(engineOf(*ci)->failureCode(), equilibrium_failure::none);
 
-    report(ci->bulkPropertiesReport(T, P));
+    report(bulkPropertiesReport(*ci, T, P));
     expectReport(expected);
     // The bubble point is the one of the textbook solver.
     const auto textbook = textbookMixture(nineComponentOil());
@@ -124,7 +125,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
 TEST_F(ReportTest, BulkPropertiesFailureLine)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);  // nothing loaded
-    report(ci.bulkPropertiesReport(300, 100));
+    report(bulkPropertiesReport(ci, 300, 100));
     expectReport("\n" + bulkConditions(300, 100) + "\tCalculation failure !\n\n");
 }
 
@@ -166,7 +167,7 @@ TEST_F(ReportTest, StockTankReportOfAGammaFluidWhoseTranslationWouldTurnNegative
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::gamma, fluidRecord(3, nineComponentOil())));
-    report(ci.stockTankPropertiesReport());
+    report(stockTankPropertiesReport(ci));
     const Oil& e = *engineOf(ci);
     ASSERT_EQ(e.stockTankState(), StockTankState::TwoPhases);
     const double c = 18.887 * e.liquidMolarWeight() - 724;
@@ -217,7 +218,7 @@ TEST_F(ReportTest, StockTankPropertiesOfALiveOil)
     expected += f("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", e.liquidC7plusSpecificGravity());
     expected += "\n";
 
-    report(ci->stockTankPropertiesReport());
+    report(stockTankPropertiesReport(*ci));
     expectReport(expected);
     EXPECT_EQ(ci->getGOR()[0], e.gasOilRatios()[0]);  // the fields are refreshed
 }
@@ -240,7 +241,7 @@ TEST_F(ReportTest, StockTankPropertiesOfANonVolatileLiquid)
     expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulkMolarWeight());
     expected += "\n";
 
-    report(ci->stockTankPropertiesReport());
+    report(stockTankPropertiesReport(*ci));
     expectReport(expected);
     // The molar volume line: 0.3 C6 + 0.7 C10 over the tank-liquid density.
     EXPECT_NEAR(e.bulkMolarWeight(), 0.3 * kC6.mw + 0.7 * kC10.mw, 1e-12);
@@ -355,7 +356,7 @@ TEST_F(ReportTest, FlashPropertiesOfBothPhases)
     ASSERT_EQ(engineOf(*twin)->failureCode(), equilibrium_failure::none);
     const std::vector<double> feed = engineOf(*ci)->feedComposition();
 
-    report(ci->flashPropertiesReport(T, P));
+    report(flashPropertiesReport(*ci, T, P));
     expectReport(expected);
     const char* absentNitrogen = "\t\t      N2             0.00             0.00             0.00                -\n";
     EXPECT_NE(appended().find(absentNitrogen), std::string::npos);
@@ -366,19 +367,19 @@ TEST_F(ReportTest, FlashFailureLines)
 {
     auto ci = loaded(nineComponentOil());
     testing::internal::CaptureStderr();
-    report(ci->flashPropertiesReport(353.15, 1000));  // one liquid phase
+    report(flashPropertiesReport(*ci, 353.15, 1000));  // one liquid phase
     testing::internal::GetCapturedStderr();
     expectReport("\n" + flashConditions(353.15, 1000) + "\tCalculation failure !\n\n");
 
     CalculationInterface none(FluidType::gamma, EquationOfState::pengRobinson);
-    report(none.flashPropertiesReport(300, 10));
+    report(flashPropertiesReport(none, 300, 10));
     expectReport("\n" + flashConditions(300, 10) + "\tCalculation failure !\n\n");
 }
 
 TEST_F(ReportTest, StockTankReportWithoutEngine)
 {
     CalculationInterface none(FluidType::gamma, EquationOfState::pengRobinson);
-    report(none.stockTankPropertiesReport());
+    report(stockTankPropertiesReport(none));
     expectReport("\n\tCalculation failure !\n\n");
 }
 

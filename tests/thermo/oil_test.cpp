@@ -227,7 +227,7 @@ TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
 
     double T = 0, P = 0;
     const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
-    EXPECT_EQ(first.failure, equilibrium_failure::none);
+    EXPECT_EQ(first.point.failure, equilibrium_failure::none);
     EXPECT_FALSE(first.lowTemperatureStart);  // found at a start temperature
     EXPECT_GT(P, 0.0);
     EXPECT_NEAR(fluid.oil.savedPressure(), P * 1e5, 1e-6 * P * 1e5);
@@ -246,7 +246,7 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
         ModelFluid fluid(alpha, 0.1);
         double T = 0, P = 0;
         const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
-        ASSERT_EQ(first.failure, equilibrium_failure::none);
+        ASSERT_EQ(first.point.failure, equilibrium_failure::none);
         EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
         if (probe.oil.failureCode() != equilibrium_failure::none) {
             EXPECT_TRUE(first.lowTemperatureStart);
@@ -289,7 +289,7 @@ TEST(OilBubblePoint, FirstGasIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
     double T = 0, P = 0;
-    ASSERT_EQ(fluid.oil.firstGasIsoplethPoint(T, P), equilibrium_failure::none);
+    ASSERT_EQ(fluid.oil.firstGasIsoplethPoint(T, P).failure, equilibrium_failure::none);
     EXPECT_NEAR(fluid.oil.vapourMoles(), 1.0, 1e-9);
     EXPECT_TRUE(T == 100.0 || T == 0.0 || T == 50.0 || T == -50.0 || T == -100.0);
 }

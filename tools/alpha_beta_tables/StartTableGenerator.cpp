@@ -1,5 +1,7 @@
 #include "StartTableGenerator.h"
 
+#include "numeric/Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,22 +31,27 @@ StartTableGenerator::StartTableGenerator(double a) : alpha(a)
     oil.setDistributionParameters(alpha, 0, 0, 0, 0);
 }
 
-bool StartTableGenerator::nearCritical() const
+bool StartTableGenerator::nearCritical(const EquilibriumState& state) const
 {
     double difference = 0;
     for (short i = 0; i < oil.componentCount(); ++i)
-        difference += std::fabs(oil.liquidComposition()[i] - oil.vapourComposition()[i]);
+        difference += std::fabs(state.liquid_composition[i] - state.vapour_composition[i]);
     return difference < kNearCritical;
 }
 
-std::optional<Record> StartTableGenerator::finishRecord(bool bubble)
+StartTableGenerator::SaturationPoint StartTableGenerator::pointOf(const EquilibriumState& state)
 {
-    if (oil.failureCode() != equilibrium_failure::none)
+    return {state.temperature, state.pressure, state.liquid_composition, state.vapour_composition};
+}
+
+std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& saturation, bool bubble)
+{
+    if (!saturation.converged())
         return std::nullopt;
     Record record;
-    record.Th = oil.currentTemperature();
-    record.P = oil.currentPressure();
-    const auto& incipient = bubble ? vapourModel.moleFraction() : liquidModel.moleFraction();
+    record.Th = saturation.state.temperature;
+    record.P = saturation.state.pressure;
+    const auto& incipient = bubble ? saturation.state.vapour_composition : saturation.state.liquid_composition;
     std::copy(incipient.begin(), incipient.end(), record.incipient.begin());
     if (record.Th <= kStartTableReadingTemperature) {
         record.fraction = kNoVapour;
@@ -60,17 +67,17 @@ std::optional<Record> StartTableGenerator::finishRecord(bool bubble)
 std::optional<Record> StartTableGenerator::bubbleRecord(double Th)
 {
     oil.setInclusionType(Homogenisation::toLiquid);
-    oil.calculateBubblePressure(Th);
-    return finishRecord(true);
+    return finishRecord(oil.bubblePoint(Th), true);
 }
 
 std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const std::vector<double>& liquid0)
 {
     oil.setInclusionType(Homogenisation::toVapour);
-    oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    oil.set_the_temperature(Th);
-    oil.set_the_vaporization_ratio(1);
     if (liquid0.empty()) {
+        // The ideal mixture's incipient liquid at Th starts the dew point.
+        oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
+        oil.set_the_temperature(Th);
+        oil.set_the_vaporization_ratio(kDewPointVapourFraction);
         oil.IdealMixture::calculateVLE();
         oil.setEstimatedLiquidComposition(oil.liquidComposition());
     } else {
@@ -79,40 +86,29 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
     oil.setEstimatedVapourComposition(oil.feedComposition());
     oil.setEstimatedTemperature(Th);
     oil.setEstimatedPressure(P0);
-    oil.set_initialization_flag(initialization::from_estimates);
-    oil.calculateVLE();
-    return finishRecord(false);
+    return finishRecord(
+        oil.solve(problem_type::fixed_T_and_Fv, Th, kDewPointVapourFraction, Oil::Start::from_estimates), false);
 }
 
 std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoint& start)
 {
     oil.setInclusionType(Homogenisation::toLiquid);
-    oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    oil.set_the_temperature(start.T);
-    oil.set_the_vaporization_ratio(0);
-    oil.setEstimatedTemperature(start.T);
-    oil.setEstimatedPressure(start.P);
-    oil.setEstimatedLiquidComposition(start.liquid);
-    oil.setEstimatedVapourComposition(start.vapour);
-    oil.set_initialization_flag(initialization::from_estimates);
-    oil.calculateVLE();
-    return finishRecord(true);
+    oil.takeStartState(start.T, start.P, start.liquid, start.vapour);
+    return finishRecord(
+        oil.solve(problem_type::fixed_T_and_Fv, start.T, kBubblePointVapourFraction, Oil::Start::from_estimates),
+        true);
 }
 
 std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubbleCurve(double firstT)
 {
     std::vector<SaturationPoint> curve;
-    oil.calculateBubblePressure(firstT);
-    if (oil.failureCode() != equilibrium_failure::none)
+    const SolveResult first = oil.bubblePoint(firstT);
+    if (!first.converged())
         return curve;
-    curve.push_back({oil.currentTemperature(), oil.currentPressure(), oil.liquidComposition(),
-                     oil.vapourComposition()});
+    curve.push_back(pointOf(first.state));
     double step = kCurveStep;
     while (step >= kSmallestCurveStep && curve.size() < kMostTraceSteps) {
         const auto& last = curve.back();
-        oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-        oil.set_the_vaporization_ratio(0);
-        oil.set_the_temperature(last.T + step);
         double pressure = last.P;
         if (curve.size() > 1) {
             const auto& before = curve[curve.size() - 2];
@@ -121,14 +117,13 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
         oil.setEstimatedPressure(pressure);
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
-        oil.set_initialization_flag(initialization::from_estimates);
-        oil.calculateVLE();
-        if (oil.failureCode() != equilibrium_failure::none || nearCritical()) {
+        const SolveResult next = oil.solve(problem_type::fixed_T_and_Fv, last.T + step, kBubblePointVapourFraction,
+                                           Oil::Start::from_estimates);
+        if (!next.converged() || nearCritical(next.state)) {
             step /= 2;
             continue;
         }
-        curve.push_back({oil.currentTemperature(), oil.currentPressure(), oil.liquidComposition(),
-                         oil.vapourComposition()});
+        curve.push_back(pointOf(next.state));
     }
     return curve;
 }
@@ -136,27 +131,24 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
 std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewCurve(double firstT)
 {
     std::vector<SaturationPoint> curve;
-    if (!oil.solveFromIdealMixture(problem_type::fixed_T_and_Fv, firstT, 1))
+    const SolveResult first =
+        oil.solve(problem_type::fixed_T_and_Fv, firstT, kDewPointVapourFraction, Oil::Start::from_ideal_mixture);
+    if (!first.converged())
         return curve;
-    curve.push_back({oil.currentTemperature(), oil.currentPressure(), oil.liquidComposition(),
-                     oil.vapourComposition()});
+    curve.push_back(pointOf(first.state));
     double factor = kDewPressureFactor;
     while (factor > 1.01 && curve.size() < kMostTraceSteps) {
         const auto& last = curve.back();
-        oil.set_type_of_problem(problem_type::fixed_P_and_Fv);
-        oil.set_the_vaporization_ratio(1);
-        oil.set_the_pressure(last.P * factor * 1e-5);
         oil.setEstimatedTemperature(last.T);
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
-        oil.set_initialization_flag(initialization::from_estimates);
-        oil.calculateVLE();
-        if (oil.failureCode() != equilibrium_failure::none || nearCritical()) {
+        const SolveResult next = oil.solve(problem_type::fixed_P_and_Fv, last.P * factor * units::kBarPerPascal,
+                                           kDewPointVapourFraction, Oil::Start::from_estimates);
+        if (!next.converged() || nearCritical(next.state)) {
             factor = 1 + (factor - 1) / 2;
             continue;
         }
-        curve.push_back({oil.currentTemperature(), oil.currentPressure(), oil.liquidComposition(),
-                         oil.vapourComposition()});
+        curve.push_back(pointOf(next.state));
     }
     return curve;
 }

@@ -40,11 +40,14 @@ private:
         double T, P;
         std::vector<double> liquid, vapour;
     };
-    std::optional<Record> finishRecord(bool bubble);
+    static SaturationPoint pointOf(const EquilibriumState& state);
+    // The record of the saturation point solved at Th: its incipient phase, and the vapour
+    // fraction its isochore reaches at 293.15 K.
+    std::optional<Record> finishRecord(const SolveResult& saturation, bool bubble);
     std::optional<Record> bubbleRecordFrom(const SaturationPoint& start);
     std::vector<SaturationPoint> traceBubbleCurve(double firstT);
     std::vector<SaturationPoint> traceDewCurve(double firstT);
-    bool nearCritical() const;
+    bool nearCritical(const EquilibriumState& state) const;
     static void put(AlphaBetaStartTable& table, int index, const Record& record);
 
     double alpha;

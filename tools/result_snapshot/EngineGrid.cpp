@@ -80,22 +80,18 @@ void writeSaturation(SnapshotText& out, const SnapshotFluid& fluid, double T)
 void writeInterfaceFlash(SnapshotText& out, const std::string& label, const SnapshotFluid& fluid, double T, double P)
 {
     auto ci = loaded(fluid);
-    const FlashOutcome outcome = ci->calculateFlash(kelvin(T), P, std::nullopt, std::nullopt);
+    const Oil::FlashResult flash = ci->flash(kelvin(T), P);
+    const FlashOutcome outcome = outcomeOf(flash);
     out.code(label + " flash", outcome);
     if (outcome != FlashOutcome::twoPhases)
         return;
-    out.number(label + " liquidVolume", ci->getLiquidVolume());
-    out.number(label + " liquidDensity", ci->getLiquidDensity());
-    out.number(label + " vapourVolume", ci->getVapourVolume());
-    out.number(label + " vapourDensity", ci->getVapourDensity());
-    out.number(label + " bubbleVolumeFraction", ci->getBubbleVolumeFraction());
-    std::vector<double> x, y;
-    for (int i = 0; i < ci->getNumberOfComponents(); ++i) {
-        x.push_back(ci->getLiquidComposition(i));
-        y.push_back(ci->getVapourComposition(i));
-    }
-    out.numbers(label + " x", x);
-    out.numbers(label + " y", y);
+    out.number(label + " liquidVolume", flash.volumes.liquid.molar_volume);
+    out.number(label + " liquidDensity", flash.volumes.liquid.density);
+    out.number(label + " vapourVolume", flash.volumes.vapour.molar_volume);
+    out.number(label + " vapourDensity", flash.volumes.vapour.density);
+    out.number(label + " bubbleVolumeFraction", flash.volumes.volumetric_vapour_fraction);
+    out.numbers(label + " x", flash.liquid_composition);
+    out.numbers(label + " y", flash.vapour_composition);
     FluidRecord liquid;
     out.code(label + " recoveredLiquid", ci->recuperateFlashedFluid(liquid, phase_kind::liquid));
 }

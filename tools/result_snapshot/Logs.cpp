@@ -9,6 +9,7 @@
 #include "app/CalculationLog.h"
 #include "app/CPhaseDiagDocument.h"
 #include "calc/CIsochor.h"
+#include "calc/PropertyReports.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "widgets/CLogWindow.h"
@@ -55,10 +56,10 @@ void addFluidReports(LogCapture& logs)
         ci.setThermodynamicModel(fluid.record);
         for (const auto& [T, P] : kReportConditions) {
             const QString where = QStringLiteral("%1 at %2 C, %3 bar").arg(QString::fromStdString(fluid.name)).arg(T).arg(P);
-            logs.add("flash report " + where, [&] { logReport(ci.flashPropertiesReport(T + units::kKelvinOffset, P)); });
-            logs.add("bulk report " + where, [&] { logReport(ci.bulkPropertiesReport(T + units::kKelvinOffset, P)); });
+            logs.add("flash report " + where, [&] { logReport(flashPropertiesReport(ci, T + units::kKelvinOffset, P)); });
+            logs.add("bulk report " + where, [&] { logReport(bulkPropertiesReport(ci, T + units::kKelvinOffset, P)); });
         }
-        logs.add("stock-tank report " + QString::fromStdString(fluid.name), [&] { logReport(ci.stockTankPropertiesReport()); });
+        logs.add("stock-tank report " + QString::fromStdString(fluid.name), [&] { logReport(stockTankPropertiesReport(ci)); });
     }
 }
 
