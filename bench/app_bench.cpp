@@ -5,9 +5,6 @@
 #include "app/CPhaseDiagWindow.h"
 #include "calc/CPhaseDiagram.h"
 
-#include "BenchApplication.h"
-
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -19,7 +16,6 @@
 namespace phase_diagram_bench {
 
 using namespace quorvel;
-using quorvel::bench::ensureApplication;
 
 constexpr int kDiagrams = 20;
 constexpr int kBranchPoints = 150;
@@ -65,7 +61,8 @@ PhaseDiagramPtr diagram(int index)
 {
     auto made = std::make_shared<CPhaseDiagram>();
     made->setName(QStringLiteral("Fluid %1").arg(index));
-    made->setThermoModel(Dictionary{{"name", made->name()}, {"fluidType", 1}, {"alpha", 0.5}, {"beta", 0.2}});
+    made->setThermoModel(Dictionary{{"name", made->name()}, {"fluidType", 1}, {"alpha", 0.5}, {"beta", 0.2},
+                                    {"CO2", 0.0}, {"N2", 0.0}, {"H2S", 0.0}});
     made->setLiquidIsopleth(branch(Homogenisation::toLiquid, 4.0 * index));
     made->setVapourIsopleth(branch(Homogenisation::toVapour, 4.0 * index));
     for (int k = 0; k < kIsochoresPerDiagram; ++k) {
@@ -119,7 +116,6 @@ void paint(CPlotView& view, QImage& image)
 
 void BM_OpenPtdOf20DiagramsAndDraw(benchmark::State& state)
 {
-    ensureApplication();
     ptdFile();
     QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -135,7 +131,6 @@ BENCHMARK(BM_OpenPtdOf20DiagramsAndDraw)->Unit(benchmark::kMillisecond);
 // One paint of the plot at a size that changes every time, as during a window resize.
 void BM_PaintPtdOf20DiagramsWhileResizing(benchmark::State& state)
 {
-    ensureApplication();
     const std::unique_ptr<CPhaseDiagDocument> document = openedDocument();
     CPlotView* view = document->plotView();
     QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);

@@ -18,9 +18,9 @@
 #include "thermo/VLE.h"
 #include "widgets/CLogWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -34,16 +34,6 @@
 using namespace quorvel;
 
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "editor_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A reservoir oil of n components: light ends, single carbon numbers and a plus fraction,
 // mole percents falling geometrically and summing to 100.
@@ -71,7 +61,6 @@ FluidRecord oilOf(int n, const QString& name)
 
 void BM_SelectionChange(benchmark::State& state)
 {
-    application();
     installFluidModelEditor();
     const int n = int(state.range(0));
     CFluidModelDataDocument document;
@@ -159,7 +148,6 @@ void BM_FluidTableImportFile(benchmark::State& state)
 // The report of a 43-component oil into the log window.
 void BM_FluidReport(benchmark::State& state)
 {
-    application();
     const FluidRecord oil = oilOf(43, "report");
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     for (auto _ : state) {
@@ -239,7 +227,6 @@ struct OpenEditor
 
     explicit OpenEditor(const QList<FluidRecord>& records) : sources(records.size())
     {
-        application();
         installFluidModelEditor();
         Array fluids = document.fluids();
         for (const FluidRecord& record : records)

@@ -16,7 +16,6 @@
 #include "plot/CPlotView.h"
 #include "records/NotificationCenter.h"
 
-#include "BenchApplication.h"
 
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -29,7 +28,6 @@
 namespace phase_diag_panel_bench {
 
 using namespace quorvel;
-using quorvel::bench::ensureApplication;
 
 constexpr int kDiagrams = 20;
 constexpr int kIsochoresPerDiagram = 10;
@@ -99,7 +97,6 @@ struct AttachedPanel
 
 void BM_PanelRefreshOfEachPage(benchmark::State& state)
 {
-    ensureApplication();
     AttachedPanel attached;
     for (int d = 0; d < kDiagrams; ++d) {
         auto diagram = std::make_shared<CPhaseDiagram>();
@@ -123,7 +120,6 @@ BENCHMARK(BM_PanelRefreshOfEachPage)->Unit(benchmark::kMillisecond);
 
 void BM_EnvelopeRequestedFromThePanel(benchmark::State& state)
 {
-    ensureApplication();
     AttachedPanel attached;
     CPhaseDiagPanel& panel = attached.panel;
     PhaseDiagIsoplethsPage& isopleths = panel.isoplethsPage();
@@ -146,7 +142,6 @@ BENCHMARK(BM_EnvelopeRequestedFromThePanel)->Unit(benchmark::kMillisecond);
 
 void BM_IsochoreRequestedFromThePanel(benchmark::State& state)
 {
-    ensureApplication();
     AttachedPanel attached;
     CPhaseDiagPanel& panel = attached.panel;
     PhaseDiagIsoplethsPage& isopleths = panel.isoplethsPage();
@@ -214,7 +209,6 @@ private:
 // One curve of a liquid-homogenising inclusion (Th 100 °C, Fv 10 % at 20 °C) on the engine.
 void BM_AlphaBetaCurveThroughTheCalculationPanel(benchmark::State& state)
 {
-    ensureApplication();
     RecordingAlertService alerts;
     CCQuorvelDocumentController controller;
     std::unique_ptr<Document> made = controller.makeUntitledDocumentOfType(DocumentTypes::AlphaBetaPlot);

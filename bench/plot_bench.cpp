@@ -2,9 +2,6 @@
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
 
-#include "BenchApplication.h"
-
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -14,7 +11,6 @@
 namespace plot_view_bench {
 
 using namespace quorvel;
-using quorvel::bench::ensureApplication;
 
 // A view of 800 x 600 holding `curves` curves of `points` points each, all in the legend.
 std::unique_ptr<CPlotView> makeView(int curves, int points)
@@ -41,7 +37,6 @@ std::unique_ptr<CPlotView> makeView(int curves, int points)
 
 void BM_PaintTenCurvesOf10000Points(benchmark::State& state)
 {
-    ensureApplication();
     const std::unique_ptr<CPlotView> view = makeView(10, 10000);
     QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -63,7 +58,6 @@ using namespace quorvel;
 // The hit test of a press in empty plot area: every point of every curve is tested.
 void BM_PressMissesTenCurvesOf10000Points(benchmark::State& state)
 {
-    quorvel::bench::ensureApplication();
     const std::unique_ptr<CPlotView> view = plot_view_bench::makeView(10, 10000);
     QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
