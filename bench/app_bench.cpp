@@ -1,10 +1,18 @@
 // Benchmarks of the application's documents: opening a phase-diagram file of 20
-// diagrams with their isochores and drawing it, and repainting its window as it resizes.
+// diagrams with their isochores and drawing it, and repainting its window as it resizes;
+// saving and opening large documents: inclusion lists of 2,000 to 25,000 records, and a
+// phase diagram of about 5 MB calculated by the engine (five envelopes of component
+// fluids and 112 isochore pairs). Counters: the file's bytes and, for the phase diagram,
+// how far the resident memory rose while it opened.
+#include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
 #include "app/CPhaseDiagWindow.h"
+#include "app/InclusionRecord.h"
 #include "calc/CPhaseDiagram.h"
+#include "support/peak_memory.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -146,3 +154,179 @@ void BM_PaintPtdOf20DiagramsWhileResizing(benchmark::State& state)
 BENCHMARK(BM_PaintPtdOf20DiagramsWhileResizing)->Unit(benchmark::kMillisecond);
 
 }  // namespace phase_diagram_bench
+
+namespace large_document_bench {
+
+using namespace quorvel;
+
+constexpr int kReadingsPerInclusion = 8;
+
+// An inclusion list as a survey makes it: every record with its own name, measurements
+// and volume readings on heating.
+Array inclusions(int count)
+{
+    Array list;
+    for (int i = 0; i < count; ++i) {
+        const double th = 60 + 0.01 * i;
+        const double fv = 5 + (i % 300) * 0.05;
+        Dictionary record = newInclusionRecord();
+        record.setValue(inclusionkey::name, QStringLiteral("QZ-%1").arg(i + 1));
+        record.setValue(inclusionkey::Th, th);
+        record.setValue(inclusionkey::Fv, fv);
+        record.setValue(inclusionkey::Tv, 20 + (i % 7));
+        record.setValue(inclusionkey::CO2, 0.001 * (i % 50));
+        record.setValue(inclusionkey::type1, QStringLiteral("Trail %1").arg(i / 40));
+        record.setValue(inclusionkey::comment, QStringLiteral("Sample %1, chip %2").arg(i / 400).arg(i % 17));
+        Array volumes = record.arrayValue(inclusionkey::volumes);
+        for (int k = 1; k <= kReadingsPerInclusion; ++k) {
+            const double share = double(k) / (kReadingsPerInclusion + 1);
+            volumes.insert(k, newVolumePoint(20 + share * (th - 20), fv * (1 - share), VolumeCode::User));
+        }
+        list.append(record);
+    }
+    return list;
+}
+
+// The archive of an inclusion document of `count` records, as a save makes it.
+QByteArray inclusionArchive(int count)
+{
+    QString error;
+    const QByteArray data = Document::archiveRoots({{QStringLiteral("InclusionsArray"), inclusions(count)}}, &error);
+    if (data.isEmpty())
+        qFatal("%s", qPrintable(error));
+    return data;
+}
+
+void BM_SaveInclusionDocument(benchmark::State& state)
+{
+    CInclusionDataDocument document;
+    QString error;
+    if (!document.loadDataRepresentation(inclusionArchive(int(state.range(0))), QString(), &error))
+        qFatal("%s", qPrintable(error));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray data = document.dataRepresentationOfType(QString(), &error);
+        bytes = data.size();
+        benchmark::DoNotOptimize(data.constData());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveInclusionDocument)->Arg(2000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenInclusionDocument(benchmark::State& state)
+{
+    const QByteArray data = inclusionArchive(int(state.range(0)));
+    for (auto _ : state) {
+        CInclusionDataDocument document;
+        QString error;
+        if (!document.loadDataRepresentation(data, QString(), &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_OpenInclusionDocument)->Arg(2000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+// A component fluid of 104 components (the gases, C1 to C6 and 94 heavy cuts), its heavy end
+// the heavier the higher the index, so that each of the five fluids has an envelope of its own.
+FluidRecord componentFluid(int index)
+{
+    struct Light
+    {
+        const char* name;
+        int nc;
+        double mole, mw, Tc, Pc, Vc, omega;
+    };
+    static constexpr Light light[] = {
+        {"N2", -1, 0.5, 28.01, -147.0, 33.94, 89, 0.040},  {"CO2", -2, 1.5, 44.01, 31.05, 73.76, 94, 0.225},
+        {"C1", 1, 45, 16.04, -82.55, 46.0, 99.2, 0.011},    {"C2", 2, 7, 30.07, 32.25, 48.8, 148, 0.099},
+        {"C3", 3, 5, 44.10, 96.65, 42.5, 203, 0.153},       {"iC4", 4, 1, 58.12, 134.95, 36.5, 263, 0.183},
+        {"nC4", 4, 2.5, 58.12, 152.05, 38.0, 255, 0.199},   {"iC5", 5, 1, 72.15, 187.25, 33.8, 306, 0.227},
+        {"nC5", 5, 1.5, 72.15, 196.55, 33.7, 304, 0.251},   {"nC6", 6, 2, 86.18, 234.35, 30.1, 370, 0.299},
+    };
+    Array components;
+    for (const Light& c : light)
+        components.append(ComponentRecord{{"name", c.name}, {"nc", c.nc}, {"mole", c.mole}, {"mw", c.mw},
+                                          {"Tc", c.Tc},     {"Pc", c.Pc}, {"Vc", c.Vc},     {"omega", c.omega}});
+    // Heavy cuts C7 to C100: properties growing smoothly towards those of the heaviest
+    // cuts, the mole fractions falling off exponentially.
+    const double heaviness = 0.04 * index;
+    for (int n = 7; n <= 100; ++n) {
+        const double x = n - 7;
+        components.append(ComponentRecord{{"name", QStringLiteral("C%1").arg(n)},
+                                          {"nc", n},
+                                          {"mole", 6.0 * std::exp(-(0.16 - heaviness / 4) * x)},
+                                          {"mw", 96 + 14 * x},
+                                          {"Tc", 265 + 320 * (1 - std::exp(-x / 20))},
+                                          {"Pc", 6 + 23.5 * std::exp(-x / 12)},
+                                          {"Vc", 400 + 52 * x},
+                                          {"omega", 0.33 + 2.0 * (1 - std::exp(-x / 60))}});
+    }
+    return FluidRecord{{"name", QStringLiteral("Oil %1").arg(index + 1)},
+                       {"fluidType", code_number(FluidType::componentList)},
+                       {"components", components}};
+}
+
+// The phase diagram file, calculated once: five envelopes and the isochore pairs of
+// inclusions homogenising to liquid every few degrees inside each envelope.
+const QString& largePhaseDiagramFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        constexpr int kEnvelopes = 5;
+        constexpr int kIsochorePairs = 112;
+        CPhaseDiagDocument document;
+        for (int i = 0; i < kEnvelopes; ++i) {
+            CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
+            PhaseDiagramPtr diagram;
+            ci.calculateImmiscibilityLoop(componentFluid(i), &diagram);
+            if (!diagram)
+                qFatal("no envelope for fluid %d", i);
+            document.phaseDiagrams().push_back(diagram);
+        }
+        int pairs = 0;
+        for (int k = 0; pairs < kIsochorePairs && k < 400; ++k) {
+            const PhaseDiagramPtr& diagram = document.phaseDiagrams()[k % kEnvelopes];
+            CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
+            IsochorPtr monophasic, biphasic;
+            const double Th = 40 + 3.0 * (k / kEnvelopes);
+            if (ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic)
+                == isochor_result::both_made)
+                ++pairs;
+        }
+        if (pairs < kIsochorePairs)
+            qFatal("only %d isochore pairs", pairs);
+        const QString file = dir.filePath("large.ptd");
+        QString error;
+        if (!document.writeToFile(file, &error))
+            qFatal("%s", qPrintable(error));
+        return file;
+    }();
+    return path;
+}
+
+// Opens the file as the user does: read, window made, every record drawn.
+void openLargePhaseDiagram(const QString& path)
+{
+    CPhaseDiagDocument document;
+    QString error;
+    if (!document.readFromFile(path, &error))
+        qFatal("%s", qPrintable(error));
+    document.makeWindowControllers();
+    document.windowControllers().front()->window();
+}
+
+void BM_OpenLargePhaseDiagram(benchmark::State& state)
+{
+    const QString& path = largePhaseDiagramFile();
+    // The memory of one open, outside the timed ones.
+    const std::optional<qint64> rise = test::peakRiseDuring([&] { openLargePhaseDiagram(path); });
+    for (auto _ : state)
+        openLargePhaseDiagram(path);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    state.counters["peakRiseMB"] = rise ? double(*rise) / (1 << 20) : -1;
+}
+BENCHMARK(BM_OpenLargePhaseDiagram)->Unit(benchmark::kMillisecond);
+
+}  // namespace large_document_bench
