@@ -33,21 +33,8 @@ void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, con
 
 std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key)
 {
-    const Value value = coder.decodeObject(key);
-    if (value.isNull())
-        return {};
-    std::vector<double> numbers;
-    if (value.isArray()) {
-        const Array array = value.toArray();
-        numbers.reserve(array.size());
-        for (const Value& entry : array) {
-            if (!entry.isNumber())
-                break;
-            numbers.push_back(entry.toDouble());
-        }
-        if (int(numbers.size()) == array.size())
-            return numbers;
-    }
+    if (std::optional<std::vector<double>> numbers = coder.decodeNumberArray(key))
+        return std::move(*numbers);
     coder.failWithError(QStringLiteral("The key \"%1\" of a phase-diagram record does not hold numbers.").arg(key));
     return {};
 }

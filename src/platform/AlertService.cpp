@@ -1,5 +1,7 @@
 #include "platform/AlertService.h"
 
+#include "platform/BusyCursor.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHash>
@@ -15,6 +17,7 @@ AlertService* installed = nullptr;
 
 AlertResponse runAlert(Alert alert)
 {
+    const BusyCursor::Suspension answering;  // the user answers with the ordinary cursor
     return AlertService::current().run(alert);
 }
 

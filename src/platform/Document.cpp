@@ -2,6 +2,7 @@
 
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
+#include "platform/BusyCursor.h"
 #include "platform/DocumentController.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintPanel.h"
@@ -122,6 +123,7 @@ void Document::showWindows()
 
 bool Document::readFromFile(const QString& path, QString* error)
 {
+    const BusyCursor reading;
     const FileContents file = readWholeFile(path, PropertyListCheck::maxSize);
     if (file.status != FileReadStatus::Read) {
         *error = fileReadProblem(file, PropertyListCheck::maxSize);
@@ -132,6 +134,7 @@ bool Document::readFromFile(const QString& path, QString* error)
 
 bool Document::writeToFile(const QString& path, QString* error)
 {
+    const BusyCursor writing;
     const QByteArray data = dataRepresentationOfType(mFileType, error);
     if (data.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 #include "platform/DocumentController.h"
 
 #include "platform/ActionNames.h"
+#include "platform/BusyCursor.h"
 #include "platform/Document.h"
 #include "platform/FileChooser.h"
 #include "platform/UndoManager.h"
@@ -188,6 +189,7 @@ Document* DocumentController::openDocumentWithContentsOfFile(const QString& path
         alertFileProblem(tr("opened"), path, tr("Its kind of file is not one Quorvel reads."));
         return nullptr;
     }
+    const BusyCursor opening;  // reading the file and drawing what it holds may take a while
     std::unique_ptr<Document> made = type->make();
     made->setFileType(type->name);
     QString error;

@@ -1,15 +1,19 @@
 #include "records/FileAccess.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,18 +88,76 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// A new file of its own beside the target, created exclusively.
+// The temporary files of a save are named ".NAME.XXXXXXXX.saving", beside the file NAME,
+// XXXXXXXX eight hexadecimal digits. Their writer holds a lock on them until they are renamed
+// into place, so a file of that name nobody holds was left by a save that never ended.
+QString temporaryName(const QString& fileName, quint32 number)
+{
+    return QStringLiteral(".%1.%2.saving").arg(fileName).arg(number, 8, 16, QLatin1Char('0'));
+}
+
+bool isTemporaryNameOf(const QString& name, const QString& fileName)
+{
+    const QString prefix = u'.' + fileName + u'.';
+    const QString suffix = QStringLiteral(".saving");
+    if (name.size() != prefix.size() + 8 + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QStringView digits = QStringView(name).sliced(prefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the open file is still the one the path names.
+bool pathNames(const QString& path, int fd)
+{
+    struct stat opened{}, named{};
+    return ::fstat(fd, &opened) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+           && sameFile(opened, named);
+}
+
+// Takes the lock that tells a save is writing the file. Where the file system has no such
+// locks nobody can take it, and the file is never taken for a stale one.
+bool lockForWriting(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// Removes the temporary files of earlier saves of the target that no save holds any more.
+void removeStaleTemporariesOf(const QString& target)
+{
+    const QFileInfo info(target);
+    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!isTemporaryNameOf(entries.fileName(), info.fileName()))
+            continue;
+        Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+        if (file.fd >= 0 && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0 && pathNames(path, file.fd))
+            ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
+// A new file of its own beside the target, created exclusively and locked while it is written.
 int createTemporaryBeside(const QString& target, QString& temporaryPath, mode_t mode)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporaryPath = info.absoluteDir().filePath(QStringLiteral(".%1.%2.saving")
-                                                        .arg(info.fileName())
-                                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int fd = ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        temporaryPath =
+            info.absoluteDir().filePath(temporaryName(info.fileName(), QRandomGenerator::global()->generate()));
+        Descriptor file{
+            ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
+        if (file.fd < 0 && errno != EEXIST)
+            return -1;
+        // A cleaner that found the new file before it was locked may have removed it.
+        if (file.fd >= 0 && lockForWriting(file.fd) && pathNames(temporaryPath, file.fd))
+            return std::exchange(file.fd, -1);
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -170,17 +232,20 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         return systemReason(EACCES);
     struct stat old{};
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    removeStaleTemporariesOf(target);
     QString temporaryPath;
     Descriptor file{createTemporaryBeside(target, temporaryPath, kNewFileMode)};
     if (file.fd < 0)
         return systemReason(errno);
+    // The lock stays held through this second descriptor until the file has its name.
+    const Descriptor lockHolder{::fcntl(file.fd, F_DUPFD_CLOEXEC, 0)};
     const auto fail = [&temporaryPath] {
         const int error = errno;
         ::unlink(QFile::encodeName(temporaryPath).constData());
         return systemReason(error);
     };
     DurableFileCalls& calls = DurableFileCalls::current();
-    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
+    if (lockHolder.fd < 0 || (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0))
         return fail();
     if (!writeAll(file.fd, bytes) || calls.sync(file.fd, temporaryPath) != 0 || file.close() != 0)
         return fail();

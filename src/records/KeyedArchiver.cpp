@@ -1,15 +1,13 @@
 #include "records/KeyedArchiver.h"
 
 #include "records/ArchiveFormat.h"
+#include "records/BinaryPropertyList.h"
 #include "records/FileAccess.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
 
-#include <plist/plist.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -18,11 +16,6 @@ namespace quorvel {
 
 namespace {
 
-plist_t newString(const QString& s)
-{
-    return plist_new_string(s.toUtf8().constData());
-}
-
 // The kinds of scalar that are written once per value.
 enum class ScalarKind { Int, Double, Bool };
 
@@ -30,9 +23,13 @@ enum class ScalarKind { Int, Double, Bool };
 
 struct KeyedArchiver::Impl
 {
-    std::vector<plist_t> objects;  // $objects; an entry is null while its object is being written
-    plist_t top = plist_new_dict();
-    plist_t current = top;         // the dictionary the encode functions write into
+    using Node = BinaryPropertyListWriter::Node;
+    static constexpr Node kReserved = ~Node(0);  // an entry of $objects whose object is being written
+
+    BinaryPropertyListWriter list;
+    std::vector<Node> objects;  // $objects
+    Node top = list.dictionary();
+    Node current = top;  // the dictionary the encode functions write into
     int depth = 0;
     bool finished = false;
     QString error;
@@ -47,18 +44,9 @@ struct KeyedArchiver::Impl
 
     // A conditional reference to what has not been written yet: resolved at
     // the end, unless the same key of the same dictionary is written again.
-    std::map<std::pair<plist_t, QByteArray>, const void*> pendingRefs;  // (dict, key) -> identity
+    std::map<std::pair<Node, QString>, const void*> pendingRefs;  // (dict, escaped key) -> identity
 
-    Impl() { objects.push_back(plist_new_string("$null")); }
-
-    ~Impl()
-    {
-        for (plist_t node : objects)
-            if (node)
-                plist_free(node);
-        if (top)
-            plist_free(top);
-    }
+    Impl() { objects.push_back(list.string(QStringLiteral("$null"))); }
 
     void fail(const QString& message)
     {
@@ -68,78 +56,77 @@ struct KeyedArchiver::Impl
 
     bool writable() const { return !finished && error.isEmpty(); }
 
-    void set(plist_t dict, const QString& key, plist_t node)
+    void set(Node dict, const QString& key, Node node)
     {
-        const QByteArray name = ArchiveFormat::escapedKey(key).toUtf8();
+        const QString name = ArchiveFormat::escapedKey(key);
         pendingRefs.erase({dict, name});
-        plist_dict_set_item(dict, name.constData(), node);
+        list.insert(dict, name, node);
     }
 
-    void set(const QString& key, plist_t node) { set(current, key, node); }
+    void set(const QString& key, Node node) { set(current, key, node); }
 
-    quint64 append(plist_t node)
+    quint64 append(Node node)
     {
         objects.push_back(node);
         return objects.size() - 1;
     }
 
-    quint64 reserve() { return append(nullptr); }
+    quint64 reserve() { return append(kReserved); }
 
-    quint64 scalarUid(ScalarKind kind, quint64 bits, plist_t (*make)(quint64))
+    quint64 scalarUid(ScalarKind kind, quint64 bits, Node node)
     {
         const auto key = std::make_pair(kind, bits);
         if (const auto found = uidByScalar.find(key); found != uidByScalar.end())
             return found->second;
-        return uidByScalar[key] = append(make(bits));
+        return uidByScalar[key] = append(node);
     }
 
     quint64 classUid(const QString& className, const QStringList& hierarchy)
     {
         if (const auto found = uidByClass.constFind(className); found != uidByClass.cend())
             return *found;
-        plist_t entry = plist_new_dict();
-        plist_t classes = plist_new_array();
+        const Node entry = list.dictionary();
+        const Node classes = list.array();
         for (const QString& name : hierarchy)
-            plist_array_append_item(classes, newString(name));
-        plist_dict_set_item(entry, "$classes", classes);
-        plist_dict_set_item(entry, "$classname", newString(className));
+            list.append(classes, list.string(name));
+        list.insert(entry, QStringLiteral("$classes"), classes);
+        list.insert(entry, QStringLiteral("$classname"), list.string(className));
         const quint64 uid = append(entry);
         uidByClass.insert(className, uid);
         return uid;
     }
 
-    plist_t newClassDict(const QString& className, const QStringList& hierarchy)
+    Node newClassDict(const QString& className, const QStringList& hierarchy)
     {
-        plist_t dict = plist_new_dict();
-        plist_dict_set_item(dict, "$class", plist_new_uid(classUid(className, hierarchy)));
+        const Node dict = list.dictionary();
+        list.insert(dict, QStringLiteral("$class"), list.uid(classUid(className, hierarchy)));
         return dict;
     }
 
-    plist_t colorDict(const Color& color)
+    Node colorDict(const Color& color)
     {
-        plist_t dict = newClassDict(QStringLiteral("NSColor"), {QStringLiteral("NSColor"), QStringLiteral("NSObject")});
+        const Node dict = newClassDict(QStringLiteral("NSColor"), {QStringLiteral("NSColor"), QStringLiteral("NSObject")});
         const bool rgb = color.space() == Color::Space::RGB;
-        const QByteArray components = ArchiveFormat::colorComponents(color);
         const ArchiveFormat::ColorSpace space =
             rgb ? ArchiveFormat::ColorSpace::calibratedRGB : ArchiveFormat::ColorSpace::calibratedWhite;
-        plist_dict_set_item(dict, "NSColorSpace", plist_new_uint(ArchiveFormat::code_number(space)));
-        plist_dict_set_item(dict, rgb ? "NSRGB" : "NSWhite", plist_new_data(components.constData(), components.size()));
+        list.insert(dict, QStringLiteral("NSColorSpace"), list.integer(ArchiveFormat::code_number(space)));
+        list.insert(dict, rgb ? QStringLiteral("NSRGB") : QStringLiteral("NSWhite"),
+                    list.data(ArchiveFormat::colorComponents(color)));
         return dict;
     }
 
     // The decimal not-a-number: no mantissa digits, negative flag set.
-    plist_t notANumberDict()
+    Node notANumberDict()
     {
-        plist_t dict = newClassDict(QStringLiteral("NSDecimalNumber"),
-                                    {QStringLiteral("NSDecimalNumber"), QStringLiteral("NSNumber"),
-                                     QStringLiteral("NSValue"), QStringLiteral("NSObject")});
-        const char mantissa[16] = {};
-        plist_dict_set_item(dict, "NS.exponent", plist_new_uint(0));
-        plist_dict_set_item(dict, "NS.length", plist_new_uint(0));
-        plist_dict_set_item(dict, "NS.negative", plist_new_bool(1));
-        plist_dict_set_item(dict, "NS.compact", plist_new_bool(1));
-        plist_dict_set_item(dict, "NS.mantissa.bo", plist_new_uint(1));
-        plist_dict_set_item(dict, "NS.mantissa", plist_new_data(mantissa, sizeof mantissa));
+        const Node dict = newClassDict(QStringLiteral("NSDecimalNumber"),
+                                       {QStringLiteral("NSDecimalNumber"), QStringLiteral("NSNumber"),
+                                        QStringLiteral("NSValue"), QStringLiteral("NSObject")});
+        list.insert(dict, QStringLiteral("NS.exponent"), list.integer(0));
+        list.insert(dict, QStringLiteral("NS.length"), list.integer(0));
+        list.insert(dict, QStringLiteral("NS.negative"), list.boolean(true));
+        list.insert(dict, QStringLiteral("NS.compact"), list.boolean(true));
+        list.insert(dict, QStringLiteral("NS.mantissa.bo"), list.integer(1));
+        list.insert(dict, QStringLiteral("NS.mantissa"), list.data(QByteArray(16, '\0')));
         return dict;
     }
 
@@ -150,31 +137,23 @@ struct KeyedArchiver::Impl
         switch (value.type()) {
         case Value::Type::Null: return 0;
         case Value::Type::Int:
-            return scalarUid(ScalarKind::Int, quint64(value.toInt64()), [](quint64 bits) { return plist_new_uint(bits); });
+            return scalarUid(ScalarKind::Int, quint64(value.toInt64()), list.integer(value.toInt64()));
         case Value::Type::Double: {
             const double x = value.toDouble();
             quint64 bits;
             std::memcpy(&bits, &x, sizeof bits);
-            return scalarUid(ScalarKind::Double, bits, [](quint64 b) {
-                double y;
-                std::memcpy(&y, &b, sizeof y);
-                return plist_new_real(y);
-            });
+            return scalarUid(ScalarKind::Double, bits, list.real(x));
         }
-        case Value::Type::Bool:
-            return scalarUid(ScalarKind::Bool, value.toBool(), [](quint64 bits) { return plist_new_bool(bits != 0); });
+        case Value::Type::Bool: return scalarUid(ScalarKind::Bool, value.toBool(), list.boolean(value.toBool()));
         case Value::Type::String: {
             const QString s = value.toString();
             if (const auto found = uidByString.constFind(s); found != uidByString.cend())
                 return *found;
-            const quint64 uid = append(newString(s));
+            const quint64 uid = append(list.string(s));
             uidByString.insert(s, uid);
             return uid;
         }
-        case Value::Type::Data: {
-            const QByteArray bytes = value.toData();
-            return append(plist_new_data(bytes.constData(), bytes.size()));
-        }
+        case Value::Type::Data: return append(list.data(value.toData()));
         case Value::Type::Color: return append(colorDict(value.toColor()));
         case Value::Type::NotANumber: return append(notANumberDict());
         case Value::Type::Dictionary:
@@ -200,7 +179,7 @@ struct KeyedArchiver::Impl
         const quint64 uid = reserve();
         uidByIdentity.insert(identity, uid);
         retained.push_back(value);
-        plist_t node = nullptr;
+        Node node;
         if (value.isObject()) {
             node = objectDict(*value.toObject(), coder);
         } else {
@@ -213,44 +192,44 @@ struct KeyedArchiver::Impl
         return uid;
     }
 
-    plist_t dictionaryDict(const Dictionary& dict, KeyedArchiver& coder)
+    Node dictionaryDict(const Dictionary& dict, KeyedArchiver& coder)
     {
-        plist_t node = newClassDict(QStringLiteral("NSMutableDictionary"),
-                                    {QStringLiteral("NSMutableDictionary"), QStringLiteral("NSDictionary"),
-                                     QStringLiteral("NSObject")});
-        plist_t keys = plist_new_array();
-        plist_t values = plist_new_array();
-        plist_dict_set_item(node, "NS.keys", keys);
-        plist_dict_set_item(node, "NS.objects", values);
+        const Node node = newClassDict(QStringLiteral("NSMutableDictionary"),
+                                       {QStringLiteral("NSMutableDictionary"), QStringLiteral("NSDictionary"),
+                                        QStringLiteral("NSObject")});
+        const Node keys = list.array();
+        const Node values = list.array();
+        list.insert(node, QStringLiteral("NS.keys"), keys);
+        list.insert(node, QStringLiteral("NS.objects"), values);
         for (const QString& key : dict.keys()) {
             if (transientKeys.contains(key))
                 continue;
-            plist_array_append_item(keys, plist_new_uid(encodeRef(key, coder)));
-            plist_array_append_item(values, plist_new_uid(encodeRef(dict.value(key), coder)));
+            list.append(keys, list.uid(encodeRef(key, coder)));
+            list.append(values, list.uid(encodeRef(dict.value(key), coder)));
         }
         return node;
     }
 
-    plist_t arrayDict(const Array& array, KeyedArchiver& coder)
+    Node arrayDict(const Array& array, KeyedArchiver& coder)
     {
-        plist_t node = newClassDict(QStringLiteral("NSMutableArray"),
-                                    {QStringLiteral("NSMutableArray"), QStringLiteral("NSArray"), QStringLiteral("NSObject")});
-        plist_t values = plist_new_array();
-        plist_dict_set_item(node, "NS.objects", values);
+        const Node node = newClassDict(QStringLiteral("NSMutableArray"), {QStringLiteral("NSMutableArray"),
+                                                                          QStringLiteral("NSArray"), QStringLiteral("NSObject")});
+        const Node values = list.array();
+        list.insert(node, QStringLiteral("NS.objects"), values);
         for (const Value& element : array)
-            plist_array_append_item(values, plist_new_uid(encodeRef(element, coder)));
+            list.append(values, list.uid(encodeRef(element, coder)));
         return node;
     }
 
-    plist_t objectDict(const ArchivableObject& object, KeyedArchiver& coder)
+    Node objectDict(const ArchivableObject& object, KeyedArchiver& coder)
     {
         const QString className = ArchivableClasses::classNameOf(object);
         if (className.isEmpty()) {
             fail(QObject::tr("An object of type %1 cannot be archived.").arg(QString::fromLatin1(typeid(object).name())));
-            return plist_new_dict();
+            return list.dictionary();
         }
-        plist_t node = newClassDict(className, ArchivableClasses::hierarchy(className));
-        plist_t outer = current;
+        const Node node = newClassDict(className, ArchivableClasses::hierarchy(className));
+        const Node outer = current;
         current = node;
         object.encodeWithCoder(coder);
         current = outer;
@@ -265,24 +244,16 @@ struct KeyedArchiver::Impl
         if (!error.isEmpty())
             return {};
         for (const auto& [place, identity] : pendingRefs)
-            plist_set_uid_val(plist_dict_get_item(place.first, place.second.constData()), uidByIdentity.value(identity, 0));
-        plist_t root = plist_new_dict();
-        plist_dict_set_item(root, "$version", plist_new_uint(ArchiveFormat::version));
-        plist_dict_set_item(root, "$archiver", plist_new_string(ArchiveFormat::archiverName));
-        plist_dict_set_item(root, "$top", top);
-        plist_t list = plist_new_array();
-        for (plist_t node : objects)
-            plist_array_append_item(list, node);
-        plist_dict_set_item(root, "$objects", list);
-        top = nullptr;
-        objects.clear();
-
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(root, &bytes, &length);
-        plist_free(root);
-        QByteArray result(bytes, qsizetype(length));
-        std::free(bytes);
+            list.insert(place.first, place.second, list.uid(uidByIdentity.value(identity, 0)));
+        const Node root = list.dictionary();
+        list.insert(root, QStringLiteral("$version"), list.integer(qint64(ArchiveFormat::version)));
+        list.insert(root, QStringLiteral("$archiver"), list.string(QString::fromLatin1(ArchiveFormat::archiverName)));
+        list.insert(root, QStringLiteral("$top"), top);
+        const Node table = list.array();
+        for (Node node : objects)
+            list.append(table, node);
+        list.insert(root, QStringLiteral("$objects"), table);
+        QByteArray result = list.write(root);
         if (result.isEmpty())
             fail(QObject::tr("The archive could not be written."));
         return result;
@@ -301,10 +272,10 @@ void KeyedArchiver::encodeObject(const Value& value, const QString& key)
 {
     if (!d->writable())
         return;
-    plist_t current = d->current;  // encodeRef may write nested objects
+    const Impl::Node current = d->current;  // encodeRef may write nested objects
     const quint64 uid = d->encodeRef(value, *this);
     if (d->writable())
-        d->set(current, key, plist_new_uid(uid));
+        d->set(current, key, d->list.uid(uid));
 }
 
 void KeyedArchiver::encodeConditionalObject(const Value& value, const QString& key)
@@ -316,10 +287,10 @@ void KeyedArchiver::encodeConditionalObject(const Value& value, const QString& k
         encodeObject(value, key);
         return;
     }
-    d->set(key, plist_new_uid(d->uidByIdentity.value(identity, 0)));
+    d->set(key, d->list.uid(d->uidByIdentity.value(identity, 0)));
     if (!d->uidByIdentity.contains(identity)) {
         d->retained.push_back(value);
-        d->pendingRefs[{d->current, ArchiveFormat::escapedKey(key).toUtf8()}] = identity;
+        d->pendingRefs[{d->current, ArchiveFormat::escapedKey(key)}] = identity;
     }
 }
 
@@ -328,7 +299,7 @@ void KeyedArchiver::encodeInt32(qint32 value, const QString& key) { encodeInt64(
 void KeyedArchiver::encodeInt64(qint64 value, const QString& key)
 {
     if (d->writable())
-        d->set(key, plist_new_uint(quint64(value)));
+        d->set(key, d->list.integer(value));
 }
 
 void KeyedArchiver::encodeFloat(float value, const QString& key) { encodeDouble(value, key); }
@@ -336,13 +307,13 @@ void KeyedArchiver::encodeFloat(float value, const QString& key) { encodeDouble(
 void KeyedArchiver::encodeDouble(double value, const QString& key)
 {
     if (d->writable())
-        d->set(key, plist_new_real(value));
+        d->set(key, d->list.real(value));
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString& key)
 {
     if (d->writable())
-        d->set(key, plist_new_bool(value));
+        d->set(key, d->list.boolean(value));
 }
 
 QByteArray KeyedArchiver::finishEncoding() { return d->finish(); }

@@ -1,13 +1,16 @@
 #include "records/KeyedUnarchiver.h"
 
 #include "records/ArchiveFormat.h"
+#include "records/BinaryPropertyList.h"
 #include "records/FileAccess.h"
 #include "records/PropertyListCheck.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +20,10 @@
 namespace quorvel {
 
 namespace {
+
+using Object = BinaryPropertyList::Object;
+using Kind = BinaryPropertyList::Kind;
+using References = BinaryPropertyList::References;
 
 QString damaged(const QString& detail)
 {
@@ -28,96 +35,140 @@ QString wrongKindMessage(const QString& key)
     return damaged(QObject::tr("the value for \"%1\" is not of the expected kind.").arg(key));
 }
 
-QString stringOf(plist_t node)
+QString truncatedObject()
 {
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+    return damaged(QObject::tr("an object runs past the end of its list."));
 }
 
-QByteArray dataOf(plist_t node)
+// An XML property list in the binary form, which the unarchiver reads; libplist parses the
+// text. None when a value is of a kind no archive holds.
+std::optional<BinaryPropertyListWriter::Node> binaryNode(BinaryPropertyListWriter& out, plist_t node)
 {
-    uint64_t length = 0;
-    const char* bytes = plist_get_data_ptr(node, &length);
-    return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return out.boolean(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return out.integer(qint64(value));
+    }
+    case PLIST_REAL: {
+        double x = 0.0;
+        plist_get_real_val(node, &x);
+        return out.real(x);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0, microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return out.date(seconds + microseconds * 1e-6);
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return out.string(QString::fromUtf8(text, qsizetype(length)));
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        return out.data(QByteArray(bytes, qsizetype(length)));
+    }
+    case PLIST_UID: {
+        uint64_t uid = 0;
+        plist_get_uid_val(node, &uid);
+        return out.uid(uid);
+    }
+    case PLIST_ARRAY: {
+        const auto array = out.array();
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        std::optional<BinaryPropertyListWriter::Node> converted = array;
+        for (plist_t element = nullptr; plist_array_next_item(node, iter, &element), element && converted;) {
+            if (const auto child = binaryNode(out, element))
+                out.append(array, *child);
+            else
+                converted.reset();
+        }
+        std::free(iter);
+        return converted;
+    }
+    case PLIST_DICT: {
+        const auto dict = out.dictionary();
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        std::optional<BinaryPropertyListWriter::Node> converted = dict;
+        char* key = nullptr;
+        plist_t value = nullptr;
+        for (plist_dict_next_item(node, iter, &key, &value); key; plist_dict_next_item(node, iter, &key, &value)) {
+            if (const auto child = converted ? binaryNode(out, value) : std::nullopt)
+                out.insert(dict, QString::fromUtf8(key), *child);
+            else
+                converted.reset();
+            std::free(key);
+            key = nullptr;
+        }
+        std::free(iter);
+        return converted;
+    }
+    default: return std::nullopt;
+    }
 }
 
-quint64 uidOf(plist_t node)
+// The bytes of a property list in the binary form: binary ones as they are, XML ones
+// converted; none with a message when they are not a readable list.
+std::optional<QByteArray> binaryListBytes(const QByteArray& data, QString& error)
 {
-    uint64_t uid = 0;
-    plist_get_uid_val(node, &uid);
-    return uid;
-}
-
-qint64 intOf(plist_t node)
-{
-    uint64_t value = 0;
-    plist_get_uint_val(node, &value);
-    return qint64(value);
-}
-
-bool isType(plist_t node, plist_type type)
-{
-    return node && plist_get_node_type(node) == type;
-}
-
-plist_t item(plist_t dict, const char* key)
-{
-    return isType(dict, PLIST_DICT) ? plist_dict_get_item(dict, key) : nullptr;
-}
-
-// A reference: a UID, or in an XML list the dictionary {CF$UID: n} that stands for one.
-std::optional<quint64> referenceOf(plist_t node)
-{
-    if (isType(node, PLIST_UID))
-        return uidOf(node);
-    plist_t uid = item(node, "CF$UID");
-    if (isType(uid, PLIST_UINT) && plist_dict_get_size(node) == 1)
-        return quint64(intOf(uid));
-    return std::nullopt;
-}
-
-// The elements of an array, fetched in one walk (libplist keeps them in a
-// linked list, so fetching each by index would take quadratic time).
-std::vector<plist_t> elementsOf(plist_t array)
-{
-    std::vector<plist_t> elements;
-    elements.reserve(plist_array_get_size(array));
-    plist_array_iter iter = nullptr;
-    plist_array_new_iter(array, &iter);
-    for (plist_t element = nullptr; plist_array_next_item(array, iter, &element), element;)
-        elements.push_back(element);
-    std::free(iter);
-    return elements;
+    if (const QString reason = PropertyListCheck::check(data); !reason.isEmpty()) {
+        error = QObject::tr("The data is not a readable archive: %1").arg(reason);
+        return std::nullopt;
+    }
+    if (data.startsWith("bplist"))
+        return data;
+    plist_t root = nullptr;
+    plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    std::optional<QByteArray> bytes;
+    if (root) {
+        BinaryPropertyListWriter out;
+        if (const auto top = binaryNode(out, root))
+            bytes = out.write(*top);
+        plist_free(root);
+    }
+    if (!bytes)
+        error = QObject::tr("The data is not a readable archive.");
+    return bytes;
 }
 
 }  // namespace
 
 struct KeyedUnarchiver::Impl
 {
-    enum State : char { Unread, Reading, Read };
+    enum State : quint8 { Unread, Reading, Read };
+    // Per object: its state, and whether it is referred to once or more.
+    enum Flag : quint8 { kStateMask = 3, kReferredTo = 4, kShared = 8 };
+    // What reading built of an object, an object once per reference to it with all it holds
+    // (what a document makes of it): the weight of one reference.
+    struct Kept
+    {
+        Value value;
+        quint64 weight = 0;
+    };
 
-    plist_t root = nullptr;
-    std::vector<plist_t> objects;  // $objects by uid
+    std::optional<BinaryPropertyList> list;
+    References objects;  // $objects by uid
     quint64 count = 0;
-    plist_t top = nullptr;
-    plist_t current = nullptr;  // the dictionary the decode functions read
-    QString currentClass;       // the class of the object whose dictionary that is
-    std::vector<Value> decoded;
-    std::vector<State> state;
-    // What reading built, an object once per reference to it with all it holds (what a
-    // document makes of it); weight: that count for one reference to each object read.
-    std::vector<quint64> weight;
-    quint64 built = 0;
+    Object top = 0;
+    Object current = 0;  // the dictionary the decode functions read
+    QString currentClass;  // the class of the object whose dictionary that is
+    std::vector<quint8> flags;
+    // The objects referred to more than once, once read, and the objects being read (what
+    // they hold may refer back to them); the others are given to their one holder only.
+    QHash<quint64, Kept> kept;
+    quint64 built = 0;  // objects built so far, counted as for Kept::weight
     std::vector<std::weak_ptr<ArchivableObject>> takenByWhatTheyHold;
     int depth = 0;
     QString error;
-
-    ~Impl()
-    {
-        if (root)
-            plist_free(root);
-    }
 
     bool ok() const { return error.isEmpty(); }
 
@@ -129,35 +180,88 @@ struct KeyedUnarchiver::Impl
 
     void open(const QByteArray& data)
     {
-        if (const QString reason = PropertyListCheck::check(data); !reason.isEmpty()) {
-            fail(QObject::tr("The data is not a readable archive: %1").arg(reason));
+        QString reason;
+        const std::optional<QByteArray> bytes = binaryListBytes(data, reason);
+        if (!bytes) {
+            fail(reason);
             return;
         }
-        plist_from_memory(data.constData(), uint32_t(data.size()), &root);
-        if (!isType(root, PLIST_DICT)) {
+        list.emplace(*bytes);
+        if (!list->isValid()) {
+            fail(QObject::tr("The data is not a readable archive: %1").arg(list->errorString()));
+            return;
+        }
+        const Object root = list->top();
+        if (list->kind(root) != Kind::Dictionary) {
             fail(QObject::tr("The data is not a readable archive."));
             return;
         }
-        plist_t archiver = item(root, "$archiver");
-        plist_t version = item(root, "$version");
-        plist_t objectTable = item(root, "$objects");
-        top = item(root, "$top");
-        if (!isType(archiver, PLIST_STRING) || stringOf(archiver) != QLatin1String(ArchiveFormat::archiverName)
-            || !isType(version, PLIST_UINT) || quint64(intOf(version)) != ArchiveFormat::version) {
+        const auto archiver = list->dictionaryValue(root, u"$archiver");
+        const auto version = list->dictionaryValue(root, u"$version");
+        const auto objectTable = list->dictionaryValue(root, u"$objects");
+        const auto topDictionary = list->dictionaryValue(root, u"$top");
+        if (!archiver || !list->stringEquals(*archiver, QString::fromLatin1(ArchiveFormat::archiverName)) || !version
+            || list->integerValue(*version) != qint64(ArchiveFormat::version)) {
             fail(QObject::tr("The data is not a keyed archive."));
             return;
         }
-        if (!isType(objectTable, PLIST_ARRAY) || !isType(top, PLIST_DICT) || plist_array_get_size(objectTable) == 0) {
+        const auto table = objectTable ? list->arrayElements(*objectTable) : std::nullopt;
+        if (!table || table->size() == 0 || !topDictionary || list->kind(*topDictionary) != Kind::Dictionary) {
             fail(damaged(QObject::tr("its object table or root is missing.")));
             return;
         }
-        objects = elementsOf(objectTable);
+        objects = *table;
         count = objects.size();
-        decoded.resize(count);
-        state.resize(count, Unread);
-        weight.resize(count, 0);
-        current = top;
+        top = current = *topDictionary;
+        flags.resize(count, Unread);
+        noteReferences();
     }
+
+    State state(quint64 uid) const { return State(flags[uid] & kStateMask); }
+    void setState(quint64 uid, State state) { flags[uid] = quint8((flags[uid] & ~kStateMask) | state); }
+    bool isShared(quint64 uid) const { return flags[uid] & kShared; }
+
+    // Marks the objects referred to more than once, from the root keys, the keys of the objects
+    // and the lists of references they hold: those alone are kept once read.
+    void noteReferences()
+    {
+        const auto note = [this](Object node) {
+            if (const std::optional<quint64> uid = referenceOf(node); uid && *uid < count)
+                flags[*uid] |= (flags[*uid] & kReferredTo) ? kShared : kReferredTo;
+        };
+        const auto noteValues = [&](Object dict) {
+            const auto entries = list->dictionaryEntries(dict);
+            for (quint64 i = 0; entries && i < entries->second.size(); ++i) {
+                const Object value = entries->second.at(i);
+                if (const auto elements = list->arrayElements(value))
+                    for (quint64 k = 0; k < elements->size(); ++k)
+                        note(elements->at(k));
+                else
+                    note(value);
+            }
+        };
+        noteValues(top);
+        for (quint64 uid = 1; uid < count; ++uid)
+            noteValues(objects.at(uid));
+    }
+
+    // A reference: a UID, or the dictionary {CF$UID: n} that stands for one in an XML list.
+    std::optional<quint64> referenceOf(Object node) const
+    {
+        switch (list->kind(node)) {
+        case Kind::Uid: return list->uidValue(node);
+        case Kind::Dictionary: {
+            const auto entries = list->dictionaryEntries(node);
+            if (!entries || entries->first.size() != 1 || !list->stringEquals(entries->first.at(0), u"CF$UID"))
+                return std::nullopt;
+            const std::optional<qint64> uid = list->integerValue(entries->second.at(0));
+            return uid ? std::optional<quint64>(quint64(*uid)) : std::nullopt;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    std::optional<Object> item(Object dict, QStringView key) const { return list->dictionaryValue(dict, key); }
 
     Value decodeRef(quint64 uid, KeyedUnarchiver& coder)
     {
@@ -167,19 +271,27 @@ struct KeyedUnarchiver::Impl
             fail(damaged(QObject::tr("a reference points outside the archive.")));
             return {};
         }
-        if (state[uid] == Read)
-            return build(weight[uid]) ? decoded[uid] : Value();
-        if (state[uid] == Reading) {
+        if (state(uid) == Read) {
+            if (const auto found = kept.constFind(uid); found != kept.cend())
+                return build(found->weight) ? found->value : Value();
+            // Referred to again in a way not noted: read again.
+        }
+        if (state(uid) == Reading) {
             // An object being read may be referred to by what it holds; a container may not.
-            if (!decoded[uid].isObject())
+            const Value value = kept.value(uid).value;
+            if (!value.isObject())
                 fail(damaged(QObject::tr("a dictionary or array contains itself.")));
-            return build(1) ? decoded[uid] : Value();
+            return build(1) ? value : Value();
         }
         const quint64 before = built;
         const Value value = decodeUnread(uid, coder);
         if (!build(1))
             return {};
-        weight[uid] = built - before;
+        setState(uid, Read);
+        if (isShared(uid))
+            kept.insert(uid, {value, built - before});
+        else
+            kept.remove(uid);
         return value;
     }
 
@@ -193,51 +305,70 @@ struct KeyedUnarchiver::Impl
         return ok();
     }
 
+    // The value of a scalar object; null (and failing) when it runs past its list.
+    Value scalar(Object node)
+    {
+        std::optional<Value> value;
+        switch (list->kind(node)) {
+        case Kind::String: value = optionalValue(list->stringValue(node)); break;
+        case Kind::Integer: value = optionalValue(list->integerValue(node)); break;
+        case Kind::Real: value = optionalValue(list->realValue(node)); break;
+        case Kind::Boolean: value = list->booleanValue(node); break;
+        case Kind::Data: value = optionalValue(list->dataValue(node)); break;
+        default: return {};
+        }
+        if (!value)
+            fail(truncatedObject());
+        return value.value_or(Value());
+    }
+
+    template <class T>
+    static std::optional<Value> optionalValue(const std::optional<T>& x)
+    {
+        return x ? std::optional<Value>(*x) : std::nullopt;
+    }
+
+    static bool isScalar(Kind kind)
+    {
+        return kind == Kind::String || kind == Kind::Integer || kind == Kind::Real || kind == Kind::Boolean
+               || kind == Kind::Data;
+    }
+
     Value decodeUnread(quint64 uid, KeyedUnarchiver& coder)
     {
-        plist_t node = objects[uid];
-        switch (plist_get_node_type(node)) {
-        case PLIST_STRING: return store(uid, stringOf(node));
-        case PLIST_UINT: return store(uid, intOf(node));
-        case PLIST_REAL: {
-            double x = 0.0;
-            plist_get_real_val(node, &x);
-            return store(uid, x);
-        }
-        case PLIST_BOOLEAN: {
-            uint8_t b = 0;
-            plist_get_bool_val(node, &b);
-            return store(uid, b != 0);
-        }
-        case PLIST_DATA: return store(uid, dataOf(node));
-        case PLIST_DICT: return decodeClassed(uid, node, coder);
-        default: fail(damaged(QObject::tr("it holds an object of an unknown kind."))); return {};
-        }
+        const Object node = objects.at(uid);
+        const Kind kind = list->kind(node);
+        if (isScalar(kind))
+            return scalar(node);
+        if (kind == Kind::Dictionary)
+            return decodeClassed(uid, node, coder);
+        fail(damaged(QObject::tr("it holds an object of an unknown kind.")));
+        return {};
     }
 
-    Value store(quint64 uid, const Value& value)
+    QString classNameOf(Object node)
     {
-        decoded[uid] = value;
-        state[uid] = Read;
-        return value;
-    }
-
-    QString classNameOf(plist_t node)
-    {
-        const std::optional<quint64> classRef = referenceOf(item(node, "$class"));
+        const auto classEntry = item(node, u"$class");
+        const std::optional<quint64> classRef = classEntry ? referenceOf(*classEntry) : std::nullopt;
         if (!classRef || *classRef >= count) {
             fail(damaged(QObject::tr("an object has no class.")));
             return {};
         }
-        plist_t name = item(objects[*classRef], "$classname");
-        if (!isType(name, PLIST_STRING)) {
+        const auto name = item(objects.at(*classRef), u"$classname");
+        const std::optional<QString> text = name ? list->stringValue(*name) : std::nullopt;
+        if (!text) {
             fail(damaged(QObject::tr("an object has no class name.")));
             return {};
         }
-        return stringOf(name);
+        return *text;
     }
 
-    Value decodeClassed(quint64 uid, plist_t node, KeyedUnarchiver& coder)
+    static bool isArrayClass(const QString& className)
+    {
+        return className == QLatin1String("NSMutableArray") || className == QLatin1String("NSArray");
+    }
+
+    Value decodeClassed(quint64 uid, Object node, KeyedUnarchiver& coder)
     {
         const QString className = classNameOf(node);
         if (!ok())
@@ -247,16 +378,16 @@ struct KeyedUnarchiver::Impl
             return {};
         }
         ++depth;
-        state[uid] = Reading;
+        setState(uid, Reading);
         Value value;
         if (className == QLatin1String("NSMutableDictionary") || className == QLatin1String("NSDictionary"))
             value = decodeDictionary(node, coder);
-        else if (className == QLatin1String("NSMutableArray") || className == QLatin1String("NSArray"))
+        else if (isArrayClass(className))
             value = decodeArray(node, coder);
         else if (className == QLatin1String("NSMutableString") || className == QLatin1String("NSString"))
-            value = decodeWrapped(node, "NS.string", PLIST_STRING);
+            value = decodeWrapped(node, u"NS.string", Kind::String);
         else if (className == QLatin1String("NSMutableData") || className == QLatin1String("NSData"))
-            value = decodeWrapped(node, "NS.data", PLIST_DATA);
+            value = decodeWrapped(node, u"NS.data", Kind::Data);
         else if (className == QLatin1String("NSColor"))
             value = decodeColor(node);
         else if (className == QLatin1String("NSDecimalNumber"))
@@ -264,34 +395,38 @@ struct KeyedUnarchiver::Impl
         else
             value = decodeArchivable(uid, className, node, coder);
         --depth;
-        return ok() ? store(uid, value) : Value();
+        return ok() ? value : Value();
     }
 
-    // UIDs of a list entry (NS.keys, NS.objects), or nullopt when damaged.
-    std::optional<std::vector<quint64>> references(plist_t node, const char* key)
+    // A list entry of references (NS.keys, NS.objects), read in place; none when damaged.
+    std::optional<References> referenceList(Object node, QStringView key)
     {
-        plist_t list = item(node, key);
-        if (!isType(list, PLIST_ARRAY)) {
-            fail(damaged(QObject::tr("a dictionary or array has no \"%1\" list.").arg(QLatin1String(key))));
-            return std::nullopt;
-        }
-        std::vector<quint64> uids;
-        uids.reserve(plist_array_get_size(list));
-        for (plist_t element : elementsOf(list)) {
-            const std::optional<quint64> ref = referenceOf(element);
-            if (!ref) {
-                fail(damaged(QObject::tr("a dictionary or array holds a value that is not a reference.")));
-                return std::nullopt;
-            }
-            uids.push_back(*ref);
-        }
-        return uids;
+        const auto entry = item(node, key);
+        const auto elements = entry ? list->arrayElements(*entry) : std::nullopt;
+        if (!elements)
+            fail(damaged(QObject::tr("a dictionary or array has no \"%1\" list.").arg(key)));
+        return elements;
     }
 
-    Value decodeDictionary(plist_t node, KeyedUnarchiver& coder)
+    // The uid the list's element refers to; none (and failing) when it is not a reference.
+    std::optional<quint64> referenceAt(const References& references, quint64 i)
     {
-        const auto keys = references(node, "NS.keys");
-        const auto values = keys ? references(node, "NS.objects") : std::nullopt;
+        const std::optional<quint64> uid = referenceOf(references.at(i));
+        if (!uid)
+            fail(damaged(QObject::tr("a dictionary or array holds a value that is not a reference.")));
+        return uid;
+    }
+
+    // The room to reserve for n values: no more than the budget lets reading build.
+    int reservable(quint64 n) const
+    {
+        return int(std::min(n, KeyedUnarchiver::maxBuiltObjects - std::min(built, KeyedUnarchiver::maxBuiltObjects)));
+    }
+
+    Value decodeDictionary(Object node, KeyedUnarchiver& coder)
+    {
+        const auto keys = referenceList(node, u"NS.keys");
+        const auto values = keys ? referenceList(node, u"NS.objects") : std::nullopt;
         if (!values)
             return {};
         if (keys->size() != values->size()) {
@@ -299,46 +434,65 @@ struct KeyedUnarchiver::Impl
             return {};
         }
         Dictionary dict;
-        for (size_t i = 0; i < keys->size() && ok(); ++i) {
-            const Value key = decodeRef((*keys)[i], coder);
+        for (quint64 i = 0; i < keys->size() && ok(); ++i) {
+            const std::optional<quint64> keyRef = referenceAt(*keys, i);
+            const std::optional<quint64> valueRef = keyRef ? referenceAt(*values, i) : std::nullopt;
+            if (!valueRef)
+                break;
+            const Value key = decodeRef(*keyRef, coder);
             if (ok() && !key.isString()) {
                 fail(damaged(QObject::tr("a dictionary key is not a string.")));
                 break;
             }
-            dict.setValue(key.toString(), decodeRef((*values)[i], coder));
+            dict.setValue(key.toString(), decodeRef(*valueRef, coder));
         }
         return dict;
     }
 
-    Value decodeArray(plist_t node, KeyedUnarchiver& coder)
+    Value decodeArray(Object node, KeyedUnarchiver& coder)
     {
-        const auto values = references(node, "NS.objects");
+        const auto values = referenceList(node, u"NS.objects");
         if (!values)
             return {};
         Array array;
-        for (size_t i = 0; i < values->size() && ok(); ++i)
-            array.append(decodeRef((*values)[i], coder));
+        array.reserve(reservable(values->size()));
+        for (quint64 i = 0; i < values->size() && ok(); ++i)
+            if (const std::optional<quint64> uid = referenceAt(*values, i))
+                array.append(decodeRef(*uid, coder));
         return array;
     }
 
-    Value decodeWrapped(plist_t node, const char* key, plist_type type)
+    Value decodeWrapped(Object node, QStringView key, Kind kind)
     {
-        plist_t inner = item(node, key);
-        if (!isType(inner, type)) {
+        const auto inner = item(node, key);
+        if (!inner || list->kind(*inner) != kind) {
             fail(damaged(QObject::tr("a string or data object is empty.")));
             return {};
         }
-        return type == PLIST_STRING ? Value(stringOf(inner)) : Value(dataOf(inner));
+        return scalar(*inner);
     }
 
-    Value decodeColor(plist_t node)
+    std::optional<qint64> integerItem(Object node, QStringView key) const
     {
-        plist_t space = item(node, "NSColorSpace");
-        const ArchiveFormat::ColorSpace code = ArchiveFormat::colorSpaceFromNumber(
-            isType(space, PLIST_UINT) ? int(std::clamp<qint64>(intOf(space), -1, 100)) : -1);
-        plist_t components = item(node, ArchiveFormat::isRGBSpace(code) ? "NSRGB" : "NSWhite");
+        const auto entry = item(node, key);
+        return entry ? list->integerValue(*entry) : std::nullopt;
+    }
+
+    std::optional<QByteArray> dataItem(Object node, QStringView key) const
+    {
+        const auto entry = item(node, key);
+        return entry ? list->dataValue(*entry) : std::nullopt;
+    }
+
+    Value decodeColor(Object node)
+    {
+        const std::optional<qint64> space = integerItem(node, u"NSColorSpace");
+        const ArchiveFormat::ColorSpace code =
+            ArchiveFormat::colorSpaceFromNumber(space ? int(std::clamp<qint64>(*space, -1, 100)) : -1);
+        const std::optional<QByteArray> components =
+            dataItem(node, ArchiveFormat::isRGBSpace(code) ? u"NSRGB" : u"NSWhite");
         const std::optional<Color> color =
-            isType(components, PLIST_DATA) ? ArchiveFormat::colorFromComponents(code, dataOf(components)) : std::nullopt;
+            components ? ArchiveFormat::colorFromComponents(code, *components) : std::nullopt;
         if (!color) {
             fail(damaged(QObject::tr("a colour is not in the RGB or white encoding.")));
             return {};
@@ -347,48 +501,45 @@ struct KeyedUnarchiver::Impl
     }
 
     // Mantissa of up to eight 16-bit words (least significant first) times a power of ten.
-    Value decodeDecimal(plist_t node)
+    Value decodeDecimal(Object node)
     {
-        plist_t length = item(node, "NS.length");
-        plist_t negative = item(node, "NS.negative");
-        plist_t exponent = item(node, "NS.exponent");
-        plist_t order = item(node, "NS.mantissa.bo");
-        plist_t mantissa = item(node, "NS.mantissa");
-        if (!isType(length, PLIST_UINT) || !isType(negative, PLIST_BOOLEAN)) {
+        const std::optional<qint64> words = integerItem(node, u"NS.length");
+        const auto negative = item(node, u"NS.negative");
+        if (!words || !negative || list->kind(*negative) != Kind::Boolean) {
             fail(damaged(QObject::tr("a decimal number is incomplete.")));
             return {};
         }
-        uint8_t isNegative = 0;
-        plist_get_bool_val(negative, &isNegative);
-        const qint64 words = intOf(length);
-        if (words == 0)
+        const bool isNegative = list->booleanValue(*negative);
+        if (*words == 0)
             return isNegative ? Value::notANumber() : Value(0.0);
-        const QByteArray bytes = isType(mantissa, PLIST_DATA) ? dataOf(mantissa) : QByteArray();
-        if (words < 0 || words > 8 || bytes.size() < 2 * words || !isType(exponent, PLIST_UINT)) {
+        const QByteArray bytes = dataItem(node, u"NS.mantissa").value_or(QByteArray());
+        const std::optional<qint64> exponent = integerItem(node, u"NS.exponent");
+        if (*words < 0 || *words > 8 || bytes.size() < 2 * *words || !exponent) {
             fail(damaged(QObject::tr("a decimal number is incomplete.")));
             return {};
         }
-        const bool littleEndian = !isType(order, PLIST_UINT) || intOf(order) == 1;
+        const std::optional<qint64> order = integerItem(node, u"NS.mantissa.bo");
+        const bool littleEndian = !order || *order == 1;
         double value = 0.0;
-        for (qint64 w = words - 1; w >= 0; --w) {
+        for (qint64 w = *words - 1; w >= 0; --w) {
             const auto lo = quint8(bytes[2 * w + (littleEndian ? 0 : 1)]);
             const auto hi = quint8(bytes[2 * w + (littleEndian ? 1 : 0)]);
             value = value * 65536.0 + double(hi << 8 | lo);
         }
-        value *= std::pow(10.0, double(std::clamp<qint64>(intOf(exponent), -400, 400)));
+        value *= std::pow(10.0, double(std::clamp<qint64>(*exponent, -400, 400)));
         return isNegative ? -value : value;
     }
 
-    Value decodeArchivable(quint64 uid, const QString& className, plist_t node, KeyedUnarchiver& coder)
+    Value decodeArchivable(quint64 uid, const QString& className, Object node, KeyedUnarchiver& coder)
     {
         std::shared_ptr<ArchivableObject> object = ArchivableClasses::make(className);
         if (!object) {
             fail(QObject::tr("The archive holds an object of the unknown class \"%1\".").arg(className));
             return {};
         }
-        decoded[uid] = object;  // what the object holds may refer back to it
+        kept.insert(uid, {object, 0});  // what the object holds may refer back to it
         const long holders = object.use_count();
-        plist_t outer = current;
+        const Object outer = current;
         const QString outerClass = std::exchange(currentClass, className);
         current = node;
         object->initWithCoder(coder);
@@ -406,52 +557,124 @@ struct KeyedUnarchiver::Impl
     // are the archive's own and are not read.
     void decodeRootKeys(Dictionary& roots, KeyedUnarchiver& coder)
     {
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(top, &iter);
-        char* key = nullptr;
-        plist_t node = nullptr;
-        for (plist_dict_next_item(top, iter, &key, &node); key && ok(); plist_dict_next_item(top, iter, &key, &node)) {
-            const QString escaped = QString::fromUtf8(key);
-            std::free(key);
-            key = nullptr;
-            const QString name = ArchiveFormat::unescapedKey(escaped);
-            if (ArchiveFormat::escapedKey(name) == escaped)
-                roots.setValue(name, decodeNode(node, name, coder));
+        const auto entries = list->dictionaryEntries(top);
+        if (!entries) {
+            fail(truncatedObject());
+            return;
         }
-        std::free(key);
-        std::free(iter);
+        for (quint64 i = 0; i < entries->first.size() && ok(); ++i) {
+            const std::optional<QString> escaped = list->stringValue(entries->first.at(i));
+            if (!escaped) {
+                fail(damaged(QObject::tr("a root key is not a string.")));
+                return;
+            }
+            const QString name = ArchiveFormat::unescapedKey(*escaped);
+            if (ArchiveFormat::escapedKey(name) == *escaped)
+                roots.setValue(name, decodeNode(entries->second.at(i), name, coder));
+        }
     }
 
-    plist_t nodeForKey(const QString& key) const
+    std::optional<Object> nodeForKey(const QString& key) const
     {
-        return ok() ? plist_dict_get_item(current, ArchiveFormat::escapedKey(key).toUtf8().constData()) : nullptr;
+        return ok() ? item(current, ArchiveFormat::escapedKey(key)) : std::nullopt;
     }
 
-    Value decodeKey(const QString& key, KeyedUnarchiver& coder) { return decodeNode(nodeForKey(key), key, coder); }
-
-    // The value a keyed entry holds: a reference or an inline scalar; null when absent.
-    Value decodeNode(plist_t node, const QString& key, KeyedUnarchiver& coder)
+    Value decodeKey(const QString& key, KeyedUnarchiver& coder)
     {
-        if (!node)
-            return {};
+        const std::optional<Object> node = nodeForKey(key);
+        return node ? decodeNode(*node, key, coder) : Value();
+    }
+
+    // The value a keyed entry holds: a reference or an inline scalar.
+    Value decodeNode(Object node, const QString& key, KeyedUnarchiver& coder)
+    {
         if (const std::optional<quint64> ref = referenceOf(node))
             return decodeRef(*ref, coder);
-        switch (plist_get_node_type(node)) {
-        case PLIST_UINT: return intOf(node);
-        case PLIST_REAL: {
-            double x = 0.0;
-            plist_get_real_val(node, &x);
-            return x;
+        if (isScalar(list->kind(node)))
+            return scalar(node);
+        fail(coder.wrongKind(key));
+        return {};
+    }
+
+    // ---- Arrays of numbers, read straight into a vector
+
+    // The number an element of such an array refers to; none when it is no number.
+    std::optional<double> numberAt(quint64 uid)
+    {
+        if (uid == 0 || uid >= count || state(uid) == Reading)
+            return std::nullopt;
+        if (const auto found = kept.constFind(uid); found != kept.cend())
+            return found->value.isNumber() ? std::optional<double>(found->value.toDouble()) : std::nullopt;
+        const Object node = objects.at(uid);
+        switch (list->kind(node)) {
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::Boolean: {
+            const Value value = scalar(node);
+            return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
         }
-        case PLIST_BOOLEAN: {
-            uint8_t b = 0;
-            plist_get_bool_val(node, &b);
-            return b != 0;
+        case Kind::Dictionary: {
+            if (classNameOf(node) != QLatin1String("NSDecimalNumber"))
+                return std::nullopt;
+            const Value value = decodeDecimal(node);
+            return ok() ? std::optional<double>(value.toDouble()) : std::nullopt;
         }
-        case PLIST_STRING: return stringOf(node);
-        case PLIST_DATA: return dataOf(node);
-        default: fail(coder.wrongKind(key)); return {};
+        default: return std::nullopt;
         }
+    }
+
+    // Each element and the array count as built, as when the array is read as a value.
+    std::optional<std::vector<double>> numbersOfArray(Object node)
+    {
+        const auto values = referenceList(node, u"NS.objects");
+        if (!values)
+            return std::vector<double>();
+        std::vector<double> numbers;
+        numbers.reserve(size_t(reservable(values->size())));
+        for (quint64 i = 0; i < values->size() && build(1); ++i) {
+            const std::optional<quint64> uid = referenceAt(*values, i);
+            const std::optional<double> number = uid ? numberAt(*uid) : std::nullopt;
+            if (!ok())
+                return std::vector<double>();
+            if (!number)
+                return std::nullopt;
+            numbers.push_back(*number);
+        }
+        build(1);
+        return ok() ? numbers : std::vector<double>();
+    }
+
+    std::optional<std::vector<double>> numbersOf(const Value& value) const
+    {
+        if (value.isNull())
+            return std::vector<double>();
+        if (!value.isArray())
+            return std::nullopt;
+        std::vector<double> numbers;
+        numbers.reserve(size_t(value.toArray().size()));
+        for (const Value& entry : value.toArray()) {
+            if (!entry.isNumber())
+                return std::nullopt;
+            numbers.push_back(entry.toDouble());
+        }
+        return numbers;
+    }
+
+    std::optional<std::vector<double>> decodeNumbers(const QString& key, KeyedUnarchiver& coder)
+    {
+        const std::optional<Object> node = nodeForKey(key);
+        const std::optional<quint64> uid = node ? referenceOf(*node) : std::nullopt;
+        // An array not read before is read in place; anything else as a value.
+        if (!uid || *uid == 0 || *uid >= count || state(*uid) != Unread
+            || list->kind(objects.at(*uid)) != Kind::Dictionary)
+            return numbersOf(decodeKey(key, coder));
+        const Object array = objects.at(*uid);
+        const QString className = classNameOf(array);
+        if (!ok())
+            return std::vector<double>();
+        if (!isArrayClass(className))
+            return numbersOf(decodeKey(key, coder));
+        return numbersOfArray(array);
     }
 };
 
@@ -466,9 +689,14 @@ bool KeyedUnarchiver::hasError() const { return !d->ok(); }
 QString KeyedUnarchiver::errorString() const { return d->error; }
 void KeyedUnarchiver::failWithError(const QString& message) { d->fail(message); }
 
-bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->nodeForKey(key) != nullptr; }
+bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->nodeForKey(key).has_value(); }
 
 Value KeyedUnarchiver::decodeObject(const QString& key) { return d->decodeKey(key, *this); }
+
+std::optional<std::vector<double>> KeyedUnarchiver::decodeNumberArray(const QString& key)
+{
+    return d->decodeNumbers(key, *this);
+}
 
 void KeyedUnarchiver::requireKeys(const QStringList& keys)
 {

@@ -65,6 +65,11 @@ public:
         return object;
     }
 
+    // The numbers of the array under the key, read straight into a vector (an empty one when
+    // the key is absent or reading failed); none when the key holds anything but an array of
+    // numbers.
+    std::optional<std::vector<double>> decodeNumberArray(const QString& key);
+
     // Absent keys give 0 / false; a value that is not a number, or out of
     // range for the type, is an error.
     qint32 decodeInt32(const QString& key);

@@ -56,7 +56,7 @@ private:
         quint64 refsBegin = 0;  // byte position of the first reference
         quint64 refCount = 0;
         quint64 keyCount = 0;  // a dictionary's references start with its keys
-        quint64 cost = nodeBytes;  // of the node itself once parsed
+        quint64 cost = 0;  // of the text or bytes it holds once read
     };
 
     QString readTrailer()
@@ -106,8 +106,8 @@ private:
         return true;
     }
 
-    // References held by object i (none for a scalar) and its cost; false
-    // when they do not fit.
+    // References held by object i (none for a scalar) and the cost of its
+    // text or bytes; false when they do not fit.
     bool references(quint64 i, Node& node) const
     {
         quint64 pos = mOffsets[i];
@@ -133,7 +133,7 @@ private:
         const quint64 refs = type == 0xD ? 2 * count : count;
         if (count > mTableBegin || (mTableBegin - pos) / mRefSize < refs)
             return false;
-        node = Node{pos, refs, type == 0xD ? count : 0, nodeBytes};
+        node = Node{pos, refs, type == 0xD ? count : 0, 0};
         return true;
     }
 
@@ -174,7 +174,8 @@ private:
     }
 
     // Depth-first walk from the top object: references in range, no cycle,
-    // bounded depth and a bounded cost once shared objects are expanded.
+    // bounded depth and a bounded cost once shared texts are counted at every
+    // reference.
     QString walk()
     {
         enum : char { Unseen, Open, Done };
@@ -198,7 +199,7 @@ private:
                 return QObject::tr("The property list is nested too deeply.");
             state[object] = Open;
             expanded[object] = node.cost;
-            held += node.cost + node.refCount * nodeBytes;
+            held += node.cost;
             stack.push_back({object, node, 0});
             return {};
         };

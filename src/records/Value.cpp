@@ -204,6 +204,8 @@ Value Array::const_iterator::operator*() const { return array->at(index); }
 
 void Array::append(const Value& value) { d->list.append(value); }
 
+void Array::reserve(int size) { d->list.reserve(size); }
+
 void Array::insert(int index, const Value& value)
 {
     if (index >= 0 && index <= size())
@@ -264,6 +266,9 @@ bool Array::isEqualTo(const Array& other) const
 }
 
 // ---- Value
+
+// Documents hold values by the million (a list, its numbers): one is kept as small as a string.
+static_assert(sizeof(Value) <= sizeof(QString) + sizeof(void*));
 
 Value Value::notANumber()
 {
@@ -330,7 +335,7 @@ QString Value::toString() const
 
 Color Value::toColor() const
 {
-    return isColor() ? std::get<Color>(v) : Color();
+    return isColor() ? *std::get<BoxedColor>(v).color : Color();
 }
 
 QByteArray Value::toData() const

@@ -90,6 +90,8 @@ public:
     Value at(int index) const;  // null Value outside the array
 
     void append(const Value& value);
+    // Room for `size` values, so that appending up to that many allocates nothing.
+    void reserve(int size);
     void insert(int index, const Value& value);   // 0 <= index <= size, else ignored
     void replace(int index, const Value& value);  // 0 <= index < size, else ignored
     void removeAt(int index);                     // ignored outside the array
@@ -144,7 +146,7 @@ public:
     Value(double x) : v(x) {}
     Value(const QString& s) : v(s) {}
     Value(const char* s) : v(QString::fromUtf8(s)) {}
-    Value(const Color& c) : v(c) {}
+    Value(const Color& c) : v(BoxedColor{std::make_shared<const Color>(c)}) {}
     Value(const QByteArray& bytes) : v(bytes) {}
     Value(const Dictionary& dict) : v(dict) {}
     Value(const Array& array) : v(array) {}
@@ -204,7 +206,14 @@ private:
     {
         bool operator==(const NaN&) const { return true; }
     };
-    std::variant<std::monostate, qint64, double, bool, QString, Color, QByteArray, Dictionary, Array, NaN,
+    // A colour is held apart, so that a value takes no more room than a string: a document
+    // holds millions of values and few colours.
+    struct BoxedColor
+    {
+        std::shared_ptr<const Color> color;
+        bool operator==(const BoxedColor& other) const { return *color == *other.color; }
+    };
+    std::variant<std::monostate, qint64, double, bool, QString, BoxedColor, QByteArray, Dictionary, Array, NaN,
                  std::shared_ptr<ArchivableObject>>
         v;
 };

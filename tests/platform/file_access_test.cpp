@@ -11,14 +11,20 @@
 #include "support/file_size_limit.h"
 #include "support/unprivileged_user.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <utility>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +278,115 @@ TEST_F(FileAccess, ASaveKeepsTheFilesPermissionsAndItsSymbolicLink)
     struct stat status{};
     ASSERT_EQ(stat(QFile::encodeName(path("data.inc")).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A save killed half-way leaves its temporary file behind. The next save of that document
+// removes those of its own name that no save holds any more; another save's file, held while
+// it is written, and the files of other documents stay.
+TEST_F(FileAccess, ASaveRemovesTheTemporaryFilesKilledSavesOfItsDocumentLeft)
+{
+    const QStringList left = {".data.inc.0123abcd.saving", ".data.inc.ffffffff.saving"};
+    const QStringList kept = {".data.inc.89ef4567.saving",   // being written by another save
+                              ".other.inc.0123abcd.saving",  // another document's
+                              ".data.inc.0123ABCD.saving",   // not a name a save gives
+                              ".data.inc.0123abc.saving", ".data.inc.saving", "data.inc.0123abcd.saving"};
+    for (const QString& name : left + kept)
+        writeBytes(path(name), "partly written");
+    const int writing = ::open(QFile::encodeName(path(kept[0])).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX | LOCK_NB), 0);
+
+    BytesDocument document;
+    document.contents = "new";
+    QString error;
+    EXPECT_TRUE(document.writeToFile(path("data.inc"), &error)) << error.toStdString();
+    ::close(writing);
+
+    QStringList expected = kept;
+    expected << "data.inc";
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(readBytes(path("data.inc")), "new");
+}
+
+// Calls a second save of the same file from within the first one's rename, after the first
+// has closed its temporary file: the second must leave that file alone.
+class SaveDuringRename : public RecordingFileCalls
+{
+public:
+    QString target;
+    bool secondStarted = false;
+    std::optional<QString> secondSave = QStringLiteral("not run");
+
+    int rename(const QString& from, const QString& to) override
+    {
+        if (!std::exchange(secondStarted, true))
+            secondSave = writeFileAtomically(target, "second");
+        return RecordingFileCalls::rename(from, to);
+    }
+};
+
+TEST_F(FileAccess, TwoSavesOfOneFileAtOnceBothSucceed)
+{
+    SaveDuringRename calls;
+    calls.target = path("data.inc");
+    EXPECT_EQ(writeFileAtomically(path("data.inc"), "first"), std::nullopt);
+    EXPECT_EQ(calls.secondSave, std::nullopt) << "the second save failed";
+    EXPECT_EQ(readBytes(path("data.inc")), "first") << "the first save renamed its file last";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"data.inc"});
+}
+
+// Notes the cursor the application shows while the document is written and read, and while
+// an alert raised by the reading is answered.
+std::optional<Qt::CursorShape> shownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+}
+
+class CursorWatchingDocument : public BytesDocument
+{
+public:
+    QList<std::optional<Qt::CursorShape>> seen;
+
+    QByteArray dataRepresentationOfType(const QString& type, QString* error) override
+    {
+        seen << shownCursor();
+        return BytesDocument::dataRepresentationOfType(type, error);
+    }
+    bool loadDataRepresentation(const QByteArray& data, const QString& type, QString* error) override
+    {
+        seen << shownCursor();
+        showAlert(QStringLiteral("Some values are out of range."));
+        seen << shownCursor();
+        return BytesDocument::loadDataRepresentation(data, type, error);
+    }
+};
+
+class CursorNotingAlerts : public RecordingAlertService
+{
+public:
+    QList<std::optional<Qt::CursorShape>> seen;
+    AlertResponse run(const Alert& alert) override
+    {
+        seen << shownCursor();
+        return RecordingAlertService::run(alert);
+    }
+};
+
+TEST_F(FileAccess, SavingAndReadingShowTheBusyCursorAndAnAlertTheOrdinaryOne)
+{
+    CursorNotingAlerts alertsSeen;
+    CursorWatchingDocument document;
+    document.contents = "data";
+    document.setFilePath(path("data.inc"));
+    ASSERT_TRUE(document.saveDocument());
+    ASSERT_TRUE(document.revertDocumentToSaved());
+
+    const std::optional<Qt::CursorShape> busy = Qt::WaitCursor;
+    EXPECT_EQ(document.seen, (QList<std::optional<Qt::CursorShape>>{busy, busy, busy}));
+    EXPECT_EQ(alertsSeen.seen, QList<std::optional<Qt::CursorShape>>{std::nullopt});
+    EXPECT_EQ(shownCursor(), std::nullopt) << "the cursor is back when the work is done";
 }
 
 }  // namespace

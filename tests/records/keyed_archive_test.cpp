@@ -155,6 +155,25 @@ TEST(KeyedArchive, EveryValueKindComesBackWithItsKind)
     EXPECT_EQ(original.arrayValue("data").size(), 2);
 }
 
+// Records of many equal colours (the curve formats of a phase diagram): every colour is its own
+// object, written the same way every time, so that a save, a reopen and a Save As give the
+// same bytes.
+TEST(KeyedArchive, TheSameRecordsGiveTheSameBytesAlsoOnceReadBack)
+{
+    Array curves;
+    for (int i = 0; i < 500; ++i)
+        curves.append(Dictionary{{"name", QStringLiteral("Oil : Th = %1").arg(60 + i)},
+                                 {"color", i % 2 ? Color::red() : Color::blue()},
+                                 {"pointColor", Color::fromWhite(0.5)}});
+    const QByteArray saved = roundTripBytes(curves);
+    EXPECT_TRUE(roundTripBytes(curves) == saved) << "saved again";
+    QString error;
+    const Value reopened = KeyedUnarchiver::unarchivedObject(saved, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(reopened.toArray().size(), 500);
+    EXPECT_TRUE(roundTripBytes(reopened) == saved) << "reopened and saved";
+}
+
 TEST(KeyedArchive, SharedRecordsAreWrittenOnceAndDecodeToOneRecord)
 {
     // An alpha-beta marker refers to the curve record stored in the curve list.
