@@ -52,8 +52,10 @@ int log2Of(int size)
 
 void appendBigEndian(QByteArray& out, quint64 value, int size)
 {
-    for (int i = size - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xFF));
+    char bytes[8];
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((value >> (8 * (size - 1 - i))) & 0xFF);
+    out.append(bytes, size);
 }
 
 quint64 readBigEndian(const uchar* p, int size)

@@ -8,18 +8,10 @@
 #include <QObject>
 #include <QSet>
 
-#include <cstring>
 #include <map>
 #include <vector>
 
 namespace quorvel {
-
-namespace {
-
-// The kinds of scalar that are written once per value.
-enum class ScalarKind { Int, Double, Bool };
-
-}  // namespace
 
 struct KeyedArchiver::Impl
 {
@@ -36,8 +28,7 @@ struct KeyedArchiver::Impl
     QSet<QString> transientKeys;
 
     QHash<const void*, quint64> uidByIdentity;
-    QHash<QString, quint64> uidByString;
-    std::map<std::pair<ScalarKind, quint64>, quint64> uidByScalar;  // (kind, bits) -> uid
+    QHash<Node, quint64> uidByScalar;  // the list's node of a number or string is one per value
     QHash<QString, quint64> uidByClass;
     QSet<const void*> containersInProgress;
     std::vector<Value> retained;  // keeps identities unique until the end
@@ -73,12 +64,14 @@ struct KeyedArchiver::Impl
 
     quint64 reserve() { return append(kReserved); }
 
-    quint64 scalarUid(ScalarKind kind, quint64 bits, Node node)
+    // Numbers and strings are written once per value.
+    quint64 scalarUid(Node node)
     {
-        const auto key = std::make_pair(kind, bits);
-        if (const auto found = uidByScalar.find(key); found != uidByScalar.end())
-            return found->second;
-        return uidByScalar[key] = append(node);
+        if (const auto found = uidByScalar.constFind(node); found != uidByScalar.cend())
+            return *found;
+        const quint64 uid = append(node);
+        uidByScalar.insert(node, uid);
+        return uid;
     }
 
     quint64 classUid(const QString& className, const QStringList& hierarchy)
@@ -136,23 +129,10 @@ struct KeyedArchiver::Impl
             return 0;
         switch (value.type()) {
         case Value::Type::Null: return 0;
-        case Value::Type::Int:
-            return scalarUid(ScalarKind::Int, quint64(value.toInt64()), list.integer(value.toInt64()));
-        case Value::Type::Double: {
-            const double x = value.toDouble();
-            quint64 bits;
-            std::memcpy(&bits, &x, sizeof bits);
-            return scalarUid(ScalarKind::Double, bits, list.real(x));
-        }
-        case Value::Type::Bool: return scalarUid(ScalarKind::Bool, value.toBool(), list.boolean(value.toBool()));
-        case Value::Type::String: {
-            const QString s = value.toString();
-            if (const auto found = uidByString.constFind(s); found != uidByString.cend())
-                return *found;
-            const quint64 uid = append(list.string(s));
-            uidByString.insert(s, uid);
-            return uid;
-        }
+        case Value::Type::Int: return scalarUid(list.integer(value.toInt64()));
+        case Value::Type::Double: return scalarUid(list.real(value.toDouble()));
+        case Value::Type::Bool: return scalarUid(list.boolean(value.toBool()));
+        case Value::Type::String: return scalarUid(list.string(value.toString()));
         case Value::Type::Data: return append(list.data(value.toData()));
         case Value::Type::Color: return append(colorDict(value.toColor()));
         case Value::Type::NotANumber: return append(notANumberDict());

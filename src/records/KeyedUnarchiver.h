@@ -14,6 +14,8 @@ namespace quorvel {
 
 // Reads keyed archives (binary or XML property lists in the platform's
 // keyed-archive layout) back into values and registered archivable objects.
+// A binary list is read in place (records/BinaryPropertyList.h); an XML one is
+// parsed by libplist and read in its binary form.
 // Containers come back mutable; a container or object stored once comes back
 // as one instance wherever it is referred to; objects referring back to their
 // owner (directly or conditionally) resolve to the owner, which they must hold
@@ -24,9 +26,9 @@ namespace quorvel {
 // strong references, unknown classes, excessive nesting or size) puts the
 // unarchiver in an error state with a message; from then on every decode gives
 // 0 or none. Reading takes time linear in the size of the archive. An object
-// referred to many times is read once, but what it holds is counted at every
-// reference (what the documents build of it): an archive over maxBuiltObjects
-// is refused.
+// referred to many times is read once and shared, but what it holds is counted
+// at every reference (what the documents build of it): an archive over
+// maxBuiltObjects is refused.
 //
 // Outside an object's initWithCoder the decode functions read root keys.
 class KeyedUnarchiver

@@ -56,7 +56,7 @@ private:
         quint64 refsBegin = 0;  // byte position of the first reference
         quint64 refCount = 0;
         quint64 keyCount = 0;  // a dictionary's references start with its keys
-        quint64 cost = 0;  // of the text or bytes it holds once read
+        quint64 textCost = 0;  // of the text or bytes it holds once read
     };
 
     QString readTrailer()
@@ -106,8 +106,8 @@ private:
         return true;
     }
 
-    // References held by object i (none for a scalar) and the cost of its
-    // text or bytes; false when they do not fit.
+    // References held by object i (none for a scalar) and its cost; false
+    // when they do not fit.
     bool references(quint64 i, Node& node) const
     {
         quint64 pos = mOffsets[i];
@@ -122,7 +122,7 @@ private:
                                                   : utf16TextBytesPerUnit;
             quint64 count = 0;
             if (readCount(marker, pos, count))
-                node.cost += std::min(count, mTableBegin) * perUnit;
+                node.textCost = std::min(count, mTableBegin) * perUnit;
             return true;
         }
         if (type != 0xA && type != 0xC && type != 0xD)
@@ -174,14 +174,23 @@ private:
     }
 
     // Depth-first walk from the top object: references in range, no cycle,
-    // bounded depth and a bounded cost once shared texts are counted at every
-    // reference.
+    // bounded depth, and bounded costs once shared objects are counted at
+    // every reference: the text and bytes held, and the work of reading.
     QString walk()
     {
         enum : char { Unseen, Open, Done };
         std::vector<char> state(mObjectCount, Unseen);
-        std::vector<quint64> expanded(mObjectCount, 0);  // cost of an object with all it holds
+        // Of an object with all it holds: its cost, and the part of it its texts and bytes take.
+        std::vector<quint64> expanded(mObjectCount, 0);
+        std::vector<quint64> expandedText(mObjectCount, 0);
         quint64 held = 0;  // cost of the objects and references, each once
+        // No list of this size holds more than this once: beyond it, the sharing is refused.
+        const quint64 heldCeiling = nodeBytes * (mObjectCount + mSize) + utf16TextBytesPerUnit * mSize;
+        const quint64 expandedCeiling = maxSharing * heldCeiling + sharingAllowance;
+        const auto add = [&](quint64 object, quint64 cost, quint64 textCost) {
+            expanded[object] = std::min(expanded[object] + cost, expandedCeiling + 1);
+            expandedText[object] = std::min(expandedText[object] + textCost, maxParsedBytes + 1);
+        };
         struct Frame
         {
             quint64 object;
@@ -198,8 +207,8 @@ private:
             if (stack.size() >= size_t(maxDepth))
                 return QObject::tr("The property list is nested too deeply.");
             state[object] = Open;
-            expanded[object] = node.cost;
-            held += node.cost;
+            add(object, nodeBytes + node.textCost, node.textCost);
+            held += nodeBytes + node.textCost + node.refCount * nodeBytes;
             stack.push_back({object, node, 0});
             return {};
         };
@@ -209,12 +218,10 @@ private:
             Frame& frame = stack.back();
             if (frame.next == frame.node.refCount) {
                 state[frame.object] = Done;
-                const quint64 size = expanded[frame.object];
+                const quint64 object = frame.object;
                 stack.pop_back();
-                if (!stack.empty()) {
-                    quint64& parent = expanded[stack.back().object];
-                    parent = std::min(parent + size, maxParsedBytes + 1);
-                }
+                if (!stack.empty())
+                    add(stack.back().object, expanded[object], expandedText[object]);
                 continue;
             }
             const quint64 k = frame.next++;
@@ -226,14 +233,15 @@ private:
             if (state[child] == Open)
                 return QObject::tr("The property list contains itself.");
             if (state[child] == Done) {
-                expanded[frame.object] = std::min(expanded[frame.object] + expanded[child], maxParsedBytes + 1);
+                add(frame.object, expanded[child], expandedText[child]);
             } else if (QString error = open(child); !error.isEmpty()) {
                 return error;
             }
-            if (expanded[stack.back().object] > maxParsedBytes)
+            const quint64 last = stack.back().object;
+            if (expandedText[last] > maxParsedBytes || expanded[last] > expandedCeiling)
                 return tooManyObjects();
         }
-        const bool tooMuch = expanded[mTop] > maxParsedBytes || expanded[mTop] > maxSharing * held + sharingAllowance;
+        const bool tooMuch = expandedText[mTop] > maxParsedBytes || expanded[mTop] > maxSharing * held + sharingAllowance;
         return tooMuch ? tooManyObjects() : QString();
     }
 

@@ -8,22 +8,23 @@ namespace quorvel {
 // Structural checks made on untrusted property-list bytes before they are read.
 // libplist parses XML lists, recursing without bound and building a node per
 // element; binary lists are read in place (records/BinaryPropertyList.h), but a
-// text or bytes shared by many references may be read once per reference. So a
-// small file could exhaust the stack or the memory.
+// container or text shared by many references is read once per reference. So
+// a small file could exhaust the stack, the memory or the time.
 namespace PropertyListCheck {
 
 inline constexpr int maxDepth = 256;
 inline constexpr qsizetype maxSize = 256 * 1024 * 1024;
 
-// What reading the list may cost. An XML list: each element libplist builds is
-// reckoned at nodeBytes, and its text at xmlBytesPerByte. A binary list: what
-// reading holds of its texts and bytes, a shared one once per reference; its
-// objects and references take nothing beyond the file. Text is reckoned as
-// libplist held it, as UTF-8 and again as the UTF-16 of the string read from
-// it, and data twice: more than the reader of binary lists holds (a string's
-// UTF-16, the bytes once). The cap leaves room for documents of a few million
-// values; below it, sharing may multiply what the list holds (each text once)
-// by maxSharing, beyond a first allowance.
+// What reading the list may cost: each object and each reference is reckoned
+// at nodeBytes, plus what reading holds of its text or data, a shared object
+// once per reference. Text is reckoned as libplist holds it, as UTF-8 and again
+// as the UTF-16 of the string read from it, data twice (the reader of binary
+// lists holds less: a string's UTF-16, the bytes once). Sharing may multiply
+// what the list holds (each object and reference once) by maxSharing, beyond
+// a first allowance. The cap bounds what reading holds: everything libplist
+// builds of an XML list; the text and data of a binary list, whose objects and
+// references the reader keeps nothing of, so that a binary document of any
+// size up to maxSize is read.
 //
 // Numbers must be read as they were written: an integer beyond the 64-bit
 // signed range, or an XML real beyond the range of a double, is refused.

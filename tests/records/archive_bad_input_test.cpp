@@ -367,17 +367,15 @@ INSTANTIATE_TEST_SUITE_P(
                     });
                 },
                 "nested too deeply"},
-        // Containers shared by references of the list itself are read in place, never once
-        // per reference: these lists are refused for what they are, at once.
         BadCase{"SharedContainersExpandingExponentially", [] { return chainedBinaryList(64, 2); },
-                "not a readable archive"},
+                "too many objects"},
         BadCase{"BinaryListNestedTooDeeply", [] { return chainedBinaryList(100000, 1); }, "nested too deeply"},
-        // Two million references followed (under the cap) from 20 arrays of two references.
-        BadCase{"SmallListOfSharedArrays", [] { return chainedBinaryList(20, 2); }, "not a readable archive"},
-        // 3000 x 3000 shared integers (9 million references followed) in a file padded to 600 KB.
+        // Two million nodes (under the cap) from 20 arrays of two references.
+        BadCase{"SmallListOfSharedArrays", [] { return chainedBinaryList(20, 2); }, "too many objects"},
+        // 3000 x 3000 shared integers (9 million nodes) in a file padded to 600 KB.
         BadCase{"PaddedSharedArrays",
                 [] { return binaryList({arrayObject(1, 3000), arrayObject(2, 3000), integerObject}, 600000); },
-                "not a readable archive"},
+                "too many objects"},
         // A text of 64 KB referred to 16384 times: 1 GB once parsed, from a file of 128 KB.
         BadCase{"SharedLongText",
                 [] { return binaryList({arrayObject(1, 16384), asciiStringObject(65536)}); }, "too many objects"},
@@ -567,7 +565,7 @@ TEST(ArchiveBadInput, InputsTheFuzzerFoundAreHandled)
 }
 #endif
 
-// A text is reckoned as libplist held it, as UTF-8 and again as UTF-16, data
+// A text is reckoned as libplist holds it, as UTF-8 and again as UTF-16, data
 // twice: an object referred to 64 times may not cost more than the reader's
 // 384 MB once read (6 MB of text shared 64 times would cost 1.15 GB). Only the
 // check is run: the lists it lets through would take hundreds of megabytes to read.

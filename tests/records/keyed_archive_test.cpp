@@ -13,6 +13,9 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 using namespace quorvel;
 
@@ -452,4 +455,77 @@ TEST(KeyedArchive, XmlArchivesAreRead)
     EXPECT_EQ(inclusions.at(0).toDictionary().doubleValue("Th"), 98.5);
     inclusions.append(Dictionary());  // immutable classes in the file still decode mutable
     EXPECT_EQ(roots->arrayValue("InclusionsArray").size(), 2);
+}
+
+namespace {
+
+// Holds a value under "numbers" and reads it back as an array of numbers; "first" holds a
+// value read before, as a value.
+struct NumbersProbe : ArchivableObject
+{
+    Value written;
+    Value writtenFirst;
+    Value readFirst;
+    std::optional<std::vector<double>> numbers;
+
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        coder.encodeObject(writtenFirst, "first");
+        coder.encodeObject(written, "numbers");
+    }
+    void initWithCoder(KeyedUnarchiver& coder) override
+    {
+        readFirst = coder.decodeObject("first");
+        numbers = coder.decodeNumberArray("numbers");
+    }
+};
+
+}  // namespace
+
+TEST(KeyedArchive, ArraysOfNumbersAreReadStraightIntoVectors)
+{
+    registerArchivableClass<NumbersProbe>("CNumbersProbe");
+    const Array shared{0.25, 7};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct NumbersCase
+    {
+        const char* name;
+        Value written;
+        std::optional<std::vector<double>> expected;
+        Value writtenFirst = Value();
+    };
+    const NumbersCase cases[] = {
+        {"numbers of every kind", Array{1, 2.5, -0.0, true, Value::notANumber(), qint64(1) << 53},
+         std::vector<double>{1, 2.5, -0.0, 1, nan, 9007199254740992.0}},
+        {"no numbers", Array(), std::vector<double>{}},
+        {"absent", Value(), std::vector<double>{}},
+        {"a text among them", Array{1, "2"}, std::nullopt},
+        {"a record among them", Array{1, Dictionary{{"T", 2}}}, std::nullopt},
+        {"a colour among them", Array{1, Color::red()}, std::nullopt},
+        {"a record", Dictionary{{"T", 2}}, std::nullopt},
+        {"a text", "1 2 3", std::nullopt},
+        {"a number", 5.0, std::nullopt},
+        {"an array read before", shared, std::vector<double>{0.25, 7}, shared},
+    };
+    for (const NumbersCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto probe = std::make_shared<NumbersProbe>();
+        probe->written = c.written;
+        probe->writtenFirst = c.writtenFirst;
+        QString error;
+        const QByteArray bytes = KeyedArchiver::archivedData(probe, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const auto read = KeyedUnarchiver::unarchivedObject(bytes, &error).toObject<NumbersProbe>();
+        ASSERT_TRUE(read) << error.toStdString();
+        ASSERT_EQ(read->numbers.has_value(), c.expected.has_value());
+        if (!c.expected)
+            continue;
+        ASSERT_EQ(read->numbers->size(), c.expected->size());
+        for (size_t i = 0; i < c.expected->size(); ++i) {
+            const double got = (*read->numbers)[i];
+            const double want = (*c.expected)[i];
+            EXPECT_TRUE(std::isnan(want) ? std::isnan(got) : got == want && std::signbit(got) == std::signbit(want))
+                << i << ": " << got;
+        }
+    }
 }
