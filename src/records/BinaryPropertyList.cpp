@@ -188,24 +188,25 @@ BinaryPropertyListWriter::Node BinaryPropertyListWriter::uid(quint64 value)
     return interned(mUids, Kind::Uid, value);
 }
 
-BinaryPropertyListWriter::Node BinaryPropertyListWriter::string(const QString& text)
+BinaryPropertyListWriter::Node BinaryPropertyListWriter::internedText(QHash<QString, Node>& table, Kind kind,
+                                                                      const QString& text)
 {
-    if (const auto found = mStrings.constFind(text); found != mStrings.cend())
+    if (const auto found = table.constFind(text); found != table.cend())
         return *found;
     mTexts.push_back(text);
-    const Node node = add(Kind::String, quint32(mTexts.size() - 1));
-    mStrings.insert(text, node);
+    const Node node = add(kind, quint32(mTexts.size() - 1));
+    table.insert(text, node);
     return node;
+}
+
+BinaryPropertyListWriter::Node BinaryPropertyListWriter::string(const QString& text)
+{
+    return internedText(mStrings, Kind::String, text);
 }
 
 BinaryPropertyListWriter::Node BinaryPropertyListWriter::key(const QString& text)
 {
-    if (const auto found = mKeys.constFind(text); found != mKeys.cend())
-        return *found;
-    mTexts.push_back(text);
-    const Node node = add(Kind::Key, quint32(mTexts.size() - 1));
-    mKeys.insert(text, node);
-    return node;
+    return internedText(mKeys, Kind::Key, text);
 }
 
 BinaryPropertyListWriter::Node BinaryPropertyListWriter::data(const QByteArray& bytes)

@@ -60,6 +60,7 @@ private:
     Node add(Kind kind, quint32 index);
     Node key(const QString& text);
     Node interned(QHash<quint64, Node>& table, Kind kind, quint64 bits);
+    Node internedText(QHash<QString, Node>& table, Kind kind, const QString& text);
     std::vector<Node>& children(Node container) { return mContainers[mEntries[container].index]; }
     const std::vector<Node>& children(Node container) const { return mContainers[mEntries[container].index]; }
     void writeObject(QByteArray& out, Node node, const std::vector<quint32>& objectIndex, int refSize) const;
