@@ -328,6 +328,10 @@ TEST_F(StockTank, ACompositionFarFrom100PercentIsNotCalculatedUntilNormalised)
         EXPECT_EQ(text(outlet), "") << outlet;
     EXPECT_EQ(text("mMoleSum"), "150.0000");
     EXPECT_TRUE(editor->control<QLineEdit>("mMoleSum")->toolTip().contains("sum to 150 %"));
+    editor->window()->show();
+    settle();
+    QDir().mkpath("renders");
+    EXPECT_TRUE(editor->window()->grab().toImage().save("renders/fluid_model_editor_unnormalised.png"));
 
     editor->control<QPushButton>("mFlashButton")->click();
     ASSERT_EQ(alerts.alerts().size(), 1);
