@@ -366,18 +366,23 @@ std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSam
         if (!CriticalProgress::onBranchSide(reachedProgress, liquidBranch)
             || (!samples.empty() && std::fabs(*reachedProgress) <= std::fabs(samples.back().progress)))
             continue;
-        samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P});
+        const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress);
+        std::shared_ptr<CIsoplethPoint> point;
+        if (beforeTheEnd)
+            point = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+        samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P, std::move(point)});
     }
     return samples;
 }
 
-std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint(const CIsopleth& liquid,
-                                                                                           const CIsopleth& vapour)
+std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint(CIsopleth& liquid,
+                                                                                           CIsopleth& vapour)
 {
     const int n = calculation.getNumberOfComponents();
     const auto bubbleEnd = firstStretchEnd(liquid, n);
     const auto dewEnd = firstStretchEnd(vapour, n);
-    if (!bubbleEnd || !dewEnd || std::fabs((*bubbleEnd)[1]->T() - (*dewEnd)[1]->T()) > CPhaseDiagram::kCriticalPointGap)
+    if (!bubbleEnd || !dewEnd
+        || std::fabs((*bubbleEnd)[1]->T() - (*dewEnd)[1]->T()) > CPhaseDiagram::kCriticalPointGap)
         return std::nullopt;
     const std::optional<CriticalProgress> progress =
         CriticalProgress::between(isoplethFeed, (*bubbleEnd)[1]->otherz(), (*dewEnd)[1]->otherz());
@@ -392,7 +397,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
             if (!CriticalProgress::onBranchSide(at, liquidBranch))
                 return std::nullopt;
             (liquidBranch ? walked.bubble : walked.dew)
-                .push_back({*at, point->T() + kKelvinOffset, point->P() * kPascalPerBar});
+                .push_back({*at, point->T() + kKelvinOffset, point->P() * kPascalPerBar, nullptr});
         }
     const CriticalState first = walked.valueAtZero(0);
 
@@ -409,7 +414,35 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
         || !(std::fabs(critical.T - check.T) <= kCriticalPointToleranceT)
         || !(std::fabs(critical.P - check.P) <= kCriticalPointToleranceP))
         return std::nullopt;
+    drawBranchTo(liquid, samples.bubble, critical);
+    drawBranchTo(vapour, samples.dew, critical);
     return critical;
+}
+
+void EnvelopeTracer::drawBranchTo(CIsopleth& branch, const std::vector<CriticalSamples::Sample>& samples,
+                                  const CriticalState& critical)
+{
+    const std::size_t size = firstStretchSize(branch);
+    const CIsoplethPoint& end = *branch.points()[size - 1];
+    // T and P from the branch's end, in units of the critical point's tolerances.
+    const auto fromEnd = [&](double T, double P) {
+        return std::pair{(T - end.T() - kKelvinOffset) / kCriticalPointToleranceT,
+                         (P - end.P() * kPascalPerBar) / kCriticalPointToleranceP};
+    };
+    const auto [alongT, alongP] = fromEnd(critical.T, critical.P);
+    const double length = std::hypot(alongT, alongP);
+    std::vector<std::shared_ptr<CIsoplethPoint>> between;
+    bool offTheLine = false;
+    for (auto sample = samples.rbegin(); sample != samples.rend(); ++sample) {
+        if (!sample->point)
+            continue;
+        between.push_back(sample->point);
+        const auto [offT, offP] = fromEnd(sample->T, sample->P);
+        offTheLine = offTheLine || !(std::fabs(offT * alongP - offP * alongT) <= length);
+    }
+    if (offTheLine)
+        branch.points().insert(branch.points().begin() + static_cast<std::ptrdiff_t>(size), between.begin(),
+                               between.end());
 }
 
 std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtremes(CIsopleth* liquid,

@@ -65,6 +65,8 @@ private:
     struct CriticalSamples {
         struct Sample {
             double progress, T, P;  // K, Pa
+            // The branch point of a sample closer to the critical point than the branch's end.
+            std::shared_ptr<CIsoplethPoint> point;
         };
         std::vector<Sample> bubble, dew;
         // T and P interpolated at progress 0, leaving out the given number of the farthest
@@ -79,7 +81,13 @@ private:
     void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
     // The critical point where the branches' first stretches meet, read on saturation points
     // solved on both sides of it; nothing when the branches do not close in on one point.
-    std::optional<CriticalState> refineCriticalPoint(const CIsopleth& liquid, const CIsopleth& vapour);
+    // Where a branch's end is too far from it for a straight line, the points solved between
+    // are added to the branch.
+    std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
+    // Appends to the branch's first stretch the samples between its end and the critical point,
+    // from the end on, when one lies off the straight line from the end to it.
+    static void drawBranchTo(CIsopleth& branch, const std::vector<CriticalSamples::Sample>& samples,
+                             const CriticalState& critical);
     // Saturation points of one branch on either side of its last point, the branch followed
     // from its last two points (walked, before last and last) to the critical point estimated;
     // the points the solves miss or that land elsewhere are left out.

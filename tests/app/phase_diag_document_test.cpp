@@ -925,39 +925,44 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     document->updateChangeCount(Document::ChangeCleared);
 }
 
-// Fluids mostly of one light component with a little decane: both branches run up to the
+// A fluid mostly of one light component with a little decane: both branches run up to the
 // critical point and end on it, where the marker is drawn. Rendered to be looked at.
-TEST_F(PhaseDiagDocument, FluidsOfOneLightComponentCloseOnTheirCriticalPoint)
+void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* name,
+                                    const std::vector<ComponentData>& components, const char* png)
+{
+    FluidRecord fluid = fluidRecord(code_number(FluidType::componentList), components);
+    fluid.setValue("name", name);
+    document.calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document.phaseDiagrams().size(), 1u);
+    const PhaseDiagramPtr diagram = document.phaseDiagrams().front();
+    const CIsoplethPoint& closing = *diagram->liquidIsopleth()->points().back();
+    EXPECT_EQ(closing.otherz(), diagram->liquidIsopleth()->xref());
+    const CIsoplethPoint& vapourEnd = *diagram->vapourIsopleth()->points().back();
+    EXPECT_EQ(vapourEnd.T(), closing.T());
+    EXPECT_EQ(vapourEnd.P(), closing.P());
+    ASSERT_TRUE(criticalPoint(*diagram));
+    EXPECT_EQ(criticalPoint(*diagram)->getX(), float(closing.T()));
+    EXPECT_EQ(criticalPoint(*diagram)->getY(), float(closing.P()));
+    QWidget* window = document.windowControllers().front()->window();
+    window->resize(720, 540);
+    settle();
+    EXPECT_TRUE(window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(png)));
+    document.updateChangeCount(Document::ChangeCleared);
+}
+
+TEST_F(PhaseDiagDocument, CarbonDioxideWithOnePercentDecaneClosesOnItsCriticalPoint)
 {
     PhaseDiagramCalculator::setFactory(nullptr);
-    const struct Case {
-        const char* name;
-        std::vector<ComponentData> components;
-        const char* png;
-    } cases[] = {
-        {"CO2 1% nC10", {withMole(kCO2, 99), withMole(kC10, 1)}, "phase_diagram_co2_decane.png"},
-        {"C1 C3 nC10", {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}, "phase_diagram_methane_propane_decane.png"},
-    };
-    for (const Case& c : cases) {
-        CPhaseDiagDocument* document = shownDocument();
-        FluidRecord fluid = fluidRecord(code_number(FluidType::componentList), c.components);
-        fluid.setValue("name", c.name);
-        document->calculateImmiscibilityLoop(fluid);
-        ASSERT_EQ(document->phaseDiagrams().size(), 1u) << c.name;
-        const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
-        const CIsoplethPoint& closing = *diagram->liquidIsopleth()->points().back();
-        EXPECT_EQ(closing.otherz(), diagram->liquidIsopleth()->xref()) << c.name;
-        const CIsoplethPoint& vapourEnd = *diagram->vapourIsopleth()->points().back();
-        EXPECT_EQ(vapourEnd.T(), closing.T()) << c.name;
-        EXPECT_EQ(vapourEnd.P(), closing.P()) << c.name;
-        ASSERT_TRUE(criticalPoint(*diagram)) << c.name;
-        EXPECT_EQ(criticalPoint(*diagram)->getX(), float(closing.T())) << c.name;
-        EXPECT_EQ(criticalPoint(*diagram)->getY(), float(closing.P())) << c.name;
-        EXPECT_TRUE(drawn(*document, QSize(720, 540)).save(QDir(QCoreApplication::applicationDirPath()).filePath(c.png)));
-        document->updateChangeCount(Document::ChangeCleared);
-        document->close();
-        settle();
-    }
+    expectClosedOnTheCriticalPoint(*shownDocument(), "CO2 1% nC10", {withMole(kCO2, 99), withMole(kC10, 1)},
+                                   "phase_diagram_co2_decane.png");
+}
+
+TEST_F(PhaseDiagDocument, MethaneWithPropaneAndDecaneClosesOnItsCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "C1 C3 nC10",
+                                   {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)},
+                                   "phase_diagram_methane_propane_decane.png");
 }
 
 // ---- The window ----

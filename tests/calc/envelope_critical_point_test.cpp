@@ -2,7 +2,8 @@
 // (Heidemann and Khalil, solved as Michelsen proposed) on an independent Peng-Robinson
 // mixture. Where the fluid has a critical point, both branches end on it, within 0.01 K and
 // 0.01 bar, whatever the mix: mostly one light component with a little decane, the fixtures'
-// oils and condensates, alpha-beta fluids. Where it has none, the branches stay open.
+// oils and condensates, alpha-beta fluids; and the straight line each branch is drawn on to
+// it stays on the textbook branch. Where it has none, the branches stay open.
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -24,6 +26,9 @@ using namespace test;
 constexpr double kKelvin = 273.15;
 constexpr double kToleranceT = 0.01;  // K
 constexpr double kToleranceP = 0.01;  // bar
+// How far the straight line a branch is drawn on to its critical point may pass from it.
+constexpr double kLineToleranceT = 0.05;  // K
+constexpr double kLineToleranceP = 0.05;  // bar
 // The critical points an envelope can reach: above the liquid branch's lowest end and below
 // the tracer's pressure ceiling.
 constexpr double kLowestCriticalT = -101;  // degrees Celsius
@@ -130,7 +135,8 @@ std::vector<Case> cases()
 std::vector<textbook::CriticalPoint> reachableCriticalPoints(const Feed& feed)
 {
     std::vector<textbook::CriticalPoint> reachable;
-    for (const textbook::CriticalPoint& point : textbook::criticalPoints(textbook::PengRobinsonMixture(feed.species), feed.z))
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture, feed.z))
         if (point.T - kKelvin > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
             && textbook::isStable(feed.species, point.T, point.P, feed.z))
             reachable.push_back(point);
@@ -190,7 +196,55 @@ TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
     }
 }
 
+// The straight line a branch is drawn on from its point before the critical point to the
+// critical point lies within 0.05 K and 0.05 bar of the textbook branch at its middle: a
+// branch whose traced end is far from the critical point is drawn on the points solved between.
+class LineToTheCriticalPoint : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineToTheCriticalPoint, FollowsTheTextbookBranch)
+{
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    const textbook::PengRobinsonMixture reference(traced.feed.species);
+    for (const bool bubble : {true, false}) {
+        const CIsopleth& branch = bubble ? *traced.diagram->liquidIsopleth() : *traced.diagram->vapourIsopleth();
+        const std::vector<std::size_t> closing = closingPoints(branch);
+        ASSERT_EQ(closing.size(), 1u);
+        ASSERT_GE(closing.front(), 1u);
+        const CIsoplethPoint& before = *branch.points()[closing.front() - 1];
+        const CIsoplethPoint& critical = *branch.points()[closing.front()];
+        // Half way to the critical point, ln K of each component is about half that of the
+        // point before: the start of the textbook solve, in the feed's components present.
+        std::vector<double> incipient;
+        for (std::size_t i = 0; i < branch.xref().size(); ++i)
+            if (const double z = branch.xref()[i]; z > 0)
+                incipient.push_back(z * std::sqrt(before.otherz()[i] / z));
+        const double T = (before.T() + critical.T()) / 2 + kKelvin;
+        const double lineP = (before.P() + critical.P()) / 2;
+        const auto P = reference.saturationPressureByNewton(T, traced.feed.z, bubble, lineP * 1e5, incipient);
+        ASSERT_TRUE(P) << (bubble ? "bubble" : "dew") << " branch at " << T - kKelvin << " degrees Celsius";
+        // The distance from the line, in units of the tolerances.
+        const double alongT = (critical.T() - before.T()) / kLineToleranceT;
+        const double alongP = (critical.P() - before.P()) / kLineToleranceP;
+        const double offP = (*P / 1e5 - lineP) / kLineToleranceP;
+        EXPECT_LE(std::fabs(offP * alongT) / std::hypot(alongT, alongP), 1)
+            << (bubble ? "bubble" : "dew") << " branch, " << before.T() << " to " << critical.T()
+            << " degrees Celsius: textbook " << *P / 1e5 << " bar, line " << lineP << " bar";
+    }
+}
+
+std::vector<Case> casesWithACriticalPoint()
+{
+    std::vector<Case> with;
+    for (const Case& c : cases())
+        if (c.hasCriticalPoint)
+            with.push_back(c);
+    return with;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fluids, EnvelopeCriticalPoint, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fluids, LineToTheCriticalPoint, ::testing::ValuesIn(casesWithACriticalPoint()),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace
