@@ -203,16 +203,6 @@ double stockTankApi(const Dictionary& fluid, int method = 3)
     return calculation.getAPI()[method];
 }
 
-// The heavy components of a fluid record, with every property they have.
-Array heavyComponentsOf(const Dictionary& fluid)
-{
-    Array heavy;
-    for (const Value& element : fluid.arrayValue("components"))
-        if (isHeavy(element.toDictionary()))
-            heavy.append(element);
-    return heavy;
-}
-
 // The amounts of a split against the shapes of crude oils' distributions. Beyond C10 the
 // mole fractions of crude oils' cuts fall with carbon number (below, toluene in the C8 cut and
 // the xylenes in C9 may lift them). The plus fraction C(n+1)+ holds at most what a tail going
@@ -303,7 +293,7 @@ TEST(MeasuredOilSplits, OrdinaryOilsSplitPlausiblyOrNotAtAll)
                         if (alphaBeta) {  // its fraction scaled to the fitted C7+
                             EXPECT_EQ(heavyNames(components), heavyNames(source.arrayValue("components"))) << where;
                         } else {
-                            EXPECT_TRUE(heavyComponentsOf(split).isEqualTo(heavyComponentsOf(source))) << where;
+                            EXPECT_TRUE(testfluids::heavyComponentsOf(split).isEqualTo(testfluids::heavyComponentsOf(source))) << where;
                         }
                         continue;
                     }
@@ -365,7 +355,7 @@ TEST(MeasuredOilSplits, ASplitThatCannotRunLeavesTheFluidAsItWas)
             EXPECT_EQ(log.lines(), QStringList{QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n")
                                                    .arg(c.word, source.stringValue("name"), *result.refusal)})
                 << where;
-            EXPECT_TRUE(heavyComponentsOf(result.fluid).isEqualTo(heavyComponentsOf(source))) << where;
+            EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(source))) << where;
             for (const int api : {0, 3}) {
                 const double expected = stockTankApi(source, api);
                 ASSERT_TRUE(std::isfinite(expected)) << where;
@@ -415,7 +405,7 @@ TEST(MeasuredOilSplits, TailsThatNoOilHasAreRefused)
             const SplitResult result = tail.split(tail.source, tail.last, false, matching);
             ASSERT_TRUE(result.refusal) << tail.plusFraction;
             EXPECT_TRUE(result.refusal->contains(tail.plusFraction)) << result.refusal->toStdString();
-            EXPECT_TRUE(heavyComponentsOf(result.fluid).isEqualTo(heavyComponentsOf(tail.source))) << tail.plusFraction;
+            EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(tail.source))) << tail.plusFraction;
             EXPECT_TRUE(log.lines().join("").contains(*result.refusal)) << tail.plusFraction;
         }
     }

@@ -214,22 +214,12 @@ const Driver kDrivers[] = {{"Ahmed", getAhmedSplittedFluid},
                            {"Pedersen", getPedersenSplittedFluid},
                            {"Lohrenz", getLohrenzSplittedFluid}};
 
-// The heavy components of a fluid record (outside the light names).
-Array heavyComponentsOf(const Dictionary& fluid)
-{
-    Array heavy;
-    for (const Value& element : fluid.arrayValue("components"))
-        if (isSplitCut(element.toDictionary()))
-            heavy.append(element);
-    return heavy;
-}
-
 // A refused split keeps the source's heavy components with every property they had (their
 // critical data included), and the light ones besides.
 void expectHeavyPartAsItWas(const SplitResult& result, const Dictionary& source, const char* what)
 {
     EXPECT_TRUE(result.refusal) << what;
-    EXPECT_TRUE(heavyComponentsOf(result.fluid).isEqualTo(heavyComponentsOf(source)))
+    EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(source)))
         << what << " " << namesOf(result.fluid).join(" ").toStdString();
     EXPECT_NEAR(testfluids::totalMolePercent(result.fluid.arrayValue("components")),
                 testfluids::totalMolePercent(source.arrayValue("components")), 1e-12)
