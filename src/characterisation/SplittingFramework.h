@@ -132,11 +132,10 @@ struct PlusFractionOutcome
 };
 
 // The plus fraction C(n)+ of fraction zPlus whose molar weight and gravity close the heavy
-// part's mass and volume on the target;
-// when that split would not be plausible (implausibleSplit), one log line and the heavy part
-// matched instead, the plus fraction made with matchingCode; when the matched split is not
-// plausible either, or the amounts alone are not, none: refuseSplit has said why, and the
-// heavy part stays unsplit.
+// part's mass and volume on the target; when that split would not be plausible
+// (implausibleSplit), one log line and the heavy part matched instead, the plus fraction made
+// with matchingCode; when the matched split is not plausible either, or the amounts alone are
+// not, none: refuseSplit has said why, and the heavy part stays unsplit.
 PlusFractionOutcome closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
                                           const HeavyPartTarget& target, const QString& fluidName,
                                           double heaviestLightEnd, CorrelationCode matchingCode);

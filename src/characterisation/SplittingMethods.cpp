@@ -128,16 +128,11 @@ struct OtherMethod
     SplitResult (*split)(const Dictionary&, int, bool, bool);
 };
 
-SplitResult splitByMontel(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
-{
-    return getMontelSplittedFluid(source, lastCarbonNumber, writeLog, matching);
-}
-
 const OtherMethod kMethodsBesidesKatz[] = {{"Ahmed", getAhmedSplittedFluid},
                                           {"Al-Meshari", getAlMeshariSplittedFluid},
                                           {"Pedersen", getPedersenSplittedFluid},
                                           {"Lohrenz", getLohrenzSplittedFluid},
-                                          {"alpha-beta (Montel)", splitByMontel}};
+                                          {"alpha-beta (Montel)", getMontelSplittedFluid}};
 
 QString listOfNames(const QStringList& names)
 {
