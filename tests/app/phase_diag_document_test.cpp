@@ -6,6 +6,7 @@
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/PhaseDiagramRecords.h"
+#include "calc/support/TestFluids.h"
 
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
@@ -930,6 +931,46 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_real_engine.png");
     EXPECT_TRUE(drawn(*document).save(png));
     document->updateChangeCount(Document::ChangeCleared);
+}
+
+// A fluid mostly of one light component with a little decane: both branches run up to the
+// critical point and end on it, where the marker is drawn. Rendered to be looked at.
+void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* name,
+                                    const std::vector<ComponentData>& components, const char* png)
+{
+    FluidRecord fluid = fluidRecord(code_number(FluidType::componentList), components);
+    fluid.setValue("name", name);
+    document.calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document.phaseDiagrams().size(), 1u);
+    const PhaseDiagramPtr diagram = document.phaseDiagrams().front();
+    const CIsoplethPoint& closing = *diagram->liquidIsopleth()->points().back();
+    EXPECT_EQ(closing.otherz(), diagram->liquidIsopleth()->xref());
+    const CIsoplethPoint& vapourEnd = *diagram->vapourIsopleth()->points().back();
+    EXPECT_EQ(vapourEnd.T(), closing.T());
+    EXPECT_EQ(vapourEnd.P(), closing.P());
+    ASSERT_TRUE(criticalPoint(*diagram));
+    EXPECT_EQ(criticalPoint(*diagram)->getX(), float(closing.T()));
+    EXPECT_EQ(criticalPoint(*diagram)->getY(), float(closing.P()));
+    QWidget* window = document.windowControllers().front()->window();
+    window->resize(720, 540);
+    settle();
+    EXPECT_TRUE(window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(png)));
+    document.updateChangeCount(Document::ChangeCleared);
+}
+
+TEST_F(PhaseDiagDocument, CarbonDioxideWithOnePercentDecaneClosesOnItsCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "CO2 1% nC10", {withMole(kCO2, 99), withMole(kC10, 1)},
+                                   "phase_diagram_co2_decane.png");
+}
+
+TEST_F(PhaseDiagDocument, MethaneWithPropaneAndDecaneClosesOnItsCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "C1 C3 nC10",
+                                   {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)},
+                                   "phase_diagram_methane_propane_decane.png");
 }
 
 // ---- The window ----
