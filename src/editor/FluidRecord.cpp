@@ -7,7 +7,7 @@ namespace quorvel {
 
 QString fluidkey::apiMethod(ApiMethod method)
 {
-    return QStringLiteral("API%1").arg(static_cast<int>(method));
+    return apiOfMethod(static_cast<int>(method));
 }
 
 FluidRecord makeNewFluid(bool firstFluid)
@@ -19,7 +19,7 @@ FluidRecord makeNewFluid(bool firstFluid)
     fluid.setValue(fluidkey::name, QStringLiteral("New"));
     fluid.setValue(fluidkey::comment, QString());
     fluid.setValue(fluidkey::fluidType, code_number(FluidType::componentList));
-    fluid.setValue(fluidkey::eos, QStringLiteral("PR"));
+    fluid.setValue(fluidkey::eos, eosvalue::pengRobinson);
     fluid.setValue(fluidkey::components, Array{c1});
     return fluid;
 }

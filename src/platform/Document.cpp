@@ -10,6 +10,7 @@
 #include "records/FileAccess.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/PropertyListCheck.h"
+#include "records/RecordKinds.h"
 #include "records/RunTimeKeys.h"
 
 #include <QAction>
@@ -21,17 +22,23 @@ namespace quorvel {
 
 bool isArrayOfDictionaries(const Value& value)
 {
-    if (!value.isArray())
-        return false;
-    for (const Value& element : value.toArray())
-        if (!element.isDictionary())
-            return false;
-    return true;
+    return !notARecordIn(value);
 }
 
-QString damagedRootEntryMessage(const QString& key)
+std::optional<Value> notARecordIn(const Value& list)
 {
-    return QObject::tr("The archive's \"%1\" entry is damaged.").arg(key);
+    if (!list.isArray())
+        return list;
+    for (const Value& element : list.toArray())
+        if (!element.isDictionary())
+            return element;
+    return std::nullopt;
+}
+
+QString damagedRootEntryMessage(const QString& key, const Value& found, const QString& expected)
+{
+    return QObject::tr("The archive's \"%1\" entry is damaged: it holds %2, where %3 is expected.")
+        .arg(key, describedValue(found), expected);
 }
 
 bool refuseLoad(const QString& message, QString* error)

@@ -499,6 +499,43 @@ TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumen
     EXPECT_GE(run.refused, 80) << "of " << run.removals;
 }
 
+// Every value of every class of a saved diagram swapped for one of another kind: refused naming
+// the class, the key and what it holds ("thermoModel"'s "alpha" a text, an isochore's "Th" a
+// boolean, a point's numbers texts), or read as it was.
+TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefusedOrReadEqual)
+{
+    CPhaseDiagDocument* document = documentWithEverything();
+    const QString file = path("kinds.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file);
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 200) << "of " << run.swaps;
+}
+
+// A colour that is not in the RGB or white encoding is refused naming its key.
+TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
+{
+    CPhaseDiagDocument* document = documentWithEverything();
+    const QString file = path("colour.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import plistlib,sys\n"
+                             "a=plistlib.load(open(sys.argv[1],'rb'))\n"
+                             "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
+                             "c['NSRGB']=b'1 x'\n"
+                             "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
+                             file});
+    ASSERT_TRUE(python.waitForFinished());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QString error;
+    const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
+    EXPECT_FALSE(reread->readFromFile(file, &error));
+    EXPECT_TRUE(error.contains("the colour under \"color\" is not in the RGB or white encoding")) << error.toStdString();
+}
+
 TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertChangesNothing)
 {
     CPhaseDiagDocument* document = documentWithEverything();
