@@ -209,8 +209,10 @@ bool Document::saveDocumentAs()
     QString extension;
     if (auto* controller = DocumentController::sharedDocumentController())
         extension = controller->extensionForType(mFileType);
-    const QString proposed = extension.isEmpty() ? displayName() : displayName() + QLatin1Char('.') + extension;
-    QString path = FileChooser::current().chooseFileToSave(tr("Save"), proposed,
+    // The document's own name in its own folder; an untitled one in the chooser's.
+    const QString name = extension.isEmpty() ? displayName() : pathWithExtension(displayName(), extension);
+    const QString folder = mFilePath.isEmpty() ? QString() : QFileInfo(mFilePath).absolutePath();
+    QString path = FileChooser::current().chooseFileToSave(tr("Save"), proposedPathIn(folder, name),
                                                            extension.isEmpty() ? QStringList() : QStringList{extension});
     if (path.isEmpty())
         return false;
