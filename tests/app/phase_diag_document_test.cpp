@@ -155,6 +155,13 @@ struct PhaseDiagDocument : ::testing::Test, AppFixture
         document->addTrappingLineTo(onePhase, 170);
         return document;
     }
+    // documentWithEverything() saved under the name; the file's path, empty when not saved.
+    QString savedDiagramWithEverything(const QString& name)
+    {
+        CPhaseDiagDocument* document = documentWithEverything();
+        chooser.queuePath(path(name));
+        return document->saveDocumentAs() ? path(name) : QString();
+    }
     // Draws the window once, so that the view's coordinates are those of a draw.
     static QImage drawn(CPhaseDiagDocument& document, QSize size = QSize(640, 480))
     {
@@ -484,10 +491,8 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
 // one), what its alpha-beta fluid holds besides its model and gases.
 TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumentedOptional)
 {
-    CPhaseDiagDocument* document = documentWithEverything();
-    const QString file = path("keys.ptd");
-    chooser.queuePath(file);
-    ASSERT_TRUE(document->saveDocumentAs());
+    const QString file = savedDiagramWithEverything("keys.ptd");
+    ASSERT_FALSE(file.isEmpty());
     const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file,
                                           {{"CPhaseDiagram", "liquidIsopleth"},
                                            {"CPhaseDiagram", "vapourIsopleth"},
@@ -504,10 +509,8 @@ TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumen
 // boolean, a point's numbers texts), or read as it was.
 TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefusedOrReadEqual)
 {
-    CPhaseDiagDocument* document = documentWithEverything();
-    const QString file = path("kinds.ptd");
-    chooser.queuePath(file);
-    ASSERT_TRUE(document->saveDocumentAs());
+    const QString file = savedDiagramWithEverything("kinds.ptd");
+    ASSERT_FALSE(file.isEmpty());
     const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file);
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 200) << "of " << run.swaps;
@@ -516,10 +519,8 @@ TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefuse
 // A colour that is not in the RGB or white encoding is refused naming its key.
 TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
 {
-    CPhaseDiagDocument* document = documentWithEverything();
-    const QString file = path("colour.ptd");
-    chooser.queuePath(file);
-    ASSERT_TRUE(document->saveDocumentAs());
+    const QString file = savedDiagramWithEverything("colour.ptd");
+    ASSERT_FALSE(file.isEmpty());
     QProcess python;
     python.start("python3", {"-c",
                              "import plistlib,sys\n"

@@ -29,10 +29,10 @@ struct KeyRemoval
     bool inRecord;  // a key of a record (a dictionary), not of an archived class
 };
 
-inline QList<KeyRemoval> filesWithOneKeyRemoved(const QString& document, const QString& folder)
-{
-    static const char* const script = R"(
-import copy, os, plistlib, sys
+// The start of the python scripts that write the variants: the saved document (argv[1]) read,
+// the folder for the variants (argv[2]), the platform's own classes, the class of an object.
+inline const char* const kVariantsPreamble = R"(
+import copy, math, os, plistlib, sys
 source, folder = sys.argv[1], sys.argv[2]
 extension = os.path.splitext(source)[1]
 with open(source, 'rb') as f:
@@ -41,6 +41,11 @@ objects = archive['$objects']
 platform = {'NSString', 'NSMutableString', 'NSData', 'NSMutableData', 'NSColor', 'NSDecimalNumber'}
 def class_of(o):
     return objects[o['$class'].data]['$classname'] if isinstance(o, dict) and '$class' in o else None
+)";
+
+inline QList<KeyRemoval> filesWithOneKeyRemoved(const QString& document, const QString& folder)
+{
+    static const char* const script = R"(
 removals, seen, done = [], set(), set()
 def removal(owner, key, in_record, edit):
     if (owner, key) not in done:
@@ -88,7 +93,7 @@ for n, (owner, key, in_record, edit) in enumerate(removals):
     print('%s\t%s\t%s\t%d' % (path, owner, key, in_record))
 )";
     QProcess python;
-    python.start("python3", {"-c", script, document, folder});
+    python.start("python3", {"-c", QString::fromUtf8(kVariantsPreamble) + script, document, folder});
     python.waitForFinished(300000);
     QList<KeyRemoval> removals;
     for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
@@ -225,15 +230,6 @@ struct KeySwap
 inline QList<KeySwap> filesWithOneValueSwapped(const QString& document, const QString& folder)
 {
     static const char* const script = R"(
-import copy, math, os, plistlib, sys
-source, folder = sys.argv[1], sys.argv[2]
-extension = os.path.splitext(source)[1]
-with open(source, 'rb') as f:
-    archive = plistlib.load(f)
-objects = archive['$objects']
-platform = {'NSString', 'NSMutableString', 'NSData', 'NSMutableData', 'NSColor', 'NSDecimalNumber'}
-def class_of(o):
-    return objects[o['$class'].data]['$classname'] if isinstance(o, dict) and '$class' in o else None
 def class_entry(names):
     for i, o in enumerate(objects):
         if isinstance(o, dict) and o.get('$classname') in names:
@@ -334,7 +330,7 @@ for n, (owner, key, in_record, found, slot, (uid, field, index), value) in enume
     print('%s\t%s\t%s\t%d\t%s\t%s' % (path, owner, key, in_record, found, slot))
 )";
     QProcess python;
-    python.start("python3", {"-c", script, document, folder});
+    python.start("python3", {"-c", QString::fromUtf8(kVariantsPreamble) + script, document, folder});
     python.waitForFinished(600000);
     QList<KeySwap> swaps;
     for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
