@@ -111,6 +111,11 @@ enum class EquationOfState : int { pengRobinson = 0, srk = 1 };
 {
     return eos.isString() && eos.toString() == eosvalue::srk ? EquationOfState::srk : EquationOfState::pengRobinson;
 }
+// What a record stores under "EOS" for the equation of state: "PR" or "SRK".
+[[nodiscard]] inline QString eosRecordText(EquationOfState eos)
+{
+    return eos == EquationOfState::srk ? QStringLiteral("SRK") : QStringLiteral("PR");
+}
 
 namespace componentkey {
 inline const QString name = QStringLiteral("name");

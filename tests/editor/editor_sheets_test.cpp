@@ -170,9 +170,9 @@ struct FlashCase
 
 TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
 {
-    const QList<FlashCase> cases{{"mFlashLiquidButton", {"A", "B", "Flash", "C"}, 2},
-                                 {"mFlashVapourButton", {"A", "B", "Flash", "C"}, 2},
-                                 {"mFlashLiquidVapourButton", {"A", "B", "Flash", "Flash", "C"}, 3}};
+    const QList<FlashCase> cases{{"mFlashLiquidButton", {"A", "B", "Flash liquid", "C"}, 2},
+                                 {"mFlashVapourButton", {"A", "B", "Flash vapour", "C"}, 2},
+                                 {"mFlashLiquidVapourButton", {"A", "B", "Flash liquid", "Flash vapour", "C"}, 3}};
     for (const FlashCase& c : cases) {
         SCOPED_TRACE(c.button);
         FluidRecord b = fluid("B", {"C1", "C10"});
@@ -195,7 +195,7 @@ TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
         for (int row = 2; row <= c.selected; ++row) {
             const FluidRecord phase = fluids().at(row).toDictionary();
             EXPECT_EQ(phase.intValue(fluidkey::fluidType), code_number(FluidType::componentList));
-            EXPECT_FALSE(phase.contains(fluidkey::eos));
+            EXPECT_EQ(phase.stringValue(fluidkey::eos), "PR") << "the source's equation of state";
             double sum = 0;
             for (const auto& [name, mole] : molesOf(phase))
                 sum += mole;
@@ -255,7 +255,7 @@ TEST_F(EditorSheetActions, FlashedAlphaBetaModelFluidGivesComponentListsOfTheMod
     sheet->onChangeFlashP();
     in<QPushButton>(sheet->panel(), "mFlashLiquidVapourButton")->click();
     settle();
-    ASSERT_EQ(fluidNames(), (QStringList{"A", "M adjusted", "Flash", "Flash", "C"}));
+    ASSERT_EQ(fluidNames(), (QStringList{"A", "M adjusted", "Flash liquid", "Flash vapour", "C"}));
     EXPECT_EQ(editor->selectedFluidRow(), 3);
     EXPECT_TRUE(fluids().at(1).toDictionary().isEqualTo(before)) << "the source stays as it was";
 
