@@ -114,7 +114,7 @@ enum class EquationOfState : int { pengRobinson = 0, srk = 1 };
 // What a record stores under "EOS" for the equation of state: "PR" or "SRK".
 [[nodiscard]] inline QString eosRecordText(EquationOfState eos)
 {
-    return eos == EquationOfState::srk ? QStringLiteral("SRK") : QStringLiteral("PR");
+    return eos == EquationOfState::srk ? eosvalue::srk : eosvalue::pengRobinson;
 }
 
 namespace componentkey {
