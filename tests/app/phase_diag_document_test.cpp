@@ -158,6 +158,13 @@ struct PhaseDiagDocument : ::testing::Test, AppFixture
         document->addTrappingLineTo(onePhase, 170);
         return document;
     }
+    // documentWithEverything() saved under the name; the file's path, empty when not saved.
+    QString savedDiagramWithEverything(const QString& name)
+    {
+        CPhaseDiagDocument* document = documentWithEverything();
+        chooser.queuePath(path(name));
+        return document->saveDocumentAs() ? path(name) : QString();
+    }
     // Draws the window once, so that the view's coordinates are those of a draw.
     static QImage drawn(CPhaseDiagDocument& document, QSize size = QSize(640, 480))
     {
@@ -493,10 +500,8 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
 // one), what its alpha-beta fluid holds besides its model and gases.
 TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumentedOptional)
 {
-    CPhaseDiagDocument* document = documentWithEverything();
-    const QString file = path("keys.ptd");
-    chooser.queuePath(file);
-    ASSERT_TRUE(document->saveDocumentAs());
+    const QString file = savedDiagramWithEverything("keys.ptd");
+    ASSERT_FALSE(file.isEmpty());
     const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file,
                                           {{"CPhaseDiagram", "liquidIsopleth"},
                                            {"CPhaseDiagram", "vapourIsopleth"},
@@ -506,6 +511,39 @@ TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumen
                                            {"CPhaseDiagram.thermoModel", "comment"}});
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 80) << "of " << run.removals;
+}
+
+// Every value of every class of a saved diagram swapped for one of another kind: refused naming
+// the class, the key and what it holds ("thermoModel"'s "alpha" a text, an isochore's "Th" a
+// boolean, a point's numbers texts), or read as it was.
+TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefusedOrReadEqual)
+{
+    const QString file = savedDiagramWithEverything("kinds.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file);
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 200) << "of " << run.swaps;
+}
+
+// A colour that is not in the RGB or white encoding is refused naming its key.
+TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
+{
+    const QString file = savedDiagramWithEverything("colour.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import plistlib,sys\n"
+                             "a=plistlib.load(open(sys.argv[1],'rb'))\n"
+                             "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
+                             "c['NSRGB']=b'1 x'\n"
+                             "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
+                             file});
+    ASSERT_TRUE(python.waitForFinished());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QString error;
+    const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
+    EXPECT_FALSE(reread->readFromFile(file, &error));
+    EXPECT_TRUE(error.contains("the colour under \"color\" is not in the RGB or white encoding")) << error.toStdString();
 }
 
 TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertChangesNothing)
