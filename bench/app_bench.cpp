@@ -200,9 +200,10 @@ QByteArray inclusionArchive(int count)
 void BM_SaveInclusionDocument(benchmark::State& state)
 {
     CInclusionDataDocument document;
+    Array list = document.getInclusions();  // the document's own list
+    for (const Value& record : inclusions(int(state.range(0))))
+        list.append(record);
     QString error;
-    if (!document.loadDataRepresentation(inclusionArchive(int(state.range(0))), QString(), &error))
-        qFatal("%s", qPrintable(error));
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray data = document.dataRepresentationOfType(QString(), &error);

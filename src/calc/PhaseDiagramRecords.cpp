@@ -4,6 +4,8 @@
 #include "calc/CIsopleth.h"
 #include "calc/CPhaseDiagram.h"
 
+#include <QObject>
+
 namespace quorvel {
 
 void registerPhaseDiagramClasses()
@@ -33,16 +35,12 @@ void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, con
 
 std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key)
 {
-    if (std::optional<std::vector<double>> numbers = coder.decodeNumberArray(key))
-        return std::move(*numbers);
-    coder.failWithError(QStringLiteral("The key \"%1\" of a phase-diagram record does not hold numbers.").arg(key));
-    return {};
+    return coder.decodeNumberArray(key);
 }
 
-void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const QString& recordClass)
+void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass)
 {
-    coder.failWithError(
-        QStringLiteral("The key \"%1\" of a phase-diagram record does not hold %2 records.").arg(key, recordClass));
+    coder.failWithWrongKind(key, found, QObject::tr("a list of %1 records").arg(recordClass));
 }
 
 void encodeName(KeyedArchiver& coder, const QString& name, const QString& key)
@@ -54,7 +52,7 @@ QString decodeName(KeyedUnarchiver& coder, const QString& key)
 {
     const Value value = coder.decodeObject(key);
     if (!value.isNull() && !value.isString())
-        coder.failWithError(QStringLiteral("The key \"%1\" of a phase-diagram record does not hold a text.").arg(key));
+        coder.failWithWrongKind(key, value, QObject::tr("a text"));
     return value.isString() ? value.toString() : QString();
 }
 

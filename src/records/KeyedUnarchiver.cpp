@@ -4,6 +4,7 @@
 #include "records/BinaryPropertyList.h"
 #include "records/FileAccess.h"
 #include "records/PropertyListCheck.h"
+#include "records/RecordKinds.h"
 
 #include <QHash>
 #include <QObject>
@@ -28,11 +29,6 @@ using References = BinaryPropertyList::References;
 QString damaged(const QString& detail)
 {
     return QObject::tr("The archive is damaged: %1").arg(detail);
-}
-
-QString wrongKindMessage(const QString& key)
-{
-    return damaged(QObject::tr("the value for \"%1\" is not of the expected kind.").arg(key));
 }
 
 QString truncatedObject()
@@ -159,8 +155,9 @@ struct KeyedUnarchiver::Impl
     References objects;  // $objects by uid
     quint64 count = 0;
     Object top = 0;
-    Object current = 0;  // the dictionary the decode functions read
+    Object current = 0;    // the dictionary the decode functions read
     QString currentClass;  // the class of the object whose dictionary that is
+    QString currentKey;    // the key of the class or dictionary whose value is being read
     std::vector<quint8> flags;
     // The objects referred to more than once, once read, and the objects being read (what
     // they hold may refer back to them); the others are given to their one holder only.
@@ -444,7 +441,9 @@ struct KeyedUnarchiver::Impl
                 fail(damaged(QObject::tr("a dictionary key is not a string.")));
                 break;
             }
-            dict.setValue(key.toString(), decodeRef(*valueRef, coder));
+            const QString outerKey = std::exchange(currentKey, key.toString());
+            dict.setValue(currentKey, decodeRef(*valueRef, coder));
+            currentKey = outerKey;
         }
         return dict;
     }
@@ -494,7 +493,7 @@ struct KeyedUnarchiver::Impl
         const std::optional<Color> color =
             components ? ArchiveFormat::colorFromComponents(code, *components) : std::nullopt;
         if (!color) {
-            fail(damaged(QObject::tr("a colour is not in the RGB or white encoding.")));
+            fail(damaged(QObject::tr("the colour under \"%1\" is not in the RGB or white encoding.").arg(currentKey)));
             return {};
         }
         return *color;
@@ -588,28 +587,33 @@ struct KeyedUnarchiver::Impl
     // The value a keyed entry holds: a reference or an inline scalar.
     Value decodeNode(Object node, const QString& key, KeyedUnarchiver& coder)
     {
-        if (const std::optional<quint64> ref = referenceOf(node))
-            return decodeRef(*ref, coder);
+        if (const std::optional<quint64> ref = referenceOf(node)) {
+            const QString outerKey = std::exchange(currentKey, key);
+            const Value value = decodeRef(*ref, coder);
+            currentKey = outerKey;
+            return value;
+        }
         if (isScalar(list->kind(node)))
             return scalar(node);
         fail(coder.wrongKind(key));
         return {};
     }
 
-    // ---- Arrays of numbers, read straight into a vector
+    // ---- Lists of numbers, read straight into a vector
 
-    // The number an element of such an array refers to; none when it is no number.
+    static bool isNumber(const Value& value) { return value.isInt() || value.isDouble() || value.isNotANumber(); }
+
+    // The number an entry of such a list refers to; none when it is no number.
     std::optional<double> numberAt(quint64 uid)
     {
         if (uid == 0 || uid >= count || state(uid) == Reading)
             return std::nullopt;
         if (const auto found = kept.constFind(uid); found != kept.cend())
-            return found->value.isNumber() ? std::optional<double>(found->value.toDouble()) : std::nullopt;
+            return isNumber(found->value) ? std::optional<double>(found->value.toDouble()) : std::nullopt;
         const Object node = objects.at(uid);
         switch (list->kind(node)) {
         case Kind::Integer:
-        case Kind::Real:
-        case Kind::Boolean: {
+        case Kind::Real: {
             const Value value = scalar(node);
             return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
         }
@@ -623,58 +627,66 @@ struct KeyedUnarchiver::Impl
         }
     }
 
-    // Each element and the array count as built, as when the array is read as a value.
-    std::optional<std::vector<double>> numbersOfArray(Object node)
+    void failWithWrongEntry(const QString& key, const Value& entry, KeyedUnarchiver& coder)
+    {
+        coder.failWithWrongKind(key, entry, QObject::tr("a number in every entry of its list"));
+    }
+
+    // Each entry and the list count as built, as when the list is read as a value.
+    std::vector<double> numbersOfArray(Object node, const QString& key, KeyedUnarchiver& coder)
     {
         const auto values = referenceList(node, u"NS.objects");
         if (!values)
-            return std::vector<double>();
+            return {};
         std::vector<double> numbers;
         numbers.reserve(size_t(reservable(values->size())));
         for (quint64 i = 0; i < values->size() && build(1); ++i) {
             const std::optional<quint64> uid = referenceAt(*values, i);
             const std::optional<double> number = uid ? numberAt(*uid) : std::nullopt;
+            if (ok() && !number)
+                failWithWrongEntry(key, decodeRef(*uid, coder), coder);  // read as a value to be named
             if (!ok())
-                return std::vector<double>();
-            if (!number)
-                return std::nullopt;
+                return {};
             numbers.push_back(*number);
         }
-        build(1);
-        return ok() ? numbers : std::vector<double>();
+        return build(1) ? numbers : std::vector<double>();
     }
 
-    std::optional<std::vector<double>> numbersOf(const Value& value) const
+    std::vector<double> numbersOf(const Value& value, const QString& key, KeyedUnarchiver& coder)
     {
         if (value.isNull())
-            return std::vector<double>();
-        if (!value.isArray())
-            return std::nullopt;
+            return {};
+        if (!value.isArray()) {
+            coder.failWithWrongKind(key, value, QObject::tr("a list of numbers"));
+            return {};
+        }
         std::vector<double> numbers;
         numbers.reserve(size_t(value.toArray().size()));
         for (const Value& entry : value.toArray()) {
-            if (!entry.isNumber())
-                return std::nullopt;
+            if (!isNumber(entry)) {
+                failWithWrongEntry(key, entry, coder);
+                return {};
+            }
             numbers.push_back(entry.toDouble());
         }
         return numbers;
     }
 
-    std::optional<std::vector<double>> decodeNumbers(const QString& key, KeyedUnarchiver& coder)
+    std::vector<double> decodeNumbers(const QString& key, KeyedUnarchiver& coder)
     {
         const std::optional<Object> node = nodeForKey(key);
         const std::optional<quint64> uid = node ? referenceOf(*node) : std::nullopt;
-        // An array not read before is read in place; anything else as a value.
+        // A list not read before is read in place; anything else as a value.
         if (!uid || *uid == 0 || *uid >= count || state(*uid) != Unread
             || list->kind(objects.at(*uid)) != Kind::Dictionary)
-            return numbersOf(decodeKey(key, coder));
+            return numbersOf(decodeKey(key, coder), key, coder);
         const Object array = objects.at(*uid);
         const QString className = classNameOf(array);
         if (!ok())
-            return std::vector<double>();
+            return {};
         if (!isArrayClass(className))
-            return numbersOf(decodeKey(key, coder));
-        return numbersOfArray(array);
+            return numbersOf(decodeKey(key, coder), key, coder);
+        return numbersOfArray(array, key, coder);
     }
 };
 
@@ -689,11 +701,23 @@ bool KeyedUnarchiver::hasError() const { return !d->ok(); }
 QString KeyedUnarchiver::errorString() const { return d->error; }
 void KeyedUnarchiver::failWithError(const QString& message) { d->fail(message); }
 
+void KeyedUnarchiver::failWithWrongKind(const QString& key, const Value& found, const QString& expected)
+{
+    const QString owner = d->currentClass.isEmpty() ? QObject::tr("archive's root") : d->currentClass;
+    d->fail(wrongKindMessage(owner, key, found, expected));
+}
+
+QString KeyedUnarchiver::objectKindText(std::type_index type)
+{
+    const QString name = ArchivableClasses::classNameOf(type);
+    return name.isEmpty() ? QObject::tr("an object") : QObject::tr("%1 object").arg(withArticle(name));
+}
+
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->nodeForKey(key).has_value(); }
 
 Value KeyedUnarchiver::decodeObject(const QString& key) { return d->decodeKey(key, *this); }
 
-std::optional<std::vector<double>> KeyedUnarchiver::decodeNumberArray(const QString& key)
+std::vector<double> KeyedUnarchiver::decodeNumberArray(const QString& key)
 {
     return d->decodeNumbers(key, *this);
 }
@@ -707,7 +731,7 @@ void KeyedUnarchiver::requireKeys(const QStringList& keys)
 
 QString missingKeyMessage(const QString& kind, const QString& key)
 {
-    return damaged(QObject::tr("a %1 has no \"%2\" key.").arg(kind, key));
+    return damaged(QObject::tr("%1 has no \"%2\" key.").arg(withArticle(kind), key));
 }
 
 std::optional<QString> missingRecordKey(const Dictionary& record, const QString& kind, const QStringList& keys)
@@ -728,7 +752,8 @@ std::optional<QString> missingKeyInRecords(const Array& records, const QString& 
 
 QString KeyedUnarchiver::wrongKind(const QString& key) const
 {
-    return wrongKindMessage(key);
+    const QString owner = d->currentClass.isEmpty() ? QObject::tr("archive's root") : d->currentClass;
+    return damaged(QObject::tr("the \"%1\" of %2 is of a kind no archive holds.").arg(key, withArticle(owner)));
 }
 
 namespace {
@@ -739,10 +764,6 @@ T numberInRange(KeyedUnarchiver& coder, const Value& value, const QString& key)
 {
     if (value.isNull())
         return T(0);
-    if (!(value.isInt() || value.isDouble() || value.isBool())) {
-        coder.failWithError(wrongKindMessage(key));
-        return T(0);
-    }
     if constexpr (std::numeric_limits<T>::is_integer) {
         constexpr qint64 min = std::numeric_limits<T>::min();
         constexpr qint64 max = std::numeric_limits<T>::max();
@@ -750,14 +771,19 @@ T numberInRange(KeyedUnarchiver& coder, const Value& value, const QString& key)
         // exactly (max itself may round up to it), so it bounds the range.
         constexpr double end = -double(min);
         const bool inRange = value.isInt() ? value.toInt64() >= min && value.toInt64() <= max
-                                           : value.toDouble() >= double(min) && value.toDouble() < end;
+                                           : value.isDouble() && value.toDouble() >= double(min) && value.toDouble() < end;
         if (!inRange) {
-            coder.failWithError(wrongKindMessage(key));
+            coder.failWithWrongKind(key, value, QObject::tr("an integer from %1 to %2").arg(min).arg(max));
             return T(0);
         }
         return value.isInt() ? T(value.toInt64()) : T(value.toDouble());
+    } else {
+        if (!(value.isInt() || value.isDouble() || value.isNotANumber())) {
+            coder.failWithWrongKind(key, value, QObject::tr("a number"));
+            return T(0);
+        }
+        return T(value.toDouble());
     }
-    return T(value.toDouble());
 }
 
 }  // namespace
@@ -784,7 +810,11 @@ double KeyedUnarchiver::decodeDouble(const QString& key)
 
 bool KeyedUnarchiver::decodeBool(const QString& key)
 {
-    return numberInRange<double>(*this, decodeObject(key), key) != 0.0;
+    const Value value = decodeObject(key);
+    const bool flag = value.isBool() || ((value.isInt() || value.isDouble()) && (value.toDouble() == 0 || value.toDouble() == 1));
+    if (!value.isNull() && !flag)
+        failWithWrongKind(key, value, QObject::tr("a boolean"));
+    return flag && value.toDouble() != 0;
 }
 
 Value KeyedUnarchiver::unarchivedObject(const QByteArray& data, QString* error)

@@ -459,14 +459,14 @@ TEST(KeyedArchive, XmlArchivesAreRead)
 
 namespace {
 
-// Holds a value under "numbers" and reads it back as an array of numbers; "first" holds a
+// Holds a value under "numbers" and reads it back as a list of numbers; "first" holds a
 // value read before, as a value.
 struct NumbersProbe : ArchivableObject
 {
     Value written;
     Value writtenFirst;
     Value readFirst;
-    std::optional<std::vector<double>> numbers;
+    std::vector<double> numbers;
 
     void encodeWithCoder(KeyedArchiver& coder) const override
     {
@@ -482,30 +482,33 @@ struct NumbersProbe : ArchivableObject
 
 }  // namespace
 
-TEST(KeyedArchive, ArraysOfNumbersAreReadStraightIntoVectors)
+TEST(KeyedArchive, ListsOfNumbersAreReadStraightIntoVectors)
 {
     registerArchivableClass<NumbersProbe>("CNumbersProbe");
     const Array shared{0.25, 7};
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString notAList = "where a list of numbers is expected";
+    const QString notANumber = "where a number in every entry of its list is expected";
     struct NumbersCase
     {
         const char* name;
         Value written;
-        std::optional<std::vector<double>> expected;
+        std::vector<double> expected;
+        QString refusal = QString();  // a part of the message refusing the archive
         Value writtenFirst = Value();
     };
     const NumbersCase cases[] = {
-        {"numbers of every kind", Array{1, 2.5, -0.0, true, Value::notANumber(), qint64(1) << 53},
-         std::vector<double>{1, 2.5, -0.0, 1, nan, 9007199254740992.0}},
-        {"no numbers", Array(), std::vector<double>{}},
-        {"absent", Value(), std::vector<double>{}},
-        {"a text among them", Array{1, "2"}, std::nullopt},
-        {"a record among them", Array{1, Dictionary{{"T", 2}}}, std::nullopt},
-        {"a colour among them", Array{1, Color::red()}, std::nullopt},
-        {"a record", Dictionary{{"T", 2}}, std::nullopt},
-        {"a text", "1 2 3", std::nullopt},
-        {"a number", 5.0, std::nullopt},
-        {"an array read before", shared, std::vector<double>{0.25, 7}, shared},
+        {"numbers of every kind", Array{1, 2.5, -0.0, Value::notANumber(), qint64(1) << 53},
+         {1, 2.5, -0.0, nan, 9007199254740992.0}},
+        {"no numbers", Array(), {}},
+        {"absent", Value(), {}},
+        {"a list read before", shared, {0.25, 7}, QString(), shared},
+        {"a text among them", Array{1, "2"}, {}, "the text \u201c2\u201d, " + notANumber},
+        {"a boolean among them", Array{1, true}, {}, "the boolean true, " + notANumber},
+        {"a record among them", Array{1, Dictionary{{"T", 2}}}, {}, "a record, " + notANumber},
+        {"a colour among them", Array{1, Color::red()}, {}, "a colour, " + notANumber},
+        {"a record", Dictionary{{"T", 2}}, {}, "a record, " + notAList},
+        {"a number", 5.0, {}, "the number 5, " + notAList},
     };
     for (const NumbersCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,14 +519,16 @@ TEST(KeyedArchive, ArraysOfNumbersAreReadStraightIntoVectors)
         const QByteArray bytes = KeyedArchiver::archivedData(probe, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const auto read = KeyedUnarchiver::unarchivedObject(bytes, &error).toObject<NumbersProbe>();
-        ASSERT_TRUE(read) << error.toStdString();
-        ASSERT_EQ(read->numbers.has_value(), c.expected.has_value());
-        if (!c.expected)
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(error.contains("the \"numbers\" of a CNumbersProbe is " + c.refusal)) << error.toStdString();
             continue;
-        ASSERT_EQ(read->numbers->size(), c.expected->size());
-        for (size_t i = 0; i < c.expected->size(); ++i) {
-            const double got = (*read->numbers)[i];
-            const double want = (*c.expected)[i];
+        }
+        ASSERT_TRUE(read) << error.toStdString();
+        ASSERT_EQ(read->numbers.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const double got = read->numbers[i];
+            const double want = c.expected[i];
             EXPECT_TRUE(std::isnan(want) ? std::isnan(got) : got == want && std::signbit(got) == std::signbit(want))
                 << i << ": " << got;
         }
