@@ -5,6 +5,7 @@
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/ScriptedCurveEngine.h"
+#include "support/file_bytes.h"
 
 #include "app/AlphaBetaCurveEngine.h"
 #include "app/CAlphaBetaPlotDocument.h"
@@ -289,6 +290,16 @@ TEST(AlphaBetaMarkers, NamesAndTheEngineFluidOfAMarker)
 
 // Every key of a saved plot, removed one at a time: refused naming the key, or one that a
 // record may lack (what a curve or marker keeps of its inclusion is a copy kept as it was).
+TEST_F(AlphaBetaDocument, ASavedPlotOpenedAndSavedAgainGivesTheSameBytes)
+{
+    RecordingEditorFactory editors;
+    const QString saved = savedPlotOfEveryRecord("same.abp");
+    ASSERT_FALSE(saved.isEmpty());
+    const QByteArray again = savedAgain(DocumentTypes::AlphaBetaPlot, saved);
+    EXPECT_FALSE(again.isEmpty());
+    EXPECT_TRUE(again == readBytes(saved));
+}
+
 TEST_F(AlphaBetaDocument, EveryKeyOfASavedPlotRemovedIsRefusedByNameOrDocumentedOptional)
 {
     RecordingEditorFactory editors;

@@ -124,6 +124,31 @@ TEST_F(DocumentFiles, InclusionDataRoundTripKeepsEveryValueAndKind)
     EXPECT_EQ(controller->documents().size(), 1);
 }
 
+// A saved document opened and saved again writes the bytes it was saved with, also when it
+// holds hundreds of records.
+TEST_F(DocumentFiles, SavedInclusionsAndFluidsOpenedAndSavedAgainGiveTheSameBytes)
+{
+    CInclusionDataDocument* document = newInclusionDocument();
+    for (int i = 0; i < 500; ++i)
+        document->getInclusions().append(twoPointInclusion(QStringLiteral("B-%1").arg(i), 100 + 0.25 * i));
+    chooser.queuePath(path("same.inc"));
+    ASSERT_TRUE(document->saveDocumentAs());
+    const QByteArray inclusions = savedAgain(DocumentTypes::InclusionData, path("same.inc"));
+    EXPECT_FALSE(inclusions.isEmpty());
+    EXPECT_TRUE(inclusions == readBytes(path("same.inc")));
+
+    controller->performAction("onNewFluidModelDocument:", nullptr);
+    auto* fluids = dynamic_cast<CFluidModelDataDocument*>(controller->documents().last());
+    ASSERT_NE(fluids, nullptr);
+    fluids->fluids().append(componentFluid("Oil A"));
+    fluids->fluids().append(alphaBetaFluid("AB 1"));
+    chooser.queuePath(path("same.flu"));
+    ASSERT_TRUE(fluids->saveDocumentAs());
+    const QByteArray fluidBytes = savedAgain(DocumentTypes::FluidModel, path("same.flu"));
+    EXPECT_FALSE(fluidBytes.isEmpty());
+    EXPECT_TRUE(fluidBytes == readBytes(path("same.flu")));
+}
+
 TEST_F(DocumentFiles, FluidModelRoundTripKeepsComputedKeysAndOrder)
 {
     RecordingEditorFactory editors;

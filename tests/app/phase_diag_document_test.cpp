@@ -6,6 +6,7 @@
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/PhaseDiagramRecords.h"
+#include "support/file_bytes.h"
 #include "calc/support/TestFluids.h"
 
 #include "app/CPhaseDiagDocument.h"
@@ -493,6 +494,15 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
     const QByteArray first = loaded->dataRepresentationOfType(DocumentTypes::PhaseDiagram, nullptr);
     const QByteArray second = loaded->dataRepresentationOfType(DocumentTypes::PhaseDiagram, nullptr);
     EXPECT_EQ(first, second);
+}
+
+TEST_F(PhaseDiagDocument, ASavedDiagramOpenedAndSavedAgainGivesTheSameBytes)
+{
+    const QString file = savedDiagramWithEverything("same.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray again = savedAgain(DocumentTypes::PhaseDiagram, file);
+    EXPECT_FALSE(again.isEmpty());
+    EXPECT_TRUE(again == readBytes(file));
 }
 
 // Every key of every class of a saved diagram, removed one at a time: refused naming the class

@@ -5,6 +5,7 @@
 #include "app/CCQuorvelDocumentController.h"
 #include "app/Ports.h"
 #include "platform/AlertService.h"
+#include "platform/Document.h"
 #include "platform/FileChooser.h"
 #include "platform/PrintPanel.h"
 #include "platform/Responder.h"
@@ -192,6 +193,14 @@ struct AppFixture
         document->showWindows();
         settle();
         return document;
+    }
+    // What a new document of the type writes of the file once it has read it; none when it
+    // cannot read or write it.
+    QByteArray savedAgain(const QString& type, const QString& file) const
+    {
+        const std::unique_ptr<Document> document = controller->makeUntitledDocumentOfType(type);
+        QString error;
+        return document->readFromFile(file, &error) ? document->dataRepresentationOfType(type, &error) : QByteArray();
     }
     ~AppFixture()
     {
