@@ -10,9 +10,10 @@
 #include "calc/IsochoreTracer.h"
 #include "thermo/Oil1.h"
 
-#include "support/TextbookFeed.h"
+#include "support/LoadedFluid.h"
 #include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
+#include "support/TextbookSaturation.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,12 @@
 namespace quorvel {
 namespace {
 
-constexpr double kKelvin = 273.15;
+using test::Feed;
+using test::feedPresent;
+using test::presentFractions;
+using test::speciesOf;
 
-using textbook::Feed;
-using textbook::feedOf;
-using textbook::presentFractions;
+constexpr double kKelvin = 273.15;
 
 // An alpha-beta fluid with a CO2 mole fraction besides.
 FluidRecord alphaBetaRecord(double alpha, double beta, double CO2 = 0)
@@ -63,16 +65,6 @@ struct Textbook {
     textbook::PengRobinsonMixture mixture;
     std::vector<double> z;
 };
-
-std::vector<textbook::Species> speciesOf(const CalculationInterface& ci)
-{
-    const ClaCubic0& model = *ci.liquidModel();
-    std::vector<textbook::Species> species;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        species.push_back({model.componentName()[i], model.criticalTemperature()[i], model.criticalPressure()[i],
-                           model.acentricFactor()[i], model.molarWeight()[i], model.criticalVolume()[i]});
-    return species;
-}
 
 Textbook textbookOf(const CalculationInterface& ci)
 {
@@ -190,7 +182,7 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 
     const double v = biphasic->bulkVolume();
     // The textbook flash takes the components present in the feed (the fluid has no gases).
-    const Feed feed = feedOf(ci);
+    const Feed feed = feedPresent(ci);
     for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
         const double T = points[k]->T() + kKelvin, P = points[k]->P() * 1e5;
         SCOPED_TRACE(testing::Message() << "point " << k << " at " << points[k]->T() << " degrees, "
@@ -339,7 +331,7 @@ constexpr std::size_t kCheckedPoints = 6;
 
 void expectTextbookEquilibria(const CIsochor& biphasic, const CalculationInterface& ci)
 {
-    const Feed feed = feedOf(ci);
+    const Feed feed = feedPresent(ci);
     const textbook::PengRobinsonMixture mixture(feed.species);
     const double v = biphasic.bulkVolume();
     const bool toLiquid = biphasic.homog() == Homogenisation::toLiquid;
@@ -406,7 +398,7 @@ TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
     ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
               isochor_result::both_made);
 
-    const Feed feed = feedOf(ci);
+    const Feed feed = feedPresent(ci);
     const textbook::PengRobinsonMixture mixture(feed.species);
     const std::optional<double> bubble = mixture.bubblePressure(Th + kKelvin, feed.z);
     ASSERT_TRUE(bubble);
@@ -437,7 +429,7 @@ TEST(IsochorAboveTheCricondentherm, IsRefusedWithTheCricondentherm)
     ASSERT_TRUE(diagram && diagram->vapourIsopleth());
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(diagram->thermoModel());
-    const Feed feed = feedOf(ci);
+    const Feed feed = feedPresent(ci);
     const textbook::PengRobinsonMixture mixture(feed.species);
 
     // The textbook cricondentherm, from the dew point of the branch's hottest point.
@@ -522,7 +514,7 @@ TEST_P(LiquidInclusionInsideItsBranch, StartsOnTheTextbookBubblePointOfItsTh)
     ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
               isochor_result::both_made);
     EXPECT_NEAR(biphasic->points().front()->T(), c.Th, 1e-9);
-    const Feed feed = feedOf(ci);
+    const Feed feed = feedPresent(ci);
     const std::optional<double> bubble =
         textbook::PengRobinsonMixture(feed.species)
             .saturationPressureByNewton(c.Th + kKelvin, feed.z, true, biphasic->Ph() * 1e5,
@@ -582,8 +574,8 @@ TEST_P(InclusionNextToTheCriticalPoint, StartsOnTheTextbookSaturationPointOfItsT
     EXPECT_EQ(engineOf(ci)->trivialDistance(), trivialDistance);
     EXPECT_EQ(engineOf(ci)->solveResidual(), residual);
 
-    const Feed feed = feedOf(ci);
-    const std::optional<textbook::SaturationPoint> saturation = textbook::saturationPointAlongBranch(
+    const Feed feed = feedPresent(ci);
+    const std::optional<test::SaturationPoint> saturation = test::saturationPointAlongBranch(
         ci, feed, *branch, c.Th + kKelvin, toLiquid, kStartAwayFromTh, kPlainSaturationSplit);
     ASSERT_TRUE(saturation);
     const double Ph = saturation->P / 1e5;
@@ -630,8 +622,8 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
         IsochorPtr monophasic, biphasic;
         const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
-        const Feed feed = feedOf(ci);
-        EXPECT_FALSE(textbook::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
+        const Feed feed = feedPresent(ci);
+        EXPECT_FALSE(test::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
                                                           kStartAwayFromTh, kPlainSaturationSplit));
         if (result == isochor_result::start_failed) {
             EXPECT_FALSE(biphasic);

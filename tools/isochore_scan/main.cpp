@@ -22,9 +22,10 @@
 #include "numeric/Units.h"
 #include "thermo/PhaseStability.h"
 
-#include "calc/support/TextbookFeed.h"
+#include "calc/support/LoadedFluid.h"
 #include "calc/support/TextbookFlash.h"
 #include "calc/support/TextbookPengRobinson.h"
+#include "calc/support/TextbookSaturation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,8 @@
 namespace {
 
 using namespace quorvel;
-using textbook::Feed;
-using textbook::presentFractions;
+using test::Feed;
+using test::presentFractions;
 
 struct Fluid {
     double alpha, beta, CO2;
@@ -166,8 +167,8 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
                 std::printf("  refused: %s Th %.0f C to %s: %s\n", name.c_str(), Th, homogenisationName(homog),
                             result == isochor_result::start_failed ? "no saturation point solved" : refusal.c_str());
             ci.setThermodynamicModel(diagram->thermoModel());
-            if (const auto saturation = textbook::saturationPointAlongBranch(
-                    ci, textbook::feedOf(ci), *branch, Th + units::kKelvinOffset, toLiquid, kStartAwayFromTh, kPlainSplit)) {
+            if (const auto saturation = test::saturationPointAlongBranch(
+                    ci, test::feedPresent(ci), *branch, Th + units::kKelvinOffset, toLiquid, kStartAwayFromTh, kPlainSplit)) {
                 ++count.refusedWithSaturationPoint;
                 if (list)
                     std::printf("  refused with a saturation point: %s Th %.0f C to %s, textbook %.4f bar\n",
@@ -190,7 +191,7 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
                 std::printf("  %s reversal: %s Th %.0f C to %s\n", reversed ? "false" : "missed", name.c_str(), Th,
                             homogenisationName(homog));
         }
-        const Feed feed = textbook::feedOf(ci);
+        const Feed feed = test::feedPresent(ci);
         if (!startsFromTh(*biphasic, *monophasic, feed, Th)) {
             ++count.notFromTh;
             if (list)

@@ -1,28 +1,17 @@
 #pragma once
 
-// The fluid loaded in a calculation interface as the textbook Peng-Robinson mixture of the
-// tests takes it, and the textbook saturation point of a diagram's branch at a temperature,
-// followed along the textbook's saturation curve from the branch's points: they only start it.
+// The textbook saturation point of a diagram's branch at a temperature, followed along the
+// textbook's saturation curve from the branch's points (they only start it), and the phases
+// of the loaded fluid as the textbook mixture takes them.
 
-#include "TextbookPengRobinson.h"
+#include "LoadedFluid.h"
 
 #include "calc/CIsopleth.h"
 
 #include <optional>
 #include <vector>
 
-namespace quorvel {
-class CalculationInterface;
-}
-
-namespace quorvel::textbook {
-
-// The components present in the loaded fluid's feed, and their mole fractions.
-struct Feed {
-    std::vector<Species> species;
-    std::vector<double> z;
-};
-Feed feedOf(const CalculationInterface& ci);
+namespace quorvel::test {
 
 // The mole fractions of a phase of the loaded fluid (one per component) of the components
 // present in its feed, in the order of Feed.
@@ -32,8 +21,8 @@ std::vector<double> presentFractions(const CalculationInterface& ci, const std::
 double distanceFromFeed(const std::vector<double>& w, const std::vector<double>& z);
 
 struct SaturationPoint {
-    double P;                        // Pa
-    std::vector<double> incipient;   // in the order of Feed
+    double P;                       // Pa
+    std::vector<double> incipient;  // in the order of Feed
 };
 // The bubble (bubble) or dew point at T (K) followed along the curve from the branch's ordinary
 // points nearest T, at least awayFromT (K) from it and with an incipient phase at least
@@ -43,4 +32,4 @@ std::optional<SaturationPoint> saturationPointAlongBranch(const CalculationInter
                                                           const CIsopleth& branch, double T, bool bubble,
                                                           double awayFromT, double plain);
 
-}  // namespace quorvel::textbook
+}  // namespace quorvel::test

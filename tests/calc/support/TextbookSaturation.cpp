@@ -1,11 +1,9 @@
-#include "TextbookFeed.h"
-
-#include "calc/CalculationInterface.h"
+#include "TextbookSaturation.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace quorvel::textbook {
+namespace quorvel::test {
 
 namespace {
 
@@ -14,20 +12,6 @@ constexpr double kPascalPerBar = 1e5;
 constexpr std::size_t kStartsTried = 4;
 
 }  // namespace
-
-Feed feedOf(const CalculationInterface& ci)
-{
-    const ClaCubic0& model = *ci.liquidModel();
-    Feed feed;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        if (const double z = ci.getIsoplethComposition(i); z > 0) {
-            feed.species.push_back({model.componentName()[i], model.criticalTemperature()[i],
-                                    model.criticalPressure()[i], model.acentricFactor()[i], model.molarWeight()[i],
-                                    model.criticalVolume()[i]});
-            feed.z.push_back(z);
-        }
-    return feed;
-}
 
 std::vector<double> presentFractions(const CalculationInterface& ci, const std::vector<double>& fractions)
 {
@@ -58,7 +42,7 @@ std::optional<SaturationPoint> saturationPointAlongBranch(const CalculationInter
             starts.push_back(point);
     std::sort(starts.begin(), starts.end(),
               [&](const auto& a, const auto& b) { return std::fabs(a->T() - Th) < std::fabs(b->T() - Th); });
-    const PengRobinsonMixture mixture(feed.species);
+    const textbook::PengRobinsonMixture mixture(feed.species);
     for (std::size_t k = 0; k < starts.size() && k < kStartsTried; ++k) {
         SaturationPoint found;
         const std::optional<double> P = mixture.saturationPressureAlongCurve(
@@ -72,4 +56,4 @@ std::optional<SaturationPoint> saturationPointAlongBranch(const CalculationInter
     return std::nullopt;
 }
 
-}  // namespace quorvel::textbook
+}  // namespace quorvel::test
