@@ -568,8 +568,11 @@ TEST_P(InclusionNextToTheCriticalPoint, StartsOnTheTextbookSaturationPointOfItsT
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const double trivialDistance = engineOf(ci)->trivialDistance(), residual = engineOf(ci)->solveResidual();
     IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
-              isochor_result::both_made);
+    const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+    // The diagrams are shared by the program's tests: they keep no isochore of this one.
+    diagram->biphasicIsochors().clear();
+    diagram->monophasicIsochors().clear();
+    ASSERT_EQ(result, isochor_result::both_made);
     // The engine solves to its own tolerances again afterwards.
     EXPECT_EQ(engineOf(ci)->trivialDistance(), trivialDistance);
     EXPECT_EQ(engineOf(ci)->solveResidual(), residual);
@@ -622,6 +625,8 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
         IsochorPtr monophasic, biphasic;
         const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
         const Feed feed = feedPresent(ci);
         EXPECT_FALSE(test::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
                                                           kStartAwayFromTh, kPlainSaturationSplit));
@@ -637,8 +642,6 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
             presentFractions(ci, twoPhasePointsOf(*biphasic).front()->otherz()));
         ASSERT_TRUE(dew);
         EXPECT_NEAR(biphasic->Ph(), *dew / 1e5, 1e-6 * *dew / 1e5);
-        diagram->biphasicIsochors().clear();
-        diagram->monophasicIsochors().clear();
     }
 }
 
