@@ -12,6 +12,7 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
+#include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 #include "records/FluidRecordKeys.h"
 #include "support/message_box_answers.h"
@@ -124,6 +125,26 @@ struct UnsavedWorkQuestions : ::testing::Test
         EXPECT_TRUE(document->isDocumentEdited());
     }
 
+    void revertOnRevertToSaved(BoxKey key)
+    {
+        auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        chooser.queuePath(folder.filePath("reverted.inc"));
+        choose(windowOf(document), actionname::saveDocument);
+        ASSERT_FALSE(document->isDocumentEdited());
+        choose(windowOf(document), "onAddRow:");
+        MessageBoxAnswers answers({key});
+        choose(windowOf(document), actionname::revertDocumentToSaved);
+        settle();
+        ASSERT_EQ(answers.questions().size(), 1);
+        const AskedQuestion& question = answers.questions()[0];
+        EXPECT_EQ(question.informativeText, "Revert to the saved version? Your current changes will be lost.");
+        EXPECT_EQ(question.escapeButton, "Cancel");
+        EXPECT_EQ(question.over, windowOf(document));
+        EXPECT_EQ(document->getInclusions().size(), 2);
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(document->undoManager()->canUndo()) << "the added row can still be taken back";
+    }
+
     void modelChangeInTheEditor(BoxKey key)
     {
         auto* document = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
@@ -184,6 +205,7 @@ TEST_F(UnsavedWorkQuestions, EscapeAndTheCloseBoxLoseAndChangeNothing)
         {"save, on File > Close", &UnsavedWorkQuestions::saveOnClose},
         {"save, on Quit", &UnsavedWorkQuestions::saveOnQuit},
         {"replace, on Save As", &UnsavedWorkQuestions::replaceOnSaveAs},
+        {"revert, on File > Revert to Saved", &UnsavedWorkQuestions::revertOnRevertToSaved},
         {"model change, in the fluid model editor", &UnsavedWorkQuestions::modelChangeInTheEditor},
     };
     for (const auto& question : questions)
