@@ -75,17 +75,23 @@ int modalRounds()
     return QGuiApplication::platformName() == QLatin1String("offscreen") ? 3 : 20;
 }
 
-} // namespace
-
-TEST(ModalPanels, ACurveDoubleClickedRoundAfterRoundShowsItsSettingsPanelOnScreenEachTime)
+// A curve across the plot at y 50, for a double click at (5, 50) to open its settings panel.
+void addCurveAcross(InteractivePlot& plot)
 {
-    InteractivePlot plot;
     auto curve = std::make_shared<CGraphCurve>();
     curve->setName(QStringLiteral("Isochore"));
     curve->addPoint(1.0f, 50.0f, false);
     curve->addPoint(9.0f, 50.0f, false);
     plot.view->addGraphObject(curve);
     plot.redraw();
+}
+
+} // namespace
+
+TEST(ModalPanels, ACurveDoubleClickedRoundAfterRoundShowsItsSettingsPanelOnScreenEachTime)
+{
+    InteractivePlot plot;
+    addCurveAcross(plot);
     CCurveSettingsWindow* controller = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
     CAxisRangeWindow* axisRange = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
 
@@ -131,12 +137,7 @@ TEST(ModalPanels, TheSettingsPanelIsKeptWithItsPlotsWindowAndComesBackWhenMinimi
     if (test::isOffscreen())
         GTEST_SKIP() << "only a window manager minimises";
     InteractivePlot plot;
-    auto curve = std::make_shared<CGraphCurve>();
-    curve->setName(QStringLiteral("Isochore"));
-    curve->addPoint(1.0f, 50.0f, false);
-    curve->addPoint(9.0f, 50.0f, false);
-    plot.view->addGraphObject(curve);
-    plot.redraw();
+    addCurveAcross(plot);
     QWidget* window = plot.view->window();
     window->activateWindow();
     ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
