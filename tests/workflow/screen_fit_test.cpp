@@ -470,11 +470,14 @@ TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "only a window manager's screen shows the windows together";
+    const char* kinds[] = {"inclusion_data", "fluid_model", "phase_diagram", "alpha_beta_plot"};
+    QList<QWidget*> windows;
     for (const char* action : {"onNewInclusionDataDocument:", "onNewFluidModelDocument:", "onNewPhaseDiagDocument:",
                                "onNewAlphaBetaPlotDocument:"}) {
         QWidget* window = newDocumentWindow(QString::fromLatin1(action));
         ASSERT_NE(window, nullptr) << action;
         ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        windows << window;
     }
     CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
     QWidget* panelWindow = panel->window();
@@ -483,6 +486,15 @@ TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
     const QString folder = rendersFolder();
     QScreen* screen = toolBar->screen();
     EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/four_documents_and_the_alpha_beta_panel.png")));
+    // Each kind's window made main in turn, the two panels on screen.
+    for (int kind = 0; kind < windows.size(); ++kind) {
+        QWidget* window = windows[kind];
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow() && isActiveForWindowManager(window); }));
+        settle();
+        EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/both_panels_%1_main.png").arg(kinds[kind])));
+    }
     panel->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
     settle();
     EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/alpha_beta_panel_fluids_page.png")));
