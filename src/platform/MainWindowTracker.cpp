@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include <utility>
 
@@ -74,11 +75,25 @@ void MainWindowTracker::setPanelDocumentWindow(QWidget* panel, QWidget* document
 
 void MainWindowTracker::bringToFront(QWidget* window)
 {
+    // A window manager stacks a window it maps as it sees fit: raised again once on screen.
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        mAwaitingExposure.append(window);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     mBroughtToFront.removeAll(window);
     mBroughtToFront.append(window);
+}
+
+void MainWindowTracker::windowExposed(const QWindow* exposed)
+{
+    mAwaitingExposure.removeAll(nullptr);
+    for (const QPointer<QWidget>& window : std::as_const(mAwaitingExposure))
+        if (window->windowHandle() == exposed && exposed->isExposed()) {
+            window->raise();
+            mAwaitingExposure.removeAll(window);
+            return;
+        }
 }
 
 void MainWindowTracker::raiseFloatingPanels()
@@ -99,8 +114,12 @@ void MainWindowTracker::raiseFloatingPanels()
 void MainWindowTracker::windowActivated(QWidget* window)
 {
     const bool backFromDialog = std::exchange(mDialogJustClosed, false);
-    if (!canBecomeMain(window))
+    if (!canBecomeMain(window)) {
+        // Over the panels the activation of a document window may have raised meanwhile.
+        if (mBroughtToFront.contains(window))
+            window->raise();
         return;
+    }
     if (window != mMain) {
         if (QWidget* previous = mMain) {
             mMain = nullptr;
@@ -146,6 +165,11 @@ void MainWindowTracker::windowWillClose(QWidget* window)
 
 bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && !mAwaitingExposure.isEmpty()) {
+        if (const auto* exposed = qobject_cast<const QWindow*>(watched))
+            windowExposed(exposed);
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!isClosableWindow(widget))
         return false;

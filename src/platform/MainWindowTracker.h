@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QWindow;
+
 namespace quorvel {
 
 // Follows which document window is the main window and posts the platform's
@@ -58,11 +60,13 @@ private:
     // The panels, then the windows brought to the front since the user last chose a document window.
     void raiseAboveDocumentWindows();
     void dialogClosing(const QWidget* dialog);
+    void windowExposed(const QWindow* exposed);
 
     QPointer<QWidget> mMain;
     QList<QPointer<QWidget>> mClosing;  // asked to close; they close when they hide
     QHash<const QWidget*, QPointer<QWidget>> mPanelDocumentWindows;
     QList<QPointer<QWidget>> mBroughtToFront;  // in front of the panels, oldest first
+    QList<QPointer<QWidget>> mAwaitingExposure;  // brought to the front before they were on screen
     bool mDialogJustClosed = false;  // an active dialog closed since the last activation
 };
 
