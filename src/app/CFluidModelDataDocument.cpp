@@ -6,6 +6,7 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
 #include "characterisation/Correlations.h"
+#include "platform/PrintPanel.h"
 #include "platform/WindowController.h"
 #include "records/FluidRecordKeys.h"
 #include "records/KeyedUnarchiver.h"
@@ -63,9 +64,14 @@ void CFluidModelDataDocument::generateFluidFromAlphaBetaModel(double alpha, doub
     Array components;
     for (int i = 0; i < model.getNumberOfComponents(); ++i)
         components.append(alphaBetaModelComponent(model, i));
-    mFluids.append(Dictionary{{fluidkey::name, "New"},
+    QStringList names;
+    for (const Value& fluid : mFluids)
+        names << fluid.toDictionary().stringValue(fluidkey::name);
+    // Calculated with Peng-Robinson, as a record that names no equation of state is.
+    mFluids.append(Dictionary{{fluidkey::name, uniqueName(QStringLiteral("New"), names)},
                               {fluidkey::comment, comment},
                               {fluidkey::fluidType, code_number(FluidType::componentList)},
+                              {fluidkey::eos, eosRecordText(EquationOfState::pengRobinson)},
                               {fluidkey::components, components}});
 }
 
@@ -80,6 +86,15 @@ void CFluidModelDataDocument::makeWindowControllers()
     addWindowController(std::move(controller));
     if (auto* editor = dynamic_cast<FluidModelEditor*>(made))
         editor->setFluids(mFluids);
+}
+
+void CFluidModelDataDocument::printDocument()
+{
+    FluidModelEditor* editor = editorOf(*this);
+    if (!editor)
+        return;
+    printWithPanel(displayName(), windowControllers().front()->window(),
+                   [editor](QPainter& painter) { editor->drawPrintout(painter); });
 }
 
 void CFluidModelDataDocument::documentDidRevert()

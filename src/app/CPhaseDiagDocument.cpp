@@ -159,6 +159,13 @@ void Msg_IsoplethTooCloseToCriticPt()
                           "critical point.\nTry to calculate the critical isochor by increasing or decreasing the "
                           "homogenisation temperature by 0.5°C."));
 }
+void Msg_noSaturationPointAtTh(const QString& reason)
+{
+    QString sentence = reason;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    showAlert(QObject::tr("%1.\nNo isochor can start at this homogenisation temperature.").arg(sentence));
+}
 void Msg_IsoplethLLG() { showAlert(QObject::tr("Quorvel has detected liquid-liquid-gas phase equilibria.")); }
 void Msg_IsoplethCalculationFailure()
 {
@@ -288,9 +295,10 @@ isochor_result CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagr
     auto calculator = PhaseDiagramCalculator::make(fluidType, kPhaseDiagramEos);
     IsochorPtr onePhase;
     IsochorPtr twoPhase;
+    QString refusal;
     const isochor_result code = calculator->calculateIsochors(diagram, inclusion ? &*inclusion : nullptr, Th, Ph,
-                                                              homog, &onePhase, &twoPhase);
-    alertIsochorResult(code, homog);
+                                                              homog, &onePhase, &twoPhase, &refusal);
+    alertIsochorResult(code, homog, refusal);
     if (twoPhase)
         plotBiphasicIsochorCurve(twoPhase);
     if (onePhase) {
@@ -310,7 +318,7 @@ isochor_result CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagr
     return code;
 }
 
-void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation homog)
+void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation homog, const QString& refusal)
 {
     switch (code) {
     case isochor_result::below_envelope: Msg_noThTooLow(); break;
@@ -322,6 +330,7 @@ void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation 
             Msg_noIsoplethHomogToGas();
         break;
     case isochor_result::start_failed: Msg_IsoplethTooCloseToCriticPt(); break;
+    case isochor_result::no_saturation_point: Msg_noSaturationPointAtTh(refusal); break;
     default: break;
     }
 }

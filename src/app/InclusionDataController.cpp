@@ -594,7 +594,12 @@ void InclusionDataController::setInclusionVolume(Dictionary& inclusion, Dictiona
 
 void InclusionDataController::onAddInclusion()
 {
-    const Dictionary inclusion = newInclusionRecord();
+    // Named apart from the others, so that its curves and isochores are told apart too.
+    Dictionary inclusion = newInclusionRecord();
+    QStringList names;
+    for (const Value& other : mInclusionsArray)
+        names << other.toDictionary().stringValue(inclusionkey::name);
+    inclusion.setValue(inclusionkey::name, uniqueName(inclusion.stringValue(inclusionkey::name), names));
     const int selected = selectedInclusionRow();
     const int row = selected >= 0 ? selected + 1 : mInclusionsArray.size();
     mInclusionsArray.insert(row, inclusion);

@@ -91,16 +91,24 @@ QString impossibleValueOf(const Dictionary& inclusion)
                           inclusion.doubleValue(inclusionkey::N2), inclusion.doubleValue(inclusionkey::H2S));
 }
 
-QString impossibleInclusionsAlert(const Array& inclusions)
+QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions)
 {
-    QStringList named;
+    QList<ImpossibleRow> rows;
     for (int row = 0; row < inclusions.size(); ++row) {
         const Dictionary inclusion = inclusions.at(row).toDictionary();
         if (const QString problem = impossibleValueOf(inclusion); !problem.isEmpty())
-            named << QObject::tr("Row %1, \u201c%2\u201d: %3")
-                         .arg(row + 1)
-                         .arg(inclusion.stringValue(inclusionkey::name), problem);
+            rows.append({row + 1, QObject::tr("Row %1, \u201c%2\u201d: %3")
+                                      .arg(row + 1)
+                                      .arg(inclusion.stringValue(inclusionkey::name), problem)});
     }
+    return rows;
+}
+
+QString impossibleInclusionsAlert(const Array& inclusions)
+{
+    QStringList named;
+    for (const ImpossibleRow& row : impossibleRowsOf(inclusions))
+        named << row.text;
     if (named.isEmpty())
         return {};
     return QObject::tr("These inclusions hold values no calculation can take; their rows are marked until they "

@@ -6,6 +6,7 @@
 #include "records/Value.h"
 #include "thermo/Homogenisation.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -48,6 +49,14 @@ std::optional<QString> checkInclusionList(const Value& list);
 // Why an inclusion's measured values cannot be calculated (a value out of its range, gases
 // that reach 100 %); empty when they can.
 [[nodiscard]] QString impossibleValueOf(const Dictionary& inclusion);
+// An inclusion of a list that holds such values: its row, counted from 1, and the line
+// naming it, "Row n, “name”: reason".
+struct ImpossibleRow
+{
+    int row;
+    QString text;
+};
+[[nodiscard]] QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions);
 // The alert naming the inclusions of a list read from a file that hold such values; empty
 // when none does.
 [[nodiscard]] QString impossibleInclusionsAlert(const Array& inclusions);

@@ -201,9 +201,9 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
                                                        const InclusionRecord* inclusion, double Th, double Ph,
                                                        Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
                                                        std::shared_ptr<CIsochor>* biphasic,
-                                                       std::vector<std::string>* notes)
+                                                       std::vector<std::string>* notes, std::string* refusal)
 {
-    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic, notes);
+    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic, notes, refusal);
 }
 
 } // namespace quorvel

@@ -262,9 +262,6 @@ QString nulRefusal(const QString& text)
     return refusal;
 }
 
-// Mole percentages that do not sum to 100 beyond what rounding the values explains.
-constexpr double kMoleSumMargin = 0.5;
-
 QString moleSumRefusal(const Cell& cell, double sum)
 {
     if (std::abs(sum - 100) <= kMoleSumMargin)
@@ -772,7 +769,9 @@ void FluidTableEditor::onClickImport()
         showAlert(importFileErrorMessage(file.error));
         return;
     }
-    const QString eos = mControls->equationOfState->currentIndex() == kSrkPopupIndex ? QStringLiteral("SRK") : QStringLiteral("PR");
+    const QString eos = eosRecordText(mControls->equationOfState->currentIndex() == kSrkPopupIndex
+                                          ? EquationOfState::srk
+                                          : EquationOfState::pengRobinson);
     const FluidTableImport result = readFluidTable(file.text, eos, importRecordBudget(file.fileBytes));
     if (!result.refusal.isEmpty()) {
         showAlert(result.refusal);

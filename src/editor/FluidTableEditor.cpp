@@ -25,14 +25,6 @@ namespace {
 
 constexpr int kComponentRowsShown = 8;
 
-double moleSum(const Array& components)
-{
-    double sum = 0;
-    for (const Value& component : components)
-        sum += component.toDictionary().doubleValue(componentkey::mole);
-    return sum;
-}
-
 }  // namespace
 
 FluidTableEditor::FluidTableEditor(const EditorChanges& changes, Hooks hooks)
@@ -286,6 +278,8 @@ Value FluidTableEditor::objectValue(const MyTableView* table, const QString& key
         const FluidRecord fluid = mFluids.at(row).toDictionary();
         if (key == fluidkey::reference)
             return mHasReference && fluid.identity() == mReferenceFluid.identity();
+        if (key == fluidkey::eos)  // the one the fluid is calculated with, also when the record names none
+            return eosRecordText(getEOSCode(fluid.value(key)));
         return fluid.value(key);
     }
     if (!hasSelectedFluid())
@@ -354,7 +348,7 @@ void FluidTableEditor::showMcCainType(const QString& type)
 
 double FluidTableEditor::selectedMoleSum() const
 {
-    return hasSelectedFluid() ? moleSum(selectedFluid().arrayValue(fluidkey::components)) : 0;
+    return hasSelectedFluid() ? moleSumOf(selectedFluid()) : 0;
 }
 
 void FluidTableEditor::enableComponentEditing(bool editable)
@@ -557,6 +551,14 @@ void FluidTableEditor::onAddFluid()
     finishAddFluid(fluid, index);
 }
 
+void FluidTableEditor::addFirstFluid()
+{
+    mFluids.append(makeNewFluid(true));
+    reloadFluids();
+    selectFluidRow(0);
+    mChanges.postModified();
+}
+
 void FluidTableEditor::onDuplicateFluid()
 {
     const int row = selectedFluidRow();
@@ -727,7 +729,7 @@ void FluidTableEditor::onNormalizeButton()
         return;
     const FluidRecord fluid = selectedFluid();
     const Array components = fluid.arrayValue(fluidkey::components);
-    const double sum = moleSum(components);
+    const double sum = moleSumOf(fluid);
     if (!std::isfinite(sum))  // a sum that is no number would turn every fraction into one
         return;
     if (sum == 0) {

@@ -89,6 +89,11 @@ enum class EquationOfState : int { pengRobinson = 0, srk = 1 };
     return eos.isString() && eos.toString() == QLatin1String("SRK") ? EquationOfState::srk
                                                                    : EquationOfState::pengRobinson;
 }
+// What a record stores under "EOS" for the equation of state: "PR" or "SRK".
+[[nodiscard]] inline QString eosRecordText(EquationOfState eos)
+{
+    return eos == EquationOfState::srk ? QStringLiteral("SRK") : QStringLiteral("PR");
+}
 
 namespace componentkey {
 inline const QString name = QStringLiteral("name");

@@ -14,6 +14,7 @@
 #include "plot/CPlotView.h"
 #include "records/KeyedArchiver.h"
 #include "records/NotificationCenter.h"
+#include "widgets/CLogWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -721,6 +722,33 @@ TEST_F(AlphaBetaDocument, AnInclusionGivesTheSameCurveInBothRuns)
             EXPECT_EQ(pointsOf(all), pointsOf(single));
         }
     }
+}
+
+// An all-inclusions run passes over an inclusion of impossible values and one whose first
+// point fails, and says in the log which and why; the inclusion that can be calculated is.
+TEST_F(AlphaBetaDocument, AnAllInclusionsRunLogsEachInclusionItPassesOverAndWhy)
+{
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    engine.script.stepsByTh[kThK] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+    engine.script.stepsByTh[90 + 273.15] = {{7}};  // a bubble too large for homogenisation to liquid
+    Dictionary rich = inclusionAt("Rich", 95);
+    rich.setValue("CO2", 150.0);
+    CAlphaBetaPlotDocument all;
+    all.prepareCalculation(
+        Array{Dictionary{{"name", "All"}}, rich, inclusionAt("Flat", 90), inclusionAt("Q", kThK - 273.15)});
+    double alpha = 0, beta = 0;
+    for (int turn = 0; turn < 50 && all.calculateAlphaBetaPoint1(&alpha, &beta) != Turn::done; ++turn) {
+    }
+    ASSERT_EQ(all.alphaBetaCurves().size(), 1);
+    EXPECT_EQ(all.alphaBetaCurves().at(0).toDictionary().stringValue("name"), "Q");
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    const QString logged = log->text().plainText().mid(logStart);
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("no curve for \u201cRich\u201d (row 1): This is not a valid number for a CO2")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("\u201c150\u201d"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("no curve for \u201cFlat\u201d (row 2): The bubble is either too large"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("\u201cQ\u201d")));
 }
 
 // With the alpha-beta model itself: an inclusion homogenising to liquid at 100 degrees

@@ -26,7 +26,7 @@ TEST(CalculationLog, TheCalculatorWritesTheNotesOfAnIsochoreTracingAndShowsTheLo
 
     IsochorPtr monophasic, biphasic;
     ASSERT_EQ(calculator->calculateIsochors(diagram, nullptr, 250, 0, Homogenisation::toVapour, &monophasic,
-                                            &biphasic),
+                                            &biphasic, nullptr),
               isochor_result::both_made);
 
     const QString said = log->text().plainText().mid(start);

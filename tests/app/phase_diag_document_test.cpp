@@ -65,6 +65,7 @@ struct CalculatorScript
     PhaseDiagramPtr envelope;  // what the envelope calculation hands back
     bool metLiquidLiquidGas = false;
     isochor_result isochorCode = isochor_result::both_made;  // the isochores are made only with this code
+    QString isochorRefusal;  // handed back with the code
     struct Call
     {
         int fluidType, eos;
@@ -92,9 +93,10 @@ public:
         return {step_code::end_of_curve, script.metLiquidLiquidGas};
     }
     isochor_result calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th, double Ph,
-                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic) override
+                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic, QString* refusal) override
     {
         script.calls.append({fluidType, eos, Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
+        *refusal = script.isochorRefusal;
         if (script.isochorCode != isochor_result::both_made)
             return script.isochorCode;
         auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");
@@ -190,6 +192,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
         isochor_result code;
         Homogenisation homog;
         const char* alert;  // none: no alert
+        const char* refusal = "";  // why the calculation refused Th
     };
     const Code codes[] = {
         {isochor_result::below_envelope, kToLiquid, "The homogenisation temperature is too low."},
@@ -202,6 +205,10 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
          "Because of numeric limitations, the software cannot calculate isochors too close from a critical "
          "point.\nTry to calculate the critical isochor by increasing or decreasing the homogenisation "
          "temperature by 0.5°C."},
+        {isochor_result::no_saturation_point, kToVapour,
+         "No dew point at 86.87 °C: the cricondentherm is 86.32 °C.\nNo isochor can start at this homogenisation "
+         "temperature.",
+         "no dew point at 86.87 °C: the cricondentherm is 86.32 °C"},
         {isochor_result::both_made, kToVapour, nullptr},
     };
     for (const Code& c : codes)
@@ -217,6 +224,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                 calculator.script.envelope = present ? envelope() : nullptr;
                 calculator.script.metLiquidLiquidGas = llg;
                 calculator.script.isochorCode = c.code;
+                calculator.script.isochorRefusal = QString::fromUtf8(c.refusal);
                 {
                     Posts posts;
                     document->calculateImmiscibilityLoop(alphaBetaFluid("F"));

@@ -152,6 +152,19 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
     return std::nullopt;
 }
 
+std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                               const std::vector<double>& K, double beta)
+{
+    State start{std::vector<double>(K.size()), beta};
+    for (std::size_t i = 0; i < K.size(); ++i)
+        start.lnK[i] = std::log(K[i]);
+    const std::optional<State> solved = newton(PengRobinsonMixture(species), T, P, z, start);
+    if (!solved || !(solved->beta > 0 && solved->beta < 1))
+        return std::nullopt;
+    const Phases p = phasesOf(*solved, z);
+    return Flash{solved->beta, p.x, p.y};
+}
+
 namespace {
 
 // ln of the fugacity coefficients of composition x on the root of lower Gibbs energy.
@@ -174,7 +187,7 @@ std::vector<double> lnPhiOfStablerRoot(const PengRobinsonMixture& m, const std::
 
 }  // namespace
 
-bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z)
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z, double margin)
 {
     const PengRobinsonMixture m(species);
     const std::size_t n = z.size();
@@ -220,7 +233,7 @@ bool isStable(const std::vector<Species>& species, double T, double P, const std
             sum += W[i];
         for (std::size_t i = 0; i < n; ++i)
             distanceFromFeed += std::fabs(W[i] / sum - z[i]);
-        if (std::isfinite(sum) && sum > 1 + 1e-8 && distanceFromFeed > 1e-4)
+        if (std::isfinite(sum) && sum > 1 + margin && distanceFromFeed > 1e-4)
             return false;
     }
     return true;
