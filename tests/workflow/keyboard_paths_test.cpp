@@ -3,6 +3,7 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
@@ -604,6 +605,8 @@ TEST_F(Shortcuts, MenuShortcutsInEachFloatingPanelActOnTheMainWindowsDocument)
         EXPECT_EQ(document->filePath(), path);
         press(at, "Ctrl+L");
         EXPECT_TRUE(log->isVisible());
+        // Show Log makes it the key window, once the window system has it on screen.
+        EXPECT_TRUE(waitUntil([log] { return log->isActiveWindow(); }));
         EXPECT_TRUE(app.controller->documents().contains(document));
         p.controller->window()->hide();
     }
