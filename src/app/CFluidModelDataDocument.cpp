@@ -19,20 +19,24 @@ const QString& kFluidsKey = DocumentTypes::rootkey::fluids;
 
 std::optional<QString> checkFluidList(const Value& list)
 {
-    if (!isArrayOfDictionaries(list))
-        return QObject::tr("The fluid list is not a list of fluid records.");
-    // A fluid is its name, its type and its components; every other key may be missing (not
-    // set or not computed yet), and a component's properties come from its correlation.
+    if (const std::optional<Value> wrong = notARecordIn(list))
+        return damagedRootEntryMessage(kFluidsKey, *wrong, QObject::tr("a list of fluid records"));
+    // A fluid is its name, its type and its components, and an alpha-beta model fluid its
+    // model's parameters and gases too; every other key may be missing (not set or not
+    // computed yet), and so may a component's properties, which the calculations ask for.
     static const QStringList fluidKeys{fluidkey::name, fluidkey::fluidType, fluidkey::components};
     static const QStringList componentKeys{componentkey::name, componentkey::mole};
     if (auto missing = missingKeyInRecords(list.toArray(), QObject::tr("fluid record"), fluidKeys))
         return missing;
-    for (const Value& fluid : list.toArray()) {
-        const Value components = fluid.toDictionary().value(fluidkey::components);
-        if (!isArrayOfDictionaries(components))
-            return QObject::tr("The components of fluid \u201c%1\u201d are not a list of component records.")
-                .arg(fluid.toDictionary().stringValue(fluidkey::name));
-        if (auto missing = missingKeyInRecords(components.toArray(), QObject::tr("component record"), componentKeys))
+    for (const Value& element : list.toArray()) {
+        const Dictionary fluid = element.toDictionary();
+        // Its kinds first: the keys it needs follow from its "fluidType".
+        if (auto refusal = fluidRecordRefusal(fluid))
+            return refusal;
+        if (auto missing = missingRecordKey(fluid, QObject::tr("fluid record"), calculableFluidKeys(fluid)))
+            return missing;
+        if (auto missing = missingKeyInRecords(fluid.arrayValue(fluidkey::components), QObject::tr("component record"),
+                                               componentKeys))
             return missing;
     }
     return std::nullopt;

@@ -41,10 +41,14 @@ void sortVolumes(const Array& volumes);
 [[nodiscard]] QString homogRecordText(Homogenisation homogenisation);
 bool isPetroleumInclusion(const Dictionary& inclusion); // "type0" is "Oil"
 
-// Checks a list read from a file: an array of dictionaries whose "volumes", when present,
-// is an array of dictionaries; a missing "volumes" becomes an empty list. The reason
+// Checks a list read from a file: an array of inclusion records, each with every key the
+// editor needs and each key of its kind, their "volumes" lists of readings likewise. The reason
 // when the list is refused.
 std::optional<QString> checkInclusionList(const Value& list);
+// Checks one inclusion record read from a file (its keys present of their kinds, its "volumes",
+// when present, a list of readings of their kinds); its keys may be missing. The reason when
+// it is refused.
+std::optional<QString> wrongKindInInclusion(const Dictionary& inclusion);
 
 // Why an inclusion's measured values cannot be calculated (a value out of its range, gases
 // that reach 100 %); empty when they can.

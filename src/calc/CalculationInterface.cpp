@@ -99,19 +99,20 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
                                                   record.doubleValue(fluidkey::H2S));
             !alert.isEmpty())
             return alert.toStdString();
+    const std::string fluid = "\" of fluid \"" + record.stringValue(fluidkey::name).toStdString() + "\"";
     for (const Value& value : components) {
         const ComponentRecord component = value.toDictionary();
-        // An absent critical temperature would read as 0 degrees Celsius: refused too.
-        const bool hasTc = component.contains(componentkey::tc);
-        if (!hasTc || !(component.doubleValue(componentkey::tc) + kKelvinOffset > 0)
-            || !(component.doubleValue(componentkey::pc) > 0))
-            return "component \"" + component.stringValue(componentkey::name).toStdString()
-                   + "\" needs a critical temperature above 0 K and a critical pressure above 0";
+        const std::string named = "component \"" + component.stringValue(componentkey::name).toStdString() + fluid;
+        // An absent property would read as 0; only the critical volume has a correlation here.
+        for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw})
+            if (!component.contains(key))
+                return named + " has no \"" + key.toStdString() + "\"";
+        if (!(component.doubleValue(componentkey::tc) + kKelvinOffset > 0) || !(component.doubleValue(componentkey::pc) > 0))
+            return named + " needs a critical temperature above 0 K and a critical pressure above 0";
         for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw,
                                    componentkey::mole})
             if (!std::isfinite(component.doubleValue(key)))
-                return "component \"" + component.stringValue(componentkey::name).toStdString() + "\" has a "
-                       + key.toStdString() + " that is not a finite number";
+                return named + " has a " + key.toStdString() + " that is not a finite number";
     }
     return {};
 }
@@ -146,7 +147,10 @@ void CalculationInterface::writeComponent(int i, const ComponentRecord& componen
     const double Pc = read(componentkey::pc) * kPascalPerBar;
     const double omega = read(componentkey::omega);
     const double mw = read(componentkey::mw);
-    const double Vc = read(componentkey::vc);  // cm3/mol
+    // A component without a critical volume (not every correlation gives one) takes the alpha-beta
+    // model's: the generalised interaction coefficients need one.
+    const double Vc = component.contains(componentkey::vc) ? read(componentkey::vc)
+                                                           : montelCriticalVolume(Tc, Pc) * kCm3PerCubicMetre;  // cm3/mol
     const std::optional<double> slope =
         component.contains(componentkey::slope) ? std::optional(read(componentkey::slope)) : std::nullopt;
     oil->setComponentConstants(static_cast<short>(i),

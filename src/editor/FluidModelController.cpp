@@ -466,12 +466,12 @@ void FluidModelController::showStockTank(FluidRecord& fluid, const StockTankResu
         if (!(result.apiGravity(ApiMethod::untranslatedEos) > kApiDisplayLimit))
             showGravities();
         break;
-    case StockTankState::Gas: apiText = QStringLiteral("Gas"); break;
+    case StockTankState::Gas: apiText = apivalue::allGas; break;
     case StockTankState::Liquid:
         showGravities();
-        apiText = QStringLiteral("Liquid");
+        apiText = apivalue::allLiquid;
         break;
-    case StockTankState::None: apiText = QStringLiteral("err"); break;
+    case StockTankState::None: apiText = apivalue::failed; break;
     }
     for (ApiMethod method : kApiMethods) {
         const Value gravity = apiText.isEmpty() ? Value(result.apiGravity(method)) : Value(apiText);

@@ -11,7 +11,7 @@ namespace quorvel {
 
 QString fluidkey::apiMethod(ApiMethod method)
 {
-    return QStringLiteral("API%1").arg(static_cast<int>(method));
+    return apiOfMethod(static_cast<int>(method));
 }
 
 double moleSumOf(const FluidRecord& fluid)
@@ -42,7 +42,7 @@ FluidRecord makeNewFluid(bool firstFluid)
     fluid.setValue(fluidkey::name, QStringLiteral("New"));
     fluid.setValue(fluidkey::comment, QString());
     fluid.setValue(fluidkey::fluidType, code_number(FluidType::componentList));
-    fluid.setValue(fluidkey::eos, QStringLiteral("PR"));
+    fluid.setValue(fluidkey::eos, eosvalue::pengRobinson);
     fluid.setValue(fluidkey::components, Array{c1});
     return fluid;
 }

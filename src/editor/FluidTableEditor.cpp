@@ -4,6 +4,7 @@
 #include "editor/EditorChanges.h"
 #include "editor/EditorControls.h"
 #include "editor/FluidTableControls.h"
+#include "platform/AlertService.h"
 #include "platform/Pasteboard.h"
 
 #include <QComboBox>
@@ -309,6 +310,14 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
     const Array components = selectedFluid().arrayValue(fluidkey::components);
     if (row >= components.size())
         return;
+    // A text that is no number never goes into a number key: the file would not open again.
+    const auto kind = std::find_if(componentKeyKinds().begin(), componentKeyKinds().end(),
+                                   [&key](const KeyKind& known) { return known.key == key; });
+    if (kind != componentKeyKinds().end() && kind->kind != ValueKind::text && !holdsKind(value, *kind)) {
+        showAlert(tr("\u201c%1\u201d is not %2: the component keeps its value.").arg(value.toString(), expectedKindText(*kind)));
+        reloadComponents();
+        return;
+    }
     ComponentRecord component = components.at(row).toDictionary();
     setComponent(component, value, key);
 }

@@ -10,6 +10,7 @@
 #include "calc/IsochoreTracer.h"
 #include "thermo/Oil1.h"
 
+#include "support/LoadedFluid.h"
 #include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
 
@@ -26,6 +27,10 @@
 
 namespace quorvel {
 namespace {
+
+using test::Feed;
+using test::feedPresent;
+using test::speciesOf;
 
 constexpr double kKelvin = 273.15;
 
@@ -59,40 +64,12 @@ struct Textbook {
     std::vector<double> z;
 };
 
-std::vector<textbook::Species> speciesOf(const CalculationInterface& ci)
-{
-    const ClaCubic0& model = *ci.liquidModel();
-    std::vector<textbook::Species> species;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        species.push_back({model.componentName()[i], model.criticalTemperature()[i], model.criticalPressure()[i],
-                           model.acentricFactor()[i], model.molarWeight()[i], model.criticalVolume()[i]});
-    return species;
-}
-
 Textbook textbookOf(const CalculationInterface& ci)
 {
     std::vector<double> z;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         z.push_back(ci.getIsoplethComposition(i));
     return {textbook::PengRobinsonMixture(speciesOf(ci)), std::move(z)};
-}
-
-// The loaded fluid's components present in its feed, and their mole fractions.
-struct Feed {
-    std::vector<textbook::Species> species;
-    std::vector<double> z;
-};
-
-Feed feedPresent(const CalculationInterface& ci)
-{
-    const std::vector<textbook::Species> species = speciesOf(ci);
-    Feed feed;
-    for (std::size_t i = 0; i < species.size(); ++i)
-        if (const double z = ci.getIsoplethComposition(static_cast<int>(i)); z > 0) {
-            feed.species.push_back(species[i]);
-            feed.z.push_back(z);
-        }
-    return feed;
 }
 
 // The textbook flash's split of the feed at T (K) and P (Pa): the molar volume its two phases

@@ -4,6 +4,7 @@
 
 #include "support/EditorTestSupport.h"
 
+#include "platform/AlertService.h"
 #include "platform/PrintPanel.h"
 #include "plot/CBarPlotView.h"
 
@@ -165,6 +166,26 @@ TEST_F(EditorWindow, FluidsTableNameCellAndReferenceColumn)
     editor->selectFluidRow(0);
     editor->tables().onDeleteFluid();
     EXPECT_TRUE(editor->tables().referenceFluid().isEmpty()) << "deleting the reference fluid clears the mark";
+}
+
+// A component's number typed as a text that is no number is refused with an alert and the
+// component keeps its value (stored, the file would not open again); a number is taken.
+TEST_F(EditorWindow, ComponentCellsTakeNumbersOnly)
+{
+    RecordingAlertService alerts;
+    open({fluid("A", {"C1", "C10"})});
+    auto* model = editor->componentsView()->model();
+    const Dictionary decane = editor->selectedFluid().arrayValue("components").at(1).toDictionary();
+    const Value before = decane.value("mole");
+    model->setData(model->index(1, 1), "abc", Qt::EditRole);
+    settle();
+    EXPECT_EQ(decane.value("mole"), before);
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_EQ(alerts.messages().first(), "\u201cabc\u201d is not a number: the component keeps its value.");
+    model->setData(model->index(1, 1), " 12.5", Qt::EditRole);
+    settle();
+    EXPECT_EQ(decane.value("mole"), Value(12.5));
+    EXPECT_EQ(alerts.messages().size(), 1);
 }
 
 TEST_F(EditorWindow, RenderOfAThreeFluidFileWithTheLargeFluidSelected)

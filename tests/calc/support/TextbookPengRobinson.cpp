@@ -48,9 +48,19 @@ std::vector<double> cubicRoots(double c2, double c1, double c0)
 
 } // namespace
 
-PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species) : mSpecies(std::move(species)) {}
+PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species) : mSpecies(std::move(species))
+{
+    for (int i = 0; i < size(); ++i)
+        for (int j = 0; j < size(); ++j)
+            mKij.push_back(correlatedKij(i, j));
+}
 
 double PengRobinsonMixture::kij(int i, int j) const
+{
+    return mKij[static_cast<std::size_t>(i) * mSpecies.size() + j];
+}
+
+double PengRobinsonMixture::correlatedKij(int i, int j) const
 {
     const Species& si = mSpecies[i];
     const Species& sj = mSpecies[j];
@@ -72,6 +82,15 @@ PengRobinsonMixture::Parameters PengRobinsonMixture::parametersAt(double T) cons
         p.b.push_back(kOmegaB * R * s.Tc / s.Pc);
     }
     return p;
+}
+
+double PengRobinsonMixture::coVolume(const std::vector<double>& x) const
+{
+    const Parameters p = parametersAt(mSpecies.front().Tc);
+    double b = 0;
+    for (int i = 0; i < size(); ++i)
+        b += x[i] * p.b[i];
+    return b;
 }
 
 double PengRobinsonMixture::pressure(double T, double v, const std::vector<double>& x) const
@@ -139,6 +158,31 @@ std::vector<double> PengRobinsonMixture::lnPhi(const std::vector<double>& x, dou
     for (int i = 0; i < n; ++i)
         result[i] = p.b[i] / b * (z - 1) - std::log(z - B)
                     - A / (2 * kSqrt2 * B) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
+    return result;
+}
+
+// ln f_i = ln(x_i P) + ln phi_i with Z - B = P (v - b) / RT and the logarithm's argument in v:
+// ln(x_i RT / (v - b)) + b_i / b (Z - 1) - a / (2 sqrt2 b RT) (2 sum_j x_j a_ij / a - b_i / b)
+// ln((v + (1 + sqrt2) b) / (v + (1 - sqrt2) b)).
+std::vector<double> PengRobinsonMixture::lnFugacitiesAtVolume(double T, double v, const std::vector<double>& x) const
+{
+    const Parameters p = parametersAt(T);
+    const int n = size();
+    double a = 0, b = 0;
+    std::vector<double> aSum(n, 0.0);
+    for (int i = 0; i < n; ++i) {
+        b += x[i] * p.b[i];
+        for (int j = 0; j < n; ++j)
+            aSum[i] += x[j] * std::sqrt(p.a[i] * p.a[j]) * (1 - kij(i, j));
+        a += x[i] * aSum[i];
+    }
+    const double P = R * T / (v - b) - a / (v * (v + b) + b * (v - b));
+    const double Z = P * v / (R * T);
+    const double logTerm = std::log((v + (1 + kSqrt2) * b) / (v + (1 - kSqrt2) * b));
+    std::vector<double> result(n);
+    for (int i = 0; i < n; ++i)
+        result[i] = std::log(x[i] * R * T / (v - b)) + p.b[i] / b * (Z - 1)
+                    - a / (2 * kSqrt2 * b * R * T) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
     return result;
 }
 
