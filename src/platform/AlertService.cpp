@@ -1,5 +1,7 @@
 #include "platform/AlertService.h"
 
+#include "platform/DialogWindows.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHash>
@@ -90,7 +92,8 @@ AlertResponse confirm(const QString& title, const QString& message, const QStrin
 
 AlertResponse MessageBoxAlertService::run(const Alert& alert)
 {
-    QMessageBox box(alert.window ? alert.window.data() : QApplication::activeWindow());
+    QMessageBox box(windowForDialog(alert.window));
+    keepWithWindow(&box, box.parentWidget());
     box.setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
     // The platform's panels show the title as the bold line and the message below it.
     if (alert.title.isEmpty()) {

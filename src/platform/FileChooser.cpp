@@ -1,5 +1,6 @@
 #include "platform/FileChooser.h"
 
+#include "platform/DialogWindows.h"
 #include "platform/Document.h"
 #include "platform/WindowController.h"
 
@@ -63,9 +64,23 @@ QString pathWithExtension(const QString& path, const QString& extension)
     return path.left(end) + ending;
 }
 
+namespace {
+
+// The first file or folder chosen in the dialog, kept with its window; none when cancelled.
+QString runChooser(QFileDialog& dialog)
+{
+    keepWithWindow(&dialog, dialog.parentWidget());
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+}  // namespace
+
 QString DialogFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, QString(), nameFilter(extensions));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runChooser(dialog);
 }
 
 QString DialogFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
@@ -73,18 +88,20 @@ QString DialogFileChooser::chooseFileToSave(const QString& title, const QString&
 {
     const QFileInfo proposed(proposedName);
     const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
-    QFileDialog dialog(parent, title, folder, nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, folder, nameFilter(extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(proposed.fileName());
     if (!extensions.isEmpty())
         dialog.setDefaultSuffix(extensions.first());
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    return runChooser(dialog);
 }
 
 QString DialogFileChooser::chooseFolder(const QString& title, QWidget* parent)
 {
-    return QFileDialog::getExistingDirectory(parent, title);
+    QFileDialog dialog(windowForDialog(parent), title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runChooser(dialog);
 }
 
 PresetFileChooser::PresetFileChooser() : mPrevious(installed)

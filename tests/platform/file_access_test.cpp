@@ -115,8 +115,8 @@ TEST_F(FileAccess, RevertFromANamedPipeIsRefusedWithOneAlert)
     document.updateChangeCount(Document::ChangeDone);
 
     EXPECT_FALSE(document.revertDocumentToSaved());
-    ASSERT_EQ(alerts.alerts().size(), 1);
-    EXPECT_TRUE(alerts.alerts()[0].message.contains("not a regular file"));
+    ASSERT_EQ(alerts.alerts().size(), 2) << "the question, then the refusal";
+    EXPECT_TRUE(alerts.alerts()[1].message.contains("not a regular file"));
     EXPECT_EQ(document.contents, "edited");
     EXPECT_TRUE(document.isDocumentEdited());
 }
