@@ -3,6 +3,7 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
