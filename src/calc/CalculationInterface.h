@@ -85,6 +85,13 @@ enum class isochor_result : std::int8_t {
     no_saturation_point = 5,
 };
 
+// The critical volume (cm3/mol) the calculations take for a component: its own, or for one
+// without it the alpha-beta model's correlation of its critical temperature and pressure.
+[[nodiscard]] double criticalVolumeOf(const ComponentRecord& component);
+// One note for each component of the fluid that has no critical volume, naming it and the
+// volume the calculations take.
+[[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
+
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs
 // point calculations and keeps the stock-tank results callers read back (the property
@@ -106,7 +113,7 @@ public:
     // message on standard error.
     void setThermodynamicModel(const FluidRecord& record);
     // Loads the record's components into both phase models and the equilibrium object.
-    // Returns false, with a message on standard error and nothing loaded, for a record
+    // Returns false, with a calculation note saying why and nothing loaded, for a record
     // the engine cannot take (a component without a positive critical temperature or
     // pressure, an alpha-beta fluid without its 17 components, no engine).
     bool setModelFluid(FluidType modelFluidType, const FluidRecord& record);

@@ -1,6 +1,7 @@
 #include "platform/AlertService.h"
 
 #include "platform/BusyCursor.h"
+#include "platform/DialogWindows.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <utility>
 
 namespace quorvel {
 
@@ -60,9 +62,9 @@ AlertService& AlertService::current()
     return installed ? *installed : messageBoxes;
 }
 
-void AlertService::setCurrent(AlertService* service)
+AlertService* AlertService::setCurrent(AlertService* service)
 {
-    installed = service;
+    return std::exchange(installed, service);
 }
 
 void showAlert(const QString& message)
@@ -93,7 +95,8 @@ AlertResponse confirm(const QString& title, const QString& message, const QStrin
 
 AlertResponse MessageBoxAlertService::run(const Alert& alert)
 {
-    QMessageBox box(alert.window ? alert.window.data() : QApplication::activeWindow());
+    QMessageBox box(windowForDialog(alert.window));
+    keepWithWindow(&box, box.parentWidget());
     box.setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
     // The platform's panels show the title as the bold line and the message below it.
     if (alert.title.isEmpty()) {
@@ -120,31 +123,6 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
     orderButtonsByTheGuidelines(box);
     box.exec();
     return responses.value(box.clickedButton(), alert.cancelResponse);
-}
-
-RecordingAlertService::RecordingAlertService() : mPrevious(installed)
-{
-    setCurrent(this);
-}
-
-RecordingAlertService::~RecordingAlertService()
-{
-    if (installed == this)
-        setCurrent(mPrevious);
-}
-
-AlertResponse RecordingAlertService::run(const Alert& alert)
-{
-    mAlerts.append(alert);
-    return mResponses.isEmpty() ? AlertResponse::Default : mResponses.takeFirst();
-}
-
-QStringList RecordingAlertService::messages() const
-{
-    QStringList result;
-    for (const Alert& alert : mAlerts)
-        result.append(alert.message);
-    return result;
 }
 
 }  // namespace quorvel

@@ -28,6 +28,19 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
 std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
                                const std::vector<double>& K, double beta);
 
+// The split reached by flashFrom from a two-phase state of feed z filling the molar volume v
+// (m3/mol) known by one of its phases, w, and the share of v it fills: w's moles from its
+// molar volume on its root (vapour says which), the other phase the rest of the feed.
+std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double T, double P,
+                                    const std::vector<double>& z, double v, const std::vector<double>& w,
+                                    double volumeShare, bool vapour);
+// The Gibbs energy of the split less that of the feed as one phase, over RT per mole of feed,
+// each on its root of lower energy: negative where the split is the stabler state, which
+// proves the feed unstable however little it lowers the energy (next to a critical point,
+// less than a tangent-plane test's trial resolves).
+double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                        const Flash& split);
+
 // Michelsen's tangent-plane test of feed z at T (K) and P (Pa): whether no trial phase, iterated
 // by successive substitution from Wilson's vapour-like and liquid-like K-values and from each
 // species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy): a
