@@ -386,7 +386,8 @@ TEST_F(FileAccess, SavingAndReadingShowTheBusyCursorAndAnAlertTheOrdinaryOne)
 
     const std::optional<Qt::CursorShape> busy = Qt::WaitCursor;
     EXPECT_EQ(document.seen, (QList<std::optional<Qt::CursorShape>>{busy, busy, busy}));
-    EXPECT_EQ(alertsSeen.seen, QList<std::optional<Qt::CursorShape>>{std::nullopt});
+    // The question Revert asks first, and the alert the reading raises.
+    EXPECT_EQ(alertsSeen.seen, (QList<std::optional<Qt::CursorShape>>{std::nullopt, std::nullopt}));
     EXPECT_EQ(shownCursor(), std::nullopt) << "the cursor is back when the work is done";
 }
 
