@@ -270,7 +270,8 @@ FluidRecord componentFluid(int index)
 }
 
 // The phase diagram file, calculated once: five envelopes and the isochore pairs of
-// inclusions homogenising to liquid every few degrees inside each envelope.
+// inclusions homogenising to liquid every two degrees from 130 °C (the bubble branches are
+// traced from 100 °C), those whose two-phase part holds the homogenisation point alone too.
 const QString& largePhaseDiagramFile()
 {
     static QTemporaryDir dir;
@@ -291,9 +292,10 @@ const QString& largePhaseDiagramFile()
             const PhaseDiagramPtr& diagram = document.phaseDiagrams()[k % kEnvelopes];
             CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
             IsochorPtr monophasic, biphasic;
-            const double Th = 40 + 3.0 * (k / kEnvelopes);
-            if (ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic)
-                == isochor_result::both_made)
+            const double Th = 130 + 2.0 * (k / kEnvelopes);
+            const isochor_result made =
+                ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic);
+            if (made == isochor_result::both_made || made == isochor_result::only_homogenisation_point)
                 ++pairs;
         }
         if (pairs < kIsochorePairs)
