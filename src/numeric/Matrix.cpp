@@ -1,18 +1,80 @@
 #include "numeric/Matrix.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace quorvel {
 
-Matrix::Matrix(int rows, int columns)
-    : row_count(rows > 0 ? rows : 0),
-      column_count(columns > 0 ? columns : 0),
-      values(static_cast<double*>(std::calloc(size(), sizeof(double))))
+namespace {
+
+// Storage from this size (bytes) on is mapped: the size from which the heap maps blocks of its
+// own until the first of them is freed.
+constexpr std::size_t kMappedBytes = std::size_t(128) << 10;
+// From the size of a huge page on, a mapping is aligned to huge pages, rounded up to whole ones
+// and backed by them where the system can: a many-component model's large matrices, written
+// nearly whole, then cost a page fault per 2 MiB instead of one per 4 KiB (the faults were most
+// of the time of the flash of 600 components).
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+struct Mapping {
+    double* start = nullptr;
+    std::size_t bytes = 0;
+};
+
+// At least `bytes` of zeros mapped from the system; none when the system refuses.
+Mapping mapZeros(std::size_t bytes)
 {
-    if (!values && size() > 0)
-        throw std::bad_alloc();
+    const bool huge = bytes >= kHugePageBytes;
+    const std::size_t size = huge ? (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes : bytes;
+    const std::size_t reserved = huge ? size + kHugePageBytes : size;
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    char* start = static_cast<char*>(mapped);
+    if (huge) {
+        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePageBytes;
+        char* aligned = start + (misalignment == 0 ? 0 : kHugePageBytes - misalignment);
+        if (aligned != start)
+            munmap(start, std::size_t(aligned - start));
+        char* const end = start + reserved;
+        if (end != aligned + size)
+            munmap(aligned + size, std::size_t(end - (aligned + size)));
+#ifdef MADV_HUGEPAGE
+        madvise(aligned, size, MADV_HUGEPAGE);
+#endif
+        start = aligned;
+    }
+    return {reinterpret_cast<double*>(start), size};
+}
+
+}  // namespace
+
+void MatrixStorageRelease::operator()(double* p) const
+{
+    if (mapped_bytes > 0)
+        munmap(p, mapped_bytes);
+    else
+        std::free(p);
+}
+
+Matrix::Matrix(int rows, int columns)
+    : row_count(rows > 0 ? rows : 0), column_count(columns > 0 ? columns : 0)
+{
+    const std::size_t bytes = size() * sizeof(double);
+    if (bytes >= kMappedBytes) {
+        const Mapping mapping = mapZeros(bytes);
+        if (!mapping.start)
+            throw std::bad_alloc();
+        values = std::unique_ptr<double[], Release>(mapping.start, Release{mapping.bytes});
+    } else {
+        values.reset(static_cast<double*>(std::calloc(size(), sizeof(double))));
+        if (!values && size() > 0)
+            throw std::bad_alloc();
+    }
 }
 
 Matrix::Matrix(const Matrix& other) : Matrix(other.row_count, other.column_count)
