@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace quorvel {
 
@@ -71,6 +72,12 @@ void Oil::read_component_data(short, const char*) {}
 void Oil::number_of_components(short n)
 {
     Quenta::number_of_components(n);
+    // The fluid's two phase models of one equation of state work out and keep one set of pair
+    // parameters: a flash asks both for them at the same temperature.
+    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
+    auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
+    if (liquidModel && vapourModel && liquidModel != vapourModel && typeid(*liquidModel) == typeid(*vapourModel))
+        vapourModel->shareParametersWith(*liquidModel);
     specific_gravity.assign(n, 0.0);
     carbon_number.assign(n, 0);
     correlation.assign(n, CorrelationCode::jianzhong0);
