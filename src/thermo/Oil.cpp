@@ -51,6 +51,8 @@ constexpr int kTrialSplitSteps = 60;
 constexpr double kTrialSplitTolerance = 1e-13;
 // Smallest sum |x_i - y_i| of a split that is not the feed itself.
 constexpr double kTrivialSplit = 1e-7;
+// Relative width at which a bisection stops.
+constexpr double kRelativeBisectionWidth = 1e-15;
 // Vapour fraction at which the walk hands over to the dew-point solve.
 constexpr double kDewWalkVapourFraction = 0.98;
 
@@ -697,9 +699,79 @@ void Oil::characterizeC7plus(const double* z)
     }
 }
 
+// The ideal-mixture start answers the flashes it always answered. It misses a split whose
+// one phase is a trace (a few drops of oil out of a gas): where it finds no two phases, the
+// tangent-plane test of the vapour-like and the liquid-like trial phases decides, and an
+// unstable feed is split from its trials.
 bool Oil::stockTankFlash()
 {
-    return solveFromIdealMixture(problem_type::fixed_T_and_P, kStockTankTemperature, kStockTankPressure);
+    const double T = kStockTankTemperature;
+    const double P = kStockTankPressure;
+    if (twoPhaseFlash([&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); }))
+        return true;
+    const equilibrium_failure fromIdealMixture = failure_code;
+    // A calculation the user stopped solves nothing more.
+    const auto stopped = [&] { return newton.was_stopped(); };
+    if (!stopped() && judgeStability(T, P) == Stability::unstable
+        && (flashFromTrialPhases(T, P) || (!stopped() && flashFromStabilityTrial(T, P))))
+        return true;
+    failure_code = fromIdealMixture;
+    return false;
+}
+
+namespace {
+
+// The liquid fraction L in (0, 1) of the split of z along the K-values K (Rachford and Rice:
+// sum_i z_i (K_i - 1) / (K_i - L (K_i - 1)) = 0, a sum that grows with L), by bisection, which
+// resolves a trace of liquid; none when the sum keeps one sign over (0, 1).
+std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, const std::vector<double>& K)
+{
+    const auto sum = [&](double L) {
+        double s = 0;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0)
+                s += z[i] * (K[i] - 1) / (K[i] - L * (K[i] - 1));
+        return s;
+    };
+    double low = 0, high = 1;
+    if (!(sum(low) < 0) || !(sum(high) > 0))
+        return std::nullopt;
+    constexpr int kHalvings = 1100;  // down to the smallest doubles
+    for (int halving = 0; halving < kHalvings && high - low > kRelativeBisectionWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        (sum(middle) < 0 ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace
+
+// The equilibrium solve from the split of the feed along the trial phases' K-values at
+// their Rachford-Rice liquid fraction: a start next to a split with a trace of one phase,
+// which the solve's mole-fraction variables keep apart from the feed.
+bool Oil::flashFromTrialPhases(double T, double P)
+{
+    stability->convergeTrials();
+    const std::vector<double> K = stability->twoPhaseKValues();
+    const std::optional<double> L = rachfordRiceLiquidFraction(feed_composition, K);
+    if (!L)
+        return false;
+    std::vector<double> x(component_count, 0.0), y(component_count, 0.0);
+    for (short i = 0; i < component_count; ++i) {
+        x[i] = feed_composition[i] / (K[i] - *L * (K[i] - 1));
+        y[i] = K[i] * x[i];
+    }
+    set_type_of_problem(problem_type::fixed_T_and_P);
+    set_the_temperature(T);
+    set_the_pressure(P);
+    takeStartState(T, P * units::kPascalPerBar, x, y);
+    current.liquid_moles = *L * total_feed_moles;
+    current.vapour_moles = total_feed_moles - current.liquid_moles;
+    set_initialization_flag(initialization::from_estimates);
+    return twoPhaseFlash([&] {
+        calculateVLE();
+        return failure_code == equilibrium_failure::none;
+    });
 }
 
 void Oil::calculateGOR(double)

@@ -371,6 +371,7 @@ private:
     Stability judgeStability(double T, double P);
     void reportOnePhase(double T, double P);
     bool flashFromStabilityTrial(double T, double P);
+    bool flashFromTrialPhases(double T, double P);
     // A converged solve with both phase amounts non-negative.
     bool twoPhaseFlash(const std::function<bool()>& solve);
     void flashFromPressureLadder(double T, double P);
