@@ -15,10 +15,15 @@ void logReport(const std::string& report)
     log->window()->update();
 }
 
+void logNote(const std::string& note)
+{
+    CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
+}
+
 void logTranslationNote(const CalculationInterface& calculation)
 {
     if (const std::string note = calculation.translationNote(); !note.empty())
-        CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
+        logNote(note);
 }
 
 void logNotes(const std::vector<std::string>& notes)

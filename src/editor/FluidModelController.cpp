@@ -517,9 +517,9 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
         fluid.setValue(fluidkey::psat, pressure);
         fluid.setValue(fluidkey::tsat, celsius);
         fluid.setValue(fluidkey::satPhase, code_number(kind));
-    } else {
-        c.psatEditField0->clear();
-        c.psatEditField1->clear();
+    } else {  // the calculation logged why
+        for (QLineEdit* field : {c.psatEditField0, c.psatEditField1})
+            field->setText(kSaturationNotFoundText);
     }
     mTables.details().showMoleSum(sum);
 }

@@ -51,6 +51,14 @@ constexpr int kTrialSplitSteps = 60;
 constexpr double kTrialSplitTolerance = 1e-13;
 // Smallest sum |x_i - y_i| of a split that is not the feed itself.
 constexpr double kTrivialSplit = 1e-7;
+// Relative width at which the bracket of a bubble point is solved, and the most halvings.
+constexpr double kBracketWidth = 1e-4;
+constexpr int kBracketHalvings = 40;
+// How far (relative) the bubble point solved from a bracket may lie outside it: next to the
+// critical point the tangent-plane test proves the gas a little below the bubble point only.
+constexpr double kBracketTolerance = 1e-3;
+// The sum |x_i - y_i| below which the bubble point solved from its bracket is the feed itself.
+constexpr double kNearCriticalTrivialDistance = 1e-6;
 // Relative width at which a bisection stops.
 constexpr double kRelativeBisectionWidth = 1e-15;
 // Vapour fraction at which the walk hands over to the dew-point solve.
@@ -342,7 +350,7 @@ bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
     return true;
 }
 
-Oil::Stability Oil::judgeStability(double T, double P)
+Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials)
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
     auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
@@ -352,7 +360,7 @@ Oil::Stability Oil::judgeStability(double T, double P)
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure));
+                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure), trials);
     return stable ? Stability::stable : Stability::unstable;
 }
 
@@ -482,6 +490,97 @@ void Oil::calculateBubblePressure(double T)
         if (failure_code == equilibrium_failure::none)
             return;
     }
+}
+
+Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind)
+{
+    if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, saturationVapourFraction(kind)))
+        return {solveResult(), SaturationMiss::none};
+    if (kind == SaturationKind::dewPoint)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    return searchBubblePoint(T);
+}
+
+Oil::FeedState Oil::feedStateAt(double T, double P)
+{
+    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest)) {
+    case Stability::stable:
+        return FeedState::stable;
+    case Stability::unknown:
+        return FeedState::unknown;
+    case Stability::unstable:
+        break;
+    }
+    const std::vector<double>& w = stability->lowestTrial().composition;
+    double trialWeight = 0, feedWeight = 0;
+    for (short i = 0; i < component_count; ++i) {
+        trialWeight += w[i] * liquid->molarWeight()[i];
+        feedWeight += feed_composition[i] * liquid->molarWeight()[i];
+    }
+    return trialWeight < feedWeight ? FeedState::releasesLighter : FeedState::releasesHeavier;
+}
+
+// Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
+// gas: the bubble point lies between it and the pressure above, where the feed is stable,
+// unless another phase splits off all the way.
+Oil::SaturationPoint Oil::searchBubblePoint(double T)
+{
+    std::optional<std::pair<double, FeedState>> above;
+    for (double P : kBubbleLadder) {
+        const FeedState state = feedStateAt(T, P);
+        if (state == FeedState::unknown)
+            return noSaturationPoint(SaturationMiss::notConverged);
+        if (state == FeedState::releasesLighter)
+            return above ? bubblePointBetween(T, P, above->first, above->second)
+                         : noSaturationPoint(SaturationMiss::noStableLiquid);
+        above = {P, state};
+    }
+    return noSaturationPoint(SaturationMiss::noGasSplitsOff);
+}
+
+Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
+{
+    failure_code = equilibrium_failure::solve_failed;
+    return {solveResult(), miss};
+}
+
+Oil::SaturationPoint Oil::bubblePointBetween(double T, double low, double high, FeedState atHigh)
+{
+    std::vector<double> incipient = stability->lowestTrial().composition;  // of the feed at low
+    for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        const FeedState state = feedStateAt(T, middle);
+        if (state == FeedState::releasesLighter) {
+            low = middle;
+            incipient = stability->lowestTrial().composition;
+        } else {
+            high = middle;
+            atHigh = state;
+        }
+    }
+    if (atHigh != FeedState::stable)
+        return noSaturationPoint(SaturationMiss::noStableLiquid);
+    if (solveBubblePointFrom(T, low, incipient)) {
+        const double P = current.pressure * units::kBarPerPascal;
+        if (P >= low * (1 - kBracketTolerance) && P <= high * (1 + kBracketTolerance))
+            return {solveResult(), SaturationMiss::none};
+    }
+    return noSaturationPoint(SaturationMiss::notConverged);
+}
+
+// Started next to its answer, the solve takes phases that differ by little for a bubble point:
+// next to the critical point they differ by less than the solves usually accept.
+bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour)
+{
+    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    set_the_temperature(T);
+    set_the_vaporization_ratio(kBubblePointVapourFraction);
+    takeStartState(T, P * units::kPascalPerBar, feed_composition, incipientVapour);
+    set_initialization_flag(initialization::from_estimates);
+    setTrivialDistance(kNearCriticalTrivialDistance);
+    calculateVLE();
+    setTrivialDistance(kTrivialDistance);
+    return failure_code == equilibrium_failure::none;
 }
 
 SolveResult Oil::bubblePoint(double T)

@@ -15,7 +15,6 @@ namespace {
 constexpr double maximum_temperature_step = 50;   // K
 constexpr double maximum_pressure_step = 5e6;     // Pa
 constexpr double maximum_fraction_step = 0.3;
-constexpr double trivial_distance = 0.01;         // sum |x_i - y_i| of a trivial solution
 constexpr int first_composition_variable = 4;     // U = [T, P, nL, nV, x_0.., y_0..]
 
 // A mole fraction inside the band the iteration accepts as it stands.

@@ -46,6 +46,10 @@ public:
     void fill_in_the_Jacobian_matrix(Matrix& J);
     bool the_calculated_vector_is_not_good();
     bool is_it_the_trivial_solution() const;
+    // The sum |x_i - y_i| below which an iterate is taken for the feed itself; a solve next
+    // to the critical point, started next to its answer, may need a smaller one.
+    static constexpr double kTrivialDistance = 0.01;
+    void setTrivialDistance(double distance) { trivial_distance = distance; }
     // The present component (feed fraction above 0) of lowest critical temperature.
     void searchMostVolatileComponent();
 
@@ -92,6 +96,7 @@ protected:
 
 private:
     short variable_count = 0;
+    double trivial_distance = kTrivialDistance;
     std::array<double, 5> first_constraint{};
     std::array<double, 5> second_constraint{};
     Vector initial_variables;
