@@ -1,6 +1,7 @@
 #include "app/CalculationLog.h"
 
 #include "calc/CalculationInterface.h"
+#include "calc/CalculationNotes.h"
 #include "widgets/CLogWindow.h"
 
 #include <QWidget>
@@ -15,15 +16,10 @@ void logReport(const std::string& report)
     log->window()->update();
 }
 
-void logNote(const std::string& note)
-{
-    CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
-}
-
 void logTranslationNote(const CalculationInterface& calculation)
 {
     if (const std::string note = calculation.translationNote(); !note.empty())
-        logNote(note);
+        appendNote(note);
 }
 
 void logNotes(const std::vector<std::string>& notes)
@@ -35,6 +31,16 @@ void logNotes(const std::vector<std::string>& notes)
         log->appendText(note.c_str());
     log->showWindow();
     log->scrollToEnd();
+}
+
+void appendNote(const std::string& note)
+{
+    CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
+}
+
+void installCalculationLogWindow()
+{
+    setCalculationNoteWriter([](const std::string& note) { logNotes({note + "\n"}); });
 }
 
 } // namespace quorvel

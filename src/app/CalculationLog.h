@@ -11,11 +11,13 @@ class CalculationInterface;
 
 // Appends a report (UTF-8) and shows the window, redrawn.
 void logReport(const std::string& report);
-// Appends a note (UTF-8) on a line of its own, without showing the window.
-void logNote(const std::string& note);
 // Appends the calculation's note on its translated values, when it has one, on a line of its own.
 void logTranslationNote(const CalculationInterface& calculation);
 // Appends the notes (UTF-8), if any, shows the window and scrolls to its end.
 void logNotes(const std::vector<std::string>& notes);
+// Appends a note (UTF-8) on a line of its own without bringing the window forward.
+void appendNote(const std::string& note);
+// Sends the notes of calculations that cannot run (CalculationNotes.h) to the window, shown.
+void installCalculationLogWindow();
 
 } // namespace quorvel

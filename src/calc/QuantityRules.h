@@ -4,6 +4,8 @@
 // Temperatures are in degrees Celsius, pressures in bar, the gases in mole percent and Fv
 // in percent; alpha and beta are the alpha-beta model's two parameters.
 
+#include "records/RecordKinds.h"  // numberOfText
+
 #include <QString>
 
 #include <optional>
@@ -37,10 +39,6 @@ struct TypedValue
     double value = 0;  // the number, when the reading is one
     QString alert;     // why the text is refused; empty otherwise
 };
-
-// The number a whole text reads as, in the C locale ("1.5", " 2e3 "), when it is a finite one;
-// "1,5", "12abc", "nan" and "1e400" read as none. A text that underflows reads as 0.
-[[nodiscard]] std::optional<double> numberOfText(const QString& text);
 
 // A text typed into a field of the quantity: a number in its range, an empty field (no
 // value), or a refusal with the alert that names the text and the range.

@@ -46,7 +46,7 @@ public:
     {
         const SaturationPressure saturation = mInterface.saturationPressure(T, kind);
         if (!saturation.found())
-            logNote(saturation.whyNone);
+            appendNote(saturation.whyNone);
         return saturation.pressure;
     }
 

@@ -577,9 +577,10 @@ bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& in
     set_the_vaporization_ratio(kBubblePointVapourFraction);
     takeStartState(T, P * units::kPascalPerBar, feed_composition, incipientVapour);
     set_initialization_flag(initialization::from_estimates);
+    const double usualTrivialDistance = trivialDistance();
     setTrivialDistance(kNearCriticalTrivialDistance);
     calculateVLE();
-    setTrivialDistance(kTrivialDistance);
+    setTrivialDistance(usualTrivialDistance);
     return failure_code == equilibrium_failure::none;
 }
 
