@@ -11,13 +11,11 @@ namespace quorvel {
 
 namespace {
 
-// Storage from this size (bytes) on is mapped: the size from which the heap maps blocks of its
-// own until the first of them is freed.
-constexpr std::size_t kMappedBytes = std::size_t(128) << 10;
-// From the size of a huge page on, a mapping is aligned to huge pages, rounded up to whole ones
-// and backed by them where the system can: a many-component model's large matrices, written
-// nearly whole, then cost a page fault per 2 MiB instead of one per 4 KiB (the faults were most
-// of the time of the flash of 600 components).
+// Storage of a huge page (bytes) or more is mapped from the system, aligned to huge pages,
+// rounded up to whole ones and backed by them where the system can: a many-component model's
+// large matrices, written nearly whole, then cost a page fault per 2 MiB instead of one per
+// 4 KiB (the faults were most of the time of the flash of 600 components). Smaller storage
+// comes from the heap, which reuses it without a call to the system.
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
 struct Mapping {
@@ -25,30 +23,27 @@ struct Mapping {
     std::size_t bytes = 0;
 };
 
-// At least `bytes` of zeros mapped from the system; none when the system refuses.
+// At least `bytes` of zeros in whole huge pages mapped from the system; none when the system
+// refuses.
 Mapping mapZeros(std::size_t bytes)
 {
-    const bool huge = bytes >= kHugePageBytes;
-    const std::size_t size = huge ? (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes : bytes;
-    const std::size_t reserved = huge ? size + kHugePageBytes : size;
+    const std::size_t size = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const std::size_t reserved = size + kHugePageBytes;  // room to align the start
     void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return {};
-    char* start = static_cast<char*>(mapped);
-    if (huge) {
-        const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePageBytes;
-        char* aligned = start + (misalignment == 0 ? 0 : kHugePageBytes - misalignment);
-        if (aligned != start)
-            munmap(start, std::size_t(aligned - start));
-        char* const end = start + reserved;
-        if (end != aligned + size)
-            munmap(aligned + size, std::size_t(end - (aligned + size)));
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePageBytes;
+    char* const aligned = start + (misalignment == 0 ? 0 : kHugePageBytes - misalignment);
+    if (aligned != start)
+        munmap(start, std::size_t(aligned - start));
+    char* const end = start + reserved;
+    if (end != aligned + size)
+        munmap(aligned + size, std::size_t(end - (aligned + size)));
 #ifdef MADV_HUGEPAGE
-        madvise(aligned, size, MADV_HUGEPAGE);
+    madvise(aligned, size, MADV_HUGEPAGE);
 #endif
-        start = aligned;
-    }
-    return {reinterpret_cast<double*>(start), size};
+    return {reinterpret_cast<double*>(aligned), size};
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ Matrix::Matrix(int rows, int columns)
     : row_count(rows > 0 ? rows : 0), column_count(columns > 0 ? columns : 0)
 {
     const std::size_t bytes = size() * sizeof(double);
-    if (bytes >= kMappedBytes) {
+    if (bytes >= kHugePageBytes) {
         const Mapping mapping = mapZeros(bytes);
         if (!mapping.start)
             throw std::bad_alloc();

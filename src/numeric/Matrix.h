@@ -42,11 +42,11 @@ private:
 
     int row_count = 0;
     int column_count = 0;
-    // Zeros. A large matrix is mapped from the system (in huge pages where it can): its pages
-    // stay the system's zero page until written, so the matrices of a many-component model
-    // cost no time for the parts never used. (calloc would not do: once a large block has been
-    // freed, the heap serves the next ones, and calloc writes their zeros.) A small one comes
-    // from calloc.
+    // Zeros. A matrix of 2 MiB or more is mapped from the system (in huge pages where it can):
+    // its pages stay the system's zero page until written, so the matrices of a many-component
+    // model cost no time for the parts never used. (calloc would not do: once a large block has
+    // been freed, the heap serves the next ones, and calloc writes their zeros.) A smaller one
+    // comes from calloc, which the heap serves from what it keeps.
     std::unique_ptr<double[], Release> values;
 };
 

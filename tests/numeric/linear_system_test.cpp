@@ -303,12 +303,12 @@ TEST(Matrix, ZeroFilledCopiedByValueAndEmptiedByAMove)
     EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
 }
 
-// Around the sizes where the storage changes (from the heap, mapped, mapped in huge pages):
+// Around the size where the storage changes (from the heap, mapped in huge pages):
 // every entry holds what was written into it, and a matrix made after a larger one was written
 // whole and freed reads zeros again.
 TEST(Matrix, EveryEntryItsOwnAroundTheStorageSizes)
 {
-    for (const auto& [rows, columns] : {std::pair{127, 128}, {128, 128}, {511, 513}, {512, 512}, {700, 701}}) {
+    for (const auto& [rows, columns] : {std::pair{128, 128}, {511, 513}, {512, 512}, {700, 701}}) {
         for (int round = 0; round < 2; ++round) {
             Matrix m(rows, columns);
             bool zeros = true, kept = true;
