@@ -52,6 +52,7 @@ public:
 private:
     struct Controls;
 
+    void setPropertyRules();
     void connectControls();
     void restoreCorrelationTo(const ComponentRecord& values, ComponentRecord& component);
 

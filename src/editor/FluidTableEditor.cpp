@@ -5,6 +5,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FluidTableControls.h"
 #include "platform/Pasteboard.h"
+#include "widgets/FieldRules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -119,6 +120,8 @@ QGroupBox* FluidTableEditor::makeFluidsBox(QWidget* parent, const SheetButtonsMa
     c.fluidCommentEdit = makeField(box, "mFluidCommentEdit");
     c.mcCainType = makeField(box, "mMcCainType");
     c.mcCainType->setReadOnly(true);
+    for (QLineEdit* text : {c.fluidNameEdit, c.fluidCommentEdit})
+        setTextField(*text);
     auto* grid = new QGridLayout(box);
     grid->addWidget(mFluidsView, 0, 0, 1, 5);
     const QList<QPushButton*> buttons = QList<QPushButton*>{c.fluidAddButton, c.duplicateButton, c.fluidDeleteButton}

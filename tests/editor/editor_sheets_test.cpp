@@ -5,6 +5,7 @@
 #include "support/EditorTestSupport.h"
 
 #include "calc/CalculationInterface.h"
+#include "calc/QuantityRules.h"
 #include "characterisation/SplittingFramework.h"
 #include "editor/FlashSheet.h"
 #include "editor/LumpSplitSheets.h"
@@ -124,7 +125,8 @@ TEST_F(EditorSheetActions, FlashSheetOpensAtTheSaturationPointInCelsiusAndBar)
     EXPECT_FALSE(panel->isVisible());
 }
 
-// An empty or impossible condition stops the flash with the field's alert; the sheet stays open.
+// An empty or impossible condition stops the flash with the field's alert; the sheet stays
+// open. Typed and left, an impossible value is refused at once and the field shows its value again.
 TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
 {
     struct Case
@@ -147,10 +149,16 @@ TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
         settle();
         FlashSheet* sheet = editor->sheets().flashSheet();
         sheet->onClickFlash();
+        auto* pressure = in<QLineEdit>(sheet->panel(), "mFlashP");
+        const QString shownPressure = pressure->text();
+        alerts.clear();
+        pressure->setText(c.pressure);
+        sheet->onChangeFlashP();
+        const bool refused = readTypedValue(InputQuantity::pressure, c.pressure).reading != Reading::number;
+        EXPECT_EQ(!alerts.messages().isEmpty(), refused);
+        EXPECT_EQ(pressure->text(), refused ? shownPressure : QString(c.pressure));
         in<QLineEdit>(sheet->panel(), "mFlashT")->setText(c.temperature);
-        in<QLineEdit>(sheet->panel(), "mFlashP")->setText(c.pressure);
-        if (*c.pressure)
-            sheet->onChangeFlashP();
+        pressure->setText(c.pressure);
         alerts.clear();
         in<QPushButton>(sheet->panel(), "mFlashLiquidVapourButton")->click();
         settle();
