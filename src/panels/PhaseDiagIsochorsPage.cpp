@@ -85,7 +85,8 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mPhEdit = makeField("mPhEdit", true);
     ui.mAPIEdit = makeField("mAPIEdit", true);
     ui.mGOREdit = makeField("mGOREdit", true);
-    connect(ui.mThEdit, &QLineEdit::returnPressed, this, [this] { onThChanged(ui.mThEdit); });
+    // Return or Tab alike: Ph follows the Th the field shows, also before Calculate.
+    connect(ui.mThEdit, &QLineEdit::editingFinished, this, [this] { onThChanged(ui.mThEdit); });
     connect(ui.mLiquidRadio, &QRadioButton::clicked, this, [this] { onSetLiquidHomog(ui.mLiquidRadio); });
     connect(ui.mGasRadio, &QRadioButton::clicked, this, [this] { onSetVapourHomog(ui.mGasRadio); });
     connect(ui.mIsochorCalcButton, &QPushButton::clicked, this, [this] { onCalculateIsochor(ui.mIsochorCalcButton); });

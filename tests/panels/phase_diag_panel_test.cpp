@@ -10,6 +10,7 @@
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CGraphPointCurve.h"
+#include "support/wait_for_events.h"
 #include "widgets/ValueStepper.h"
 
 #include <QCoreApplication>
@@ -510,6 +511,32 @@ TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
     isochors.onThChanged();
     EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 1);
     EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
+}
+
+
+// A Th typed and left with Tab shows its homogenisation pressure at once, as Return does: Ph
+// never shows the pressure of the Th the field showed before.
+TEST_F(PhaseDiagPanel, ThTypedAndLeftWithTabShowsItsPh)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    ASSERT_EQ(isochorsUi.mPhEdit->text(), "150.00");
+    // On the liquid branch through (100, 150) and (150, 190).
+    for (const auto& [typed, key, Ph] : {std::tuple{"125", Qt::Key_Tab, "170.00"}, {"110", Qt::Key_Backtab, "158.00"},
+                                         {"150", Qt::Key_Return, "190.00"}}) {
+        SCOPED_TRACE(typed);
+        isochorsUi.mThEdit->window()->activateWindow();
+        isochorsUi.mThEdit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return isochorsUi.mThEdit->hasFocus(); }));
+        isochorsUi.mThEdit->selectAll();
+        QTest::keyClicks(isochorsUi.mThEdit, typed);
+        QTest::keyClick(isochorsUi.mThEdit, key);
+        settle();
+        EXPECT_EQ(isochorsUi.mPhEdit->text(), Ph);
+    }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 
 
