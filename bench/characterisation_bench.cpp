@@ -63,7 +63,7 @@ Dictionary fluidWithStoredC7plus()
     return fluid;
 }
 
-using SplitDriver = Dictionary (*)(const Dictionary&, int, bool, bool);
+using SplitDriver = SplitResult (*)(const Dictionary&, int, bool, bool);
 constexpr SplitDriver kSplitDrivers[] = {getAhmedSplittedFluid, getAlMeshariSplittedFluid, getKatzSplittedFluid,
                                          getPedersenSplittedFluid, getLohrenzSplittedFluid};
 constexpr const char* kSplitNames[] = {"Ahmed", "AlMeshari", "Katz", "Pedersen", "Lohrenz"};

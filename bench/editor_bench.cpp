@@ -1,8 +1,8 @@
 // The fluid model editor: one change of the selected fluid, which recomputes the stock-tank
 // properties and the saturation pressure of the newly selected fluid and refreshes the window;
-// reading an imported fluid table; the fluid report; one Montel fit of a model fluid; and the
-// sheets' batches over twenty fluids as a click runs them, log window on screen: the test
-// chain, the split and the Tovik estimate.
+// reading an imported fluid table, and one of many columns; the fluid report; one Montel fit
+// of a model fluid; and the sheets' batches over twenty fluids as a click runs them, log
+// window on screen: the test chain, the split and the Tovik estimate.
 
 #include "app/CFluidModelDataDocument.h"
 #include "calc/CalculationInterface.h"
@@ -211,6 +211,29 @@ BENCHMARK(BM_ComponentTableImportFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_FluidReport)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A fluid table whose header names n columns of no meaning after "Name" and "C1", over one line
+// of values: the header is read whole, each title looked up among those before it.
+void BM_FluidTableWideHeader(benchmark::State& state)
+{
+    const auto titles = int(state.range(0));
+    QString text = QStringLiteral("Name C1");
+    QString values = QStringLiteral("A 100");
+    for (int i = 0; i < titles; ++i) {
+        text += QStringLiteral(" X%1").arg(i);
+        values += QStringLiteral(" 1");
+    }
+    text += u'\n' + values + u'\n';
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFluidTable(text, QStringLiteral("PR"), kImportMemoryAllowance));
+    state.counters["file_MB"] = double(text.toUtf8().size()) / (1024 * 1024);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FluidTableWideHeader)->Arg(4096)->Arg(16384)->Arg(32768)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The step-wise alpha-beta curve calculation of the alpha-beta plot document.
 
 #include "app/AlphaBetaCurveEngine.h"
+#include "app/CalculationLog.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "app/DocumentTypes.h"
@@ -36,16 +37,41 @@ void alertWhenCurveStored(equilibrium_failure failure)
     }
 }
 
-void alertWhenCurveDropped(equilibrium_failure failure)
+const QString kCurveErrorText = QStringLiteral("For some reason, Quorvel was not able to treat these oil inclusion data.");
+const QString kCurveCriticalText = QStringLiteral("The curve stops at a critical point.");
+const QString kCurveLLGText =
+    QStringLiteral("Liquid-liquid-gas equilibria may occur at the temperature of measurement of the bubble size.");
+const QString kCurveNoLiquidText = QStringLiteral(
+    "The bubble is either too large or too small for an inclusion which homogenizes to liquid. Check your parameters.");
+const QString kCurveNoGasText = QStringLiteral("The bubble is too small for an inclusion which homogenizes to vapour.");
+
+// Why a curve ended by the failure has no point past its first; empty where nothing says why.
+QString droppedCurveReason(equilibrium_failure failure)
 {
     switch (failure) {
-    case equilibrium_failure::solve_failed: Msg_AlphaBetaCurveError(); break;
-    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
-    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLG(); break;
-    case equilibrium_failure::no_liquid_homogenization: Msg_AlphaBetaCurveNoLiquid(); break;
-    case equilibrium_failure::no_initial_estimate: Msg_AlphaBetaCurveNoGas(); break;
-    default: break;
+    case equilibrium_failure::solve_failed: return kCurveErrorText;
+    case equilibrium_failure::homogenization_point_failed: return kCurveCriticalText;
+    case equilibrium_failure::inclusion_point_failed: return kCurveLLGText;
+    case equilibrium_failure::no_liquid_homogenization: return kCurveNoLiquidText;
+    case equilibrium_failure::no_initial_estimate: return kCurveNoGasText;
+    default: return {};
     }
+}
+
+void alertWhenCurveDropped(equilibrium_failure failure)
+{
+    if (const QString reason = droppedCurveReason(failure); !reason.isEmpty())
+        showAlert(reason);
+}
+
+// The log's line on an inclusion of an all-inclusions run that gives no curve.
+void logPassedOver(const Dictionary& inclusion, int row, const QString& reason)
+{
+    logNotes({QObject::tr("Calculate all: no curve for \u201c%1\u201d (row %2): %3\n")
+                  .arg(inclusion.stringValue(inclusionkey::name))
+                  .arg(row)
+                  .arg(reason)
+                  .toStdString()});
 }
 
 }  // namespace
@@ -57,23 +83,13 @@ void Msg_AlphaBetaCurveLLGEx()
                           "volume measurements made at higher temperatures."));
 }
 
-void Msg_AlphaBetaCurveCritical() { showAlert(QObject::tr("The curve stops at a critical point.")); }
+void Msg_AlphaBetaCurveCritical() { showAlert(kCurveCriticalText); }
 
-void Msg_AlphaBetaCurveLLG()
-{
-    showAlert(QObject::tr("Liquid-liquid-gas equilibria may occur at the temperature of measurement of the bubble size."));
-}
+void Msg_AlphaBetaCurveLLG() { showAlert(kCurveLLGText); }
 
-void Msg_AlphaBetaCurveNoLiquid()
-{
-    showAlert(QObject::tr("The bubble is either too large or too small for an inclusion which homogenizes to liquid. "
-                          "Check your parameters."));
-}
+void Msg_AlphaBetaCurveNoLiquid() { showAlert(kCurveNoLiquidText); }
 
-void Msg_AlphaBetaCurveNoGas()
-{
-    showAlert(QObject::tr("The bubble is too small for an inclusion which homogenizes to vapour."));
-}
+void Msg_AlphaBetaCurveNoGas() { showAlert(kCurveNoGasText); }
 
 void Msg_AlphaBetaCurveStalled(double alpha, double beta)
 {
@@ -82,10 +98,7 @@ void Msg_AlphaBetaCurveStalled(double alpha, double beta)
                   .arg(beta, 0, 'g', 6));
 }
 
-void Msg_AlphaBetaCurveError()
-{
-    showAlert(QObject::tr("For some reason, Quorvel was not able to treat these oil inclusion data."));
-}
+void Msg_AlphaBetaCurveError() { showAlert(kCurveErrorText); }
 
 void CAlphaBetaPlotDocument::resetCurve()
 {
@@ -228,8 +241,9 @@ AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(bool endedByEngine)
     return AlphaBetaTurn::done;
 }
 
-// Starts the next inclusion of the run that gives a first point; inclusions whose first
-// point fails are passed over without an alert.
+// Starts the next inclusion of the run that gives a first point; inclusions that cannot be
+// calculated, or whose first point fails, are passed over without an alert, each with a
+// line in the log saying why.
 AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* beta)
 {
     mCurrentInclusionIndex = mFirstPoint == RunPhase::runStart ? 1 : mCurrentInclusionIndex + 1;
@@ -243,8 +257,15 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
         mCurveName = inclusion.stringValue(inclusionkey::name);
         double a = 0, b = 0, pressure = 0;
         mCurve.clear();
-        if (inclusionRefusal().isEmpty() && mEngine->firstAlphaBeta(&a, &b, &pressure) == equilibrium_failure::none)
+        if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
+            logPassedOver(inclusion, mCurrentInclusionIndex, refusal);
+            continue;
+        }
+        const equilibrium_failure failure = mEngine->firstAlphaBeta(&a, &b, &pressure);
+        if (failure == equilibrium_failure::none)
             return acceptPoint(a, b, pressure, alpha, beta);
+        const QString reason = droppedCurveReason(failure);
+        logPassedOver(inclusion, mCurrentInclusionIndex, reason.isEmpty() ? kCurveErrorText : reason);
     }
     mCurrentInclusion.reset();
     dropEngine();

@@ -91,6 +91,7 @@ Dictionary pointRecord(double alpha, double beta, double CO2, double N2, double 
 
 // The elements of a curve's stored point, in their order.
 enum class CurveElement { alpha, beta, pressure };
+constexpr int kCurvePointSize = static_cast<int>(CurveElement::pressure) + 1;
 
 double element(const Array& point, CurveElement which)
 {
@@ -232,10 +233,78 @@ std::optional<QString> missingRecordKeyOfPlot(const Dictionary& roots)
         return missing;
     for (const Value& correlation : correlations) {
         const Value fluids = correlation.toDictionary().value(alphabetakey::data);
-        if (!isArrayOfDictionaries(fluids))
-            return damagedRootEntryMessage(kCorrelationsKey);
+        if (const std::optional<Value> wrong = notARecordIn(fluids))
+            return wrongKindMessage(QObject::tr("correlation record"), alphabetakey::data, *wrong,
+                                    QObject::tr("a list of fluid records"));
         if (auto missing = missingKeyInRecords(fluids.toArray(), QObject::tr("correlation fluid"), correlationFluidKeys))
             return missing;
+    }
+    return std::nullopt;
+}
+
+// The plot style every record of the plot keeps.
+RecordKinds withPlotStyle(RecordKinds kinds)
+{
+    using enum ValueKind;
+    kinds.append({{alphabetakey::size, wholeNumber}, {alphabetakey::color, colour}, {alphabetakey::selector, wholeNumber}});
+    return kinds;
+}
+
+// A curve's points: lists of three numbers, alpha, beta and the pressure.
+std::optional<QString> wrongCurvePoints(const Dictionary& curve, const QString& owner)
+{
+    const KeyKind number{alphabetakey::data, ValueKind::number};
+    const QString expected = QObject::tr("a list of points of %1 numbers").arg(kCurvePointSize);
+    for (const Value& point : curve.arrayValue(alphabetakey::data)) {
+        const Array values = point.toArray();
+        if (!point.isArray() || values.size() != kCurvePointSize)
+            return wrongKindMessage(owner, alphabetakey::data, point, expected);
+        for (const Value& value : values)
+            if (!holdsKind(value, number))
+                return wrongKindMessage(owner, alphabetakey::data, value, expected);
+    }
+    return std::nullopt;
+}
+
+// The first value of the plot's records of another kind than its key's, as the message
+// refusing the file; what a record keeps of its inclusion is checked as an inclusion.
+std::optional<QString> wrongKindInPlot(const Dictionary& roots)
+{
+    using enum ValueKind;
+    static const RecordKinds curveKinds = withPlotStyle(inclusionKeyKinds() + RecordKinds{
+        {alphabetakey::data, list}, {alphabetakey::alpha0, number}, {alphabetakey::index, wholeNumber},
+        {fluidkey::inclusion, record}});
+    static const RecordKinds pointKinds = withPlotStyle(fluidKeyKinds() + RecordKinds{{alphabetakey::Ph, number}});
+    static const RecordKinds correlationKinds = withPlotStyle(
+        {{alphabetakey::name, text}, {alphabetakey::path, text}, {alphabetakey::data, list}});
+    for (const Value& element : roots.arrayValue(kCurvesKey)) {
+        const Dictionary curve = element.toDictionary();
+        const QString owner = QObject::tr("curve record \u201c%1\u201d").arg(curve.stringValue(inclusionkey::name));
+        if (auto wrong = wrongKindInRecord(curve, owner, curveKinds))
+            return wrong;
+        if (auto wrong = wrongCurvePoints(curve, owner))
+            return wrong;
+        if (auto wrong = wrongKindInInclusion(curve.dictionaryValue(fluidkey::inclusion)))
+            return wrong;
+    }
+    for (const Value& element : roots.arrayValue(kPointsKey)) {
+        const Dictionary point = element.toDictionary();
+        const QString owner = QObject::tr("point record \u201c%1\u201d").arg(point.stringValue(fluidkey::name));
+        if (auto wrong = wrongKindInRecord(point, owner, pointKinds))
+            return wrong;
+        if (auto wrong = wrongKindInInclusion(point.dictionaryValue(fluidkey::inclusion)))
+            return wrong;
+    }
+    for (const Value& element : roots.arrayValue(kCorrelationsKey)) {
+        const Dictionary correlation = element.toDictionary();
+        const QString name = correlation.stringValue(alphabetakey::name);
+        if (auto wrong = wrongKindInRecord(correlation, QObject::tr("correlation record \u201c%1\u201d").arg(name),
+                                           correlationKinds))
+            return wrong;
+        if (auto wrong = wrongKindInRecords(correlation.arrayValue(alphabetakey::data),
+                                            QObject::tr("fluid of correlation \u201c%1\u201d").arg(name),
+                                            fluidKeyKinds()))
+            return wrong;
     }
     return std::nullopt;
 }
@@ -250,13 +319,17 @@ bool CAlphaBetaPlotDocument::loadDataRepresentation(const QByteArray& data, cons
         return false;
     // A damaged or foreign file is refused whole rather than opened half empty.
     for (const QString& key : recordLists)
-        if (!isArrayOfDictionaries(roots->value(key)))
-            return refuseLoad(damagedRootEntryMessage(key), error);
+        if (const std::optional<Value> wrong = notARecordIn(roots->value(key)))
+            return refuseLoad(damagedRootEntryMessage(key, *wrong, QObject::tr("a list of records")), error);
     const auto format = roots->value(kPlotFormatKey).toObject<CPlotFormat>();
     if (!format)
-        return refuseLoad(damagedRootEntryMessage(kPlotFormatKey), error);
+        return refuseLoad(damagedRootEntryMessage(kPlotFormatKey, roots->value(kPlotFormatKey),
+                                                  KeyedUnarchiver::objectKindText(typeid(CPlotFormat))),
+                          error);
     if (const auto missing = missingRecordKeyOfPlot(*roots))
         return refuseLoad(*missing, error);
+    if (const auto wrong = wrongKindInPlot(*roots))
+        return refuseLoad(*wrong, error);
     unplotAll();
     mAlphaBetaCurves = roots->value(kCurvesKey).toArray();
     mAlphaBetaPoints = roots->value(kPointsKey).toArray();

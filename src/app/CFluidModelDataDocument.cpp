@@ -1,11 +1,13 @@
 #include "app/CFluidModelDataDocument.h"
 
 #include "app/AlphaBetaModelComponents.h"
+#include "app/CalculationLog.h"
 #include "app/DocumentTypes.h"
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
 #include "characterisation/Correlations.h"
+#include "platform/PrintPanel.h"
 #include "platform/WindowController.h"
 #include "records/FluidRecordKeys.h"
 #include "records/KeyedUnarchiver.h"
@@ -18,20 +20,24 @@ const QString& kFluidsKey = DocumentTypes::rootkey::fluids;
 
 std::optional<QString> checkFluidList(const Value& list)
 {
-    if (!isArrayOfDictionaries(list))
-        return QObject::tr("The fluid list is not a list of fluid records.");
-    // A fluid is its name, its type and its components; every other key may be missing (not
-    // set or not computed yet), and a component's properties come from its correlation.
+    if (const std::optional<Value> wrong = notARecordIn(list))
+        return damagedRootEntryMessage(kFluidsKey, *wrong, QObject::tr("a list of fluid records"));
+    // A fluid is its name, its type and its components, and an alpha-beta model fluid its
+    // model's parameters and gases too; every other key may be missing (not set or not
+    // computed yet), and so may a component's properties, which the calculations ask for.
     static const QStringList fluidKeys{fluidkey::name, fluidkey::fluidType, fluidkey::components};
     static const QStringList componentKeys{componentkey::name, componentkey::mole};
     if (auto missing = missingKeyInRecords(list.toArray(), QObject::tr("fluid record"), fluidKeys))
         return missing;
-    for (const Value& fluid : list.toArray()) {
-        const Value components = fluid.toDictionary().value(fluidkey::components);
-        if (!isArrayOfDictionaries(components))
-            return QObject::tr("The components of fluid \u201c%1\u201d are not a list of component records.")
-                .arg(fluid.toDictionary().stringValue(fluidkey::name));
-        if (auto missing = missingKeyInRecords(components.toArray(), QObject::tr("component record"), componentKeys))
+    for (const Value& element : list.toArray()) {
+        const Dictionary fluid = element.toDictionary();
+        // Its kinds first: the keys it needs follow from its "fluidType".
+        if (auto refusal = fluidRecordRefusal(fluid))
+            return refusal;
+        if (auto missing = missingRecordKey(fluid, QObject::tr("fluid record"), calculableFluidKeys(fluid)))
+            return missing;
+        if (auto missing = missingKeyInRecords(fluid.arrayValue(fluidkey::components), QObject::tr("component record"),
+                                               componentKeys))
             return missing;
     }
     return std::nullopt;
@@ -63,9 +69,14 @@ void CFluidModelDataDocument::generateFluidFromAlphaBetaModel(double alpha, doub
     Array components;
     for (int i = 0; i < model.getNumberOfComponents(); ++i)
         components.append(alphaBetaModelComponent(model, i));
-    mFluids.append(Dictionary{{fluidkey::name, "New"},
+    QStringList names;
+    for (const Value& fluid : mFluids)
+        names << fluid.toDictionary().stringValue(fluidkey::name);
+    // Calculated with Peng-Robinson, as a record that names no equation of state is.
+    mFluids.append(Dictionary{{fluidkey::name, uniqueName(QStringLiteral("New"), names)},
                               {fluidkey::comment, comment},
                               {fluidkey::fluidType, code_number(FluidType::componentList)},
+                              {fluidkey::eos, eosRecordText(EquationOfState::pengRobinson)},
                               {fluidkey::components, components}});
 }
 
@@ -80,6 +91,15 @@ void CFluidModelDataDocument::makeWindowControllers()
     addWindowController(std::move(controller));
     if (auto* editor = dynamic_cast<FluidModelEditor*>(made))
         editor->setFluids(mFluids);
+}
+
+void CFluidModelDataDocument::printDocument()
+{
+    FluidModelEditor* editor = editorOf(*this);
+    if (!editor)
+        return;
+    printWithPanel(displayName(), windowControllers().front()->window(),
+                   [editor](QPainter& painter) { editor->drawPrintout(painter); });
 }
 
 void CFluidModelDataDocument::documentDidRevert()
@@ -103,6 +123,9 @@ bool CFluidModelDataDocument::loadDataRepresentation(const QByteArray& data, con
         return false;
     }
     mFluids = fluids.toArray();
+    for (const Value& fluid : mFluids)
+        for (const std::string& note : correlatedCriticalVolumeNotes(fluid.toDictionary()))
+            appendNote(note);
     if (FluidModelEditor* editor = editorOf(*this))
         editor->setFluids(mFluids);
     return true;

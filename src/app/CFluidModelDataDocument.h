@@ -32,7 +32,8 @@ public:
     // Prints the fluid model editor's window as it shows on one page; without the editor
     // the document has no window and nothing to print.
     bool canPrint() const override { return !windowControllers().empty(); }
-    void printDocument() override { printFirstWindow(); }
+    // The editor's tables, every row of them, on as many pages as they take.
+    void printDocument() override;
 
 protected:
     void documentDidRevert() override;

@@ -12,8 +12,10 @@
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPlotView.h"
+#include "records/ArchivableObject.h"
 #include "records/Color.h"
 #include "records/FluidRecordKeys.h"
+#include "records/KeyedUnarchiver.h"
 #include "records/NotificationCenter.h"
 #include "widgets/CLogWindow.h"
 
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace quorvel {
 
@@ -118,16 +121,22 @@ void relinkRecords(const PhaseDiagramPtr& diagram)
         }
 }
 
-// The phase diagrams of a decoded list; none when it is no list or holds anything else.
-std::optional<std::vector<PhaseDiagramPtr>> diagramsOf(const Value& list)
+// The phase diagrams of a decoded list; the message refusing it when it is no list or holds
+// anything else.
+std::variant<std::vector<PhaseDiagramPtr>, QString> diagramsOf(const Value& list)
 {
+    const auto refusal = [](const Value& found) {
+        return damagedRootEntryMessage(
+            kPhaseDiagramsKey, found,
+            QObject::tr("a list of %1 objects").arg(ArchivableClasses::classNameOf(typeid(CPhaseDiagram))));
+    };
     if (!list.isArray())
-        return std::nullopt;
+        return refusal(list);
     std::vector<PhaseDiagramPtr> diagrams;
     for (const Value& element : list.toArray()) {
         auto diagram = element.toObject<CPhaseDiagram>();
         if (!diagram)
-            return std::nullopt;
+            return refusal(element);
         diagrams.push_back(std::move(diagram));
     }
     return diagrams;
@@ -158,6 +167,13 @@ void Msg_IsoplethTooCloseToCriticPt()
     showAlert(QObject::tr("Because of numeric limitations, the software cannot calculate isochors too close from a "
                           "critical point.\nTry to calculate the critical isochor by increasing or decreasing the "
                           "homogenisation temperature by 0.5°C."));
+}
+void Msg_noSaturationPointAtTh(const QString& reason)
+{
+    QString sentence = reason;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    showAlert(QObject::tr("%1.\nNo isochor can start at this homogenisation temperature.").arg(sentence));
 }
 void Msg_IsoplethLLG() { showAlert(QObject::tr("Quorvel has detected liquid-liquid-gas phase equilibria.")); }
 void Msg_IsoplethCalculationFailure()
@@ -230,15 +246,17 @@ bool CPhaseDiagDocument::loadDataRepresentation(const QByteArray& data, const QS
     if (!roots)
         return false;
     // A damaged or foreign file is refused whole rather than opened half empty.
-    std::optional<std::vector<PhaseDiagramPtr>> diagrams = diagramsOf(roots->value(kPhaseDiagramsKey));
-    if (!diagrams)
-        return refuseLoad(damagedRootEntryMessage(kPhaseDiagramsKey), error);
+    auto diagrams = diagramsOf(roots->value(kPhaseDiagramsKey));
+    if (const QString* refusal = std::get_if<QString>(&diagrams))
+        return refuseLoad(*refusal, error);
     const auto format = roots->value(kPlotFormatKey).toObject<CPlotFormat>();
     if (!format)
-        return refuseLoad(damagedRootEntryMessage(kPlotFormatKey), error);
+        return refuseLoad(damagedRootEntryMessage(kPlotFormatKey, roots->value(kPlotFormatKey),
+                                                  KeyedUnarchiver::objectKindText(typeid(CPlotFormat))),
+                          error);
     unplotAll();
     mAqueousHomogLine.reset();
-    mPhaseDiagrams = std::move(*diagrams);
+    mPhaseDiagrams = std::move(std::get<std::vector<PhaseDiagramPtr>>(diagrams));
     for (const PhaseDiagramPtr& diagram : mPhaseDiagrams)
         relinkRecords(diagram);
     mPlotFormat = format;
@@ -288,9 +306,10 @@ isochor_result CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagr
     auto calculator = PhaseDiagramCalculator::make(fluidType, kPhaseDiagramEos);
     IsochorPtr onePhase;
     IsochorPtr twoPhase;
+    QString refusal;
     const isochor_result code = calculator->calculateIsochors(diagram, inclusion ? &*inclusion : nullptr, Th, Ph,
-                                                              homog, &onePhase, &twoPhase);
-    alertIsochorResult(code, homog);
+                                                              homog, &onePhase, &twoPhase, &refusal);
+    alertIsochorResult(code, homog, refusal);
     if (twoPhase)
         plotBiphasicIsochorCurve(twoPhase);
     if (onePhase) {
@@ -310,7 +329,7 @@ isochor_result CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagr
     return code;
 }
 
-void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation homog)
+void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation homog, const QString& refusal)
 {
     switch (code) {
     case isochor_result::below_envelope: Msg_noThTooLow(); break;
@@ -322,6 +341,7 @@ void CPhaseDiagDocument::alertIsochorResult(isochor_result code, Homogenisation 
             Msg_noIsoplethHomogToGas();
         break;
     case isochor_result::start_failed: Msg_IsoplethTooCloseToCriticPt(); break;
+    case isochor_result::no_saturation_point: Msg_noSaturationPointAtTh(refusal); break;
     default: break;
     }
 }

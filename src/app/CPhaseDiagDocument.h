@@ -37,6 +37,8 @@ void Msg_noThTooHigh();
 void Msg_noIsoplethHomogToLiquid();
 void Msg_noIsoplethHomogToGas();
 void Msg_IsoplethTooCloseToCriticPt();
+// A homogenisation temperature without a saturation point on its branch, and why.
+void Msg_noSaturationPointAtTh(const QString& reason);
 void Msg_IsoplethLLG();
 void Msg_IsoplethCalculationFailure();
 
@@ -117,7 +119,7 @@ private:
     void postModified();
     void redraw();
     void unplotAll();
-    void alertIsochorResult(isochor_result code, Homogenisation homog);
+    void alertIsochorResult(isochor_result code, Homogenisation homog, const QString& refusal);
 
     std::vector<PhaseDiagramPtr> mPhaseDiagrams;
     IsochorPtr mAqueousHomogLine;

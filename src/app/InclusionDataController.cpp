@@ -42,12 +42,12 @@ const QHash<QString, InputQuantity> kNumberKeys{{inclusionkey::Th, InputQuantity
                                            {inclusionkey::N2, InputQuantity::N2},   {inclusionkey::H2S, InputQuantity::H2S},
                                            {volumekey::Tvol, InputQuantity::Tv},    {volumekey::Fvol, InputQuantity::Fv}};
 const QStringList kGasKeys{inclusionkey::CO2, inclusionkey::N2, inclusionkey::H2S};
-const QStringList kType0Items{"Oil", "Gas", "Aq."};
+const QStringList kType0Items{type0value::oil, type0value::gas, type0value::aqueous};
 const QString kNbVol = QStringLiteral("nbVol");
 
 QString type0OfIndex(int index)
 {
-    return index == 1 ? QStringLiteral("Gas") : index == 2 ? QStringLiteral("Aq.") : QStringLiteral("Oil");
+    return kType0Items.value(index, type0value::oil);
 }
 
 }  // namespace
@@ -591,7 +591,12 @@ void InclusionDataController::setInclusionVolume(Dictionary& inclusion, Dictiona
 
 void InclusionDataController::onAddInclusion()
 {
-    const Dictionary inclusion = newInclusionRecord();
+    // Named apart from the others, so that its curves and isochores are told apart too.
+    Dictionary inclusion = newInclusionRecord();
+    QStringList names;
+    for (const Value& other : mInclusionsArray)
+        names << other.toDictionary().stringValue(inclusionkey::name);
+    inclusion.setValue(inclusionkey::name, uniqueName(inclusion.stringValue(inclusionkey::name), names));
     const int selected = selectedInclusionRow();
     const int row = selected >= 0 ? selected + 1 : mInclusionsArray.size();
     mInclusionsArray.insert(row, inclusion);

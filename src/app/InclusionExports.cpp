@@ -33,6 +33,10 @@ const QStringList kTableKeys{inclusionkey::name,  inclusionkey::Th,  inclusionke
 
 InclusionExports::ReportOpener gOpener;
 
+const QString kRowMark = QStringLiteral("*");
+const QString kMarkedRowsTitle = QStringLiteral("Rows marked * hold values no calculation can take:");
+const QString kMarkedRowColour = QStringLiteral("#ffd6d6");
+
 // Unicode of the bytes 0x80 to 0xFF of Mac OS Roman (0xDB the euro sign, 0xF0 the Apple logo).
 constexpr std::array<char16_t, 128> kMacRomanHigh{
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
@@ -188,8 +192,19 @@ void InclusionExports::setReportOpener(ReportOpener opener)
 InclusionExports::InclusionExports(const CInclusionDataDocument& document)
     : mInclusions(document.getInclusions()),
       mDocumentName(document.filePath().isEmpty() ? document.displayName() : QFileInfo(document.filePath()).fileName()),
-      mDocumentFolder(document.filePath().isEmpty() ? QString() : QFileInfo(document.filePath()).absolutePath())
+      mDocumentFolder(document.filePath().isEmpty() ? QString() : QFileInfo(document.filePath()).absolutePath()),
+      mMarkedRows(impossibleRowsOf(mInclusions))
 {
+}
+
+bool InclusionExports::isMarked(int row) const
+{
+    return std::any_of(mMarkedRows.begin(), mMarkedRows.end(), [row](const ImpossibleRow& r) { return r.row == row; });
+}
+
+QString InclusionExports::rowLabel(int row) const
+{
+    return QString::number(row) + (isMarked(row) ? kRowMark : QString());
 }
 
 QString InclusionExports::documentName() const
@@ -212,6 +227,7 @@ QString InclusionExports::asciiReport(const QString& name, const QString& date) 
     out += QStringLiteral("%1 inclusions\n\n").arg(mInclusions.size());
     out += QStringLiteral("Name                    Th (\u00b0C)     Fv (%)       Tv (\u00b0C)     Homog.  CO2 (%)     "
                           "N2 (%)      H2S (%)     \n");
+    int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
         QStringList cells;
@@ -221,7 +237,14 @@ QString InclusionExports::asciiReport(const QString& name, const QString& date) 
                                                            : kNumberWidth;
             cells << cutTo(inclusion.value(key).toString(), width);
         }
+        if (isMarked(++n))
+            cells << kRowMark;
         out += cells.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    }
+    if (!mMarkedRows.isEmpty()) {
+        out += QLatin1Char('\n') + kMarkedRowsTitle + QLatin1Char('\n');
+        for (const ImpossibleRow& row : mMarkedRows)
+            out += row.text + QLatin1Char('\n');
     }
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
@@ -290,13 +313,27 @@ QString breakableLaTeX(const QString& text)
     return out;
 }
 
-// A longtable whose columns, fractions of the text width, fill it exactly.
-QString longTableStart(std::initializer_list<double> widths)
+// A longtable whose columns fill the text width exactly: the first one as wide as the
+// widest row label, the others fractions of the width, the first of them giving the label
+// column its room.
+QString longTableStart(const QString& widestLabel, std::initializer_list<double> widths)
 {
-    QString columns;
-    for (double width : widths)
-        columns += QStringLiteral("L{%1}").arg(width);
-    return QStringLiteral("\\begin{longtable}{%1}\n").arg(columns);
+    QString columns = QStringLiteral("W{\\rowlabelwidth}");
+    bool first = true;
+    for (double width : widths) {
+        columns += first ? QStringLiteral("W{\\dimexpr%1\\linewidth-\\rowlabelwidth-4\\tabcolsep\\relax}").arg(width)
+                         : QStringLiteral("L{%1}").arg(width);
+        first = false;
+    }
+    // The label column holds the title "#" above the labels.
+    return QStringLiteral("\\settowidth{\\rowlabelwidth}{\\shortstack{\\#\\\\%1}}\n\\begin{longtable}{%2}\n")
+        .arg(widestLabel, columns);
+}
+
+// The widest label of a table's rows: its number of rows in digits, with a mark when a row is marked.
+QString widestRowLabel(qsizetype rows, bool marked)
+{
+    return QString(QString::number(std::max<qsizetype>(rows, 1)).size(), QLatin1Char('0')) + (marked ? "*" : "");
 }
 
 }  // namespace
@@ -314,43 +351,67 @@ QString InclusionExports::latexReport() const
     out += "\\usepackage{longtable}\n";  // tables that go on over the page
     out += "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n";  // scalable T1 fonts where installed
     out += "\\newcommand{\\wb}{\\penalty500\\relax}\n";  // where a long word may break when it must
-    out += "\\newcolumntype{L}[1]{>{\\raggedright\\arraybackslash}p{\\dimexpr#1\\linewidth-2\\tabcolsep\\relax}}\n";
+    out += "\\newcolumntype{W}[1]{>{\\raggedright\\arraybackslash}p{#1}}\n";
+    out += "\\newcolumntype{L}[1]{W{\\dimexpr#1\\linewidth-2\\tabcolsep\\relax}}\n";
+    out += "\\newlength{\\rowlabelwidth}\n";
+    // A figure set where it stands, with its caption: floats beside long tables overfill pages.
+    out += "\\makeatletter\n\\newcommand{\\volumefigure}[1]{\\par\\medskip\\noindent\\begin{minipage}{\\linewidth}"
+           "\\centering\\includegraphics[width=7cm]{#1}\\def\\@captype{figure}\\caption{}\\end{minipage}\\par\\medskip}"
+           "\n\\makeatother\n";
+    // A page break before what follows when fewer than #1 lines are left on the page (a long
+    // table would otherwise break away from its heading); the penalty brings the page's
+    // height up to date first.
+    out += "\\newcommand{\\needlines}[1]{\\par\\penalty-100\\begingroup\\dimen0=\\pagegoal"
+           "\\advance\\dimen0 by-\\pagetotal\\ifdim#1\\baselineskip>\\dimen0\\ifdim\\dimen0>0pt\\vfil\\fi"
+           "\\break\\fi\\endgroup}\n";
     out += "\\setlength{\\tabcolsep}{3pt}\n";
     out += "\\begin{document}\t\n";
     out += "\\raggedright\n";
     out += "\\section{Microthermometric data}\n";
     out += "\\footnotesize\n";
-    // The row number, then the columns of kTableKeys.
-    out += longTableStart({0.05, 0.30, 0.08, 0.08, 0.08, 0.11, 0.10, 0.10, 0.10}) + "\\hline \n";
+    // The row label, then the columns of kTableKeys.
+    out += longTableStart(widestRowLabel(mInclusions.size(), !mMarkedRows.isEmpty()),
+                          {0.35, 0.08, 0.08, 0.08, 0.11, 0.10, 0.10, 0.10}) + "\\hline \n";
     out += "\\# & Name & Th (deg. C) & Fv (\\%) & Tv (deg. C) & Homog. & CO2 & N2 & H2S \\\\ \n\\hline \n\\endhead\n";
     int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
-        out += QString::number(++n);
+        out += rowLabel(++n);
         for (const QString& key : kTableKeys)
             out += "\n & " + tex(inclusion.value(key));  // a line each: pdflatex reads lines of limited length
         out += " \\\\ \n";
     }
     out += "\\hline\n\\end{longtable}\n";
+    if (!mMarkedRows.isEmpty()) {
+        out += escapeLaTeX(kMarkedRowsTitle) + "\n\\begin{itemize}\n";
+        for (const ImpossibleRow& row : mMarkedRows)
+            out += "\\item " + breakableLaTeX(row.text) + "\n";
+        out += "\\end{itemize}\n";
+    }
     out += "\\normalsize\n";
-    out += "\\section{Volumetric data}\n";
+    out += "\\needlines{16}\n\\section{Volumetric data}\n";
     int k = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
+        const Array volumes = inclusion.arrayValue(inclusionkey::volumes);
+        out += "\\needlines{12}\n";  // the heading, the table's head and first rows on one page
         out += "\\subsection{Volume data for " + tex(inclusion.value(inclusionkey::name)) + "}\n";
         out += "\\footnotesize\n";
-        out += longTableStart({0.10, 0.20, 0.20}) + "\\hline\n\\# & T (deg. C) & Fv \\\\\n\\hline\n\\endhead\n";
+        out += longTableStart(widestRowLabel(volumes.size(), false), {0.30, 0.20}) +
+               "\\hline\n\\# & T (deg. C) & Fv \\\\\n\\hline\n\\endhead\n";
         int m = 0;
-        for (const Value& point : inclusion.arrayValue(inclusionkey::volumes))
-            out += QStringLiteral("%1 & %2 & %3\\\\ \n")
-                       .arg(++m)
+        for (const Value& point : volumes) {
+            ++m;
+            // No page break after the first two readings nor before the last one.
+            const bool keepWithNext = m <= 2 || m == volumes.size() - 1;
+            out += QStringLiteral("%1 & %2 & %3\\\\%4 \n")
+                       .arg(m)
                        .arg(tex(point.toDictionary().value(volumekey::Tvol)),
-                            tex(point.toDictionary().value(volumekey::Fvol)));
+                            tex(point.toDictionary().value(volumekey::Fvol)), keepWithNext ? "*" : "");
+        }
         out += "\\hline\n\\end{longtable}\n";
         out += "\\normalsize\n";
-        out += QStringLiteral("\\begin{figure}[!ht]\\centerline{\\includegraphics[width=7cm]{figure%1.pdf}}"
-                              "\\caption{}\\end{figure}")
-                   .arg(++k);
+        out += QStringLiteral("\\volumefigure{figure%1.pdf}\n").arg(++k);
     }
     out += "\\end{document}";
     return out;
@@ -375,14 +436,22 @@ QString InclusionExports::htmlReport(const QString& name, const QString& date, c
     int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
-        out += QStringLiteral("<tr><td width=30 align=center>%1</td> <td align=center>%2</td><td align=center>%3</td>")
-                   .arg(++n)
-                   .arg(html(inclusion.value(inclusionkey::name)), html(inclusion.value(inclusionkey::Th)));
+        ++n;
+        const QString rowStyle = isMarked(n) ? QStringLiteral(" style=\"background:%1\"").arg(kMarkedRowColour) : QString();
+        out += QStringLiteral("<tr%1><td width=30 align=center>%2</td> <td align=center>%3</td><td align=center>%4</td>")
+                   .arg(rowStyle, rowLabel(n), html(inclusion.value(inclusionkey::name)),
+                        html(inclusion.value(inclusionkey::Th)));
         for (const QString& key : kTableKeys.mid(2))
             out += "<td align=center> " + html(inclusion.value(key)) + " </td>";
         out += "</tr>\n";
     }
     out += "</table>";
+    if (!mMarkedRows.isEmpty()) {
+        out += "\n<p>" + escapeHTML(kMarkedRowsTitle) + "</p>\n<ul>\n";
+        for (const ImpossibleRow& row : mMarkedRows)
+            out += "<li>" + escapeHTML(row.text) + "</li>\n";
+        out += "</ul>\n";
+    }
     const QString folderLink = QString::fromLatin1(QUrl::toPercentEncoding(figuresFolderName));
     int k = 0;
     for (const Value& element : mInclusions) {

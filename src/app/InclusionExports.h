@@ -5,8 +5,11 @@
 // path that cannot be written is reported once and then nothing is opened. The LaTeX
 // report's tables fill the text width, and a word too long for its column breaks where it
 // must; a report with a value too long for its table row to fit a page is refused with an
-// alert before anything is written.
+// alert before anything is written. Its figures stand where they are drawn, each after its
+// volume table, so no page overfills. Rows whose values no calculation can take, marked in
+// the editor, are marked "*" in every report, their reasons listed after the table.
 
+#include "app/InclusionRecord.h"
 #include "records/Value.h"
 
 #include <QByteArray>
@@ -65,9 +68,15 @@ private:
     // Writes the figures of every inclusion into the folder; false (reported) when one fails.
     bool writeFigures(const QString& folder, const QString& extension) const;
 
+    // Whether the row, counted from 1, holds values no calculation can take; its label in
+    // the tables, its number with a mark when it does.
+    bool isMarked(int row) const;
+    QString rowLabel(int row) const;
+
     Array mInclusions;
     QString mDocumentName;
     QString mDocumentFolder;  // empty for an untitled document
+    QList<ImpossibleRow> mMarkedRows;
 };
 
 }  // namespace quorvel

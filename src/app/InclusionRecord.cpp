@@ -1,5 +1,6 @@
 #include "app/InclusionRecord.h"
 
+#include "app/DocumentTypes.h"
 #include "calc/QuantityRules.h"
 
 #include "platform/Document.h"
@@ -28,7 +29,7 @@ Dictionary newInclusionRecord()
                       {inclusionkey::CO2, 0.0},
                       {inclusionkey::N2, 0.0},
                       {inclusionkey::H2S, 0.0},
-                      {inclusionkey::type0, "Oil"},
+                      {inclusionkey::type0, type0value::oil},
                       {inclusionkey::type1, ""},
                       {inclusionkey::comment, ""},
                       {inclusionkey::volumes, volumes}};
@@ -57,13 +58,29 @@ QString homogRecordText(Homogenisation homogenisation)
 
 bool isPetroleumInclusion(const Dictionary& inclusion)
 {
-    return inclusion.stringValue(inclusionkey::type0) == QLatin1String("Oil");
+    return inclusion.stringValue(inclusionkey::type0) == type0value::oil;
+}
+
+std::optional<QString> wrongKindInInclusion(const Dictionary& inclusion)
+{
+    const QString name = inclusion.stringValue(inclusionkey::name);
+    const QString owner = QObject::tr("inclusion record \u201c%1\u201d").arg(name);
+    if (auto wrong = wrongKindInRecord(inclusion, owner, inclusionKeyKinds()))
+        return wrong;
+    const Value volumes = inclusion.value(inclusionkey::volumes);
+    if (volumes.isNull())
+        return std::nullopt;
+    if (const std::optional<Value> wrong = notARecordIn(volumes))
+        return wrongKindMessage(owner, inclusionkey::volumes, *wrong, QObject::tr("a list of volume readings"));
+    return wrongKindInRecords(volumes.toArray(), QObject::tr("volume reading of inclusion \u201c%1\u201d").arg(name),
+                              volumeKeyKinds());
 }
 
 std::optional<QString> checkInclusionList(const Value& list)
 {
-    if (!isArrayOfDictionaries(list))
-        return QObject::tr("The inclusion list is not a list of inclusion records.");
+    if (const std::optional<Value> wrong = notARecordIn(list))
+        return damagedRootEntryMessage(DocumentTypes::rootkey::inclusions, *wrong,
+                                       QObject::tr("a list of inclusion records"));
     // "type1" and "comment" are free texts, read as empty when missing.
     static const QStringList inclusionKeys{inclusionkey::name, inclusionkey::Th,  inclusionkey::Fv,
                                            inclusionkey::Tv,   inclusionkey::homog, inclusionkey::CO2,
@@ -74,11 +91,10 @@ std::optional<QString> checkInclusionList(const Value& list)
         return missing;
     for (const Value& element : list.toArray()) {
         const Dictionary inclusion = element.toDictionary();
-        const Value volumes = inclusion.value(inclusionkey::volumes);
-        if (!isArrayOfDictionaries(volumes))
-            return QObject::tr("The volume readings of inclusion \u201c%1\u201d are not a list of points.")
-                .arg(inclusion.stringValue(inclusionkey::name));
-        if (auto missing = missingKeyInRecords(volumes.toArray(), QObject::tr("volume reading"), volumeKeys))
+        if (auto wrong = wrongKindInInclusion(inclusion))
+            return wrong;
+        if (auto missing = missingKeyInRecords(inclusion.arrayValue(inclusionkey::volumes), QObject::tr("volume reading"),
+                                               volumeKeys))
             return missing;
     }
     return std::nullopt;
@@ -91,16 +107,24 @@ QString impossibleValueOf(const Dictionary& inclusion)
                           inclusion.doubleValue(inclusionkey::N2), inclusion.doubleValue(inclusionkey::H2S));
 }
 
-QString impossibleInclusionsAlert(const Array& inclusions)
+QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions)
 {
-    QStringList named;
+    QList<ImpossibleRow> rows;
     for (int row = 0; row < inclusions.size(); ++row) {
         const Dictionary inclusion = inclusions.at(row).toDictionary();
         if (const QString problem = impossibleValueOf(inclusion); !problem.isEmpty())
-            named << QObject::tr("Row %1, \u201c%2\u201d: %3")
-                         .arg(row + 1)
-                         .arg(inclusion.stringValue(inclusionkey::name), problem);
+            rows.append({row + 1, QObject::tr("Row %1, \u201c%2\u201d: %3")
+                                      .arg(row + 1)
+                                      .arg(inclusion.stringValue(inclusionkey::name), problem)});
     }
+    return rows;
+}
+
+QString impossibleInclusionsAlert(const Array& inclusions)
+{
+    QStringList named;
+    for (const ImpossibleRow& row : impossibleRowsOf(inclusions))
+        named << row.text;
     if (named.isEmpty())
         return {};
     return QObject::tr("These inclusions hold values no calculation can take; their rows are marked until they "

@@ -6,6 +6,7 @@
 #include "records/Value.h"
 #include "thermo/Homogenisation.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -40,14 +41,26 @@ void sortVolumes(const Array& volumes);
 [[nodiscard]] QString homogRecordText(Homogenisation homogenisation);
 bool isPetroleumInclusion(const Dictionary& inclusion); // "type0" is "Oil"
 
-// Checks a list read from a file: an array of dictionaries whose "volumes", when present,
-// is an array of dictionaries; a missing "volumes" becomes an empty list. The reason
+// Checks a list read from a file: an array of inclusion records, each with every key the
+// editor needs and each key of its kind, their "volumes" lists of readings likewise. The reason
 // when the list is refused.
 std::optional<QString> checkInclusionList(const Value& list);
+// Checks one inclusion record read from a file (its keys present of their kinds, its "volumes",
+// when present, a list of readings of their kinds); its keys may be missing. The reason when
+// it is refused.
+std::optional<QString> wrongKindInInclusion(const Dictionary& inclusion);
 
 // Why an inclusion's measured values cannot be calculated (a value out of its range, gases
 // that reach 100 %); empty when they can.
 [[nodiscard]] QString impossibleValueOf(const Dictionary& inclusion);
+// An inclusion of a list that holds such values: its row, counted from 1, and the line
+// naming it, "Row n, “name”: reason".
+struct ImpossibleRow
+{
+    int row;
+    QString text;
+};
+[[nodiscard]] QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions);
 // The alert naming the inclusions of a list read from a file that hold such values; empty
 // when none does.
 [[nodiscard]] QString impossibleInclusionsAlert(const Array& inclusions);

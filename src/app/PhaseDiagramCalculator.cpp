@@ -17,12 +17,15 @@ public:
     }
     isochor_result calculateIsochors(const PhaseDiagramPtr& diagram, const InclusionRecord* inclusion, double Th,
                                      double Ph, Homogenisation homog, IsochorPtr* monophasic,
-                                     IsochorPtr* biphasic) override
+                                     IsochorPtr* biphasic, QString* refusal) override
     {
         std::vector<std::string> notes;
+        std::string refused;
         const isochor_result result =
-            interface.calculateIsochors(diagram, inclusion, Th, Ph, homog, monophasic, biphasic, &notes);
+            interface.calculateIsochors(diagram, inclusion, Th, Ph, homog, monophasic, biphasic, &notes, &refused);
         logNotes(notes);
+        if (refusal)
+            *refusal = QString::fromStdString(refused);
         return result;
     }
 

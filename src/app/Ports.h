@@ -10,6 +10,7 @@
 #include <optional>
 
 class QObject;
+class QPainter;
 
 namespace quorvel {
 
@@ -61,6 +62,8 @@ public:
     virtual void setFluids(const Array& fluids) = 0;
     // After the document appended a fluid generated from alpha-beta parameters.
     virtual void finishGenerateAlphaBetaFluid() = 0;
+    // Draws the document's printout onto the painter's pages.
+    virtual void drawPrintout(QPainter& painter) = 0;
 };
 
 // Makes the editors of fluid-model documents.

@@ -4,6 +4,8 @@
 #include "records/FluidRecordKeys.h"
 #include "records/RunTimeKeys.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cmath>
 
@@ -253,12 +255,16 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
     mVapourIsopleth = coder.decodeObjectOfClass<CIsopleth>(phasediagramkey::vapourIsopleth);
     const Value model = coder.decodeObject(phasediagramkey::thermoModel);
     if (!model.isNull() && !model.isDictionary())
-        coder.failWithError(QStringLiteral("The fluid of a phase diagram is not a fluid record."));
+        coder.failWithWrongKind(phasediagramkey::thermoModel, model, QObject::tr("a fluid record"));
     mThermoModel = model.isDictionary() ? model.toDictionary() : Dictionary();
-    if (model.isDictionary())
+    if (model.isDictionary()) {
+        // Its kinds first: the keys it needs follow from its "fluidType".
+        if (const auto refusal = fluidRecordRefusal(mThermoModel))
+            coder.failWithError(*refusal);
         if (const auto missing = missingRecordKey(mThermoModel, QStringLiteral("phase diagram's fluid"),
                                                   calculableFluidKeys(mThermoModel)))
             coder.failWithError(*missing);
+    }
     mGOR = coder.decodeDouble(phasediagramkey::GOR);
     mAPI = coder.decodeDouble(phasediagramkey::API);
     mLiqMolarWeight = coder.decodeDouble(phasediagramkey::liqMolarWeight);

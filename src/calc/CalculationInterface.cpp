@@ -1,4 +1,5 @@
 #include "calc/CalculationInterface.h"
+#include "calc/CalculationNotes.h"
 #include "calc/EnvelopeTracer.h"
 #include "calc/IsochoreTracer.h"
 #include "calc/QuantityRules.h"
@@ -37,6 +38,34 @@ double entry(const std::vector<double>& values, int i)
 }
 
 } // namespace
+
+// A component without a critical volume (not every correlation gives one) takes the alpha-beta
+// model's: the generalised interaction coefficients need one.
+double criticalVolumeOf(const ComponentRecord& component)
+{
+    if (component.contains(componentkey::vc))
+        return component.doubleValue(componentkey::vc);
+    return montelCriticalVolume(component.doubleValue(componentkey::tc) + kKelvinOffset,
+                                component.doubleValue(componentkey::pc) * kPascalPerBar)
+           * kCm3PerCubicMetre;
+}
+
+std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid)
+{
+    std::vector<std::string> notes;
+    for (const Value& value : fluid.arrayValue(fluidkey::components)) {
+        const ComponentRecord component = value.toDictionary();
+        if (component.contains(componentkey::vc) || !component.contains(componentkey::tc)
+            || !component.contains(componentkey::pc))
+            continue;
+        notes.push_back(QString::asprintf("Component \"%s\" of fluid \"%s\" has no critical volume: the calculations "
+                                          "take %.1f cm3/mol from its critical temperature and pressure.",
+                                          qPrintable(component.stringValue(componentkey::name)),
+                                          qPrintable(fluid.stringValue(fluidkey::name)), criticalVolumeOf(component))
+                            .toStdString());
+    }
+    return notes;
+}
 
 CalculationInterface::CalculationInterface(FluidType type, EquationOfState eos) : fluidType(type)
 {
@@ -99,19 +128,20 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
                                                   record.doubleValue(fluidkey::H2S));
             !alert.isEmpty())
             return alert.toStdString();
+    const std::string fluid = "\" of fluid \"" + record.stringValue(fluidkey::name).toStdString() + "\"";
     for (const Value& value : components) {
         const ComponentRecord component = value.toDictionary();
-        // An absent critical temperature would read as 0 degrees Celsius: refused too.
-        const bool hasTc = component.contains(componentkey::tc);
-        if (!hasTc || !(component.doubleValue(componentkey::tc) + kKelvinOffset > 0)
-            || !(component.doubleValue(componentkey::pc) > 0))
-            return "component \"" + component.stringValue(componentkey::name).toStdString()
-                   + "\" needs a critical temperature above 0 K and a critical pressure above 0";
+        const std::string named = "component \"" + component.stringValue(componentkey::name).toStdString() + fluid;
+        // An absent property would read as 0; only the critical volume has a correlation here.
+        for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw})
+            if (!component.contains(key))
+                return named + " has no \"" + key.toStdString() + "\"";
+        if (!(component.doubleValue(componentkey::tc) + kKelvinOffset > 0) || !(component.doubleValue(componentkey::pc) > 0))
+            return named + " needs a critical temperature above 0 K and a critical pressure above 0";
         for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw,
                                    componentkey::mole})
             if (!std::isfinite(component.doubleValue(key)))
-                return "component \"" + component.stringValue(componentkey::name).toStdString() + "\" has a "
-                       + key.toStdString() + " that is not a finite number";
+                return named + " has a " + key.toStdString() + " that is not a finite number";
     }
     return {};
 }
@@ -119,7 +149,7 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
 bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRecord& record)
 {
     if (const std::string refusal = refusalOf(record); !refusal.empty()) {
-        std::fprintf(stderr, "Fluid not loaded: %s\n", refusal.c_str());
+        writeCalculationNote("Fluid not loaded: " + refusal + ".");
         loaded = false;
         return false;
     }
@@ -146,7 +176,7 @@ void CalculationInterface::writeComponent(int i, const ComponentRecord& componen
     const double Pc = read(componentkey::pc) * kPascalPerBar;
     const double omega = read(componentkey::omega);
     const double mw = read(componentkey::mw);
-    const double Vc = read(componentkey::vc);  // cm3/mol
+    const double Vc = criticalVolumeOf(component);
     const std::optional<double> slope =
         component.contains(componentkey::slope) ? std::optional(read(componentkey::slope)) : std::nullopt;
     oil->setComponentConstants(static_cast<short>(i),
@@ -201,9 +231,9 @@ isochor_result CalculationInterface::calculateIsochors(const std::shared_ptr<CPh
                                                        const InclusionRecord* inclusion, double Th, double Ph,
                                                        Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
                                                        std::shared_ptr<CIsochor>* biphasic,
-                                                       std::vector<std::string>* notes)
+                                                       std::vector<std::string>* notes, std::string* refusal)
 {
-    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic, notes);
+    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog, monophasic, biphasic, notes, refusal);
 }
 
 } // namespace quorvel

@@ -79,8 +79,18 @@ enum class isochor_result : std::int8_t {
     below_envelope = 1,   // Th below the branch's temperatures
     above_envelope = 2,   // Th 2 degrees or more above them
     no_branch = 3,        // no branch of the homogenisation type
-    start_failed = 4,     // no saturation point at Th
+    start_failed = 4,     // the saturation solve at Th failed
+    // Th has no saturation point on its branch: past the branch's end, above the
+    // cricondentherm (the refusal says which).
+    no_saturation_point = 5,
 };
+
+// The critical volume (cm3/mol) the calculations take for a component: its own, or for one
+// without it the alpha-beta model's correlation of its critical temperature and pressure.
+[[nodiscard]] double criticalVolumeOf(const ComponentRecord& component);
+// One note for each component of the fluid that has no critical volume, naming it and the
+// volume the calculations take.
+[[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
 
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs
@@ -103,7 +113,7 @@ public:
     // message on standard error.
     void setThermodynamicModel(const FluidRecord& record);
     // Loads the record's components into both phase models and the equilibrium object.
-    // Returns false, with a message on standard error and nothing loaded, for a record
+    // Returns false, with a calculation note saying why and nothing loaded, for a record
     // the engine cannot take (a component without a positive critical temperature or
     // pressure, an alpha-beta fluid without its 17 components, no engine).
     bool setModelFluid(FluidType modelFluidType, const FluidRecord& record);
@@ -215,10 +225,12 @@ public:
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists and handed out through
     // the places given (each may be null). Adds nothing unless both were made; the notes for
-    // the log go to `notes` (may be null). The tracing is IsochoreTracer's.
+    // the log go to `notes` and why Th was refused (no_saturation_point) to `refusal`, UTF-8
+    // (each may be null). The tracing is IsochoreTracer's.
     isochor_result calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram, const InclusionRecord* inclusion,
                           double Th, double Ph, Homogenisation homog, std::shared_ptr<CIsochor>* monophasic,
-                          std::shared_ptr<CIsochor>* biphasic, std::vector<std::string>* notes = nullptr);
+                          std::shared_ptr<CIsochor>* biphasic, std::vector<std::string>* notes = nullptr,
+                          std::string* refusal = nullptr);
 
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }

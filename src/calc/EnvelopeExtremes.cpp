@@ -18,26 +18,41 @@ namespace {
 // A search ends when its interval or step is this small, relative to the variable.
 constexpr double kExtremeTolerance = 1e-10;
 constexpr int kMaxExtremeSolves = 40;
-// Distances from the critical point, in multiples of a branch's last point's, of the points
-// it is read on.
-constexpr double kCriticalSampleDistances[] = {2, 3, 4};
+// Where the critical point is read: saturation points at these multiples of the progress of
+// a branch's last point (see CriticalProgress), those below 1 between it and the critical point.
+constexpr double kCriticalSampleDistances[] = {0.25, 0.5, 1, 1.5, 2, 3};
+// Points a branch needs for its critical point to be checked: the reading without the
+// farthest one must agree with the reading on all within these.
+constexpr std::size_t kCriticalSamplesPerBranch = 3;
+constexpr double kCriticalPointToleranceT = 0.01;  // K
+constexpr double kCriticalPointToleranceP = 1000;  // Pa
 // The residual the refining solves stop at: near the critical point the incipient phase's
 // composition, on which the critical point is read, needs more than a traced point.
 constexpr double kRefiningResidual = 1e-12;
+// The sum of |x_i - y_i| below which the solves next to the critical point take their answer
+// for the trivial solution. A traced branch ends where its phases differ by the engine's own
+// distance, far above this; these solves start next to their answer.
+constexpr double kRefiningTrivialDistance = 1e-4;
+// The slope (Pa/K) above which a branch is solved at a fixed pressure, as the tracer steps.
+constexpr double kPressureStepSlope = 1e5;
 
-// Solves of the equilibrium object at a residual of its own for the guard's life.
-class ResidualGuard {
+// A setting of the equilibrium object changed for the guard's life.
+class EngineSettingGuard {
 public:
-    ResidualGuard(Oil& oil, double residual) : mOil(oil), mKept(oil.solveResidual())
+    using Getter = double (Oil::*)() const;
+    using Setter = void (Oil::*)(double);
+    EngineSettingGuard(Oil& oil, Getter get, Setter set, double value)
+        : mOil(oil), mSet(set), mKept((oil.*get)())
     {
-        mOil.setSolveResidual(residual);
+        (mOil.*mSet)(value);
     }
-    ~ResidualGuard() { mOil.setSolveResidual(mKept); }
-    ResidualGuard(const ResidualGuard&) = delete;
-    ResidualGuard& operator=(const ResidualGuard&) = delete;
+    ~EngineSettingGuard() { (mOil.*mSet)(mKept); }
+    EngineSettingGuard(const EngineSettingGuard&) = delete;
+    EngineSettingGuard& operator=(const EngineSettingGuard&) = delete;
 
 private:
     Oil& mOil;
+    Setter mSet;
     double mKept;
 };
 
@@ -104,18 +119,41 @@ std::optional<double> bracketedRoot(double a, double fa, double b, double fb, F 
     return std::nullopt;
 }
 
-// Lagrange interpolation of the samples' values at 0.
-double valueAtZero(const std::vector<double>& at, const std::vector<double>& values)
+// Lagrange interpolation of the samples' values at x.
+double valueAt(double x, const std::vector<double>& at, const std::vector<double>& values)
 {
     double sum = 0;
     for (std::size_t i = 0; i < at.size(); ++i) {
         double weight = 1;
         for (std::size_t j = 0; j < at.size(); ++j)
             if (j != i)
-                weight *= -at[j] / (at[i] - at[j]);
+                weight *= (x - at[j]) / (at[i] - at[j]);
         sum += weight * values[i];
     }
     return sum;
+}
+
+// The slope of the Lagrange interpolant at x, by a central difference.
+double slopeAt(double x, const std::vector<double>& at, const std::vector<double>& values)
+{
+    double spread = 0;
+    for (const double a : at)
+        spread = std::max(spread, std::fabs(a - x));
+    const double h = 1e-6 * spread;
+    return (valueAt(x + h, at, values) - valueAt(x - h, at, values)) / (2 * h);
+}
+
+// The last two points of a branch's first stretch, each with one mole fraction per component.
+std::optional<std::array<const CIsoplethPoint*, 2>> firstStretchEnd(const CIsopleth& branch, int components)
+{
+    const std::size_t size = firstStretchSize(branch);
+    if (size < 2)
+        return std::nullopt;
+    const std::array<const CIsoplethPoint*, 2> end{branch.points()[size - 2].get(), branch.points()[size - 1].get()};
+    for (const CIsoplethPoint* point : end)
+        if (static_cast<int>(point->otherz().size()) != components)
+            return std::nullopt;
+    return end;
 }
 
 }  // namespace
@@ -197,91 +235,214 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
     }
 }
 
+// The progress of an incipient phase towards the critical point: its ln K, incipient over feed,
+// projected on the direction from the dew branch's end to the bubble branch's. Every ln K goes
+// to 0 at the critical point, all in proportion, so the progress is positive on the bubble
+// side and negative on the dew side, and T and P are smooth in it. No single component's ln K
+// serves every fluid: that of a component making up nearly all the feed cannot leave 0 by
+// more than the rest of the feed allows on the bubble side.
+class EnvelopeTracer::CriticalProgress {
+public:
+    // Nothing when an end's incipient phase lacks a component of the feed or equals it.
+    static std::optional<CriticalProgress> between(const std::vector<double>& feed,
+                                                   const std::vector<double>& bubbleIncipient,
+                                                   const std::vector<double>& dewIncipient)
+    {
+        const std::optional<std::vector<double>> bubble = lnK(feed, bubbleIncipient);
+        const std::optional<std::vector<double>> dew = lnK(feed, dewIncipient);
+        if (!bubble || !dew)
+            return std::nullopt;
+        std::vector<double> direction(feed.size());
+        double length = 0;
+        for (std::size_t i = 0; i < feed.size(); ++i) {
+            direction[i] = (*bubble)[i] - (*dew)[i];
+            length += direction[i] * direction[i];
+        }
+        length = std::sqrt(length);
+        if (!(length > 0))
+            return std::nullopt;
+        for (double& d : direction)
+            d /= length;
+        return CriticalProgress(feed, std::move(direction));
+    }
+
+    [[nodiscard]] std::optional<double> of(const std::vector<double>& incipient) const
+    {
+        const std::optional<std::vector<double>> lnKs = lnK(mFeed, incipient);
+        if (!lnKs)
+            return std::nullopt;
+        double progress = 0;
+        for (std::size_t i = 0; i < mFeed.size(); ++i)
+            progress += (*lnKs)[i] * mDirection[i];
+        return progress;
+    }
+
+    // Whether a progress lies on the side of the critical point of its branch.
+    [[nodiscard]] static bool onBranchSide(std::optional<double> progress, bool liquidBranch)
+    {
+        return progress && (liquidBranch ? *progress > 0 : *progress < 0);
+    }
+
+private:
+    CriticalProgress(const std::vector<double>& feed, std::vector<double> direction)
+        : mFeed(feed), mDirection(std::move(direction))
+    {
+    }
+
+    // ln(incipient / feed) of the components of the feed (0 for the others).
+    static std::optional<std::vector<double>> lnK(const std::vector<double>& feed, const std::vector<double>& incipient)
+    {
+        if (incipient.size() != feed.size())
+            return std::nullopt;
+        std::vector<double> result(feed.size(), 0.0);
+        for (std::size_t i = 0; i < feed.size(); ++i) {
+            if (feed[i] <= 0)
+                continue;
+            if (!(incipient[i] > 0))
+                return std::nullopt;
+            result[i] = std::log(incipient[i] / feed[i]);
+        }
+        return result;
+    }
+
+    const std::vector<double>& mFeed;
+    std::vector<double> mDirection;
+};
+
+EnvelopeTracer::CriticalState EnvelopeTracer::CriticalSamples::valueAtZero(std::size_t leaveOut) const
+{
+    std::vector<double> at, T, P;
+    for (const std::vector<Sample>* side : {&bubble, &dew})
+        for (std::size_t i = 0; i + leaveOut < side->size(); ++i) {
+            at.push_back((*side)[i].progress);
+            T.push_back((*side)[i].T);
+            P.push_back((*side)[i].P);
+        }
+    return {valueAt(0, at, T), valueAt(0, at, P)};
+}
+
+std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSamples(
+    const CIsoplethPoint& last, const std::vector<CriticalSamples::Sample>& walked, bool liquidBranch,
+    const CriticalProgress& progress, const CriticalState& estimate)
+{
+    const std::vector<double>& z = isoplethFeed;
+    const SaturationState lastState = stateOf(last, liquidBranch);
+    const std::vector<double>& lastIncipient = liquidBranch ? lastState.y : lastState.x;
+    const double lastProgress = walked.back().progress;
+    // T and P along the branch as parabolas in the progress, through the estimate and the
+    // branch's last two points.
+    std::vector<double> at{0}, T{estimate.T}, P{estimate.P};
+    for (const CriticalSamples::Sample& sample : walked) {
+        at.push_back(sample.progress);
+        T.push_back(sample.T);
+        P.push_back(sample.P);
+    }
+    const EngineSettingGuard closePhases(*oil, &Quenta::trivialDistance, &Quenta::setTrivialDistance,
+                                        kRefiningTrivialDistance);
+    std::vector<CriticalSamples::Sample> samples;
+    for (const double times : kCriticalSampleDistances) {
+        // Started from the last point with every ln K stretched in proportion.
+        const double target = times * lastProgress;
+        SaturationState start = lastState;
+        start.T = valueAt(target, at, T);
+        start.P = valueAt(target, at, P);
+        std::vector<double>& w = liquidBranch ? start.y : start.x;
+        double sum = 0;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            sum += w[i] = z[i] > 0 ? z[i] * std::pow(lastIncipient[i] / z[i], times) : 0;
+        for (double& wi : w)
+            wi /= sum;
+        // Solved at a fixed temperature or pressure, the one the branch is steeper in there
+        // first: the other may pass an extreme of the branch nearby.
+        const bool inPressure =
+            std::fabs(slopeAt(target, at, P)) > kPressureStepSlope * std::fabs(slopeAt(target, at, T));
+        const bool solved = solveSaturation(start, liquidBranch, !inPressure, inPressure ? start.P : start.T)
+                            || solveSaturation(start, liquidBranch, inPressure, inPressure ? start.T : start.P);
+        if (!solved)
+            continue;
+        // A point on the other side, or no further from the critical point than the last one
+        // kept, is another solution.
+        const std::optional<double> reachedProgress = progress.of(liquidBranch ? lastSolved.y : lastSolved.x);
+        if (!CriticalProgress::onBranchSide(reachedProgress, liquidBranch)
+            || (!samples.empty() && std::fabs(*reachedProgress) <= std::fabs(samples.back().progress)))
+            continue;
+        const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress);
+        std::shared_ptr<CIsoplethPoint> point;
+        if (beforeTheEnd)
+            point = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+        samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P, std::move(point)});
+    }
+    return samples;
+}
+
 std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint(CIsopleth& liquid,
                                                                                            CIsopleth& vapour)
 {
     const int n = calculation.getNumberOfComponents();
-    const std::vector<double>& z = isoplethFeed;
-    // The ln K of the lightest component, incipient over feed: positive on the bubble side,
-    // negative on the dew side, 0 at the critical point, where T and P are smooth in it.
-    int light = -1;
-    const std::vector<double>& Tc = calculation.liquidModel()->criticalTemperature();
-    for (int i = 0; i < n; ++i)
-        if (z[i] > 0 && (light < 0 || Tc[i] < Tc[light]))
-            light = i;
-    if (light < 0)
+    const auto bubbleEnd = firstStretchEnd(liquid, n);
+    const auto dewEnd = firstStretchEnd(vapour, n);
+    if (!bubbleEnd || !dewEnd
+        || std::fabs((*bubbleEnd)[1]->T() - (*dewEnd)[1]->T()) > CPhaseDiagram::kCriticalPointGap)
         return std::nullopt;
-    const auto lnKOf = [&](const std::vector<double>& incipient) {
-        return incipient[light] > 0 ? std::log(incipient[light] / z[light]) : 0.0;
-    };
-
-    struct Side {
-        CIsopleth& branch;
-        bool liquidBranch;
-        std::vector<double> lnK, T, P;  // the samples the critical point is read on
-    };
-    std::array<Side, 2> sides{Side{liquid, true, {}, {}, {}}, Side{vapour, false, {}, {}, {}}};
-    const auto wellPlaced = [](const Side& side, double lnK) { return side.liquidBranch ? lnK > 0 : lnK < 0; };
-    const auto estimate = [&] {
-        std::vector<double> lnK, T, P;
-        for (const Side& side : sides) {
-            lnK.insert(lnK.end(), side.lnK.begin(), side.lnK.end());
-            T.insert(T.end(), side.T.begin(), side.T.end());
-            P.insert(P.end(), side.P.begin(), side.P.end());
-        }
-        return CriticalState{valueAtZero(lnK, T), valueAtZero(lnK, P)};
-    };
+    const std::optional<CriticalProgress> progress =
+        CriticalProgress::between(isoplethFeed, (*bubbleEnd)[1]->otherz(), (*dewEnd)[1]->otherz());
+    if (!progress)
+        return std::nullopt;
 
     // A first estimate from the last two walked points of each branch.
-    for (Side& side : sides) {
-        const auto& points = side.branch.points();
-        if (points.size() < 2)
-            return std::nullopt;
-        for (std::size_t i = points.size() - 2; i < points.size(); ++i) {
-            const CIsoplethPoint& p = *points[i];
-            if (!p.isOrdinary() || static_cast<int>(p.otherz().size()) != n || !wellPlaced(side, lnKOf(p.otherz())))
+    CriticalSamples walked;
+    for (const auto& [end, liquidBranch] : {std::pair{*bubbleEnd, true}, std::pair{*dewEnd, false}})
+        for (const CIsoplethPoint* point : end) {
+            const std::optional<double> at = progress->of(point->otherz());
+            if (!CriticalProgress::onBranchSide(at, liquidBranch))
                 return std::nullopt;
-            side.lnK.push_back(lnKOf(p.otherz()));
-            side.T.push_back(p.T() + kKelvinOffset);
-            side.P.push_back(p.P() * kPascalPerBar);
+            (liquidBranch ? walked.bubble : walked.dew)
+                .push_back({*at, point->T() + kKelvinOffset, point->P() * kPascalPerBar, nullptr});
         }
-    }
-    if (std::fabs(sides[0].T.back() - sides[1].T.back()) > CPhaseDiagram::kCriticalPointGap)
-        return std::nullopt;
-    const CriticalState first = estimate();
+    const CriticalState first = walked.valueAtZero(0);
 
-    // The branches end where the two phases are too much alike to be solved apart, and their
+    // The branches end where the two phases are too much alike for a traced point, and their
     // last points are solved no closer than a traced point needs. The critical point is read
-    // again on points solved at two, three and four times the last point's distance from the
-    // first estimate, started from the last point with its ln K and its pressure offset
-    // stretched in proportion.
-    for (Side& side : sides) {
-        const SaturationState last = stateOf(*side.branch.points().back(), side.liquidBranch);
-        const std::vector<double>& lastIncipient = side.liquidBranch ? last.y : last.x;
-        side.lnK.clear(), side.T.clear(), side.P.clear();
-        for (const double times : kCriticalSampleDistances) {
-            SaturationState start = last;
-            std::vector<double>& w = side.liquidBranch ? start.y : start.x;
-            double sum = 0;
-            for (int i = 0; i < n; ++i)
-                sum += w[i] = z[i] > 0 ? z[i] * std::pow(lastIncipient[i] / z[i], times) : 0;
-            for (double& wi : w)
-                wi /= sum;
-            start.P = first.P + times * (last.P - first.P);
-            if (!solveSaturation(start, side.liquidBranch, true, first.T + times * (last.T - first.T)))
-                return std::nullopt;
-            const double lnK = lnKOf(side.liquidBranch ? lastSolved.y : lastSolved.x);
-            if (!wellPlaced(side, lnK))
-                return std::nullopt;
-            side.lnK.push_back(lnK);
-            side.T.push_back(lastSolved.T);
-            side.P.push_back(lastSolved.P);
-        }
-    }
-    const CriticalState critical = estimate();
-    if (!std::isfinite(critical.T) || !std::isfinite(critical.P))
+    // again on points solved tightly, closer to it and further from it than each branch's end.
+    const CriticalSamples samples{criticalSamples(*(*bubbleEnd)[1], walked.bubble, true, *progress, first),
+                                  criticalSamples(*(*dewEnd)[1], walked.dew, false, *progress, first)};
+    if (samples.bubble.size() < kCriticalSamplesPerBranch || samples.dew.size() < kCriticalSamplesPerBranch)
         return std::nullopt;
+    const CriticalState critical = samples.valueAtZero(0);
+    const CriticalState check = samples.valueAtZero(1);
+    if (!std::isfinite(critical.T) || !std::isfinite(critical.P)
+        || !(std::fabs(critical.T - check.T) <= kCriticalPointToleranceT)
+        || !(std::fabs(critical.P - check.P) <= kCriticalPointToleranceP))
+        return std::nullopt;
+    drawBranchTo(liquid, samples.bubble, critical);
+    drawBranchTo(vapour, samples.dew, critical);
     return critical;
+}
+
+void EnvelopeTracer::drawBranchTo(CIsopleth& branch, const std::vector<CriticalSamples::Sample>& samples,
+                                  const CriticalState& critical)
+{
+    const std::size_t size = firstStretchSize(branch);
+    const CIsoplethPoint& end = *branch.points()[size - 1];
+    // T and P from the branch's end, in units of the critical point's tolerances.
+    const auto fromEnd = [&](double T, double P) {
+        return std::pair{(T - end.T() - kKelvinOffset) / kCriticalPointToleranceT,
+                         (P - end.P() * kPascalPerBar) / kCriticalPointToleranceP};
+    };
+    const auto [alongT, alongP] = fromEnd(critical.T, critical.P);
+    const double length = std::hypot(alongT, alongP);
+    std::vector<std::shared_ptr<CIsoplethPoint>> between;
+    bool offTheLine = false;
+    for (auto sample = samples.rbegin(); sample != samples.rend(); ++sample) {
+        if (!sample->point)
+            continue;
+        between.push_back(sample->point);
+        const auto [offT, offP] = fromEnd(sample->T, sample->P);
+        offTheLine = offTheLine || !(std::fabs(offT * alongP - offP * alongT) <= length);
+    }
+    if (offTheLine)
+        branch.points().insert(branch.points().begin() + static_cast<std::ptrdiff_t>(size), between.begin(),
+                               between.end());
 }
 
 std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtremes(CIsopleth* liquid,
@@ -291,7 +452,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     isoplethFeed.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
-    const ResidualGuard tight(*oil, kRefiningResidual);
+    const EngineSettingGuard tight(*oil, &Oil::solveResidual, &Oil::setSolveResidual, kRefiningResidual);
     std::optional<CriticalState> critical;
     if (liquid && vapour)
         critical = refineCriticalPoint(*liquid, *vapour);

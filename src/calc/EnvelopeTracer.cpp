@@ -54,14 +54,13 @@ std::shared_ptr<CIsopleth> makeIsopleth(const CalculationInterface& ci, Homogeni
 // Moves the point that closes both branches to the critical point found by the engine.
 void placeCriticalPoint(CPhaseDiagram& diagram, double T, double P)
 {
-    for (const auto& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()}) {
-        if (!branch || branch->points().empty() || branch->points().back()->otherz() != branch->xref())
-            return;
-    }
-    for (const auto& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()}) {
-        branch->points().back()->setT(T);
-        branch->points().back()->setP(P);
-    }
+    for (const auto& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
+        for (const auto& point : branch->points())
+            if (point && point->isOrdinary() && point->otherz() == branch->xref()) {
+                point->setT(T);
+                point->setP(P);
+                break;
+            }
 }
 
 bool isFull(const CIsopleth& isopleth)
@@ -311,9 +310,11 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         made->setLiqMolarWeight(tank->liquid_molar_weight);
     }
     made->setCH4(oil->getCH4() * 100);
-    made->buildCriticalPoint();
-    if (critical)
+    // Branches that do not meet at a critical point stay open.
+    if (critical) {
+        made->buildCriticalPoint();
         placeCriticalPoint(*made, celsius(critical->T), critical->P * kBarPerPascal);
+    }
     if (diagram)
         *diagram = std::move(made);
     return {end, metLiquidLiquidGas};

@@ -60,12 +60,41 @@ private:
     struct CriticalState {
         double T = 0, P = 0;  // K, Pa
     };
+    // Saturation points next to the critical point, by their progress towards it (see
+    // CriticalProgress), in the order of their distance from it on each branch.
+    struct CriticalSamples {
+        struct Sample {
+            double progress, T, P;  // K, Pa
+            // The branch point of a sample closer to the critical point than the branch's end.
+            std::shared_ptr<CIsoplethPoint> point;
+        };
+        std::vector<Sample> bubble, dew;
+        // T and P interpolated at progress 0, leaving out the given number of the farthest
+        // points of each branch.
+        [[nodiscard]] CriticalState valueAtZero(std::size_t leaveOut) const;
+    };
+    class CriticalProgress;
     // Inserts the cricondenbar and the cricondentherm into the branch that holds them;
     // answers the critical point between the branches' ends when it could be pinned down.
     std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour);
     // The highest pressure (inPressure) or temperature of a branch between its walked points.
     void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
+    // The critical point where the branches' first stretches meet, read on saturation points
+    // solved on both sides of it; nothing when the branches do not close in on one point.
+    // Where a branch's end is too far from it for a straight line, the points solved between
+    // are added to the branch.
     std::optional<CriticalState> refineCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
+    // Appends to the branch's first stretch the samples between its end and the critical point,
+    // from the end on, when one lies off the straight line from the end to it.
+    static void drawBranchTo(CIsopleth& branch, const std::vector<CriticalSamples::Sample>& samples,
+                             const CriticalState& critical);
+    // Saturation points of one branch on either side of its last point, the branch followed
+    // from its last two points (walked, before last and last) to the critical point estimated;
+    // the points the solves miss or that land elsewhere are left out.
+    std::vector<CriticalSamples::Sample> criticalSamples(const CIsoplethPoint& last,
+                                                         const std::vector<CriticalSamples::Sample>& walked,
+                                                         bool liquidBranch, const CriticalProgress& progress,
+                                                         const CriticalState& estimate);
     std::optional<double> branchSlopeAt(std::vector<SaturationState>& known, bool liquidBranch,
                                         bool fixedTemperature, double value);
     // The bubble or dew point at a temperature (K) or pressure (Pa) from the start given;

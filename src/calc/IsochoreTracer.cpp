@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -31,6 +32,24 @@ constexpr double kSmallestRestoredStep = 0.1;
 constexpr double kMonophasicStepT = 20;          // K, upwards
 constexpr double kReversedMonophasicStepT = -5;  // K, downwards after a reversed two-phase isochore
 constexpr double kNearCriticalBand = 2;          // degrees Celsius above the branch
+// Following a saturation point in temperature from a branch point: the smallest step (K)
+// and the most solves before it is given up.
+constexpr double kSmallestSaturationStep = 1e-3;
+constexpr int kMaxSaturationSolves = 60;
+// Solves next to a critical point: phases closer than this (the sum of the differences of
+// their mole fractions) are the trivial solution, and the scaled residual they stop at. Some
+// hundredths of a kelvin from a critical point the phases are closer still: Th is refused.
+constexpr double kNearCriticalTrivialDistance = 1e-4;
+constexpr double kNearCriticalResidual = 1e-10;
+// A saturation point whose incipient phase is the feed to within this (mole fraction) is
+// the trivial solution, not a second phase.
+constexpr double kTrivialSplit = 1e-7;
+// A bubble point beyond the liquid branch is a homogenisation point only where the liquid
+// is one phase when compressed by this share of its pressure.
+constexpr double kCompressionAboveBubblePoint = 1e-3;
+// A phase of a two-phase point splits again (a third phase forms) where a trial lowers the
+// Gibbs energy by more than this (tangent-plane distance), well clear of the solve's noise.
+constexpr double kThirdPhaseDistance = -1e-6;
 constexpr double kTmaxAboveBranch = 150;         // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
@@ -69,6 +88,18 @@ IsoplethPointPtr nearestPointBelow(const CIsopleth& isopleth, double T)
         if (point && point->isOrdinary() && point->T() <= T && (!nearest || point->T() > nearest->T()))
             nearest = point;
     return nearest;
+}
+
+// Whether the point has an ordinary neighbour on either side: a turning point of the branch
+// rather than its end.
+bool isInteriorPoint(const CIsopleth& branch, const CIsoplethPoint& point)
+{
+    const auto& points = branch.points();
+    const auto at = std::find_if(points.begin(), points.end(), [&](const auto& p) { return p.get() == &point; });
+    if (at == points.end() || at == points.begin() || std::next(at) == points.end())
+        return false;
+    const auto ordinary = [](const IsoplethPointPtr& p) { return p && p->isOrdinary(); };
+    return ordinary(*std::prev(at)) && ordinary(*std::next(at));
 }
 
 // Reference pressures (bar) beyond every crossing of a branch, to pick its highest or lowest.
@@ -123,6 +154,20 @@ std::string homogenisationPointAloneNote(double Th)
         .toStdString();
 }
 
+// Why Th past the highest temperature of its branch has no saturation point there.
+std::string noSaturationPointReason(double Th, Homogenisation homog, const CIsopleth& branch,
+                                    const CIsoplethPoint& highest)
+{
+    if (homog == Homogenisation::toLiquid)
+        return formatString("no bubble point at %.2lf °C: the liquid branch ends at %.2lf °C", Th, highest.T())
+            .toStdString();
+    if (isInteriorPoint(branch, highest))
+        return formatString("no dew point at %.2lf °C: the cricondentherm is %.2lf °C", Th, highest.T())
+            .toStdString();
+    return formatString("no dew point at %.2lf °C: the vapour branch ends at %.2lf °C", Th, highest.T())
+        .toStdString();
+}
+
 QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)
 {
     const QString fluid = diagram.thermoModel().stringValue(fluidkey::name);
@@ -152,15 +197,29 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
-bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second, bool& twoCrossings)
+IsochoreTracer::~IsochoreTracer()
+{
+    if (mEngineTolerances) {
+        mOil->setTrivialDistance(mEngineTolerances->trivialDistance);
+        mOil->setSolveResidual(mEngineTolerances->residual);
+    }
+}
+
+void IsochoreTracer::solveNearCritically()
+{
+    if (!mEngineTolerances)
+        mEngineTolerances = EngineTolerances{mOil->trivialDistance(), mOil->solveResidual()};
+    mOil->setTrivialDistance(kNearCriticalTrivialDistance);
+    mOil->setSolveResidual(kNearCriticalResidual);
+}
+
+bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second)
 {
     if (!first || !second) {
-        // Near the critical point or in a break of the branch: start from the nearest
-        // point below, at the user's pressure above the branch.
+        // In a break of the branch: start from the nearest point below.
         first = second = nearestPointBelow(*mIsopleth, mTh);
         if (!first)
             return false;
-        twoCrossings = mTh > extentOf(mIsopleth).maxT;
     }
     const double span = second->T() - first->T();
     const double r = span != 0 ? (mTh - first->T()) / span : 0;
@@ -181,50 +240,168 @@ bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr se
         }
     }
     mOil->pressure(first->P() * (1 - r) + second->P() * r);
-    if (twoCrossings && !(mPh > 0))
-        mPh = first->P();
     return true;
+}
+
+bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
+{
+    const int n = mCalculation.getNumberOfComponents();
+    const std::vector<double>& xref = mIsopleth->xref();
+    if (static_cast<int>(xref.size()) != n || static_cast<int>(point.otherz().size()) != n)
+        return false;
+    for (short i = 0; i < n; ++i)
+        mOil->composition(i, xref[i]);
+    const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
+    const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
+    mOil->takeStartState(point.T() + kKelvinOffset, point.P() * kPascalPerBar, x, y);
+    return true;
+}
+
+double IsochoreTracer::saturationVapourFraction() const
+{
+    return homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
+}
+
+bool IsochoreTracer::reachesSecondPhase(const SolveResult& saturation) const
+{
+    if (!saturation.converged())
+        return false;
+    const std::vector<double>& incipient =
+        homogenisesToLiquid() ? saturation.state.vapour_composition : saturation.state.liquid_composition;
+    const std::vector<double>& z = mIsopleth->xref();
+    if (incipient.size() != z.size())
+        return false;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (std::fabs(incipient[i] - z[i]) > kTrivialSplit)
+            return true;
+    return false;
+}
+
+std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethPoint& point)
+{
+    if (!setStartAt(point))
+        return std::nullopt;
+    double reachedT = point.T();
+    std::optional<SolveResult> reached;
+    double step = mTh - reachedT;
+    for (int solves = 0; solves < kMaxSaturationSolves && std::fabs(step) >= kSmallestSaturationStep; ++solves) {
+        const bool last = std::fabs(mTh - reachedT) <= std::fabs(step);
+        const double T = last ? mTh : reachedT + step;
+        SolveResult outcome =
+            mOil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset, saturationVapourFraction(), Oil::Start::from_estimates);
+        if (reachesSecondPhase(outcome)) {
+            if (last)
+                return outcome;
+            reachedT = T;
+            reached = std::move(outcome);
+            step *= 2;
+        } else {
+            step *= 0.5;
+        }
+        // The next solve starts from the last saturation point reached.
+        if (reached)
+            mOil->takeStartState(reached->state.temperature, reached->state.pressure,
+                                 reached->state.liquid_composition, reached->state.vapour_composition);
+        else
+            setStartAt(point);
+    }
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPointPtr& first,
+                                                             const IsoplethPointPtr& second)
+{
+    if (!setIsochorStart(first, second))
+        return std::nullopt;
+    SolveResult direct =
+        mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturationVapourFraction(), Oil::Start::new_curve);
+    if (reachesSecondPhase(direct))
+        return direct;
+    // Next to a critical point the start between two points far apart misses: the saturation
+    // point is followed from each of them in turn, the nearer first.
+    std::vector<IsoplethPointPtr> from;
+    for (const IsoplethPointPtr& point : {first, second})
+        if (point)
+            from.push_back(point);
+    std::sort(from.begin(), from.end(),
+              [&](const auto& a, const auto& b) { return std::fabs(a->T() - mTh) < std::fabs(b->T() - mTh); });
+    for (const IsoplethPointPtr& point : from)
+        if (std::optional<SolveResult> followed = followSaturationFrom(*point))
+            return followed;
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::saturationBeyondBranch()
+{
+    const IsoplethPointPtr highest = nearestPointBelow(*mIsopleth, mTh);
+    if (!highest)
+        return std::nullopt;
+    const auto homogenises = [&](const SolveResult& saturation) {
+        // A bubble point of a liquid that splits on compression is no homogenisation point.
+        return !homogenisesToLiquid()
+               || feedStabilityAt(saturation.state.temperature,
+                                  saturation.state.pressure * (1 + kCompressionAboveBubblePoint))
+                      != FeedStability::unstable;
+    };
+    if (std::optional<SolveResult> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
+        return followed;
+    if (homogenisesToLiquid() && setStartAt(*highest)) {
+        // Past a liquid-liquid-gas region the bubble curve goes on at other pressures.
+        SolveResult searched = mOil->bubblePoint(mTh + kKelvinOffset);
+        if (reachesSecondPhase(searched) && homogenises(searched))
+            return searched;
+    }
+    mRefusal = noSaturationPointReason(mTh, mHomog, *mIsopleth, *highest);
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
+                                                               const IsoplethPointPtr& second)
+{
+    const auto search = [&] { return beyondBranch ? saturationBeyondBranch() : saturationBetween(first, second); };
+    if (std::optional<SolveResult> found = search())
+        return found;
+    solveNearCritically();
+    std::optional<SolveResult> found = search();
+    if (found)
+        mRefusal.clear();
+    return found;
 }
 
 isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
 {
     mStep = 1;
+    mRefusal.clear();
     if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
         return isochor_result::start_failed;
     mCalculation.finalize();
     const Extent extent = extentOf(mIsopleth);
     IsoplethPointPtr first, second;
-    bool twoCrossings = false;
-    if (mIsopleth->getPh(mTh, mHomog, mPh, &first, &second, twoCrossings) == 0) {
+    bool twoCrossings = false;  // the pair nearer Ph is taken; the solve is at Th all the same
+    const bool bracketed = mIsopleth->getPh(mTh, mHomog, mPh, &first, &second, twoCrossings) != 0;
+    if (!bracketed) {
         if (mTh < extent.minT)
             return isochor_result::below_envelope;
         if (mTh >= extent.maxT + kNearCriticalBand)
             return isochor_result::above_envelope;
     }
-    if (!setIsochorStart(first, second, twoCrossings))
-        return isochor_result::start_failed;
+    // The homogenisation point is the saturation point at Th itself, never one of another
+    // temperature: past the branch's highest temperature, Th is refused where there is none.
+    const bool beyondBranch = !bracketed && mTh > extent.maxT;
+    std::optional<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
+    if (!homogenisation)
+        return beyondBranch ? isochor_result::no_saturation_point : isochor_result::start_failed;
 
-    const double saturation = homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
-    SolveResult homogenisation;
-    if (twoCrossings) {
-        mOil->temperature(mTh + kKelvinOffset);
-        homogenisation = mOil->solve(problem_type::fixed_P_and_Fv, mPh, saturation, Oil::Start::new_curve);
-    } else {
-        homogenisation =
-            mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturation, Oil::Start::new_curve);
-    }
-    if (!homogenisation.converged())
-        return isochor_result::start_failed;
-
-    mPh = homogenisation.state.pressure * kBarPerPascal;
+    mOil->startNewCurve();
+    mPh = homogenisation->state.pressure * kBarPerPascal;
     mOil->save();
-    const PhaseVolumes& volumes = homogenisation.volumes;
+    const PhaseVolumes& volumes = homogenisation->volumes;
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
     mBulk = mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
-    *T = celsius(homogenisation.state.temperature);
+    *T = celsius(homogenisation->state.temperature);
     *P = mPh;
-    mReached = std::move(homogenisation);
+    mReached = std::move(*homogenisation);
     mFirstT = *T;
     mTwoPhaseRanUpwards.reset();
     return isochor_result::started;
@@ -232,38 +409,41 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
 
 std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
 {
-    std::optional<SolveResult> outcome;
     for (mStep = 1; mStep >= kSmallestIsochorStep; mStep *= 0.5) {
         mOil->startNewCurve();
         mOil->followIsochore(mBulkVolume);
-        outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
-        if (outcome && outcome->converged())
-            break;
+        if (std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
+            isNewTwoPhasePoint(outcome))
+            return outcome;
     }
-    return outcome;
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
+{
+    mOil->followIsochore(mBulkVolume);
+    std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
+    bool reached = isNewTwoPhasePoint(outcome);
+    while (outcome && !reached && mStep >= kSmallestIsochorStep) {
+        mStep *= 0.5;
+        outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
+        reached = isNewTwoPhasePoint(outcome);
+    }
+    return reached ? outcome : std::nullopt;
 }
 
 step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
-    std::optional<SolveResult> outcome;
-    if (mOil->stepCounter() == 0) {
-        outcome = leaveHomogenisationPoint();
-    } else {
-        mOil->followIsochore(mBulkVolume);
-        outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
-        const auto solveFailed = [&] { return outcome && !outcome->converged(); };
-        while (solveFailed() && mStep >= kSmallestIsochorStep) {
-            mStep *= 0.5;
-            outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
-        }
-    }
-    if (!outcome || !outcome->converged()) {
+    std::optional<SolveResult> outcome =
+        mOil->stepCounter() == 0 ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    if (!outcome) {
         mStep *= 0.5;
         if (mStep >= kSmallestRestoredStep)
             mOil->restore();
         return step_code::failed;
     }
     mOil->save();
+    mOil->restore();  // the phase models as the solve left them, after the stability tests
     *T = celsius(outcome->state.temperature);
     *P = outcome->state.pressure * kBarPerPascal;
     mReached = std::move(*outcome);
@@ -286,14 +466,40 @@ void IsochoreTracer::firstIsochor1Point(double* T, double* P)
     mPh = *P;
 }
 
+IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P)
+{
+    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
+    if (!stability.test(mIsopleth->xref(), T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P)))
+        return FeedStability::unstable;
+    return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
+}
+
+bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, double T, double P)
+{
+    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
+    return !stability.test(phase, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P))
+           && stability.lowestTrial().distance < kThirdPhaseDistance;
+}
+
+bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)
+{
+    return outcome && outcome->converged() && isTwoPhaseEquilibrium(*outcome);
+}
+
+bool IsochoreTracer::isTwoPhaseEquilibrium(const SolveResult& point)
+{
+    const EquilibriumState& state = point.state;
+    return feedStabilityAt(state.temperature, state.pressure) != FeedStability::stable
+           && !splitsAgain(state.liquid_composition, state.temperature, state.pressure)
+           && !splitsAgain(state.vapour_composition, state.temperature, state.pressure);
+}
+
 bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
-    const std::vector<double>& z = mIsopleth->xref();
-    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    const bool stable = stability.test(z, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P));
+    const bool onePhase = feedStabilityAt(T, P) != FeedStability::unstable;
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    placePhase(*mOnePhase, z, T, mBulkVolume);
-    return stable;
+    placePhase(*mOnePhase, mIsopleth->xref(), T, mBulkVolume);
+    return onePhase;
 }
 
 step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
@@ -324,7 +530,7 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
 isochor_result traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
                              const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog,
                              std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic,
-                             std::vector<std::string>* notes)
+                             std::vector<std::string>* notes, std::string* refusal)
 {
     if (!diagram)
         return isochor_result::no_branch;
@@ -343,8 +549,11 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
 
     IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
     double T = 0, P = 0;
-    if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started)
+    if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started) {
+        if (refusal)
+            *refusal = tracer.refusal();
         return start;
+    }
     if (!toLiquid && notes)
         if (const auto dew = dewPressuresAt(*branchOfType, Th))
             notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
@@ -367,11 +576,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
 
     auto twoPhase = std::make_shared<CIsochor>();
     fill(*twoPhase, true);
-    twoPhase->setMinT(Th);
-    twoPhase->setMaxT(Th);
-    twoPhase->setMinFv(0);
-    twoPhase->setMaxFv(0);
     const int n = calculation.getNumberOfComponents();
+    std::vector<IsochorPointPtr>& points = twoPhase->points();
     for (step_code status = step_code::new_point;;) {
         if (status == step_code::new_point || status == step_code::end_of_curve) {
             auto point = std::make_shared<CBiphasicIsochorPoint>();
@@ -382,17 +588,22 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
             point->setN(n);
             point->setOtherV(toLiquid ? reached.volumes.vapour.molar_volume : reached.volumes.liquid.molar_volume);
             point->setOtherz(toLiquid ? reached.state.vapour_composition : reached.state.liquid_composition);
-            twoPhase->setMinT(std::min(twoPhase->minT(), T));
-            twoPhase->setMaxT(std::max(twoPhase->maxT(), T));
-            twoPhase->setMaxFv(std::max(twoPhase->maxFv(), point->Fv()));
-            twoPhase->points().push_back(std::move(point));
-            if (status == step_code::end_of_curve
-                || static_cast<int>(twoPhase->points().size()) >= kMaxIsochorPoints)
+            points.push_back(std::move(point));
+            if (status == step_code::end_of_curve || static_cast<int>(points.size()) >= kMaxIsochorPoints)
                 break;
         }
         status = tracer.nextIsochor2Point(&T, &P);
         if (status == step_code::failed)
             break;
+    }
+    twoPhase->setMinT(Th);
+    twoPhase->setMaxT(Th);
+    twoPhase->setMinFv(0);
+    twoPhase->setMaxFv(0);
+    for (const IsochorPointPtr& point : points) {
+        twoPhase->setMinT(std::min(twoPhase->minT(), point->T()));
+        twoPhase->setMaxT(std::max(twoPhase->maxT(), point->T()));
+        twoPhase->setMaxFv(std::max(twoPhase->maxFv(), static_cast<const CBiphasicIsochorPoint&>(*point).Fv()));
     }
     diagram->biphasicIsochors().push_back(twoPhase);
     if (biphasic)

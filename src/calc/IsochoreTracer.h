@@ -24,10 +24,12 @@ public:
     // own). The tracer keeps references to the interface and the diagram's branch.
     IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th, double Ph,
                    Homogenisation homog);
+    ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
-    [[nodiscard]] isochor_result firstIsochor2Point(double* T, double* P);  // started or a failure
+    // started or a failure; no_saturation_point with refusal() saying why.
+    [[nodiscard]] isochor_result firstIsochor2Point(double* T, double* P);
     [[nodiscard]] step_code nextIsochor2Point(double* T, double* P);        // new_point, failed or end_of_curve
     void firstIsochor1Point(double* T, double* P);
     // new_point, end_of_curve, or failed without a point where the pressure is not positive
@@ -41,23 +43,76 @@ public:
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
     // The two-phase point of the last two-phase point found.
     [[nodiscard]] const SolveResult& lastPoint() const { return mReached; }
+    // Why Th has no saturation point on the branch (UTF-8), after no_saturation_point.
+    [[nodiscard]] const std::string& refusal() const { return mRefusal; }
 
 private:
     bool homogenisesToLiquid() const { return mHomog == Homogenisation::toLiquid; }
     // Start values of the isochore's first point from the branch points bracketing Th
-    // (null when none do); false when there is nothing to start from.
-    bool setIsochorStart(std::shared_ptr<CIsoplethPoint> first, std::shared_ptr<CIsoplethPoint> second,
-                         bool& twoCrossings);
+    // (null when none do: the nearest point below); false when there is nothing to start from.
+    bool setIsochorStart(std::shared_ptr<CIsoplethPoint> first, std::shared_ptr<CIsoplethPoint> second);
+    // Start values at a branch point, a saturation point itself: its temperature, pressure
+    // and incipient phase.
+    bool setStartAt(const CIsoplethPoint& point);
+    double saturationVapourFraction() const;  // 0 at a bubble point, 1 at a dew point
+    // Whether a solve converged on a saturation point with a second phase, not on the feed.
+    bool reachesSecondPhase(const SolveResult& saturation) const;
+    // The saturation point of the homogenisation type at Th between the branch points
+    // bracketing it (null when none do): solved from the start values between them, or else
+    // followed from either point, the nearer first.
+    [[nodiscard]] std::optional<SolveResult> saturationBetween(const std::shared_ptr<CIsoplethPoint>& first,
+                                                               const std::shared_ptr<CIsoplethPoint>& second);
+    // The saturation point at Th followed from a branch point in temperature steps, each
+    // halved where its solve fails or finds no second phase, down to the smallest step.
+    [[nodiscard]] std::optional<SolveResult> followSaturationFrom(const CIsoplethPoint& point);
+    // The saturation point at Th beyond the branch's highest temperature, where the branch
+    // ends or turns back: followed from that point, and on the liquid branch searched from a
+    // ladder of pressures too; a bubble point only where the liquid stays one phase when
+    // compressed a little. None, with the refusal said, where there is none.
+    [[nodiscard]] std::optional<SolveResult> saturationBeyondBranch();
+    // The saturation point at Th on the branch, between the branch points bracketing Th or
+    // beyond the branch's highest temperature: sought with the engine's tolerances, then,
+    // where that finds none, with those of a critical point's neighbourhood, kept for the
+    // rest of the isochore.
+    [[nodiscard]] std::optional<SolveResult> homogenisationPoint(bool beyondBranch,
+                                                                 const std::shared_ptr<CIsoplethPoint>& first,
+                                                                 const std::shared_ptr<CIsoplethPoint>& second);
+    // Next to a critical point the phases of a saturation point differ by less than the
+    // engine takes for the trivial solution, and a solve stopped at the engine's residual
+    // leaves them ill-defined: from here on until the tracer goes, the engine tells them
+    // apart down to a smaller difference and solves to a smaller residual.
+    void solveNearCritically();
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
-    // starts afresh from Th with half the factor each time, down to the smallest factor.
+    // starts afresh from Th with half the factor each time, down to the smallest factor; none
+    // where no step reaches a two-phase equilibrium.
     [[nodiscard]] std::optional<SolveResult> leaveHomogenisationPoint();
+    // The next two-phase point from the last one, the step halved while the solve fails or
+    // reaches no two-phase equilibrium, down to the smallest factor; none where it stays so.
+    [[nodiscard]] std::optional<SolveResult> stepAlongTwoPhaseIsochore();
+    // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
+    // trial that lowered the Gibbs energy a little, as next to a critical point.
+    enum class FeedStability { stable, marginal, unstable };
+    FeedStability feedStabilityAt(double T, double P);
+    // Whether a solve reached a point of the two-phase isochore: converged on a two-phase
+    // equilibrium by the tangent-plane test, a feed that splits (or lies so near a critical
+    // point that the test cannot tell) into two phases neither of which splits again, as it
+    // would where three phases coexist.
+    bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
+    bool isTwoPhaseEquilibrium(const SolveResult& point);
+    // Whether a phase of composition `phase` at T (K) and P (Pa) plainly splits.
+    bool splitsAgain(const std::vector<double>& phase, double T, double P);
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
 
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
+    // The engine's own tolerances, given back when the tracer goes; none while they stand.
+    struct EngineTolerances {
+        double trivialDistance, residual;
+    };
+    std::optional<EngineTolerances> mEngineTolerances;
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     double mTh;
     double mPh;
@@ -73,6 +128,7 @@ private:
     double mBulkVolume = 0;
     Oil::BulkProperties mBulk;
     SolveResult mReached;  // of the two-phase isochore's last point
+    std::string mRefusal;
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
 };
 
@@ -80,10 +136,11 @@ private:
 // isochore beyond it, appended to the diagram's lists and handed out through the places given
 // (each may be null). Adds nothing unless both were made. Loads the diagram's fluid into the
 // interface first. What the log should tell (the dew point chosen, an isochore of its
-// homogenisation point alone) goes to `notes` (may be null), one UTF-8 text each.
+// homogenisation point alone) goes to `notes` (may be null), one UTF-8 text each; why a Th
+// without a saturation point on the branch is refused goes to `refusal` (may be null).
 isochor_result traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
                              const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog,
                              std::shared_ptr<CIsochor>* monophasic, std::shared_ptr<CIsochor>* biphasic,
-                             std::vector<std::string>* notes = nullptr);
+                             std::vector<std::string>* notes = nullptr, std::string* refusal = nullptr);
 
 } // namespace quorvel

@@ -4,6 +4,8 @@
 #include "calc/CIsopleth.h"
 #include "calc/CPhaseDiagram.h"
 
+#include <QObject>
+
 namespace quorvel {
 
 void registerPhaseDiagramClasses()
@@ -36,26 +38,26 @@ std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key)
     const Value value = coder.decodeObject(key);
     if (value.isNull())
         return {};
-    std::vector<double> numbers;
-    if (value.isArray()) {
-        const Array array = value.toArray();
-        numbers.reserve(array.size());
-        for (const Value& entry : array) {
-            if (!entry.isNumber())
-                break;
-            numbers.push_back(entry.toDouble());
-        }
-        if (int(numbers.size()) == array.size())
-            return numbers;
+    if (!value.isArray()) {
+        coder.failWithWrongKind(key, value, QObject::tr("a list of numbers"));
+        return {};
     }
-    coder.failWithError(QStringLiteral("The key \"%1\" of a phase-diagram record does not hold numbers.").arg(key));
-    return {};
+    const Array array = value.toArray();
+    std::vector<double> numbers;
+    numbers.reserve(array.size());
+    for (const Value& entry : array) {
+        if (!(entry.isInt() || entry.isDouble() || entry.isNotANumber())) {
+            coder.failWithWrongKind(key, entry, QObject::tr("a number in every entry of its list"));
+            return {};
+        }
+        numbers.push_back(entry.toDouble());
+    }
+    return numbers;
 }
 
-void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const QString& recordClass)
+void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass)
 {
-    coder.failWithError(
-        QStringLiteral("The key \"%1\" of a phase-diagram record does not hold %2 records.").arg(key, recordClass));
+    coder.failWithWrongKind(key, found, QObject::tr("a list of %1 records").arg(recordClass));
 }
 
 void encodeName(KeyedArchiver& coder, const QString& name, const QString& key)
@@ -67,7 +69,7 @@ QString decodeName(KeyedUnarchiver& coder, const QString& key)
 {
     const Value value = coder.decodeObject(key);
     if (!value.isNull() && !value.isString())
-        coder.failWithError(QStringLiteral("The key \"%1\" of a phase-diagram record does not hold a text.").arg(key));
+        coder.failWithWrongKind(key, value, QObject::tr("a text"));
     return value.isString() ? value.toString() : QString();
 }
 

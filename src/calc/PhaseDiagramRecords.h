@@ -86,8 +86,8 @@ void encodeRecords(KeyedArchiver& coder, const std::vector<std::shared_ptr<Recor
     coder.encodeObject(array, key);
 }
 
-// Fails the reading with a message naming the key and the records it should hold.
-void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const QString& recordClass);
+// Fails the reading with a message naming the key, what it holds and the records it should hold.
+void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass);
 
 // The records under the key (none when absent); anything but an array of Record fails the reading.
 template <class Record>
@@ -99,13 +99,13 @@ std::vector<std::shared_ptr<Record>> decodeRecords(KeyedUnarchiver& coder, const
     if (value.isNull())
         return records;
     if (!value.isArray()) {
-        failWithWrongRecords(coder, key, recordClass);
+        failWithWrongRecords(coder, key, value, recordClass);
         return {};
     }
     for (const Value& entry : value.toArray()) {
         auto record = entry.toObject<Record>();
         if (!record) {
-            failWithWrongRecords(coder, key, recordClass);
+            failWithWrongRecords(coder, key, entry, recordClass);
             return {};
         }
         records.push_back(std::move(record));

@@ -4,10 +4,8 @@
 
 #include <QObject>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 namespace quorvel {
 
@@ -166,28 +164,6 @@ bool QuantityRange::contains(double value) const
 QuantityRange rangeOf(InputQuantity quantity)
 {
     return ruleOf(quantity).range;
-}
-
-std::optional<double> numberOfText(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const double number = trimmed.toDouble(&ok);
-    if (ok)
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-    if (number != 0)
-        return std::nullopt;  // an overflow
-    // Qt refuses an underflow as it refuses letters: a whole number too small for a double is 0.
-    const QByteArray bytes = trimmed.toLatin1();
-    const char* first = bytes.constData();
-    const char* last = first + bytes.size();
-    if (first != last && *first == '+')
-        ++first;
-    double tiny = 0;
-    const std::from_chars_result read = std::from_chars(first, last, tiny);
-    if (read.ec == std::errc::result_out_of_range && read.ptr == last && first != last)
-        return 0.0;
-    return std::nullopt;
 }
 
 TypedValue readTypedValue(InputQuantity quantity, const QString& text)

@@ -5,6 +5,8 @@
 // in mole percent and Fv in percent; alpha and beta are the alpha-beta model's two
 // parameters, the gamma ones the gamma model's; a component's critical volume is in cm3/mol.
 
+#include "records/RecordKinds.h"  // numberOfText
+
 #include <QString>
 
 #include <optional>
@@ -62,10 +64,6 @@ struct TypedValue
     double value = 0;  // the number, when the reading is one
     QString alert = {};  // why the text is refused; empty otherwise
 };
-
-// The number a whole text reads as, in the C locale ("1.5", " 2e3 "), when it is a finite one;
-// "1,5", "12abc", "nan" and "1e400" read as none. A text that underflows reads as 0.
-[[nodiscard]] std::optional<double> numberOfText(const QString& text);
 
 // A text typed into a field of the quantity: a number in its range, an empty field (no
 // value), or a refusal with the alert that names the text and the range.

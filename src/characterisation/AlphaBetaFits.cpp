@@ -19,6 +19,7 @@ namespace quorvel {
 namespace {
 
 constexpr CorrelationCode kSplitCutCorrelation = CorrelationCode::riaziAlSahhaf;
+const QString kMontelWord = QStringLiteral("Montel");
 constexpr int kFirstHeavyCarbonNumber = 7;
 // The plus fraction of an alpha-beta split is at most C45+, the end of the tables.
 constexpr int kHighestPlusCarbonNumber = 45;
@@ -112,7 +113,7 @@ struct SplitFit
 };
 bool fitSplit(const Dictionary& source, Dictionary& fluid, SplitFit& fit)
 {
-    fluid = createSplittedFluid(source, QStringLiteral("Montel"), fit.summary);
+    fluid = createSplittedFluid(source, kMontelWord, fit.summary);
     const CompositionSummary& s = fit.summary;
     if (s.heavyCount == 0)
         return false;
@@ -207,7 +208,7 @@ void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S,
 
 Dictionary getMontelFittedFluid(const Dictionary& source, bool* fitted)
 {
-    return quickFittedFluid(source, QStringLiteral("Montel"), false, fitted);
+    return quickFittedFluid(source, kMontelWord, false, fitted);
 }
 
 Dictionary getTovikFluid(const Dictionary& source, bool* fitted)
@@ -256,8 +257,9 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
     return status;
 }
 
-bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count, int lastCarbonNumber,
-                             double N2, double CO2, double H2S, double zC7plus, double mwC7plus, double SGC7plus)
+std::optional<QString> fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count,
+                                               int lastCarbonNumber, double N2, double CO2, double H2S, double zC7plus,
+                                               double mwC7plus, double SGC7plus)
 {
     Array components;
     components.append(namedComponent("N2", N2, CorrelationCode::jianzhong0));
@@ -276,45 +278,48 @@ bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int c
         zSum += z[i];
     }
     const HeavyPartTarget target{zC7plus, mwC7plus, SGC7plus};
-    const std::optional<SplitCut> plus =
+    const PlusFractionOutcome outcome =
         closeOrMatchHeavyPart(heavyCuts, m, zC7plus - zSum, target, fluid.stringValue(fluidkey::name),
-                              heaviestMolarWeight(components), CorrelationCode::jianzhong0, kSplitCutCorrelation);
-    if (plus) {
+                              heaviestMolarWeight(components), kSplitCutCorrelation);
+    if (outcome.plus) {
         for (const SplitCut& cut : heavyCuts) {
             writeSplitCut(cut);
             components.append(cut.record);
         }
-        writeSplitCut(*plus);
-        components.append(plus->record);
+        writeSplitCut(*outcome.plus);
+        components.append(outcome.plus->record);
     }
     fluid.setValue(fluidkey::components, components);
-    return plus.has_value();
+    if (outcome.plus)
+        return std::nullopt;
+    return outcome.refusal;
 }
 
-Dictionary getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool)
+SplitResult getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool)
 {
     Dictionary fluid;
     SplitFit fit;
     if (!fitSplit(source, fluid, fit))
-        return fluid;
+        return {fluid, cannotSplit(kMontelWord, source.stringValue(fluidkey::name), kNothingToSplit)};
     const CompositionSummary& s = fit.summary;
     const int last = clampPlusCarbonNumber(lastCarbonNumber, source.stringValue(fluidkey::name));
     const HeavyPartTarget heavy = readHeavyPartTarget(source);
-    if (!fillMontelSplittedFluid(fluid, fit.z, fit.count, last, s.N2, s.CO2, s.H2S, fit.C7plusFit, heavy.mw,
-                                 heavy.SG)) {
+    const std::optional<QString> refusal =
+        fillMontelSplittedFluid(fluid, fit.z, fit.count, last, s.N2, s.CO2, s.H2S, fit.C7plusFit, heavy.mw, heavy.SG);
+    if (refusal) {
         Array components = fluid.arrayValue(fluidkey::components);
         appendUnsplitHeavyPart(source, {fit.C7plusFit, heavy.mw, heavy.SG}, components);
     }
     finishSplit(source, fluid, fit, FluidType::carbonNumbers, writeLog);
-    return fluid;
+    return {fluid, refusal};
 }
 
-Dictionary getMontelSplittedFluid0(const Dictionary& source, int, bool writeLog)
+SplitResult getMontelSplittedFluid0(const Dictionary& source, int, bool writeLog)
 {
     Dictionary fluid;
     SplitFit fit;
     if (!fitSplit(source, fluid, fit))
-        return fluid;
+        return {fluid, cannotSplit(kMontelWord, source.stringValue(fluidkey::name), kNothingToSplit)};
     const CompositionSummary& s = fit.summary;
     CAlphaBetaModelInterface model;
     model.calculateComposition(fit.alpha, fit.beta, s.CO2, s.N2, s.H2S);
@@ -324,7 +329,7 @@ Dictionary getMontelSplittedFluid0(const Dictionary& source, int, bool writeLog)
                                          CorrelationCode::jianzhong0));
     fluid.setValue(fluidkey::components, components);
     finishSplit(source, fluid, fit, FluidType::alphaBeta, writeLog);
-    return fluid;
+    return {fluid, std::nullopt};
 }
 
 void compareMontelSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,

@@ -3,10 +3,12 @@
 // quick fits (C1 and C7+ matched exactly, one lumped C7+ component) and alpha-beta splits
 // (C1 .. C6 and C7+ fitted by least squares, expanded by carbon number).
 
+#include "characterisation/SplittingFramework.h"
 #include "numeric/Equation.h"
 #include "numeric/Fitting.h"
 #include "records/Value.h"
 
+#include <optional>
 #include <span>
 
 namespace quorvel {
@@ -70,16 +72,20 @@ Fitting::Status applyMontelSplittingAlgorithm(std::span<double> z, int& count, d
 
 // Replaces the record's components by N2, CO2, H2S, C1 .. C(m - 1) and the plus fraction
 // C(m)+ (m the smaller of count and lastCarbonNumber) whose molar weight and gravity close
-// the heavy part to zC7plus, mwC7plus and SGC7plus. False, with N2 .. C6 alone and a log
-// line, when no plausible split ends in C(m)+ (closeOrMatchHeavyPart).
-[[nodiscard]] bool fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count,
-                                           int lastCarbonNumber, double N2, double CO2, double H2S, double zC7plus,
-                                           double mwC7plus, double SGC7plus);
+// the heavy part to zC7plus, mwC7plus and SGC7plus. The refusal, with N2 .. C6 alone and a
+// log line, when no plausible split ends in C(m)+ (closeOrMatchHeavyPart).
+[[nodiscard]] std::optional<QString> fillMontelSplittedFluid(Dictionary& fluid, std::span<const double> z, int count,
+                                                             int lastCarbonNumber, double N2, double CO2, double H2S,
+                                                             double zC7plus, double mwC7plus, double SGC7plus);
 
 // Alpha-beta splits: single carbon numbers up to a plus fraction C(L)+, or the 17
 // components of the alpha-beta model fluid (getMontelSplittedFluid0). matching is not used.
-Dictionary getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching);
-Dictionary getMontelSplittedFluid0(const Dictionary& source, int lastCarbonNumber, bool writeLog);
+// A fluid without a heavy part is refused with a log line, and so is a split to C(L)+ that is
+// not plausible (the record then holds the fitted light part and the source's heavy
+// components).
+[[nodiscard]] SplitResult getMontelSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog,
+                                                 bool matching);
+[[nodiscard]] SplitResult getMontelSplittedFluid0(const Dictionary& source, int lastCarbonNumber, bool writeLog);
 
 // The measured C1 .. C6 beside the split record's namesakes and the C7+ row, on the
 // characterisation log; stores "ardx" and "aadx" (percent) on the split record.

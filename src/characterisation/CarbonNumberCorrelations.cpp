@@ -5,6 +5,7 @@
 #include "numeric/Units.h"
 #include "records/FluidRecordKeys.h"
 #include "thermo/CorrelationCodes.h"
+#include "thermo/Montel.h"
 
 #include <cmath>
 
@@ -246,7 +247,7 @@ CorrelationStatus applyMontelCorrelation(Dictionary& component)
     const double omega = 0.14 + 0.025 * x - 0.00017 * x * x;
     const double Tc = 96 + 90 * std::log(M) + 0.75 * M - 4100 / M;  // K
     const double Pc = 655398.1443946692 * Tc / b;                   // Pa
-    const double Vc = 2.5558574518639996 * Tc / Pc;                  // m3/mol
+    const double Vc = montelCriticalVolume(Tc, Pc);                  // m3/mol
     return writeCorrelationResult(component,
                                   {{componentkey::tc, kelvinToCelsius(Tc)},
                                    {componentkey::pc, Pc * units::kBarPerPascal},

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace quorvel {
 
@@ -15,5 +16,19 @@ LogLineWriter setCharacterisationLogWriter(LogLineWriter writer);
 
 // Hands one line (ending in "\n") to the installed writer.
 void writeCharacterisationLog(const QString& line);
+
+// Drops the log's lines while it lives, then puts the previous writer back: for trial runs
+// whose reports nobody asked for.
+class SilencedCharacterisationLog
+{
+public:
+    SilencedCharacterisationLog() : mPrevious(setCharacterisationLogWriter({})) {}
+    ~SilencedCharacterisationLog() { setCharacterisationLogWriter(std::move(mPrevious)); }
+    SilencedCharacterisationLog(const SilencedCharacterisationLog&) = delete;
+    SilencedCharacterisationLog& operator=(const SilencedCharacterisationLog&) = delete;
+
+private:
+    LogLineWriter mPrevious;
+};
 
 }  // namespace quorvel

@@ -39,7 +39,8 @@ Dictionary doTestFluid(const Dictionary& source, CorrelationCode correlationCode
     bool fitted = false;
     const Dictionary fittedFluid = start == TestStart::tovikEstimate ? getTovikFluid(source, &fitted)
                                                                      : getMontelFittedFluid(source, &fitted);
-    const Dictionary split = getAhmedSplittedFluid(fittedFluid, kTestSplitLastCarbonNumber, false, true);
+    // A refused split holds the fitted C7+ as it is, which the chain goes on with.
+    const Dictionary split = getAhmedSplittedFluid(fittedFluid, kTestSplitLastCarbonNumber, false, true).fluid;
     applyFluidCorrelation(split, correlationCode);
     Dictionary result = lumpFluidC7C8C9C10Cn1Cn2(split);
 

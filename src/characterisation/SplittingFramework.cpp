@@ -22,11 +22,17 @@ constexpr double kCH2MolarWeight = 14.027;  // g/mol
 constexpr int kLongestPlusFractionTail = 35;
 // Relative spread of a cut's molar weight about the table's.
 constexpr double kCutSpread = 0.15;
-constexpr CorrelationCode kUnmatchedPlusCorrelation = CorrelationCode::jianzhong0;
+// Names a plus fraction (its identifier) before its own molar weight and gravity characterise it.
+constexpr CorrelationCode kPlusNamingCorrelation = CorrelationCode::jianzhong0;
 // Gravities of heavy petroleum fractions, from heptane to asphaltenes: a split whose cut or
 // plus fraction falls outside them is not taken.
 constexpr double kLightestPlusFraction = 0.65;
 constexpr double kDensestPlusFraction = 1.2;
+// The share of the heavy part a plus fraction may hold beyond the tail of its distribution: the
+// C7+ analyses of crude oils close within it (true-boiling-point distillations recover 98 % of
+// the oil or more) and so do the published distributions (Katz's exponential adds up to 98.8 %
+// of the C7+).
+constexpr double kUnplacedHeavyShare = 0.02;
 // Stored C7+ values within this relative distance of the components' own are kept as
 // the measured ones.
 constexpr double kStoredValueTolerance = 0.01;
@@ -178,17 +184,98 @@ QString gravityOutsidePetroleum(const QString& name, double SG)
 
 bool isPetroleumGravity(double SG) { return SG >= kLightestPlusFraction && SG <= kDensestPlusFraction; }
 
-// The split with its molar weights and gravities matched to the target; none, with the log
-// line of the refusal, when that split is not plausible.
-std::optional<SplitCut> matchOrRefuse(std::vector<SplitCut>& cuts, SplitCut plus, const HeavyPartTarget& target,
-                                      const QString& fluidName, double heaviestLightEnd)
+// The critical data of a cut whose weight is not that of its carbon number (a plus fraction, a
+// matched cut), from its molar weight and gravity: Riazi-Daubert's critical volume, Kesler-Lee's
+// boiling point and Pedersen's critical point and acentric factor, made for cubic equations of
+// state and fitted to fractions up to C80 (each correlation overwrites what the next one gives
+// too, and writes nothing when its result is not valid).
+void characteriseByWeightAndGravity(Dictionary& component)
 {
-    matchHeavyPart(cuts, plus, target, fluidName);
-    if (const std::optional<QString> reason = implausibleSplit(cuts, plus, heaviestLightEnd)) {
-        refuseSplit(fluidName, plus.carbonNumber, *reason);
-        return std::nullopt;
+    for (const CorrelationCode code :
+         {CorrelationCode::riaziDaubert, CorrelationCode::leeKesler, CorrelationCode::pedersen})
+        applyCorrelation(component, code);
+}
+
+// The single-carbon-number cuts C7 .. C(n - 1) of the fractions and the plus fraction's first
+// carbon number and fraction, n the fraction count within the last carbon number.
+struct CutLayout
+{
+    std::vector<SplitCut> cuts;
+    int plusCarbonNumber = 0;
+    double zPlus = 0;
+};
+
+CutLayout layOutCuts(const SplitFractions& fractions, int count, int last)
+{
+    const int n = std::min(std::clamp(count, 1, kSplitFractionCount), last - 5);
+    CutLayout layout;
+    for (int i = 0; i < n - 1; ++i)
+        layout.cuts.push_back(
+            makeSplitCut(i + kFirstSplitCarbonNumber, fractions[i], QStringLiteral("C%1"), kSplitCorrelation));
+    for (int i = n - 1; i < kSplitFractionCount; ++i)
+        layout.zPlus += fractions[i];
+    layout.plusCarbonNumber = n - 1 + kFirstSplitCarbonNumber;
+    return layout;
+}
+
+// A split of the heavy part weighed against the bounds, without a word: the plus fraction
+// (closed on the target unless matching, matched when closing is not plausible), whether the
+// split was matched instead of closed, or why none is plausible.
+struct SplitEvaluation
+{
+    std::optional<SplitCut> plus;
+    bool matchedInstead = false;
+    QString reason;
+};
+
+SplitEvaluation evaluateSplit(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                              const HeavyPartTarget& target, double heaviestLightEnd, bool matching,
+                              CorrelationCode matchingCode, const QString& fluidName)
+{
+    if (const std::optional<QString> reason = implausibleTail(cuts, zPlus, plusCarbonNumber))
+        return {std::nullopt, false, *reason};
+    if (!matching) {
+        SplitCut plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, kPlusNamingCorrelation);
+        if (closeWithPlusFraction(cuts, plus, target) && !implausibleSplit(cuts, plus, heaviestLightEnd))
+            return {plus, false, QString()};
     }
-    return plus;
+    SplitCut plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, matchingCode);
+    matchHeavyPart(cuts, plus, target, fluidName);
+    if (const std::optional<QString> reason = implausibleSplit(cuts, plus, heaviestLightEnd))
+        return {std::nullopt, !matching, *reason};
+    return {plus, !matching, QString()};
+}
+
+// The split of the heavy part with its log lines: one when it is matched instead of closed,
+// one when it is refused.
+PlusFractionOutcome splitHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                                   const HeavyPartTarget& target, const QString& fluidName, double heaviestLightEnd,
+                                   bool matching, CorrelationCode matchingCode)
+{
+    const SplitEvaluation evaluation =
+        evaluateSplit(cuts, plusCarbonNumber, zPlus, target, heaviestLightEnd, matching, matchingCode, fluidName);
+    if (evaluation.matchedInstead)
+        writeCharacterisationLog(QStringLiteral("Splitting %1: the plus fraction C%2+ would have no plausible molar "
+                                                "weight or gravity; the split is matched instead.\n")
+                                     .arg(fluidName)
+                                     .arg(plusCarbonNumber));
+    if (!evaluation.plus)
+        return {std::nullopt, refuseSplit(fluidName, plusCarbonNumber, evaluation.reason)};
+    return {evaluation.plus, QString()};
+}
+
+// The heavy components of the source (identifier above 6, outside the light names), copied
+// with every property.
+Array heavyComponentsOf(const Dictionary& source)
+{
+    Array heavy;
+    for (const Value& element : source.arrayValue(fluidkey::components)) {
+        const Dictionary component = element.toDictionary();
+        if (!isLightComponentName(component.stringValue(componentkey::name))
+            && component.intValue(componentkey::nc) > kSpeciesLastLight)
+            heavy.append(component.deepCopy());
+    }
+    return heavy;
 }
 
 }  // namespace
@@ -207,9 +294,46 @@ MolarWeightRange plausiblePlusMolarWeights(int firstCarbonNumber)
     return {table * (1 - kCutSpread), table + kCH2MolarWeight * kLongestPlusFractionTail};
 }
 
+std::optional<QString> implausibleTail(const std::vector<SplitCut>& cuts, double zPlus, int plusCarbonNumber)
+{
+    const auto percent = [](double z) { return QString::number(z * 100, 'g', 3); };
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+        const SplitCut& cut = cuts[i];
+        const SplitCut& before = cuts[i - 1];
+        if (cut.carbonNumber > kLastRisingCarbonNumber && cut.z > before.z)
+            return QStringLiteral("cut C%1 would hold %2 % of the moles, more than C%3 (%4 %): beyond C%5 the "
+                                  "amounts of a crude oil's cuts fall with carbon number")
+                .arg(cut.carbonNumber)
+                .arg(percent(cut.z))
+                .arg(before.carbonNumber)
+                .arg(percent(before.z))
+                .arg(kLastRisingCarbonNumber);
+    }
+    if (cuts.empty())
+        return std::nullopt;
+    const SplitCut& last = cuts.back();
+    double zHeavy = zPlus;
+    for (const SplitCut& cut : cuts)
+        zHeavy += cut.z;
+    const double longestTail = kLongestPlusFractionTail * last.z;
+    if (zPlus - longestTail > kUnplacedHeavyShare * zHeavy)
+        return QStringLiteral("the plus fraction C%1+ would hold %2 % of the moles, where the longest tail of a crude "
+                              "oil after C%3 (%4 %) holds %5 %: %6 % of the C7+ would belong to no carbon number "
+                              "of the distribution")
+            .arg(plusCarbonNumber)
+            .arg(percent(zPlus))
+            .arg(last.carbonNumber)
+            .arg(percent(last.z))
+            .arg(percent(longestTail))
+            .arg(percent((zPlus - longestTail) / zHeavy));
+    return std::nullopt;
+}
+
 std::optional<QString> implausibleSplit(const std::vector<SplitCut>& cuts, const SplitCut& plus,
                                         double heaviestLightEnd)
 {
+    if (const std::optional<QString> reason = implausibleTail(cuts, plus.z, plus.carbonNumber))
+        return reason;
     double previous = heaviestLightEnd;
     QString previousName = QStringLiteral("the light ends");
     for (const SplitCut& cut : cuts) {
@@ -252,34 +376,34 @@ double heaviestMolarWeight(const Array& components)
     return heaviest;
 }
 
-void refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason)
+QString cannotSplit(const QString& methodWord, const QString& fluidName, const QString& reason)
 {
-    writeCharacterisationLog(QStringLiteral("Splitting %1: no plausible split ends in C%2+: %3; the heavy part is "
-                                            "left unsplit.\n")
-                                 .arg(fluidName)
-                                 .arg(plusCarbonNumber)
-                                 .arg(reason));
+    writeCharacterisationLog(
+        QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n").arg(methodWord, fluidName, reason));
+    return reason;
+}
+
+QString refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason)
+{
+    const QString refusal = QStringLiteral("no plausible split ends in C%1+: %2").arg(plusCarbonNumber).arg(reason);
+    writeCharacterisationLog(QStringLiteral("Splitting %1: %2; the heavy part is left unsplit.\n").arg(fluidName, refusal));
+    return refusal;
 }
 
 void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array& components)
 {
-    Array heavy;
+    const Array heavy = heavyComponentsOf(source);
     double z = 0;
-    for (const Value& element : source.arrayValue(fluidkey::components)) {
-        const Dictionary component = element.toDictionary();
-        if (isLightComponentName(component.stringValue(componentkey::name))
-            || component.intValue(componentkey::nc) <= kSpeciesLastLight)
-            continue;
-        heavy.append(copyComponent(component, true));
-        z += moleFraction(component);
-    }
+    for (const Value& element : heavy)
+        z += moleFraction(element.toDictionary());
     if (!(z > 0)) {
         components.append(unsplitHeavyPart(target));
         return;
     }
     for (const Value& element : heavy) {
         Dictionary component = element.toDictionary();
-        component.setValue(componentkey::mole, component.doubleValue(componentkey::mole) * target.z / z);
+        if (target.z != z)
+            component.setValue(componentkey::mole, component.doubleValue(componentkey::mole) * target.z / z);
         components.append(component);
     }
 }
@@ -287,11 +411,12 @@ void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& tar
 Dictionary unsplitHeavyPart(const HeavyPartTarget& target)
 {
     Dictionary component;
-    setComponentName(QStringLiteral("C7+"), component, CorrelationCode::jianzhong0);
+    setComponentName(QStringLiteral("C7+"), component, kPlusNamingCorrelation);
     component.setValue(componentkey::mole, target.z * 100);
     if (isPositiveFinite(target.mw) && isPositiveFinite(target.SG)) {
         component.setValue(componentkey::mw, target.mw);
         component.setValue(componentkey::sg, target.SG);
+        characteriseByWeightAndGravity(component);
     }
     return component;
 }
@@ -338,22 +463,39 @@ void writeSplitCut(const SplitCut& cut)
     record.setValue(componentkey::mole, cut.z * 100);
     record.setValue(componentkey::mw, cut.mw);
     record.setValue(componentkey::sg, cut.SG);
+    if (cut.mw != getKatzFiroozabadiMolarWeight(cut.carbonNumber))
+        characteriseByWeightAndGravity(record);
 }
 
-std::optional<SplitCut> closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
-                                              const HeavyPartTarget& target, const QString& fluidName,
-                                              double heaviestLightEnd, CorrelationCode closingCode,
-                                              CorrelationCode matchingCode)
+PlusFractionOutcome closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                                          const HeavyPartTarget& target, const QString& fluidName,
+                                          double heaviestLightEnd, CorrelationCode matchingCode)
 {
-    SplitCut plus = makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, closingCode);
-    if (closeWithPlusFraction(cuts, plus, target) && !implausibleSplit(cuts, plus, heaviestLightEnd))
-        return plus;
-    writeCharacterisationLog(QStringLiteral("Splitting %1: the plus fraction C%2+ would have no plausible molar weight "
-                                            "or gravity; the split is matched instead.\n")
-                                 .arg(fluidName)
-                                 .arg(plusCarbonNumber));
-    return matchOrRefuse(cuts, makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, matchingCode), target,
-                         fluidName, heaviestLightEnd);
+    return splitHeavyPart(cuts, plusCarbonNumber, zPlus, target, fluidName, heaviestLightEnd, false, matchingCode);
+}
+
+std::optional<MolarWeightRange> carriedMolarWeights(const SplitFractions& fractions, int count, int lastCarbonNumber,
+                                                    const HeavyPartTarget& target, double heaviestLightEnd,
+                                                    bool matching)
+{
+    const int last = std::clamp(lastCarbonNumber, kLowestLastCarbonNumber, kHighestLastCarbonNumber);
+    const CutLayout layout = layOutCuts(fractions, count, last);
+    const double lightest = std::ceil(plausibleCutMolarWeights(kFirstSplitCarbonNumber).lowest);
+    const double heaviest = plausiblePlusMolarWeights(layout.plusCarbonNumber).highest;
+    std::optional<MolarWeightRange> carried;
+    for (double mw = lightest; mw <= heaviest; mw += 1) {
+        std::vector<SplitCut> cuts = layout.cuts;
+        HeavyPartTarget trial = target;
+        trial.mw = mw;
+        if (!evaluateSplit(cuts, layout.plusCarbonNumber, layout.zPlus, trial, heaviestLightEnd, matching,
+                           kSplitCorrelation, QString())
+                 .plus)
+            continue;
+        if (!carried)
+            carried = MolarWeightRange{mw, mw};
+        carried->highest = mw;
+    }
+    return carried;
 }
 
 void logAverageDeviations(double ard, double aad)
@@ -397,54 +539,38 @@ HeavyPartTarget readHeavyPartTarget(const Dictionary& source)
     return target;
 }
 
-void fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid, const SplitFractions& fractions, int count,
-                        int lastCarbonNumber, bool matching)
+std::optional<QString> fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid,
+                                          const SplitFractions& fractions, int count, int lastCarbonNumber,
+                                          bool matching)
 {
     const QString fluidName = source.stringValue(fluidkey::name);
     const HeavyPartTarget target = readHeavyPartTarget(source);
     if (!(target.z > 0))
-        return;
-    const int last = clampLastCarbonNumber(lastCarbonNumber, fluidName);
-    const int n = std::min(std::clamp(count, 1, kSplitFractionCount), last - 5);
-
-    std::vector<SplitCut> cuts;
-    for (int i = 0; i < n - 1; ++i)
-        cuts.push_back(
-            makeSplitCut(i + kFirstSplitCarbonNumber, fractions[i], QStringLiteral("C%1"), kSplitCorrelation));
-    double zPlus = 0;
-    for (int i = n - 1; i < kSplitFractionCount; ++i)
-        zPlus += fractions[i];
-    const int plusCarbonNumber = n - 1 + kFirstSplitCarbonNumber;
+        return std::nullopt;
+    CutLayout layout = layOutCuts(fractions, count, clampLastCarbonNumber(lastCarbonNumber, fluidName));
 
     Array components = splitFluid.arrayValue(fluidkey::components);
-    const double heaviestLightEnd = heaviestMolarWeight(components);
-    std::optional<SplitCut> plus;
-    if (matching) {
-        plus = matchOrRefuse(cuts, makeSplitCut(plusCarbonNumber, zPlus, kPlusNameFormat, kSplitCorrelation), target,
-                             fluidName, heaviestLightEnd);
-    } else {
-        plus = closeOrMatchHeavyPart(cuts, plusCarbonNumber, zPlus, target, fluidName, heaviestLightEnd,
-                                     kUnmatchedPlusCorrelation, kSplitCorrelation);
-    }
-    if (!plus) {
+    const PlusFractionOutcome outcome =
+        splitHeavyPart(layout.cuts, layout.plusCarbonNumber, layout.zPlus, target, fluidName,
+                       heaviestMolarWeight(components), matching, kSplitCorrelation);
+    if (!outcome.plus) {
         appendUnsplitHeavyPart(source, target, components);
-        return;
+        return outcome.refusal;
     }
-
-    for (const SplitCut& cut : cuts) {
+    for (const SplitCut& cut : layout.cuts) {
         writeSplitCut(cut);
         components.append(cut.record);
     }
-    writeSplitCut(*plus);
-    components.append(plus->record);
+    writeSplitCut(*outcome.plus);
+    components.append(outcome.plus->record);
+    return std::nullopt;
 }
 
 void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary& splitFluid)
 {
-    const HeavyPartTarget target = readHeavyPartTarget(source);
-    if (!(target.z > 0))
-        return;
-    splitFluid.arrayValue(fluidkey::components).append(unsplitHeavyPart(target));
+    Array components = splitFluid.arrayValue(fluidkey::components);
+    for (const Value& component : heavyComponentsOf(source))
+        components.append(component);
 }
 
 void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, double& ardx, double& aadx,
@@ -473,7 +599,7 @@ void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, dou
         const double deviation = (calculated - measured) / measured;
         ++rows;
         if (writeLog)
-            writeCharacterisationLog(QString::asprintf("%8d%s%16.6f%16.6f%16.6f\n", rows, name.toUtf8().constData(),
+            writeCharacterisationLog(QString::asprintf("%8d%16s%16.6f%16.6f%16.6f\n", rows, name.toUtf8().constData(),
                                                        measured, calculated, deviation * 100));
         ardx += deviation;
         aadx += std::fabs(deviation);

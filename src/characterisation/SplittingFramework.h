@@ -2,8 +2,9 @@
 // What every C7+ split shares: the composition summary of a fluid record, the split
 // record with the source's light components, the single-carbon-number components made
 // from split fractions (optionally matched to the heavy part's molar weight and
-// gravity), the single C7+ component made when a method cannot run, and the comparison
-// of measured with split mole fractions on the characterisation log.
+// gravity), the bounds a split must keep to be a petroleum fluid's, the heavy part kept
+// as it is when a method cannot run or its split is refused, and the comparison of
+// measured with split mole fractions on the characterisation log.
 
 #include "records/Value.h"
 #include "thermo/CorrelationCodes.h"
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace quorvel {
+
+// What a split made: the split record, or why no split was made (the record then holds the
+// source's heavy components as they are).
+struct SplitResult
+{
+    Dictionary fluid;
+    std::optional<QString> refusal;
+};
 
 // The composition summary of a fluid record; all mole fractions ("mole" x 0.01).
 struct CompositionSummary
@@ -91,39 +100,77 @@ SplitCut makeSplitCut(int carbonNumber, double z, const QString& nameFormat, Cor
 void matchHeavyPart(std::vector<SplitCut>& cuts, SplitCut& plus, const HeavyPartTarget& target,
                     const QString& fluidName);
 
-// Writes the cut's mole percent, molar weight and gravity into its record.
+// Writes the cut's mole percent, molar weight and gravity into its record; a cut whose molar
+// weight is not its carbon number's table weight (a plus fraction, a matched cut) gets the
+// critical data of its own weight and gravity.
 void writeSplitCut(const SplitCut& cut);
 
-// Why the cuts and plus fraction are no petroleum fluid's, or nothing when they may be: every
-// cut within its plausible molar weights, heavier than the heaviest light end (g/mol) and
-// than the cut before it, the plus fraction heavier than the last cut and within its
-// plausible molar weights, every gravity within those of petroleum fractions.
+// The amounts a split may give. The mole fractions of crude oils' cuts may rise from C7 to C10
+// (toluene, boiling at 110.6 degrees C, counts in the C8 cut and the xylenes in C9) but fall
+// with carbon number from C10 on. A plus fraction C(n+1)+ whose amounts go on from those of
+// C(n) falling e-fold over k carbon numbers holds about k times C(n) (q / (1 - q) with
+// q = exp(-1 / k)); the longest tails of crude oils, those that bound the plus fraction's molar
+// weight above, give at most 35 times the last cut, and the plus fraction holds at most 2 % of
+// the heavy part beyond that.
+inline constexpr int kLastRisingCarbonNumber = 10;
+std::optional<QString> implausibleTail(const std::vector<SplitCut>& cuts, double zPlus, int plusCarbonNumber);
+
+// Why the cuts and plus fraction are no petroleum fluid's, or nothing when they may be: the
+// amounts fall off as those of crude oils (implausibleTail), every cut within its plausible
+// molar weights, heavier than the heaviest light end (g/mol) and than the cut before it, the
+// plus fraction heavier than the last cut and within its plausible molar weights, every
+// gravity within those of petroleum fractions.
 std::optional<QString> implausibleSplit(const std::vector<SplitCut>& cuts, const SplitCut& plus,
                                         double heaviestLightEnd);
 
-// The plus fraction C(n)+ of fraction zPlus (made with closingCode) whose molar weight and
-// gravity close the heavy part's mass and volume on the target; when that split would not be
-// plausible (implausibleSplit), one log line and the heavy part matched instead, the plus
-// fraction made with matchingCode; when the matched split is not plausible either, none:
-// refuseSplit has said why, and the heavy part stays unsplit.
-std::optional<SplitCut> closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
-                                              const HeavyPartTarget& target, const QString& fluidName,
-                                              double heaviestLightEnd, CorrelationCode closingCode,
-                                              CorrelationCode matchingCode);
+// The plus fraction of a split, or why none is plausible (the cuts then left as they were
+// handed over, or matched).
+struct PlusFractionOutcome
+{
+    std::optional<SplitCut> plus;
+    QString refusal;
+};
+
+// The plus fraction C(n)+ of fraction zPlus whose molar weight and gravity close the heavy
+// part's mass and volume on the target; when that split would not be plausible
+// (implausibleSplit), one log line and the heavy part matched instead, the plus fraction made
+// with matchingCode; when the matched split is not plausible either, or the amounts alone are
+// not, none: refuseSplit has said why, and the heavy part stays unsplit.
+PlusFractionOutcome closeOrMatchHeavyPart(std::vector<SplitCut>& cuts, int plusCarbonNumber, double zPlus,
+                                          const HeavyPartTarget& target, const QString& fluidName,
+                                          double heaviestLightEnd, CorrelationCode matchingCode);
+
+// The C7+ molar weights (g/mol) at which these split fractions give a plausible split of a
+// heavy part of the target's fraction and gravity (closed on the plus fraction, or matched
+// when asked or when closing is not plausible), to the nearest g/mol; none when no weight
+// does. Nothing is logged.
+std::optional<MolarWeightRange> carriedMolarWeights(const SplitFractions& fractions, int count, int lastCarbonNumber,
+                                                    const HeavyPartTarget& target, double heaviestLightEnd,
+                                                    bool matching);
 
 // The largest "mw" among the components (0 for none): the heaviest light end of a split
 // record before its cuts are added.
 double heaviestMolarWeight(const Array& components);
 
-// The log line of a split refused for the reason given: the heavy part is left unsplit.
-void refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason);
+// Why a split cannot run on a fluid without a heavy part.
+inline const QString kNothingToSplit = QStringLiteral("it has no C7+ fraction to split");
+
+// Writes the log line of a method that cannot run on the fluid (which is left as it is) and
+// answers the reason.
+QString cannotSplit(const QString& methodWord, const QString& fluidName, const QString& reason);
+
+// Writes the log line of a split refused for the reason given (the heavy part is left unsplit)
+// and answers the refusal: "no plausible split ends in C(n)+: <reason>".
+QString refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason);
 
 // The one component of a heavy part left unsplit: "C7+" with the target's fraction, molar
-// weight and gravity (these two only when positive).
+// weight and gravity (these two only when positive) and the critical data of that weight and
+// gravity.
 Dictionary unsplitHeavyPart(const HeavyPartTarget& target);
 
 // Appends the source's heavy components as they are, their fractions scaled to add up to the
-// target's (the one unsplitHeavyPart when the source's components hold no heavy part).
+// target's when they do not (the one unsplitHeavyPart when the source's components hold no
+// heavy part).
 void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& target, Array& components);
 
 // Appends C7 .. C(L) and the plus fraction C(L+1)+ (fewer when the fractions end
@@ -131,11 +178,14 @@ void appendUnsplitHeavyPart(const Dictionary& source, const HeavyPartTarget& tar
 // heavy part's mixed molar weight and gravity equal the target's; without it the plus
 // fraction carries the difference, and matching is used when that plus fraction would not
 // be plausible (closeOrMatchHeavyPart). A split with no plausible result is refused with a
-// log line: the source's heavy components are appended unsplit instead.
-void fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid, const SplitFractions& fractions, int count,
-                        int lastCarbonNumber, bool matching);
+// log line and the refusal is answered: the source's heavy components are appended unsplit
+// instead.
+[[nodiscard]] std::optional<QString> fillSplittedFluids(const Dictionary& source, Dictionary& splitFluid,
+                                                        const SplitFractions& fractions, int count,
+                                                        int lastCarbonNumber, bool matching);
 
-// Appends the one "C7+" component of the source's heavy part (nothing when it has none).
+// Appends the source's heavy part as it is, when a method cannot run: its heavy components
+// with every property they have (nothing when it has none).
 void fillSplittedFluidsByDefault(const Dictionary& source, Dictionary& splitFluid);
 
 // Compares the source's heavy components with their namesakes in the split record;

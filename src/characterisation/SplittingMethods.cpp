@@ -1,12 +1,15 @@
 #include "characterisation/SplittingMethods.h"
 
+#include "characterisation/AlphaBetaFits.h"
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/CharacterisationLog.h"
 #include "numeric/LinearSystem.h"
 #include "records/FluidRecordKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -68,61 +71,111 @@ bool solveNormalEquations(double a11, double a12, double a22, double r1, double 
     return true;
 }
 
-// What a driver's method did.
-enum class MethodOutcome {
-    Split,       // fractions computed
-    NotRun,      // nothing to split, or the method does not apply (nothing added)
-    UseDefault,  // one C7+ component instead
-};
+// A method fills the split fractions, or answers why it cannot run on the fluid.
+using Method = std::function<std::optional<QString>(const CompositionSummary& summary, SplitFractions& fractions,
+                                                    int& count)>;
 
-using Method = std::function<MethodOutcome(const Dictionary& source, const CompositionSummary& summary,
-                                           SplitFractions& fractions, int& count)>;
-
-Dictionary splitWith(const Dictionary& source, const QString& methodWord, int lastCarbonNumber, bool writeLog,
-                     bool matching, const Method& method)
+SplitResult splitWith(const Dictionary& source, const QString& methodWord, int lastCarbonNumber, bool writeLog,
+                      bool matching, const Method& method)
 {
     CompositionSummary summary;
-    Dictionary splitFluid = createSplittedFluid(source, methodWord, summary);
+    SplitResult result{createSplittedFluid(source, methodWord, summary), std::nullopt};
     SplitFractions fractions{};
     int count = 0;
-    switch (method(source, summary, fractions, count)) {
-    case MethodOutcome::Split: {
-        fillSplittedFluids(source, splitFluid, fractions, count, lastCarbonNumber, matching);
+    const std::optional<QString> cannotRun =
+        summary.heavyCount == 0 ? std::optional(kNothingToSplit) : method(summary, fractions, count);
+    if (cannotRun) {
+        result.refusal = cannotSplit(methodWord, source.stringValue(fluidkey::name), *cannotRun);
+        fillSplittedFluidsByDefault(source, result.fluid);
+        return result;
+    }
+    result.refusal = fillSplittedFluids(source, result.fluid, fractions, count, lastCarbonNumber, matching);
+    if (writeLog && !result.refusal) {
         double ardx = 0;
         double aadx = 0;
-        if (writeLog)
-            compareSplittedFluids(source, splitFluid, ardx, aadx, true);
-        break;
+        compareSplittedFluids(source, result.fluid, ardx, aadx, true);
     }
-    case MethodOutcome::UseDefault:
-        fillSplittedFluidsByDefault(source, splitFluid);
-        break;
-    case MethodOutcome::NotRun:
-        break;
-    }
-    return splitFluid;
+    return result;
 }
 
 using FitAlgorithm = bool (*)(double zC7plus, double C6, double C7, double C8, double C9, double C10,
                               SplitFractions& fractions, int& count);
 
-// Pedersen and Lohrenz: the single C7+ for three heavy components or fewer, and, with a
-// log line, when the fit cannot be made.
-Dictionary splitByFit(const Dictionary& source, const QString& methodWord, FitAlgorithm fit, int lastCarbonNumber,
-                      bool writeLog, bool matching)
+// Pedersen and Lohrenz go on from the measured C7 to C10: they need more heavy components than
+// three and a fit of the measured C6 to C10.
+SplitResult splitByFit(const Dictionary& source, const QString& methodWord, FitAlgorithm fit, int lastCarbonNumber,
+                       bool writeLog, bool matching)
 {
-    return splitWith(
-        source, methodWord, lastCarbonNumber, writeLog, matching,
-        [&](const Dictionary& fluid, const CompositionSummary& s, SplitFractions& fractions, int& count) {
-            if (s.heavyCount <= kHeavyCountForFits)
-                return MethodOutcome::UseDefault;
-            if (fit(s.zC7plus, s.C6, s.C7, s.C8, s.C9, s.C10, fractions, count))
-                return MethodOutcome::Split;
-            writeCharacterisationLog(QStringLiteral("%1 split of %2: the measured C6 to C10 cannot be fitted; the "
-                                                    "C7+ fraction is kept as one component.\n")
-                                         .arg(methodWord, fluid.stringValue(fluidkey::name)));
-            return MethodOutcome::UseDefault;
-        });
+    return splitWith(source, methodWord, lastCarbonNumber, writeLog, matching,
+                     [&](const CompositionSummary& s, SplitFractions& fractions, int& count) -> std::optional<QString> {
+                         if (s.heavyCount <= kHeavyCountForFits)
+                             return QStringLiteral("it goes on from the measured C7 to C10 and needs more than %1 "
+                                                   "heavy components, not %2")
+                                 .arg(kHeavyCountForFits)
+                                 .arg(s.heavyCount);
+                         if (!fit(s.zC7plus, s.C6, s.C7, s.C8, s.C9, s.C10, fractions, count))
+                             return QStringLiteral("the measured C6 to C10 cannot be fitted");
+                         return std::nullopt;
+                     });
+}
+
+const QString kKatzWord = QStringLiteral("Katz");
+
+// The methods Katz's refusal may name, with the words it names them by.
+struct OtherMethod
+{
+    const char* name;
+    SplitResult (*split)(const Dictionary&, int, bool, bool);
+};
+
+const OtherMethod kMethodsBesidesKatz[] = {{"Ahmed", getAhmedSplittedFluid},
+                                          {"Al-Meshari", getAlMeshariSplittedFluid},
+                                          {"Pedersen", getPedersenSplittedFluid},
+                                          {"Lohrenz", getLohrenzSplittedFluid},
+                                          {"alpha-beta (Montel)", getMontelSplittedFluid}};
+
+QString listOfNames(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return QStringLiteral("%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+}
+
+// The C7+ weights Katz's fixed distribution carries at the fluid's gravity, when the fluid's is
+// not one of them, and the methods that split the fluid: the words that end Katz's refusal.
+QString katzAdvice(const Dictionary& source, int lastCarbonNumber, bool matching)
+{
+    const int last = std::clamp(lastCarbonNumber, kLowestLastCarbonNumber, kHighestLastCarbonNumber);
+    const SilencedCharacterisationLog silence;  // the trial splits report nothing
+    CompositionSummary summary;
+    const Dictionary lightEnds = createSplittedFluid(source, kKatzWord, summary);
+    SplitFractions fractions{};
+    int count = 0;
+    applyKatzSplittingAlgorithm(summary.zC7plus, fractions, count);
+    const HeavyPartTarget target = readHeavyPartTarget(source);
+    const std::optional<MolarWeightRange> carried = carriedMolarWeights(
+        fractions, count, last, target, heaviestMolarWeight(lightEnds.arrayValue(fluidkey::components)), matching);
+
+    QString advice;
+    if (!carried)
+        advice = QStringLiteral("; Katz's fixed distribution carries no C7+ of gravity %1 split to C%2")
+                     .arg(target.SG, 0, 'g', 4)
+                     .arg(last);
+    else if (target.mw < carried->lowest || target.mw > carried->highest)
+        advice = QStringLiteral("; Katz's fixed distribution carries a C7+ of %1 to %2 g/mol at gravity %3 split "
+                                "to C%4, not the %5 g/mol of this one")
+                     .arg(carried->lowest)
+                     .arg(carried->highest)
+                     .arg(target.SG, 0, 'g', 4)
+                     .arg(last)
+                     .arg(target.mw, 0, 'f', 1);
+    QStringList splitting;
+    for (const OtherMethod& method : kMethodsBesidesKatz)
+        if (!method.split(source, lastCarbonNumber, false, matching).refusal)
+            splitting.append(QString::fromLatin1(method.name));
+    if (splitting.isEmpty())
+        return advice + QStringLiteral("; no other method splits this fluid to C%1 either").arg(last);
+    return advice + QStringLiteral("; %1 split%2 it").arg(listOfNames(splitting), splitting.size() == 1 ? "s" : "");
 }
 
 }  // namespace
@@ -240,55 +293,52 @@ bool applyLohrenzSplittingAlgorithm(double z, double C6, double C7, double C8, d
     return true;
 }
 
-Dictionary getAhmedSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
+SplitResult getAhmedSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
 {
     return splitWith(source, QStringLiteral("Ahmed"), lastCarbonNumber, writeLog, matching,
-                     [](const Dictionary&, const CompositionSummary& summary, SplitFractions& fractions, int& count) {
-                         if (summary.heavyCount == 0)
-                             return MethodOutcome::NotRun;
+                     [](const CompositionSummary& summary, SplitFractions& fractions, int& count) {
                          applyAhmedSplittingAlgorithm(summary.zC7plus, summary.mwC7plus, fractions, count);
-                         return MethodOutcome::Split;
+                         return std::optional<QString>();
                      });
 }
 
-Dictionary getAlMeshariSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
+SplitResult getAlMeshariSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
 {
-    return splitWith(
-        source, QStringLiteral("AlMeshari"), lastCarbonNumber, writeLog, matching,
-        [](const Dictionary& fluid, const CompositionSummary& summary, SplitFractions& fractions, int& count) {
-            if (summary.heavyCount == 0)
-                return MethodOutcome::NotRun;
-            if (!(summary.mwC7plus > kAlMeshariEta)) {
-                writeCharacterisationLog(QStringLiteral("AlMeshari split of %1: the C7+ molar weight %2 g/mol is not "
-                                                        "above %3 g/mol; the C7+ fraction is kept as one component.\n")
-                                             .arg(fluid.stringValue(fluidkey::name))
-                                             .arg(summary.mwC7plus)
-                                             .arg(kAlMeshariEta));
-                return MethodOutcome::UseDefault;
-            }
-            applyAlMeshariSplittingAlgorithm(summary.zC7plus, summary.mwC7plus, fractions, count);
-            return MethodOutcome::Split;
-        });
-}
-
-Dictionary getKatzSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
-{
-    return splitWith(source, QStringLiteral("Katz"), lastCarbonNumber, writeLog, matching,
-                     [](const Dictionary&, const CompositionSummary& summary, SplitFractions& fractions, int& count) {
-                         if (summary.heavyCount == 0)
-                             return MethodOutcome::NotRun;
-                         applyKatzSplittingAlgorithm(summary.zC7plus, fractions, count);
-                         return MethodOutcome::Split;
+    return splitWith(source, QStringLiteral("AlMeshari"), lastCarbonNumber, writeLog, matching,
+                     [](const CompositionSummary& summary, SplitFractions& fractions,
+                        int& count) -> std::optional<QString> {
+                         if (!(summary.mwC7plus > kAlMeshariEta))
+                             return QStringLiteral("the C7+ molar weight %1 g/mol is not above %2 g/mol")
+                                 .arg(summary.mwC7plus)
+                                 .arg(kAlMeshariEta);
+                         applyAlMeshariSplittingAlgorithm(summary.zC7plus, summary.mwC7plus, fractions, count);
+                         return std::nullopt;
                      });
 }
 
-Dictionary getPedersenSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
+SplitResult getKatzSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
+{
+    SplitResult result = splitWith(source, kKatzWord, lastCarbonNumber, writeLog, matching,
+                                   [](const CompositionSummary& summary, SplitFractions& fractions, int& count) {
+                                       applyKatzSplittingAlgorithm(summary.zC7plus, fractions, count);
+                                       return std::optional<QString>();
+                                   });
+    if (result.refusal && *result.refusal != kNothingToSplit) {
+        const QString advice = katzAdvice(source, lastCarbonNumber, matching);
+        writeCharacterisationLog(QStringLiteral("Katz split of %1: %2.\n")
+                                     .arg(source.stringValue(fluidkey::name), advice.mid(2)));
+        *result.refusal += advice;
+    }
+    return result;
+}
+
+SplitResult getPedersenSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
 {
     return splitByFit(source, QStringLiteral("Pedersen"), applyPedersenSplittingAlgorithm, lastCarbonNumber, writeLog,
                       matching);
 }
 
-Dictionary getLohrenzSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
+SplitResult getLohrenzSplittedFluid(const Dictionary& source, int lastCarbonNumber, bool writeLog, bool matching)
 {
     return splitByFit(source, QStringLiteral("Lohrenz"), applyLohrenzSplittingAlgorithm, lastCarbonNumber, writeLog,
                       matching);

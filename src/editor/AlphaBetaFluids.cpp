@@ -148,7 +148,7 @@ FluidRecord ModelBox::createAlphaBetaFluid(double alpha, double beta, double CO2
     FluidRecord fluid{{fluidkey::name, QStringLiteral("%1 adjusted").arg(name)},
                       {fluidkey::comment, QStringLiteral("Fitted with the alpha-beta model from %1").arg(name)},
                       {fluidkey::fluidType, code_number(FluidType::alphaBeta)},
-                      {fluidkey::eos, QStringLiteral("PR")}};
+                      {fluidkey::eos, eosvalue::pengRobinson}};
     storeModelKeys(fluid, {alpha, beta, CO2, N2, H2S});
     // Parameters the engine finds no sound composition for give the model's components at
     // 0 mole percent, never the values of the composition computed before.

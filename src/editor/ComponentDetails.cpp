@@ -266,9 +266,12 @@ void ComponentDetails::showName(const QString& name)
     mControls->componentCombo->setEditText(name);
 }
 
-void ComponentDetails::showMoleSum(double sum)
+void ComponentDetails::showMoleSum(double sum, const QString& problem)
 {
-    mControls->moleSum->setText(shownNumber(sum, NumberFormat::Decimals4));
+    QLineEdit& field = *mControls->moleSum;
+    field.setText(shownNumber(sum, NumberFormat::Decimals4));
+    field.setToolTip(problem);
+    field.setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color: #c00000; font-weight: bold"));
 }
 
 void ComponentDetails::clear()

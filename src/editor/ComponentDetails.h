@@ -33,7 +33,8 @@ public:
 
     void showComponent(const ComponentRecord& component);
     void showName(const QString& name);
-    void showMoleSum(double sum);
+    // The sum, marked with the problem when it has one.
+    void showMoleSum(double sum, const QString& problem = {});
     void clear();
     void enableProperties(bool enabled);
     void enableNaming(bool enabled);

@@ -23,11 +23,6 @@ bool isHeavy(int nc)
     return nc > kLastLightCarbonNumber && nc != kIsoButane && nc != kIsoPentane;
 }
 
-QString eosName(EquationOfState eos)
-{
-    return eos == EquationOfState::srk ? QStringLiteral("SRK") : QStringLiteral("PR");
-}
-
 }  // namespace
 
 void FluidTableEditor::connectCharacterisationControls()
@@ -58,7 +53,7 @@ void FluidTableEditor::onChangeEquationOfState()
     // The menu lists the equations of state in their numbering.
     const auto chosen = static_cast<EquationOfState>(mControls->equationOfState->currentIndex());
     const EquationOfState current = getEOSCode(fluid.value(fluidkey::eos));
-    fluid.setValue(fluidkey::eos, eosName(chosen));
+    fluid.setValue(fluidkey::eos, eosRecordText(chosen));
     if (current == chosen)
         return;
     mChanges.registerUndo([this, current, fluid]() mutable { restoreEquationOfStateTo(current, fluid); });
@@ -70,7 +65,7 @@ void FluidTableEditor::restoreEquationOfStateTo(EquationOfState eos, FluidRecord
     const EquationOfState current = getEOSCode(fluid.value(fluidkey::eos));
     if (eos == current)
         return;
-    fluid.setValue(fluidkey::eos, eosName(eos));
+    fluid.setValue(fluidkey::eos, eosRecordText(eos));
     mChanges.registerUndo([this, current, fluid]() mutable { restoreEquationOfStateTo(current, fluid); });
     tableViewSelectionDidChange(mFluidsView);
 }

@@ -7,6 +7,7 @@
 #include "editor/LumpSplitSheets.h"
 #include "editor/SheetUnits.h"
 #include "editor/TestSheet.h"
+#include "platform/AlertService.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -57,6 +58,12 @@ void EditorSheetHost::enableAlphaBetaFitting(bool enabled)
 
 void EditorSheetHost::beginSheet(EditorSheet& sheet)
 {
+    // Every sheet calculates on the selected fluid's composition as it stands.
+    if (mEditor.hasSelectedFluid())
+        if (const QString alert = moleSumAlert(mEditor.selectedFluid()); !alert.isEmpty()) {
+            showAlert(alert);
+            return;
+        }
     sheet.beginSheet(mEditor.window(), [this](EditorSheet* ended, QDialog::DialogCode returnCode, void* contextInfo) {
         sheetDidEnd(ended, returnCode, contextInfo);
     });

@@ -39,7 +39,8 @@ public:
     void enableAlphaBetaFitting(bool enabled);
 
     // Begun on the editor's window with sheetDidEnd as their did-end callback, which orders
-    // the sheet out.
+    // the sheet out; not begun, with an alert naming the sum, while the selected fluid's mole
+    // percents are far from 100.
     void beginSheet(EditorSheet& sheet);
     void sheetDidEnd(EditorSheet* sheet, QDialog::DialogCode returnCode, void* contextInfo);
 

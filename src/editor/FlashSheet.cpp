@@ -5,6 +5,7 @@
 #include "editor/FluidModelController.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
+#include "platform/Document.h"
 #include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
@@ -34,6 +35,33 @@ const QString kFlashFailed = QStringLiteral(
 const QString& flashMessage(FlashOutcome outcome)
 {
     return outcome == FlashOutcome::onePhase ? kFlashOnePhase : kFlashFailed;
+}
+
+const QString kLiquidName = QStringLiteral("Flash liquid");
+const QString kVapourName = QStringLiteral("Flash vapour");
+
+QStringList fluidNames(const Array& fluids)
+{
+    QStringList names;
+    for (const Value& fluid : fluids)
+        names << fluid.toDictionary().stringValue(fluidkey::name);
+    return names;
+}
+
+// The interface that calculates a fluid: the alpha-beta model's own, or a component list's
+// on the fluid's equation of state.
+FluidType interfaceTypeOf(const FluidRecord& fluid)
+{
+    return fluidTypeOf(fluid) == FluidType::alphaBeta ? FluidType::alphaBeta : FluidType::componentList;
+}
+
+// A phase flashed from the fluid: named apart from every fluid of the list, and calculated
+// afterwards with the equation of state that flashed it, where the fluid names it.
+void describePhase(FluidRecord& phase, const QString& name, const FluidRecord& flashed, const Array& fluids)
+{
+    phase.setValue(fluidkey::name, uniqueName(name, fluidNames(fluids)));
+    if (interfaceTypeOf(flashed) == FluidType::componentList && flashed.contains(fluidkey::eos))
+        phase.setValue(fluidkey::eos, flashed.value(fluidkey::eos));
 }
 
 }  // namespace
@@ -203,10 +231,8 @@ FlashOutcome FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::
     if (!mEditor.hasSelectedFluid() || mEditor.fluids().isEmpty())
         return FlashOutcome::failed;
     const FluidRecord fluid = mEditor.selectedFluid();
-    const FluidType type = fluidTypeOf(fluid);
-    const FluidType interfaceType = type == FluidType::alphaBeta ? FluidType::alphaBeta : FluidType::componentList;
-    CalculationInterface calculation(interfaceType, getEOSCode(fluid.value(fluidkey::eos)));
-    calculation.setModelFluid(type, fluid);
+    CalculationInterface calculation(interfaceTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)));
+    calculation.setModelFluid(fluidTypeOf(fluid), fluid);
     return calculation.calculateFlash(getFlashTemperature(), getFlashPressure(), liquid, vapour);
 }
 
@@ -221,14 +247,16 @@ void FlashSheet::onGetFlashedLiquidVapour()
 {
     if (!takeConditions())
         return;
-    const FluidRecord liquid;
-    const FluidRecord vapour;
+    FluidRecord liquid;
+    FluidRecord vapour;
     const int row = insertionRow();
     if (const FlashOutcome outcome = calculateFlash(liquid, vapour); outcome != FlashOutcome::twoPhases) {
         showAlert(flashMessage(outcome));
     } else {
         Array fluids = mEditor.fluids();
+        describePhase(liquid, kLiquidName, mEditor.selectedFluid(), fluids);
         fluids.insert(row, liquid);
+        describePhase(vapour, kVapourName, mEditor.selectedFluid(), fluids);
         fluids.insert(row + 1, vapour);
         mEditor.finishAddFluids({liquid, vapour});
     }
@@ -239,12 +267,13 @@ void FlashSheet::addFlashedFluid(bool liquid)
 {
     if (!takeConditions())
         return;
-    const FluidRecord phase;
+    FluidRecord phase;
     const int row = insertionRow();
     const FlashOutcome outcome = liquid ? calculateFlash(phase, std::nullopt) : calculateFlash(std::nullopt, phase);
     if (outcome != FlashOutcome::twoPhases) {
         showAlert(flashMessage(outcome));
     } else {
+        describePhase(phase, liquid ? kLiquidName : kVapourName, mEditor.selectedFluid(), mEditor.fluids());
         mEditor.fluids().insert(row, phase);
         mEditor.finishAddFluid(phase, row);
     }

@@ -12,6 +12,7 @@
 #include "thermo/VLE.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
@@ -262,9 +263,6 @@ QString nulRefusal(const QString& text)
     return refusal;
 }
 
-// Mole percentages that do not sum to 100 beyond what rounding the values explains.
-constexpr double kMoleSumMargin = 0.5;
-
 QString moleSumRefusal(const Cell& cell, double sum)
 {
     if (std::abs(sum - 100) <= kMoleSumMargin)
@@ -397,24 +395,43 @@ QList<QStringView> tokensOf(QStringView line)
 }
 
 // The header's columns and their kinds, read from the first line that holds a token, and
-// the refusal of a column named twice.
+// the refusal of the first column named twice or of no meaning.
 struct FluidTableHeader
 {
     QStringList names;
     QList<FluidColumn> kinds;
+    QHash<qsizetype, KeyKind> textKinds;  // the kind of the fluid key each text column fills
     QString refusal;
 };
 
-// Mw and SG follow each component they describe; any other column is named once.
+QString unknownColumnRefusal(const Cell& cell)
+{
+    return refusalAt(cell, QObject::tr("The column %1 is no component, \u201c%2\u201d, \u201c%3\u201d, \u201c%4\u201d "
+                                       "or key of a fluid record.")
+                               .arg(quoted(cell.token), kMwColumn, kSgColumn, kNameColumn));
+}
+
+// Mw and SG follow each component they describe; any other column is named once. A text
+// column must name a key of a fluid record.
 FluidTableHeader headerOf(const QList<QStringView>& tokens, QStringView line, qsizetype number)
 {
     FluidTableHeader header;
+    QSet<QString> named;
     for (QStringView token : tokens) {
-        const FluidColumn kind = kindOfFluidColumn(token.toString());
+        const QString name = token.toString();
+        const FluidColumn kind = kindOfFluidColumn(name);
         const bool describesAComponent = kind == FluidColumn::MolarWeight || kind == FluidColumn::Gravity;
-        if (!describesAComponent && header.names.contains(token) && header.refusal.isEmpty())
-            header.refusal = repeatedColumnRefusal(cellIn(line, number, token));
-        header.names.append(token.toString());
+        const std::optional<KeyKind> textKind = kind == FluidColumn::Text ? kindOfFluidKey(name) : std::nullopt;
+        if (header.refusal.isEmpty()) {
+            if (!describesAComponent && named.contains(name))
+                header.refusal = repeatedColumnRefusal(cellIn(line, number, token));
+            else if (kind == FluidColumn::Text && !textKind)
+                header.refusal = unknownColumnRefusal(cellIn(line, number, token));
+        }
+        if (textKind)
+            header.textKinds.insert(header.names.size(), *textKind);
+        named.insert(name);
+        header.names.append(name);
         header.kinds.append(kind);
     }
     return header;
@@ -459,19 +476,38 @@ QString unitRefusal(const FluidTableHeader& header, const QList<QStringView>& to
                          .arg(kTexpCelsius));
 }
 
-// Every value of a line's numeric columns, then the sum of its mole percentages and the unit
-// of its measured point: the first refusal, empty when all is well.
+// A value of a text column that its fluid key does not take.
+QString textValueRefusal(const FluidTableHeader& header, qsizetype c, const Cell& cell)
+{
+    const auto kind = header.textKinds.constFind(c);
+    if (kind == header.textKinds.cend() || holdsKind(Value(cell.token.toString()), *kind))
+        return {};
+    return refusalAt(cell, QObject::tr("%1 in the column \u201c%2\u201d is not %3.")
+                               .arg(quoted(cell.token), header.names[c], expectedKindText(*kind)));
+}
+
+// Every value of a line, present for each column, of its numeric columns within their ranges
+// and of its text columns of their keys' kinds, then the sum of its mole percentages and the
+// unit of its measured point: the first refusal, empty when all is well.
 QString fluidLineRefusal(const FluidTableHeader& header, const QList<QStringView>& tokens, QStringView line,
                          qsizetype number)
 {
-    const qsizetype columns = std::min(tokens.size(), header.names.size());
+    if (tokens.size() < header.names.size())
+        return QObject::tr("Line %1 holds %2 values for the %3 columns of the header. Nothing was imported.")
+            .arg(number)
+            .arg(tokens.size())
+            .arg(header.names.size());
+    const qsizetype columns = header.names.size();
     double moleSum = 0;
     std::optional<Cell> firstComponent;
     for (qsizetype c = 0; c < columns; ++c) {
         const PhysicalRange* range = rangeOfFluidColumn(header.kinds[c]);
-        if (!range)
-            continue;
         const Cell cell = cellIn(line, number, tokens[c]);
+        if (!range) {
+            if (QString refusal = textValueRefusal(header, c, cell); !refusal.isEmpty())
+                return refusal;
+            continue;
+        }
         const CheckedValue value = checkedValue(cell, header.names[c], *range);
         if (!value.refusal.isEmpty())
             return value.refusal;
@@ -772,7 +808,9 @@ void FluidTableEditor::onClickImport()
         showAlert(importFileErrorMessage(file.error));
         return;
     }
-    const QString eos = mControls->equationOfState->currentIndex() == kSrkPopupIndex ? QStringLiteral("SRK") : QStringLiteral("PR");
+    const QString eos = eosRecordText(mControls->equationOfState->currentIndex() == kSrkPopupIndex
+                                          ? EquationOfState::srk
+                                          : EquationOfState::pengRobinson);
     const FluidTableImport result = readFluidTable(file.text, eos, importRecordBudget(file.fileBytes));
     if (!result.refusal.isEmpty()) {
         showAlert(result.refusal);

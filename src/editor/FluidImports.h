@@ -1,10 +1,12 @@
 #pragma once
 // The two text tables the fluid model editor imports. A fluid table holds one fluid per
-// line under a header line of column names; a component table holds the nine properties
-// of each component under nine named columns. Both are read whole, as UTF-8 text of at
-// most kMaxImportFileBytes, and taken whole or refused whole: every value of a numeric
-// column must be wholly a number within its physical range, and the records made must fit
-// the import's memory budget, both checked before the first record is made. A component
+// line under a header line of column names, each a component, "Mw", "SG", "Name" or a key
+// of a fluid record, and a value on each line for every column; a component table holds the
+// nine properties of each component under nine named columns. Both are read whole, as UTF-8
+// text of at most kMaxImportFileBytes, and taken whole or refused whole: every value of a
+// numeric column must be wholly a number within its physical range, a value of a key of the
+// key's kind, and the records made must fit the import's memory budget, all checked before
+// the first record is made. A component
 // table holds at most kMaximumComponentCount components, the most a fluid may hold.
 
 #include "editor/FluidRecord.h"

@@ -13,6 +13,7 @@
 #include "plot/CBarPlotView.h"
 #include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
+#include "widgets/TextPrinting.h"
 #include "widgets/ValueStepper.h"
 
 #include <QAction>
@@ -23,15 +24,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QMainWindow>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace quorvel {
 
 struct FluidModelController::Controls
 {
+    QGroupBox* tankBox = nullptr;
     QLineEdit* gorEditField = nullptr;
     QLineEdit* apiEditField = nullptr;
     QLineEdit* apcEditField = nullptr;
@@ -66,6 +72,10 @@ ProgressCallback progressOf(QProgressDialog& dialog)
 }
 
 const QSize kEditorWindowSize(1320, 760);
+const QString kStockTankTitle = QObject::tr("Stock tank");
+// What the editor computes into a fluid record besides the six API gravities.
+const QStringList kStockTankResultKeys{fluidkey::bulkMw, fluidkey::c7plus, fluidkey::mwC7plus, fluidkey::sgC7plus,
+                                       fluidkey::gor,    fluidkey::api,    fluidkey::psat};
 constexpr double kApiDisplayLimit = 150;  // above it the API fields show nothing
 
 void showNumber(QLineEdit& field, double value, NumberFormat format)
@@ -187,8 +197,9 @@ QWidget* FluidModelController::makeWindow()
 
 QGroupBox* FluidModelController::makeStockTankBox(QWidget* parent)
 {
-    auto* box = new QGroupBox(tr("Stock tank"), parent);
+    auto* box = new QGroupBox(kStockTankTitle, parent);
     Controls& c = *mControls;
+    c.tankBox = box;
     const QList<std::tuple<QLineEdit* Controls::*, QString, QString, int, int, QString>> cells{
         {&Controls::gorEditField, "mGOREditField", tr("GOR (m3/m3)"), 0, 0, {}},
         {&Controls::apiEditField, "mAPIEditField", kEosApiTitle, 1, 0, kEosApiToolTip},
@@ -287,7 +298,7 @@ void FluidModelController::windowDidLoad()
 
     if (mTables.fluids().isEmpty()) {
         refreshFluids();
-        mTables.onAddFluid();
+        mTables.addFirstFluid();
     } else {
         mTables.reloadFluids();
         mTables.selectFirstFluidQuietly();
@@ -451,6 +462,10 @@ void FluidModelController::showStockTank(FluidRecord& fluid, const StockTankResu
         showNumber(*c.apcEditField, result.apiGravity(ApiMethod::tovikDorvaneTranslation), NumberFormat::Decimals2);
     };
     QString apiText;  // all six gravities as one word, or numbers when empty
+    // A tank that is not two-phase has no gas-oil ratio nor oil gravity: an earlier one would
+    // be shown, and saved, as this fluid's.
+    fluid.remove(fluidkey::gor);
+    fluid.remove(fluidkey::api);
     switch (result.state) {
     case StockTankState::TwoPhases:
         fluid.setValue(fluidkey::gor, result.gor);
@@ -459,12 +474,12 @@ void FluidModelController::showStockTank(FluidRecord& fluid, const StockTankResu
         if (!(result.apiGravity(ApiMethod::untranslatedEos) > kApiDisplayLimit))
             showGravities();
         break;
-    case StockTankState::Gas: apiText = QStringLiteral("Gas"); break;
+    case StockTankState::Gas: apiText = apivalue::allGas; break;
     case StockTankState::Liquid:
         showGravities();
-        apiText = QStringLiteral("Liquid");
+        apiText = apivalue::allLiquid;
         break;
-    case StockTankState::None: apiText = QStringLiteral("err"); break;
+    case StockTankState::None: apiText = apivalue::failed; break;
     }
     for (ApiMethod method : kApiMethods) {
         const Value gravity = apiText.isEmpty() ? Value(result.apiGravity(method)) : Value(apiText);
@@ -487,6 +502,8 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     const Controls& c = *mControls;
     const FluidType type = fluidTypeOf(fluid);
     const double sum = mTables.selectedMoleSum();
+    c.tankBox->setTitle(kStockTankTitle);
+    c.tankBox->setToolTip({});
     mTables.showMcCainType(getMcCainFluidType(fluid));
     updatePlotView();
 
@@ -496,6 +513,10 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
                                  c.psatEditField1})
             field->clear();
         mTables.details().showMoleSum(sum);
+        return;
+    }
+    if (const QString alert = moleSumAlert(fluid); !alert.isEmpty()) {
+        showUncalculatedComposition(fluid, alert);
         return;
     }
     const FluidType interfaceType = type == FluidType::alphaBeta ? FluidType::alphaBeta : FluidType::componentList;
@@ -528,8 +549,52 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     } else {
         c.psatEditField0->clear();
         c.psatEditField1->clear();
+        fluid.remove(fluidkey::psat);  // an earlier pressure is not this temperature's
     }
     mTables.details().showMoleSum(sum);
+}
+
+// A composition whose mole percents are far from 100 is not calculated as it stands: its
+// record keeps no result and the stock-tank box says why until the user normalises it.
+void FluidModelController::showUncalculatedComposition(FluidRecord& fluid, const QString& alert)
+{
+    const Controls& c = *mControls;
+    for (const QString& key : kStockTankResultKeys)
+        fluid.remove(key);
+    for (ApiMethod method : kApiMethods)
+        fluid.remove(fluidkey::apiMethod(method));
+    clearStockTankFields();
+    for (QLineEdit* field : {c.c7plusEditField, c.mwC7plusEditField, c.sgC7plusEditField, c.psatEditField0,
+                             c.psatEditField1})
+        field->clear();
+    c.tankBox->setTitle(tr("%1: not calculated, normalise first").arg(kStockTankTitle));
+    c.tankBox->setToolTip(alert);
+    mTables.details().showMoleSum(moleSumOf(fluid), alert);
+}
+
+// --- Printing
+
+void FluidModelController::drawPrintout(QPainter& painter)
+{
+    auto* pages = dynamic_cast<QPagedPaintDevice*>(painter.device());
+    if (!pages)
+        return;
+    QString html = QStringLiteral("<h3>%1</h3>").arg(tr("Fluids")) + htmlTableOf(*fluidsView()->model());
+    if (hasSelectedFluid())
+        html += QStringLiteral("<h3>%1</h3>")
+                    .arg(tr("Components of \u201c%1\u201d").arg(selectedFluid().stringValue(fluidkey::name)).toHtmlEscaped()) +
+                htmlTableOf(*componentsView()->model());
+    QTextDocument printout;
+    printout.documentLayout()->setPaintDevice(pages);  // laid out in the printer's pixels and font metrics
+    printout.setDocumentMargin(0);
+    printout.setDefaultFont(window()->font());
+    const qreal margin = kPrintMarginInches * pages->logicalDpiX();
+    printout.setPageSize(QSizeF(pages->width() - 2 * margin, pages->height() - 2 * margin));
+    printout.setHtml(html);
+    painter.save();
+    painter.translate(margin, margin);
+    paintPages(printout, painter, *pages);
+    painter.restore();
 }
 
 // --- Installation

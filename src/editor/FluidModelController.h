@@ -34,6 +34,8 @@ public:
     void setFluids(const Array& fluids) override;
     Array fluids() const { return mTables.fluids(); }
     void finishGenerateAlphaBetaFluid() override;
+    // The fluids table and the selected fluid's components table, every row, paginated.
+    void drawPrintout(QPainter& painter) override;
     // The stock-tank and saturation calculation (the engine's unless replaced).
     void setStockTankCalculationFactory(StockTankCalculationFactory factory) { mStockTank = std::move(factory); }
     const StockTankCalculationFactory& stockTankCalculationFactory() const { return mStockTank; }
@@ -94,6 +96,7 @@ private:
     void calculateStockTankOf(FluidRecord& fluid);
     void showStockTank(FluidRecord& fluid, const StockTankResult& result);
     void clearStockTankFields();
+    void showUncalculatedComposition(FluidRecord& fluid, const QString& alert);
 
     EditorChanges mChanges;
     FluidTableEditor mTables;

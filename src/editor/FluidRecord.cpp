@@ -3,11 +3,34 @@
 #include "characterisation/Correlations.h"
 #include "characterisation/MeasuredPoint.h"
 
+#include <QObject>
+
+#include <cmath>
+
 namespace quorvel {
 
 QString fluidkey::apiMethod(ApiMethod method)
 {
-    return QStringLiteral("API%1").arg(static_cast<int>(method));
+    return apiOfMethod(static_cast<int>(method));
+}
+
+double moleSumOf(const FluidRecord& fluid)
+{
+    double sum = 0;
+    for (const Value& component : fluid.arrayValue(fluidkey::components))
+        sum += component.toDictionary().doubleValue(componentkey::mole);
+    return sum;
+}
+
+QString moleSumAlert(const FluidRecord& fluid)
+{
+    const double sum = moleSumOf(fluid);
+    if (std::abs(sum - 100) <= kMoleSumMargin)
+        return {};
+    return QObject::tr("The mole percents of \u201c%1\u201d sum to %2 %, not 100 %: normalise them (Normalise) "
+                       "before calculating.")
+        .arg(fluid.stringValue(fluidkey::name))
+        .arg(sum, 0, 'g', 6);
 }
 
 FluidRecord makeNewFluid(bool firstFluid)
@@ -19,7 +42,7 @@ FluidRecord makeNewFluid(bool firstFluid)
     fluid.setValue(fluidkey::name, QStringLiteral("New"));
     fluid.setValue(fluidkey::comment, QString());
     fluid.setValue(fluidkey::fluidType, code_number(FluidType::componentList));
-    fluid.setValue(fluidkey::eos, QStringLiteral("PR"));
+    fluid.setValue(fluidkey::eos, eosvalue::pengRobinson);
     fluid.setValue(fluidkey::components, Array{c1});
     return fluid;
 }

@@ -49,6 +49,14 @@ QString apiMethod(ApiMethod method);
 // Shown, never stored, for a fluid without "Tsat".
 inline constexpr double kDefaultTsat = 100;  // degrees Celsius
 
+// The sum of the mole percents of the fluid's components.
+[[nodiscard]] double moleSumOf(const FluidRecord& fluid);
+// Mole percents that sum to 100 within what rounding the values explains; beyond it a
+// composition is not calculated as it stands.
+inline constexpr double kMoleSumMargin = 0.5;
+// Why the fluid's composition is not calculated as it stands (its sum named); empty when it is.
+[[nodiscard]] QString moleSumAlert(const FluidRecord& fluid);
+
 // A new fluid "New" of one component "C1", at 100 mole percent when it is the first fluid.
 FluidRecord makeNewFluid(bool firstFluid);
 // A component-list copy of the fluid (components copied one level, no computed key).

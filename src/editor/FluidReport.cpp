@@ -12,9 +12,9 @@ namespace quorvel {
 
 namespace {
 
-const QString kAllGas = QStringLiteral("Gas");
-const QString kAllLiquid = QStringLiteral("Liquid");
-const QString kFailed = QStringLiteral("err");
+const QString& kAllGas = apivalue::allGas;
+const QString& kAllLiquid = apivalue::allLiquid;
+const QString& kFailed = apivalue::failed;
 constexpr int kLogWidth = 800;
 constexpr int kLogHeight = 400;
 

@@ -4,6 +4,7 @@
 #include "editor/EditorChanges.h"
 #include "editor/EditorControls.h"
 #include "editor/FluidTableControls.h"
+#include "platform/AlertService.h"
 #include "platform/Pasteboard.h"
 #include "widgets/FieldRules.h"
 
@@ -25,14 +26,6 @@ namespace quorvel {
 namespace {
 
 constexpr int kComponentRowsShown = 8;
-
-double moleSum(const Array& components)
-{
-    double sum = 0;
-    for (const Value& component : components)
-        sum += component.toDictionary().doubleValue(componentkey::mole);
-    return sum;
-}
 
 }  // namespace
 
@@ -289,6 +282,8 @@ Value FluidTableEditor::objectValue(const MyTableView* table, const QString& key
         const FluidRecord fluid = mFluids.at(row).toDictionary();
         if (key == fluidkey::reference)
             return mHasReference && fluid.identity() == mReferenceFluid.identity();
+        if (key == fluidkey::eos)  // the one the fluid is calculated with, also when the record names none
+            return eosRecordText(getEOSCode(fluid.value(key)));
         return fluid.value(key);
     }
     if (!hasSelectedFluid())
@@ -318,6 +313,14 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
     const Array components = selectedFluid().arrayValue(fluidkey::components);
     if (row >= components.size())
         return;
+    // A text that is no number never goes into a number key: the file would not open again.
+    const auto kind = std::find_if(componentKeyKinds().begin(), componentKeyKinds().end(),
+                                   [&key](const KeyKind& known) { return known.key == key; });
+    if (kind != componentKeyKinds().end() && kind->kind != ValueKind::text && !holdsKind(value, *kind)) {
+        showAlert(tr("\u201c%1\u201d is not %2: the component keeps its value.").arg(value.toString(), expectedKindText(*kind)));
+        reloadComponents();
+        return;
+    }
     ComponentRecord component = components.at(row).toDictionary();
     setComponent(component, value, key);
 }
@@ -357,7 +360,7 @@ void FluidTableEditor::showMcCainType(const QString& type)
 
 double FluidTableEditor::selectedMoleSum() const
 {
-    return hasSelectedFluid() ? moleSum(selectedFluid().arrayValue(fluidkey::components)) : 0;
+    return hasSelectedFluid() ? moleSumOf(selectedFluid()) : 0;
 }
 
 void FluidTableEditor::enableComponentEditing(bool editable)
@@ -560,6 +563,14 @@ void FluidTableEditor::onAddFluid()
     finishAddFluid(fluid, index);
 }
 
+void FluidTableEditor::addFirstFluid()
+{
+    mFluids.append(makeNewFluid(true));
+    reloadFluids();
+    selectFluidRow(0);
+    mChanges.postModified();
+}
+
 void FluidTableEditor::onDuplicateFluid()
 {
     const int row = selectedFluidRow();
@@ -730,7 +741,7 @@ void FluidTableEditor::onNormalizeButton()
         return;
     const FluidRecord fluid = selectedFluid();
     const Array components = fluid.arrayValue(fluidkey::components);
-    const double sum = moleSum(components);
+    const double sum = moleSumOf(fluid);
     if (!std::isfinite(sum))  // a sum that is no number would turn every fraction into one
         return;
     if (sum == 0) {

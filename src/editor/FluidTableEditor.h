@@ -97,6 +97,9 @@ public:
     void finishGenerateAlphaBetaFluid();
 
     // Commands.
+    // The fluid a document without any starts with: part of the new document, not an edit
+    // of it, so nothing to save nor to undo.
+    void addFirstFluid();
     void onAddFluid();
     void onDuplicateFluid();
     void onDeleteFluid();

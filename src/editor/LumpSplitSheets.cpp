@@ -36,6 +36,21 @@ QPushButton* addButton(EditorSheet* panel, QHBoxLayout* row, const QString& outl
     return button;
 }
 
+// The alert of the sources a split refused, with the method's title and each refusal.
+QString splitRefusalAlert(const QString& methodTitle, const QList<std::pair<QString, QString>>& refusals)
+{
+    if (refusals.size() == 1)
+        return QStringLiteral("\u201c%1\u201d is not split by %2 and is left as it is: %3. The log window has the "
+                              "details.")
+            .arg(refusals.first().first, methodTitle, refusals.first().second);
+    QStringList lines{QStringLiteral("These fluids are not split by %1 and are left as they are (the log window has "
+                                     "the details):")
+                          .arg(methodTitle)};
+    for (const auto& [name, refusal] : refusals)
+        lines.append(QStringLiteral("\u201c%1\u201d: %2.").arg(name, refusal));
+    return lines.join(QStringLiteral("\n"));
+}
+
 }  // namespace
 
 FluidRecord lumpFluid(const FluidRecord& source, LumpScheme scheme)
@@ -47,7 +62,7 @@ FluidRecord lumpFluid(const FluidRecord& source, LumpScheme scheme)
     }
 }
 
-FluidRecord doSplit(const FluidRecord& source, SplitMethod method, int lastCarbonNumber, bool writeLog, bool plus)
+SplitResult doSplit(const FluidRecord& source, SplitMethod method, int lastCarbonNumber, bool writeLog, bool plus)
 {
     // The heavy part as the components give it: a stored key may be stale or a fraction.
     FluidRecord measured = source.copy();
@@ -57,7 +72,7 @@ FluidRecord doSplit(const FluidRecord& source, SplitMethod method, int lastCarbo
         measured.setValue(fluidkey::mwC7plus, heavy.mwC7plus);
         measured.setValue(fluidkey::sgC7plus, heavy.SGC7plus);
     }
-    FluidRecord result;
+    SplitResult result;
     using enum SplitMethod;
     switch (method) {
     case ahmed: result = getAhmedSplittedFluid(measured, lastCarbonNumber, writeLog, plus); break;
@@ -70,8 +85,8 @@ FluidRecord doSplit(const FluidRecord& source, SplitMethod method, int lastCarbo
     default: result = getKatzSplittedFluid(measured, lastCarbonNumber, writeLog, plus); break;
     }
     if (source.contains(fluidkey::tsat)) {
-        result.setValue(fluidkey::tsat, source.value(fluidkey::tsat));
-        result.setValue(fluidkey::satPhase, source.value(fluidkey::satPhase));
+        result.fluid.setValue(fluidkey::tsat, source.value(fluidkey::tsat));
+        result.fluid.setValue(fluidkey::satPhase, source.value(fluidkey::satPhase));
     }
     return result;
 }
@@ -194,35 +209,44 @@ int SplitSheet::typedLastCarbonNumber() const
     return item < 0 ? -1 : item + kFirstSplitLast;
 }
 
+std::optional<FluidRecord> SplitSheet::splitInto(Array& fluids, const FluidRecord& source, bool writeLog,
+                                                 QList<std::pair<QString, QString>>& refusals) const
+{
+    const SplitResult result = doSplit(source, splitMethodFromNumber(mSplitChoice->currentIndex()),
+                                       typedLastCarbonNumber(), writeLog, mSplitPlus->isChecked());
+    if (result.refusal) {
+        refusals.append({source.stringValue(fluidkey::name), *result.refusal});
+        return std::nullopt;
+    }
+    fluids.insert(fluids.indexOf(source) + 1, result.fluid);
+    return result.fluid;
+}
+
 void SplitSheet::onSelectSplitCorrelation()
 {
-    const SplitMethod method = splitMethodFromNumber(mSplitChoice->currentIndex());
-    const int last = typedLastCarbonNumber();
-    if (last < 0) {
+    if (typedLastCarbonNumber() < 0) {
         showAlert(QStringLiteral("The last carbon number must be one of %1 to %2.")
                       .arg(kFirstSplitLast)
                       .arg(kLastSplitLast));
         return;
     }
     const bool writeLog = isLogOnScreen();
-    const bool plus = mSplitPlus->isChecked();
     Array fluids = mEditor.fluids();
 
     QList<FluidRecord> results;
+    QList<std::pair<QString, QString>> refusals;
     if (!mSplitBatch->isChecked()) {
         const int row = mEditor.selectedFluidRow();
         if (row < 0)
             return;
-        const FluidRecord result = doSplit(fluids.at(row).toDictionary(), method, last, writeLog, plus);
-        fluids.insert(row + 1, result);
-        results.append(result);
+        if (const std::optional<FluidRecord> result =
+                splitInto(fluids, fluids.at(row).toDictionary(), writeLog, refusals))
+            results.append(*result);
     } else {
         const Array sources = fluids.copy();  // the new fluids are not split themselves
-        for (const Value& source : sources) {
-            const FluidRecord result = doSplit(source.toDictionary(), method, last, writeLog, plus);
-            fluids.insert(fluids.indexOf(source) + 1, result);
-            results.append(result);
-        }
+        for (const Value& source : sources)
+            if (const std::optional<FluidRecord> result = splitInto(fluids, source.toDictionary(), writeLog, refusals))
+                results.append(*result);
         if (isLogOnScreen()) {
             CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
             for (const QString& line : splitBatchLog(results))
@@ -231,7 +255,11 @@ void SplitSheet::onSelectSplitCorrelation()
         }
     }
     mEditor.finishAddFluids(results);
-    mSplitPanel->endSheet();
+    if (!refusals.isEmpty())
+        showAlert(splitRefusalAlert(mSplitChoice->currentText(), refusals));
+    // Nothing split: the sheet stays up for another method or last carbon number.
+    if (!results.isEmpty())
+        mSplitPanel->endSheet();
 }
 
 void SplitSheet::onCloseSplitPanel()

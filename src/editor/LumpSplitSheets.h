@@ -3,9 +3,13 @@
 // heavy pseudo-components, or its C7+ part split into single carbon numbers (for one fluid
 // or every fluid), each new fluid placed right after its source.
 
+#include "characterisation/SplittingFramework.h"
 #include "editor/FluidRecord.h"
 
 #include <QObject>
+
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -45,8 +49,9 @@ FluidRecord lumpFluid(const FluidRecord& source, LumpScheme scheme);
 
 // The split fluid of a source: the method (Katz when unknown) run on a copy of the source whose
 // "C7+" (mole percent), "mwC7+" and "SGC7+" are recomputed from its components; the source's "Tsat" and
-// "satPhase" are carried over.
-FluidRecord doSplit(const FluidRecord& source, SplitMethod method, int lastCarbonNumber, bool writeLog, bool plus);
+// "satPhase" are carried over. With the refusal when the method does not split the source.
+[[nodiscard]] SplitResult doSplit(const FluidRecord& source, SplitMethod method, int lastCarbonNumber, bool writeLog,
+                                  bool plus);
 
 // The lines of a batch split's table (without line ends).
 QStringList splitBatchLog(const QList<FluidRecord>& results);
@@ -90,6 +95,10 @@ public:
 
 private:
     int typedLastCarbonNumber() const;  // -1 when the typed value is none of the items
+    // Splits the source and inserts the result after it in fluids, or adds the source's name
+    // and refusal to refusals; answers the result inserted.
+    std::optional<FluidRecord> splitInto(Array& fluids, const FluidRecord& source, bool writeLog,
+                                         QList<std::pair<QString, QString>>& refusals) const;
 
     FluidModelController& mEditor;
     EditorSheet* mSplitPanel = nullptr;

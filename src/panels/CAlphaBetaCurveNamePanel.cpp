@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,6 +68,18 @@ void CAlphaBetaCurveNamePanel::onOKButton()
     if (mSession)
         mSession->stop();
     close();
+}
+
+bool CAlphaBetaCurveNamePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel has no Cancel: Escape leaves the typing and ends it with the proposed name.
+    if (watched == window() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        mCurveNameEditField->setText(mCurveName);
+        onOKButton();
+        return true;
+    }
+    return WindowController::eventFilter(watched, event);
 }
 
 QString CAlphaBetaCurveNamePanel::getCurveName()

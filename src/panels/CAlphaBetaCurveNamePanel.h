@@ -24,7 +24,8 @@ public:
     ~CAlphaBetaCurveNamePanel() override;
 
     void setCurveName(const QString& name) { mCurveName = name; }
-    // Shows the proposed name and runs until OK (or the panel is closed).
+    // Shows the proposed name and runs until OK (or the panel is closed); Escape ends it with
+    // the proposed name.
     void doModal();
     void onOKButton();
     QString getCurveName();
@@ -34,6 +35,7 @@ public:
 
 protected:
     QWidget* makeWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* mCurveNameEditField = nullptr;

@@ -10,6 +10,7 @@
 #include "records/FileAccess.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/PropertyListCheck.h"
+#include "records/RecordKinds.h"
 #include "records/RunTimeKeys.h"
 
 #include <QAction>
@@ -21,17 +22,23 @@ namespace quorvel {
 
 bool isArrayOfDictionaries(const Value& value)
 {
-    if (!value.isArray())
-        return false;
-    for (const Value& element : value.toArray())
-        if (!element.isDictionary())
-            return false;
-    return true;
+    return !notARecordIn(value);
 }
 
-QString damagedRootEntryMessage(const QString& key)
+std::optional<Value> notARecordIn(const Value& list)
 {
-    return QObject::tr("The archive's \"%1\" entry is damaged.").arg(key);
+    if (!list.isArray())
+        return list;
+    for (const Value& element : list.toArray())
+        if (!element.isDictionary())
+            return element;
+    return std::nullopt;
+}
+
+QString damagedRootEntryMessage(const QString& key, const Value& found, const QString& expected)
+{
+    return QObject::tr("The archive's \"%1\" entry is damaged: it holds %2, where %3 is expected.")
+        .arg(key, describedValue(found), expected);
 }
 
 bool refuseLoad(const QString& message, QString* error)
@@ -202,8 +209,10 @@ bool Document::saveDocumentAs()
     QString extension;
     if (auto* controller = DocumentController::sharedDocumentController())
         extension = controller->extensionForType(mFileType);
-    const QString proposed = extension.isEmpty() ? displayName() : displayName() + QLatin1Char('.') + extension;
-    QString path = FileChooser::current().chooseFileToSave(tr("Save"), proposed,
+    // The document's own name in its own folder; an untitled one in the chooser's.
+    const QString name = extension.isEmpty() ? displayName() : pathWithExtension(displayName(), extension);
+    const QString folder = mFilePath.isEmpty() ? QString() : QFileInfo(mFilePath).absolutePath();
+    QString path = FileChooser::current().chooseFileToSave(tr("Save"), proposedPathIn(folder, name),
                                                            extension.isEmpty() ? QStringList() : QStringList{extension});
     if (path.isEmpty())
         return false;

@@ -22,7 +22,7 @@ constexpr float kAxisOffset = 35;    // from the left margin to the vertical axi
 constexpr float kBarOffset = 40;     // from the left margin to the first slot
 constexpr float kMaximumBarWidth = 50;
 constexpr float kLabelSpacing = 25;  // least room between two category labels
-constexpr float kLabelGap = 4;       // least blank between the texts of two category labels
+constexpr float kLabelGap = 4;       // least blank between the texts of two labels
 constexpr float kMarkerSize = 10;
 
 // Value-axis labels of the linear scale, by the first maximum they fit.
@@ -190,9 +190,11 @@ BarPlotLayout CBarPlotView::chartLayout(QSizeF bounds) const
             out.verticalGrid.emplace_back(bx, B, bx, height - T);
     }
 
-    auto addValueTick = [&](const QString& text, float y) {
+    // A tick with its grid line, and its label unless the label is left out.
+    auto addValueTick = [&](const std::optional<QString>& text, float y) {
         out.axes.emplace_back(L + 30, y, axisX, y);
-        out.valueLabels.push_back({text, L, y});
+        if (text)
+            out.valueLabels.push_back({*text, L, y});
         if (mShowGrid)
             out.horizontalGrid.emplace_back(L + kBarOffset, y, right, y);
     };
@@ -201,9 +203,17 @@ BarPlotLayout CBarPlotView::chartLayout(QSizeF bounds) const
     if (mLogarithmic) {
         const auto [lo, hi] = decadeBounds(mMinimum, mMaximum, mValues);
         scale = ValueScale::logarithmic(lo, hi, H);
-        if (scale.defined())
-            for (int e = static_cast<int>(lo); e <= static_cast<int>(hi); ++e)
-                addValueTick(decadeLabel(e), static_cast<float>(B + H * (e - lo) / (hi - lo)));
+        if (scale.defined()) {
+            // Every decade has its tick; where decades stand closer than a label is tall,
+            // only every few of them, counted down from the top one, has its label.
+            const int top = static_cast<int>(hi);
+            const double decadeHeight = H / (hi - lo);
+            const int labelEvery =
+                std::max(1, static_cast<int>(std::ceil((metrics.height() + kLabelGap) / decadeHeight)));
+            for (int e = static_cast<int>(lo); e <= top; ++e)
+                addValueTick((top - e) % labelEvery == 0 ? std::optional(decadeLabel(e)) : std::nullopt,
+                             static_cast<float>(B + H * (e - lo) / (hi - lo)));
+        }
     } else {
         scale = ValueScale::linear(mMaximum, H);
         if (scale.defined())

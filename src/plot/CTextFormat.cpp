@@ -6,6 +6,8 @@
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
 
+#include <QObject>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -43,7 +45,7 @@ void CTextFormat::initWithCoder(KeyedUnarchiver& coder)
     mSize = std::max(coder.decodeInt32(formatkey::size), kMinimumSize);
     const Value name = coder.decodeObject(formatkey::fontName);
     if (!name.isNull() && !name.isString())
-        coder.failWithError(QStringLiteral("The font name of a text format is not a text."));
+        coder.failWithWrongKind(formatkey::fontName, name, QObject::tr("a text"));
     mFontName = name.isString() && !name.toString().isEmpty() ? name.toString() : kDefaultFontName;
     mStyle = coder.decodeInt32(formatkey::style);
 }

@@ -11,6 +11,7 @@
 #include "platform/TabOrder.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,14 @@ public:
     explicit PanelWindow(SettingsPanelController& controller) : QWidget(nullptr, Qt::Dialog), mController(controller) { }
 
 protected:
+    // Escape is Cancel, as in every dialog.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            mController.onCancelButton(mController.mCancelButton);
+        else
+            QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent* event) override
     {
         if (!mController.mClosingFromButton)

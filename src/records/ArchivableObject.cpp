@@ -40,7 +40,12 @@ void ArchivableClasses::add(std::type_index type, const QString& className, cons
 
 QString ArchivableClasses::classNameOf(const ArchivableObject& object)
 {
-    const auto found = registry().nameByType.find(typeid(object));
+    return classNameOf(typeid(object));
+}
+
+QString ArchivableClasses::classNameOf(std::type_index type)
+{
+    const auto found = registry().nameByType.find(type);
     return found == registry().nameByType.end() ? QString() : found->second;
 }
 

@@ -50,6 +50,8 @@ public:
 
     // Class name of an object's dynamic type; empty when not registered.
     static QString classNameOf(const ArchivableObject& object);
+    // Class name of a registered type; empty when not registered.
+    static QString classNameOf(std::type_index type);
     // The class name followed by its superclasses, ending with "NSObject".
     static QStringList hierarchy(const QString& className);
     // A new instance of the named class, or nullptr when unknown.

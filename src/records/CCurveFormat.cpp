@@ -4,6 +4,8 @@
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
 
+#include <QObject>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -49,7 +51,7 @@ void decodeFormatColor(KeyedUnarchiver& coder, Color& color)
     if (value.isColor())
         color = value.toColor();
     else if (!value.isNull())
-        coder.failWithError(QStringLiteral("The colour of a plot format is not a colour."));
+        coder.failWithWrongKind(formatkey::color, value, QObject::tr("a colour"));
 }
 
 } // namespace quorvel

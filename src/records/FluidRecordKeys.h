@@ -3,11 +3,14 @@
 // documents store them. Every layer that reads or writes these records names the keys by
 // these constants.
 
+#include "records/RecordKinds.h"
 #include "records/Value.h"
 #include "thermo/FluidType.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -61,7 +64,27 @@ inline const QString aadp = QStringLiteral("aadp");
 // the run-time keys).
 inline const QString curve = QStringLiteral("curve");
 inline const QString inclusion = QStringLiteral("inclusion");
+
+// "API0" .. "API5": the stock-tank API gravities of the six methods, by their index.
+inline constexpr int kApiMethodCount = 6;
+[[nodiscard]] inline QString apiOfMethod(int index)
+{
+    return QStringLiteral("API%1").arg(index);
+}
 }  // namespace fluidkey
+
+// What the stock-tank calculation stores under "API0" .. "API5" when it gives no gravity.
+namespace apivalue {
+inline const QString failed = QStringLiteral("err");
+inline const QString allGas = QStringLiteral("Gas");
+inline const QString allLiquid = QStringLiteral("Liquid");
+}  // namespace apivalue
+
+// The equations of state a record names under "EOS".
+namespace eosvalue {
+inline const QString pengRobinson = QStringLiteral("PR");
+inline const QString srk = QStringLiteral("SRK");
+}  // namespace eosvalue
 
 [[nodiscard]] inline FluidType fluidTypeOf(const Dictionary& record)
 {
@@ -86,8 +109,12 @@ enum class EquationOfState : int { pengRobinson = 0, srk = 1 };
 // The equation of state a record names under "EOS": "SRK", otherwise Peng-Robinson.
 [[nodiscard]] inline EquationOfState getEOSCode(const Value& eos)
 {
-    return eos.isString() && eos.toString() == QLatin1String("SRK") ? EquationOfState::srk
-                                                                   : EquationOfState::pengRobinson;
+    return eos.isString() && eos.toString() == eosvalue::srk ? EquationOfState::srk : EquationOfState::pengRobinson;
+}
+// What a record stores under "EOS" for the equation of state: "PR" or "SRK".
+[[nodiscard]] inline QString eosRecordText(EquationOfState eos)
+{
+    return eos == EquationOfState::srk ? eosvalue::srk : eosvalue::pengRobinson;
 }
 
 namespace componentkey {
@@ -104,5 +131,18 @@ inline const QString omega = QStringLiteral("omega");
 inline const QString corr = QStringLiteral("corr");
 inline const QString slope = QStringLiteral("slope");  // given by a few correlations
 }  // namespace componentkey
+
+// The kinds of the keys of a fluid record and of its component records; a key of no kind
+// here (a column of an old fluid-table import) may hold anything.
+[[nodiscard]] const RecordKinds& fluidKeyKinds();
+[[nodiscard]] const RecordKinds& componentKeyKinds();
+// The kind of a key of fluidKeyKinds(); none for any other key.
+[[nodiscard]] std::optional<KeyKind> kindOfFluidKey(const QString& key);
+
+// Why a fluid record read from a file cannot be taken: a key of the wrong kind, components
+// that are not a list of component records or hold a key of the wrong kind, more components
+// than a fluid may hold (kMaximumComponentCount). The record is named by its "name"; none
+// when it can be taken.
+[[nodiscard]] std::optional<QString> fluidRecordRefusal(const Dictionary& fluid);
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 // The keys of the inclusion records of inclusion-data documents and of their bubble-volume
 // readings. The isochores read an inclusion's name and homogenisation temperature.
 
+#include "records/RecordKinds.h"
+
 #include <QString>
 
 namespace quorvel {
@@ -29,11 +31,23 @@ inline const QString liquid = QStringLiteral("liquid");
 inline const QString gas = QStringLiteral("gas");
 }  // namespace homogvalue
 
+// The types of inclusion stored under "type0".
+namespace type0value {
+inline const QString oil = QStringLiteral("Oil");
+inline const QString gas = QStringLiteral("Gas");
+inline const QString aqueous = QStringLiteral("Aq.");
+}  // namespace type0value
+
 // The keys of a bubble-volume reading.
 namespace volumekey {
 inline const QString Tvol = QStringLiteral("Tvol");
 inline const QString Fvol = QStringLiteral("Fvol");
 inline const QString code = QStringLiteral("code");
 }  // namespace volumekey
+
+// The kinds of the keys of an inclusion record (its measurements, as an alpha-beta curve also
+// keeps them) and of a bubble-volume reading.
+[[nodiscard]] const RecordKinds& inclusionKeyKinds();
+[[nodiscard]] const RecordKinds& volumeKeyKinds();
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "records/ArchiveFormat.h"
 #include "records/FileAccess.h"
 #include "records/PropertyListCheck.h"
+#include "records/RecordKinds.h"
 
 #include <QObject>
 
@@ -21,11 +22,6 @@ namespace {
 QString damaged(const QString& detail)
 {
     return QObject::tr("The archive is damaged: %1").arg(detail);
-}
-
-QString wrongKindMessage(const QString& key)
-{
-    return damaged(QObject::tr("the value for \"%1\" is not of the expected kind.").arg(key));
 }
 
 QString stringOf(plist_t node)
@@ -103,6 +99,7 @@ struct KeyedUnarchiver::Impl
     plist_t top = nullptr;
     plist_t current = nullptr;  // the dictionary the decode functions read
     QString currentClass;       // the class of the object whose dictionary that is
+    QString currentKey;         // the key of the class or dictionary whose value is being read
     std::vector<Value> decoded;
     std::vector<State> state;
     // What reading built, an object once per reference to it with all it holds (what a
@@ -305,7 +302,9 @@ struct KeyedUnarchiver::Impl
                 fail(damaged(QObject::tr("a dictionary key is not a string.")));
                 break;
             }
-            dict.setValue(key.toString(), decodeRef((*values)[i], coder));
+            const QString outerKey = std::exchange(currentKey, key.toString());
+            dict.setValue(currentKey, decodeRef((*values)[i], coder));
+            currentKey = outerKey;
         }
         return dict;
     }
@@ -340,7 +339,7 @@ struct KeyedUnarchiver::Impl
         const std::optional<Color> color =
             isType(components, PLIST_DATA) ? ArchiveFormat::colorFromComponents(code, dataOf(components)) : std::nullopt;
         if (!color) {
-            fail(damaged(QObject::tr("a colour is not in the RGB or white encoding.")));
+            fail(damaged(QObject::tr("the colour under \"%1\" is not in the RGB or white encoding.").arg(currentKey)));
             return {};
         }
         return *color;
@@ -434,8 +433,12 @@ struct KeyedUnarchiver::Impl
     {
         if (!node)
             return {};
-        if (const std::optional<quint64> ref = referenceOf(node))
-            return decodeRef(*ref, coder);
+        if (const std::optional<quint64> ref = referenceOf(node)) {
+            const QString outerKey = std::exchange(currentKey, key);
+            const Value value = decodeRef(*ref, coder);
+            currentKey = outerKey;
+            return value;
+        }
         switch (plist_get_node_type(node)) {
         case PLIST_UINT: return intOf(node);
         case PLIST_REAL: {
@@ -466,6 +469,18 @@ bool KeyedUnarchiver::hasError() const { return !d->ok(); }
 QString KeyedUnarchiver::errorString() const { return d->error; }
 void KeyedUnarchiver::failWithError(const QString& message) { d->fail(message); }
 
+void KeyedUnarchiver::failWithWrongKind(const QString& key, const Value& found, const QString& expected)
+{
+    const QString owner = d->currentClass.isEmpty() ? QObject::tr("archive's root") : d->currentClass;
+    d->fail(wrongKindMessage(owner, key, found, expected));
+}
+
+QString KeyedUnarchiver::objectKindText(std::type_index type)
+{
+    const QString name = ArchivableClasses::classNameOf(type);
+    return name.isEmpty() ? QObject::tr("an object") : QObject::tr("%1 object").arg(withArticle(name));
+}
+
 bool KeyedUnarchiver::containsValueForKey(const QString& key) const { return d->nodeForKey(key) != nullptr; }
 
 Value KeyedUnarchiver::decodeObject(const QString& key) { return d->decodeKey(key, *this); }
@@ -479,7 +494,7 @@ void KeyedUnarchiver::requireKeys(const QStringList& keys)
 
 QString missingKeyMessage(const QString& kind, const QString& key)
 {
-    return damaged(QObject::tr("a %1 has no \"%2\" key.").arg(kind, key));
+    return damaged(QObject::tr("%1 has no \"%2\" key.").arg(withArticle(kind), key));
 }
 
 std::optional<QString> missingRecordKey(const Dictionary& record, const QString& kind, const QStringList& keys)
@@ -500,7 +515,8 @@ std::optional<QString> missingKeyInRecords(const Array& records, const QString& 
 
 QString KeyedUnarchiver::wrongKind(const QString& key) const
 {
-    return wrongKindMessage(key);
+    const QString owner = d->currentClass.isEmpty() ? QObject::tr("archive's root") : d->currentClass;
+    return damaged(QObject::tr("the \"%1\" of %2 is of a kind no archive holds.").arg(key, withArticle(owner)));
 }
 
 namespace {
@@ -511,10 +527,6 @@ T numberInRange(KeyedUnarchiver& coder, const Value& value, const QString& key)
 {
     if (value.isNull())
         return T(0);
-    if (!(value.isInt() || value.isDouble() || value.isBool())) {
-        coder.failWithError(wrongKindMessage(key));
-        return T(0);
-    }
     if constexpr (std::numeric_limits<T>::is_integer) {
         constexpr qint64 min = std::numeric_limits<T>::min();
         constexpr qint64 max = std::numeric_limits<T>::max();
@@ -522,14 +534,19 @@ T numberInRange(KeyedUnarchiver& coder, const Value& value, const QString& key)
         // exactly (max itself may round up to it), so it bounds the range.
         constexpr double end = -double(min);
         const bool inRange = value.isInt() ? value.toInt64() >= min && value.toInt64() <= max
-                                           : value.toDouble() >= double(min) && value.toDouble() < end;
+                                           : value.isDouble() && value.toDouble() >= double(min) && value.toDouble() < end;
         if (!inRange) {
-            coder.failWithError(wrongKindMessage(key));
+            coder.failWithWrongKind(key, value, QObject::tr("an integer from %1 to %2").arg(min).arg(max));
             return T(0);
         }
         return value.isInt() ? T(value.toInt64()) : T(value.toDouble());
+    } else {
+        if (!(value.isInt() || value.isDouble() || value.isNotANumber())) {
+            coder.failWithWrongKind(key, value, QObject::tr("a number"));
+            return T(0);
+        }
+        return T(value.toDouble());
     }
-    return T(value.toDouble());
 }
 
 }  // namespace
@@ -556,7 +573,11 @@ double KeyedUnarchiver::decodeDouble(const QString& key)
 
 bool KeyedUnarchiver::decodeBool(const QString& key)
 {
-    return numberInRange<double>(*this, decodeObject(key), key) != 0.0;
+    const Value value = decodeObject(key);
+    const bool flag = value.isBool() || ((value.isInt() || value.isDouble()) && (value.toDouble() == 0 || value.toDouble() == 1));
+    if (!value.isNull() && !flag)
+        failWithWrongKind(key, value, QObject::tr("a boolean"));
+    return flag && value.toDouble() != 0;
 }
 
 Value KeyedUnarchiver::unarchivedObject(const QByteArray& data, QString* error)

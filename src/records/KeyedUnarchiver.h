@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <vector>
 
 namespace quorvel {
@@ -46,6 +47,9 @@ public:
     // Makes the reading fail with the message (the first error is kept);
     // for an initWithCoder that finds a value it cannot accept.
     void failWithError(const QString& message);
+    // Fails the reading, naming the class of the object read, the key, what it holds and the
+    // kind expected ("a text", "a list of numbers", ...).
+    void failWithWrongKind(const QString& key, const Value& found, const QString& expected);
 
     bool containsValueForKey(const QString& key) const;
     // Fails the reading, naming the class of the object read and the key, at the first of the
@@ -61,12 +65,15 @@ public:
         const Value value = decodeObject(key);
         auto object = value.toObject<T>();
         if (!value.isNull() && !object)
-            failWithError(wrongKind(key));
+            failWithWrongKind(key, value, objectKindText(typeid(T)));
         return object;
     }
+    // "a CCurveFormat object", as a refusal names the kind expected.
+    static QString objectKindText(std::type_index type);
 
-    // Absent keys give 0 / false; a value that is not a number, or out of
-    // range for the type, is an error.
+    // Absent keys give 0 / false. A number (integer or real) is read where a number is
+    // expected, a boolean (or the number 0 or 1) where a boolean is; any other value, or a
+    // number out of range for the type, is an error.
     qint32 decodeInt32(const QString& key);
     qint64 decodeInt64(const QString& key);
     float decodeFloat(const QString& key);

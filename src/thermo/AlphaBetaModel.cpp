@@ -1,5 +1,7 @@
 #include "thermo/AlphaBetaModel.h"
 
+#include "thermo/Montel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -114,7 +116,7 @@ HeavyCut heavyCutProperties(double alpha, int first, int last)
     cut.tc = 96 + 90 * std::log(m) + 0.75 * m - 4100 / m;
     cut.pc = 655398.1443946692 * cut.tc / (22.5 + 14 * n - 0.08 * n * n);
     cut.omega = 0.14 + 0.025 * n - 0.00017 * n * n;
-    cut.vc = 2.5558574518639996 * cut.tc / cut.pc;
+    cut.vc = montelCriticalVolume(cut.tc, cut.pc);
     cut.mw = m;
     cut.shift = 1 - 2.5 * std::pow(m, -0.2);
     return cut;

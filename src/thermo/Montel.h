@@ -11,6 +11,13 @@ namespace quorvel {
 // stored when the components are read; calculations then use the generalised correlation,
 // as for any classic cubic, so that the model fluid and its components written out as a
 // component table calculate alike.
+// The critical volume (m3/mol) of the model's correlation for a fraction of critical temperature
+// Tc (K) and pressure Pc (Pa): a critical compressibility of 0.3074.
+[[nodiscard]] constexpr double montelCriticalVolume(double Tc, double Pc)
+{
+    return 2.5558574518639996 * Tc / Pc;
+}
+
 class Montel : public ClaCubic0 {
 public:
     static constexpr short builtin_component_count = 17;

@@ -15,7 +15,11 @@ namespace {
 constexpr double maximum_temperature_step = 50;   // K
 constexpr double maximum_pressure_step = 5e6;     // Pa
 constexpr double maximum_fraction_step = 0.3;
-constexpr double trivial_distance = 0.01;         // sum |x_i - y_i| of a trivial solution
+// A feed nearly all one component leaves its phases little room to differ: where the other
+// components make up less than this share, the distance that marks a trivial solution shrinks
+// in proportion, down to the floor (a fraction of it).
+constexpr double trivial_distance_full_share = 0.1;
+constexpr double trivial_distance_floor = 0.01;
 constexpr int first_composition_variable = 4;     // U = [T, P, nL, nV, x_0.., y_0..]
 
 // A mole fraction inside the band the iteration accepts as it stands.
@@ -496,10 +500,14 @@ bool Quenta::the_calculated_vector_is_not_good()
 
 bool Quenta::is_it_the_trivial_solution() const
 {
-    double distance = 0;
-    for (int i = 0; i < component_count; ++i)
+    double distance = 0, largest = 0;
+    for (int i = 0; i < component_count; ++i) {
         distance += std::fabs(current.liquid_composition[i] - current.vapour_composition[i]);
-    return distance < trivial_distance;
+        largest = std::max(largest, feed_composition[i]);
+    }
+    const double others = 1 - largest;
+    return distance < trivial_distance
+                          * std::clamp(others / trivial_distance_full_share, trivial_distance_floor, 1.0);
 }
 
 void Quenta::searchMostVolatileComponent()

@@ -46,6 +46,10 @@ public:
     void fill_in_the_Jacobian_matrix(Matrix& J);
     bool the_calculated_vector_is_not_good();
     bool is_it_the_trivial_solution() const;
+    // The sum of |x_i - y_i| below which an iterate is the trivial solution (for a feed of
+    // which no component is more than 90 %; less for one nearly all one component).
+    [[nodiscard]] double trivialDistance() const { return trivial_distance; }
+    void setTrivialDistance(double distance) { trivial_distance = distance; }
     // The present component (feed fraction above 0) of lowest critical temperature.
     void searchMostVolatileComponent();
 
@@ -99,6 +103,7 @@ private:
     Vector derivative_rhs;
     Matrix jacobian;
     double path_slope = 0;
+    double trivial_distance = 0.01;
     int most_volatile_component = 0;
     bool isochore_reversed = false;
     PredictorState predictor;

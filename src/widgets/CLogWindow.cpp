@@ -1,6 +1,7 @@
 #include "widgets/CLogWindow.h"
 
 #include "widgets/RtfReader.h"
+#include "widgets/TextPrinting.h"
 #include "widgets/WindowFrame.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,10 +25,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr qreal kPrintMarginInches = 0.4;  // besides the printer's own
 // Text printed smaller than half its size is hard to read: wider lines wrap instead.
 constexpr qreal kSmallestPrintScale = 0.5;
-constexpr qreal kPageEdge = 1;  // printer pixels
 
 // The width of the document's longest line as laid out.
 qreal widestLine(const QTextDocument& document)
@@ -40,25 +39,6 @@ qreal widestLine(const QTextDocument& document)
             widest = std::max(widest, lines->lineAt(i).naturalTextWidth());
     }
     return widest;
-}
-
-// Each page of the paginated document on a page of its own, through the painter.
-void paintPages(const QTextDocument& document, QPainter& painter, QPagedPaintDevice& device)
-{
-    const QSizeF page = document.pageSize();
-    for (int index = 0; index < document.pageCount(); ++index) {
-        if (index > 0)
-            device.newPage();
-        const QRectF shown(QPointF(0, index * page.height()), page);
-        painter.save();
-        painter.translate(0, -shown.top());
-        painter.setClipRect(shown);
-        QAbstractTextDocumentLayout::PaintContext context;
-        // A line that starts the next page may touch this one's edge: it is drawn there only.
-        context.clip = shown.adjusted(0, kPageEdge, 0, -kPageEdge);
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
 }
 
 }  // namespace

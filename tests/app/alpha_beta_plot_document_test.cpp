@@ -14,6 +14,7 @@
 #include "plot/CPlotView.h"
 #include "records/KeyedArchiver.h"
 #include "records/NotificationCenter.h"
+#include "widgets/CLogWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,6 +85,26 @@ struct AlphaBetaDocument : ::testing::Test, AppFixture
     CAlphaBetaPlotDocument* shownDocument()
     {
         return shownDocumentOfType<CAlphaBetaPlotDocument>(DocumentTypes::AlphaBetaPlot);
+    }
+    // A plot of a curve with its inclusion, a marker on it and a correlation line, saved under
+    // the name; the file's path, empty when it could not be made. The caller installs the editor.
+    QString savedPlotOfEveryRecord(const QString& name)
+    {
+        const QString fluids = path("model.flu");
+        if (!KeyedArchiver::writeFile(
+                fluids, {{"fluids", Array{Dictionary{{"name", "F1"}, {"fluidType", 1}, {"alpha", 0.3}, {"beta", 0.1},
+                                                     {"CO2", 0.01}, {"N2", 0.0}, {"H2S", 0.0}, {"GOR", 120.0},
+                                                     {"API", 35.0}, {"components", Array()}}}}}))
+            return {};
+        CAlphaBetaPlotDocument* document = shownDocument();
+        Dictionary first = curveRecord("Q-1", points({{0.2, 0, 150}, {0.3, 0.1, 180}}), 0);
+        first.setValue("inclusion", newInclusionRecord());
+        document->alphaBetaCurves().append(first);
+        document->plotAlphaBetaCurve(first);
+        document->setAlphaBetaMarker(0.25, 0.05, 0, 0, 0, 165, first);
+        chooser.queuePath(fluids);
+        const QString saved = path(name);
+        return document->addAlphaBetaCorrelation() && document->writeToFile(saved, nullptr) ? saved : QString();
     }
     // Turns of the calculation panel's loop until the end, at most `turns`; the codes returned.
     static QList<Turn> runOneCurve(CAlphaBetaPlotDocument& document, int turns = 50)
@@ -271,24 +292,8 @@ TEST(AlphaBetaMarkers, NamesAndTheEngineFluidOfAMarker)
 TEST_F(AlphaBetaDocument, EveryKeyOfASavedPlotRemovedIsRefusedByNameOrDocumentedOptional)
 {
     RecordingEditorFactory editors;
-    const QString fluids = path("model.flu");
-    ASSERT_TRUE(KeyedArchiver::writeFile(
-        fluids, {{"fluids", Array{Dictionary{{"name", "F1"}, {"fluidType", 1}, {"alpha", 0.3}, {"beta", 0.1},
-                                             {"CO2", 0.01}, {"N2", 0.0}, {"H2S", 0.0}, {"GOR", 120.0},
-                                             {"API", 35.0}, {"components", Array()}}}}}));
-    CAlphaBetaPlotDocument* document = shownDocument();
-    Dictionary inclusion = newInclusionRecord();
-    Dictionary first = curveRecord("Q-1", points({{0.2, 0, 150}, {0.3, 0.1, 180}}), 0);
-    first.setValue("inclusion", inclusion);
-    document->alphaBetaCurves().append(first);
-    document->plotAlphaBetaCurve(first);
-    document->setAlphaBetaMarker(0.25, 0.05, 0, 0, 0, 165, first);
-    chooser.queuePath(fluids);
-    ASSERT_TRUE(document->addAlphaBetaCorrelation());
-    const QString saved = path("plot.abp");
-    QString error;
-    ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
-
+    const QString saved = savedPlotOfEveryRecord("plot.abp");
+    ASSERT_FALSE(saved.isEmpty());
     const RemovalRun run = runKeyRemovals(*this, DocumentTypes::AlphaBetaPlot, saved,
                                           {{"curves", "inclusion"},
                                            {"curves/inclusion", "*"},
@@ -300,6 +305,18 @@ TEST_F(AlphaBetaDocument, EveryKeyOfASavedPlotRemovedIsRefusedByNameOrDocumented
                                            {"points/inclusion/volumes", "*"}});
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 50) << "of " << run.removals;
+}
+
+// Every value of a saved plot swapped for one of another kind: refused naming the key and what
+// it holds (a curve's points texts, a marker's alpha a boolean), or read as it was.
+TEST_F(AlphaBetaDocument, EveryValueOfASavedPlotSwappedForAnotherKindIsRefusedOrReadEqual)
+{
+    RecordingEditorFactory editors;
+    const QString saved = savedPlotOfEveryRecord("kinds.abp");
+    ASSERT_FALSE(saved.isEmpty());
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::AlphaBetaPlot, saved);
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 150) << "of " << run.swaps;
 }
 
 TEST_F(AlphaBetaDocument, CorrelationLinesReadFluidModelFiles)
@@ -721,6 +738,33 @@ TEST_F(AlphaBetaDocument, AnInclusionGivesTheSameCurveInBothRuns)
             EXPECT_EQ(pointsOf(all), pointsOf(single));
         }
     }
+}
+
+// An all-inclusions run passes over an inclusion of impossible values and one whose first
+// point fails, and says in the log which and why; the inclusion that can be calculated is.
+TEST_F(AlphaBetaDocument, AnAllInclusionsRunLogsEachInclusionItPassesOverAndWhy)
+{
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    engine.script.stepsByTh[kThK] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+    engine.script.stepsByTh[90 + 273.15] = {{7}};  // a bubble too large for homogenisation to liquid
+    Dictionary rich = inclusionAt("Rich", 95);
+    rich.setValue("CO2", 150.0);
+    CAlphaBetaPlotDocument all;
+    all.prepareCalculation(
+        Array{Dictionary{{"name", "All"}}, rich, inclusionAt("Flat", 90), inclusionAt("Q", kThK - 273.15)});
+    double alpha = 0, beta = 0;
+    for (int turn = 0; turn < 50 && all.calculateAlphaBetaPoint1(&alpha, &beta) != Turn::done; ++turn) {
+    }
+    ASSERT_EQ(all.alphaBetaCurves().size(), 1);
+    EXPECT_EQ(all.alphaBetaCurves().at(0).toDictionary().stringValue("name"), "Q");
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    const QString logged = log->text().plainText().mid(logStart);
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("no curve for \u201cRich\u201d (row 1): This is not a valid number for a CO2")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("\u201c150\u201d"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QString::fromUtf8("no curve for \u201cFlat\u201d (row 2): The bubble is either too large"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("\u201cQ\u201d")));
 }
 
 // With the alpha-beta model itself: an inclusion homogenising to liquid at 100 degrees

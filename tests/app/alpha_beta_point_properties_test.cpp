@@ -49,7 +49,8 @@ TEST(AlphaBetaFluidGeneration, SeventeenNamedComponentsWithTheModelsValues)
     EXPECT_EQ(fluid.intValue("fluidType"), 2);
     EXPECT_EQ(fluid.stringValue("comment"),
               "Generated from alpha-beta model with alpha=0.9000, beta=0.1000, CO2=0.0000, N2=0.0000, H2S=0.0000");
-    for (const char* absent : {"EOS", "alpha", "beta", "CO2", "N2", "H2S"})
+    EXPECT_EQ(fluid.stringValue("EOS"), "PR") << "the equation of state it is calculated with, named";
+    for (const char* absent : {"alpha", "beta", "CO2", "N2", "H2S"})
         EXPECT_FALSE(fluid.contains(absent)) << absent;
 
     const Array components = fluid.arrayValue("components");
@@ -104,13 +105,17 @@ TEST(AlphaBetaFluidGeneration, GasFractionsGoToTheComponentsAndTheComment)
     EXPECT_NEAR(components.at(2).toDictionary().doubleValue("mole"), 0.5, 1e-9);  // H2S
 }
 
-TEST(AlphaBetaFluidGeneration, TwiceGivesTwoFluidsNamedNew)
+TEST(AlphaBetaFluidGeneration, EachGeneratedFluidHasANameOfItsOwn)
 {
     CFluidModelDataDocument document;
     document.generateFluidFromAlphaBetaModel(0.9, 0.1, 0, 0, 0);
     document.generateFluidFromAlphaBetaModel(0.8, 0.2, 0, 0, 0);
-    ASSERT_EQ(document.fluids().size(), 2);
-    EXPECT_EQ(document.fluids().at(1).toDictionary().stringValue("name"), "New");
+    document.generateFluidFromAlphaBetaModel(0.7, 0.3, 0, 0, 0);
+    ASSERT_EQ(document.fluids().size(), 3);
+    QStringList names;
+    for (const Value& fluid : document.fluids())
+        names << fluid.toDictionary().stringValue("name");
+    EXPECT_EQ(names, (QStringList{"New", "New 2", "New 3"}));
     EXPECT_FALSE(document.isDocumentEdited()) << "the editor marks the change, with its undo";
 }
 

@@ -59,6 +59,26 @@ Dictionary twoPointInclusion(const QString& name, double th)
     return inclusion;
 }
 
+// A component fluid of two characterised components, with what the editor computes.
+Dictionary componentFluid(const QString& name)
+{
+    const Array components{Dictionary{{"name", "C1"}, {"nc", 1}, {"mole", 80.5}, {"mw", 16.04}, {"SG", 0.3},
+                                      {"Tc", -82.6}, {"Tb", -161.5}, {"Pc", 46.0}, {"Vc", 99.0}, {"omega", 0.011},
+                                      {"corr", 0}},
+                           Dictionary{{"name", "C10"}, {"nc", 10}, {"mole", 19.5}, {"mw", 142.3}, {"SG", 0.73},
+                                      {"Tc", 344.55}, {"Tb", 174.1}, {"Pc", 21.1}, {"Vc", 603.0}, {"omega", 0.489},
+                                      {"corr", 3}}};
+    return Dictionary{{"name", name},    {"comment", "measured"}, {"fluidType", 2},      {"EOS", "SRK"},
+                      {"Tsat", 100.0},   {"satPhase", 1},          {"GOR", 120.25},      {"API", 41.5},
+                      {"API0", 41.5},    {"API1", "err"},          {"Texp", "95"},       {"components", components}};
+}
+
+Dictionary alphaBetaFluid(const QString& name)
+{
+    return Dictionary{{"name", name}, {"fluidType", 1}, {"alpha", 0.3}, {"beta", 0.1}, {"CO2", 0.01},
+                      {"N2", 0.0},    {"H2S", 0.0},     {"GOR", 120.0}, {"components", Array()}};
+}
+
 struct DocumentFiles : ::testing::Test, AppFixture
 {
     CInclusionDataDocument* newInclusionDocument()
@@ -116,7 +136,8 @@ TEST_F(DocumentFiles, FluidModelRoundTripKeepsComputedKeysAndOrder)
     Array components{Dictionary{{"name", "C1"}, {"nc", 1}, {"mole", 80.5}},
                      Dictionary{{"name", "C7+"}, {"nc", 7}, {"mole", 19.5}, {"mw", 180.0}}};
     document->fluids().append(Dictionary{{"name", "Oil A"}, {"fluidType", 2}, {"GOR", 120.25}, {"components", components}});
-    document->fluids().append(Dictionary{{"name", "Gas"}, {"fluidType", 1}, {"alpha", 0.9}, {"components", Array()}});
+    document->fluids().append(Dictionary{{"name", "Gas"}, {"fluidType", 1}, {"alpha", 0.9}, {"beta", 0.2}, {"CO2", 0.0},
+                                         {"N2", 0.0}, {"H2S", 0.0}, {"components", Array()}});
     const Array saved = document->fluids().deepCopy();
     chooser.queuePath(path("model.flu"));
     ASSERT_TRUE(document->saveDocumentAs());
@@ -364,6 +385,141 @@ TEST_F(DocumentFiles, EveryKeyOfASavedDocumentRemovedIsRefusedByNameOrDocumented
                                                 {"fluids/components", "corr"}});
     EXPECT_EQ(fluidRun.findings, "");
     EXPECT_EQ(fluidRun.refused, 1 + 3 + 2) << "the list, the fluid's keys and a component's";
+}
+
+// Every value of a saved document swapped for one of another kind: refused naming the key and
+// what it holds, or read as it was (a number of the other kind of the same value).
+TEST_F(DocumentFiles, EveryValueOfASavedDocumentSwappedForAnotherKindIsRefusedOrReadEqual)
+{
+    savedInclusionDocument("kinds.inc");
+    const SwapRun inclusions = runValueSwaps(*this, DocumentTypes::InclusionData, path("kinds.inc"));
+    EXPECT_EQ(inclusions.findings, "");
+    EXPECT_GE(inclusions.refused, 40) << "of " << inclusions.swaps;
+
+    const QString fluids = path("kinds.flu");
+    ASSERT_TRUE(KeyedArchiver::writeFile(fluids, {{"fluids", Array{componentFluid("Oil A"), alphaBetaFluid("AB 1")}}}));
+    // A stock-tank API gravity is a number, or a word when the stock tank gave none.
+    const SwapRun fluidRun = runValueSwaps(*this, DocumentTypes::FluidModel, fluids, {{"API1", "number"}});
+    EXPECT_EQ(fluidRun.findings, "");
+    EXPECT_GE(fluidRun.refused, 80) << "of " << fluidRun.swaps;
+}
+
+// An inclusion's values of the wrong kind, or a homogenisation that is neither "liquid" nor
+// "gas", would put every curve and isochore of the inclusion on the wrong branch: refused,
+// naming the key, what it holds and what is expected. A number typed as text reads as it.
+TEST_F(DocumentFiles, InclusionValuesOfTheWrongKindAreRefusedNamingTheKey)
+{
+    const struct
+    {
+        const char* what;
+        const char* key;
+        Value value;
+        const char* refusal;  // empty: the file opens
+        double th = 131.5;    // "Th" as the opened document reads it
+    } cases[] = {
+        {"homog capitalised", "homog", "Liquid", "the text \u201cLiquid\u201d, where \u201cliquid\u201d or \u201cgas\u201d is expected"},
+        {"homog upper case", "homog", "LIQUID", "the text \u201cLIQUID\u201d"},
+        {"homog a number", "homog", 1, "the number 1, where \u201cliquid\u201d or \u201cgas\u201d"},
+        {"homog a boolean", "homog", true, "the boolean true"},
+        {"homog empty", "homog", "", "the text \u201c\u201d"},
+        {"homog gas", "homog", "gas", ""},
+        {"Th a boolean", "Th", true, "the \"Th\" of an inclusion record \u201cB-2\u201d is the boolean true, where a number is expected"},
+        {"Th as text", "Th", " 131.25", "", 131.25},
+        {"Th an integer", "Th", 131, "", 131},
+        {"N2 a colour name", "N2", "Q4-yellow", "the \"N2\" of an inclusion record \u201cB-2\u201d is the text \u201cQ4-yellow\u201d"},
+        {"type0 lower case", "type0", "oil", "\u201cOil\u201d, \u201cGas\u201d or \u201cAq.\u201d"},
+        {"name a number", "name", 7, "the \"name\" of an inclusion record \u201c7\u201d is the number 7, where a text is expected"},
+        {"volumes a text", "volumes", "none", "the \"volumes\" of an inclusion record \u201cB-2\u201d is the text \u201cnone\u201d, where a list is expected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dictionary inclusion = twoPointInclusion("B-2", 131.5);
+        inclusion.setValue(c.key, c.value);
+        ASSERT_TRUE(KeyedArchiver::writeFile(path("kinds.inc"), {{"InclusionsArray", Array{inclusion}}}));
+        alerts.clear();
+        Document* opened = controller->openDocumentWithContentsOfFile(path("kinds.inc"), false);
+        if (QString(c.refusal).isEmpty()) {
+            ASSERT_NE(opened, nullptr) << alerts.alerts().value(0).message.toStdString();
+            const Dictionary read = dynamic_cast<CInclusionDataDocument*>(opened)->getInclusions().at(0).toDictionary();
+            EXPECT_EQ(read.doubleValue("Th"), c.th);
+            EXPECT_EQ(homogenisationOf(read), QString(c.key) == "homog" ? Homogenisation::toVapour : Homogenisation::toLiquid);
+            opened->close();
+            settle();
+            continue;
+        }
+        EXPECT_EQ(opened, nullptr);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts()[0].message.contains(QString::fromUtf8(c.refusal)))
+            << alerts.alerts()[0].message.toStdString();
+    }
+    // A reading's code is a whole number; one stored as a real of that value is read.
+    for (const auto& [code, opens] : {std::pair{Value(1.0), true}, std::pair{Value(1.5), false}}) {
+        Dictionary inclusion = twoPointInclusion("B-2", 131.5);
+        inclusion.arrayValue("volumes").at(1).toDictionary().setValue("code", code);
+        ASSERT_TRUE(KeyedArchiver::writeFile(path("code.inc"), {{"InclusionsArray", Array{inclusion}}}));
+        alerts.clear();
+        Document* opened = controller->openDocumentWithContentsOfFile(path("code.inc"), false);
+        EXPECT_EQ(opened != nullptr, opens);
+        if (opened) {
+            opened->close();
+            settle();
+        } else {
+            EXPECT_TRUE(alerts.alerts().value(0).message.contains("the \"code\" of a volume reading of inclusion "
+                                                                  "\u201cB-2\u201d is the number 1.5, where a whole number is expected"))
+                << alerts.alerts().value(0).message.toStdString();
+        }
+    }
+}
+
+// An alpha-beta fluid is its model's parameters and gases: one without any of them is refused
+// on open, as a fluid of more components than a fluid may hold is, with the count and the limit.
+TEST_F(DocumentFiles, FluidsTheCalculationsCannotTakeAreRefusedOnOpen)
+{
+    for (const char* key : {"alpha", "beta", "CO2", "N2", "H2S"}) {
+        SCOPED_TRACE(key);
+        Dictionary fluid = alphaBetaFluid("AB 1");
+        fluid.remove(key);
+        ASSERT_TRUE(KeyedArchiver::writeFile(path("lacking.flu"), {{"fluids", Array{componentFluid("Oil A"), fluid}}}));
+        alerts.clear();
+        EXPECT_EQ(controller->openDocumentWithContentsOfFile(path("lacking.flu"), false), nullptr);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts()[0].message.contains(QStringLiteral("fluid record has no \"%1\" key").arg(key)))
+            << alerts.alerts()[0].message.toStdString();
+    }
+    const auto withComponents = [](int count) {
+        Dictionary fluid = componentFluid("Wide");
+        Array components;
+        for (int i = 0; i < count; ++i)
+            components.append(componentFluid("x").arrayValue("components").at(0).toDictionary().copy());
+        fluid.setValue("components", components);
+        return fluid;
+    };
+    ASSERT_TRUE(KeyedArchiver::writeFile(path("wide.flu"), {{"fluids", Array{withComponents(8000)}}}));
+    alerts.clear();
+    EXPECT_EQ(controller->openDocumentWithContentsOfFile(path("wide.flu"), false), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.alerts()[0].message.contains("The fluid \u201cWide\u201d holds 8000 components, more than the "
+                                                    "1000 a fluid may hold."))
+        << alerts.alerts()[0].message.toStdString();
+    ASSERT_TRUE(KeyedArchiver::writeFile(path("widest.flu"), {{"fluids", Array{withComponents(1000)}}}));
+    EXPECT_NE(controller->openDocumentWithContentsOfFile(path("widest.flu"), false), nullptr);
+}
+
+// Save As proposes the document's own name, with its extension once, in the document's own
+// folder; an untitled document its untitled name with the extension, in the chooser's folder.
+TEST_F(DocumentFiles, SaveAsProposesTheDocumentsNameInItsFolder)
+{
+    QDir().mkpath(path("elsewhere"));
+    CInclusionDataDocument* document = newInclusionDocument();
+    chooser.queuePath(QString());
+    EXPECT_FALSE(document->saveDocumentAs());
+    EXPECT_EQ(chooser.requests().last().proposedName, "Untitled.inc");
+
+    chooser.queuePath(path("elsewhere/doc.inc"));
+    ASSERT_TRUE(document->saveDocumentAs());
+    chooser.queuePath(QString());
+    EXPECT_FALSE(document->saveDocumentAs());
+    EXPECT_EQ(chooser.requests().last().proposedName, path("elsewhere/doc.inc"));
 }
 
 TEST_F(DocumentFiles, FailedSaveKeepsTheOldFileThePathAndTheModifiedState)

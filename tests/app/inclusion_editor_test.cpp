@@ -372,6 +372,26 @@ TEST_F(InclusionEditor, AddedInclusionsGoAfterTheSelectionOrAtTheEnd)
     EXPECT_EQ(document->getInclusions().indexOf(second), 2);
 }
 
+// Each added inclusion is named apart from the others, so that its curves are too; a name
+// freed by a deletion is given again.
+TEST_F(InclusionEditor, AddedInclusionsHaveNamesOfTheirOwn)
+{
+    const auto names = [this] {
+        QStringList list;
+        for (const Value& record : document->getInclusions())
+            list << record.toDictionary().stringValue("name");
+        return list;
+    };
+    editor->onAddInclusion();
+    editor->onAddInclusion();
+    EXPECT_EQ(names(), (QStringList{"New inclusion", "New inclusion 2", "New inclusion 3"}));
+    editor->selectInclusionRow(1);
+    editor->onDeleteInclusion();
+    editor->selectInclusionRow(-1);
+    editor->onAddInclusion();
+    EXPECT_EQ(names(), (QStringList{"New inclusion", "New inclusion 3", "New inclusion 2"}));
+}
+
 // Undo of a point's addition or deletion acts on the inclusion it was made on.
 TEST_F(InclusionEditor, UndoOfAPointActsOnItsOwnInclusionWhicheverIsSelected)
 {

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -96,35 +98,76 @@ ProcessResult run(const QString& program, const QStringList& arguments, const QS
             QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
 }
 
+// The words of pdftotext's boxes of a PDF, each with its box in PDF points from the top
+// left of its page.
+struct WordBox
+{
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+
+QList<WordBox> wordsOf(const QString& folder, const QString& pdf)
+{
+    const ProcessResult boxes = run("pdftotext", {"-bbox", pdf, "-"}, folder);
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    QList<WordBox> words;
+    for (const QString& line : boxes.output.split(QLatin1Char('\n')))
+        if (const auto box = word.match(line); box.hasMatch())
+            words.append({box.captured(1).toDouble(), box.captured(2).toDouble(), box.captured(3).toDouble(),
+                          box.captured(4).toDouble(), box.captured(5)});
+    return words;
+}
+
+// The words LaTeX set outside the text area. pdftotext sees no word beyond the page, so the
+// report is compiled again on a page 3000 pt taller, without page numbers, where whatever
+// overfills a page is still on it; LaTeX itself writes the text area's bottom and right
+// edges into its log.
+QString whatLeavesTheTextArea(const QString& folder, const QString& name)
+{
+    QByteArray tex = readBytes(folder + "/" + name + ".tex");
+    const QByteArray start = "\\begin{document}";
+    if (!tex.contains(start))
+        return "the report has no \\begin{document}; ";
+    tex.replace(start, start + "\\pdfpageheight=\\dimexpr\\paperheight+3000pt\\relax\\pagestyle{empty}"
+                               "\\typeout{TEXTAREA \\the\\dimexpr1in+\\topmargin+\\headheight+\\headsep+\\textheight\\relax"
+                               "\\space\\the\\dimexpr1in+\\oddsidemargin+\\textwidth\\relax}");
+    QFile tall(folder + "/" + name + "-tall.tex");
+    if (!tall.open(QIODevice::WriteOnly) || tall.write(tex) != tex.size())
+        return "the tall copy could not be written; ";
+    tall.close();
+    const ProcessResult latex =
+        run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + "-tall.tex"}, folder);
+    if (latex.exitCode != 0)
+        return "the tall copy did not compile; ";
+    static const QRegularExpression area(QStringLiteral("TEXTAREA ([0-9.]+)pt ([0-9.]+)pt"));
+    const auto edges = area.match(QString::fromLatin1(readBytes(folder + "/" + name + "-tall.log")));
+    if (!edges.hasMatch())
+        return "LaTeX wrote no text area; ";
+    constexpr double kBigPointsPerPoint = 72.0 / 72.27, kDepthOfALine = 4;
+    const double bottom = edges.captured(1).toDouble() * kBigPointsPerPoint + kDepthOfALine;
+    const double right = edges.captured(2).toDouble() * kBigPointsPerPoint + 1;
+    QString findings;
+    const QList<WordBox> words = wordsOf(folder, name + "-tall.pdf");
+    for (const WordBox& word : words)
+        if (word.yMax > bottom || word.xMax > right || word.xMin < 0 || word.yMin < 0)
+            findings += "\"" + word.text + "\" lies outside the text area; ";
+    if (words.isEmpty())
+        findings += "pdftotext read no word; ";
+    return findings;
+}
+
 // What of the compiled report does not fit its pages, in words (empty when all fits): lines
-// LaTeX set wider or taller than their room, and words pdftotext finds outside their page.
+// LaTeX set wider or taller than their room, and words outside the text area.
 QString whatDoesNotFit(const QString& folder, const QString& name)
 {
     QString findings;
     const QString log = QString::fromLatin1(readBytes(folder + "/" + name + ".log"));
-    for (const QString& overfull : {QStringLiteral("Overfull \\hbox"), QStringLiteral("Overfull \\vbox")})
+    for (const QString& overfull : {QStringLiteral("Overfull \\hbox"), QStringLiteral("Overfull \\vbox"),
+                                    QStringLiteral("Float too large")})
         if (log.contains(overfull))
             findings += overfull + " in the log; ";
-    const ProcessResult boxes = run("pdftotext", {"-bbox", name + ".pdf", "-"}, folder);
-    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
-    double width = 0, height = 0;
-    int words = 0;
-    for (const QString& line : boxes.output.split(QLatin1Char('\n'))) {
-        if (const auto found = page.match(line); found.hasMatch()) {
-            width = found.captured(1).toDouble();
-            height = found.captured(2).toDouble();
-        } else if (const auto box = word.match(line); box.hasMatch()) {
-            ++words;
-            if (box.captured(1).toDouble() < 0 || box.captured(3).toDouble() > width || box.captured(2).toDouble() < 0
-                || box.captured(4).toDouble() > height)
-                findings += "\"" + box.captured(5) + "\" is off its page; ";
-        }
-    }
-    if (words == 0)
-        findings += "pdftotext read no word; ";
-    return findings;
+    return findings + whatLeavesTheTextArea(folder, name);
 }
 
 struct InclusionExportsTest : ::testing::Test, AppFixture
@@ -240,7 +283,7 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameAndALongVolumeTableFitThePages)
 
     const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "names.tex"}, folder);
     ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
-    EXPECT_EQ(whatDoesNotFit(folder, "names"), "");
+    EXPECT_EQ(whatDoesNotFit(folder, "names").toStdString(), "");
     const ProcessResult text = run("pdftotext", {"-enc", "UTF-8", "names.pdf", "-"}, folder);
     ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
     const QString readBack = withoutBlanks(text.output);
@@ -264,32 +307,45 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameAndALongVolumeTableFitThePages)
     }
 }
 
-TEST_F(InclusionExportsTest, EveryInclusionOfALongDocumentReachesThePdf)
+// Documents of 1 to 200 inclusions of three volume readings each: every row, heading,
+// volume reading and figure lies inside the text area of a page.
+TEST_F(InclusionExportsTest, EveryRowAndFigureOfADocumentOfAnySizeLiesInsideTheTextArea)
 {
     if (QStandardPaths::findExecutable("pdflatex").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_FAIL() << "pdflatex or pdftotext is missing: scripts/install-deps installs them";
-    constexpr int kInclusions = 150;
-    Array inclusions = document->getInclusions();
-    while (inclusions.size() < kInclusions) {
-        Dictionary inclusion = newInclusionRecord();
-        inclusion.setValue("name", QStringLiteral("Q%1").arg(inclusions.size() + 1));
-        inclusions.append(inclusion);
-    }
-    const QString folder = path("long");
-    chooser.queuePath(folder);
-    document->exportToLaTeX();
-    ASSERT_EQ(opened.size(), 1);
+    for (const int count : {1, 8, 40, 200}) {
+        SCOPED_TRACE(count);
+        Array inclusions = document->getInclusions();
+        while (inclusions.size() > count)
+            inclusions.removeAt(inclusions.size() - 1);
+        while (inclusions.size() < count) {
+            Dictionary inclusion = newInclusionRecord();
+            inclusion.setValue("name", QStringLiteral("Q%1").arg(inclusions.size() + 1));
+            inclusion.arrayValue("volumes").insert(1, newVolumePoint(60, 6.5, VolumeCode::User));
+            inclusions.append(inclusion);
+        }
+        const QString name = QStringLiteral("report%1").arg(count);
+        const QString folder = path(name);
+        chooser.queuePath(folder);
+        opened.clear();
+        document->exportToLaTeX();
+        ASSERT_EQ(opened.size(), 1);
 
-    const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "long.tex"}, folder);
-    ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
-    const ProcessResult text = run("pdftotext", {"-layout", "-enc", "UTF-8", "long.pdf", "-"}, folder);
-    QStringList lines;
-    for (const QString& line : text.output.split(QLatin1Char('\n')))
-        lines << line.simplified();
-    for (int n = 3; n <= kInclusions; ++n) {
-        const QString row = QStringLiteral("%1 Q%1 100 10 20 liquid 0 0 0").arg(n);
-        EXPECT_TRUE(lines.contains(row)) << row.toStdString();
-        EXPECT_TRUE(lines.contains(QStringLiteral("2.%1 Volume data for Q%1").arg(n))) << n;
+        const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".tex"}, folder);
+        ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+        EXPECT_EQ(whatDoesNotFit(folder, name).toStdString(), "");
+        const ProcessResult text = run("pdftotext", {"-layout", "-enc", "UTF-8", name + ".pdf", "-"}, folder);
+        QStringList lines;
+        for (const QString& line : text.output.split(QLatin1Char('\n')))
+            lines << line.simplified();
+        for (int n = 3; n <= count; ++n) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("%1 Q%1 100 10 20 liquid 0 0 0").arg(n))) << n;
+            EXPECT_TRUE(lines.contains(QStringLiteral("2.%1 Volume data for Q%1").arg(n))) << n;
+        }
+        for (int k = 1; k <= count; ++k)
+            EXPECT_TRUE(lines.contains(QStringLiteral("Figure %1:").arg(k))) << k;
+        if (count == 8)
+            EXPECT_TRUE(lines.contains("3 100 0")) << "the last reading of the last inclusion";
     }
 }
 
@@ -342,7 +398,59 @@ TEST_F(InclusionExportsTest, ValuesTooWideForAPageAreRefusedAndTheWidestAllowedF
     EXPECT_TRUE(alerts.alerts().isEmpty());
     const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "near.tex"}, path("near"));
     EXPECT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
-    EXPECT_EQ(whatDoesNotFit(path("near"), "near"), "");
+    EXPECT_EQ(whatDoesNotFit(path("near"), "near").toStdString(), "");
+}
+
+// Rows the editor marks as holding values no calculation can take are marked in every
+// report too, their reasons listed after the table; the other rows stay as they are.
+TEST_F(InclusionExportsTest, RowsOfImpossibleValuesAreMarkedInEveryReportWithTheirReasons)
+{
+    if (QStandardPaths::findExecutable("pdflatex").isEmpty() || QStandardPaths::findExecutable("xmllint").isEmpty())
+        GTEST_FAIL() << "pdflatex or xmllint is missing: scripts/install-deps installs them";
+    Array inclusions = document->getInclusions();
+    inclusions.at(1).toDictionary().setValue("Fv", 101.0);
+    Dictionary third = newInclusionRecord();
+    third.setValue("name", "Q3");
+    third.setValue("N2", std::numeric_limits<double>::infinity());
+    inclusions.append(third);
+    const QList<ImpossibleRow> marked = impossibleRowsOf(inclusions);
+    ASSERT_EQ(marked.size(), 2);
+    ASSERT_EQ(marked[0].row, 2);
+    ASSERT_EQ(marked[1].row, 3);
+
+    chooser.queuePath(path("data.txt"));
+    document->exportToASCII();
+    const QStringList text = QString::fromUtf8(readBytes(path("data.txt"))).split(QLatin1Char('\n'));
+    const auto rowOf = [&text](const QString& start) {
+        for (const QString& line : text)
+            if (line.startsWith(start))
+                return line;
+        return QString();
+    };
+    EXPECT_FALSE(rowOf(cell(kSpecialName, 24)).endsWith("*"));
+    EXPECT_TRUE(rowOf(cell(kMarkupName, 24)).endsWith(" *")) << rowOf(cell(kMarkupName, 24)).toStdString();
+    EXPECT_TRUE(rowOf(cell("Q3", 24)).endsWith(" *"));
+    const qsizetype title = text.indexOf("Rows marked * hold values no calculation can take:");
+    ASSERT_GE(title, 0);
+    EXPECT_EQ(text.mid(title + 1, 2), (QStringList{marked[0].text, marked[1].text}));
+
+    chooser.queuePath(path("page.html"));
+    document->exportToHTML();
+    const ProcessResult labels = run("xmllint", {"--html", "--xpath", "(//table)[2]//tr/td[1]/text()", "page.html"}, path(""));
+    EXPECT_EQ(labels.output.simplified().toStdString(), "1 2* 3*");
+    const ProcessResult reasons = run("xmllint", {"--html", "--xpath", "string((//li)[1])", "page.html"}, path(""));
+    EXPECT_EQ(reasons.output.trimmed().toStdString(), marked[0].text.toStdString());
+
+    chooser.queuePath(path("marked"));
+    document->exportToLaTeX();
+    const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "marked.tex"}, path("marked"));
+    ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+    EXPECT_EQ(whatDoesNotFit(path("marked"), "marked").toStdString(), "");
+    const QString pdf = withoutBlanks(run("pdftotext", {"-enc", "UTF-8", "marked.pdf", "-"}, path("marked")).output);
+    EXPECT_TRUE(pdf.contains("3*Q3")) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(withoutBlanks("Rows marked * hold values no calculation can take:")));
+    for (const ImpossibleRow& row : marked)
+        EXPECT_TRUE(pdf.contains(withoutBlanks(row.text))) << row.text.toStdString();
 }
 
 TEST_F(InclusionExportsTest, CharactersOutsideMacRomanBecomeQuestionMarksAndTheUserIsToldOnce)

@@ -6,6 +6,7 @@
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/PhaseDiagramRecords.h"
+#include "calc/support/TestFluids.h"
 
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
@@ -65,6 +66,7 @@ struct CalculatorScript
     PhaseDiagramPtr envelope;  // what the envelope calculation hands back
     bool metLiquidLiquidGas = false;
     isochor_result isochorCode = isochor_result::both_made;  // the isochores are made only with this code
+    QString isochorRefusal;  // handed back with the code
     struct Call
     {
         int fluidType, eos;
@@ -92,9 +94,10 @@ public:
         return {step_code::end_of_curve, script.metLiquidLiquidGas};
     }
     isochor_result calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th, double Ph,
-                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic) override
+                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic, QString* refusal) override
     {
         script.calls.append({fluidType, eos, Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
+        *refusal = script.isochorRefusal;
         if (script.isochorCode != isochor_result::both_made)
             return script.isochorCode;
         auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");
@@ -155,6 +158,13 @@ struct PhaseDiagDocument : ::testing::Test, AppFixture
         document->addTrappingLineTo(onePhase, 170);
         return document;
     }
+    // documentWithEverything() saved under the name; the file's path, empty when not saved.
+    QString savedDiagramWithEverything(const QString& name)
+    {
+        CPhaseDiagDocument* document = documentWithEverything();
+        chooser.queuePath(path(name));
+        return document->saveDocumentAs() ? path(name) : QString();
+    }
     // Draws the window once, so that the view's coordinates are those of a draw.
     static QImage drawn(CPhaseDiagDocument& document, QSize size = QSize(640, 480))
     {
@@ -190,6 +200,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
         isochor_result code;
         Homogenisation homog;
         const char* alert;  // none: no alert
+        const char* refusal = "";  // why the calculation refused Th
     };
     const Code codes[] = {
         {isochor_result::below_envelope, kToLiquid, "The homogenisation temperature is too low."},
@@ -202,6 +213,10 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
          "Because of numeric limitations, the software cannot calculate isochors too close from a critical "
          "point.\nTry to calculate the critical isochor by increasing or decreasing the homogenisation "
          "temperature by 0.5°C."},
+        {isochor_result::no_saturation_point, kToVapour,
+         "No dew point at 86.87 °C: the cricondentherm is 86.32 °C.\nNo isochor can start at this homogenisation "
+         "temperature.",
+         "no dew point at 86.87 °C: the cricondentherm is 86.32 °C"},
         {isochor_result::both_made, kToVapour, nullptr},
     };
     for (const Code& c : codes)
@@ -217,6 +232,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                 calculator.script.envelope = present ? envelope() : nullptr;
                 calculator.script.metLiquidLiquidGas = llg;
                 calculator.script.isochorCode = c.code;
+                calculator.script.isochorRefusal = QString::fromUtf8(c.refusal);
                 {
                     Posts posts;
                     document->calculateImmiscibilityLoop(alphaBetaFluid("F"));
@@ -484,10 +500,8 @@ TEST_F(PhaseDiagDocument, PtdRoundTripRestoresLinksCurvesAndCousins)
 // one), what its alpha-beta fluid holds besides its model and gases.
 TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumentedOptional)
 {
-    CPhaseDiagDocument* document = documentWithEverything();
-    const QString file = path("keys.ptd");
-    chooser.queuePath(file);
-    ASSERT_TRUE(document->saveDocumentAs());
+    const QString file = savedDiagramWithEverything("keys.ptd");
+    ASSERT_FALSE(file.isEmpty());
     const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file,
                                           {{"CPhaseDiagram", "liquidIsopleth"},
                                            {"CPhaseDiagram", "vapourIsopleth"},
@@ -497,6 +511,39 @@ TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumen
                                            {"CPhaseDiagram.thermoModel", "comment"}});
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 80) << "of " << run.removals;
+}
+
+// Every value of every class of a saved diagram swapped for one of another kind: refused naming
+// the class, the key and what it holds ("thermoModel"'s "alpha" a text, an isochore's "Th" a
+// boolean, a point's numbers texts), or read as it was.
+TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefusedOrReadEqual)
+{
+    const QString file = savedDiagramWithEverything("kinds.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file);
+    EXPECT_EQ(run.findings, "");
+    EXPECT_GE(run.refused, 200) << "of " << run.swaps;
+}
+
+// A colour that is not in the RGB or white encoding is refused naming its key.
+TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
+{
+    const QString file = savedDiagramWithEverything("colour.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import plistlib,sys\n"
+                             "a=plistlib.load(open(sys.argv[1],'rb'))\n"
+                             "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
+                             "c['NSRGB']=b'1 x'\n"
+                             "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
+                             file});
+    ASSERT_TRUE(python.waitForFinished());
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QString error;
+    const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
+    EXPECT_FALSE(reread->readFromFile(file, &error));
+    EXPECT_TRUE(error.contains("the colour under \"color\" is not in the RGB or white encoding")) << error.toStdString();
 }
 
 TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertChangesNothing)
@@ -922,6 +969,46 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     const QString png = QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_real_engine.png");
     EXPECT_TRUE(drawn(*document).save(png));
     document->updateChangeCount(Document::ChangeCleared);
+}
+
+// A fluid mostly of one light component with a little decane: both branches run up to the
+// critical point and end on it, where the marker is drawn. Rendered to be looked at.
+void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* name,
+                                    const std::vector<ComponentData>& components, const char* png)
+{
+    FluidRecord fluid = fluidRecord(code_number(FluidType::componentList), components);
+    fluid.setValue("name", name);
+    document.calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document.phaseDiagrams().size(), 1u);
+    const PhaseDiagramPtr diagram = document.phaseDiagrams().front();
+    const CIsoplethPoint& closing = *diagram->liquidIsopleth()->points().back();
+    EXPECT_EQ(closing.otherz(), diagram->liquidIsopleth()->xref());
+    const CIsoplethPoint& vapourEnd = *diagram->vapourIsopleth()->points().back();
+    EXPECT_EQ(vapourEnd.T(), closing.T());
+    EXPECT_EQ(vapourEnd.P(), closing.P());
+    ASSERT_TRUE(criticalPoint(*diagram));
+    EXPECT_EQ(criticalPoint(*diagram)->getX(), float(closing.T()));
+    EXPECT_EQ(criticalPoint(*diagram)->getY(), float(closing.P()));
+    QWidget* window = document.windowControllers().front()->window();
+    window->resize(720, 540);
+    settle();
+    EXPECT_TRUE(window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(png)));
+    document.updateChangeCount(Document::ChangeCleared);
+}
+
+TEST_F(PhaseDiagDocument, CarbonDioxideWithOnePercentDecaneClosesOnItsCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "CO2 1% nC10", {withMole(kCO2, 99), withMole(kC10, 1)},
+                                   "phase_diagram_co2_decane.png");
+}
+
+TEST_F(PhaseDiagDocument, MethaneWithPropaneAndDecaneClosesOnItsCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "C1 C3 nC10",
+                                   {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)},
+                                   "phase_diagram_methane_propane_decane.png");
 }
 
 // ---- The window ----

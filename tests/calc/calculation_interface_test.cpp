@@ -320,6 +320,47 @@ TEST(CalculationInterfaceLoading, ComponentWithoutCriticalDataIsRefusedByName)
     }
 }
 
+// A property the engine needs that a component lacks would read as 0 (an acentric factor of
+// 0 moves a dew point tenfold): such a fluid is refused naming the fluid, the component and
+// the key.
+TEST(CalculationInterfaceLoading, ComponentWithoutAPropertyTheEngineNeedsIsRefusedNamingIt)
+{
+    for (const char* key : {"omega", "mw", "Tc", "Pc"}) {
+        SCOPED_TRACE(key);
+        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+        FluidRecord lacking = fluidRecord(2, nineComponentOil());
+        lacking.setValue("name", "Oil B");
+        lacking.arrayValue("components").at(8).toDictionary().remove(key);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ci.setModelFluid(FluidType::componentList, lacking));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("component \"C10\" of fluid \"Oil B\" has no \"" + std::string(key) + "\""),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(ci.isLoaded());
+    }
+}
+
+// Not every correlation gives a critical volume, which the generalised interaction
+// coefficients of the lighter components need: a component without one takes that of the
+// alpha-beta model's correlation, Vc = 2.5558574518639996 Tc / Pc (m3/mol; Tc in K, Pc in Pa),
+// and calculates as the same component given that volume, not as one of volume 0.
+TEST(CalculationInterfaceLoading, ComponentWithoutCriticalVolumeTakesTheModelsCorrelation)
+{
+    const auto bubblePressure = [](const Value& vcOfPropane) {
+        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+        FluidRecord fluid = fluidRecord(2, nineComponentOil());
+        fluid.arrayValue("components").at(4).toDictionary().setValue("Vc", vcOfPropane);
+        EXPECT_TRUE(ci.setModelFluid(FluidType::componentList, fluid));
+        return ci.calculateSaturation(60, SaturationKind::bubblePoint);
+    };
+    const double correlated = 2.5558574518639996 * (test::kC3.Tc + 273.15) / (test::kC3.Pc * 1e5) * 1e6;  // cm3/mol
+    const double withoutVolume = bubblePressure(Value());
+    EXPECT_GT(withoutVolume, 0);
+    EXPECT_NEAR(withoutVolume, bubblePressure(correlated), 1e-9 * withoutVolume);
+    EXPECT_GT(std::abs(withoutVolume - bubblePressure(0.0)), 1e-3) << "a volume of 0 is another fluid";
+}
+
 // A fluid of more components than the engine carries is refused with its count and the limit
 // before any of its memory is taken; one of as many as it carries loads.
 TEST(CalculationInterfaceLoading, FluidOfMoreComponentsThanTheLimitIsRefused)

@@ -1,7 +1,8 @@
-// Isochores of inclusions homogenising next to the critical point of alpha-beta fluids, or
-// just above the end of a liquid branch: the two-phase part runs down from Th, the one-phase
-// part rises from it, and a trapping line above Th reads the textbook Peng-Robinson pressure
-// at the homogenised molar volume.
+// Isochores of inclusions homogenising next to the critical point of alpha-beta fluids, past
+// the end of a liquid branch or next to the cricondentherm: each starts on the saturation
+// point of its own Th or is refused, the two-phase part runs down from Th through textbook
+// splits of the fluid, the one-phase part rises from it, and a trapping line above Th reads
+// the textbook Peng-Robinson pressure at the homogenised molar volume.
 #include "support/engine_access.h"
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
@@ -9,20 +10,29 @@
 #include "calc/IsochoreTracer.h"
 #include "thermo/Oil1.h"
 
+#include "support/LoadedFluid.h"
 #include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
+#include "support/TextbookSaturation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 #include <optional>
 #include <tuple>
 #include <utility>
 
 namespace quorvel {
 namespace {
+
+using test::Feed;
+using test::feedPresent;
+using test::presentFractions;
+using test::speciesOf;
 
 constexpr double kKelvin = 273.15;
 
@@ -56,40 +66,12 @@ struct Textbook {
     std::vector<double> z;
 };
 
-std::vector<textbook::Species> speciesOf(const CalculationInterface& ci)
-{
-    const ClaCubic0& model = *ci.liquidModel();
-    std::vector<textbook::Species> species;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        species.push_back({model.componentName()[i], model.criticalTemperature()[i], model.criticalPressure()[i],
-                           model.acentricFactor()[i], model.molarWeight()[i], model.criticalVolume()[i]});
-    return species;
-}
-
 Textbook textbookOf(const CalculationInterface& ci)
 {
     std::vector<double> z;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         z.push_back(ci.getIsoplethComposition(i));
     return {textbook::PengRobinsonMixture(speciesOf(ci)), std::move(z)};
-}
-
-// The loaded fluid's components present in its feed, and their mole fractions.
-struct Feed {
-    std::vector<textbook::Species> species;
-    std::vector<double> z;
-};
-
-Feed feedPresent(const CalculationInterface& ci)
-{
-    const std::vector<textbook::Species> species = speciesOf(ci);
-    Feed feed;
-    for (std::size_t i = 0; i < species.size(); ++i)
-        if (const double z = ci.getIsoplethComposition(static_cast<int>(i)); z > 0) {
-            feed.species.push_back(species[i]);
-            feed.z.push_back(z);
-        }
-    return feed;
 }
 
 // The textbook flash's split of the feed at T (K) and P (Pa): the molar volume its two phases
@@ -309,65 +291,357 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     EXPECT_NEAR(P, Ptextbook, 1e-7 * Ptextbook);
 }
 
-// The liquid branch of alpha 0.35, beta 0.20 with 10 % CO2 ends at about -64.6 degrees Celsius.
-// An inclusion homogenising to liquid 1.55 K above that end, within the band where the
-// isochore starts from the branch's last point, asks the predictor for a first step that
-// would empty a phase: the predictor turns (its "reversed" flag is up), yet the two-phase
-// isochore goes down from its first point all the same. The one-phase isochore leaves it
-// upwards, one phase at the inclusion's molar volume, where it used to step down into the
-// two phases and end at Th.
-TEST(IsochorAboveTheEndOfALiquidBranch, TurnedAtItsFirstStepRunsDownInTwoPhasesAndUpInOne)
+// The highest temperature of a branch's ordinary points (degrees Celsius).
+double highestTemperature(const CIsopleth& branch)
 {
-    const PhaseDiagramPtr diagram = envelopeOf(0.35, 0.20, 0.10);
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    double branchEnd = -INFINITY;
-    for (const IsoplethPointPtr& point : diagram->liquidIsopleth()->points())
+    double highest = -INFINITY;
+    for (const IsoplethPointPtr& point : branch.points())
         if (point->isOrdinary())
-            branchEnd = std::max(branchEnd, point->T());
-    const double Th = branchEnd + 1.55;
+            highest = std::max(highest, point->T());
+    return highest;
+}
+
+// The two-phase points of an isochore, each checked to be one.
+std::vector<const CBiphasicIsochorPoint*> twoPhasePointsOf(const CIsochor& biphasic)
+{
+    std::vector<const CBiphasicIsochorPoint*> points;
+    for (const IsochorPointPtr& point : biphasic.points()) {
+        points.push_back(dynamic_cast<const CBiphasicIsochorPoint*>(point.get()));
+        EXPECT_NE(points.back(), nullptr);
+    }
+    return points;
+}
+
+// A trial phase beyond the noise of an equilibrium solved to the engine's tolerance.
+constexpr double kPlainSplit = 1e-6;
+
+// A split lowers the Gibbs energy below the feed's (over RT) by more than rounding.
+constexpr double kLowerGibbsEnergy = -1e-13;
+
+// Each two-phase point of an isochore away from its homogenisation point is, by the textbook
+// mixture, a two-phase equilibrium at the inclusion's molar volume: Newton's flash from the
+// point's phases reaches the point's split, whose phases fill the molar volume in the point's
+// vapour fraction; the fluid splits there (the tangent-plane test finds it unstable, or, next
+// to a critical point where the test's trials cannot resolve so small a drop, the split has
+// the lower Gibbs energy), and neither phase splits again. Where liquid-liquid-gas equilibria lie near, a flash from
+// Wilson's K-values may stop on another split, and the stability of both phases is what
+// tells the equilibrium. The textbook tests are slow: at most kCheckedPoints points, spread
+// along the isochore.
+constexpr std::size_t kCheckedPoints = 6;
+
+void expectTextbookEquilibria(const CIsochor& biphasic, const CalculationInterface& ci)
+{
+    const Feed feed = feedPresent(ci);
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const double v = biphasic.bulkVolume();
+    const bool toLiquid = biphasic.homog() == Homogenisation::toLiquid;
+    std::vector<const CBiphasicIsochorPoint*> points;
+    for (const CBiphasicIsochorPoint* point : twoPhasePointsOf(biphasic))
+        if (point && std::fabs(point->T() - biphasic.Th()) >= 0.01)
+            points.push_back(point);
+    const std::size_t stride = (points.size() + kCheckedPoints - 1) / kCheckedPoints;
+    for (std::size_t k = 0; k < points.size(); k += stride) {
+        const CBiphasicIsochorPoint* point = points[k];
+        const double T = point->T() + kKelvin, P = point->P() * 1e5;
+        SCOPED_TRACE(testing::Message() << "two-phase point at " << point->T() << " degrees, " << point->P() << " bar");
+
+        // The start: the point's incipient phase, its share of the volume, and the rest of the feed.
+        const std::optional<textbook::Flash> split =
+            textbook::flashFromPhase(feed.species, T, P, feed.z, v, presentFractions(ci, point->otherz()),
+                                     (toLiquid ? point->Fv() : 100 - point->Fv()) / 100, toLiquid);
+        ASSERT_TRUE(split);
+        const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
+        const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
+        ASSERT_TRUE(vL && vV);
+        const double vapourVolume = split->beta * *vV, volume = vapourVolume + (1 - split->beta) * *vL;
+        EXPECT_NEAR(volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), 100 * vapourVolume / volume, 0.01);
+        EXPECT_TRUE(!textbook::isStable(feed.species, T, P, feed.z)
+                    || textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split) < kLowerGibbsEnergy);
+        // Neither phase plainly splits again, beyond the engine's solve tolerance.
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, split->x, kPlainSplit));
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, split->y, kPlainSplit));
+    }
+}
+
+// The liquid branch of alpha 0.30, beta 0.05 with 10 % CO2 ends at -64.96 degrees Celsius,
+// where the tracer meets liquid-liquid-gas equilibria; that of alpha 0.35, beta 0.20 with
+// 10 % CO2 at about -64.6. Past the end the bubble curve goes on at higher pressures. An
+// inclusion homogenising to liquid in the 2 K band beyond starts from the textbook bubble
+// point of its own Th, where the liquid stays one phase when compressed; its two-phase part
+// is the textbook flash's split of the fluid at each point, and ends where a third phase
+// would form.
+struct PastTheBranch {
+    double alpha, beta, CO2;
+    double Th;  // degrees Celsius, or NAN: the branch's end + offset
+    double offset = 0;
+};
+
+void PrintTo(const PastTheBranch& c, std::ostream* os)
+{
+    *os << "alpha " << c.alpha << " beta " << c.beta << " CO2 " << c.CO2 << " Th "
+        << (std::isnan(c.Th) ? "end + " + std::to_string(c.offset) : std::to_string(c.Th));
+}
+
+class PastTheEndOfALiquidBranch : public ::testing::TestWithParam<PastTheBranch> {};
+
+TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
+{
+    const PastTheBranch c = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    const double branchEnd = highestTemperature(*diagram->liquidIsopleth());
+    const double Th = std::isnan(c.Th) ? branchEnd + c.offset : c.Th;
+    ASSERT_GT(Th, branchEnd);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     IsochorPtr monophasic, biphasic;
     ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
               isochor_result::both_made);
-    EXPECT_TRUE(ci.isochoreReversed());
 
     const Feed feed = feedPresent(ci);
-    const double v = biphasic->bulkVolume();
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const std::optional<double> bubble = mixture.bubblePressure(Th + kKelvin, feed.z);
+    ASSERT_TRUE(bubble);
+    EXPECT_TRUE(textbook::isStable(feed.species, Th + kKelvin, *bubble * 1.001, feed.z));
+    EXPECT_NEAR(biphasic->Ph(), *bubble / 1e5, 1e-6 * *bubble / 1e5);
+    EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
+    EXPECT_NEAR(monophasic->points().front()->T(), Th, 1e-9);
+    // The inclusion's molar volume is the liquid's at its bubble point.
+    EXPECT_NEAR(mixture.pressure(Th + kKelvin, biphasic->bulkVolume(), feed.z), *bubble, 1e-6 * *bubble);
 
-    // Two phases below the first point, filling the inclusion's molar volume as the textbook
-    // flash splits the fluid there.
-    const auto& twoPhase = biphasic->points();
-    ASSERT_GE(twoPhase.size(), 3u);
-    for (std::size_t k = 1; k < twoPhase.size(); ++k) {
-        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(twoPhase[k].get());
-        ASSERT_NE(point, nullptr);
-        const double T = point->T() + kKelvin, P = point->P() * 1e5;
-        SCOPED_TRACE(testing::Message() << "two-phase point " << k << " at " << point->T() << " degrees, "
-                                        << point->P() << " bar");
-        EXPECT_LT(point->T(), twoPhase[0]->T());
-        EXPECT_FALSE(textbook::isStable(feed.species, T, P, feed.z));
-        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
-        ASSERT_TRUE(split);
-        EXPECT_NEAR(split->volume, v, 1e-5 * v);
-        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+    ASSERT_GE(biphasic->points().size(), 2u);
+    EXPECT_LT(biphasic->points()[1]->T(), Th);
+    expectTextbookEquilibria(*biphasic, ci);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inclusions, PastTheEndOfALiquidBranch,
+                         ::testing::Values(PastTheBranch{0.30, 0.05, 0.10, -64.9}, PastTheBranch{0.30, 0.05, 0.10, -64.5},
+                                           PastTheBranch{0.30, 0.05, 0.10, -64.0}, PastTheBranch{0.30, 0.05, 0.10, -63.1},
+                                           PastTheBranch{0.35, 0.20, 0.10, NAN, 1.55}));
+
+// Alpha 0.45, beta 0.50 with 50 % CO2 has no dew point above its cricondentherm, 86.3 degrees
+// Celsius: a vapour inclusion said to homogenise above it is refused with the reason, and
+// nothing is added to the diagram. Below it, the isochore starts on the textbook dew point of
+// Th on the branch of the reference pressure, its two-phase part a textbook split throughout.
+TEST(IsochorAboveTheCricondentherm, IsRefusedWithTheCricondentherm)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.45, 0.50, 0.50);
+    ASSERT_TRUE(diagram && diagram->vapourIsopleth());
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    ci.setThermodynamicModel(diagram->thermoModel());
+    const Feed feed = feedPresent(ci);
+    const textbook::PengRobinsonMixture mixture(feed.species);
+
+    // The textbook cricondentherm, from the dew point of the branch's hottest point.
+    IsoplethPointPtr hottest;
+    for (const IsoplethPointPtr& point : diagram->vapourIsopleth()->points())
+        if (point->isOrdinary() && (!hottest || point->T() > hottest->T()))
+            hottest = point;
+    const std::vector<double> liquid = presentFractions(ci, hottest->otherz());
+    double Pcricondentherm = 0;
+    const std::optional<double> cricondentherm = mixture.highestTemperatureNear(
+        hottest->P() * 1e5, 5e5, feed.z, false, hottest->T() + kKelvin, liquid, Pcricondentherm);
+    ASSERT_TRUE(cricondentherm);
+    const double Tct = *cricondentherm - kKelvin;
+    EXPECT_NEAR(Tct, 86.33, 0.01);
+
+    for (const double Th : {86.5, 86.87}) {
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
+        IsochorPtr monophasic, biphasic;
+        std::string refusal;
+        EXPECT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic,
+                                       nullptr, &refusal),
+                  isochor_result::no_saturation_point);
+        EXPECT_FALSE(monophasic);
+        EXPECT_FALSE(biphasic);
+        EXPECT_TRUE(diagram->biphasicIsochors().empty());
+        EXPECT_TRUE(diagram->monophasicIsochors().empty());
+        const QString said = QString::fromStdString(refusal);
+        const QString named = QStringLiteral("no dew point at %1 °C: the cricondentherm is ").arg(Th, 0, 'f', 2);
+        ASSERT_TRUE(said.startsWith(named)) << refusal;
+        ASSERT_TRUE(said.endsWith(QStringLiteral(" °C"))) << refusal;
+        EXPECT_NEAR(said.mid(named.size()).chopped(3).toDouble(), Tct, 0.01) << refusal;
     }
 
-    // One phase above Th, 20 K apart, at the textbook pressure of the inclusion's molar volume.
+    // Just below it, Th meets the dew curve twice: the reference pressure picks the crossing.
+    constexpr double Th = 86.2;
+    ASSERT_LT(Th, Tct);
+    const std::vector<double> w0 = liquid;
+    for (const double Pref : {45.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << "reference pressure " << Pref);
+        CalculationInterface inclusion(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        ASSERT_EQ(inclusion.calculateIsochors(diagram, nullptr, Th, Pref, Homogenisation::toVapour, &monophasic,
+                                              &biphasic),
+                  isochor_result::both_made);
+        EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
+        const std::optional<double> dew =
+            mixture.saturationPressureByNewton(Th + kKelvin, feed.z, false, biphasic->Ph() * 1e5, w0);
+        ASSERT_TRUE(dew);
+        EXPECT_NEAR(biphasic->Ph(), *dew / 1e5, 1e-6 * *dew / 1e5);
+        EXPECT_EQ(biphasic->Ph() > Pcricondentherm / 1e5, Pref > Pcricondentherm / 1e5);
+        expectTextbookEquilibria(*biphasic, inclusion);
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
+    }
+}
+
+// Liquid inclusions homogenising inside their branch: each isochore starts on the textbook
+// bubble point of its Th, iterated from the isochore's first point, and its two-phase part is
+// a textbook equilibrium throughout. Between two bubble points of alpha 0.9, beta 0.4 10 K
+// apart, 8 K below its critical point, the solve started between the two misses at 371
+// degrees Celsius, and the saturation point is followed from the nearer branch point in
+// smaller steps. Next to the end of the liquid branch of alpha 0.30, beta 0.05 with 10 % CO2,
+// the two-phase part stops short of the three phases below.
+struct InsideTheBranch {
+    double alpha, beta, CO2, Th;
+};
+
+void PrintTo(const InsideTheBranch& c, std::ostream* os)
+{
+    *os << "alpha " << c.alpha << " beta " << c.beta << " CO2 " << c.CO2 << " Th " << c.Th;
+}
+
+class LiquidInclusionInsideItsBranch : public ::testing::TestWithParam<InsideTheBranch> {};
+
+TEST_P(LiquidInclusionInsideItsBranch, StartsOnTheTextbookBubblePointOfItsTh)
+{
+    const InsideTheBranch c = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
+              isochor_result::both_made);
+    EXPECT_NEAR(biphasic->points().front()->T(), c.Th, 1e-9);
+    const Feed feed = feedPresent(ci);
+    const std::optional<double> bubble =
+        textbook::PengRobinsonMixture(feed.species)
+            .saturationPressureByNewton(c.Th + kKelvin, feed.z, true, biphasic->Ph() * 1e5,
+                                        presentFractions(ci, twoPhasePointsOf(*biphasic).front()->otherz()));
+    ASSERT_TRUE(bubble);
+    EXPECT_NEAR(biphasic->Ph(), *bubble / 1e5, 1e-6 * *bubble / 1e5);
+    ASSERT_GE(biphasic->points().size(), 4u);
+    expectTextbookEquilibria(*biphasic, ci);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inclusions, LiquidInclusionInsideItsBranch,
+                         ::testing::Values(InsideTheBranch{0.9, 0.4, 0, 370.5}, InsideTheBranch{0.9, 0.4, 0, 371.0},
+                                           InsideTheBranch{0.9, 0.4, 0, 371.5}, InsideTheBranch{0.30, 0.05, 0.10, -66.0},
+                                           InsideTheBranch{0.30, 0.05, 0.10, -65.0}));
+
+// Inclusions homogenising within two kelvin of the critical point of their fluid. There the
+// phases of the saturation point at Th differ by less than the equilibrium solve takes for the
+// trivial solution, and it stops on a small residual while its next step is still large:
+// these were refused as too close to the critical point although the saturation point is
+// plain. Each starts on the textbook saturation point of its Th, followed along the textbook's
+// saturation curve from a branch point farther away (its incipient phase plainly apart from
+// the feed), at the homogeneous fluid's molar volume there, and its two-phase part runs down
+// from Th through textbook equilibria.
+struct NextToTheCriticalPoint {
+    double alpha, beta, CO2, Th;
+    Homogenisation homog;
+};
+
+void PrintTo(const NextToTheCriticalPoint& c, std::ostream* os)
+{
+    *os << "alpha " << c.alpha << " beta " << c.beta << " CO2 " << c.CO2 << " Th " << c.Th
+        << (c.homog == Homogenisation::toLiquid ? " to liquid" : " to vapour");
+}
+
+// The textbook's saturation curve is followed from branch points this far from Th at least,
+// whose incipient phase differs from the feed by this much at least (the sum of the mole
+// fractions' differences), and so must the incipient phase at Th: a plain saturation point.
+constexpr double kStartAwayFromTh = 0.3;  // K
+constexpr double kPlainSaturationSplit = 1e-3;
+
+class InclusionNextToTheCriticalPoint : public ::testing::TestWithParam<NextToTheCriticalPoint> {};
+
+TEST_P(InclusionNextToTheCriticalPoint, StartsOnTheTextbookSaturationPointOfItsTh)
+{
+    const NextToTheCriticalPoint c = GetParam();
+    const bool toLiquid = c.homog == Homogenisation::toLiquid;
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+    ASSERT_TRUE(diagram);
+    const IsoplethPtr& branch = toLiquid ? diagram->liquidIsopleth() : diagram->vapourIsopleth();
+    ASSERT_TRUE(branch);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    const double trivialDistance = engineOf(ci)->trivialDistance(), residual = engineOf(ci)->solveResidual();
+    IsochorPtr monophasic, biphasic;
+    const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+    // The diagrams are shared by the program's tests: they keep no isochore of this one.
+    diagram->biphasicIsochors().clear();
+    diagram->monophasicIsochors().clear();
+    ASSERT_EQ(result, isochor_result::both_made);
+    // The engine solves to its own tolerances again afterwards.
+    EXPECT_EQ(engineOf(ci)->trivialDistance(), trivialDistance);
+    EXPECT_EQ(engineOf(ci)->solveResidual(), residual);
+
+    const Feed feed = feedPresent(ci);
+    const std::optional<test::SaturationPoint> saturation = test::saturationPointAlongBranch(
+        ci, feed, *branch, c.Th + kKelvin, toLiquid, kStartAwayFromTh, kPlainSaturationSplit);
+    ASSERT_TRUE(saturation);
+    const double Ph = saturation->P / 1e5;
+    EXPECT_NEAR(biphasic->Ph(), Ph, 1e-6 * Ph);
+    EXPECT_NEAR(monophasic->Ph(), Ph, 1e-6 * Ph);
+    EXPECT_NEAR(biphasic->points().front()->T(), c.Th, 1e-9);
+    EXPECT_NEAR(monophasic->points().front()->T(), c.Th, 1e-9);
+    // The inclusion's molar volume is the homogeneous fluid's at Th and Ph.
     const textbook::PengRobinsonMixture mixture(feed.species);
-    const auto& onePhase = monophasic->points();
-    ASSERT_GE(onePhase.size(), 3u);
-    EXPECT_NEAR(onePhase.front()->T(), Th, 1e-9);
-    for (std::size_t k = 0; k < onePhase.size(); ++k) {
-        const double T = onePhase[k]->T() + kKelvin;
-        const double Ptextbook = mixture.pressure(T, v, feed.z);
-        SCOPED_TRACE(testing::Message() << "one-phase point " << k << " at " << onePhase[k]->T() << " degrees");
-        if (k > 0) {
-            EXPECT_NEAR(onePhase[k]->T() - onePhase[k - 1]->T(), 20, 1e-9);
+    EXPECT_NEAR(mixture.pressure(c.Th + kKelvin, biphasic->bulkVolume(), feed.z), saturation->P, 1e-6 * saturation->P);
+    // Above Ph the fluid is one phase.
+    EXPECT_TRUE(textbook::isStable(feed.species, c.Th + kKelvin, saturation->P * 1.001, feed.z));
+
+    ASSERT_GE(biphasic->points().size(), 4u);
+    EXPECT_LT(biphasic->points()[1]->T(), c.Th);
+    expectTextbookEquilibria(*biphasic, ci);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inclusions, InclusionNextToTheCriticalPoint,
+    ::testing::Values(NextToTheCriticalPoint{0.5, 0.2, 0, 110, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 111, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 112, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 113, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.8, 0.3, 0, 253, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.8, 0.3, 0, 254, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.9, 0.4, 0, 378, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.9, 0.4, 0, 380, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.45, 0.5, 0.5, 9, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.45, 0.5, 0.5, 10, Homogenisation::toVapour}));
+
+// Within a few hundredths of a kelvin of the critical point (alpha 0.7, beta 0.1 at 235
+// degrees Celsius, alpha 0.9, beta 0.4 at 379, to vapour) the textbook finds no saturation
+// point at Th whose phases plainly differ. An isochore there is refused as too close to the
+// critical point, or starts on the textbook saturation point of Th, iterated at Th from the
+// isochore's own.
+TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
+{
+    for (const NextToTheCriticalPoint& c : {NextToTheCriticalPoint{0.7, 0.1, 0, 235, Homogenisation::toVapour},
+                                            NextToTheCriticalPoint{0.9, 0.4, 0, 379, Homogenisation::toVapour}}) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+        ASSERT_TRUE(diagram && diagram->vapourIsopleth());
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
+        const Feed feed = feedPresent(ci);
+        EXPECT_FALSE(test::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
+                                                          kStartAwayFromTh, kPlainSaturationSplit));
+        if (result == isochor_result::start_failed) {
+            EXPECT_FALSE(biphasic);
+            EXPECT_FALSE(monophasic);
+            continue;
         }
-        EXPECT_NEAR(onePhase[k]->P(), Ptextbook / 1e5, 1e-6 * Ptextbook / 1e5);
-        if (k > 0) {  // Th itself lies on the bubble curve
-            EXPECT_TRUE(textbook::isStable(feed.species, T, Ptextbook, feed.z));
-        }
+        ASSERT_TRUE(result == isochor_result::both_made || result == isochor_result::only_homogenisation_point)
+            << static_cast<int>(result);
+        const std::optional<double> dew = textbook::PengRobinsonMixture(feed.species).saturationPressureByNewton(
+            c.Th + kKelvin, feed.z, false, biphasic->Ph() * 1e5,
+            presentFractions(ci, twoPhasePointsOf(*biphasic).front()->otherz()));
+        ASSERT_TRUE(dew);
+        EXPECT_NEAR(biphasic->Ph(), *dew / 1e5, 1e-6 * *dew / 1e5);
     }
 }
 

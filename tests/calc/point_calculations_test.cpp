@@ -59,6 +59,8 @@ struct SaturationCase {
 TEST(Saturation, AgreesWithTheTextbookSolver)
 {
     const std::vector<ComponentData> lpg = {withMole(kC3, 60), withMole(knC4, 40)};
+    // Its bubble point's phases differ by less than a hundredth in all.
+    const std::vector<ComponentData> nearlyPureCO2 = {withMole(kCO2, 99.5), withMole(kC10, 0.5)};
     const SaturationCase cases[] = {
         {"binary bubble point at 50 C", binary(), 50, true},
         {"binary bubble point at 150 C", binary(), 150, true},
@@ -68,6 +70,8 @@ TEST(Saturation, AgreesWithTheTextbookSolver)
         {"nine components, bubble point at 20 C", nineComponentOil(), 20, true},
         {"Riazi-Daubert heavy end, bubble point at 100 C", riaziDaubertOil(), 100, true},
         {"Riazi-Daubert heavy end, bubble point at 80 C", riaziDaubertOil(), 80, true},
+        {"CO2 with half a percent of decane, bubble point at -20 C", nearlyPureCO2, -20, true},
+        {"CO2 with half a percent of decane, bubble point at 27 C", nearlyPureCO2, 27, true},
     };
     for (const SaturationCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -242,7 +242,9 @@ TEST(AlphaBetaSplit, CarbonNumbersUpToThePlusFraction)
 {
     const Dictionary source = modelFluid("Split oil", 0.9, 0.3, 210, 0.84);
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid(source, 20, false, true);
+    const SplitResult result = getMontelSplittedFluid(source, 20, false, true);
+    EXPECT_FALSE(result.refusal);
+    const Dictionary& split = result.fluid;
     EXPECT_TRUE(log.lines().isEmpty());
     QStringList expected{"N2", "CO2", "H2S"};
     for (int n = 1; n <= 19; ++n)
@@ -263,7 +265,7 @@ TEST(AlphaBetaSplit, CarbonNumbersUpToThePlusFraction)
     EXPECT_NEAR(testfluids::totalMolePercent(split.arrayValue("components")), 100, 1e-5);
 
     // The matching flag changes nothing.
-    EXPECT_TRUE(getMontelSplittedFluid(source, 20, false, false).isEqualTo(split));
+    EXPECT_TRUE(getMontelSplittedFluid(source, 20, false, false).fluid.isEqualTo(split));
 }
 
 // A heavy oil (alpha 0.95) is fitted within the model's range. Without stored C7+ keys the
@@ -275,7 +277,7 @@ TEST(AlphaBetaSplit, MissingStoredKeysAndLastCarbonNumberPastTheTables)
     source.remove("mwC7+");
     source.remove("SGC7+");
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid(source, 60, false, false);
+    const Dictionary split = getMontelSplittedFluid(source, 60, false, false).fluid;
     // The regression's steps beyond alpha 1 are refused, so it reaches the model's own values.
     EXPECT_NEAR(split.doubleValue("alpha"), 0.95, 1e-6);
     EXPECT_NEAR(split.doubleValue("beta"), 0.3, 1e-6);
@@ -287,16 +289,21 @@ TEST(AlphaBetaSplit, MissingStoredKeysAndLastCarbonNumberPastTheTables)
     EXPECT_NEAR(heavy.gravity(), 0.87, 1e-12);
 }
 
-TEST(AlphaBetaSplit, SourceWithoutHeavyPartKeepsItsLightComponents)
+// A fluid without a heavy part is refused with its reason; the record keeps its light components.
+TEST(AlphaBetaSplit, SourceWithoutHeavyPartIsRefused)
 {
     const Dictionary gas = testfluids::fluid("Dry gas", Array{component("N2", 2), component("C1", 90),
                                                               component("C2", 8)});
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid(gas, 20, true, false);
+    const SplitResult result = getMontelSplittedFluid(gas, 20, true, false);
+    const Dictionary& split = result.fluid;
     EXPECT_EQ(namesOf(split), (QStringList{"N2", "C1", "C2"}));
     EXPECT_EQ(split.intValue("fluidType"), 2);
     EXPECT_FALSE(split.contains("alpha"));
-    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(result.refusal, "it has no C7+ fraction to split");
+    EXPECT_EQ(log.lines(), QStringList{"Montel split of Dry gas: it has no C7+ fraction to split; the fluid is left "
+                                       "as it is.\n"});
+    EXPECT_EQ(getMontelSplittedFluid0(gas, 20, true).refusal, result.refusal);
 }
 
 QString row(const char* format, int index, const char* name, double exp, double calc)
@@ -316,7 +323,7 @@ TEST(AlphaBetaSplit, ModelFluidSplitAndItsComparisonLog)
     const CompositionSummary s = analyseFluidComposition(source);
 
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid0(source, 20, true);
+    const Dictionary split = getMontelSplittedFluid0(source, 20, true).fluid;
     EXPECT_EQ(split.intValue("fluidType"), 1);
     EXPECT_EQ(split.arrayValue("components").size(), 17);
     EXPECT_EQ(split.stringValue("name"), "Log oil - Montel");

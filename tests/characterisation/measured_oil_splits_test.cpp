@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -71,7 +72,7 @@ Dictionary recordOf(const MeasuredOil& oil)
 struct Method
 {
     const char* word;
-    std::function<Dictionary(const Dictionary&, int, bool, bool)> split;
+    std::function<SplitResult(const Dictionary&, int, bool, bool)> split;
 };
 
 const Method kMethods[] = {{"Montel", getMontelSplittedFluid},   {"Ahmed", getAhmedSplittedFluid},
@@ -88,7 +89,7 @@ TEST(MeasuredOilSplits, EveryMethodAndLastCarbonNumberConservesAndStaysPhysical)
             for (const int last : {10, 20, 30, 44}) {
                 for (const bool matching : {false, true}) {
                     RecordingLog log;
-                    const Dictionary split = method.split(source, last, false, matching);
+                    const Dictionary split = method.split(source, last, false, matching).fluid;
                     const std::string where = std::string(oil.name) + " " + method.word + " C" + std::to_string(last)
                                               + (matching ? " matched" : "");
                     const Array components = split.arrayValue("components");
@@ -124,6 +125,15 @@ TEST(MeasuredOilSplits, EveryMethodAndLastCarbonNumberConservesAndStaysPhysical)
     }
 }
 
+// The heavy end of a measured oil characterised by its molar weight and gravity with Pedersen's
+// correlations for cubic equations of state, as a user picks them for a heavy pseudo-component.
+Dictionary measuredByWeight(const QString& name, double molePercent, double mw, double SG)
+{
+    Dictionary component = measured(name, molePercent, mw, SG);
+    applyCorrelation(component, CorrelationCode::pedersen);
+    return component;
+}
+
 // Ordinary oils: C7+ 20 to 55 %, 150 to 250 g/mol, gravity 0.80 to 0.90; the light part is
 // N2 0.5 %, CO2 1.5 % and C1 .. C6 in the proportions of a black oil's.
 struct OrdinaryOil
@@ -143,7 +153,7 @@ Dictionary recordOf(const OrdinaryOil& oil)
     const char* lightNames[] = {"C1", "C2", "C3", "nC4", "nC5", "C6"};
     for (int i = 0; i < 6; ++i)
         components.append(measured(lightNames[i], lightShares[i] * scale));
-    components.append(measured("C7+", oil.c7plus, oil.mwC7plus, oil.SGC7plus));
+    components.append(measuredByWeight("C7+", oil.c7plus, oil.mwC7plus, oil.SGC7plus));
     Dictionary record = testfluids::fluid(name, components);
     record.setValue("C7+", oil.c7plus);
     record.setValue("mwC7+", oil.mwC7plus);
@@ -152,8 +162,23 @@ Dictionary recordOf(const OrdinaryOil& oil)
 }
 
 // A black oil of 17 components measured to C11, its heavy end one C12+ pseudo-component of
-// 25.3 % at 320 g/mol: C7+ 40 %, about 245 g/mol, gravity 0.78.
-Dictionary seventeenComponentOil()
+// 25.3 %: with 320 g/mol and gravity 0.79, C7+ 40 %, about 245 g/mol, gravity 0.78; the heavier
+// ends make the stock-tank oil of a black oil of 30 to 40 degrees API.
+struct SeventeenComponentOil
+{
+    const char* name;
+    double mwC12plus, SGC12plus;
+    bool byWeight;  // the C12+ characterised by its weight (measuredByWeight)
+};
+
+const SeventeenComponentOil kSeventeenComponentOils[] = {
+    {"Seventeen components", 320, 0.79, false},
+    {"Seventeen components, C12+ of gravity 0.88", 320, 0.88, false},
+    {"Seventeen components, C12+ of 320 g/mol and gravity 0.92", 320, 0.92, true},
+    {"Seventeen components, C12+ of 450 g/mol", 450, 0.92, true},
+};
+
+Dictionary recordOf(const SeventeenComponentOil& oil)
 {
     Array components{measured("N2", 0.5),  measured("CO2", 1.0), measured("H2S", 0.5), measured("C1", 34.5),
                      measured("C2", 7),    measured("C3", 5),    measured("iC4", 1.5), measured("nC4", 2.5),
@@ -161,18 +186,55 @@ Dictionary seventeenComponentOil()
     const double cuts[][3] = {{4, 96, 0.727}, {3.5, 107, 0.749}, {3, 121, 0.768}, {2.3, 134, 0.782}, {1.9, 147, 0.793}};
     for (int i = 0; i < 5; ++i)
         components.append(measured(QStringLiteral("C%1").arg(i + 7), cuts[i][0], cuts[i][1], cuts[i][2]));
-    components.append(measured("C12+", 25.3, 320, 0.79));
-    return testfluids::withStoredHeavyPart(testfluids::fluid("Seventeen components", components));
+    components.append(oil.byWeight ? measuredByWeight("C12+", 25.3, oil.mwC12plus, oil.SGC12plus)
+                                   : measured("C12+", 25.3, oil.mwC12plus, oil.SGC12plus));
+    return testfluids::withStoredHeavyPart(testfluids::fluid(QString::fromLatin1(oil.name), components));
 }
 
-// Stock-tank API gravity by the volume-translated equation of state, the engine's closest
-// liquid density; not a number when the fluid does not load or separate.
-double stockTankApi(const Dictionary& fluid)
+Dictionary seventeenComponentOil() { return recordOf(kSeventeenComponentOils[0]); }
+
+// Stock-tank API gravity by the equation of state, volume-translated (3, the engine's closest
+// liquid density, the default) or not (0); not a number when the fluid does not load or separate.
+double stockTankApi(const Dictionary& fluid, int method = 3)
 {
     CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
     if (!calculation.setModelFluid(FluidType::componentList, fluid) || !calculation.calculateGOR())
         return std::nan("");
-    return calculation.getAPI()[3];
+    return calculation.getAPI()[method];
+}
+
+// The amounts of a split against the shapes of crude oils' distributions. Beyond C10 the
+// mole fractions of crude oils' cuts fall with carbon number (below, toluene in the C8 cut and
+// the xylenes in C9 may lift them). The plus fraction C(n+1)+ holds at most what a tail going
+// on from C(n) holds when it falls e-fold over 35 carbon numbers, the slowest fall of heavy
+// oils' exponential tails (ln z = A + B n, Pedersen; Whitson's gamma tails fall so at high
+// carbon numbers), and the 2 % of the C7+ within which analyses close.
+void expectCrudeOilTail(const Array& components, double zC7plus, const std::string& where)
+{
+    double previous = 0;
+    int previousCarbonNumber = 0;
+    for (const Value& element : components) {
+        const Dictionary c = element.toDictionary();
+        const QString name = c.stringValue("name");
+        if (!isHeavy(c))
+            continue;
+        const double z = c.doubleValue("mole") / 100;
+        if (name.endsWith('+')) {
+            if (previousCarbonNumber == 0)
+                continue;
+            double slowestTail = 0;
+            for (int k = 1; k <= 2000; ++k)
+                slowestTail += previous * std::exp(-k / 35.0);
+            EXPECT_LE(z, slowestTail + 0.02 * zC7plus) << where << " " << name.toStdString();
+            continue;
+        }
+        const int carbonNumber = name.mid(1).toInt();
+        if (carbonNumber > 10) {
+            EXPECT_LE(z, previous) << where << " " << name.toStdString();
+        }
+        previous = z;
+        previousCarbonNumber = carbonNumber;
+    }
 }
 
 QStringList heavyNames(const Array& components)
@@ -197,7 +259,8 @@ TEST(MeasuredOilSplits, OrdinaryOilsSplitPlausiblyOrNotAtAll)
     std::vector<Dictionary> sources;
     for (const OrdinaryOil& oil : kOrdinaryOils)
         sources.push_back(recordOf(oil));
-    sources.push_back(seventeenComponentOil());
+    for (const SeventeenComponentOil& oil : kSeventeenComponentOils)
+        sources.push_back(recordOf(oil));
     for (const Dictionary& source : sources) {
         const double unsplitApi = stockTankApi(source);
         ASSERT_TRUE(std::isfinite(unsplitApi)) << source.stringValue("name").toStdString();
@@ -205,45 +268,229 @@ TEST(MeasuredOilSplits, OrdinaryOilsSplitPlausiblyOrNotAtAll)
         const double mwC7 = source.doubleValue("mwC7+");
         for (const Method& method : kMethods) {
             for (const int last : {20, 30, 44, 60}) {
-                RecordingLog log;
-                const Dictionary split = method.split(source, last, false, false);
-                const std::string where = source.stringValue("name").toStdString() + " " + method.word + " C"
-                                          + std::to_string(last);
-                const Array components = split.arrayValue("components");
-                // The alpha-beta split closes on its fitted C7+ fraction (stored as a fraction).
-                const bool alphaBeta = QString(method.word) == "Montel";
-                const testfluids::HeavySums heavy = testfluids::sumsOf(components, isHeavy);
-                EXPECT_NEAR(heavy.z, alphaBeta ? split.doubleValue("C7+") : zC7, 1e-9) << where;
-                EXPECT_NEAR(heavy.molarWeight(), mwC7, 1e-9 * mwC7) << where;
+                for (const bool matching : {false, true}) {
+                    RecordingLog log;
+                    const SplitResult result = method.split(source, last, false, matching);
+                    const Dictionary& split = result.fluid;
+                    const std::string where = source.stringValue("name").toStdString() + " " + method.word + " C"
+                                              + std::to_string(last) + (matching ? " matched" : "");
+                    const Array components = split.arrayValue("components");
+                    // The alpha-beta split closes on its fitted C7+ fraction (stored as a fraction).
+                    const bool alphaBeta = QString(method.word) == "Montel";
+                    const testfluids::HeavySums heavy = testfluids::sumsOf(components, isHeavy);
+                    EXPECT_NEAR(heavy.z, alphaBeta ? split.doubleValue("C7+") : zC7, 1e-9) << where;
+                    EXPECT_NEAR(heavy.molarWeight(), mwC7, 1e-9 * mwC7) << where;
+                    EXPECT_NEAR(stockTankApi(split), unsplitApi, kApiBand) << where;
 
-                double previousMw = 0;
-                for (const Value& element : components) {
-                    const Dictionary c = element.toDictionary();
-                    const double mw = c.doubleValue("mw");
-                    const QString name = c.stringValue("name");
-                    if (!isHeavy(c)) {
-                        previousMw = std::max(previousMw, mw);
+                    // A refusal names the bound and leaves the measured heavy components as they are.
+                    if (result.refusal) {
+                        if (result.refusal->startsWith("no plausible split")) {
+                            EXPECT_TRUE(result.refusal->contains(
+                                QRegularExpression("(g/mol|gravity of [0-9.]+|% of the moles), ")))
+                                << result.refusal->toStdString();
+                        }
+                        EXPECT_TRUE(log.lines().join("").contains(result.refusal->section(';', 0, 0))) << where;
+                        if (alphaBeta) {  // its fraction scaled to the fitted C7+
+                            EXPECT_EQ(heavyNames(components), heavyNames(source.arrayValue("components"))) << where;
+                        } else {
+                            EXPECT_TRUE(testfluids::heavyComponentsOf(split).isEqualTo(testfluids::heavyComponentsOf(source))) << where;
+                        }
                         continue;
                     }
-                    const std::string at = where + " " + name.toStdString();
-                    EXPECT_GT(mw, previousMw) << at;
-                    EXPECT_LE(mw, kHeaviestPetroleumFraction) << at;
-                    // Cuts of one carbon number in crude oils weigh within a tenth or so of the
-                    // generalised table (n-heptane 100.2, toluene 92.1 about 96 g/mol for C7).
-                    if (!name.endsWith('+') && c.intValue("nc") <= 45)
-                        EXPECT_NEAR(mw, getKatzFiroozabadiMolarWeight(name.mid(1).toInt()),
-                                    0.15 * getKatzFiroozabadiMolarWeight(name.mid(1).toInt()))
-                            << at;
-                    previousMw = mw;
+                    expectCrudeOilTail(components, heavy.z, where);
+                    double previousMw = 0;
+                    for (const Value& element : components) {
+                        const Dictionary c = element.toDictionary();
+                        const double mw = c.doubleValue("mw");
+                        const QString name = c.stringValue("name");
+                        if (!isHeavy(c)) {
+                            previousMw = std::max(previousMw, mw);
+                            continue;
+                        }
+                        const std::string at = where + " " + name.toStdString();
+                        EXPECT_GT(mw, previousMw) << at;
+                        EXPECT_LE(mw, kHeaviestPetroleumFraction) << at;
+                        // Cuts of one carbon number in crude oils weigh within a tenth or so of the
+                        // generalised table (n-heptane 100.2, toluene 92.1 about 96 g/mol for C7).
+                        if (!name.endsWith('+') && c.intValue("nc") <= 45) {
+                            EXPECT_NEAR(mw, getKatzFiroozabadiMolarWeight(name.mid(1).toInt()),
+                                        0.15 * getKatzFiroozabadiMolarWeight(name.mid(1).toInt()))
+                                << at;
+                        }
+                        previousMw = mw;
+                    }
                 }
-                // A refusal names the bound and leaves the measured heavy components as they are.
-                const QString said = log.lines().join("");
-                if (said.contains("no plausible split")) {
-                    EXPECT_TRUE(said.contains(QRegularExpression("(g/mol|gravity of [0-9.]+), "))) << said.toStdString();
-                    EXPECT_EQ(heavyNames(components), heavyNames(source.arrayValue("components"))) << where;
-                }
-                EXPECT_NEAR(stockTankApi(split), unsplitApi, kApiBand) << where;
             }
+        }
+    }
+}
+
+// A method that cannot run (one heavy component for Pedersen and Lohrenz, a C7+ of 86.2 g/mol
+// or less for Al-Meshari) leaves the fluid as it was: the same fluid, the same stock tank, its
+// C7+ keeping the critical data of its weight (not those of a carbon number, which moved the
+// untranslated API of such oils from 46 to -4 and from 61 to 189 degrees).
+TEST(MeasuredOilSplits, ASplitThatCannotRunLeavesTheFluidAsItWas)
+{
+    struct CannotRun
+    {
+        const char* word;
+        OrdinaryOil oil;
+        const char* why;
+    };
+    const CannotRun cases[] = {
+        {"Pedersen", {30, 252, 0.86}, "it goes on from the measured C7 to C10 and needs more than 3 heavy components"},
+        {"Lohrenz", {30, 120, 0.76}, "it goes on from the measured C7 to C10 and needs more than 3 heavy components"},
+        {"AlMeshari", {10, 85, 0.72}, "the C7+ molar weight 85 g/mol is not above 86.2 g/mol"},
+    };
+    for (const CannotRun& c : cases) {
+        const Dictionary source = recordOf(c.oil);
+        const Method& method = *std::find_if(std::begin(kMethods), std::end(kMethods),
+                                             [&](const Method& m) { return QString(m.word) == c.word; });
+        for (const bool matching : {false, true}) {
+            RecordingLog log;
+            const SplitResult result = method.split(source, 20, false, matching);
+            const std::string where = source.stringValue("name").toStdString() + " " + c.word;
+            ASSERT_TRUE(result.refusal) << where;
+            EXPECT_TRUE(result.refusal->startsWith(c.why)) << result.refusal->toStdString();
+            EXPECT_EQ(log.lines(), QStringList{QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n")
+                                                   .arg(c.word, source.stringValue("name"), *result.refusal)})
+                << where;
+            EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(source))) << where;
+            for (const int api : {0, 3}) {
+                const double expected = stockTankApi(source, api);
+                ASSERT_TRUE(std::isfinite(expected)) << where;
+                EXPECT_DOUBLE_EQ(stockTankApi(result.fluid, api), expected) << where << " API" << api;
+            }
+        }
+    }
+}
+
+// Tails no oil has: Lohrenz's quadratic falls so fast that C20 of the black oil would hold
+// 0.0021 % and C21+ the 23 % left, Pedersen's line through C6 .. C10 leaves 11.6 % to C31+
+// after a C30 of 0.15 %, and on a North Sea oil (C7+ 211.5 g/mol, gravity 0.846) Lohrenz leaves
+// C21+ 12.5 % after a C20 of 0.0057 %; measured cuts rising from C7 to C10 make Lohrenz's
+// C11 hold more than C10. Each split is refused, naming the amount no oil has.
+TEST(MeasuredOilSplits, TailsThatNoOilHasAreRefused)
+{
+    const Array northSea{measured("N2", 0.6),  measured("CO2", 1.4),  measured("C1", 48),
+                         measured("C2", 7),    measured("C3", 5),     measured("iC4", 1),
+                         measured("nC4", 2.5), measured("iC5", 1),    measured("nC5", 1.5),
+                         measured("C6", 4),    measured("C7", 3.2, 96, 0.738), measured("C8", 3.6, 107, 0.765),
+                         measured("C9", 2.6, 121, 0.781), measured("C10", 2.0, 134, 0.792),
+                         measuredByWeight("C11+", 16.6, 279.9, 0.870)};
+    const Dictionary northSeaOil = testfluids::withStoredHeavyPart(testfluids::fluid("North Sea oil", northSea));
+    // Measured C7 to C10 that rise: Lohrenz's quadratic through them goes on rising.
+    const Array rising{measured("C1", 60),           measured("C2", 8),
+                       measured("C3", 5),            measured("C6", 1),
+                       measured("C7", 1, 96, 0.73),  measured("C8", 1.5, 107, 0.75),
+                       measured("C9", 2.2, 121, 0.77), measured("C10", 3.1, 134, 0.78),
+                       measuredByWeight("C11+", 18.2, 300, 0.86)};
+    const Dictionary risingOil = testfluids::withStoredHeavyPart(testfluids::fluid("Rising cuts", rising));
+    ASSERT_NEAR(northSeaOil.doubleValue("mwC7+"), 211.5, 0.05);
+    ASSERT_NEAR(northSeaOil.doubleValue("SGC7+"), 0.846, 0.0005);
+    struct Tail
+    {
+        Dictionary source;
+        SplitResult (*split)(const Dictionary&, int, bool, bool);
+        int last;
+        const char* plusFraction;
+    };
+    const Tail tails[] = {{seventeenComponentOil(), getLohrenzSplittedFluid, 20, "C21+ would hold 23.2 % of the moles"},
+                          {seventeenComponentOil(), getPedersenSplittedFluid, 30, "C31+ would hold 11.6 % of the moles"},
+                          {northSeaOil, getLohrenzSplittedFluid, 20, "C21+ would hold 12.5 % of the moles"},
+                          {risingOil, getLohrenzSplittedFluid, 20, "cut C11 would hold"}};
+    for (const Tail& tail : tails) {
+        for (const bool matching : {false, true}) {
+            RecordingLog log;
+            const SplitResult result = tail.split(tail.source, tail.last, false, matching);
+            ASSERT_TRUE(result.refusal) << tail.plusFraction;
+            EXPECT_TRUE(result.refusal->contains(tail.plusFraction)) << result.refusal->toStdString();
+            EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(tail.source))) << tail.plusFraction;
+            EXPECT_TRUE(log.lines().join("").contains(*result.refusal)) << tail.plusFraction;
+        }
+    }
+}
+
+// Pedersen, Thomassen and Fredenslund's correlations of a heavy fraction's critical point
+// with its molar weight and density (Soave-Redlich-Kwong coefficients; kelvin, bar).
+double pedersenCriticalTemperature(double M, double density)
+{
+    return 163.12 * density + 86.052 * std::log(M) + 0.43475 * M - 1877.4 / M;
+}
+double pedersenCriticalPressure(double M, double density)
+{
+    return 1.01325 * std::exp(-0.13408 + 2.5019 * density + 208.46 / M - 3987.2 / (M * M));
+}
+
+// A plus fraction that carries the rest of the heavy part, and a cut scaled to match it, weigh
+// what no carbon number weighs: their critical point is that of their own weight and gravity,
+// by a published correlation made for cubic equations of state, not the carbon number's.
+TEST(MeasuredOilSplits, CutsOfAnotherWeightHaveTheCriticalPointOfTheirWeight)
+{
+    int checked = 0;
+    for (const SeventeenComponentOil& oil : kSeventeenComponentOils) {
+        const Dictionary source = recordOf(oil);
+        for (const Method& method : kMethods) {
+            for (const bool matching : {false, true}) {
+                const SplitResult result = method.split(source, 20, false, matching);
+                if (result.refusal)
+                    continue;
+                for (const Value& element : result.fluid.arrayValue("components")) {
+                    const Dictionary c = element.toDictionary();
+                    const int carbonNumber = c.stringValue("name").mid(1).remove('+').toInt();
+                    if (!isHeavy(c) || c.doubleValue("mw") == getKatzFiroozabadiMolarWeight(carbonNumber))
+                        continue;
+                    const std::string at = std::string(oil.name) + " " + method.word + (matching ? " matched " : " ")
+                                           + c.stringValue("name").toStdString();
+                    const double M = c.doubleValue("mw");
+                    const double SG = c.doubleValue("SG");
+                    EXPECT_NEAR(c.doubleValue("Tc") + 273.15, pedersenCriticalTemperature(M, SG), 1e-6) << at;
+                    EXPECT_NEAR(c.doubleValue("Pc"), pedersenCriticalPressure(M, SG), 1e-6) << at;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Katz's fixed distribution carries C7+ weights of about 120 to 170 g/mol and refuses the
+// 200 g/mol of an ordinary oil: the refusal names the weights it carries and the methods that
+// split the oil. Each weight it names splits by Katz and one beyond does not; each method it
+// names splits the oil and each other method does not.
+TEST(MeasuredOilSplits, KatzNamesTheWeightsItCarriesAndTheMethodsThatSplit)
+{
+    const OrdinaryOil oil{30, 200, 0.85};
+    for (const bool matching : {false, true}) {
+        RecordingLog log;
+        const SplitResult result = getKatzSplittedFluid(recordOf(oil), 20, false, matching);
+        ASSERT_TRUE(result.refusal);
+        const QRegularExpressionMatch said =
+            QRegularExpression("Katz's fixed distribution carries a C7\\+ of (\\d+) to (\\d+) g/mol at gravity 0.85 "
+                               "split to C20, not the 200.0 g/mol of this one; (.*) splits? it$")
+                .match(*result.refusal);
+        ASSERT_TRUE(said.hasMatch()) << result.refusal->toStdString();
+        EXPECT_TRUE(log.lines().join("").contains(said.captured(0))) << log.lines().join("").toStdString();
+        const double lightest = said.captured(1).toDouble();
+        const double heaviest = said.captured(2).toDouble();
+        EXPECT_LT(lightest, heaviest);
+        for (const double mw : {lightest, (lightest + heaviest) / 2, heaviest})
+            EXPECT_FALSE(getKatzSplittedFluid(recordOf(OrdinaryOil{30, mw, 0.85}), 20, false, matching).refusal) << mw;
+        for (const double mw : {lightest - 2, heaviest + 2})
+            EXPECT_TRUE(getKatzSplittedFluid(recordOf(OrdinaryOil{30, mw, 0.85}), 20, false, matching).refusal) << mw;
+
+        const QString named = said.captured(3);
+        const std::pair<const char*, const char*> others[] = {{"Ahmed", "Ahmed"},
+                                                              {"Al-Meshari", "AlMeshari"},
+                                                              {"Pedersen", "Pedersen"},
+                                                              {"Lohrenz", "Lohrenz"},
+                                                              {"alpha-beta (Montel)", "Montel"}};
+        for (const auto& [title, word] : others) {
+            const Method& method = *std::find_if(std::begin(kMethods), std::end(kMethods),
+                                                 [&](const Method& m) { return QString(m.word) == word; });
+            EXPECT_EQ(named.contains(QString::fromLatin1(title)),
+                      !method.split(recordOf(oil), 20, false, matching).refusal)
+                << title << " in " << named.toStdString();
         }
     }
 }
@@ -255,7 +502,7 @@ TEST(MeasuredOilSplits, OrdinaryOilsSplitPlausiblyOrNotAtAll)
 TEST(MeasuredOilSplits, AlphaBetaSplitWithoutAPlausibleResultLeavesTheHeavyPartUnsplit)
 {
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid(recordOf(kOils[0]), 30, false, false);
+    const Dictionary split = getMontelSplittedFluid(recordOf(kOils[0]), 30, false, false).fluid;
     EXPECT_EQ(log.lines(),
               (QStringList{"Splitting Black oil 55 - Montel: the plus fraction C30+ would have no plausible molar "
                            "weight or gravity; the split is matched instead.\n",
@@ -282,7 +529,7 @@ TEST(MeasuredOilSplits, AlphaBetaComparisonSkipsGroupsNotMeasured)
     c5.setValue("mole", c5.doubleValue("mole") + c6.doubleValue("mole"));
     c6.setValue("mole", 0.0);
     RecordingLog log;
-    const Dictionary split = getMontelSplittedFluid(source, 20, true, false);
+    const Dictionary split = getMontelSplittedFluid(source, 20, true, false).fluid;
     const QString text = log.lines().join("");
     EXPECT_FALSE(text.contains("inf")) << text.toStdString();
     EXPECT_FALSE(text.contains("nan")) << text.toStdString();

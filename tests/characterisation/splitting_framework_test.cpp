@@ -109,7 +109,6 @@ TEST(SplittingFramework, LastCarbonNumberBoundsTheCuts)
         bool logged;
     };
     const Dictionary source = testfluids::fortyCutFluid();
-    const double z = source.doubleValue("C7+") / 100;
     const SplitFractions fractions = fractionsOf(source);
     for (const FillCase& c : {FillCase{44, 38, "C45+", false}, FillCase{10, 4, "C11+", false},
                               FillCase{6, 0, "C7+", false}, FillCase{50, 38, "C45+", true},
@@ -117,7 +116,7 @@ TEST(SplittingFramework, LastCarbonNumberBoundsTheCuts)
         RecordingLog log;
         CompositionSummary summary;
         Dictionary split = createSplittedFluid(source, "Katz", summary);
-        fillSplittedFluids(source, split, fractions, 40, c.last, false);
+        EXPECT_FALSE(fillSplittedFluids(source, split, fractions, 40, c.last, false)) << c.last;
         const QStringList names = namesOf(split).mid(10);
         ASSERT_EQ(names.size(), c.cuts + 1) << c.last;
         for (int i = 0; i < c.cuts; ++i)
@@ -149,7 +148,7 @@ TEST(SplittingFramework, FillReproducesTheStoredHeavyPart)
         RecordingLog log;
         CompositionSummary summary;
         Dictionary split = createSplittedFluid(source, "Katz", summary);
-        fillSplittedFluids(source, split, fractionsOf(source), 40, 20, matching);
+        EXPECT_FALSE(fillSplittedFluids(source, split, fractionsOf(source), 40, 20, matching)) << matching;
         EXPECT_TRUE(log.lines().isEmpty()) << matching;
         const Array components = split.arrayValue("components");
         const HeavySums heavy = testfluids::sumsOf(components, isSplitCut);
@@ -182,7 +181,7 @@ TEST(SplittingFramework, AnImpossiblePlusFractionFallsBackToMatching)
     RecordingLog log;
     CompositionSummary summary;
     Dictionary split = createSplittedFluid(source, "Katz", summary);
-    fillSplittedFluids(source, split, fractionsOf(source), 40, 30, false);
+    EXPECT_FALSE(fillSplittedFluids(source, split, fractionsOf(source), 40, 30, false));
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].contains("matched instead"));
     const HeavySums heavy = testfluids::sumsOf(split.arrayValue("components"), isSplitCut);
@@ -200,12 +199,13 @@ TEST(SplittingFramework, NoPlausibleSplitLeavesTheHeavyPartUnsplit)
     RecordingLog log;
     CompositionSummary summary;
     Dictionary split = createSplittedFluid(source, "Katz", summary);
-    fillSplittedFluids(source, split, geometricFractions(0.3), 40, 30, false);
+    const std::optional<QString> refusal = fillSplittedFluids(source, split, geometricFractions(0.3), 40, 30, false);
     ASSERT_EQ(log.lines().size(), 2);
     EXPECT_TRUE(log.lines()[0].contains("matched instead"));
-    EXPECT_EQ(log.lines()[1], "Splitting Light: no plausible split ends in C31+: cut C7 would weigh 117.721 g/mol, "
-                              "outside the 81.6 to 110.4 g/mol a cut of carbon number 7 weighs; the heavy part is "
-                              "left unsplit.\n");
+    const QString reason = "no plausible split ends in C31+: cut C7 would weigh 117.721 g/mol, outside the 81.6 to "
+                           "110.4 g/mol a cut of carbon number 7 weighs";
+    EXPECT_EQ(refusal, reason);
+    EXPECT_EQ(log.lines()[1], "Splitting Light: " + reason + "; the heavy part is left unsplit.\n");
     EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7+"}));
     const Dictionary plus = componentNamed(split, "C7+");
     EXPECT_DOUBLE_EQ(plus.doubleValue("mole"), 30);
@@ -227,7 +227,7 @@ TEST(SplittingFramework, AnEmptyPlusFractionIsNotDividedBy)
     RecordingLog log;
     CompositionSummary summary;
     Dictionary split = createSplittedFluid(source, "Katz", summary);
-    fillSplittedFluids(source, split, fractions, 40, 10, false);
+    EXPECT_TRUE(fillSplittedFluids(source, split, fractions, 40, 10, false));
     EXPECT_EQ(log.lines().size(), 2);
     EXPECT_EQ(namesOf(split), namesOf(source));
     for (const Value& element : split.arrayValue("components")) {
@@ -259,10 +259,10 @@ TEST(SplittingFramework, AStoredC7plusFractionSplitsLikeItsSource)
     ASSERT_LT(lumped.doubleValue("C7+"), 1);
 
     RecordingLog sourceLog;
-    const Dictionary fromSource = getAhmedSplittedFluid(source, 30, false, true);
+    const Dictionary fromSource = getAhmedSplittedFluid(source, 30, false, true).fluid;
     EXPECT_TRUE(sourceLog.lines().isEmpty());
     RecordingLog lumpedLog;
-    const Dictionary fromLumped = getAhmedSplittedFluid(lumped, 30, false, true);
+    const Dictionary fromLumped = getAhmedSplittedFluid(lumped, 30, false, true).fluid;
     ASSERT_EQ(lumpedLog.lines().size(), 1);
     EXPECT_TRUE(lumpedLog.lines()[0].startsWith("Splitting Forty cuts - lumped: the stored C7+ (0.375 %)"));
 
@@ -280,31 +280,33 @@ TEST(SplittingFramework, AStoredC7plusFractionSplitsLikeItsSource)
     for (const char* key : {"C7+", "mwC7+", "SGC7+"})
         bare.remove(key);
     RecordingLog bareLog;
-    const Dictionary fromBare = getAhmedSplittedFluid(bare, 30, false, true);
+    const Dictionary fromBare = getAhmedSplittedFluid(bare, 30, false, true).fluid;
     EXPECT_EQ(bareLog.lines().size(), 1);
     EXPECT_NEAR(testfluids::sumsOf(fromBare.arrayValue("components"), isSplitCut).molarWeight(),
                 source.doubleValue("mwC7+"), 1e-9);
 }
 
-TEST(SplittingFramework, DefaultComponentCarriesTheStoredHeavyPart)
+// A method that cannot run leaves the heavy part as the source holds it: its components with
+// every property, the critical data of their own weights included.
+TEST(SplittingFramework, DefaultComponentsAreTheSourcesHeavyComponents)
 {
+    Dictionary plus = component("C7+", 20, 252, 0.86);
+    plus.setValue("Tc", 480.5);
+    plus.setValue("Pc", 15.25);
     const Dictionary source = testfluids::withStoredHeavyPart(
-        testfluids::fluid("Oil", Array{component("C1", 80), component("C7+", 20, 180, 0.82)}));
+        testfluids::fluid("Oil", Array{component("C1", 75), component("C7", 5, 96, 0.72), plus}));
     CompositionSummary summary;
     Dictionary split = createSplittedFluid(source, "Pedersen", summary);
     fillSplittedFluidsByDefault(source, split);
-    const Dictionary plus = componentNamed(split, "C7+");
-    EXPECT_DOUBLE_EQ(plus.doubleValue("mole"), 20);
-    EXPECT_DOUBLE_EQ(plus.doubleValue("mw"), 180);
-    EXPECT_DOUBLE_EQ(plus.doubleValue("SG"), 0.82);
-    EXPECT_EQ(plus.intValue("nc"), 2000);
-    EXPECT_EQ(plus.intValue("corr"), 0);
+    EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7", "C7+"}));
+    EXPECT_TRUE(componentNamed(split, "C7+").isEqualTo(plus));
+    EXPECT_TRUE(componentNamed(split, "C7").isEqualTo(source.arrayValue("components").at(1).toDictionary()));
 }
 
 QString row(int index, const char* name, double measured, double calculated)
 {
     char buffer[200];
-    std::snprintf(buffer, sizeof buffer, "%8d%s%16.6f%16.6f%16.6f\n", index, name, measured, calculated,
+    std::snprintf(buffer, sizeof buffer, "%8d%16s%16.6f%16.6f%16.6f\n", index, name, measured, calculated,
                   (calculated - measured) / measured * 100);
     return QString::fromUtf8(buffer);
 }
@@ -318,7 +320,7 @@ TEST(SplittingFramework, ComparisonLogLineByLine)
                        component("C9", 0, 121, 0.76), component("C10+", 26, 170, 0.80)}));
 
     RecordingLog log;
-    const Dictionary split = getKatzSplittedFluid(source, 20, true, true);
+    const Dictionary split = getKatzSplittedFluid(source, 20, true, true).fluid;
     const double c7 = componentNamed(split, "C7").doubleValue("mole");
     const double c8 = componentNamed(split, "C8").doubleValue("mole");
     EXPECT_NEAR(c7, 100 * 1.38205 * 0.4 * std::exp(-0.25903 * 7), 1e-12);
@@ -338,6 +340,13 @@ TEST(SplittingFramework, ComparisonLogLineByLine)
         QString::fromUtf8(averages[1]),
     };
     EXPECT_EQ(log.lines(), expected);
+    // Each row's name stands right-aligned under "Component", apart from its index.
+    const QString header = log.lines().value(1);
+    for (const QString& line : log.lines().mid(2, 2)) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(fields.size(), 5) << line.toStdString();
+        EXPECT_EQ(line.indexOf(fields[1]) + fields[1].size(), header.indexOf("Component") + 9) << line.toStdString();
+    }
     EXPECT_DOUBLE_EQ(split.doubleValue("ardx"), (d7 + d8) / 2 * 100);
     EXPECT_DOUBLE_EQ(split.doubleValue("aadx"), (std::fabs(d7) + std::fabs(d8)) / 2 * 100);
 

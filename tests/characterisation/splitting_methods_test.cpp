@@ -205,7 +205,7 @@ TEST(SplittingMethods, FitsNeedTwoMeasuredCuts)
 struct Driver
 {
     const char* word;
-    std::function<Dictionary(const Dictionary&, int, bool, bool)> split;
+    std::function<SplitResult(const Dictionary&, int, bool, bool)> split;
 };
 
 const Driver kDrivers[] = {{"Ahmed", getAhmedSplittedFluid},
@@ -214,11 +214,23 @@ const Driver kDrivers[] = {{"Ahmed", getAhmedSplittedFluid},
                            {"Pedersen", getPedersenSplittedFluid},
                            {"Lohrenz", getLohrenzSplittedFluid}};
 
+// A refused split keeps the source's heavy components with every property they had (their
+// critical data included), and the light ones besides.
+void expectHeavyPartAsItWas(const SplitResult& result, const Dictionary& source, const char* what)
+{
+    EXPECT_TRUE(result.refusal) << what;
+    EXPECT_TRUE(testfluids::heavyComponentsOf(result.fluid).isEqualTo(testfluids::heavyComponentsOf(source)))
+        << what << " " << namesOf(result.fluid).join(" ").toStdString();
+    EXPECT_NEAR(testfluids::totalMolePercent(result.fluid.arrayValue("components")),
+                testfluids::totalMolePercent(source.arrayValue("components")), 1e-12)
+        << what;
+}
+
 // Every method keeps the source's moles; with matching the heavy part mixes to the stored
 // C7+ molar weight and gravity; every cut can be loaded (positive, finite properties) and
-// the plus fraction is heavier than the cut before it. Lohrenz's distribution leaves 15 % of
-// the moles to C45+, which would close at 217 g/mol, and matched its C7 would weigh 53 g/mol:
-// that split is refused, the measured cuts kept.
+// the plus fraction is heavier than the cut before it. Lohrenz's distribution falls so fast
+// that C44 would hold 2e-78 % of the moles and C45+ the 15 % left: that split is refused, the
+// measured cuts kept.
 TEST(SplittingMethods, EveryDriverConservesTheSource)
 {
     const Dictionary source = testfluids::fortyCutFluid();
@@ -226,21 +238,22 @@ TEST(SplittingMethods, EveryDriverConservesTheSource)
     for (const Driver& driver : kDrivers) {
         for (const bool matching : {true, false}) {
             RecordingLog log;
-            const Dictionary split = driver.split(source, 44, false, matching);
-            const QString refusal = "Splitting Forty cuts: no plausible split ends in C45+: cut C7 would weigh "
-                                    "52.8129 g/mol, outside the 81.6 to 110.4 g/mol a cut of carbon number 7 "
-                                    "weighs; the heavy part is left unsplit.\n";
-            if (!matching && QString(driver.word) == "Lohrenz")
-                EXPECT_EQ(log.lines(), (QStringList{"Splitting Forty cuts: the plus fraction C45+ would have no "
-                                                    "plausible molar weight or gravity; the split is matched "
-                                                    "instead.\n",
-                                                    refusal}));
-            else if (QString(driver.word) == "Lohrenz")
-                EXPECT_EQ(log.lines(), QStringList{refusal});
-            else  // closed, or matched when the closing plus fraction would be too heavy
-                EXPECT_TRUE(log.lines().isEmpty() || (!matching && log.lines().size() == 1
-                                                      && log.lines()[0].endsWith("matched instead.\n")))
-                    << driver.word << matching << log.lines().join("").toStdString();
+            const SplitResult result = driver.split(source, 44, false, matching);
+            const Dictionary& split = result.fluid;
+            const QString said = log.lines().join("");
+            if (QString(driver.word) == "Lohrenz") {
+                expectHeavyPartAsItWas(result, source, driver.word);
+                EXPECT_TRUE(result.refusal->startsWith(
+                    "no plausible split ends in C45+: the plus fraction C45+ would hold 14.9 % of the moles"))
+                    << result.refusal->toStdString();
+                EXPECT_EQ(said, QStringLiteral("Splitting Forty cuts: %1; the heavy part is left unsplit.\n")
+                                    .arg(*result.refusal))
+                    << said.toStdString();
+            } else {  // closed, or matched when the closing plus fraction would be too heavy
+                EXPECT_FALSE(result.refusal) << driver.word << matching << result.refusal->toStdString();
+                EXPECT_TRUE(said.isEmpty() || (!matching && log.lines().size() == 1 && said.endsWith("matched instead.\n")))
+                    << driver.word << matching << said.toStdString();
+            }
             EXPECT_EQ(split.stringValue("name"), QStringLiteral("Forty cuts - %1").arg(driver.word));
             const Array components = split.arrayValue("components");
             EXPECT_NEAR(testfluids::totalMolePercent(components), 100, 1e-9) << driver.word << matching;
@@ -264,8 +277,9 @@ TEST(SplittingMethods, EveryDriverConservesTheSource)
     EXPECT_TRUE(source.isEqualTo(untouched));
 }
 
-// Without a heavy part the record holds the light components only; Pedersen and Lohrenz
-// on three heavy components or fewer make the single C7+ component without a log line.
+// Without a heavy part no method runs; Pedersen and Lohrenz go on from measured cuts and do
+// not run on three heavy components or fewer. Each says why on the log and the fluid is left
+// as it was: its C7+ keeps its own critical data, not those of a carbon number.
 TEST(SplittingMethods, DriversWithoutEnoughHeavyComponents)
 {
     const Dictionary gas = testfluids::fluid("Gas", Array{component("C1", 90), component("C2", 10)});
@@ -274,20 +288,31 @@ TEST(SplittingMethods, DriversWithoutEnoughHeavyComponents)
     const Dictionary lumped = lumpFluidC7plus(oil);
     for (const Driver& driver : kDrivers) {
         RecordingLog log;
-        EXPECT_EQ(namesOf(driver.split(gas, 20, true, true)), (QStringList{"C1", "C2"})) << driver.word;
-        const Dictionary split = driver.split(lumped, 20, false, true);
-        if (QString(driver.word) == "Pedersen" || QString(driver.word) == "Lohrenz") {
-            EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7+"})) << driver.word;
-            const Dictionary plus = split.arrayValue("components").at(1).toDictionary();
-            EXPECT_NEAR(plus.doubleValue("mole"), 30, 1e-12);  // the stored fraction 0.3 read from the components
-            EXPECT_NEAR(plus.doubleValue("mw"), lumped.doubleValue("mwC7+"), 1e-12);
-            EXPECT_EQ(log.lines().size(), 1) << driver.word;  // the stored C7+ is a fraction
+        const SplitResult fromGas = driver.split(gas, 20, true, true);
+        EXPECT_EQ(namesOf(fromGas.fluid), (QStringList{"C1", "C2"})) << driver.word;
+        EXPECT_EQ(fromGas.refusal, "it has no C7+ fraction to split") << driver.word;
+        EXPECT_EQ(log.lines().join(""),
+                  QStringLiteral("%1 split of Gas: it has no C7+ fraction to split; the fluid is left as it is.\n")
+                      .arg(driver.word))
+            << driver.word;
+        if (QString(driver.word) != "Pedersen" && QString(driver.word) != "Lohrenz")
+            continue;
+        for (const Dictionary& source : {lumped, oil}) {
+            RecordingLog refusal;
+            const SplitResult result = driver.split(source, 20, false, true);
+            expectHeavyPartAsItWas(result, source, driver.word);
+            ASSERT_EQ(refusal.lines().size(), 1) << driver.word;
+            EXPECT_TRUE(refusal.lines()[0].contains(
+                QStringLiteral("it goes on from the measured C7 to C10 and needs more than 3 heavy components, not %1; "
+                               "the fluid is left as it is.")
+                    .arg(source.isEqualTo(lumped) ? 1 : 3)))
+                << refusal.lines()[0].toStdString();
         }
     }
 }
 
-// When the fit cannot be made the single C7+ is kept, with one log line; so it is when
-// Al-Meshari meets a C7+ molar weight of 86.2 or less, and no mole is lost.
+// When the fit cannot be made, or Al-Meshari meets a C7+ molar weight of 86.2 or less, the
+// heavy components are kept as they are, with one log line naming why.
 TEST(SplittingMethods, FallbacksAreLogged)
 {
     const Dictionary sparse = testfluids::withStoredHeavyPart(testfluids::fluid(
@@ -295,26 +320,21 @@ TEST(SplittingMethods, FallbacksAreLogged)
                         component("C15", 5, 200, 0.83), component("C20+", 10, 350, 0.9)}));
     for (const Driver& driver : {kDrivers[3], kDrivers[4]}) {
         RecordingLog log;
-        const Dictionary split = driver.split(sparse, 30, true, true);
-        EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7+"})) << driver.word;
-        ASSERT_EQ(log.lines().size(), 1) << driver.word;
-        EXPECT_EQ(log.lines()[0], QStringLiteral("%1 split of Sparse: the measured C6 to C10 cannot be fitted; the "
-                                                 "C7+ fraction is kept as one component.\n")
-                                      .arg(driver.word));
+        const SplitResult result = driver.split(sparse, 30, true, true);
+        expectHeavyPartAsItWas(result, sparse, driver.word);
+        EXPECT_EQ(result.refusal, "the measured C6 to C10 cannot be fitted");
+        EXPECT_EQ(log.lines().join(""), QStringLiteral("%1 split of Sparse: the measured C6 to C10 cannot be fitted; "
+                                                       "the fluid is left as it is.\n")
+                                            .arg(driver.word));
     }
 
     const Dictionary light = testfluids::withStoredHeavyPart(
         testfluids::fluid("Light", Array{component("C1", 80), component("C7+", 20, 85, 0.7)}));
     RecordingLog log;
-    const Dictionary split = getAlMeshariSplittedFluid(light, 30, true, true);
-    EXPECT_EQ(namesOf(split), (QStringList{"C1", "C7+"}));
-    EXPECT_NEAR(testfluids::totalMolePercent(split.arrayValue("components")), 100, 1e-9);
-    const Dictionary plus = split.arrayValue("components").at(1).toDictionary();
-    EXPECT_NEAR(plus.doubleValue("mw"), 85, 1e-12);
-    EXPECT_NEAR(plus.doubleValue("SG"), 0.7, 1e-12);
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines()[0], "AlMeshari split of Light: the C7+ molar weight 85 g/mol is not above 86.2 g/mol; the "
-                              "C7+ fraction is kept as one component.\n");
+    const SplitResult result = getAlMeshariSplittedFluid(light, 30, true, true);
+    expectHeavyPartAsItWas(result, light, "AlMeshari");
+    EXPECT_EQ(log.lines().join(""), "AlMeshari split of Light: the C7+ molar weight 85 g/mol is not above 86.2 g/mol; "
+                                    "the fluid is left as it is.\n");
 }
 
 }  // namespace

@@ -127,24 +127,28 @@ TEST_F(EditorCommands, DoUndoRedoTable)
     }
 }
 
-TEST_F(EditorCommands, EmptyDocumentGetsOneNewFluidAtFullStrengthThatUndoRemoves)
+// The fluid a new document starts with is part of it: the document opens unmodified, with
+// nothing to undo; a fluid added afterwards is an edit that Undo takes back.
+TEST_F(EditorCommands, EmptyDocumentStartsUnmodifiedWithOneNewFluidAtFullStrength)
 {
     open({});
     ASSERT_EQ(fluidNames(), QStringList{"New"});
     const FluidRecord first = fluids().at(0).toDictionary();
     EXPECT_EQ(first.arrayValue("components").at(0).toDictionary().doubleValue("mole"), 100);
     EXPECT_EQ(editor->selectedFluidRow(), 0);
-    EXPECT_EQ(changes(), 1);
+    EXPECT_EQ(changes(), 0);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(posted, 1);
     editor->tables().onAddFluid();
     settle();
     EXPECT_EQ(fluids().at(1).toDictionary().arrayValue("components").at(0).toDictionary().doubleValue("mole"), 0);
-    undo()->undo();
+    EXPECT_EQ(changes(), 1);
     undo()->undo();
     settle();
-    EXPECT_TRUE(fluids().isEmpty());
+    EXPECT_EQ(fluidNames(), QStringList{"New"});
     EXPECT_EQ(changes(), 0);
-    EXPECT_EQ(editor->selectedFluidRow(), -1);
+    EXPECT_FALSE(undo()->canUndo());
 }
 
 TEST_F(EditorCommands, UndoOfDeletedFluidPutsTheSameRecordBackAtItsIndex)

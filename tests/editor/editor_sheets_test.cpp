@@ -178,9 +178,9 @@ struct FlashCase
 
 TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
 {
-    const QList<FlashCase> cases{{"mFlashLiquidButton", {"A", "B", "Flash", "C"}, 2},
-                                 {"mFlashVapourButton", {"A", "B", "Flash", "C"}, 2},
-                                 {"mFlashLiquidVapourButton", {"A", "B", "Flash", "Flash", "C"}, 3}};
+    const QList<FlashCase> cases{{"mFlashLiquidButton", {"A", "B", "Flash liquid", "C"}, 2},
+                                 {"mFlashVapourButton", {"A", "B", "Flash vapour", "C"}, 2},
+                                 {"mFlashLiquidVapourButton", {"A", "B", "Flash liquid", "Flash vapour", "C"}, 3}};
     for (const FlashCase& c : cases) {
         SCOPED_TRACE(c.button);
         FluidRecord b = fluid("B", {"C1", "C10"});
@@ -203,7 +203,7 @@ TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
         for (int row = 2; row <= c.selected; ++row) {
             const FluidRecord phase = fluids().at(row).toDictionary();
             EXPECT_EQ(phase.intValue(fluidkey::fluidType), code_number(FluidType::componentList));
-            EXPECT_FALSE(phase.contains(fluidkey::eos));
+            EXPECT_EQ(phase.stringValue(fluidkey::eos), "PR") << "the source's equation of state";
             double sum = 0;
             for (const auto& [name, mole] : molesOf(phase))
                 sum += mole;
@@ -263,7 +263,7 @@ TEST_F(EditorSheetActions, FlashedAlphaBetaModelFluidGivesComponentListsOfTheMod
     sheet->onChangeFlashP();
     in<QPushButton>(sheet->panel(), "mFlashLiquidVapourButton")->click();
     settle();
-    ASSERT_EQ(fluidNames(), (QStringList{"A", "M adjusted", "Flash", "Flash", "C"}));
+    ASSERT_EQ(fluidNames(), (QStringList{"A", "M adjusted", "Flash liquid", "Flash vapour", "C"}));
     EXPECT_EQ(editor->selectedFluidRow(), 3);
     EXPECT_TRUE(fluids().at(1).toDictionary().isEqualTo(before)) << "the source stays as it was";
 
@@ -454,7 +454,7 @@ TEST_F(EditorSheetActions, SplitEndsAtTheChosenCarbonNumberAndKeepsTheHeavyMoles
         EXPECT_EQ(split.doubleValue(fluidkey::tsat), 80);
         EXPECT_EQ(split.intValue(fluidkey::satPhase), code_number(SaturationKind::dewPoint));
         // The split carries no Psat of its source (the editor computes its own once shown).
-        EXPECT_FALSE(doSplit(b, SplitMethod::katz, 10, false, false).contains(fluidkey::psat));
+        EXPECT_FALSE(doSplit(b, SplitMethod::katz, 10, false, false).fluid.contains(fluidkey::psat));
         document.reset();
         settle();
     }
@@ -505,14 +505,106 @@ TEST_F(EditorSheetActions, BatchSplitAddsOneFluidPerSourceAndOneUndoRemovesThemA
     log->window()->hide();
 }
 
+// An ordinary black oil whose C7+ (one component of 250 g/mol) no fixed distribution such as
+// Katz's carries, and which Pedersen cannot split (no measured C7 to C10).
+FluidRecord heavyEndOil(const QString& name)
+{
+    ComponentRecord plus;
+    setComponentName("C7+", plus, CorrelationCode::jianzhong0);
+    plus.setValue(componentkey::mole, 35.0);
+    plus.setValue(componentkey::mw, 250.0);
+    plus.setValue(componentkey::sg, 0.86);
+    Array components{test::component("C1", 45), test::component("C2", 8),  test::component("C3", 5),
+                     test::component("nC4", 3), test::component("nC5", 2), test::component("C6", 2), plus};
+    return FluidRecord{{fluidkey::name, name},
+                       {fluidkey::comment, QString()},
+                       {fluidkey::fluidType, code_number(FluidType::componentList)},
+                       {fluidkey::eos, "PR"},
+                       {fluidkey::components, components}};
+}
+
+// A split the method refuses adds no fluid and changes nothing of the document: an alert says
+// why (the log keeps the detail) and the sheet stays up for another method.
+TEST_F(EditorSheetActions, ARefusedSplitAddsNoFluidAndSaysWhy)
+{
+    struct Refusal
+    {
+        SplitMethod method;
+        const char* alert;
+    };
+    const Refusal refusals[] = {
+        {SplitMethod::katz, "\u201cB\u201d is not split by Katz and is left as it is: no plausible split ends in C21+"},
+        {SplitMethod::pedersen, "\u201cB\u201d is not split by Pedersen and is left as it is: it goes on from the "
+                                "measured C7 to C10 and needs more than 3 heavy components, not 1. The log window has "
+                                "the details."},
+    };
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(code_number(refusal.method));
+        RecordingAlertService alerts;
+        open({blackOil("A"), heavyEndOil("B"), blackOil("C")});
+        editor->selectFluidRow(1);
+        settle();
+        const Array before = fluids().deepCopy();
+        const int changesBefore = changes();
+        const qsizetype logBefore = log->text().plainText().size();
+        SplitSheet* sheet = editor->sheets().splitSheet();
+        sheet->onClickSplit();
+        sheet->lastCarbonNumberCombo()->setCurrentIndex(20 - kFirstSplitLast);
+        sheet->methodPopup()->setCurrentIndex(code_number(refusal.method));
+        sheet->onSelectSplitCorrelation();
+        settle();
+        EXPECT_EQ(fluidNames(), (QStringList{"A", "B", "C"}));
+        EXPECT_TRUE(fluids().isEqualTo(before));
+        EXPECT_EQ(changes(), changesBefore);
+        ASSERT_EQ(alerts.messages().size(), 1);
+        EXPECT_TRUE(alerts.messages().first().startsWith(QString::fromUtf8(refusal.alert)))
+            << alerts.messages().first().toStdString();
+        const QString logged = log->text().plainText().mid(logBefore);
+        EXPECT_TRUE(logged.contains(QStringLiteral("split of B"))) << logged.toStdString();
+        EXPECT_TRUE(sheet->panel()->isVisible());
+        sheet->onCloseSplitPanel();
+        document.reset();
+        settle();
+    }
+}
+
+// A batch split adds the fluids the method splits and names the ones it refused in one alert.
+TEST_F(EditorSheetActions, BatchSplitAddsWhatSplitsAndNamesTheRefusedFluids)
+{
+    RecordingAlertService alerts;
+    open({blackOil("A"), heavyEndOil("B"), heavyEndOil("C")});
+    editor->selectFluidRow(0);
+    settle();
+    const FluidRecord b = fluids().at(1).toDictionary().deepCopy();
+    SplitSheet* sheet = editor->sheets().splitSheet();
+    sheet->onClickSplit();
+    sheet->panel()->findChild<QCheckBox*>("mSplitBatch")->setChecked(true);
+    sheet->lastCarbonNumberCombo()->setCurrentIndex(20 - kFirstSplitLast);
+    sheet->methodPopup()->setCurrentIndex(code_number(SplitMethod::katz));
+    sheet->onSelectSplitCorrelation();
+    settle();
+    EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz", "B", "C"}));
+    EXPECT_TRUE(fluids().at(2).toDictionary().isEqualTo(b));
+    ASSERT_EQ(alerts.messages().size(), 1);
+    const QStringList lines = alerts.messages().first().split('\n');
+    ASSERT_EQ(lines.size(), 3) << alerts.messages().first().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("These fluids are not split by Katz and are left as they are"));
+    EXPECT_TRUE(lines[1].startsWith("\u201cB\u201d: no plausible split ends in C"));
+    EXPECT_TRUE(lines[2].startsWith("\u201cC\u201d: no plausible split ends in C"));
+    EXPECT_FALSE(sheet->panel()->isVisible());
+    undo()->undo();
+    EXPECT_EQ(fluidNames(), (QStringList{"A", "B", "C"}));
+}
+
 TEST_F(EditorSheetActions, SplitReadsTheHeavyPartFromTheComponentsNotAStoredKey)
 {
     FluidRecord stale = blackOil("B");
     stale.setValue(fluidkey::c7plus, 0.4);  // a fraction where a percent belongs
     const FluidRecord fresh = blackOil("B");
     for (const SplitMethod method : {SplitMethod::katz, SplitMethod::ahmed}) {
-        const FluidRecord a = doSplit(stale, method, 12, false, true);
-        const FluidRecord b = doSplit(fresh, method, 12, false, true);
+        const FluidRecord a = doSplit(stale, method, 12, false, true).fluid;
+        const FluidRecord b = doSplit(fresh, method, 12, false, true).fluid;
         EXPECT_TRUE(a.value(fluidkey::components).isEqualTo(b.value(fluidkey::components))) << code_number(method);
         EXPECT_NEAR(heavyMoles(a), heavyMoles(fresh), 1e-6);
     }
@@ -522,8 +614,8 @@ TEST_F(EditorSheetActions, SplitReadsTheHeavyPartFromTheComponentsNotAStoredKey)
 TEST_F(EditorSheetActions, SplitIndexSixIsIndexFive)
 {
     const FluidRecord source = blackOil("B");
-    const FluidRecord five = doSplit(source, SplitMethod::montel, 12, false, false);
-    const FluidRecord six = doSplit(source, SplitMethod::montelAgain, 12, false, false);
+    const FluidRecord five = doSplit(source, SplitMethod::montel, 12, false, false).fluid;
+    const FluidRecord six = doSplit(source, SplitMethod::montelAgain, 12, false, false).fluid;
     EXPECT_TRUE(five.isEqualTo(six));
     EXPECT_EQ(five.intValue(fluidkey::fluidType), code_number(FluidType::carbonNumbers));
 }

@@ -6,6 +6,7 @@
 
 #include "calc/QuantityRules.h"
 #include "platform/AlertService.h"
+#include "platform/PrintPanel.h"
 #include "plot/CBarPlotView.h"
 
 #include <QAbstractButton>
@@ -15,8 +16,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -138,7 +146,7 @@ TEST_F(EditorWindow, RefreshRulesOfBothTables)
     editor->selectComponentRow(1);
     const int refreshes = tank.made;
     Dictionary second = editor->selectedFluid().arrayValue("components").at(1).toDictionary();
-    editor->tables().setComponent(second, 7.0, "mole");
+    editor->tables().setComponent(second, 31.0, "mw");
     EXPECT_EQ(editor->tables().selectedComponentRow(), 1);
     EXPECT_EQ(tank.made, refreshes + 1) << "one calculation per edit";
     EXPECT_GT(refreshes, made - 1);
@@ -161,6 +169,26 @@ TEST_F(EditorWindow, FluidsTableNameCellAndReferenceColumn)
     editor->selectFluidRow(0);
     editor->tables().onDeleteFluid();
     EXPECT_TRUE(editor->tables().referenceFluid().isEmpty()) << "deleting the reference fluid clears the mark";
+}
+
+// A component's number typed as a text that is no number is refused with an alert and the
+// component keeps its value (stored, the file would not open again); a number is taken.
+TEST_F(EditorWindow, ComponentCellsTakeNumbersOnly)
+{
+    RecordingAlertService alerts;
+    open({fluid("A", {"C1", "C10"})});
+    auto* model = editor->componentsView()->model();
+    const Dictionary decane = editor->selectedFluid().arrayValue("components").at(1).toDictionary();
+    const Value before = decane.value("mole");
+    model->setData(model->index(1, 1), "abc", Qt::EditRole);
+    settle();
+    EXPECT_EQ(decane.value("mole"), before);
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_EQ(alerts.messages().first(), "\u201cabc\u201d is not a number: the component keeps its value.");
+    model->setData(model->index(1, 1), " 12.5", Qt::EditRole);
+    settle();
+    EXPECT_EQ(decane.value("mole"), Value(12.5));
+    EXPECT_EQ(alerts.messages().size(), 1);
 }
 
 TEST_F(EditorWindow, RenderOfAThreeFluidFileWithTheLargeFluidSelected)
@@ -198,6 +226,85 @@ TEST_F(EditorWindow, RenderOfAThreeFluidFileWithTheLargeFluidSelected)
             continue;
         EXPECT_LE(f->fontMetrics().horizontalAdvance(f->text()), f->width() - 6) << f->objectName().toStdString();
     }
+}
+
+// What a printer writes into a PDF file of the test's own folder.
+class PdfPrinting : public PrintPanel
+{
+public:
+    explicit PdfPrinting(const QString& pdfPath) : mPath(pdfPath) { setCurrent(this); }
+    ~PdfPrinting() override { setCurrent(nullptr); }
+    bool runModal(QPrinter& printer, QWidget*) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(mPath);
+        return true;
+    }
+
+private:
+    QString mPath;
+};
+
+// The printout holds the tables themselves: every fluid and every component of the selected
+// one, far more rows than the window shows, over as many pages as they take.
+TEST_F(EditorWindow, PrintoutHoldsEveryRowOfBothTables)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_FAIL() << "pdftotext is missing: scripts/install-deps installs poppler-utils";
+    const QStringList names = carbonNumbers(60);
+    FluidRecord large = fluid("Large", names);
+    open({fluid("Small", {"C1", "C2"}), large, fluid("Gas", {"C1"})});
+    editor->selectFluidRow(1);
+    settle();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("fluids.pdf");
+    PdfPrinting printing(pdf);
+    const int changesBefore = changes();
+    document->printDocument();
+    EXPECT_EQ(changes(), changesBefore) << "printing changes nothing";
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split('\n'))
+        lines << line.simplified();
+    const auto rowStartingWith = [&lines](const QString& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start + " "); });
+    };
+    for (const QString& name : {"Small", "Large", "Gas"})
+        EXPECT_TRUE(rowStartingWith(name)) << name.toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Components of \u201cLarge\u201d")));
+    for (const QString& name : names)
+        EXPECT_TRUE(rowStartingWith(name + " 1.6667")) << name.toStdString() << " with its mole percent";
+    QDir().mkpath("renders");  // the first page, for a look
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, "renders/fluid_model_printout"});
+    render.waitForFinished(60000);
+    QProcess pages;
+    pages.start("pdfinfo", {pdf});
+    ASSERT_TRUE(pages.waitForFinished(60000));
+    EXPECT_FALSE(QString::fromUtf8(pages.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")))
+        << "sixty components take more than a page";
+}
+
+// The fluids table names the equation of state each fluid is calculated with, Peng-Robinson
+// for a record that names none, as the pop-up shows it.
+TEST_F(EditorWindow, FluidsTableNamesTheEquationOfStateOfARecordWithoutOne)
+{
+    FluidRecord unnamed = fluid("Old", {"C1"});
+    unnamed.remove("EOS");
+    FluidRecord srk = fluid("S", {"C1"});
+    srk.setValue("EOS", "SRK");
+    open({unnamed, srk});
+    const QAbstractItemModel* table = editor->fluidsView()->model();
+    int column = 0;
+    while (column < table->columnCount() && table->headerData(column, Qt::Horizontal).toString() != "EOS")
+        ++column;
+    ASSERT_LT(column, table->columnCount());
+    EXPECT_EQ(table->index(0, column).data().toString(), "PR");
+    EXPECT_EQ(table->index(1, column).data().toString(), "SRK");
+    EXPECT_FALSE(unnamed.contains("EOS")) << "shown, not written";
 }
 
 // The stock tank's two API gravities say which is which, in the box and in the fluids table,

@@ -83,10 +83,12 @@ QList<FluidTableCase> fluidTableCases()
         {"without names", "N2 C1\n1 99\n2 98\n", {"Fluid0", "Fluid1"}, {}},
         {"blank lines and every line end", "\n  \t\nN2 C1\r\n\r\n1 99\r2 98\n\n\xe2\x80\xa8" "3 97\n\n",
          {"Fluid0", "Fluid1", "Fluid2"}, {}},
-        {"fewer tokens", "N2 C1 C7+ Texp\n1 99\n", {"Fluid0"}, {},
+        {"keys of a fluid as text columns", "Name C1 comment API API1 Tsat\nA 100 sampled 35.5 err 80\n", {"A"}, {},
          [](ImportFixture& f) {
-             EXPECT_EQ(f.componentNames(1), (QStringList{"N2", "C1"}));
-             EXPECT_FALSE(f.fluidAt(1).contains("Texp"));
+             EXPECT_EQ(f.fluidAt(1).value("comment"), Value("sampled"));
+             EXPECT_EQ(f.fluidAt(1).value("API"), Value("35.5"));
+             EXPECT_EQ(f.fluidAt(1).value("API1"), Value("err"));
+             EXPECT_EQ(f.fluidAt(1).doubleValue("Tsat"), 80);
          }},
         {"extra tokens", "N2 C1\n1 99 3 4\n1 99 5\n", {"Fluid0", "Fluid1"}, "3 values beyond the header's columns",
          [](ImportFixture& f) { EXPECT_EQ(f.componentNames(2), (QStringList{"N2", "C1"})); }},
@@ -161,6 +163,17 @@ QList<FluidTableCase> refusedFluidTableCases()
          "Line 2, column 7: \u201c120\u201d in the column \u201cTexp\u201d has no unit"},
         {"an unknown unit", "Name C1 Texp Pexp fvcal TexpUnit\nA 100 120 200 0.3 5\n", {},
          "\u201c5\u201d in the column \u201cTexpUnit\u201d is outside"},
+        {"fewer values than columns", "Name C1 C2 C3\nx 60 40\n", {},
+         "Line 2 holds 3 values for the 4 columns of the header. Nothing was imported."},
+        {"a short line after whole ones", "N2 C1 C7+ Texp\n1 59 40 90\n1 99\n", {},
+         "Line 3 holds 2 values for the 4 columns of the header."},
+        {"a column of no meaning", "Name C1 Ratio\nA 100 7\n", {},
+         "Line 1, column 9: The column \u201cRatio\u201d is no component, \u201cMw\u201d, \u201cSG\u201d, "
+         "\u201cName\u201d or key of a fluid record. Nothing was imported."},
+        {"a key's value of the wrong kind", "Name C1 API\nA 100 heavy\n", {},
+         "Line 2, column 7: \u201cheavy\u201d in the column \u201cAPI\u201d is not a number."},
+        {"an equation of state of no name", "Name C1 EOS\nA 100 PR2\n", {},
+         "\u201cPR2\u201d in the column \u201cEOS\u201d is not \u201cPR\u201d or \u201cSRK\u201d."},
     };
 }
 
@@ -227,12 +240,13 @@ TEST_F(ImportFixture, ExampleFluidHasItsComponentsTextColumnsAndSaturationPoint)
 TEST_F(ImportFixture, MeasuredPointIsCopiedOnlyAsFarAsItIsPresent)
 {
     open({fluid("Old", {"C1"})});
-    chooseFile("Name C1 Texp Pexp hexp Tsat\n"
-               "full 100 95 180 0\n"
-               "noPexp 100 95\n"
-               "noHexp 100 95 180\n"
-               "ownTsat 100 95 180 1 70\n");
-    editor->tables().onClickImport();
+    for (const QByteArray& file : {QByteArray("Name C1 Texp Pexp hexp\nfull 100 95 180 0\n"),
+                                   QByteArray("Name C1 Texp\nnoPexp 100 95\n"),
+                                   QByteArray("Name C1 Texp Pexp\nnoHexp 100 95 180\n"),
+                                   QByteArray("Name C1 Texp Pexp hexp Tsat\nownTsat 100 95 180 1 70\n")}) {
+        chooseFile(file);
+        editor->tables().onClickImport();
+    }
     ASSERT_EQ(fluids().size(), 5);
     EXPECT_EQ(fluidAt(1).stringValue("satPhase"), "0");
     EXPECT_EQ(fluidAt(1).doubleValue("Psat"), 180);
@@ -313,15 +327,34 @@ TEST_F(ImportFixture, FilesLargerThanTheLimitAndCancelledChoicesChangeNothing)
 TEST(FluidTableReading, TokensAreRunsOfTheTokenSetAndNothingElse)
 {
     const FluidTableImport result =
-        readFluidTable("Name C1 Ratio Code\n\t x(y)=[1],{2}:3.5*%$-+ \x01 \xc2\xa0 100 a/b 7;8\n", "PR", kImportMemoryAllowance);
-    ASSERT_EQ(result.fluids.size(), 1);
+        readFluidTable("Name C1 comment API1\n\t x(y)=[1],{2}:3.5*%$-+ \x01 \xc2\xa0 100 a/err 7;8\n", "PR", kImportMemoryAllowance);
+    ASSERT_EQ(result.fluids.size(), 1) << result.refusal.toStdString();
     const FluidRecord f = result.fluids.first();
     EXPECT_EQ(f.stringValue("name"), "x(y)=[1],{2}:3.5*%$-+");
     EXPECT_EQ(f.arrayValue("components").at(0).toDictionary().doubleValue("mole"), 100);
-    EXPECT_EQ(f.stringValue("Ratio"), "a");
-    EXPECT_EQ(f.stringValue("Code"), "b");
+    EXPECT_EQ(f.stringValue("comment"), "a");
+    EXPECT_EQ(f.stringValue("API1"), "err");
     EXPECT_EQ(result.extraValues, 2);  // 7 and 8
     EXPECT_EQ(f.stringValue("EOS"), "PR");
+}
+
+// A header of 200,000 titles that name nothing is refused at its first, in time linear in the
+// number of titles (each title is looked up among those before it in a set).
+TEST(FluidTableReading, AHeaderOfManyTitlesOfNoMeaningIsRefusedAtTheFirst)
+{
+    constexpr int kTitles = 200000;
+    QString text = QStringLiteral("Name C1");
+    QString values = QStringLiteral("A 100");
+    text.reserve(10 * kTitles);
+    values.reserve(3 * kTitles);
+    for (int i = 0; i < kTitles; ++i) {
+        text += QStringLiteral(" X%1").arg(i);
+        values += QStringLiteral(" 1");
+    }
+    const FluidTableImport result = readFluidTable(text + '\n' + values + '\n', "PR", kImportMemoryAllowance);
+    EXPECT_TRUE(result.fluids.isEmpty());
+    EXPECT_TRUE(result.refusal.startsWith("Line 1, column 9: The column \u201cX0\u201d is no component"))
+        << result.refusal.toStdString();
 }
 
 // ---- Component table ----

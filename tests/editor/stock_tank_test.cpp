@@ -6,6 +6,7 @@
 #include "support/EditorTestSupport.h"
 
 #include "calc/CalculationInterface.h"
+#include "editor/FlashSheet.h"
 #include "editor/FluidReport.h"
 #include "platform/AlertService.h"
 #include "plot/CBarPlotView.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -149,7 +151,11 @@ TEST_F(StockTank, EachKindOfTankOnAScriptedCalculation)
             else
                 EXPECT_TRUE(api.isNumber());
         }
-        EXPECT_EQ(f.doubleValue("GOR"), c.gorStored ? 123 : 7);
+        // A tank that is not two-phase keeps no earlier ratio or gravity, in the record or its row.
+        EXPECT_EQ(f.contains("GOR"), c.gorStored);
+        EXPECT_EQ(f.contains("API"), c.gorStored);
+        if (c.gorStored)
+            EXPECT_EQ(f.doubleValue("GOR"), 123);
         EXPECT_EQ(f.doubleValue("C7+"), 50) << "written whatever the tank";
         EXPECT_EQ((QStringList{text("mGOREditField"), text("mAPIEditField"), text("mAPCEditField")}), c.fields);
         document.reset();
@@ -274,8 +280,8 @@ TEST_F(StockTank, SaturationShownInBothUnitsAndFailureClearsIt)
     tank.saturation = kSaturationFailure;
     editor->control<QLineEdit>("mTsatEditField0")->setText("120");
     editor->calculateGORAPI();
-    EXPECT_EQ(f.doubleValue("Tsat"), 80) << "the record keeps the temperature of its last pressure";
-    EXPECT_EQ(f.doubleValue("Psat"), 1);
+    EXPECT_EQ(f.doubleValue("Tsat"), 80);
+    EXPECT_FALSE(f.contains("Psat")) << "no earlier pressure stands as this temperature's";
     EXPECT_TRUE(text("mPsatEditField0").isEmpty());
     EXPECT_TRUE(text("mPsatEditField1").isEmpty());
 }
@@ -301,6 +307,89 @@ TEST_F(StockTank, FluidWithoutMoleIsNotFlashed)
     EXPECT_EQ(f.stringValue("API0"), "err");
     EXPECT_EQ(text("mMoleSum"), "0.0000");
     EXPECT_TRUE(text("mGOREditField").isEmpty());
+}
+
+// A composition whose mole percents are far from 100 is calculated only once normalised: until
+// then the record keeps no result, the box says why, and no sheet opens; within rounding it is
+// calculated as it stands.
+TEST_F(StockTank, ACompositionFarFrom100PercentIsNotCalculatedUntilNormalised)
+{
+    RecordingAlertService alerts;
+    FluidRecord f = fluid("Heavy", {"C1", "C10"});
+    f.arrayValue("components").at(0).toDictionary().setValue("mole", 100.0);
+    f.arrayValue("components").at(1).toDictionary().setValue("mole", 50.0);
+    for (const char* key : {"GOR", "API", "API0", "C7+", "Psat"})
+        f.setValue(key, 1.0);  // results of an earlier composition
+    open({f});
+    EXPECT_EQ(tank.made, 0);
+    for (const char* key : {"GOR", "API", "API0", "API5", "C7+", "mwC7+", "bulkMw", "Psat"})
+        EXPECT_FALSE(f.contains(key)) << key;
+    for (const char* outlet : {"mGOREditField", "mAPIEditField", "mC7plusEditField", "mPsatEditField0"})
+        EXPECT_EQ(text(outlet), "") << outlet;
+    EXPECT_EQ(text("mMoleSum"), "150.0000");
+    EXPECT_TRUE(editor->control<QLineEdit>("mMoleSum")->toolTip().contains("sum to 150 %"));
+    editor->window()->show();
+    settle();
+    QDir().mkpath("renders");
+    EXPECT_TRUE(editor->window()->grab().toImage().save("renders/fluid_model_editor_unnormalised.png"));
+
+    editor->control<QPushButton>("mFlashButton")->click();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.alerts()[0].message.contains(QString::fromUtf8("\u201cHeavy\u201d sum to 150 %, not 100 %")))
+        << alerts.alerts()[0].message.toStdString();
+    EXPECT_FALSE(editor->sheets().flashSheet()->panel()->isVisible());
+
+    editor->selectComponentRow(0);
+    editor->control<QPushButton>("mNormalizeButton")->click();
+    settle();
+    EXPECT_EQ(tank.made, 1);
+    EXPECT_EQ(f.doubleValue("GOR"), 100);
+    EXPECT_EQ(text("mMoleSum"), "100.0000");
+    EXPECT_TRUE(editor->control<QLineEdit>("mMoleSum")->toolTip().isEmpty());
+
+    f.arrayValue("components").at(1).toDictionary().setValue("mole", 33.6);  // 100.3 %: rounding
+    editor->calculateGORAPI();
+    EXPECT_EQ(tank.made, 2);
+}
+
+// The bubble pressure (bar) of a component fluid at T (degrees Celsius), with the given equation of state.
+double bubblePressure(const FluidRecord& fluid, EquationOfState eos, double celsius)
+{
+    CalculationInterface calculation(FluidType::componentList, eos);
+    calculation.setModelFluid(FluidType::componentList, fluid);
+    return calculation.calculateSaturation(celsius, SaturationKind::bubblePoint);
+}
+
+// A flash's liquid is at its bubble point at the flash's temperature and pressure, as the
+// equation of state that flashed it reckons: it keeps that equation of state, so that every
+// later calculation of it agrees. Each flash's phases have names of their own.
+TEST_F(StockTank, FlashedPhasesKeepTheSourcesEquationOfStateAndNamesOfTheirOwn)
+{
+    // Nitrogen is where the two equations of state part: this fluid boils at 277 bar on one
+    // and 292 bar on the other at 100 degrees Celsius.
+    constexpr double celsius = 100, bar = 150;
+    FluidRecord b = fluid("B", {"N2", "C1", "C6"});
+    b.setValue(fluidkey::eos, "SRK");
+    open({b}, true);
+    FlashSheet* sheet = editor->sheets().flashSheet();
+    for (int flash = 1; flash <= 2; ++flash) {
+        editor->selectFluidRow(0);
+        settle();
+        sheet->onClickFlash();
+        sheet->panel()->findChild<QLineEdit*>("mFlashT")->setText(QString::number(celsius));
+        sheet->onChangeFlashT();
+        sheet->panel()->findChild<QLineEdit*>("mFlashP")->setText(QString::number(bar));
+        sheet->onChangeFlashP();
+        sheet->panel()->findChild<QPushButton*>("mFlashLiquidVapourButton")->click();
+        settle();
+    }
+    ASSERT_EQ(fluidNames(), (QStringList{"B", "Flash liquid 2", "Flash vapour 2", "Flash liquid", "Flash vapour"}));
+    const FluidRecord liquid = fluids().at(3).toDictionary();
+    EXPECT_EQ(liquid.stringValue(fluidkey::eos), "SRK");
+    EXPECT_EQ(fluids().at(4).toDictionary().stringValue(fluidkey::eos), "SRK");
+    EXPECT_NEAR(bubblePressure(liquid, getEOSCode(liquid.value(fluidkey::eos)), celsius), bar, 0.05);
+    EXPECT_GT(std::abs(bubblePressure(liquid, EquationOfState::pengRobinson, celsius) - bar), 1)
+        << "with another equation of state the liquid would not be at its bubble point";
 }
 
 TEST_F(StockTank, SaturationKindChangesWithoutUndo)
@@ -355,7 +444,7 @@ TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
         {"a mole fraction typed",
          [&] {
              Dictionary third = oil.arrayValue("components").at(2).toDictionary();
-             editor->tables().setComponent(third, 45.0, "mole");
+             editor->tables().setComponent(third, 35.4, "mole");  // the sum 100.4 %, within rounding
          }},
         {"the equation of state",
          [&] {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -239,6 +240,23 @@ TEST(AlphaBetaCurveNamePanelTest, ProposesTheNameAndAnswersTheConfirmedOneWhethe
         EXPECT_EQ(ModalSession::current(), nullptr);
         EXPECT_FALSE(prompt.window()->isVisible());
     }
+}
+
+// The panel has no Cancel: Escape in its field ends it with the proposed name, the typing left.
+TEST(AlphaBetaCurveNamePanelTest, EscapeEndsItWithTheProposedName)
+{
+    CAlphaBetaCurveNamePanel prompt;
+    prompt.setCurveName("New inclusion");
+    QTimer::singleShot(0, [&] {
+        QLineEdit* field = prompt.curveNameEditField();
+        field->setText("Quartz 7");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+    });
+    prompt.doModal();
+    EXPECT_EQ(prompt.getCurveName(), "New inclusion");
+    EXPECT_EQ(ModalSession::current(), nullptr);
+    EXPECT_FALSE(prompt.window()->isVisible());
 }
 
 TEST(AlphaBetaCurveNamePanelTest, NestedInsideACalculationTurnOnlyItsOwnSessionStops)

@@ -1075,6 +1075,28 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     EXPECT_NEAR(isochor->Th(), Th, 1e-4);
     EXPECT_NEAR(isochor->Ph(), Ph, 0.01 * Ph);
 
+    // A vapour Th above the cricondentherm, the hottest point of the vapour branch, has no dew
+    // point: the calculation is refused with the reason, and nothing is added or drawn.
+    double cricondentherm = -INFINITY;
+    for (const IsoplethPointPtr& point : diagram->vapourIsopleth()->points())
+        if (point->isOrdinary())
+            cricondentherm = std::max(cricondentherm, point->T());
+    const QString above = QString::asprintf("%.2f", cricondentherm + 1);
+    const std::size_t drawn = document->plotView()->graphObjects().size();
+    isochorsUi.mThEdit->setText(above);
+    isochorsUi.mGasRadio->click();
+    alerts.clear();
+    isochors.onCalculateIsochor();
+    EXPECT_EQ(alerts.messages(),
+              QStringList{QStringLiteral("No dew point at %1 °C: the cricondentherm is %2 °C.\nNo isochor can start at "
+                                         "this homogenisation temperature.")
+                              .arg(above, QString::asprintf("%.2f", cricondentherm))});
+    EXPECT_EQ(diagram->monophasicIsochors().size(), 1u);
+    EXPECT_EQ(diagram->biphasicIsochors().size(), 1u);
+    EXPECT_EQ(document->plotView()->graphObjects().size(), drawn);
+    EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 1);
+    isochorsUi.mLiquidRadio->click();
+
     // Calculate is off for a Th within 0.001 of it, on for one 0.002 away.
     selectListRow(isochorsUi.mInclusionsView, 0);
     isochorsUi.mThEdit->setText(QString::number(Th + 0.0005, 'f', 4));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -243,6 +244,29 @@ TEST(BarPlotView, LogarithmicAxisSpansWholeDecades)
             const double expected = H * (std::log10(c.values[i]) - bottom) / (n - 1);
             EXPECT_NEAR(item.bar.height(), std::max(expected, 1.0), 1e-3) << c.name;
         }
+    }
+}
+
+// A short chart over many decades, as the editor's composition chart of a fluid with traces:
+// every decade keeps its tick, and the labels, the top decade's always among them, stand at
+// least a text's height apart.
+TEST(BarPlotView, DecadeLabelsOfAShortChartNeverOverlap)
+{
+    for (const double height : {90.0, 120.0, 160.0, 300.0}) {
+        SCOPED_TRACE(height);
+        CBarPlotView view;
+        const QSizeF size(400, height);
+        const BarPlotLayout layout = layoutOf({{60, 5, 0.3, 0.002, 0.00015}, {"a", "b", "c", "d", "e"}, 0, 100, true},
+                                              size, &view);
+        const int decades = 2 - (-4) + 1;  // 1e-4 to 100
+        const int slotTicks = 5 + 1;
+        EXPECT_EQ(int(layout.axes.size()), 2 + slotTicks + decades) << "a tick at every decade";
+        ASSERT_FALSE(layout.valueLabels.empty());
+        EXPECT_EQ(layout.valueLabels.back().text.trimmed(), "100");
+        const double textHeight = QFontMetricsF(view.ticksFont()).height();
+        for (size_t k = 1; k < layout.valueLabels.size(); ++k)
+            EXPECT_GE(layout.valueLabels[k].y - layout.valueLabels[k - 1].y, textHeight)
+                << layout.valueLabels[k - 1].text.toStdString() << " and " << layout.valueLabels[k].text.toStdString();
     }
 }
 

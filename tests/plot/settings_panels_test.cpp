@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -131,6 +132,26 @@ TEST_F(SettingsPanels, TheCloseBoxEndsTheSessionAsCancel)
     EXPECT_FALSE(panel->window()->isVisible());
     EXPECT_EQ(point->getToolSizeFactor(), 3.f);
     EXPECT_EQ(code_number(point->selector()), 3);
+}
+
+// Escape, wherever the focus is in the panel, is Cancel: the changes go back.
+TEST_F(SettingsPanels, EscapeEndsTheSessionAsCancel)
+{
+    CCurveSettingsWindow* panel = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
+    panel->showWindow();
+    panel->setPlotView(&view);
+    panel->setGraphCurve(curve.get());
+    const float sizeBefore = curve->getToolSizeFactor();
+    QTimer::singleShot(0, [&] {
+        choose(panel->thicknessMenu(), 0);
+        QWidget* focus = panel->thicknessMenu();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+    });
+    panel->startModalSession();
+    EXPECT_FALSE(panel->isRunningModal());
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(curve->getToolSizeFactor(), sizeBefore) << "the change is put back";
 }
 
 TEST_F(SettingsPanels, MarkerPanelChangesSizeShapeAndColourAndCancelPutsAllBack)

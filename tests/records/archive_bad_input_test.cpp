@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using namespace quorvel;
 
@@ -322,14 +323,15 @@ INSTANTIATE_TEST_SUITE_P(
                         plist_dict_set_item(objectOfClass(objects, "CProbe"), "size", plist_new_string("ten"));
                     });
                 },
-                "\"size\" is not of the expected kind"},
+                "the \"size\" of a CProbe is the text "},
         BadCase{"IntegerOutOfRange",
                 [] {
                     return edited([](plist_t, plist_t objects) {
                         plist_dict_set_item(objectOfClass(objects, "CProbe"), "size", plist_new_uint(1ull << 40));
                     });
                 },
-                "\"size\" is not of the expected kind"},
+                "the \"size\" of a CProbe is the number 1099511627776, where an integer from -2147483648 to "
+                "2147483647 is expected"},
         BadCase{"ObjectOfAnotherClass",
                 [] {
                     return edited([](plist_t, plist_t objects) {
@@ -337,14 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
                                             plist_new_uid(indexOfClass(objects, "NSColor")));
                     });
                 },
-                "\"next\" is not of the expected kind"},
+                "the \"next\" of a CProbe is a colour, where a CProbe object is expected"},
         BadCase{"BadColour",
                 [] {
                     return edited([](plist_t, plist_t objects) {
                         plist_dict_set_item(objectOfClass(objects, "NSColor"), "NSRGB", plist_new_data("1 x", 3));
                     });
                 },
-                "colour"},
+                "the colour under \"color\" is not in the RGB or white encoding"},
         BadCase{"ArchiveNestedTooDeeply",
                 [] {
                     // 400 arrays, each holding the next one.
@@ -434,7 +436,8 @@ TEST(ArchiveBadInput, RealsUnderIntegerKeysMustFitTheirType)
         const auto roots = KeyedUnarchiver::unarchivedRootKeys(bytes, {"fluids"}, &error);
         ASSERT_EQ(bool(roots), c.fits) << error.toStdString();
         if (!roots) {
-            EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" is not of the expected kind").arg(c.key)));
+            EXPECT_TRUE(error.contains(QStringLiteral("the \"%1\" of a CProbe is the number").arg(c.key)))
+                << error.toStdString();
             continue;
         }
         const auto probe = roots->value("fluids").toArray().at(0).toDictionary().objectValue<Probe>("format");
@@ -662,4 +665,92 @@ TEST(ArchiveBadInput, NumbersBeyondTheirRangeOrNotWholeNumbersAreRefused)
     EXPECT_TRUE(PropertyListCheck::check(integer16(0, 1ull << 63)).contains("beyond the range"));
     EXPECT_TRUE(PropertyListCheck::check(integer16(1, 5)).contains("beyond the range"));
     EXPECT_TRUE(PropertyListCheck::check(integer16(~0ull, 5)).contains("beyond the range"));
+}
+
+namespace {
+
+struct KindProbe : ArchivableObject
+{
+    double x = 0;
+    bool flag = false;
+    qint32 n = 0;
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        coder.encodeDouble(x, "x");
+        coder.encodeBool(flag, "flag");
+        coder.encodeInt32(n, "n");
+    }
+    void initWithCoder(KeyedUnarchiver& coder) override
+    {
+        x = coder.decodeDouble("x");
+        flag = coder.decodeBool("flag");
+        n = coder.decodeInt32("n");
+    }
+};
+
+}  // namespace
+
+// A number is read wherever a number is expected, an integer as well as a real, and a
+// boolean (or the number 0 or 1) where a boolean is; any other value refuses the archive,
+// naming the class, the key, what it holds and what is expected.
+TEST(ArchiveBadInput, ValuesAreReadByTheirKind)
+{
+    registerArchivableClass<KindProbe>("CKindProbe");
+    auto probe = std::make_shared<KindProbe>();
+    probe->x = 0.5;
+    probe->flag = true;
+    probe->n = 3;
+    const QByteArray valid = KeyedArchiver::archivedDataWithRootKeys({{"probe", probe}});
+    struct KindCase
+    {
+        const char* key;
+        std::function<plist_t()> value;
+        std::optional<double> read;  // the field as read; none: refused
+        const char* refusal = "";
+    };
+    const KindCase cases[] = {
+        {"x", [] { return plist_new_uint(3); }, 3.0},
+        {"x", [] { return plist_new_real(-2.25); }, -2.25},
+        {"x", [] { return plist_new_bool(1); }, std::nullopt,
+         "the \"x\" of a CKindProbe is the boolean true, where a number is expected."},
+        {"x", [] { return plist_new_string("1.5"); }, std::nullopt,
+         "the \"x\" of a CKindProbe is the text \u201c1.5\u201d, where a number is expected."},
+        {"flag", [] { return plist_new_bool(0); }, 0.0},
+        {"flag", [] { return plist_new_uint(1); }, 1.0},
+        {"flag", [] { return plist_new_uint(0); }, 0.0},
+        {"flag", [] { return plist_new_real(1.0); }, 1.0},
+        {"flag", [] { return plist_new_uint(2); }, std::nullopt,
+         "the \"flag\" of a CKindProbe is the number 2, where a boolean is expected."},
+        {"flag", [] { return plist_new_string("true"); }, std::nullopt,
+         "the \"flag\" of a CKindProbe is the text \u201ctrue\u201d, where a boolean is expected."},
+        {"n", [] { return plist_new_real(4.0); }, 4.0},
+        {"n", [] { return plist_new_bool(1); }, std::nullopt,
+         "the \"n\" of a CKindProbe is the boolean true, where an integer from"},
+    };
+    for (const KindCase& c : cases) {
+        plist_t root = nullptr;
+        plist_from_bin(valid.constData(), uint32_t(valid.size()), &root);
+        plist_t object = objectOfClass(plist_dict_get_item(root, "$objects"), "CKindProbe");
+        ASSERT_NE(object, nullptr);
+        plist_t value = c.value();
+        char* shown = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(value, &shown, &length);
+        SCOPED_TRACE(testing::Message() << c.key << " = " << shown);
+        std::free(shown);
+        plist_dict_set_item(object, c.key, value);
+        const QByteArray bytes = toBinary(root);
+        plist_free(root);
+        QString error;
+        const auto roots = KeyedUnarchiver::unarchivedRootKeys(bytes, {"probe"}, &error);
+        ASSERT_EQ(roots.has_value(), c.read.has_value()) << error.toStdString();
+        if (!roots) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+            continue;
+        }
+        const auto read = roots->value("probe").toObject<KindProbe>();
+        ASSERT_TRUE(read);
+        const double field = std::string(c.key) == "x" ? read->x : std::string(c.key) == "flag" ? read->flag : read->n;
+        EXPECT_EQ(field, *c.read);
+    }
 }

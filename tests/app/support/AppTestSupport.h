@@ -117,6 +117,7 @@ class RecordingFluidEditor : public WindowController, public FluidModelEditor
 public:
     void setFluids(const Array& fluids) override { given.append(fluids); }
     void finishGenerateAlphaBetaFluid() override { ++finished; }
+    void drawPrintout(QPainter& painter) override { drawWidgetOnOnePage(painter, *window()); }
     QList<Array> given;
     int finished = 0;
 

@@ -152,6 +152,19 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
     return std::nullopt;
 }
 
+std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                               const std::vector<double>& K, double beta)
+{
+    State start{std::vector<double>(K.size()), beta};
+    for (std::size_t i = 0; i < K.size(); ++i)
+        start.lnK[i] = std::log(K[i]);
+    const std::optional<State> solved = newton(PengRobinsonMixture(species), T, P, z, start);
+    if (!solved || !(solved->beta > 0 && solved->beta < 1))
+        return std::nullopt;
+    const Phases p = phasesOf(*solved, z);
+    return Flash{solved->beta, p.x, p.y};
+}
+
 namespace {
 
 // ln of the fugacity coefficients of composition x on the root of lower Gibbs energy.
@@ -172,9 +185,45 @@ std::vector<double> lnPhiOfStablerRoot(const PengRobinsonMixture& m, const std::
     return best;
 }
 
+// Sum x_i (ln x_i + ln phi_i(x)): the Gibbs energy of x over RT, less the pure components'
+// and ln P, on the root of lower energy.
+double reducedGibbsEnergy(const PengRobinsonMixture& m, const std::vector<double>& x, double T, double P)
+{
+    const std::vector<double> lnPhi = lnPhiOfStablerRoot(m, x, T, P);
+    double g = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        g += x[i] > 0 ? x[i] * (std::log(x[i]) + lnPhi[i]) : 0;
+    return g;
+}
+
 }  // namespace
 
-bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z)
+std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double T, double P,
+                                    const std::vector<double>& z, double v, const std::vector<double>& w,
+                                    double volumeShare, bool vapour)
+{
+    const std::optional<double> vw =
+        PengRobinsonMixture(species).molarVolume(T, P, w, vapour ? Root::vapour : Root::liquid);
+    if (!vw)
+        return std::nullopt;
+    const double share = volumeShare * v / *vw;
+    std::vector<double> K(z.size());
+    for (std::size_t i = 0; i < K.size(); ++i) {
+        const double rest = std::max((z[i] - share * w[i]) / (1 - share), 1e-12 * z[i]);
+        K[i] = vapour ? w[i] / rest : rest / w[i];
+    }
+    return flashFrom(species, T, P, z, K, vapour ? share : 1 - share);
+}
+
+double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                        const Flash& split)
+{
+    const PengRobinsonMixture m(species);
+    return split.beta * reducedGibbsEnergy(m, split.y, T, P) + (1 - split.beta) * reducedGibbsEnergy(m, split.x, T, P)
+           - reducedGibbsEnergy(m, z, T, P);
+}
+
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z, double margin)
 {
     const PengRobinsonMixture m(species);
     const std::size_t n = z.size();
@@ -220,7 +269,7 @@ bool isStable(const std::vector<Species>& species, double T, double P, const std
             sum += W[i];
         for (std::size_t i = 0; i < n; ++i)
             distanceFromFeed += std::fabs(W[i] / sum - z[i]);
-        if (std::isfinite(sum) && sum > 1 + 1e-8 && distanceFromFeed > 1e-4)
+        if (std::isfinite(sum) && sum > 1 + margin && distanceFromFeed > 1e-4)
             return false;
     }
     return true;

@@ -22,10 +22,31 @@ struct Flash {
 // The split of feed z of the species at T (K) and P (Pa): nothing when no start converges to
 // a split with 0 < beta < 1 and phases that differ.
 std::optional<Flash> flash(const std::vector<Species>& species, double T, double P, const std::vector<double>& z);
+// The split reached by Newton's method from the K-values K and the vapour fraction beta alone:
+// the split next to a known one, where others lie near (a flash from Wilson's K-values may
+// stop on another one there).
+std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                               const std::vector<double>& K, double beta);
+
+// The split reached by flashFrom from a two-phase state of feed z filling the molar volume v
+// (m3/mol) known by one of its phases, w, and the share of v it fills: w's moles from its
+// molar volume on its root (vapour says which), the other phase the rest of the feed.
+std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double T, double P,
+                                    const std::vector<double>& z, double v, const std::vector<double>& w,
+                                    double volumeShare, bool vapour);
+// The Gibbs energy of the split less that of the feed as one phase, over RT per mole of feed,
+// each on its root of lower energy: negative where the split is the stabler state, which
+// proves the feed unstable however little it lowers the energy (next to a critical point,
+// less than a tangent-plane test's trial resolves).
+double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                        const Flash& split);
 
 // Michelsen's tangent-plane test of feed z at T (K) and P (Pa): whether no trial phase, iterated
 // by successive substitution from Wilson's vapour-like and liquid-like K-values and from each
-// species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy).
-bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z);
+// species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy): a
+// trial whose amounts sum to more than 1 + margin at its stationary point proves instability.
+// A phase of an equilibrium computed to a solver's tolerance takes a margin above it.
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+              double margin = 1e-8);
 
 }  // namespace quorvel::textbook

@@ -32,13 +32,18 @@ public:
     explicit PengRobinsonMixture(std::vector<Species> species);
 
     int size() const { return static_cast<int>(mSpecies.size()); }
+    const Species& species(int i) const { return mSpecies[i]; }
     double kij(int i, int j) const;
+    // Co-volume (m3/mol) of composition x.
+    double coVolume(const std::vector<double>& x) const;
     // Pressure (Pa) at T (K) and molar volume v (m3/mol) of composition x.
     double pressure(double T, double v, const std::vector<double>& x) const;
     // Molar volume (m3/mol) of composition x at T (K) and P (Pa) on one root: the smallest or
     // largest volume above the co-volume where the pressure is P, bracketed on a logarithmic
     // grid and bisected; nothing when there is none.
     std::optional<double> molarVolume(double T, double P, const std::vector<double>& x, Root root) const;
+    // ln of the fugacities (Pa) of composition x at T (K) and molar volume v (m3/mol).
+    std::vector<double> lnFugacitiesAtVolume(double T, double v, const std::vector<double>& x) const;
     // ln of the fugacity coefficients of composition x at T (K) and P (Pa) on one root.
     std::vector<double> lnPhi(const std::vector<double>& x, double T, double P, Root root) const;
     // Bubble and dew pressures (Pa) of feed z at T (K); nothing when the iteration does
@@ -56,6 +61,16 @@ public:
     std::optional<double> saturationPressureByNewton(double T, const std::vector<double>& z, bool bubble,
                                                      double P0, const std::vector<double>& w0,
                                                      std::vector<double>* incipient = nullptr) const;
+    // Bubble or dew pressure (Pa) of feed z at T (K) followed along the saturation curve from
+    // a saturation point near it (T0 in K, P0 in Pa, incipient phase w0) towards the critical
+    // point: Newton's method on the ln K, ln P and T with the ln K of the component farthest
+    // from the feed held, stepped from its value at the start towards 0, where the phases
+    // become one. Unlike the iterations at a fixed temperature it holds on next to the
+    // critical point, where the incipient phase nears the feed. Nothing when the curve does
+    // not reach T before its last step short of the critical point.
+    std::optional<double> saturationPressureAlongCurve(double T, const std::vector<double>& z, bool bubble,
+                                                       double T0, double P0, const std::vector<double>& w0,
+                                                       std::vector<double>* incipient = nullptr) const;
     // The highest saturation pressure (Pa) on the curve through (T0, P0, w0), searched by
     // golden section in [T0 - dT, T0 + dT] (K); the temperature goes to Tmax.
     std::optional<double> highestPressureNear(double T0, double dT, const std::vector<double>& z, bool bubble,
@@ -75,12 +90,14 @@ private:
         std::vector<double> b;  // m3/mol
     };
     Parameters parametersAt(double T) const;
+    double correlatedKij(int i, int j) const;
     std::optional<double> saturationPressure(double T, const std::vector<double>& z, bool bubble) const;
     // Successive substitution from the pressure P (Pa) and the K-values K.
     std::optional<double> iterate(double T, const std::vector<double>& z, bool bubble, double P,
                                   std::vector<double> K, std::vector<double>* incipient = nullptr) const;
 
     std::vector<Species> mSpecies;
+    std::vector<double> mKij;  // row by row
 };
 
 } // namespace quorvel::textbook

@@ -81,6 +81,16 @@ inline bool isHeavyName(const Dictionary& c)
     return !light.contains(c.stringValue("name")) && c.intValue("nc") > 6;
 }
 
+// The heavy components of a fluid record, with every property they have.
+inline Array heavyComponentsOf(const Dictionary& fluid)
+{
+    Array heavy;
+    for (const quorvel::Value& element : fluid.arrayValue("components"))
+        if (isHeavyName(element.toDictionary()))
+            heavy.append(element);
+    return heavy;
+}
+
 // Stores the heavy part of the fluid's own components as "C7+" (mole percent), "mwC7+"
 // and "SGC7+", as a measured fluid holds them.
 inline Dictionary withStoredHeavyPart(Dictionary record)

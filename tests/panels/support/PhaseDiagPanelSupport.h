@@ -75,7 +75,7 @@ public:
         return {step_code::end_of_curve};
     }
     isochor_result calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th, double Ph,
-                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic) override
+                          Homogenisation homog, IsochorPtr* monophasic, IsochorPtr* biphasic, QString*) override
     {
         script.isochores.append({Dictionary(), Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
         auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");

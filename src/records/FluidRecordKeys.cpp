@@ -1,0 +1,92 @@
+#include "records/FluidRecordKeys.h"
+
+#include "thermo/VLE.h"
+
+#include <QObject>
+#include <QHash>
+
+namespace quorvel {
+
+const RecordKinds& fluidKeyKinds()
+{
+    static const RecordKinds kinds = [] {
+        using enum ValueKind;
+        RecordKinds all{{fluidkey::name, text},
+                        {fluidkey::comment, text},
+                        {fluidkey::fluidType, wholeNumber},
+                        {fluidkey::eos, text, {eosvalue::pengRobinson, eosvalue::srk}},
+                        {fluidkey::components, list},
+                        {fluidkey::satPhase, wholeNumber},
+                        {fluidkey::hexp, wholeNumber},
+                        {fluidkey::texpUnit, wholeNumber},
+                        {fluidkey::delta, wholeNumber},
+                        {fluidkey::curve, record},
+                        {fluidkey::inclusion, record}};
+        for (const QString& key :
+             {fluidkey::tsat, fluidkey::psat, fluidkey::bulkMw, fluidkey::c7plus, fluidkey::mwC7plus,
+              fluidkey::sgC7plus, fluidkey::gor, fluidkey::api, fluidkey::texp, fluidkey::pexp, fluidkey::alpha,
+              fluidkey::beta, fluidkey::CO2, fluidkey::N2, fluidkey::H2S, fluidkey::C1, fluidkey::C2, fluidkey::C3,
+              fluidkey::C4, fluidkey::C5, fluidkey::C6, fluidkey::pcal, fluidkey::fvcal, fluidkey::ardx,
+              fluidkey::aadx, fluidkey::rmsx, fluidkey::ardp, fluidkey::aadp})
+            all.append({key, number});
+        for (int method = 0; method < fluidkey::kApiMethodCount; ++method)
+            all.append({fluidkey::apiOfMethod(method), number, {apivalue::failed, apivalue::allGas, apivalue::allLiquid}});
+        return all;
+    }();
+    return kinds;
+}
+
+const RecordKinds& componentKeyKinds()
+{
+    static const RecordKinds kinds = [] {
+        using enum ValueKind;
+        RecordKinds all{{componentkey::name, text}, {componentkey::nc, wholeNumber}, {componentkey::corr, wholeNumber}};
+        for (const QString& key : {componentkey::mole, componentkey::mw, componentkey::sg, componentkey::tc,
+                                   componentkey::tb, componentkey::pc, componentkey::vc, componentkey::omega,
+                                   componentkey::slope})
+            all.append({key, number});
+        return all;
+    }();
+    return kinds;
+}
+
+std::optional<KeyKind> kindOfFluidKey(const QString& key)
+{
+    static const QHash<QString, KeyKind> byKey = [] {
+        QHash<QString, KeyKind> all;
+        for (const KeyKind& kind : fluidKeyKinds())
+            all.insert(kind.key, kind);
+        return all;
+    }();
+    const auto found = byKey.constFind(key);
+    return found == byKey.cend() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<QString> fluidRecordRefusal(const Dictionary& fluid)
+{
+    const QString name = fluid.stringValue(fluidkey::name);
+    const QString owner = QObject::tr("fluid record \u201c%1\u201d").arg(name);
+    if (auto wrong = wrongKindInRecord(fluid, owner, fluidKeyKinds()))
+        return wrong;
+    const Value components = fluid.value(fluidkey::components);
+    if (components.isNull())
+        return std::nullopt;
+    for (const Value& component : components.toArray())
+        if (!component.isDictionary())
+            return wrongKindMessage(owner, fluidkey::components, component, QObject::tr("a list of component records"));
+    const Array list = components.toArray();
+    if (list.size() > kMaximumComponentCount)
+        return QObject::tr("The fluid \u201c%1\u201d holds %2 components, more than the %3 a fluid may hold.")
+            .arg(name)
+            .arg(list.size())
+            .arg(kMaximumComponentCount);
+    for (const Value& component : list)
+        if (auto wrong = wrongKindInRecord(component.toDictionary(),
+                                           QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
+                                               .arg(component.toDictionary().stringValue(componentkey::name), name),
+                                           componentKeyKinds()))
+            return wrong;
+    return std::nullopt;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,64 @@
+#pragma once
+// The kinds of value the keys of records and archived objects hold, and the checks that
+// refuse a value of another kind read from a file, naming the class or record, the key,
+// the kind expected and what was found.
+//
+// A number is an integer or a real (an integer stored where a real is expected is the same
+// number), or in a record a text that reads wholly as a number: records keep what a field
+// without a number format stores. A boolean is no number.
+
+#include "records/Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quorvel {
+
+// The number a whole text reads as, in the C locale ("1.5", " 2e3 "), when it is a finite one;
+// "1,5", "12abc", "nan" and "1e400" read as none. A text that underflows reads as 0.
+[[nodiscard]] std::optional<double> numberOfText(const QString& text);
+
+enum class ValueKind {
+    text,         // any text, or one of the key's texts when it names some
+    number,       // a number, or one of the key's texts when it names some
+    wholeNumber,  // a number without a fraction
+    colour,
+    list,    // an array, whose elements the reader checks
+    record,  // a dictionary
+};
+
+struct KeyKind
+{
+    QString key;
+    ValueKind kind;
+    QStringList texts = {};  // the texts the key may hold: the only ones for a text key
+};
+using RecordKinds = QList<KeyKind>;
+
+// Whether the value is of the key's kind.
+[[nodiscard]] bool holdsKind(const Value& value, const KeyKind& kind);
+// The kind as a refusal names it: "a number", "\u201cliquid\u201d or \u201cgas\u201d", ...
+[[nodiscard]] QString expectedKindText(const KeyKind& kind);
+
+// A value as a refusal names it: "the text \u201cLiquid\u201d", "the boolean true",
+// "the number 7", "a list", "a record", "a CCurveFormat object", ...
+[[nodiscard]] QString describedValue(const Value& value);
+// "a record" or "an inclusion record", as the noun calls for.
+[[nodiscard]] QString withArticle(const QString& noun);
+// The message refusing a file whose object or record of the kind (a class name, or
+// "inclusion record", ...) holds under the key a value of another kind than the one expected.
+[[nodiscard]] QString wrongKindMessage(const QString& owner, const QString& key, const Value& found,
+                                       const QString& expected);
+
+// The message for the first key of the record whose value is not of its kind; none when every
+// key present is. Absent keys and keys the kinds do not name are not checked.
+[[nodiscard]] std::optional<QString> wrongKindInRecord(const Dictionary& record, const QString& owner,
+                                                       const RecordKinds& kinds);
+// The same for the first record of the list (of dictionaries) holding one.
+[[nodiscard]] std::optional<QString> wrongKindInRecords(const Array& records, const QString& owner,
+                                                        const RecordKinds& kinds);
+
+}  // namespace quorvel

@@ -1,0 +1,251 @@
+// The critical point of a traced envelope against the textbook criticality conditions
+// (Heidemann and Khalil, solved as Michelsen proposed) on an independent Peng-Robinson
+// mixture. Where the fluid has a critical point, both branches end on it, within 0.01 K and
+// 0.01 bar, whatever the mix: mostly one light component with a little decane, the fixtures'
+// oils and condensates, alpha-beta fluids; and the straight line each branch is drawn on to
+// it stays on the textbook branch. Where it has none, the branches stay open.
+#include "calc/CPhaseDiagram.h"
+#include "calc/CalculationInterface.h"
+
+#include "support/LoadedFluid.h"
+#include "support/TestFluids.h"
+#include "support/TextbookCriticalPoint.h"
+#include "support/TextbookFlash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace quorvel {
+namespace {
+
+using namespace test;
+
+constexpr double kKelvin = 273.15;
+constexpr double kToleranceT = 0.01;  // K
+constexpr double kToleranceP = 0.01;  // bar
+// How far the straight line a branch is drawn on to its critical point may pass from it.
+constexpr double kLineToleranceT = 0.05;  // K
+constexpr double kLineToleranceP = 0.05;  // bar
+// The critical points an envelope can reach: above the liquid branch's lowest end and below
+// the tracer's pressure ceiling.
+constexpr double kLowestCriticalT = -101;  // degrees Celsius
+constexpr double kHighestCriticalP = 2000;  // bar
+
+// A traced envelope with the textbook mixture of its fluid's components present in the feed.
+struct Traced {
+    PhaseDiagramPtr diagram;
+    Feed feed;
+};
+
+struct Case {
+    std::string name;
+    std::function<Traced()> trace;
+    bool hasCriticalPoint;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+namespace textbook {
+void PrintTo(const CriticalPoint& point, std::ostream* os)
+{
+    *os << point.T - 273.15 << " degrees Celsius, " << point.P / 1e5 << " bar";
+}
+}  // namespace textbook
+
+namespace {
+
+// The components present in the feed as the textbook mixture takes them.
+Feed presentComponents(const std::vector<ComponentData>& components)
+{
+    std::vector<ComponentData> present;
+    for (const ComponentData& c : components)
+        if (c.mole > 0)
+            present.push_back(c);
+    return {textbookSpecies(present), moleFractions(present)};
+}
+
+Case componentCase(std::string name, std::vector<ComponentData> components, bool hasCriticalPoint = true)
+{
+    return {std::move(name),
+            [components] { return Traced{componentEnvelope(components), presentComponents(components)}; },
+            hasCriticalPoint};
+}
+
+Case lightWithDecane(const ComponentData& light, double decane, bool hasCriticalPoint = true)
+{
+    const std::string share = decane < 1 ? "half" : std::to_string(int(decane));
+    return componentCase(std::string(light.name) + "_" + share + "_percent_nC10",
+                         {withMole(light, 100 - decane), withMole(kC10, decane)}, hasCriticalPoint);
+}
+
+Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
+{
+    return {std::move(name),
+            [=] {
+                const FluidRecord record{{"name", "alpha-beta"}, {"fluidType", code_number(FluidType::alphaBeta)},
+                                         {"alpha", alpha}, {"beta", beta}, {"CO2", CO2}, {"N2", 0.0}, {"H2S", 0.0}};
+                CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+                PhaseDiagramPtr diagram;
+                ci.calculateImmiscibilityLoop(record, &diagram);
+                return Traced{diagram, feedPresent(ci)};
+            },
+            true};
+}
+
+std::vector<Case> cases()
+{
+    return {
+        // Mostly one light component: ln K of that component hardly leaves 0.
+        lightWithDecane(kCO2, 0.5),
+        lightWithDecane(kCO2, 1),
+        lightWithDecane(kCO2, 5),
+        lightWithDecane(kC2, 1),
+        lightWithDecane(kC2, 5),
+        lightWithDecane(kC3, 1),
+        lightWithDecane(kC3, 5),
+        // Methane does not dissolve that much decane near its critical point: the dew branch
+        // runs on into a liquid-liquid region and no bubble branch meets it.
+        lightWithDecane(kC1, 1, false),
+        lightWithDecane(kC1, 5, false),
+        // Both branches end 23 K apart, the liquid one in a three-phase region.
+        componentCase("C1_C2_nC10", {withMole(kC1, 78), withMole(kC2, 20), withMole(kC10, 2)}, false),
+        // Branches that end 12 K from the critical point.
+        componentCase("C1_C3_nC10", {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}),
+        componentCase("C1_CO2_nC10", {withMole(kC1, 75), withMole(kCO2, 20), withMole(kC10, 5)}),
+        componentCase("ternary", {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)}),
+        componentCase("methane_decane", binary()),
+        componentCase("nine_component_condensate", nineComponentCondensate()),
+        componentCase("nine_component_oil", nineComponentOil()),
+        componentCase("riazi_daubert_oil", riaziDaubertOil()),
+        alphaBetaCase("alpha_beta_050_020", 0.5, 0.2, 0),
+        alphaBetaCase("alpha_beta_070_010", 0.7, 0.1, 0),
+        alphaBetaCase("alpha_beta_090_041", 0.9, 0.41, 0),
+        alphaBetaCase("alpha_beta_045_050_half_CO2", 0.45, 0.5, 0.5),
+    };
+}
+
+// The textbook critical points of the feed that an envelope can reach: in its range, and
+// where the feed is stable (the criticality conditions also hold at points inside the
+// two-phase region, where another phase lowers the Gibbs energy).
+std::vector<textbook::CriticalPoint> reachableCriticalPoints(const Feed& feed)
+{
+    std::vector<textbook::CriticalPoint> reachable;
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture, feed.z))
+        if (point.T - kKelvin > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
+            && textbook::isStable(feed.species, point.T, point.P, feed.z))
+            reachable.push_back(point);
+    return reachable;
+}
+
+// The points of a branch where the incipient phase is the feed: the critical point.
+std::vector<std::size_t> closingPoints(const CIsopleth& branch)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < branch.points().size(); ++i)
+        if (branch.points()[i]->otherz() == branch.xref())
+            found.push_back(i);
+    return found;
+}
+
+// Number of leading ordinary points: the branch's first stretch.
+std::size_t firstStretchSize(const CIsopleth& branch)
+{
+    std::size_t n = 0;
+    while (n < branch.points().size() && branch.points()[n]->isOrdinary())
+        ++n;
+    return n;
+}
+
+class EnvelopeCriticalPoint : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
+{
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    const std::vector<textbook::CriticalPoint> reference = reachableCriticalPoints(traced.feed);
+    ASSERT_EQ(reference.size(), GetParam().hasCriticalPoint ? 1u : 0u) << ::testing::PrintToString(reference);
+    const IsoplethPtr& liquid = traced.diagram->liquidIsopleth();
+    const IsoplethPtr& vapour = traced.diagram->vapourIsopleth();
+
+    if (!GetParam().hasCriticalPoint) {
+        // No false point: neither branch closes.
+        for (const IsoplethPtr& branch : {liquid, vapour}) {
+            if (branch) {
+                EXPECT_TRUE(closingPoints(*branch).empty());
+            }
+        }
+        return;
+    }
+    ASSERT_TRUE(liquid && vapour);
+    const textbook::CriticalPoint& critical = reference.front();
+    for (const IsoplethPtr& branch : {liquid, vapour}) {
+        // One closing point, the last of the first stretch: the branch is drawn to it and
+        // through no other.
+        const std::vector<std::size_t> closing = closingPoints(*branch);
+        ASSERT_EQ(closing.size(), 1u);
+        EXPECT_EQ(closing.front() + 1, firstStretchSize(*branch));
+        const CIsoplethPoint& point = *branch->points()[closing.front()];
+        EXPECT_NEAR(point.T() + kKelvin, critical.T, kToleranceT);
+        EXPECT_NEAR(point.P(), critical.P / 1e5, kToleranceP);
+    }
+}
+
+// The straight line a branch is drawn on from its point before the critical point to the
+// critical point lies within 0.05 K and 0.05 bar of the textbook branch at its middle: a
+// branch whose traced end is far from the critical point is drawn on the points solved between.
+class LineToTheCriticalPoint : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineToTheCriticalPoint, FollowsTheTextbookBranch)
+{
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    const textbook::PengRobinsonMixture reference(traced.feed.species);
+    for (const bool bubble : {true, false}) {
+        const CIsopleth& branch = bubble ? *traced.diagram->liquidIsopleth() : *traced.diagram->vapourIsopleth();
+        const std::vector<std::size_t> closing = closingPoints(branch);
+        ASSERT_EQ(closing.size(), 1u);
+        ASSERT_GE(closing.front(), 1u);
+        const CIsoplethPoint& before = *branch.points()[closing.front() - 1];
+        const CIsoplethPoint& critical = *branch.points()[closing.front()];
+        // Half way to the critical point, ln K of each component is about half that of the
+        // point before: the start of the textbook solve, in the feed's components present.
+        std::vector<double> incipient;
+        for (std::size_t i = 0; i < branch.xref().size(); ++i)
+            if (const double z = branch.xref()[i]; z > 0)
+                incipient.push_back(z * std::sqrt(before.otherz()[i] / z));
+        const double T = (before.T() + critical.T()) / 2 + kKelvin;
+        const double lineP = (before.P() + critical.P()) / 2;
+        const auto P = reference.saturationPressureByNewton(T, traced.feed.z, bubble, lineP * 1e5, incipient);
+        ASSERT_TRUE(P) << (bubble ? "bubble" : "dew") << " branch at " << T - kKelvin << " degrees Celsius";
+        // The distance from the line, in units of the tolerances.
+        const double alongT = (critical.T() - before.T()) / kLineToleranceT;
+        const double alongP = (critical.P() - before.P()) / kLineToleranceP;
+        const double offP = (*P / 1e5 - lineP) / kLineToleranceP;
+        EXPECT_LE(std::fabs(offP * alongT) / std::hypot(alongT, alongP), 1)
+            << (bubble ? "bubble" : "dew") << " branch, " << before.T() << " to " << critical.T()
+            << " degrees Celsius: textbook " << *P / 1e5 << " bar, line " << lineP << " bar";
+    }
+}
+
+std::vector<Case> casesWithACriticalPoint()
+{
+    std::vector<Case> with;
+    for (const Case& c : cases())
+        if (c.hasCriticalPoint)
+            with.push_back(c);
+    return with;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fluids, EnvelopeCriticalPoint, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fluids, LineToTheCriticalPoint, ::testing::ValuesIn(casesWithACriticalPoint()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace quorvel
