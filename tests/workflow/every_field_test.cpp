@@ -45,8 +45,10 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 using namespace quorvel;
@@ -126,6 +128,23 @@ QString keyOf(const QWidget* window, const QString& name)
     return QString::fromLatin1(window->metaObject()->className()) + ':' + window->objectName() + '/' + name;
 }
 
+// What a saved document holds, written out as text: the same records give the same text
+// whichever binary encoding the writer chose for a number or a name.
+QByteArray asXml(const QByteArray& binary)
+{
+    plist_t root = nullptr;
+    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
+    if (!root)
+        return binary;
+    char* text = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(root, &text, &length);
+    QByteArray result(text, qsizetype(length));
+    std::free(text);
+    plist_free(root);
+    return result;
+}
+
 struct EveryField : ::testing::Test
 {
     RunningApplication app;
@@ -203,14 +222,14 @@ struct EveryField : ::testing::Test
         return window;
     }
 
-    // What refused typing must leave as it was: every document as it would be saved, and
+    // What refused typing must leave as it was: what every document would save, and
     // the axis ranges of every plot.
     QList<QByteArray> state() const
     {
         QList<QByteArray> kept;
         for (Document* document : app.controller->documents()) {
             QString error;
-            kept << document->dataRepresentationOfType(document->fileType(), &error);
+            kept << asXml(document->dataRepresentationOfType(document->fileType(), &error));
             if (const auto* plotted = dynamic_cast<const PlotViewProvider*>(document); plotted && plotted->plotView()) {
                 float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
                 plotted->plotView()->getXYRange(xMin, xMax, yMin, yMax);
