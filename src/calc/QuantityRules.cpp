@@ -88,6 +88,9 @@ const Rule& ruleOf(InputQuantity quantity)
     static const Rule kAxisLimit{{-kLargestFloat, kLargestFloat, true, true}, "",
                                  "This is not a valid number for an axis limit.",
                                  "axis limit"};
+    static const Rule kLastCarbonNumber{{kFirstSplitLast, kLastSplitLast, true, true}, "",
+                                        "This is not a valid number for the last carbon number of a split.",
+                                        "last carbon number"};
     switch (quantity) {
     case InputQuantity::alpha: return kAlpha;
     case InputQuantity::beta: return kBeta;
@@ -108,6 +111,7 @@ const Rule& ruleOf(InputQuantity quantity)
     case InputQuantity::acentricFactor: return kAcentricFactor;
     case InputQuantity::criticalVolume: return kCriticalVolume;
     case InputQuantity::axisLimit: return kAxisLimit;
+    case InputQuantity::lastCarbonNumber: return kLastCarbonNumber;
     }
     return kTemperature;
 }

@@ -32,7 +32,8 @@ enum class InputQuantity {
     specificGravity,
     acentricFactor,
     criticalVolume,
-    axisLimit
+    axisLimit,
+    lastCarbonNumber
 };
 
 // An interval of the real line; an open end excludes its bound.
@@ -50,6 +51,10 @@ struct QuantityRange
 inline constexpr double kHottestTemperature = 1000;
 
 [[nodiscard]] QuantityRange rangeOf(InputQuantity quantity);
+
+// The carbon numbers a split may end at.
+inline constexpr int kFirstSplitLast = 8;
+inline constexpr int kLastSplitLast = 44;
 
 // The alpha-beta fluid a field of alpha and beta starts from.
 inline constexpr double kDefaultAlpha = 0.9;

@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"acentric_factor_lower_open", InputQuantity::acentricFactor, -1, true, false},
                     BoundCase{"critical_volume_lower_open", InputQuantity::criticalVolume, 0, true, false},
                     BoundCase{"axis_limit_lower_closed", InputQuantity::axisLimit, -kLargestFloat, true, true},
-                    BoundCase{"axis_limit_upper_closed", InputQuantity::axisLimit, kLargestFloat, false, true}),
+                    BoundCase{"axis_limit_upper_closed", InputQuantity::axisLimit, kLargestFloat, false, true},
+                    BoundCase{"last_carbon_number_lower_closed", InputQuantity::lastCarbonNumber, 8, true, true},
+                    BoundCase{"last_carbon_number_upper_closed", InputQuantity::lastCarbonNumber, 44, false, true}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.label); });
 
 // The quantities bounded on one side only take any finite number beyond it, and no infinity.

@@ -627,11 +627,20 @@ TEST_F(EditorSheetActions, TypedCarbonNumberOutsideTheListIsRefused)
     SplitSheet* sheet = editor->sheets().splitSheet();
     sheet->onClickSplit();
     saveRender(sheet->panel(), "split_sheet.png");
-    for (const QString typed : {"50", "7", "ten", ""}) {
+    const QString sentence = "This is not a valid number for the last carbon number of a split. ";
+    const std::pair<QString, QString> refused[] = {
+        {"50", sentence + "\u201c50\u201d is outside the allowed range: from 8 to 44."},
+        {"7", sentence + "\u201c7\u201d is outside the allowed range: from 8 to 44."},
+        {"ten", sentence + "\u201cten\u201d is not a number."},
+        {"nan", sentence + "\u201cnan\u201d is not a number."},
+        {"20.5", sentence + "\u201c20.5\u201d is not a whole number."},
+        {"", "The field of the last carbon number is empty: fill it in to calculate."}};
+    for (const auto& [typed, alert] : refused) {
+        alerts.clear();
         sheet->lastCarbonNumberCombo()->setEditText(typed);
         sheet->onSelectSplitCorrelation();
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
     }
-    EXPECT_EQ(alerts.alerts().size(), 4);
     EXPECT_EQ(fluidNames(), QStringList{"A"});
     EXPECT_TRUE(sheet->panel()->isVisible());
     sheet->lastCarbonNumberCombo()->setEditText("44");

@@ -330,6 +330,8 @@ QList<Scene> EveryField::scenes()
         {"fluid model editor, a gamma model fluid", editorWithFluid(2, -1), {typedAtReturn}},
         {"flash sheet", editorSheet("mFlashPanel", "mFlashButton", 1),
          {[](QLineEdit* field) { click(field->window(), "mFlashLiquidVapourButton"); }}},
+        {"split sheet", editorSheet("mSplitPanel", "mSplitButton", 0),
+         {[](QLineEdit* field) { click(field->window(), "mSplitDoButton"); }}},
         {"alpha-beta sheet",
          [this, editorSheet] {
              QWidget* sheet = editorSheet("mAlphaBetaizePanel", "mAlphaBetaize", 0)();
@@ -454,10 +456,15 @@ TEST_F(EveryField, EveryNumberFieldFollowsItsRuleAndARefusedTextChangesNothing)
         }
     }
     // A field with a rule that no scene lets the user type into is one the walk never tried.
-    EXPECT_EQ(ruled, typedInto);
+    const auto sorted = [](const QSet<QString>& keys) {
+        QStringList list(keys.begin(), keys.end());
+        list.sort();
+        return list.join(", ").toStdString();
+    };
+    EXPECT_EQ(sorted(ruled), sorted(typedInto));
     // The walk went through the number fields of each kind of window.
     for (const char* name : {"Th", "Tvol", "mMoleEditField", "mPcPsiaEditField", "mTsatEditField1", "mDeltaEditField",
-                             "mAlphaEditField", "mFlashP", "mAlphaBetaT", "mAlphaConstrainValue", "mThEditField",
+                             "mAlphaEditField", "mFlashP", "QComboBox", "mAlphaBetaT", "mAlphaConstrainValue", "mThEditField",
                              "mAlphaFluidsEditField", "mAlphaEdit", "mThEdit", "mThAqEdit", "mTrapPressure",
                              "mFlashTemperature", "mXminEditField"})
         EXPECT_TRUE(std::ranges::any_of(typedInto, [name](const QString& key) { return key.endsWith("/" + QString::fromLatin1(name)); }))
