@@ -33,6 +33,7 @@
 #include "plot/CPlotView.h"
 #include "plot/PlotViewProvider.h"
 #include "records/FluidRecordKeys.h"
+#include "support/property_list_text.h"
 #include "widgets/FieldRules.h"
 
 #include <QAbstractButton>
@@ -45,10 +46,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 using namespace quorvel;
@@ -128,23 +127,6 @@ QString keyOf(const QWidget* window, const QString& name)
     return QString::fromLatin1(window->metaObject()->className()) + ':' + window->objectName() + '/' + name;
 }
 
-// What a saved document holds, written out as text: the same records give the same text
-// whichever binary encoding the writer chose for a number or a name.
-QByteArray asXml(const QByteArray& binary)
-{
-    plist_t root = nullptr;
-    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
-    if (!root)
-        return binary;
-    char* text = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &text, &length);
-    QByteArray result(text, qsizetype(length));
-    std::free(text);
-    plist_free(root);
-    return result;
-}
-
 struct EveryField : ::testing::Test
 {
     RunningApplication app;
@@ -178,20 +160,8 @@ struct EveryField : ::testing::Test
     void makeFluids()
     {
         Array list;
-        for (const QString& name : {QStringLiteral("list"), QStringLiteral("alpha-beta"), QStringLiteral("gamma")}) {
-            Array components;
-            for (const QString& species : {QStringLiteral("N2"), QStringLiteral("C1")}) {
-                Dictionary component;
-                (void)setComponentName(species, component, CorrelationCode::jianzhong0);
-                component.setValue(componentkey::mole, 50.0);
-                components.append(component);
-            }
-            list.append(Dictionary{{fluidkey::name, name},
-                                   {fluidkey::comment, QString()},
-                                   {fluidkey::fluidType, code_number(FluidType::componentList)},
-                                   {fluidkey::eos, "PR"},
-                                   {fluidkey::components, components}});
-        }
+        for (const QString& name : {QStringLiteral("list"), QStringLiteral("alpha-beta"), QStringLiteral("gamma")})
+            list.append(nitrogenMethaneFluid(name));
         editor->setFluids(list);
         for (const auto& [row, model] : {std::pair{1, FluidType::alphaBeta}, {2, FluidType::gamma}}) {
             editor->selectFluidRow(row);
@@ -222,7 +192,8 @@ struct EveryField : ::testing::Test
         return window;
     }
 
-    // What refused typing must leave as it was: what every document would save, and
+    // What refused typing must leave as it was: what every document would save (as text: the
+    // writer may encode the same records in other bytes), and
     // the axis ranges of every plot.
     QList<QByteArray> state() const
     {

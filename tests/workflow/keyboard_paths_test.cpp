@@ -447,19 +447,8 @@ TEST_F(Shortcuts, UndoInTheFluidEditorsMoleFieldTakesBackTheTypedPercent)
     auto* fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
     auto* editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
     ASSERT_NE(editor, nullptr);
-    Array components;
-    for (const QString& name : {QStringLiteral("N2"), QStringLiteral("C1")}) {
-        Dictionary component;
-        (void)setComponentName(name, component, CorrelationCode::jianzhong0);
-        component.setValue(componentkey::mole, 50.0);
-        components.append(component);
-    }
     Array list = fluids->fluids();
-    list.append(Dictionary{{fluidkey::name, "F"},
-                           {fluidkey::comment, QString()},
-                           {fluidkey::fluidType, code_number(FluidType::componentList)},
-                           {fluidkey::eos, "PR"},
-                           {fluidkey::components, components}});
+    list.append(nitrogenMethaneFluid("F"));
     editor->setFluids(list);
     const int fluid = int(list.size()) - 1;
     editor->selectFluidRow(fluid);
