@@ -5,6 +5,7 @@
 #include "platform/DocumentController.h"
 #include "platform/MainWindowTracker.h"
 #include "platform/WindowController.h"
+#include "widgets/CLogWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -88,7 +89,8 @@ QList<WindowController*> shownDocumentWindows()
 }
 
 // The open document windows after the Window menu's commands, listed afresh each time the menu
-// opens, the main window ticked; choosing one brings it to the front as the key window.
+// opens, the main window ticked, then the log window while it is on screen; choosing one brings
+// it to the front as the key window.
 void listDocumentWindows(QMenu* menu)
 {
     auto* listed = new QActionGroup(menu);
@@ -96,7 +98,9 @@ void listDocumentWindows(QMenu* menu)
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, listed] {
         qDeleteAll(listed->actions());
         const QList<WindowController*> controllers = shownDocumentWindows();
-        if (!controllers.isEmpty())
+        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+        const bool logShown = log->isWindowLoaded() && log->window()->isVisible();
+        if (!controllers.isEmpty() || logShown)
             listed->addAction(menu->addSeparator());
         for (WindowController* controller : controllers) {
             QWidget* window = controller->window();
@@ -108,6 +112,9 @@ void listDocumentWindows(QMenu* menu)
                     shown->showWindow();
             });
         }
+        if (logShown)
+            QObject::connect(listed->addAction(menu->addAction(log->window()->windowTitle())), &QAction::triggered, log,
+                             &CLogWindow::makeKeyAndOrderFront);
     });
 }
 

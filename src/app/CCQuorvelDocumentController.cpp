@@ -82,12 +82,8 @@ void CCQuorvelDocumentController::answerApplicationActions()
         // Also when the toolbar window is on screen but covered.
         {actionname::showToolBarWindow, [this](QAction*) { return mToolBarWindow != nullptr; },
          [this](QObject* sender) { onShowToolBarWindow(sender); }},
-        {actionname::showLogWindow,
-         [](QAction*) {
-             CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-             return !(log->isWindowLoaded() && log->window()->isVisible());
-         },
-         [this](QObject* sender) { onShowLogWindow(sender); }},
+        // Also when the log window is on screen but covered.
+        {actionname::showLogWindow, nullptr, [this](QObject* sender) { onShowLogWindow(sender); }},
         {actionname::showAxisRangePanel, nullptr, [this](QObject* sender) { onShowAxisRangePanel(sender); }},
     });
     for (const TypeCommands& row : typeCommands()) {
@@ -136,9 +132,9 @@ void CCQuorvelDocumentController::onShowToolBarWindow(QObject*)
     mToolBarWindow->activateWindow();
 }
 
-void CCQuorvelDocumentController::onShowLogWindow(QObject* sender)
+void CCQuorvelDocumentController::onShowLogWindow(QObject*)
 {
-    CLogWindow::sharedLogWindowCtroller()->showWindow(sender);
+    CLogWindow::sharedLogWindowCtroller()->makeKeyAndOrderFront();
 }
 
 void CCQuorvelDocumentController::onShowAxisRangePanel(QObject* sender)

@@ -32,6 +32,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -316,14 +318,20 @@ void InclusionDataController::selectVolumeRow(int row)
     mVolumesView->selectRowOrNone(row);
 }
 
-// Re-reads the table's rows keeping the selected row (quietly) while it still exists.
+// Re-reads the table's rows keeping the selected row (quietly) while it still exists, and the
+// current cell in it: the keyboard goes on from the cell just typed into.
 void InclusionDataController::reloadTable(MyTableView* table)
 {
     const int row = table->selectedRow();
+    const int column = std::max(table->currentIndex().column(), 0);
     QSignalBlocker quiet(table->selectionModel());
     (table == mInclusionsView ? mInclusionsModel : mVolumesModel)->reload();
-    if (row >= 0 && row < table->model()->rowCount())
-        table->selectRow(row);
+    if (row < 0 || row >= table->model()->rowCount())
+        return;
+    const QModelIndex current = table->model()->index(row, column);
+    if (table->currentIndex() != current || !table->selectionModel()->isRowSelected(row))
+        table->selectionModel()->setCurrentIndex(current,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int InclusionDataController::numberOfRows(const MyTableView* table) const

@@ -19,7 +19,16 @@ RecordTableModel::RecordTableModel(QList<Column> columns, DataSource source, QOb
 
 void RecordTableModel::reload()
 {
+    // The same rows re-read in place: a cell being edited, the current cell and the selection
+    // stay as they are, so that a committed cell leaves the keyboard where it was.
+    const int rows = mSource.numberOfRows();
+    if (rows == mShownRows) {
+        if (rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
+    mShownRows = rows;
     endResetModel();
 }
 

@@ -34,7 +34,8 @@ public:
     RecordTableModel(QList<Column> columns, DataSource source, QObject* parent = nullptr);
 
     QString keyOfColumn(int column) const { return mColumns.value(column).key; }
-    // Re-reads every row (the table's reloadData).
+    // Re-reads every row (the table's reloadData): in place while their number stays, else
+    // as a new set of rows.
     void reload();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,6 +48,7 @@ public:
 private:
     QList<Column> mColumns;
     DataSource mSource;
+    int mShownRows = -1;  // the rows the views were last told of; none yet
 };
 
 // The record value typed in a cell or field: a number when the text reads as one, else the text.

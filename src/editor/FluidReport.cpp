@@ -126,10 +126,9 @@ void FluidTableEditor::onWriteLog()
     if (!hasSelectedFluid() || mFluids.isEmpty())
         return;
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    if (!log->window()->isVisible()) {
+    if (!log->window()->isVisible())
         log->window()->resize(kLogWidth, kLogHeight);
-        log->showWindow(this);
-    }
+    log->showWindow(this);  // in front, also when on screen under other windows
     writeFluidReport(*log, selectedFluid());
     log->scrollToEnd();
 }

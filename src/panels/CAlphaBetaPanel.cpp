@@ -138,6 +138,7 @@ void CAlphaBetaPanel::mainWindowChanged(const Notification& notification)
     if (!plotDocument || plotDocument == mDocument)
         return;
     attach(plotDocument);
+    setDocumentWindow(mainWindow);
     placeBesideWindow(window(), mainWindow, kGapToMainWindow);
 }
 
@@ -168,6 +169,7 @@ void CAlphaBetaPanel::windowClosed(const Notification& notification)
 void CAlphaBetaPanel::letGoOfClosedDocument()
 {
     attach(nullptr);
+    setDocumentWindow(nullptr);
     mFluids->forgetFluid();
 }
 

@@ -178,6 +178,7 @@ void CPhaseDiagPanel::attach(CPhaseDiagDocument* shown, QWidget* mainWindow)
         detach();
         updatePanel();
     });
+    setDocumentWindow(mainWindow);
     // The panel's left edge touches the main window's right edge.
     placeBesideWindow(window(), mainWindow, 0);
     updatePanel();
@@ -190,6 +191,7 @@ void CPhaseDiagPanel::detach()
     mDocument = nullptr;
     mPlotView = nullptr;
     mIsochorsArray.clear();
+    setDocumentWindow(nullptr);
     for (PhaseDiagPage* page : mPages)
         page->documentDetached();
 }

@@ -6,6 +6,7 @@
 #include "platform/MainWindowTracker.h"
 #include "platform/ScreenPlacement.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace quorvel {
@@ -37,6 +38,11 @@ void FloatingPanel::observe(const QString& name, std::function<void(const Notifi
     NotificationCenter::defaultCenter().addObserver(name, this, std::move(handler));
 }
 
+void FloatingPanel::setDocumentWindow(QWidget* documentWindow)
+{
+    MainWindowTracker::instance().setPanelDocumentWindow(window(), documentWindow);
+}
+
 WindowController* windowControllerOfWindow(const QWidget* window)
 {
     const DocumentController* documents = DocumentController::sharedDocumentController();
@@ -49,12 +55,35 @@ WindowController* windowControllerOfWindow(const QWidget* window)
     return nullptr;
 }
 
+namespace {
+
+// Another floating panel on screen whose frame starts within a cascade step of the panel's: the
+// same place to the eye, one panel hiding the other.
+bool liesOnAnotherPanel(const QWidget* panel)
+{
+    const QPoint at = panel->frameGeometry().topLeft();
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != panel && other->isVisible() && MainWindowTracker::isFloatingPanel(other)
+            && (other->frameGeometry().topLeft() - at).manhattanLength() < WindowController::kCascadeStep)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
 {
     if (!panel || !mainWindow)
         return;
     const QRect main = mainWindow->frameGeometry();
-    moveInsideScreen(panel, QPoint(main.x() + main.width() + gap, main.y()));
+    QPoint at(main.x() + main.width() + gap, main.y());
+    moveInsideScreen(panel, at);
+    // Lower down beside the window, a step at a time, past the panels already there.
+    const qsizetype panels = QApplication::topLevelWidgets().size();
+    for (qsizetype tried = 0; tried < panels && liesOnAnotherPanel(panel); ++tried) {
+        at.ry() += WindowController::kCascadeStep;
+        moveInsideScreen(panel, at);
+    }
 }
 
 void setControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled)

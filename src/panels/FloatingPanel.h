@@ -34,6 +34,9 @@ protected:
     static QWidget* makePanelWindow(const QString& objectName, const QString& title);
     // Observes a notification from any sender for the panel's whole life.
     void observe(const QString& name, std::function<void(const Notification&)> handler);
+    // The window of the document the panel shows (none: no document): while it is main, the
+    // panel is in front of the other panels.
+    void setDocumentWindow(QWidget* documentWindow);
 };
 
 // The controller of a window among the windows of the open documents; none for another window.
@@ -50,7 +53,8 @@ Controller* controllerOfExactClass(const QWidget* window)
 }
 
 // Moves the panel `gap` points to the right of the main window, the tops of the two aligned,
-// as far as the screen allows: the whole panel stays on screen.
+// as far as the screen allows: the whole panel stays on screen. Where another panel already
+// lies, it goes lower down, beside the window still.
 void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap);
 
 // Enables (or disables) every control of a page at once.

@@ -1,11 +1,14 @@
 #include "platform/AlertService.h"
 
+#include "platform/DialogWindows.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHash>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <utility>
 
 namespace quorvel {
 
@@ -57,9 +60,9 @@ AlertService& AlertService::current()
     return installed ? *installed : messageBoxes;
 }
 
-void AlertService::setCurrent(AlertService* service)
+AlertService* AlertService::setCurrent(AlertService* service)
 {
-    installed = service;
+    return std::exchange(installed, service);
 }
 
 void showAlert(const QString& message)
@@ -90,7 +93,8 @@ AlertResponse confirm(const QString& title, const QString& message, const QStrin
 
 AlertResponse MessageBoxAlertService::run(const Alert& alert)
 {
-    QMessageBox box(alert.window ? alert.window.data() : QApplication::activeWindow());
+    QMessageBox box(windowForDialog(alert.window));
+    keepWithWindow(&box, box.parentWidget());
     box.setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
     // The platform's panels show the title as the bold line and the message below it.
     if (alert.title.isEmpty()) {
@@ -117,31 +121,6 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
     orderButtonsByTheGuidelines(box);
     box.exec();
     return responses.value(box.clickedButton(), alert.cancelResponse);
-}
-
-RecordingAlertService::RecordingAlertService() : mPrevious(installed)
-{
-    setCurrent(this);
-}
-
-RecordingAlertService::~RecordingAlertService()
-{
-    if (installed == this)
-        setCurrent(mPrevious);
-}
-
-AlertResponse RecordingAlertService::run(const Alert& alert)
-{
-    mAlerts.append(alert);
-    return mResponses.isEmpty() ? AlertResponse::Default : mResponses.takeFirst();
-}
-
-QStringList RecordingAlertService::messages() const
-{
-    QStringList result;
-    for (const Alert& alert : mAlerts)
-        result.append(alert.message);
-    return result;
 }
 
 }  // namespace quorvel

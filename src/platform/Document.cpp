@@ -246,7 +246,7 @@ bool Document::offerCopyOfLockedFile(const QString& path)
 
 bool Document::revertDocumentToSaved()
 {
-    if (mFilePath.isEmpty())
+    if (mFilePath.isEmpty() || !confirmReverting())
         return false;
     QString error;
     if (!readFromFile(mFilePath, &error)) {
@@ -260,20 +260,38 @@ bool Document::revertDocumentToSaved()
     return true;
 }
 
+// Reverting throws away every change since the last save, which no Undo brings back.
+bool Document::confirmReverting() const
+{
+    const Alert question{.title = tr("Alert"),
+                         .message = tr("Revert to the saved version? Your current changes will be lost."),
+                         .defaultButton = tr("Revert"),
+                         .alternateButton = tr("Cancel"),
+                         .cancelResponse = AlertResponse::Alternate,
+                         .window = questionWindow()};
+    return AlertService::current().run(question) == AlertResponse::Default;
+}
+
+QWidget* Document::questionWindow() const
+{
+    if (mWindowControllers.empty() || !mWindowControllers.front()->isWindowLoaded())
+        return nullptr;
+    return mWindowControllers.front()->window();
+}
+
 bool Document::canCloseDocument()
 {
     mUndoManager->closeEventGroup();  // an edit just committed counts
     if (!isDocumentEdited())
         return true;
-    Alert question{
+    const Alert question{
         .title = tr("Alert"),
         .message = tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
         .defaultButton = tr("Save"),
         .alternateButton = tr("Don't Save"),
         .otherButton = tr("Cancel"),
-        .cancelResponse = AlertResponse::Other};
-    if (!mWindowControllers.empty() && mWindowControllers.front()->isWindowLoaded())
-        question.window = mWindowControllers.front()->window();
+        .cancelResponse = AlertResponse::Other,
+        .window = questionWindow()};
     switch (AlertService::current().run(question)) {
     case AlertResponse::Default: return saveDocument();
     case AlertResponse::Alternate: return true;

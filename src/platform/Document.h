@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace quorvel {
 
 class UndoManager;
@@ -103,6 +105,10 @@ private:
     bool saveTo(const QString& path);
     // Whether the user lets a save replace the existing file.
     bool confirmReplacing(const QString& path) const;
+    // Whether the user lets a revert throw the unsaved changes away.
+    bool confirmReverting() const;
+    // The window a question about the document is asked over: its first, once loaded.
+    QWidget* questionWindow() const;
     // A file its permissions lock is never replaced: the user may save a copy elsewhere.
     bool offerCopyOfLockedFile(const QString& path);
 

@@ -1,11 +1,13 @@
 #include "platform/FileChooser.h"
 
+#include "platform/DialogWindows.h"
 #include "platform/Document.h"
 #include "platform/WindowController.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace quorvel {
 
@@ -31,9 +33,9 @@ FileChooser& FileChooser::current()
     return installed ? *installed : dialogs;
 }
 
-void FileChooser::setCurrent(FileChooser* chooser)
+FileChooser* FileChooser::setCurrent(FileChooser* chooser)
 {
-    installed = chooser;
+    return std::exchange(installed, chooser);
 }
 
 QString documentFolderOf(const QWidget* widget)
@@ -63,9 +65,23 @@ QString pathWithExtension(const QString& path, const QString& extension)
     return path.left(end) + ending;
 }
 
+namespace {
+
+// The first file or folder chosen in the dialog, kept with its window; none when cancelled.
+QString runChooser(QFileDialog& dialog)
+{
+    keepWithWindow(&dialog, dialog.parentWidget());
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+}  // namespace
+
 QString DialogFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, QString(), nameFilter(extensions));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runChooser(dialog);
 }
 
 QString DialogFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
@@ -73,53 +89,20 @@ QString DialogFileChooser::chooseFileToSave(const QString& title, const QString&
 {
     const QFileInfo proposed(proposedName);
     const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
-    QFileDialog dialog(parent, title, folder, nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, folder, nameFilter(extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(proposed.fileName());
     if (!extensions.isEmpty())
         dialog.setDefaultSuffix(extensions.first());
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    return runChooser(dialog);
 }
 
 QString DialogFileChooser::chooseFolder(const QString& title, QWidget* parent)
 {
-    return QFileDialog::getExistingDirectory(parent, title);
-}
-
-PresetFileChooser::PresetFileChooser() : mPrevious(installed)
-{
-    setCurrent(this);
-}
-
-PresetFileChooser::~PresetFileChooser()
-{
-    if (installed == this)
-        setCurrent(mPrevious);
-}
-
-QString PresetFileChooser::next()
-{
-    return mPaths.isEmpty() ? QString() : mPaths.takeFirst();
-}
-
-QString PresetFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)
-{
-    mRequests.append(Request{false, title, QString(), extensions, parent});
-    return next();
-}
-
-QString PresetFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
-                                            const QStringList& extensions, QWidget* parent)
-{
-    mRequests.append(Request{true, title, proposedName, extensions, parent});
-    return next();
-}
-
-QString PresetFileChooser::chooseFolder(const QString& title, QWidget* parent)
-{
-    mRequests.append(Request{false, title, QString(), {}, parent, true});
-    return next();
+    QFileDialog dialog(windowForDialog(parent), title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runChooser(dialog);
 }
 
 }  // namespace quorvel

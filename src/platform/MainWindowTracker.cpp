@@ -4,29 +4,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
+
+#include <utility>
 
 namespace quorvel {
 
 namespace {
 
 const char* floatingPanelProperty = "quorvelFloatingPanel";
+const char* neverMainProperty = "quorvelNeverMain";
 
 void post(const QString& name, QWidget* window)
 {
     NotificationCenter::defaultCenter().postNotification(name, window);
-}
-
-bool isFloatingPanel(const QWidget* window)
-{
-    return window->property(floatingPanelProperty).toBool();
-}
-
-// The floating panels on screen go over the document windows, the one just activated included.
-void raiseFloatingPanels()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && isFloatingPanel(window))
-            window->raise();
 }
 
 bool isClosableWindow(const QWidget* widget)
@@ -35,6 +26,12 @@ bool isClosableWindow(const QWidget* widget)
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool || type == Qt::Drawer;
+}
+
+// A question or dialog of the application, which a window manager raises its window with.
+bool isDialog(const QWidget* widget)
+{
+    return widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->isModal();
 }
 
 }  // namespace
@@ -52,7 +49,13 @@ MainWindowTracker::MainWindowTracker()
 
 bool MainWindowTracker::canBecomeMain(const QWidget* window)
 {
-    return window && window->isWindow() && window->windowType() == Qt::Window && !isFloatingPanel(window);
+    return window && window->isWindow() && window->windowType() == Qt::Window && !isFloatingPanel(window)
+           && !window->property(neverMainProperty).toBool();
+}
+
+void MainWindowTracker::setNeverMain(QWidget* window)
+{
+    window->setProperty(neverMainProperty, true);
 }
 
 void MainWindowTracker::setFloatingPanel(QWidget* window, bool floating)
@@ -65,19 +68,90 @@ bool MainWindowTracker::isFloatingPanel(const QWidget* window)
     return window && window->property(floatingPanelProperty).toBool();
 }
 
+void MainWindowTracker::setPanelDocumentWindow(QWidget* panel, QWidget* documentWindow)
+{
+    mPanelDocumentWindows.insert(panel, documentWindow);
+}
+
+void MainWindowTracker::bringToFront(QWidget* window)
+{
+    // A window manager stacks a window it maps as it sees fit: raised again once on screen.
+    if (!window->windowHandle() || !window->windowHandle()->isExposed())
+        mAwaitingExposure.append(window);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    mBroughtToFront.removeAll(window);
+    mBroughtToFront.append(window);
+}
+
+void MainWindowTracker::windowExposed(const QWindow* exposed)
+{
+    mAwaitingExposure.removeAll(nullptr);
+    for (const QPointer<QWidget>& window : std::as_const(mAwaitingExposure))
+        if (window->windowHandle() == exposed && exposed->isExposed()) {
+            window->raise();
+            mAwaitingExposure.removeAll(window);
+            return;
+        }
+}
+
+void MainWindowTracker::raiseFloatingPanels()
+{
+    QList<QWidget*> mainPanels;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !isFloatingPanel(window))
+            continue;
+        if (mMain && mPanelDocumentWindows.value(window) == mMain)
+            mainPanels << window;
+        else
+            window->raise();
+    }
+    for (QWidget* panel : mainPanels)
+        panel->raise();
+}
+
 void MainWindowTracker::windowActivated(QWidget* window)
 {
-    if (!canBecomeMain(window))
+    const bool backFromDialog = std::exchange(mDialogJustClosed, false);
+    if (!canBecomeMain(window)) {
+        // Over the panels the activation of a document window may have raised meanwhile.
+        if (mBroughtToFront.contains(window))
+            window->raise();
         return;
-    raiseFloatingPanels();
-    if (window == mMain)
-        return;
-    if (QWidget* previous = mMain) {
-        mMain = nullptr;
-        post(WindowDidResignMainNotification, previous);
     }
-    mMain = window;
-    post(WindowDidBecomeMainNotification, window);
+    if (window != mMain) {
+        if (QWidget* previous = mMain) {
+            mMain = nullptr;
+            post(WindowDidResignMainNotification, previous);
+        }
+        mMain = window;
+        post(WindowDidBecomeMainNotification, window);  // the panels attach to its document first
+    }
+    // Back from a question, the windows the program brought forward meanwhile stay in front;
+    // a document window the user activates goes over them.
+    if (!backFromDialog)
+        mBroughtToFront.clear();
+    raiseAboveDocumentWindows();
+}
+
+// A window manager raises a question's window with it: the panels go back over that window
+// now, and the window activated again once the question has gone is taken for a return from
+// it, not for the user's choice.
+void MainWindowTracker::dialogClosing(const QWidget* dialog)
+{
+    raiseAboveDocumentWindows();
+    if (QApplication::activeWindow() == dialog)
+        mDialogJustClosed = true;
+}
+
+void MainWindowTracker::raiseAboveDocumentWindows()
+{
+    raiseFloatingPanels();
+    mBroughtToFront.removeAll(nullptr);
+    for (QWidget* inFront : std::as_const(mBroughtToFront))
+        if (inFront->isVisible())
+            inFront->raise();
 }
 
 void MainWindowTracker::windowWillClose(QWidget* window)
@@ -91,6 +165,11 @@ void MainWindowTracker::windowWillClose(QWidget* window)
 
 bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && !mAwaitingExposure.isEmpty()) {
+        if (const auto* exposed = qobject_cast<const QWindow*>(watched))
+            windowExposed(exposed);
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!isClosableWindow(widget))
         return false;
@@ -106,6 +185,8 @@ bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)
         mClosing.removeAll(widget);
         break;
     case QEvent::Hide:
+        if (isDialog(widget))
+            dialogClosing(widget);
         // A hide that follows an accepted close: the window is closing.
         if (mClosing.removeAll(widget) > 0)
             windowWillClose(widget);

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+class QWindow;
 
 namespace quorvel {
 
 // Follows which document window is the main window and posts the platform's
 // window notifications on the default notification centre: became-main and
 // resigned-main when another document window is activated (floating panels,
-// dialogs and tool windows never become main), will-close when a window is
-// closed (followed by resigned-main when it was the main window). Keeps the floating
-// panels on screen above the document windows: each activation of a document window
-// raises them over it (a window manager keeps them above the windows it raises itself).
+// dialogs, tool windows and the windows marked as never main never become main),
+// will-close when a window is closed (followed by resigned-main when it was the main
+// window). Keeps the floating panels on screen above the document windows: each activation
+// of a document window raises them over it (a window manager keeps them above the windows
+// it raises itself), the panel that shows the main window's document last, on top. A window
+// the program brings to the front (the log, for a report) stays above the panels until the
+// user activates a document window; the document window activated again as one of the
+// application's questions or dialogs closes is no choice of the user's.
 class MainWindowTracker : public QObject
 {
     Q_OBJECT
@@ -24,11 +31,20 @@ public:
 
     QWidget* mainWindow() const { return mMain; }
 
-    // A top-level window of plain window type not marked as a floating panel.
+    // A top-level window of plain window type marked neither as a floating panel nor as never main.
     static bool canBecomeMain(const QWidget* window);
     // Marks a plain window as a floating panel, which never becomes main.
     static void setFloatingPanel(QWidget* window, bool floating = true);
     static bool isFloatingPanel(const QWidget* window);
+    // Marks a plain window that shows no document (the log) as one that never becomes main.
+    static void setNeverMain(QWidget* window);
+
+    // The document window whose document a floating panel shows (none: no document), which
+    // puts the panel above the others while that window is main.
+    void setPanelDocumentWindow(QWidget* panel, QWidget* documentWindow);
+    // Shows the window, minimised no more, above every other window of the application, the
+    // floating panels included, without making it active.
+    void bringToFront(QWidget* window);
 
     // What the event watching calls; windows may also announce themselves.
     void windowActivated(QWidget* window);
@@ -39,9 +55,19 @@ protected:
 
 private:
     MainWindowTracker();
+    // The floating panels on screen over the document windows, the main window's panel last.
+    void raiseFloatingPanels();
+    // The panels, then the windows brought to the front since the user last chose a document window.
+    void raiseAboveDocumentWindows();
+    void dialogClosing(const QWidget* dialog);
+    void windowExposed(const QWindow* exposed);
 
     QPointer<QWidget> mMain;
     QList<QPointer<QWidget>> mClosing;  // asked to close; they close when they hide
+    QHash<const QWidget*, QPointer<QWidget>> mPanelDocumentWindows;
+    QList<QPointer<QWidget>> mBroughtToFront;  // in front of the panels, oldest first
+    QList<QPointer<QWidget>> mAwaitingExposure;  // brought to the front before they were on screen
+    bool mDialogJustClosed = false;  // an active dialog closed since the last activation
 };
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "platform/ModalSession.h"
 
+#include "platform/DialogWindows.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -48,8 +50,10 @@ ModalSession::ModalSession(QWidget* window) : mWindow(window)
     // A window's modality takes effect when it is shown, and a window hidden and shown
     // again at once can stay unmapped under a window manager: the session shows a hidden
     // window once, modal from the start, and leaves one already on screen as it was shown.
-    if (!mWindow->isVisible())
+    if (!mWindow->isVisible()) {
+        keepWithWindow(mWindow, windowForDialog());
         mWindow->setWindowModality(Qt::ApplicationModal);
+    }
     mWindow->show();
     mWindow->raise();
     mWindow->activateWindow();

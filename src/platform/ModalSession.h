@@ -11,8 +11,9 @@ enum class ModalResponse : int { Stop = -1000, Abort = -1001, Continue = -1002 }
 
 // A modal session for a window, as the calculation loop and the settings
 // panels use it: begin (a hidden window shows once, application-modal from the
-// start; a window already on screen stays as it was shown), run one turn at a
-// time or run until stopped, stop with a code, end.
+// start and kept with the window it is about, platform/DialogWindows.h; a window
+// already on screen stays as it was shown), run one turn at a time or run until
+// stopped, stop with a code, end.
 class ModalSession
 {
 public:

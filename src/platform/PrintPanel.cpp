@@ -1,6 +1,7 @@
 #include "platform/PrintPanel.h"
 
 #include "platform/AlertService.h"
+#include "platform/DialogWindows.h"
 
 #include <QObject>
 #include <QPainter>
@@ -29,7 +30,8 @@ void PrintPanel::setCurrent(PrintPanel* panel)
 
 bool DialogPrintPanel::runModal(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent);
+    QPrintDialog dialog(&printer, windowForDialog(parent));
+    keepWithWindow(&dialog, dialog.parentWidget());
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/ColorWell.h"
 #include "widgets/WindowFrame.h"
 
+#include "platform/DialogWindows.h"
 #include "platform/ModalSession.h"
 #include "platform/TabOrder.h"
 
@@ -106,6 +107,8 @@ QWidget* SettingsPanelController::window()
 void SettingsPanelController::showWindow(QObject*)
 {
     QWidget* panel = window();
+    if (!panel->isVisible())
+        keepWithWindow(panel, windowForDialog());
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -1,5 +1,6 @@
 #include "widgets/CLogWindow.h"
 
+#include "platform/MainWindowTracker.h"
 #include "widgets/RtfReader.h"
 #include "widgets/TextPrinting.h"
 #include "widgets/WindowFrame.h"
@@ -81,6 +82,7 @@ QWidget* CLogWindow::window()
         auto* frame = new QWidget;
         frame->setObjectName(QStringLiteral("CLogWindow"));
         frame->setWindowTitle(tr("Log"));
+        MainWindowTracker::setNeverMain(frame);  // it shows no document
         frame->resize(600, 400);
         setFrameAutosaveName(frame, QStringLiteral("LogWindow"));
         mTextView = new QTextEdit(frame);
@@ -117,9 +119,13 @@ void CLogWindow::windowDidLoad()
 
 void CLogWindow::showWindow(QObject*)
 {
-    QWidget* w = window();
-    w->show();
-    w->raise();
+    MainWindowTracker::instance().bringToFront(window());
+}
+
+void CLogWindow::makeKeyAndOrderFront()
+{
+    showWindow();
+    window()->activateWindow();
 }
 
 void CLogWindow::insertAtEnd(const QString& string, const TextStyle& style)

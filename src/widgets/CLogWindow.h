@@ -34,7 +34,11 @@ public:
 
     // The window, loaded (made) on first use.
     QWidget* window();
+    // Shows the window in front of the application's other windows, the panels included,
+    // where it stays until the user chooses a document window; the keyboard stays where it is.
     void showWindow(QObject* sender = nullptr);
+    // Shows it in front as the key window.
+    void makeKeyAndOrderFront();
     bool isWindowLoaded() const { return mWindow != nullptr; }
 
     // Plain text, inserted at the end in the style of the text before it.

@@ -106,7 +106,7 @@ TEST_F(Application, OpenOfATypeOffersItsExtensionAndOpensTheFile)
     EXPECT_EQ(openDocumentNoDisplay("inc"), controller->documents()[0]);
 }
 
-TEST_F(Application, ShowCommandsAreEnabledOnlyWhileTheirWindowIsHidden)
+TEST_F(Application, ShowCommandsBringTheirWindowBackHiddenCoveredOrMinimised)
 {
     ToolBarWindow toolBar(*controller);
     QAction* showLog = menuItem(&toolBar, "onShowLogWindow:");
@@ -119,7 +119,11 @@ TEST_F(Application, ShowCommandsAreEnabledOnlyWhileTheirWindowIsHidden)
     EXPECT_TRUE(validateMenuItem(showLog, &toolBar));
     controller->performAction("onShowLogWindow:", showLog);
     EXPECT_TRUE(log->window()->isVisible());
-    EXPECT_FALSE(validateMenuItem(showLog, &toolBar));
+    // On screen it may be covered: the item brings it to the front, minimised no more.
+    EXPECT_TRUE(validateMenuItem(showLog, &toolBar));
+    log->window()->showMinimized();
+    controller->performAction("onShowLogWindow:", showLog);
+    EXPECT_FALSE(log->window()->isMinimized());
     log->window()->close();
     EXPECT_TRUE(validateMenuItem(showLog, &toolBar));
 

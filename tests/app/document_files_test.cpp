@@ -663,6 +663,33 @@ TEST_F(DocumentFiles, SavingOverALockedFileAsksForACopyElsewhereAndNeverReplaces
     EXPECT_EQ(run.findings, "");
 }
 
+TEST_F(DocumentFiles, RevertAsksFirstAndItsCancelKeepsTheChangesAndTheirUndo)
+{
+    CInclusionDataDocument* document = savedInclusionDocument("asked.inc");
+    document->controller()->onAddInclusion();
+    settle();
+    const Array edited = document->getInclusions().deepCopy();
+
+    alerts.queueResponse(AlertResponse::Alternate);
+    EXPECT_FALSE(document->revertDocumentToSaved());
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const Alert& question = alerts.alerts()[0];
+    EXPECT_EQ(question.message, "Revert to the saved version? Your current changes will be lost.");
+    EXPECT_EQ(question.defaultButton, "Revert");
+    EXPECT_EQ(question.alternateButton, "Cancel");
+    EXPECT_EQ(question.cancelResponse, AlertResponse::Alternate) << "Escape and the close box cancel";
+    EXPECT_EQ(question.window, document->controller()->window()) << "asked over the document's window";
+    EXPECT_TRUE(document->getInclusions().isEqualTo(edited));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->undoManager()->canUndo());
+
+    alerts.queueResponse(AlertResponse::Default);
+    EXPECT_TRUE(document->revertDocumentToSaved());
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(document->getInclusions().size(), 2);
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(DocumentFiles, RevertRestoresTheFileClearsUndoAndPostsTheNotification)
 {
     CInclusionDataDocument* document = savedInclusionDocument("revert.inc");
@@ -689,7 +716,7 @@ TEST_F(DocumentFiles, RevertRestoresTheFileClearsUndoAndPostsTheNotification)
     writeBytes(path("revert.inc"), "damaged");
     alerts.clear();
     EXPECT_FALSE(document->revertDocumentToSaved());
-    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().size(), 2) << "the question, then the refusal";
     EXPECT_EQ(document->getInclusions(), current);
     EXPECT_EQ(document->getInclusions().size(), 3);
     EXPECT_TRUE(document->isDocumentEdited());

@@ -593,7 +593,7 @@ TEST_F(PhaseDiagDocument, RevertLeavesExactlyTheReloadedObjectsAndAFailedRevertC
     alerts.clear();
     Posts posts;
     EXPECT_FALSE(document->revertDocumentToSaved());
-    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().size(), 2) << "the question, then the refusal";
     EXPECT_EQ(posts.count(PTPlotModified), 0);
     EXPECT_EQ(document->phaseDiagrams().front(), reloaded);
     EXPECT_EQ(objectsOf(*view), expected);

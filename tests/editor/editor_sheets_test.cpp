@@ -2,6 +2,7 @@
 // Undo takes back, the material balances of the new fluids, the refusals, and a render of
 // each sheet over the editor's window.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "calc/CalculationInterface.h"

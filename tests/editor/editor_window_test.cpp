@@ -2,6 +2,7 @@
 // the refresh rules of both tables, unit round trips of the detail fields, and a render
 // of a three-fluid file with its 43-component fluid selected.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "calc/QuantityRules.h"

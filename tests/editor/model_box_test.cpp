@@ -2,6 +2,7 @@
 // takes back a cancelled one, the box's view of each model, and the refusal of model
 // parameters the model cannot use.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "platform/AlertService.h"

@@ -2,6 +2,7 @@
 // the pop-up conversion of a shown value, the document-modal sheet over the editor and
 // the one undo step of a batch of new fluids.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "editor/SheetUnits.h"

@@ -3,6 +3,7 @@
 // of tank, the 150 degrees API display limit, the failures, and what a newly selected
 // fluid shows (never the previous fluid's values or composition, never "nan").
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "calc/CalculationInterface.h"

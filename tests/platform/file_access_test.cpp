@@ -2,6 +2,7 @@
 // allowed size is refused before a byte is read (a named pipe would block for ever), and a
 // save that fails half-way leaves the old file byte for byte and says the system's reason.
 
+#include "support/platform_fakes.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
 #include "records/FileAccess.h"
@@ -115,8 +116,8 @@ TEST_F(FileAccess, RevertFromANamedPipeIsRefusedWithOneAlert)
     document.updateChangeCount(Document::ChangeDone);
 
     EXPECT_FALSE(document.revertDocumentToSaved());
-    ASSERT_EQ(alerts.alerts().size(), 1);
-    EXPECT_TRUE(alerts.alerts()[0].message.contains("not a regular file"));
+    ASSERT_EQ(alerts.alerts().size(), 2) << "the question, then the refusal";
+    EXPECT_TRUE(alerts.alerts()[1].message.contains("not a regular file"));
     EXPECT_EQ(document.contents, "edited");
     EXPECT_TRUE(document.isDocumentEdited());
 }

@@ -1,5 +1,6 @@
 // The shared axis-range panel: the increment table, stepping, typing, Cancel, the
 // default and maximum buttons, refused input, and following the main window.
+#include "support/platform_fakes.h"
 #include "support/PanelLayout.h"
 #include "support/ProbeView.h"
 

@@ -4,6 +4,7 @@
 // and shown again at once could stay unmapped and leave the application unusable.
 #include "support/InteractivePlot.h"
 #include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
 
 #include "plot/CAxisRangeWindow.h"
 #include "plot/CCurveSettingsWindow.h"
@@ -74,17 +75,23 @@ int modalRounds()
     return QGuiApplication::platformName() == QLatin1String("offscreen") ? 3 : 20;
 }
 
-} // namespace
-
-TEST(ModalPanels, ACurveDoubleClickedRoundAfterRoundShowsItsSettingsPanelOnScreenEachTime)
+// A curve across the plot at y 50, for a double click at (5, 50) to open its settings panel.
+void addCurveAcross(InteractivePlot& plot)
 {
-    InteractivePlot plot;
     auto curve = std::make_shared<CGraphCurve>();
     curve->setName(QStringLiteral("Isochore"));
     curve->addPoint(1.0f, 50.0f, false);
     curve->addPoint(9.0f, 50.0f, false);
     plot.view->addGraphObject(curve);
     plot.redraw();
+}
+
+} // namespace
+
+TEST(ModalPanels, ACurveDoubleClickedRoundAfterRoundShowsItsSettingsPanelOnScreenEachTime)
+{
+    InteractivePlot plot;
+    addCurveAcross(plot);
     CCurveSettingsWindow* controller = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
     CAxisRangeWindow* axisRange = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
 
@@ -121,4 +128,38 @@ TEST(ModalPanels, TheCurvePanelIsWideEnoughForItsTitle)
     const int titleBarWidth = panel->fontMetrics().horizontalAdvance(panel->windowTitle()) + 3 * 24;
     EXPECT_GE(panel->minimumSizeHint().width(), titleBarWidth);
     EXPECT_GE(panel->sizeHint().width(), titleBarWidth);
+}
+
+// Under a window manager: the settings panel is kept with the window of its plot and, minimised,
+// comes back at once, its session still running.
+TEST(ModalPanels, TheSettingsPanelIsKeptWithItsPlotsWindowAndComesBackWhenMinimised)
+{
+    if (test::isOffscreen())
+        GTEST_SKIP() << "only a window manager minimises";
+    InteractivePlot plot;
+    addCurveAcross(plot);
+    QWidget* window = plot.view->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+    CCurveSettingsWindow* controller = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
+
+    WId keptWith = 0;
+    bool cameBack = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* panel = controller->window();
+        if (waitUntil([panel] { return settled(panel); })) {
+            keptWith = test::transientFor(panel);
+            panel->showMinimized();  // as the window manager's minimise button does
+            cameBack = waitUntil([&] {
+                return panel->windowHandle()->isExposed() && !test::isIconifiedForWindowManager(panel)
+                       && !test::isIconifiedForWindowManager(window);
+            });
+            panel->showNormal();
+        }
+        controller->okButton()->click();
+    });
+    QTest::mouseDClick(plot.view, Qt::LeftButton, {}, plot.widgetAt(5, 50));
+    EXPECT_EQ(keptWith, window->winId()) << "the panel is not kept with the plot's window";
+    EXPECT_TRUE(cameBack) << "the panel stayed minimised";
+    EXPECT_FALSE(controller->isRunningModal());
 }

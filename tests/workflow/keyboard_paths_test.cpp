@@ -3,6 +3,8 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/platform_fakes.h"
+#include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
@@ -28,6 +30,7 @@
 #include "plot/CAxisRangeWindow.h"
 #include "plot/CPlotView.h"
 #include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/MyTableView.h"
 
@@ -372,6 +375,111 @@ TEST_F(TableKeys, TabFromACellBeingEditedTakesTheTextAndLeavesTheTable)
     EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
 }
 
+// The table views' warnings while it lives (an editor closed that the view no longer knows),
+// for the tests that must see none.
+class TableViewWarnings
+{
+public:
+    TableViewWarnings() : mPrevious(qInstallMessageHandler(&TableViewWarnings::record)) { caught().clear(); }
+    ~TableViewWarnings() { qInstallMessageHandler(mPrevious); }
+    QStringList messages() const { return caught(); }
+
+private:
+    static QStringList& caught()
+    {
+        static QStringList messages;
+        return messages;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg && message.startsWith(QLatin1String("QAbstractItemView")))
+            caught() << message;
+    }
+    QtMessageHandler mPrevious;
+};
+
+// Keys typed one at a time where the keyboard's focus is, as a user types them.
+void typeAtFocus(const QString& keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+}
+
+void pressAtFocus(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    settle();
+}
+
+// A new inclusion typed as a user types a row: the name, Th, Fv and Tv with the same keys
+// between each two, in the table's cells or in the inclusion's fields; saved and read back.
+TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
+{
+    const struct
+    {
+        const char* way;
+        const char* start;  // the table, or the field the typing starts in
+        QList<Qt::Key> between;
+    } ways[] = {
+        {"Return and the right arrow, in the table's cells", "mInclusionsView", {Qt::Key_Return, Qt::Key_Right}},
+        {"Tab, in the inclusion's fields", "name", {Qt::Key_Tab}},
+    };
+    int saved = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        TableViewWarnings warnings;
+        auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        QWidget* window = windowOf(document);
+        ASSERT_NO_FATAL_FAILURE(activate(window));
+        auto* table = window->findChild<MyTableView*>("mInclusionsView");
+        QWidget* start = window->findChild<QWidget*>(way.start);
+        ASSERT_TRUE(table && start);
+        const bool inTable = start == table;
+        start->setFocus(Qt::TabFocusReason);
+        if (inTable)
+            table->setCurrentIndex(table->model()->index(0, 0));
+
+        const QStringList values{"QZ-1", "120", "8", "25"};
+        for (int column = 0; column < values.size(); ++column) {
+            if (column > 0)
+                for (const Qt::Key key : way.between)
+                    pressAtFocus(key);
+            typeAtFocus(values[column]);
+            if (inTable) {
+                pressAtFocus(Qt::Key_Return);
+                QWidget* focus = QApplication::focusWidget();
+                EXPECT_TRUE(focus == table) << "the keyboard left the table for " << nameOf(focus).toStdString();
+                EXPECT_EQ(table->currentIndex(), table->model()->index(0, column)) << "after " << values[column].toStdString();
+            }
+        }
+        if (inTable) {
+            // A space starts editing the cell; no button under the table takes it.
+            pressAtFocus(Qt::Key_Space);
+            pressAtFocus(Qt::Key_Escape);
+        } else {
+            pressAtFocus(Qt::Key_Tab);
+        }
+        ASSERT_EQ(document->getInclusions().size(), 1);
+
+        const QString path = folder.filePath(QStringLiteral("typed%1.inc").arg(++saved));
+        chooser.queuePath(path);
+        choose(window, actionname::saveDocument);
+        CInclusionDataDocument reread;
+        reread.setFileType(document->fileType());
+        QString error;
+        ASSERT_TRUE(reread.readFromFile(path, &error)) << error.toStdString();
+        ASSERT_EQ(reread.getInclusions().size(), 1);
+        const Dictionary inclusion = reread.getInclusions().at(0).toDictionary();
+        EXPECT_EQ(inclusion.stringValue(inclusionkey::name), "QZ-1");
+        EXPECT_EQ(inclusion.doubleValue(inclusionkey::Th), 120);
+        EXPECT_EQ(inclusion.doubleValue(inclusionkey::Fv), 8);
+        EXPECT_EQ(inclusion.doubleValue(inclusionkey::Tv), 25);
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(" | ").toStdString();
+        document->close();
+        settle();
+    }
+}
+
 TEST_F(TableKeys, TheCurrentCellShowsInsideTheHighlightedRow)
 {
     table->selectRow(0);
@@ -530,6 +638,8 @@ TEST_F(Shortcuts, MenuShortcutsInEachFloatingPanelActOnTheMainWindowsDocument)
         EXPECT_EQ(document->filePath(), path);
         press(at, "Ctrl+L");
         EXPECT_TRUE(log->isVisible());
+        // Show Log makes it the key window, once the window system has it on screen.
+        EXPECT_TRUE(waitUntil([log] { return log->isActiveWindow(); }));
         EXPECT_TRUE(app.controller->documents().contains(document));
         p.controller->window()->hide();
     }

@@ -4,7 +4,9 @@
 // window back when it is hidden or covered. The program also runs on an X server under a
 // window manager, where the frames and the screen are real.
 
+#include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CCQuorvelDocumentController.h"
@@ -37,7 +39,6 @@
 #include <QMenu>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -50,7 +51,10 @@
 #include <memory>
 
 using namespace quorvel;
+using quorvel::test::isActiveForWindowManager;
+using quorvel::test::isStackedAbove;
 using quorvel::test::waitUntil;
+using quorvel::test::xprop;
 
 namespace {
 
@@ -72,42 +76,6 @@ void settle()
 {
     QCoreApplication::processEvents();
     QGuiApplication::sync();
-}
-
-// The windows a window manager lists in a property of the root window, in its order.
-QList<WId> rootWindowList(const QString& property)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    QList<WId> windows;
-    const QString listing = QString::fromLatin1(xprop.readAllStandardOutput());
-    for (const QString& id : listing.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        windows << id.trimmed().toULongLong(nullptr, 16);
-    return windows;
-}
-
-// The window manager's stacking order of the application's windows, bottom first.
-QList<WId> stackingOrder()
-{
-    return rootWindowList(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
-}
-
-// Whether the window manager holds the window as its active one. Qt's own idea of the active
-// window can lag behind on a loaded machine, and keeps a window that a window manager took
-// the focus from without telling it.
-bool isActiveForWindowManager(const QWidget* window)
-{
-    return rootWindowList(QStringLiteral("_NET_ACTIVE_WINDOW")) == QList<WId>{window->winId()};
-}
-
-bool isStackedAbove(const QWidget* upper, const QWidget* lower)
-{
-    const QList<WId> order = stackingOrder();
-    const qsizetype up = order.indexOf(upper->winId());
-    const qsizetype down = order.indexOf(lower->winId());
-    return up >= 0 && down >= 0 && up > down;
 }
 
 QString nameOf(const QWidget* window)
@@ -327,6 +295,17 @@ TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneT
     ASSERT_TRUE(waitUntil([inclusions] { return inclusions->isMinimized(); }));
     listed(editor).first()->trigger();
     EXPECT_TRUE(waitUntil([inclusions] { return !inclusions->isMinimized() && inclusions->isActiveWindow(); }));
+
+    // The log window on screen comes last, unticked; chosen, it comes to the front as the key window.
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+    CLogWindow::sharedLogWindowCtroller()->showWindow();
+    QMenu* menu = static_cast<QMainWindow*>(editor)->menuBar()->actions().constLast()->menu();
+    emit menu->aboutToShow();
+    QAction* last = menu->actions().constLast();
+    EXPECT_EQ(last->text(), log->windowTitle());
+    EXPECT_FALSE(last->isChecked());
+    last->trigger();
+    EXPECT_TRUE(waitUntil([log] { return log->isActiveWindow(); }));
 }
 
 TEST_F(ScreenFit, InspectorPanelsStayAboveTheDocumentWindowsAndComeBackWithTheirDocument)
@@ -492,11 +471,14 @@ TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "only a window manager's screen shows the windows together";
+    const char* kinds[] = {"inclusion_data", "fluid_model", "phase_diagram", "alpha_beta_plot"};
+    QList<QWidget*> windows;
     for (const char* action : {"onNewInclusionDataDocument:", "onNewFluidModelDocument:", "onNewPhaseDiagDocument:",
                                "onNewAlphaBetaPlotDocument:"}) {
         QWidget* window = newDocumentWindow(QString::fromLatin1(action));
         ASSERT_NE(window, nullptr) << action;
         ASSERT_TRUE(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        windows << window;
     }
     CAlphaBetaPanel* panel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
     QWidget* panelWindow = panel->window();
@@ -505,6 +487,15 @@ TEST_F(ScreenFit, TheFourDocumentKindsOpenedInARowWithTheirPanelsRenderToPng)
     const QString folder = rendersFolder();
     QScreen* screen = toolBar->screen();
     EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/four_documents_and_the_alpha_beta_panel.png")));
+    // Each kind's window made main in turn, the two panels on screen.
+    for (int kind = 0; kind < windows.size(); ++kind) {
+        QWidget* window = windows[kind];
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow() && isActiveForWindowManager(window); }));
+        settle();
+        EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/both_panels_%1_main.png").arg(kinds[kind])));
+    }
     panel->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
     settle();
     EXPECT_TRUE(screen->grabWindow(0).save(folder + QStringLiteral("/alpha_beta_panel_fluids_page.png")));
@@ -527,11 +518,8 @@ TEST_F(ScreenFit, DialogsOfferNoMaximiseButtonAndShowTheirWholeTitle)
         dialog->show();
         ASSERT_TRUE(waitUntil([dialog] { return dialog->windowHandle()->isExposed(); })) << name;
         settle();
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(dialog->winId()),
-                                              QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-        ASSERT_TRUE(xprop.waitForFinished(5000));
-        const QString properties = QString::fromLatin1(xprop.readAllStandardOutput());
+        const QString properties =
+            xprop(dialog->winId(), {QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
         EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
         EXPECT_FALSE(properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << name << ": " << properties.toStdString();
         // The title with room for the window manager's icon and three buttons beside it.

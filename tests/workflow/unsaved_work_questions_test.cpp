@@ -2,6 +2,7 @@
 // and the close box on the real message boxes: Escape and the close box never lose or change
 // anything, and Quit asks once per modified document, over its window brought to the front.
 
+#include "support/platform_fakes.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
@@ -12,9 +13,12 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
+#include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 #include "records/FluidRecordKeys.h"
 #include "support/message_box_answers.h"
+#include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,8 +26,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,6 +132,26 @@ struct UnsavedWorkQuestions : ::testing::Test
         EXPECT_TRUE(document->isDocumentEdited());
     }
 
+    void revertOnRevertToSaved(BoxKey key)
+    {
+        auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        chooser.queuePath(folder.filePath("reverted.inc"));
+        choose(windowOf(document), actionname::saveDocument);
+        ASSERT_FALSE(document->isDocumentEdited());
+        choose(windowOf(document), "onAddRow:");
+        MessageBoxAnswers answers({key});
+        choose(windowOf(document), actionname::revertDocumentToSaved);
+        settle();
+        ASSERT_EQ(answers.questions().size(), 1);
+        const AskedQuestion& question = answers.questions()[0];
+        EXPECT_EQ(question.informativeText, "Revert to the saved version? Your current changes will be lost.");
+        EXPECT_EQ(question.escapeButton, "Cancel");
+        EXPECT_EQ(question.over, windowOf(document));
+        EXPECT_EQ(document->getInclusions().size(), 2);
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(document->undoManager()->canUndo()) << "the added row can still be taken back";
+    }
+
     void modelChangeInTheEditor(BoxKey key)
     {
         auto* document = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
@@ -184,6 +212,7 @@ TEST_F(UnsavedWorkQuestions, EscapeAndTheCloseBoxLoseAndChangeNothing)
         {"save, on File > Close", &UnsavedWorkQuestions::saveOnClose},
         {"save, on Quit", &UnsavedWorkQuestions::saveOnQuit},
         {"replace, on Save As", &UnsavedWorkQuestions::replaceOnSaveAs},
+        {"revert, on File > Revert to Saved", &UnsavedWorkQuestions::revertOnRevertToSaved},
         {"model change, in the fluid model editor", &UnsavedWorkQuestions::modelChangeInTheEditor},
     };
     for (const auto& question : questions)
@@ -246,6 +275,55 @@ TEST_F(QuitWithEveryKind, CancelOnAnyStopsTheQuitWithEveryDocumentOpenAndModifie
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_TRUE(windowOf(document)->isVisible());
     }
+}
+
+// Under a window manager: the save question is kept with its document's window and asks for a
+// dialog's frame; minimised, it comes back at once with its document, to be answered.
+TEST_F(UnsavedWorkQuestions, AMinimisedQuestionComesBackWithItsDocument)
+{
+    if (isOffscreen())
+        GTEST_SKIP() << "only a window manager minimises and decorates";
+    CInclusionDataDocument* document = modifiedInclusions();
+    QWidget* window = windowOf(document);
+    ASSERT_TRUE(waitUntil([window] { return window->windowHandle()->isExposed() && isActiveForWindowManager(window); }));
+
+    QPointer<QMessageBox> asked;
+    bool cameBack = false;
+    QTimer::singleShot(0, [&] {
+        // The question once it is on screen.
+        const bool shown = waitUntil([&] {
+            asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return asked && asked->windowHandle() && asked->windowHandle()->isExposed();
+        });
+        if (!shown) {
+            ADD_FAILURE() << "no question on screen";
+            return;
+        }
+        EXPECT_EQ(transientFor(asked), window->winId()) << "not kept with the document's window";
+        const QString frame = xprop(asked->winId(), {"_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS"});
+        EXPECT_TRUE(frame.contains("_NET_WM_WINDOW_TYPE_DIALOG")) << frame.toStdString();
+        // The functions a dialog's frame offers: move, resize, close; no minimise (8), no maximise (16).
+        const QStringList hints = frame.section("_MOTIF_WM_HINTS) = ", 1).split(", ");
+        ASSERT_GE(hints.size(), 2) << frame.toStdString();
+        EXPECT_EQ(hints[1].toInt(nullptr, 16) & (8 | 16), 0) << frame.toStdString();
+
+        asked->showMinimized();  // as the window manager's minimise button does
+        cameBack = waitUntil([&] {
+            return asked && asked->windowHandle()->isExposed() && !isIconifiedForWindowManager(asked)
+                   && window->windowHandle()->isExposed() && !isIconifiedForWindowManager(window)
+                   && isStackedAbove(asked, window);
+        });
+        if (asked) {
+            asked->showNormal();  // answerable whatever happened
+            QTest::keyClick(asked, Qt::Key_Escape);
+        }
+    });
+    choose(window, actionname::performClose);
+    settle();
+    EXPECT_TRUE(cameBack) << "the question stayed minimised";
+    ASSERT_TRUE(app.controller->documents().contains(document)) << "Escape keeps the document";
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace

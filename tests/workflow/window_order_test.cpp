@@ -1,0 +1,233 @@
+// Which window is in front, under a window manager: the panel of the main window's document
+// above the other panel, whichever document came last and after a question closes; the log
+// window brought to the front by Show Log and by every report, over a maximised window and
+// over the panels.
+
+#include "support/message_box_answers.h"
+#include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
+#include "workflow/support/RunningApplication.h"
+
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "app/CalculationLog.h"
+#include "panels/CAlphaBetaPanel.h"
+#include "panels/CPhaseDiagPanel.h"
+#include "platform/ActionNames.h"
+#include "platform/AlertService.h"
+#include "platform/Responder.h"
+#include "platform/WindowController.h"
+#include "widgets/CLogWindow.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+QString nameOf(const QWidget* window)
+{
+    return window->objectName().isEmpty() ? window->windowTitle() : window->objectName();
+}
+
+// Shown and drawn on the screen.
+bool isExposed(const QWidget* window)
+{
+    return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// Active for Qt and for the window manager.
+bool isActive(const QWidget* window)
+{
+    return window->isActiveWindow() && isActiveForWindowManager(window);
+}
+
+struct WindowOrder : ::testing::Test
+{
+    RunningApplication app;
+    QWidget* alphaBetaPanel = nullptr;
+    QWidget* phaseDiagPanel = nullptr;
+
+    void SetUp() override
+    {
+        if (isOffscreen())
+            GTEST_SKIP() << "the offscreen platform keeps no stacking order";
+        app.start();
+        alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
+        phaseDiagPanel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window();
+    }
+    void TearDown() override
+    {
+        if (!isOffscreen())
+            app.stop();
+    }
+
+    // File > New of the kind from the toolbar window; its window once on screen and active.
+    template <class DocumentClass>
+    QWidget* newDocumentWindow(const QString& action)
+    {
+        QWidget* window = windowOf(app.newDocument<DocumentClass>(action));
+        EXPECT_NE(window, nullptr);
+        if (window)
+            EXPECT_TRUE(waitUntil([window] { return isExposed(window) && isActive(window); })) << action.toStdString();
+        return window;
+    }
+
+    // Makes the window active as a click on it does, and waits until it is.
+    static void bringForward(QWidget* window)
+    {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([window] { return isActive(window); })) << nameOf(window).toStdString();
+    }
+
+    static testing::AssertionResult comesAbove(const QWidget* upper, const QList<const QWidget*>& lower)
+    {
+        const bool above = waitUntil([&] {
+            for (const QWidget* window : lower)
+                if (!isStackedAbove(upper, window))
+                    return false;
+            return true;
+        });
+        if (above)
+            return testing::AssertionSuccess();
+        testing::AssertionResult failure = testing::AssertionFailure();
+        failure << nameOf(upper).toStdString() << " is not above";
+        for (const QWidget* window : lower)
+            if (!isStackedAbove(upper, window))
+                failure << " " << nameOf(window).toStdString();
+        return failure;
+    }
+};
+
+TEST_F(WindowOrder, ThePanelOfTheMainWindowsDocumentIsAboveTheOtherPanel)
+{
+    // Both orders of opening; each time the document opened last is main.
+    for (const bool plotLast : {true, false}) {
+        SCOPED_TRACE(plotLast ? "phase diagram, then alpha-beta plot" : "alpha-beta plot, then phase diagram");
+        QWidget* diagram = nullptr;
+        QWidget* plot = nullptr;
+        for (int opened = 0; opened < 2; ++opened) {
+            if ((opened == 1) == plotLast)
+                plot = newDocumentWindow<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument);
+            else
+                diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+        }
+        ASSERT_TRUE(diagram && plot);
+        ASSERT_TRUE(waitUntil([this] { return isExposed(alphaBetaPanel) && isExposed(phaseDiagPanel); }));
+        const auto mainPanelInFront = [&](QWidget* main) {
+            QWidget* panel = main == plot ? alphaBetaPanel : phaseDiagPanel;
+            return comesAbove(panel, {panel == alphaBetaPanel ? phaseDiagPanel : alphaBetaPanel, plot, diagram});
+        };
+
+        EXPECT_TRUE(mainPanelInFront(plotLast ? plot : diagram)) << "after the New command";
+        const QPoint apart = alphaBetaPanel->frameGeometry().topLeft() - phaseDiagPanel->frameGeometry().topLeft();
+        EXPECT_GE(apart.manhattanLength(), WindowController::kCascadeStep) << "the panels lie on each other";
+
+        QWidget* other = plotLast ? diagram : plot;
+        ASSERT_NO_FATAL_FAILURE(bringForward(other));
+        EXPECT_TRUE(mainPanelInFront(other)) << "the other document made main";
+
+        // A question over the main window, answered: its panel stays in front.
+        {
+            MessageBoxAnswers answers({BoxKey::Return});
+            AlertService::current().run(Alert{.message = QStringLiteral("A question"), .window = other});
+            ASSERT_EQ(answers.questions().size(), 1);
+        }
+        ASSERT_TRUE(waitUntil([other] { return isActive(other); }));
+        EXPECT_TRUE(mainPanelInFront(other)) << "after a question";
+
+        QWidget* first = other == plot ? diagram : plot;
+        ASSERT_NO_FATAL_FAILURE(bringForward(first));
+        EXPECT_TRUE(mainPanelInFront(first)) << "the first document made main again";
+
+        for (Document* document : app.controller->documents())
+            document->close();
+        settle();
+    }
+}
+
+TEST_F(WindowOrder, ShowLogAndEveryReportBringTheLogInFrontOfTheWindowsAndPanels)
+{
+    QWidget* diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    QWidget* plot = newDocumentWindow<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument);
+    ASSERT_TRUE(diagram && plot);
+    ASSERT_TRUE(waitUntil([this] { return isExposed(alphaBetaPanel) && isExposed(phaseDiagPanel); }));
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+    QList<const QWidget*> others{alphaBetaPanel, phaseDiagPanel, plot, diagram};
+    QAction showLog;
+    setActionName(&showLog, actionname::showLogWindow);
+    // The user clicks the log, then the plot.
+    const auto coverTheLog = [&] {
+        ASSERT_NO_FATAL_FAILURE(bringForward(log));
+        ASSERT_NO_FATAL_FAILURE(bringForward(plot));
+        ASSERT_TRUE(comesAbove(plot, {log})) << "the log is not covered";
+    };
+
+    // Show Log, from the menu, its shortcut and the toolbar's button, shown or covered.
+    const struct
+    {
+        const char* way;
+        std::function<void()> showTheLog;
+    } ways[] = {
+        {"Window > Show Log",
+         [&] {
+             EXPECT_TRUE(validateMenuItem(&showLog, plot)) << "Show Log is enabled";
+             EXPECT_TRUE(sendAction(&showLog, plot));
+         }},
+        {"Ctrl+L", [&] { QTest::keyClick(plot, Qt::Key_L, Qt::ControlModifier); }},
+        {"the toolbar's Show Log",
+         [&] {
+             for (QAction* item : app.toolBar->findChildren<QAction*>())
+                 if (actionNameOf(item) == actionname::showLogWindow)
+                     item->trigger();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        if (log->isVisible())
+            ASSERT_NO_FATAL_FAILURE(coverTheLog());
+        way.showTheLog();
+        EXPECT_TRUE(waitUntil([log] { return isActive(log); })) << "the log is not the key window";
+        EXPECT_TRUE(comesAbove(log, others));
+    }
+
+    // The fluid model editor's report from the editor maximised over the log: the log comes in
+    // front, the keyboard stays in the editor.
+    QWidget* editor = newDocumentWindow<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QPushButton*>(QStringLiteral("mFluidAddButton"))->click();
+    editor->showMaximized();
+    ASSERT_TRUE(waitUntil([editor] { return editor->isMaximized() && isActive(editor); }));
+    ASSERT_TRUE(comesAbove(editor, {log})) << "the maximised editor does not cover the log";
+    editor->findChild<QPushButton*>(QStringLiteral("mLogButton"))->click();
+    EXPECT_TRUE(comesAbove(log, {editor, alphaBetaPanel, phaseDiagPanel}));
+    EXPECT_TRUE(isActive(editor));
+    editor->showNormal();
+
+    // A report written once a question is answered, as a grid is once its folder is chosen:
+    // the panels raised back over the plot stay under the log.
+    ASSERT_NO_FATAL_FAILURE(coverTheLog());
+    {
+        MessageBoxAnswers answers({BoxKey::Return});
+        AlertService::current().run(Alert{.message = QStringLiteral("Choose"), .window = plot});
+        ASSERT_EQ(answers.questions().size(), 1);
+    }
+    logReport("Grid written to a folder\n");
+    ASSERT_TRUE(waitUntil([plot] { return isActive(plot); }));
+    EXPECT_TRUE(comesAbove(log, {alphaBetaPanel, phaseDiagPanel, plot}));
+    EXPECT_TRUE(comesAbove(alphaBetaPanel, {plot, phaseDiagPanel})) << "the plot's panel under the log only";
+
+    // Chosen by the user, the plot goes over the log again and its panel with it.
+    ASSERT_NO_FATAL_FAILURE(coverTheLog());
+    EXPECT_TRUE(comesAbove(alphaBetaPanel, {log, plot}));
+}
+
+}  // namespace
