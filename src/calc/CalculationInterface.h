@@ -34,6 +34,13 @@ inline constexpr const char* kNotAvailableText = "not available";
 // The value calculateSaturation gives when there is no saturation point.
 inline constexpr double kSaturationFailure = -10000;
 
+// A saturation pressure, or why there is none.
+struct SaturationPressure {
+    double pressure = kSaturationFailure;  // bar
+    std::string whyNone;                   // a sentence for the log; empty when found
+    [[nodiscard]] bool found() const { return pressure != kSaturationFailure; }
+};
+
 // Result of a next-point step of an envelope or isochore continuation.
 enum class step_code : std::int8_t {
     new_point = 0,
@@ -177,7 +184,10 @@ public:
     // Pressure (bar) of the homogeneous fluid at T (K) and bulkVolume, with the phase model
     // chosen by homog.
     double calculateTrappingPressure(double T);
-    // Bubble or dew pressure (bar) at T (degrees Celsius), or kSaturationFailure.
+    // Bubble or dew pressure (bar) at T (degrees Celsius), or why there is none: the engine's
+    // saturation point, the one the property reports give.
+    [[nodiscard]] SaturationPressure saturationPressure(double T, SaturationKind kind);
+    // Its pressure, or kSaturationFailure.
     double calculateSaturation(double T, SaturationKind kind);
     // Flash at T (K) and P (bar); with two phases fills the given records with them. The
     // feed is given back afterwards. Writes nothing when the fluid stays one phase or the
@@ -241,7 +251,7 @@ private:
     friend class IsochoreTracer;
     friend struct EngineAccess;
     // The reports (PropertyReports.h) ask the engine for what no calculation here gives: the
-    // bubble point by its pressure ladder, the formation volume factors, the flashed phases as feed.
+    // formation volume factors, the flashed phases as feed.
     friend std::string flashPropertiesReport(CalculationInterface& calculation, double T, double P);
     friend std::string stockTankPropertiesReport(CalculationInterface& calculation);
     friend std::string bulkPropertiesReport(CalculationInterface& calculation, double T, double P);

@@ -45,9 +45,9 @@ public:
     // become fractions, as in every other fluid.
     Dictionary envelopeFluidOf(const Dictionary& record) const;
 
-    // The check made when the user leaves one of the five alpha-beta fields: a value out of
-    // range, or text that is no number, is refused with the field's alert and the field gets
-    // back the value it had; answers whether the text is accepted.
+    // The check made when the user leaves one of the five alpha-beta fields: text its rule
+    // refuses is refused with the rule's alert and the field gets back the value it had;
+    // answers whether the text is accepted.
     bool textShouldEndEditing(QLineEdit* control);
 
     struct Controls
@@ -63,16 +63,14 @@ public:
     const Controls& controls() const { return ui; }
 
 private:
-    using FieldQuantity = std::pair<QLineEdit*, InputQuantity>;
-
     QList<QLineEdit*> alphaBetaFields() const;
-    // The five alpha-beta fields with the quantity each takes.
-    std::array<FieldQuantity, 5> fieldQuantities() const;
     std::optional<Dictionary> typedMarker() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
     // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
     void showModelOf(const Dictionary& fluid, bool gasesInPercent);
+    // The fields of a new fluid: the default alpha and beta, no gases.
+    void showNewFluid();
     void setAlphaBetaFieldsEditable(bool editable);
 
     Controls ui;

@@ -41,6 +41,19 @@ std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double 
 double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
                         const Flash& split);
 
+// The split of feed z at T (K) and P (Pa) by successive substitution on the K-values from K0:
+// x_i = z_i / (K_i - L (K_i - 1)), y_i = K_i x_i with the liquid fraction L of Rachford and
+// Rice's equation found by bisection, which resolves a trace of either phase; then
+// K_i = phi_i(x) / phi_i(y), liquid root for x, vapour root for y. Nothing when the iteration
+// does not settle or ends on phases that do not differ.
+std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, double T, double P,
+                                         const std::vector<double>& z, std::vector<double> K0);
+
+// The incipient phase of feed z at T (K) and P (Pa): the amounts W of the trial phase of
+// isStable that proves the feed unstable (their sum is above 1 + margin); nothing for a stable feed.
+std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& species, double T, double P,
+                                                  const std::vector<double>& z, double margin = 1e-8);
+
 // Michelsen's tangent-plane test of feed z at T (K) and P (Pa): whether no trial phase, iterated
 // by successive substitution from Wilson's vapour-like and liquid-like K-values and from each
 // species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy): a
