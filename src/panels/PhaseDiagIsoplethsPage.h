@@ -71,9 +71,15 @@ private:
     std::optional<Dictionary> typedMarker() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
+    // The fields of the typed fluid, editable, with what the user last typed there.
+    void showTypedFluid();
     // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
     void showModelOf(const Dictionary& fluid, bool gasesInPercent);
     void setAlphaBetaFieldsEditable(bool editable);
+    // The lists re-read, each with its chosen entry still chosen wherever it now lies; a choice
+    // whose entry has gone is cleared, which the list's handler hears.
+    void reloadEnvelopes();
+    static void reloadKeepingChoice(RecordTable* view, const Array& records, const Value& chosen);
 
     Controls ui;
     Array mAlphaBetaModelsArray;
@@ -82,6 +88,10 @@ private:
     QSet<const void*> mMarkers;
     // What each alpha-beta field showed before the user typed into it.
     QHash<QLineEdit*, QString> mAcceptedText;
+    // What the user typed into each field for a new alpha-beta fluid (0 until then).
+    QHash<QLineEdit*, QString> mTypedText;
+    // The envelope chosen in the list of the document's envelopes.
+    std::weak_ptr<CPhaseDiagram> mChosenDiagram;
 };
 
 }  // namespace quorvel
