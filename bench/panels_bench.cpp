@@ -2,6 +2,7 @@
 // document of 20 diagrams with 10 isochores each (it runs on every notification), an
 // envelope and an isochore requested from the panel on the engine, and one alpha-beta curve
 // through the calculation panel's loop with its longest single turn (how long Stop may wait).
+#include "support/platform_fakes.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CCQuorvelDocumentController.h"
 #include "app/CPhaseDiagDocument.h"

@@ -2,6 +2,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/InclusionRecord.h"
+#include "calc/QuantityRules.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphStringPoint.h"
 #include "plot/CGraphStringPointCurve.h"
@@ -50,6 +51,9 @@ CAlphaBetaPlotView::CAlphaBetaPlotView(const QRect& frame, QWidget* parent) : CP
     setTicksNumber(kTicks, kTicks);
     setTicksDigits(kTickDigits, kTickDigits);
     buildAlphaBetaMenus(UserDefaults::debugMode());
+    // Before any click the selection stands on the fluid a new alpha-beta field starts from,
+    // which the panel's fluid takes.
+    setSelectedPoint(float(kDefaultAlpha), float(kDefaultBeta));
 }
 
 QMenu* CAlphaBetaPlotView::makeAlphaBetaMenu(const QString& title, const std::vector<Item>& items)

@@ -1,6 +1,7 @@
 #include "app/CFluidModelDataDocument.h"
 
 #include "app/AlphaBetaModelComponents.h"
+#include "app/CalculationLog.h"
 #include "app/DocumentTypes.h"
 #include "app/Ports.h"
 #include "calc/CAlphaBetaModelInterface.h"
@@ -122,6 +123,9 @@ bool CFluidModelDataDocument::loadDataRepresentation(const QByteArray& data, con
         return false;
     }
     mFluids = fluids.toArray();
+    for (const Value& fluid : mFluids)
+        for (const std::string& note : correlatedCriticalVolumeNotes(fluid.toDictionary()))
+            appendNote(note);
     if (FluidModelEditor* editor = editorOf(*this))
         editor->setFluids(mFluids);
     return true;

@@ -1,6 +1,7 @@
 #include "app/CalculationLog.h"
 
 #include "calc/CalculationInterface.h"
+#include "calc/CalculationNotes.h"
 #include "widgets/CLogWindow.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ void logReport(const std::string& report)
 void logTranslationNote(const CalculationInterface& calculation)
 {
     if (const std::string note = calculation.translationNote(); !note.empty())
-        CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
+        appendNote(note);
 }
 
 void logNotes(const std::vector<std::string>& notes)
@@ -30,6 +31,16 @@ void logNotes(const std::vector<std::string>& notes)
         log->appendText(note.c_str());
     log->showWindow();
     log->scrollToEnd();
+}
+
+void appendNote(const std::string& note)
+{
+    CLogWindow::sharedLogWindowCtroller()->appendText((note + "\n").c_str());
+}
+
+void installCalculationLogWindow()
+{
+    setCalculationNoteWriter([](const std::string& note) { logNotes({note + "\n"}); });
 }
 
 } // namespace quorvel

@@ -15,5 +15,9 @@ void logReport(const std::string& report);
 void logTranslationNote(const CalculationInterface& calculation);
 // Appends the notes (UTF-8), if any, shows the window and scrolls to its end.
 void logNotes(const std::vector<std::string>& notes);
+// Appends a note (UTF-8) on a line of its own without bringing the window forward.
+void appendNote(const std::string& note);
+// Sends the notes of calculations that cannot run (CalculationNotes.h) to the window, shown.
+void installCalculationLogWindow();
 
 } // namespace quorvel

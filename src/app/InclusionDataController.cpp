@@ -12,6 +12,7 @@
 #include "platform/UndoManager.h"
 #include "plot/CPlotView.h"
 #include "records/NotificationCenter.h"
+#include "widgets/FieldRules.h"
 #include "widgets/MyTableView.h"
 
 #include <QAction>
@@ -119,6 +120,10 @@ QWidget* InclusionDataController::makeWindow()
         auto* field = new QLineEdit(central);
         field->setObjectName(key);
         field->setAlignment(Qt::AlignLeft);
+        if (const auto quantity = kNumberKeys.constFind(key); quantity != kNumberKeys.constEnd())
+            setNumberRule(*field, {*quantity});
+        else
+            setTextField(*field);
         return field;
     };
     mInclusionEditField = makeField(inclusionkey::name);

@@ -1,4 +1,5 @@
 #include "calc/CalculationInterface.h"
+#include "calc/CalculationNotes.h"
 #include "calc/EnvelopeTracer.h"
 #include "calc/IsochoreTracer.h"
 #include "calc/QuantityRules.h"
@@ -37,6 +38,34 @@ double entry(const std::vector<double>& values, int i)
 }
 
 } // namespace
+
+// A component without a critical volume (not every correlation gives one) takes the alpha-beta
+// model's: the generalised interaction coefficients need one.
+double criticalVolumeOf(const ComponentRecord& component)
+{
+    if (component.contains(componentkey::vc))
+        return component.doubleValue(componentkey::vc);
+    return montelCriticalVolume(component.doubleValue(componentkey::tc) + kKelvinOffset,
+                                component.doubleValue(componentkey::pc) * kPascalPerBar)
+           * kCm3PerCubicMetre;
+}
+
+std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid)
+{
+    std::vector<std::string> notes;
+    for (const Value& value : fluid.arrayValue(fluidkey::components)) {
+        const ComponentRecord component = value.toDictionary();
+        if (component.contains(componentkey::vc) || !component.contains(componentkey::tc)
+            || !component.contains(componentkey::pc))
+            continue;
+        notes.push_back(QString::asprintf("Component \"%s\" of fluid \"%s\" has no critical volume: the calculations "
+                                          "take %.1f cm3/mol from its critical temperature and pressure.",
+                                          qPrintable(component.stringValue(componentkey::name)),
+                                          qPrintable(fluid.stringValue(fluidkey::name)), criticalVolumeOf(component))
+                            .toStdString());
+    }
+    return notes;
+}
 
 CalculationInterface::CalculationInterface(FluidType type, EquationOfState eos) : fluidType(type)
 {
@@ -120,7 +149,7 @@ std::string CalculationInterface::refusalOf(const FluidRecord& record) const
 bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRecord& record)
 {
     if (const std::string refusal = refusalOf(record); !refusal.empty()) {
-        std::fprintf(stderr, "Fluid not loaded: %s\n", refusal.c_str());
+        writeCalculationNote("Fluid not loaded: " + refusal + ".");
         loaded = false;
         return false;
     }
@@ -147,10 +176,7 @@ void CalculationInterface::writeComponent(int i, const ComponentRecord& componen
     const double Pc = read(componentkey::pc) * kPascalPerBar;
     const double omega = read(componentkey::omega);
     const double mw = read(componentkey::mw);
-    // A component without a critical volume (not every correlation gives one) takes the alpha-beta
-    // model's: the generalised interaction coefficients need one.
-    const double Vc = component.contains(componentkey::vc) ? read(componentkey::vc)
-                                                           : montelCriticalVolume(Tc, Pc) * kCm3PerCubicMetre;  // cm3/mol
+    const double Vc = criticalVolumeOf(component);
     const std::optional<double> slope =
         component.contains(componentkey::slope) ? std::optional(read(componentkey::slope)) : std::nullopt;
     oil->setComponentConstants(static_cast<short>(i),

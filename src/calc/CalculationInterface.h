@@ -34,6 +34,13 @@ inline constexpr const char* kNotAvailableText = "not available";
 // The value calculateSaturation gives when there is no saturation point.
 inline constexpr double kSaturationFailure = -10000;
 
+// A saturation pressure, or why there is none.
+struct SaturationPressure {
+    double pressure = kSaturationFailure;  // bar
+    std::string whyNone;                   // a sentence for the log; empty when found
+    [[nodiscard]] bool found() const { return pressure != kSaturationFailure; }
+};
+
 // Result of a next-point step of an envelope or isochore continuation.
 enum class step_code : std::int8_t {
     new_point = 0,
@@ -85,6 +92,13 @@ enum class isochor_result : std::int8_t {
     no_saturation_point = 5,
 };
 
+// The critical volume (cm3/mol) the calculations take for a component: its own, or for one
+// without it the alpha-beta model's correlation of its critical temperature and pressure.
+[[nodiscard]] double criticalVolumeOf(const ComponentRecord& component);
+// One note for each component of the fluid that has no critical volume, naming it and the
+// volume the calculations take.
+[[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
+
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs
 // point calculations and keeps the stock-tank results callers read back (the property
@@ -106,7 +120,7 @@ public:
     // message on standard error.
     void setThermodynamicModel(const FluidRecord& record);
     // Loads the record's components into both phase models and the equilibrium object.
-    // Returns false, with a message on standard error and nothing loaded, for a record
+    // Returns false, with a calculation note saying why and nothing loaded, for a record
     // the engine cannot take (a component without a positive critical temperature or
     // pressure, an alpha-beta fluid without its 17 components, no engine).
     bool setModelFluid(FluidType modelFluidType, const FluidRecord& record);
@@ -170,7 +184,10 @@ public:
     // Pressure (bar) of the homogeneous fluid at T (K) and bulkVolume, with the phase model
     // chosen by homog.
     double calculateTrappingPressure(double T);
-    // Bubble or dew pressure (bar) at T (degrees Celsius), or kSaturationFailure.
+    // Bubble or dew pressure (bar) at T (degrees Celsius), or why there is none: the engine's
+    // saturation point, the one the property reports give.
+    [[nodiscard]] SaturationPressure saturationPressure(double T, SaturationKind kind);
+    // Its pressure, or kSaturationFailure.
     double calculateSaturation(double T, SaturationKind kind);
     // Flash at T (K) and P (bar); with two phases fills the given records with them. The
     // feed is given back afterwards. Writes nothing when the fluid stays one phase or the
@@ -234,7 +251,7 @@ private:
     friend class IsochoreTracer;
     friend struct EngineAccess;
     // The reports (PropertyReports.h) ask the engine for what no calculation here gives: the
-    // bubble point by its pressure ladder, the formation volume factors, the flashed phases as feed.
+    // formation volume factors, the flashed phases as feed.
     friend std::string flashPropertiesReport(CalculationInterface& calculation, double T, double P);
     friend std::string stockTankPropertiesReport(CalculationInterface& calculation);
     friend std::string bulkPropertiesReport(CalculationInterface& calculation, double T, double P);

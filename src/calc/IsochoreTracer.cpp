@@ -36,6 +36,11 @@ constexpr double kNearCriticalBand = 2;          // degrees Celsius above the br
 // and the most solves before it is given up.
 constexpr double kSmallestSaturationStep = 1e-3;
 constexpr int kMaxSaturationSolves = 60;
+// Solves next to a critical point: phases closer than this (the sum of the differences of
+// their mole fractions) are the trivial solution, and the scaled residual they stop at. Some
+// hundredths of a kelvin from a critical point the phases are closer still: Th is refused.
+constexpr double kNearCriticalTrivialDistance = 1e-4;
+constexpr double kNearCriticalResidual = 1e-10;
 // A saturation point whose incipient phase is the feed to within this (mole fraction) is
 // the trivial solution, not a second phase.
 constexpr double kTrivialSplit = 1e-7;
@@ -192,6 +197,22 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
+IsochoreTracer::~IsochoreTracer()
+{
+    if (mEngineTolerances) {
+        mOil->setTrivialDistance(mEngineTolerances->trivialDistance);
+        mOil->setSolveResidual(mEngineTolerances->residual);
+    }
+}
+
+void IsochoreTracer::solveNearCritically()
+{
+    if (!mEngineTolerances)
+        mEngineTolerances = EngineTolerances{mOil->trivialDistance(), mOil->solveResidual()};
+    mOil->setTrivialDistance(kNearCriticalTrivialDistance);
+    mOil->setSolveResidual(kNearCriticalResidual);
+}
+
 bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second)
 {
     if (!first || !second) {
@@ -334,6 +355,19 @@ std::optional<SolveResult> IsochoreTracer::saturationBeyondBranch()
     return std::nullopt;
 }
 
+std::optional<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
+                                                               const IsoplethPointPtr& second)
+{
+    const auto search = [&] { return beyondBranch ? saturationBeyondBranch() : saturationBetween(first, second); };
+    if (std::optional<SolveResult> found = search())
+        return found;
+    solveNearCritically();
+    std::optional<SolveResult> found = search();
+    if (found)
+        mRefusal.clear();
+    return found;
+}
+
 isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
 {
     mStep = 1;
@@ -354,7 +388,7 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     // The homogenisation point is the saturation point at Th itself, never one of another
     // temperature: past the branch's highest temperature, Th is refused where there is none.
     const bool beyondBranch = !bracketed && mTh > extent.maxT;
-    std::optional<SolveResult> homogenisation = beyondBranch ? saturationBeyondBranch() : saturationBetween(first, second);
+    std::optional<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
     if (!homogenisation)
         return beyondBranch ? isochor_result::no_saturation_point : isochor_result::start_failed;
 

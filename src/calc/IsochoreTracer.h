@@ -24,6 +24,7 @@ public:
     // own). The tracer keeps references to the interface and the diagram's branch.
     IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th, double Ph,
                    Homogenisation homog);
+    ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
@@ -69,6 +70,18 @@ private:
     // ladder of pressures too; a bubble point only where the liquid stays one phase when
     // compressed a little. None, with the refusal said, where there is none.
     [[nodiscard]] std::optional<SolveResult> saturationBeyondBranch();
+    // The saturation point at Th on the branch, between the branch points bracketing Th or
+    // beyond the branch's highest temperature: sought with the engine's tolerances, then,
+    // where that finds none, with those of a critical point's neighbourhood, kept for the
+    // rest of the isochore.
+    [[nodiscard]] std::optional<SolveResult> homogenisationPoint(bool beyondBranch,
+                                                                 const std::shared_ptr<CIsoplethPoint>& first,
+                                                                 const std::shared_ptr<CIsoplethPoint>& second);
+    // Next to a critical point the phases of a saturation point differ by less than the
+    // engine takes for the trivial solution, and a solve stopped at the engine's residual
+    // leaves them ill-defined: from here on until the tracer goes, the engine tells them
+    // apart down to a smaller difference and solves to a smaller residual.
+    void solveNearCritically();
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
@@ -95,6 +108,11 @@ private:
 
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
+    // The engine's own tolerances, given back when the tracer goes; none while they stand.
+    struct EngineTolerances {
+        double trivialDistance, residual;
+    };
+    std::optional<EngineTolerances> mEngineTolerances;
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     double mTh;
     double mPh;

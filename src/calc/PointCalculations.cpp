@@ -4,6 +4,7 @@
 #include "calc/FeedKeeper.h"
 #include "calc/Units.h"
 #include "records/FluidRecordKeys.h"
+#include "records/StringFormat.h"
 #include "thermo/Oil1.h"
 
 #include <QString>
@@ -38,13 +39,43 @@ double CalculationInterface::calculateTrappingPressure(double T)
     return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume) * kBarPerPascal;
 }
 
-double CalculationInterface::calculateSaturation(double T, SaturationKind kind)
+namespace {
+
+std::string whyNone(double T, SaturationKind kind, const char* reason)
+{
+    const char* point = kind == SaturationKind::bubblePoint ? "bubble" : "dew";
+    return formatString("No %s point at %.2lf°C: %s.", point, T, reason).toStdString();
+}
+
+const char* reasonOf(Oil::SaturationMiss miss)
+{
+    switch (miss) {
+    case Oil::SaturationMiss::noGasSplitsOff:
+        return "no gas separates from the fluid between 1 and 1500 bar";
+    case Oil::SaturationMiss::noStableLiquid:
+        return "the fluid is not one phase just above the highest pressure at which a gas separates from it";
+    case Oil::SaturationMiss::none:
+    case Oil::SaturationMiss::notConverged:
+        break;
+    }
+    return "the saturation point could not be solved";
+}
+
+} // namespace
+
+SaturationPressure CalculationInterface::saturationPressure(double T, SaturationKind kind)
 {
     if (!isEngineReady())
-        return kSaturationFailure;
-    const SolveResult saturation = oil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset,
-                                              saturationVapourFraction(kind), Oil::Start::from_ideal_mixture);
-    return saturation.converged() ? saturation.state.pressure * kBarPerPascal : kSaturationFailure;
+        return {kSaturationFailure, whyNone(T, kind, "no fluid is loaded")};
+    const Oil::SaturationPoint saturation = oil->saturationPoint(T + kKelvinOffset, kind);
+    if (!saturation.found())
+        return {kSaturationFailure, whyNone(T, kind, reasonOf(saturation.miss))};
+    return {saturation.point.state.pressure * kBarPerPascal, {}};
+}
+
+double CalculationInterface::calculateSaturation(double T, SaturationKind kind)
+{
+    return saturationPressure(T, kind).pressure;
 }
 
 double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,

@@ -95,12 +95,11 @@ std::string bulkPropertiesReport(CalculationInterface& calculation, double T, do
     } else {
         report.line(kFailureLine);
     }
-    if (calculation.isEngineReady()) {
-        if (const SolveResult bubblePoint = calculation.oil->bubblePoint(T); bubblePoint.converged()) {
-            const double bubble = bubblePoint.state.pressure * kBarPerPascal;
-            report.line("\n");
-            report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kBarPerPsia);
-        }
+    if (const SaturationPressure bubble = calculation.saturationPressure(celsius(T), SaturationKind::bubblePoint);
+        bubble.found()) {
+        report.line("\n");
+        report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble.pressure,
+                    bubble.pressure / kBarPerPsia);
     }
     report.line("\n");
     return report.text();

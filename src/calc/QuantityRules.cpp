@@ -14,6 +14,7 @@ namespace {
 constexpr double kAbsoluteZero = -units::kKelvinOffset;  // degrees Celsius
 constexpr double kWholePercent = 100;
 constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
 
 struct Rule
 {
@@ -58,6 +59,38 @@ const Rule& ruleOf(InputQuantity quantity)
     static const Rule kPressure{{0, kLargest, false, true}, " bar",
                                 "This is not a valid number for a pressure.",
                                 "pressure"};
+    static const Rule kGammaShape{{1, 100, true, true}, "",
+                                  "This is not a valid number for the alpha parameter of the gamma model.",
+                                  "alpha parameter of the gamma model"};
+    static const Rule kGammaScale{{0, kLargest, false, true}, "",
+                                  "This is not a valid number for the beta parameter of the gamma model.",
+                                  "beta parameter of the gamma model"};
+    static const Rule kGammaDelta{{1, 50, true, true}, "",
+                                  "This is not a valid number for the delta parameter.",
+                                  "delta parameter"};
+    static const Rule kMolePercent{{0, kWholePercent, true, true}, " %",
+                                   "This is not a valid number for a mole percent.",
+                                   "mole percent"};
+    static const Rule kMolarMass{{0, kLargest, false, true}, " g/mol",
+                                 "This is not a valid number for a molar mass.",
+                                 "molar mass"};
+    static const Rule kSpecificGravity{{0, kLargest, false, true}, "",
+                                       "This is not a valid number for a specific gravity.",
+                                       "specific gravity"};
+    // Pitzer's definition, -1 - log10(Psat / Pc) at 0.7 Tc, is above -1 for any Psat below Pc.
+    static const Rule kAcentricFactor{{-1, kLargest, false, true}, "",
+                                      "This is not a valid number for an acentric factor.",
+                                      "acentric factor"};
+    static const Rule kCriticalVolume{{0, kLargest, false, true}, " cm3/mol",
+                                      "This is not a valid number for a critical volume.",
+                                      "critical volume"};
+    // A plot keeps its axis limits as single-precision numbers.
+    static const Rule kAxisLimit{{-kLargestFloat, kLargestFloat, true, true}, "",
+                                 "This is not a valid number for an axis limit.",
+                                 "axis limit"};
+    static const Rule kLastCarbonNumber{{kFirstSplitLast, kLastSplitLast, true, true}, "",
+                                        "This is not a valid number for the last carbon number of a split.",
+                                        "last carbon number"};
     switch (quantity) {
     case InputQuantity::alpha: return kAlpha;
     case InputQuantity::beta: return kBeta;
@@ -69,6 +102,16 @@ const Rule& ruleOf(InputQuantity quantity)
     case InputQuantity::Tv: return kTv;
     case InputQuantity::temperature: return kTemperature;
     case InputQuantity::pressure: return kPressure;
+    case InputQuantity::gammaShape: return kGammaShape;
+    case InputQuantity::gammaScale: return kGammaScale;
+    case InputQuantity::gammaDelta: return kGammaDelta;
+    case InputQuantity::molePercent: return kMolePercent;
+    case InputQuantity::molarMass: return kMolarMass;
+    case InputQuantity::specificGravity: return kSpecificGravity;
+    case InputQuantity::acentricFactor: return kAcentricFactor;
+    case InputQuantity::criticalVolume: return kCriticalVolume;
+    case InputQuantity::axisLimit: return kAxisLimit;
+    case InputQuantity::lastCarbonNumber: return kLastCarbonNumber;
     }
     return kTemperature;
 }

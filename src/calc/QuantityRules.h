@@ -1,8 +1,9 @@
 #pragma once
 // The values each quantity a calculation takes may have, and the alert that refuses any
 // other: one rule per quantity, shared by every field, table, reader and calculation.
-// Temperatures are in degrees Celsius, pressures in bar, the gases in mole percent and Fv
-// in percent; alpha and beta are the alpha-beta model's two parameters.
+// Temperatures are in degrees Celsius, pressures in bar, the gases and a component's amount
+// in mole percent and Fv in percent; alpha and beta are the alpha-beta model's two
+// parameters, the gamma ones the gamma model's; a component's critical volume is in cm3/mol.
 
 #include "records/RecordKinds.h"  // numberOfText
 
@@ -12,7 +13,28 @@
 
 namespace quorvel {
 
-enum class InputQuantity { alpha, beta, CO2, N2, H2S, Fv, Th, Tv, temperature, pressure };
+enum class InputQuantity {
+    alpha,
+    beta,
+    CO2,
+    N2,
+    H2S,
+    Fv,
+    Th,
+    Tv,
+    temperature,
+    pressure,
+    gammaShape,
+    gammaScale,
+    gammaDelta,
+    molePercent,
+    molarMass,
+    specificGravity,
+    acentricFactor,
+    criticalVolume,
+    axisLimit,
+    lastCarbonNumber
+};
 
 // An interval of the real line; an open end excludes its bound.
 struct QuantityRange
@@ -30,6 +52,14 @@ inline constexpr double kHottestTemperature = 1000;
 
 [[nodiscard]] QuantityRange rangeOf(InputQuantity quantity);
 
+// The carbon numbers a split may end at.
+inline constexpr int kFirstSplitLast = 8;
+inline constexpr int kLastSplitLast = 44;
+
+// The alpha-beta fluid a field of alpha and beta starts from.
+inline constexpr double kDefaultAlpha = 0.9;
+inline constexpr double kDefaultBeta = 0.1;
+
 // How a text typed for a quantity reads.
 enum class Reading { number, empty, refused };
 
@@ -37,7 +67,7 @@ struct TypedValue
 {
     Reading reading;
     double value = 0;  // the number, when the reading is one
-    QString alert;     // why the text is refused; empty otherwise
+    QString alert = {};  // why the text is refused; empty otherwise
 };
 
 // A text typed into a field of the quantity: a number in its range, an empty field (no

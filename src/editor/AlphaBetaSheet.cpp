@@ -6,8 +6,8 @@
 #include "editor/FluidModelController.h"
 #include "editor/SaturationCells.h"
 #include "editor/SheetUnits.h"
-#include "platform/AlertService.h"
 #include "widgets/CLogWindow.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
@@ -93,6 +93,10 @@ void AlphaBetaSheet::makePanel()
     mAlphaBetaPUnit = new QComboBox(pointBox);
     mAlphaBetaPUnit->setObjectName(QStringLiteral("mAlphaBetaPUnit"));
     addPressureUnitItems(*mAlphaBetaPUnit);
+    setTemperatureRule(*mAlphaBetaT, *mAlphaBetaTUnit);
+    setPressureRule(*mAlphaBetaP, *mAlphaBetaPUnit);
+    mSpinAlphaBetaT->keepToRuleOf(*mAlphaBetaT);
+    mSpinAlphaBetaP->keepToRuleOf(*mAlphaBetaP);
     pointGrid->addWidget(new QLabel(tr("Temperature"), pointBox), 0, 0);
     pointGrid->addWidget(mAlphaBetaT, 0, 1);
     pointGrid->addWidget(mSpinAlphaBetaT, 0, 2);
@@ -117,6 +121,7 @@ void AlphaBetaSheet::makePanel()
     mAlphaConstrain->setObjectName(QStringLiteral("mAlphaConstrain"));
     mAlphaConstrainValue = makeField(fitBox, QStringLiteral("mAlphaConstrainValue"));
     setDoubleValue4(*mAlphaConstrainValue, kFirstFixedAlpha);
+    setNumberRule(*mAlphaConstrainValue, {InputQuantity::alpha});
     mAlphaConstrainValue->setEnabled(false);
     mTovikAlpha = makeField(fitBox, QStringLiteral("mTovikAlpha"));
     mTovikBeta = makeField(fitBox, QStringLiteral("mTovikBeta"));
@@ -205,6 +210,8 @@ void AlphaBetaSheet::onClickAlphaBetaize()
 void AlphaBetaSheet::onCloseAlphaBetaPanel()
 {
     const int row = mEditor.selectedFluidRow();
+    if (!takeMeasuredPoint())
+        return;
     if (row >= 0) {
         FluidRecord fluid = mEditor.fluids().at(row).toDictionary();
         writeMeasuredPoint(fluid, temperatureKelvin(), pressureBar(), checkedSaturationKind(*mAlphaBetaPhase));
@@ -230,16 +237,9 @@ void AlphaBetaSheet::showValue(QLineEdit* field, ValueStepper* stepper, double v
     stepper->setValue(value);
 }
 
-bool AlphaBetaSheet::readTypedValue(QLineEdit* field, double& value)
+bool AlphaBetaSheet::takeMeasuredPoint()
 {
-    const std::optional<double> typed = numberOfText(field->text());
-    if (!typed) {
-        showAlert(tr("\u201c%1\u201d is not a number.").arg(field->text()));
-        setDoubleValue2(*field, value);
-        return false;
-    }
-    value = *typed;
-    return true;
+    return takeTypedNumber(*mAlphaBetaT, mAlphaBetaTValue) && takeTypedNumber(*mAlphaBetaP, mAlphaBetaPValue);
 }
 
 void AlphaBetaSheet::onSpinAlphaBetaT()
@@ -256,13 +256,13 @@ void AlphaBetaSheet::onSpinAlphaBetaP()
 
 void AlphaBetaSheet::onChangeAlphaBetaT()
 {
-    if (readTypedValue(mAlphaBetaT, mAlphaBetaTValue))
+    if (takeTypedNumber(*mAlphaBetaT, mAlphaBetaTValue))
         mSpinAlphaBetaT->setValue(mAlphaBetaTValue);
 }
 
 void AlphaBetaSheet::onChangeAlphaBetaP()
 {
-    if (readTypedValue(mAlphaBetaP, mAlphaBetaPValue))
+    if (takeTypedNumber(*mAlphaBetaP, mAlphaBetaPValue))
         mSpinAlphaBetaP->setValue(mAlphaBetaPValue);
 }
 
@@ -300,22 +300,15 @@ AlphaBetaFluidMaker AlphaBetaSheet::fluidMaker() const
     };
 }
 
-std::optional<double> AlphaBetaSheet::readFixedAlpha() const
-{
-    return numberOfText(mAlphaConstrainValue->text());
-}
-
 void AlphaBetaSheet::onFitAlphaBetaModel()
 {
     panel();
     CLogWindow::sharedLogWindowCtroller()->showWindow(&mEditor);
     std::optional<double> fixedAlpha;
     if (mAlphaConstrain->isChecked()) {
-        fixedAlpha = readFixedAlpha();
-        if (!fixedAlpha || !isAlphaBetaInRange(*fixedAlpha, 0)) {
-            showAlert(tr("The fixed alpha must be a number from 0 to 1."));
+        fixedAlpha = takeFieldNumber(*mAlphaConstrainValue);
+        if (!fixedAlpha)
             return;
-        }
     }
     const AlphaBetaFluidMaker make = fluidMaker();
     auto fit = [&](const FluidRecord& source) { return doFitAlphaBetaModel(source, fixedAlpha, make); };
@@ -324,7 +317,7 @@ void AlphaBetaSheet::onFitAlphaBetaModel()
         results = runBatch(fit);
     } else {
         const int row = mEditor.selectedFluidRow();
-        if (row < 0)
+        if (row < 0 || !takeMeasuredPoint())
             return;
         FluidRecord source = mEditor.fluids().at(row).toDictionary();
         writeMeasuredPoint(source, temperatureKelvin(), pressureBar(), checkedSaturationKind(*mAlphaBetaPhase));

@@ -68,9 +68,9 @@ private:
     void beginSheet();
     void endSheet();
     AlphaBetaFluidMaker fluidMaker() const;
-    std::optional<double> readFixedAlpha() const;
     void showValue(QLineEdit* field, ValueStepper* stepper, double value);
-    bool readTypedValue(QLineEdit* field, double& value);
+    // The measured point as typed, each field taken by its rule; false, after the alert, when one is refused.
+    bool takeMeasuredPoint();
     // Builds a result for every fluid of the list as it was when the batch began, each
     // inserted right after its own source, until build gives nothing.
     QList<FluidRecord> runBatch(const Builder& build);

@@ -5,6 +5,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FluidTableEditor.h"
 #include "editor/FluidTableModel.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
@@ -149,10 +150,36 @@ void ComponentDetails::makeControls(QWidget* box)
     c.vcFtEditField = makeField(box, "mVcFtEditField");
     c.moleSum = makeField(box, "mMoleSum");
     c.moleSum->setReadOnly(true);
+    setTextField(*c.componentCombo->lineEdit());
+    setPropertyRules();
     c.normalizeCheckBox = new QCheckBox(tr("Keep 100 %"), box);
     c.normalizeCheckBox->setObjectName("mNormalizeCheckBox");
 
     connectControls();
+}
+
+// Each field's rule: the quantity it shows, from the unit it shows it in. A critical volume
+// is positive in either unit.
+void ComponentDetails::setPropertyRules()
+{
+    const Controls& c = *mControls;
+    const QList<std::tuple<QLineEdit*, InputQuantity, std::function<double(double)>>> rules{
+        {c.moleEditField, InputQuantity::molePercent, {}},
+        {c.mwEditField, InputQuantity::molarMass, {}},
+        {c.sgEditField, InputQuantity::specificGravity, {}},
+        {c.tcEditField, InputQuantity::temperature, {}},
+        {c.tkEditField, InputQuantity::temperature, units::celsiusOfKelvin},
+        {c.tcREditField, InputQuantity::temperature, units::celsiusOfRankine},
+        {c.pcEditField, InputQuantity::pressure, {}},
+        {c.pcPsiaEditField, InputQuantity::pressure, units::barOfPsia},
+        {c.omegaEditField, InputQuantity::acentricFactor, {}},
+        {c.tbEditField, InputQuantity::temperature, {}},
+        {c.tbKEditField, InputQuantity::temperature, units::celsiusOfKelvin},
+        {c.tbREditField, InputQuantity::temperature, units::celsiusOfRankine},
+        {c.vcEditField, InputQuantity::criticalVolume, {}},
+        {c.vcFtEditField, InputQuantity::criticalVolume, {}}};
+    for (const auto& [field, quantity, toQuantityUnit] : rules)
+        setNumberRule(*field, {quantity, toQuantityUnit});
 }
 
 void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
@@ -302,8 +329,8 @@ void ComponentDetails::onChangeComponentParameter(QObject* sender)
         return;
     }
     auto* field = qobject_cast<QLineEdit*>(sender);
-    const std::optional<double> typed = field ? typedNumber(field->text()) : std::nullopt;
-    if (!typed) {  // not a number: the fields show the component again
+    const std::optional<double> typed = field ? takeFieldNumber(*field) : std::nullopt;
+    if (!typed) {  // refused, after the alert: the fields show the component again
         mTables.refreshComponents();
         return;
     }

@@ -53,6 +53,7 @@ public:
 private:
     struct Controls;
 
+    void setPropertyRules();
     void connectControls();
     void restoreCorrelationTo(const ComponentRecord& values, ComponentRecord& component);
 

@@ -2,11 +2,11 @@
 
 #include "calc/CalculationInterface.h"
 #include "calc/QuantityRules.h"
-#include "calc/Units.h"
 #include "editor/FluidModelController.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
@@ -97,6 +97,10 @@ void FlashSheet::makePanel(QWidget* window)
     mFlashPUnit = new QComboBox(mFlashPanel);
     mFlashPUnit->setObjectName("mFlashPUnit");
     addPressureUnitItems(*mFlashPUnit);
+    setTemperatureRule(*mFlashT, *mFlashTUnit);
+    setPressureRule(*mFlashP, *mFlashPUnit);
+    mSpinFlashT->keepToRuleOf(*mFlashT);
+    mSpinFlashP->keepToRuleOf(*mFlashP);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("Temperature"), mFlashPanel), 0, 0);
@@ -209,18 +213,17 @@ double FlashSheet::getFlashPressure() const
 
 // --- The flash
 
-// Why the flash cannot run at the sheet's temperature and pressure: an empty field, or a
-// value out of its range; empty when it can.
-QString FlashSheet::conditionsAlert() const
+// The temperature and pressure as typed, each taken by its field's rule; false, after the
+// alert, when a field is empty or its rule refuses it.
+bool FlashSheet::takeConditions()
 {
-    if (mFlashT->text().trimmed().isEmpty())
-        return emptyFieldAlert(InputQuantity::temperature);
-    if (mFlashP->text().trimmed().isEmpty())
-        return emptyFieldAlert(InputQuantity::pressure);
-    if (QString alert = valueAlert(InputQuantity::temperature, units::celsius(getFlashTemperature()), mFlashT->text().trimmed());
-        !alert.isEmpty())
-        return alert;
-    return valueAlert(InputQuantity::pressure, getFlashPressure(), mFlashP->text().trimmed());
+    for (const auto& [field, value] : {std::pair{mFlashT, &mFlashTValue}, {mFlashP, &mFlashPValue}}) {
+        const std::optional<double> typed = takeFieldNumber(*field);
+        if (!typed)
+            return false;
+        *value = *typed;
+    }
+    return true;
 }
 
 FlashOutcome FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour)
@@ -242,10 +245,8 @@ int FlashSheet::insertionRow() const
 
 void FlashSheet::onGetFlashedLiquidVapour()
 {
-    if (const QString refusal = conditionsAlert(); !refusal.isEmpty()) {
-        showAlert(refusal);
+    if (!takeConditions())
         return;
-    }
     FluidRecord liquid;
     FluidRecord vapour;
     const int row = insertionRow();
@@ -264,10 +265,8 @@ void FlashSheet::onGetFlashedLiquidVapour()
 
 void FlashSheet::addFlashedFluid(bool liquid)
 {
-    if (const QString refusal = conditionsAlert(); !refusal.isEmpty()) {
-        showAlert(refusal);
+    if (!takeConditions())
         return;
-    }
     FluidRecord phase;
     const int row = insertionRow();
     const FlashOutcome outcome = liquid ? calculateFlash(phase, std::nullopt) : calculateFlash(std::nullopt, phase);

@@ -51,7 +51,7 @@ private:
     void makePanel(QWidget* window);
     void connectActions();
     int insertionRow() const;
-    QString conditionsAlert() const;
+    bool takeConditions();
     void addFlashedFluid(bool liquid);
 
     FluidModelController& mEditor;

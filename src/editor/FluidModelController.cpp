@@ -11,6 +11,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/ScreenPlacement.h"
 #include "plot/CBarPlotView.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/TextPrinting.h"
 #include "widgets/ValueStepper.h"
@@ -233,6 +234,13 @@ QGroupBox* FluidModelController::makeSaturationBox(QWidget* parent)
     c.psatEditField1->setReadOnly(true);
     c.spinTsat0 = makeStepper(box, "mSpinTsat0", -units::kKelvinOffset, 1000, 1);
     c.spinTsat1 = makeStepper(box, "mSpinTsat1", -units::kRankineAtZeroFahrenheit, 1832, 1);
+    // The temperature rule in both units, its open end at absolute zero included.
+    const QuantityRange celsius = rangeOf(InputQuantity::temperature);
+    c.spinTsat0->setRange(celsius);
+    c.spinTsat1->setRange({units::fahrenheitOfCelsius(celsius.lower), units::fahrenheitOfCelsius(celsius.upper),
+                           celsius.lowerIncluded, celsius.upperIncluded});
+    setNumberRule(*c.tsatEditField0, {InputQuantity::temperature});
+    setNumberRule(*c.tsatEditField1, {InputQuantity::temperature, units::celsiusOfFahrenheit});
     c.satRadio = new QButtonGroup(box);
     c.satRadio->setObjectName("mSatRadio");
     auto* bubble = new QRadioButton(tr("Bubble point"), box);
@@ -402,8 +410,8 @@ void FluidModelController::onChangeSaturationTemperature(QLineEdit* field)
 {
     if (!mTables.hasSelectedFluid())
         return;
-    const std::optional<double> typed = typedNumber(field->text());
-    if (!typed) {  // not a temperature: the fields show the record again
+    const std::optional<double> typed = takeFieldNumber(*field);
+    if (!typed) {  // refused, after the alert: the fields show the record again
         refreshFluids();
         return;
     }
@@ -538,9 +546,9 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
         fluid.setValue(fluidkey::psat, pressure);
         fluid.setValue(fluidkey::tsat, celsius);
         fluid.setValue(fluidkey::satPhase, code_number(kind));
-    } else {
-        c.psatEditField0->clear();
-        c.psatEditField1->clear();
+    } else {  // the calculation logged why
+        for (QLineEdit* field : {c.psatEditField0, c.psatEditField1})
+            field->setText(kSaturationNotFoundText);
         fluid.remove(fluidkey::psat);  // an earlier pressure is not this temperature's
     }
     mTables.details().showMoleSum(sum);

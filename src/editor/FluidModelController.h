@@ -22,6 +22,9 @@ namespace quorvel {
 class EditorSheet;
 
 inline const QString FluidModelLayout = QStringLiteral("fluidModel");
+// What the saturation-pressure fields show when the fluid has no saturation point at the
+// temperature asked (the log says why).
+inline const QString kSaturationNotFoundText = QStringLiteral("not found");
 
 class FluidModelController : public WindowController, public FluidModelEditor
 {

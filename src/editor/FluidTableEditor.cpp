@@ -6,6 +6,7 @@
 #include "editor/FluidTableControls.h"
 #include "platform/AlertService.h"
 #include "platform/Pasteboard.h"
+#include "widgets/FieldRules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,6 +113,8 @@ QGroupBox* FluidTableEditor::makeFluidsBox(QWidget* parent, const SheetButtonsMa
     c.fluidCommentEdit = makeField(box, "mFluidCommentEdit");
     c.mcCainType = makeField(box, "mMcCainType");
     c.mcCainType->setReadOnly(true);
+    for (QLineEdit* text : {c.fluidNameEdit, c.fluidCommentEdit})
+        setTextField(*text);
     auto* grid = new QGridLayout(box);
     grid->addWidget(mFluidsView, 0, 0, 1, 5);
     const QList<QPushButton*> buttons = QList<QPushButton*>{c.fluidAddButton, c.duplicateButton, c.fluidDeleteButton}

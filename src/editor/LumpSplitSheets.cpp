@@ -8,6 +8,7 @@
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
 #include "widgets/CLogWindow.h"
+#include "widgets/FieldRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace quorvel {
 
@@ -174,6 +177,13 @@ SplitSheet::SplitSheet(FluidModelController& editor, QWidget* window) : QObject(
     mSplitLastCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int n = kFirstSplitLast; n <= kLastSplitLast; ++n)
         mSplitLastCombo->addItem(QString::number(n));
+    // A carbon number typed follows the rule, and is a whole number.
+    setNumberRule(*mSplitLastCombo->lineEdit(),
+                  {InputQuantity::lastCarbonNumber, {}, [](double n) {
+                       return n == std::floor(n) ? QString()
+                                                 : quantityRefusal(InputQuantity::lastCarbonNumber,
+                                                                   tr("\u201c%1\u201d is not a whole number.").arg(n));
+                   }});
     mSplitBatch = new QCheckBox(tr("Split every fluid"), mSplitPanel);
     mSplitBatch->setObjectName("mSplitBatch");
     mSplitPlus = new QCheckBox(tr("Match the C7+ molar weight and gravity"), mSplitPanel);
@@ -205,8 +215,8 @@ void SplitSheet::onClickSplit()
 
 int SplitSheet::typedLastCarbonNumber() const
 {
-    const int item = mSplitLastCombo->findText(mSplitLastCombo->currentText().trimmed(), Qt::MatchExactly);
-    return item < 0 ? -1 : item + kFirstSplitLast;
+    const std::optional<double> typed = fieldNumber(*mSplitLastCombo->lineEdit());
+    return typed ? int(*typed) : -1;
 }
 
 std::optional<FluidRecord> SplitSheet::splitInto(Array& fluids, const FluidRecord& source, bool writeLog,
@@ -224,12 +234,8 @@ std::optional<FluidRecord> SplitSheet::splitInto(Array& fluids, const FluidRecor
 
 void SplitSheet::onSelectSplitCorrelation()
 {
-    if (typedLastCarbonNumber() < 0) {
-        showAlert(QStringLiteral("The last carbon number must be one of %1 to %2.")
-                      .arg(kFirstSplitLast)
-                      .arg(kLastSplitLast));
+    if (!takeFieldNumber(*mSplitLastCombo->lineEdit()))
         return;
-    }
     const bool writeLog = isLogOnScreen();
     Array fluids = mEditor.fluids();
 

@@ -3,6 +3,7 @@
 // heavy pseudo-components, or its C7+ part split into single carbon numbers (for one fluid
 // or every fluid), each new fluid placed right after its source.
 
+#include "calc/QuantityRules.h"
 #include "characterisation/SplittingFramework.h"
 #include "editor/FluidRecord.h"
 
@@ -40,9 +41,8 @@ enum class SplitMethod : int {
 [[nodiscard]] constexpr LumpScheme lumpSchemeFromNumber(int number) { return static_cast<LumpScheme>(number); }
 [[nodiscard]] constexpr SplitMethod splitMethodFromNumber(int number) { return static_cast<SplitMethod>(number); }
 
-// The last carbon numbers the split combo box offers, its item i being kFirstSplitLast + i.
-inline constexpr int kFirstSplitLast = 8;
-inline constexpr int kLastSplitLast = 44;
+// The split combo box offers the last carbon numbers kFirstSplitLast to kLastSplitLast (calc/QuantityRules.h),
+// its item i being kFirstSplitLast + i.
 
 // The lumped fluid of the scheme (an unknown one lumps into one C7+).
 FluidRecord lumpFluid(const FluidRecord& source, LumpScheme scheme);
@@ -94,7 +94,7 @@ public:
     void onCloseSplitPanel();
 
 private:
-    int typedLastCarbonNumber() const;  // -1 when the typed value is none of the items
+    int typedLastCarbonNumber() const;  // -1 when the rule of the typed text refuses it
     // Splits the source and inserts the result after it in fluids, or adds the source's name
     // and refusal to refusals; answers the result inserted.
     std::optional<FluidRecord> splitInto(Array& fluids, const FluidRecord& source, bool writeLog,

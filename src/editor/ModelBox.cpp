@@ -9,6 +9,7 @@
 #include "editor/ModelBoxControls.h"
 #include "platform/AlertService.h"
 #include "records/FluidRecordKeys.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quorvel {
@@ -29,27 +31,28 @@ namespace {
 
 const QString kConfirmModelChange =
     QStringLiteral("Do you confirm this model change ? This will erase the present component distribution.");
-const QString kShapeNotValid = QStringLiteral("This is not a valid number for the alpha parameter of the gamma model.");
-const QString kScaleNotValid =
-    QStringLiteral("This is not a valid number for the beta parameter of the gamma model (which must be above 0).");
-const QString kDeltaNotValid =
-    QStringLiteral("This is not a valid number for the delta parameter (which must be between 1 and 50).");
 
-// Stepper ranges (minimum, maximum, increment) per model.
+// What a model's stepper steps: a quantity, inside its rule and below a largest value of its
+// own where the rule has none, by an increment.
 struct StepperRange
 {
-    double minimum, maximum, increment;
+    InputQuantity quantity;
+    double increment;
+    double largest = std::numeric_limits<double>::infinity();
 };
-constexpr StepperRange kAlphaBetaRange{0, 1, 0.01};
-constexpr StepperRange kGammaShapeRange{1, 100, 0.1};
-constexpr StepperRange kGammaScaleRange{0, 500, 1};
-constexpr StepperRange kGammaDeltaRange{1, 50, 1};
+constexpr StepperRange kAlphaRange{InputQuantity::alpha, 0.01};
+constexpr StepperRange kBetaRange{InputQuantity::beta, 0.01};
+constexpr StepperRange kGammaShapeRange{InputQuantity::gammaShape, 0.1};
+constexpr StepperRange kGammaScaleRange{InputQuantity::gammaScale, 1, 500};
+constexpr StepperRange kGammaDeltaRange{InputQuantity::gammaDelta, 1};
 
-void setRange(ValueStepper& stepper, const StepperRange& range)
+void setRange(ValueStepper& stepper, const StepperRange& steps)
 {
-    stepper.setMinimum(range.minimum);
-    stepper.setMaximum(range.maximum);
-    stepper.setIncrement(range.increment);
+    QuantityRange range = rangeOf(steps.quantity);
+    if (range.upper > steps.largest)
+        range = {range.lower, steps.largest, range.lowerIncluded, true};
+    stepper.setRange(range);
+    stepper.setIncrement(steps.increment);
 }
 
 bool isGeneratedModel(FluidType type)
@@ -57,27 +60,7 @@ bool isGeneratedModel(FluidType type)
     return type == FluidType::alphaBeta || type == FluidType::carbonNumbers || type == FluidType::gamma;
 }
 
-QString gammaAlert(std::optional<double> shape, std::optional<double> scale, std::optional<double> delta)
-{
-    if (!shape)
-        return kShapeNotValid;
-    if (!(scale && *scale > 0))
-        return kScaleNotValid;
-    if (!(delta && *delta >= kGammaDeltaRange.minimum && *delta <= kGammaDeltaRange.maximum))
-        return kDeltaNotValid;
-    return {};
-}
-
-// The alert refusing a field's text for the quantity: an empty field, no number, a value out of range.
-QString textAlert(const QLineEdit& field, InputQuantity quantity)
-{
-    const TypedValue typed = readTypedValue(quantity, field.text());
-    return typed.reading == Reading::empty ? emptyFieldAlert(quantity) : typed.alert;
-}
-
 // Defaults shown when the window opens.
-constexpr double kDefaultAlpha = 0.9;
-constexpr double kDefaultBeta = 0.1;
 constexpr double kDefaultDelta = 1;
 
 }  // namespace
@@ -117,6 +100,10 @@ QGroupBox* ModelBox::makeBox(QWidget* parent)
     c.spinAlpha = makeStepper(box, "mSpinAlpha", 0, 10, 0.01);
     c.spinBeta = makeStepper(box, "mSpinBeta", 0, 10, 0.01);
     c.spinDelta = makeStepper(box, "mSpinDelta", 1, 50, 1);
+    setModelStepperRanges(FluidType::alphaBeta);
+    setNumberRule(*c.deltaEditField, {InputQuantity::gammaDelta});
+    setRange(*c.spinDelta, kGammaDeltaRange);
+    setGasRules(*c.co2EditField, *c.n2EditField, *c.h2sEditField);
     const QList<std::tuple<QString, QWidget*, int, int>> cells{
         {tr("alpha"), withStepper(box, c.alphaEditField, c.spinAlpha), 2, 0},
         {tr("beta"), withStepper(box, c.betaEditField, c.spinBeta), 3, 0},
@@ -165,14 +152,15 @@ bool ModelBox::isUserDefined() const
 void ModelBox::setModelStepperRanges(FluidType type)
 {
     const Controls& c = *mControls;
-    if (type == FluidType::gamma) {
-        setRange(*c.spinAlpha, kGammaShapeRange);
-        setRange(*c.spinBeta, kGammaScaleRange);
+    const bool gamma = type == FluidType::gamma;
+    const StepperRange& alpha = gamma ? kGammaShapeRange : kAlphaRange;
+    const StepperRange& beta = gamma ? kGammaScaleRange : kBetaRange;
+    setRange(*c.spinAlpha, alpha);
+    setRange(*c.spinBeta, beta);
+    setNumberRule(*c.alphaEditField, {alpha.quantity});
+    setNumberRule(*c.betaEditField, {beta.quantity});
+    if (gamma)
         setRange(*c.spinDelta, kGammaDeltaRange);
-    } else {
-        setRange(*c.spinAlpha, kAlphaBetaRange);
-        setRange(*c.spinBeta, kAlphaBetaRange);
-    }
 }
 
 // The alpha, beta and gas fields, and the delta field when asked.
@@ -275,28 +263,12 @@ void ModelBox::onChooseModel()
 // otherwise says why and shows the parameters the fluid was last built from again.
 bool ModelBox::acceptModelParameter(QObject* sender)
 {
-    const Controls& c = *mControls;
     const FluidType type = checkedModel();
     if (!isGeneratedModel(type))
         return true;
-    const bool gamma = type == FluidType::gamma;
-    std::optional<double> alpha = numberOfText(c.alphaEditField->text());
-    std::optional<double> beta = numberOfText(c.betaEditField->text());
-    std::optional<double> delta = numberOfText(c.deltaEditField->text());
-    if (sender == c.spinAlpha)
-        alpha = c.spinAlpha->value();
-    else if (sender == c.spinBeta)
-        beta = c.spinBeta->value();
-    else if (sender == c.spinDelta)
-        delta = c.spinDelta->value();
-
-    QString refusal = gasFieldsAlert(sender);
-    if (refusal.isEmpty() && gamma)
-        refusal = gammaAlert(alpha, beta, delta);
-    else if (refusal.isEmpty()) {
-        const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
-        refusal = alphaBetaAlert(typed, alpha, beta);
-    }
+    QString refusal = parameterFieldsAlert(sender);
+    if (refusal.isEmpty() && type != FluidType::gamma)
+        refusal = compositionAlert(sender);
     if (refusal.isEmpty())
         return true;
     showAlert(refusal);
@@ -305,41 +277,44 @@ bool ModelBox::acceptModelParameter(QObject* sender)
     return false;
 }
 
-// The alert refusing the three gas fields, the one the user changed named first.
-QString ModelBox::gasFieldsAlert(QObject* sender) const
+// The alert refusing a parameter field by its rule, the one the user changed named first; a
+// stepped value is not in its field yet, and a stepper stays inside the rule. The delta field
+// counts while it takes typing: always with the gamma model, and as a gamma fluid left it.
+QString ModelBox::parameterFieldsAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
-    const std::pair<QLineEdit*, InputQuantity> gases[] = {
-        {c.co2EditField, InputQuantity::CO2}, {c.n2EditField, InputQuantity::N2}, {c.h2sEditField, InputQuantity::H2S}};
-    for (const auto& [field, quantity] : gases)
-        if (QString alert = textAlert(*field, quantity); !alert.isEmpty())
-            return alert;
-    const auto changed = std::ranges::find(gases, sender, &std::pair<QLineEdit*, InputQuantity>::first);
-    return gasSumAlert(changed == std::end(gases) ? InputQuantity::CO2 : changed->second,
-                       *numberOfText(c.co2EditField->text()) + *numberOfText(c.n2EditField->text())
-                           + *numberOfText(c.h2sEditField->text()));
+    QList<std::pair<QLineEdit*, ValueStepper*>> parameters{
+        {c.alphaEditField, c.spinAlpha}, {c.betaEditField, c.spinBeta}, {c.co2EditField, nullptr},
+        {c.n2EditField, nullptr}, {c.h2sEditField, nullptr}};
+    if (c.deltaEditField->isEnabled())
+        parameters.insert(2, {c.deltaEditField, c.spinDelta});
+    const auto changed = std::ranges::find_if(parameters, [sender](const auto& p) { return p.first == sender; });
+    if (changed != parameters.end())
+        std::rotate(parameters.begin(), changed, changed + 1);
+    for (const auto& [field, stepper] : parameters)
+        if (stepper != sender)
+            if (QString alert = requiredFieldAlert(*field); !alert.isEmpty())
+                return alert;
+    return {};
 }
 
-// The alert refusing alpha and beta: either out of the model's range, or no sound
-// composition there (the gases in the box are valid already).
-QString ModelBox::alphaBetaAlert(InputQuantity typed, std::optional<double> alpha, std::optional<double> beta) const
+// The alert refusing alpha and beta, each within its rule already, where the model finds no
+// sound composition with the gases of the box.
+QString ModelBox::compositionAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
-    if (!alpha)
-        return textAlert(*c.alphaEditField, InputQuantity::alpha);
-    if (!beta)
-        return textAlert(*c.betaEditField, InputQuantity::beta);
-    if (QString alert = valueAlert(InputQuantity::alpha, *alpha); !alert.isEmpty())
-        return alert;
-    if (QString alert = valueAlert(InputQuantity::beta, *beta); !alert.isEmpty())
-        return alert;
+    const auto valueOf = [sender](const QLineEdit* field, const ValueStepper* stepper) {
+        return sender == stepper ? stepper->value() : *numberOfText(field->text());
+    };
+    const double alpha = valueOf(c.alphaEditField, c.spinAlpha), beta = valueOf(c.betaEditField, c.spinBeta);
     const double CO2 = *numberOfText(c.co2EditField->text()), N2 = *numberOfText(c.n2EditField->text()),
                  H2S = *numberOfText(c.h2sEditField->text());
-    if (mAlphaBetaInterface->calculateComposition(*alpha, *beta, CO2 / 100, N2 / 100, H2S / 100))
+    if (mAlphaBetaInterface->calculateComposition(alpha, beta, CO2 / 100, N2 / 100, H2S / 100))
         return {};
+    const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
     return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
-                                      .arg(*alpha)
-                                      .arg(*beta));
+                                      .arg(alpha)
+                                      .arg(beta));
 }
 
 void ModelBox::updateModelDistribution(QObject* sender)

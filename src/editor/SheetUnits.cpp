@@ -3,6 +3,7 @@
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/TabOrder.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 
 #include <QComboBox>
@@ -151,16 +152,28 @@ void selectUnit(QComboBox& popup, TemperatureUnit unit)
     popup.setCurrentIndex(code_number(unit));
 }
 
+void setTemperatureRule(QLineEdit& field, const QComboBox& unitPopup)
+{
+    setNumberRule(field, {InputQuantity::temperature, [&unitPopup](double t) {
+                              return convertedTemperature(t, selectedTemperatureUnit(unitPopup), TemperatureUnit::celsius);
+                          }});
+}
+
+void setPressureRule(QLineEdit& field, const QComboBox& unitPopup)
+{
+    setNumberRule(field, {InputQuantity::pressure, [&unitPopup](double p) {
+                              return convertedPressure(p, selectedPressureUnit(unitPopup), PressureUnit::bar);
+                          }});
+}
+
 bool takeTypedNumber(QLineEdit& field, double& value)
 {
-    bool ok = false;
-    const double number = field.text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        showAlert(QStringLiteral("\"%1\" is not a number.").arg(field.text()));
+    const std::optional<double> typed = takeFieldNumber(field);
+    if (!typed) {
         setDoubleValue2(field, value);
         return false;
     }
-    value = number;
+    value = *typed;
     return true;
 }
 

@@ -47,8 +47,13 @@ void convertTemperature(double& value, TemperatureUnit& unit, QLineEdit& field, 
 void selectUnit(QComboBox& popup, PressureUnit unit);
 void selectUnit(QComboBox& popup, TemperatureUnit unit);
 
-// A number typed into a sheet's field goes into value; text that is not a number is
-// refused with an alert and the field shows value again (two decimals).
+// A sheet's temperature or pressure field follows the rule of its quantity in the unit its
+// pop-up shows.
+void setTemperatureRule(QLineEdit& field, const QComboBox& unitPopup);
+void setPressureRule(QLineEdit& field, const QComboBox& unitPopup);
+
+// A number typed into a sheet's field goes into value when the field's rule takes it;
+// otherwise the rule's alert shows and the field shows value again (two decimals).
 bool takeTypedNumber(QLineEdit& field, double& value);
 
 // The unit pop-ups' items, in code order.

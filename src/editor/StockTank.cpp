@@ -44,7 +44,10 @@ public:
 
     double calculateSaturation(double T, SaturationKind kind) override
     {
-        return mInterface.calculateSaturation(T, kind);
+        const SaturationPressure saturation = mInterface.saturationPressure(T, kind);
+        if (!saturation.found())
+            appendNote(saturation.whyNone);
+        return saturation.pressure;
     }
 
 private:

@@ -36,7 +36,8 @@ public:
     virtual ~StockTankCalculation() = default;
     // Asks progress between the steps of the calculation.
     virtual StockTankResult calculateGOR(const ProgressCallback& progress) = 0;
-    // Bar at T (degrees Celsius); kSaturationFailure on failure.
+    // Bar at T (degrees Celsius); kSaturationFailure, with the reason in the log, when there is
+    // no saturation point.
     virtual double calculateSaturation(double T, SaturationKind kind) = 0;
 };
 

@@ -167,6 +167,10 @@ void TestSheet::makePanel(QWidget* window)
     mTestPUnit = new QComboBox(mTestPanel);
     mTestPUnit->setObjectName("mTestPUnit");
     addPressureUnitItems(*mTestPUnit);
+    setTemperatureRule(*mTestT, *mTestTUnit);
+    setPressureRule(*mTestP, *mTestPUnit);
+    mSpinTestT->keepToRuleOf(*mTestT);
+    mSpinTestP->keepToRuleOf(*mTestP);
     mTestPhase = new QButtonGroup(mTestPanel);
     mTestPhase->setObjectName("mTestPhase");
     auto* bubble = new QRadioButton(tr("Bubble point"), mTestPanel);

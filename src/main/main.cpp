@@ -1,4 +1,5 @@
 #include "app/CCQuorvelDocumentController.h"
+#include "app/CalculationLog.h"
 #include "app/ToolBarWindow.h"
 #include "app/Version.h"
 #include "editor/FluidModelController.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 
     quorvel::installFluidModelEditor();
     quorvel::installInspectorPanels();
+    quorvel::installCalculationLogWindow();
     quorvel::CCQuorvelDocumentController controller;
     quorvel::ToolBarWindow toolBar(controller);
     toolBar.show();

@@ -10,6 +10,13 @@ namespace quorvel {
 // Vectors of the numerical methods.
 using Vector = std::vector<double>;
 
+// Gives a matrix's storage back: a mapping of the given size, or heap storage when it is 0.
+struct MatrixStorageRelease
+{
+    std::size_t mapped_bytes = 0;
+    void operator()(double* p) const;
+};
+
 // A dense matrix of doubles stored row by row; A[i][j] is row i, column j.
 class Matrix {
 public:
@@ -30,16 +37,16 @@ public:
     void fill(double value);
 
 private:
-    struct Release
-    {
-        void operator()(double* p) const { std::free(p); }
-    };
+    using Release = MatrixStorageRelease;
     std::size_t size() const { return std::size_t(row_count) * column_count; }
 
     int row_count = 0;
     int column_count = 0;
-    // Zeroed by calloc: a large matrix's pages are the system's zero pages until written,
-    // so the matrices of a many-component model cost no time for the parts never used.
+    // Zeros. A matrix of 2 MiB or more is mapped from the system (in huge pages where it can):
+    // its pages stay the system's zero page until written, so the matrices of a many-component
+    // model cost no time for the parts never used. (calloc would not do: once a large block has
+    // been freed, the heap serves the next ones, and calloc writes their zeros.) A smaller one
+    // comes from calloc, which the heap serves from what it keeps.
     std::unique_ptr<double[], Release> values;
 };
 

@@ -269,9 +269,8 @@ void AlphaBetaCurvesPage::onCalculateButton()
     if (!document() || row < 0 || row >= mInclusionsArray.size())
         return;
     // Text typed but not yet taken is taken now; a refused one stops the calculation.
-    for (NumberField* field : {ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s})
-        if (field->isModified() && !field->takeTypedText())
-            return;
+    if (!takeTypedTexts({ui.th, ui.fv, ui.tv, ui.co2, ui.n2, ui.h2s}))
+        return;
     CAlphaBetaCalcPanel* calculation = CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller();
     calculation->setAlphaBetaPlotDocument(document());
     double Th, Fv, Tv, CO2, N2, H2S;

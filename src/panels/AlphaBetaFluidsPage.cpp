@@ -116,10 +116,9 @@ void AlphaBetaFluidsPage::makeControls()
     ui.phField->setReadOnly(true);
     ui.alphaStep = new ValueStepper(page);
     ui.betaStep = new ValueStepper(page);
-    for (ValueStepper* stepper : {ui.alphaStep, ui.betaStep}) {
+    for (const auto& [stepper, quantity] : {std::pair{ui.alphaStep, InputQuantity::alpha}, {ui.betaStep, InputQuantity::beta}}) {
         stepper->setFixedSize(16, 24);
-        stepper->setMinimum(0);
-        stepper->setMaximum(1);
+        stepper->setRange(rangeOf(quantity));
         stepper->setIncrement(kStepperIncrement);
     }
     ui.isOnCurveCheckBox = new QCheckBox(tr("On the curve"), page);
@@ -244,7 +243,9 @@ void AlphaBetaFluidsPage::selectNewPointRow()
 
 void AlphaBetaFluidsPage::forgetFluid()
 {
-    mAlpha = mBeta = mCO2 = mN2 = mH2S = 0;
+    mAlpha = kDefaultAlpha;
+    mBeta = kDefaultBeta;
+    mCO2 = mN2 = mH2S = 0;
     showFluidFields(true);
     setGORAPI();
 }
@@ -451,7 +452,8 @@ void AlphaBetaFluidsPage::onAlphaBetaPointSelectionChanged()
 
 void AlphaBetaFluidsPage::setGORAPI()
 {
-    if (!(mAlpha > 0)) {
+    // A fluid the rules refuse (alpha or beta at a bound, say) is not computed.
+    if (!alphaBetaFluidAlert(mAlpha, mBeta, mCO2, mN2, mH2S).isEmpty()) {
         for (QLabel* field : {ui.gorField, ui.apiField, ui.ch4Field, ui.c7plusField})
             showValue(field, 0, NumberFormat::Decimals2);
         ui.petroleumLabel->setText(tr("Petroleum type: undetermined"));
@@ -500,7 +502,10 @@ void AlphaBetaFluidsPage::showPreviewPoint()
 // made; otherwise the alert says why and nothing is made.
 bool AlphaBetaFluidsPage::takeFluidFields()
 {
-    for (NumberField* field : {ui.alphaField, ui.betaField, ui.co2Field, ui.n2Field, ui.h2sField})
+    const std::initializer_list<NumberField*> fields{ui.alphaField, ui.betaField, ui.co2Field, ui.n2Field, ui.h2sField};
+    if (!takeTypedTexts(fields))
+        return false;
+    for (NumberField* field : fields)
         if (!field->requiredValue())
             return false;
     const double CO2 = ui.co2Field->doubleValue(), N2 = ui.n2Field->doubleValue(), H2S = ui.h2sField->doubleValue();

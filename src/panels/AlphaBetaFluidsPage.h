@@ -3,6 +3,7 @@
 // the plot, taken on a curve or from a marker), its stock-tank properties and petroleum
 // type, and the markers of the document.
 
+#include "calc/QuantityRules.h"
 #include "panels/AlphaBetaPage.h"
 
 #include <memory>
@@ -37,7 +38,7 @@ public:
 
     // The point selected in the plot becomes the fluid's alpha and beta, whichever page is in front.
     void takeSelectedPoint(double alpha, double beta);
-    // The page starts over with a new fluid of zeros, as the closed document leaves nothing to show.
+    // The page starts over with the default fluid, as the closed document leaves nothing to show.
     void forgetFluid();
 
     double alpha() const { return mAlpha; }
@@ -95,7 +96,7 @@ private:
     std::optional<Dictionary> selectedCurve() const;
 
     Controls ui;
-    double mAlpha = 0, mBeta = 0;
+    double mAlpha = kDefaultAlpha, mBeta = kDefaultBeta;
     double mCO2 = 0, mN2 = 0, mH2S = 0;
     std::unique_ptr<CalculationInterface> mCalculationInterface;
 };

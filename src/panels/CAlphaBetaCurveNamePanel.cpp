@@ -1,6 +1,7 @@
 #include "panels/CAlphaBetaCurveNamePanel.h"
 
 #include "platform/ModalSession.h"
+#include "widgets/FieldRules.h"
 #include "widgets/WindowFrame.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ QWidget* CAlphaBetaCurveNamePanel::makeWindow()
     panel->setWindowTitle(tr("Curve Name"));
     mCurveNameEditField = new QLineEdit(panel);
     mCurveNameEditField->setObjectName(QStringLiteral("mCurveNameEditField"));
+    setTextField(*mCurveNameEditField);
     mOKButton = new QPushButton(tr("OK"), panel);
     mOKButton->setObjectName(QStringLiteral("mOKButton"));
     mOKButton->setDefault(true);

@@ -256,11 +256,13 @@ void CFluidPropertiesPanel::showSTProperties()
 
 // The temperature (K) and pressure (bar) of a page's two fields; none, after the alert naming
 // the field, while one is empty.
-std::optional<std::pair<double, double>> CFluidPropertiesPanel::conditionsOf(const NumberField& temperature,
+std::optional<std::pair<double, double>> CFluidPropertiesPanel::conditionsOf(NumberField& temperature,
                                                                              TemperatureUnit temperatureUnit,
-                                                                             const NumberField& pressure,
+                                                                             NumberField& pressure,
                                                                              PressureUnit pressureUnit) const
 {
+    if (!takeTypedTexts({&temperature, &pressure}))
+        return std::nullopt;
     const std::optional<double> T = temperature.requiredValue();
     const std::optional<double> P = T ? pressure.requiredValue() : std::nullopt;
     if (!P)

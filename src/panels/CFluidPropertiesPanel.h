@@ -83,9 +83,9 @@ private:
     QWidget* makeFlashPage();
     // The chosen document and marker, or an alert saying what is missing; -1 then.
     int reportedMarker() const;
-    std::optional<std::pair<double, double>> conditionsOf(const NumberField& temperature,
+    std::optional<std::pair<double, double>> conditionsOf(NumberField& temperature,
                                                           TemperatureUnit temperatureUnit,
-                                                          const NumberField& pressure,
+                                                          NumberField& pressure,
                                                           PressureUnit pressureUnit) const;
 
     QPointer<CFluidModelDataDocument> mFluidModelDoc;

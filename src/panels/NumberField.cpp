@@ -38,54 +38,54 @@ void NumberField::clearValue()
     showValue(QString(), std::nullopt);
 }
 
-std::optional<double> NumberField::requiredValue() const
+std::optional<double> NumberField::value() const
 {
-    if (!mValue && mRule)
-        showAlert(emptyFieldAlert(mRule->quantity));
-    return mValue;
+    const NumberRule* rule = numberRuleOf(*this);
+    return mValue && rule && !ruleAlert(*rule, *mValue).isEmpty() ? std::nullopt : mValue;
 }
 
-QString NumberField::refusalOf(const QString& text, std::optional<double> number) const
+std::optional<double> NumberField::requiredValue() const
 {
-    if (!number)
-        return notANumberAlert(mRule->quantity, text);
-    const double inQuantityUnit = mRule->toQuantityUnit ? mRule->toQuantityUnit(*number) : *number;
-    if (QString alert = valueAlert(mRule->quantity, inQuantityUnit, text.trimmed()); !alert.isEmpty())
-        return alert;
-    return mRule->furtherAlert ? mRule->furtherAlert(*number) : QString();
+    const NumberRule* rule = numberRuleOf(*this);
+    if (!rule)
+        return mValue;
+    const QString refusal = mValue ? ruleAlert(*rule, *mValue, text().trimmed()) : emptyFieldAlert(rule->quantity);
+    if (refusal.isEmpty())
+        return mValue;
+    showAlert(refusal);
+    return std::nullopt;
 }
 
 bool NumberField::takeTypedText()
 {
     setModified(false);
-    if (mRule && text().trimmed().isEmpty()) {
+    const NumberRule* rule = numberRuleOf(*this);
+    const std::optional<double> number = numberOfText(text());
+    const TypedValue typed = rule ? readByRule(*rule, text())
+                             : number ? TypedValue{Reading::number, *number}
+                                      : TypedValue{Reading::refused};
+    if (typed.reading == Reading::empty) {
         showValue(QString(), std::nullopt);
         return true;
     }
-    const std::optional<double> number = numberOfText(text());
-    const QString refusal = mRule ? refusalOf(text(), number) : QString();
-    if (!number || !refusal.isEmpty()) {
+    if (typed.reading == Reading::refused) {
         setText(mShownText);
-        if (!refusal.isEmpty())
-            showAlert(refusal);
+        if (!typed.alert.isEmpty())
+            showAlert(typed.alert);
         return false;
     }
     mShownText = text();
-    mValue = *number;
+    mValue = typed.value;
     emit numberEntered();
     return true;
 }
 
-void setGasRules(NumberField& CO2, NumberField& N2, NumberField& H2S)
+bool takeTypedTexts(std::initializer_list<NumberField*> fields)
 {
-    const auto gasRule = [&](InputQuantity quantity, NumberField& other1, NumberField& other2) {
-        return NumberRule{quantity, {}, [quantity, &other1, &other2](double typed) {
-                              return gasSumAlert(quantity, typed + other1.doubleValue() + other2.doubleValue());
-                          }};
-    };
-    CO2.setRule(gasRule(InputQuantity::CO2, N2, H2S));
-    N2.setRule(gasRule(InputQuantity::N2, CO2, H2S));
-    H2S.setRule(gasRule(InputQuantity::H2S, CO2, N2));
+    for (NumberField* field : fields)
+        if (field->isModified() && !field->takeTypedText())
+            return false;
+    return true;
 }
 
 }  // namespace quorvel

@@ -5,25 +5,17 @@
 // emptied field holds no value (never 0): it announces nothing, and a calculation that
 // needs it says so.
 
-#include "calc/QuantityRules.h"
 #include "records/Value.h"
+#include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 
 #include <QLineEdit>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace quorvel {
-
-// What a field's number must be: a value of the quantity, once turned from the field's
-// unit into the quantity's, and, where the field depends on others, meet a further check.
-struct NumberRule
-{
-    InputQuantity quantity;
-    std::function<double(double)> toQuantityUnit;  // none: the field's unit is the quantity's
-    std::function<QString(double)> furtherAlert;   // the alert of a value in range; empty: taken
-};
 
 class NumberField : public QLineEdit
 {
@@ -33,11 +25,12 @@ public:
     explicit NumberField(QWidget* parent = nullptr);
 
     // The rule typed text must meet (none: any finite number, refused silently otherwise).
-    void setRule(NumberRule rule) { mRule = std::move(rule); }
+    void setRule(NumberRule rule) { setNumberRule(*this, std::move(rule)); }
 
-    // The field's number; none while the field is empty.
-    std::optional<double> value() const { return mValue; }
-    // The field's number for a calculation; none, after the alert naming the field, while it is empty.
+    // The field's number; none while the field is empty or shows a number its rule refuses.
+    std::optional<double> value() const;
+    // The field's number for a calculation; none, after the alert naming the field, while it is
+    // empty, or refusing the number it shows.
     std::optional<double> requiredValue() const;
     // The field's number for showing it again; 0 while the field is empty.
     double doubleValue() const { return mValue.value_or(0); }
@@ -55,15 +48,12 @@ signals:
 
 private:
     void showValue(const QString& text, std::optional<double> value);
-    // Why the typed text is refused; empty when it is taken.
-    QString refusalOf(const QString& text, std::optional<double> number) const;
-
-    std::optional<NumberRule> mRule;
     std::optional<double> mValue;
     QString mShownText;
 };
 
-// The rules of one fluid's three gas fields: each a mole percent, the three below 100 together.
-void setGasRules(NumberField& CO2, NumberField& N2, NumberField& H2S);
+// Text typed into the fields and not taken yet is taken now, as a calculation that reads them
+// begins: false, after the alert, when one of them refuses it.
+[[nodiscard]] bool takeTypedTexts(std::initializer_list<NumberField*> fields);
 
 }  // namespace quorvel

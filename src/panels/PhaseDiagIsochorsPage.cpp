@@ -69,7 +69,7 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
              return chosen ? nameCell(chosen->monophasicIsochors(), row) : Value();
          }},
         [this] { onSelectIsochor(); });
-    ui.mThEdit = makeField("mThEdit");
+    ui.mThEdit = makeNumberField("mThEdit", {InputQuantity::Th});
     ui.mLiquidRadio = new QRadioButton(tr("Liquid"), mWidget);
     ui.mLiquidRadio->setObjectName(QStringLiteral("mLiquidRadio"));
     ui.mGasRadio = new QRadioButton(tr("Vapour"), mWidget);
@@ -85,7 +85,8 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mPhEdit = makeField("mPhEdit", true);
     ui.mAPIEdit = makeField("mAPIEdit", true);
     ui.mGOREdit = makeField("mGOREdit", true);
-    connect(ui.mThEdit, &QLineEdit::returnPressed, this, [this] { onThChanged(ui.mThEdit); });
+    // Return or Tab alike: Ph follows the Th the field shows, also before Calculate.
+    connect(ui.mThEdit, &QLineEdit::editingFinished, this, [this] { onThChanged(ui.mThEdit); });
     connect(ui.mLiquidRadio, &QRadioButton::clicked, this, [this] { onSetLiquidHomog(ui.mLiquidRadio); });
     connect(ui.mGasRadio, &QRadioButton::clicked, this, [this] { onSetVapourHomog(ui.mGasRadio); });
     connect(ui.mIsochorCalcButton, &QPushButton::clicked, this, [this] { onCalculateIsochor(ui.mIsochorCalcButton); });
@@ -186,12 +187,13 @@ Homogenisation PhaseDiagIsochorsPage::checkedHomogenisation() const
 float PhaseDiagIsochorsPage::homogenisationPressure() const
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
-    if (!chosen)
+    const std::optional<double> typed = fieldNumber(*ui.mThEdit);
+    if (!chosen || !typed)
         return 0;
     float x = 0, referenceP = 0;
     if (CPlotView* view = mHost.plotView())
         view->getSelectedPoint(x, referenceP);
-    const float Th = float(fieldDouble(ui.mThEdit));
+    const float Th = float(*typed);
     return float(chosen->getPh(double(Th), checkedHomogenisation(), double(referenceP), nullptr, nullptr));
 }
 
@@ -306,12 +308,16 @@ void PhaseDiagIsochorsPage::onSetVapourHomog(QObject* sender)
     onThChanged(sender);
 }
 
-void PhaseDiagIsochorsPage::onThChanged(QObject*)
+void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     if (!chosen)
         return;
-    const float Th = float(fieldDouble(ui.mThEdit));
+    // Th typed is judged aloud; a radio clicked beside a Th the rule refuses finds nothing.
+    const std::optional<double> typed = sender == ui.mThEdit ? takeFieldNumber(*ui.mThEdit) : fieldNumber(*ui.mThEdit);
+    if (!typed)
+        return;
+    const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     CPlotView* view = mHost.plotView();
     const float Ph = homogenisationPressure();
@@ -374,12 +380,10 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
     if (!chosen || !document)
         return;
     // An empty or impossible Th calculates nothing: the alert names the field or the value.
-    const TypedValue typed = readTypedValue(InputQuantity::Th, ui.mThEdit->text());
-    if (typed.reading != Reading::number) {
-        showAlert(typed.reading == Reading::empty ? emptyFieldAlert(InputQuantity::Th) : typed.alert);
+    const std::optional<double> typed = takeFieldNumber(*ui.mThEdit);
+    if (!typed)
         return;
-    }
-    const float Th = float(typed.value);
+    const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     float x = 0, referenceP = 0;
     if (CPlotView* view = mHost.plotView())

@@ -38,11 +38,6 @@ QList<Kind*> openDocumentsOf()
     return found;
 }
 
-QString zeroText()
-{
-    return formatNumber(0, NumberFormat::Decimals2);
-}
-
 const QString kChooseAFluid =
     QObject::tr("Choose the fluid of the new phase envelope in a list of fluids (or the row \u201c%1\u201d to type "
                 "one) before calculating.");
@@ -95,11 +90,12 @@ PhaseDiagIsoplethsPage::PhaseDiagIsoplethsPage(PhaseDiagPageHost& host, const QS
     // Nothing refreshes the newly shown fluid list by itself: the page is refreshed here.
     connect(ui.mModelTabView, &QTabWidget::currentChanged, this, [this, identifier] { mHost.updatePanel(identifier); });
 
-    ui.mAlphaEdit = makeField("mAlphaEdit");
-    ui.mBetaEdit = makeField("mBetaEdit");
+    ui.mAlphaEdit = makeNumberField("mAlphaEdit", {InputQuantity::alpha});
+    ui.mBetaEdit = makeNumberField("mBetaEdit", {InputQuantity::beta});
     ui.mCO2Edit = makeField("mCO2Edit");
     ui.mN2Edit = makeField("mN2Edit");
     ui.mH2SEdit = makeField("mH2SEdit");
+    setGasRules(*ui.mCO2Edit, *ui.mN2Edit, *ui.mH2SEdit);
     QGridLayout* fields = labelledFields({{tr("Alpha:"), ui.mAlphaEdit},
                                           {tr("Beta:"), ui.mBetaEdit},
                                           {tr("CO2 (%):"), ui.mCO2Edit},
@@ -285,7 +281,8 @@ void PhaseDiagIsoplethsPage::onSelectAlphaBetaModel()
         return;
     }
     if (row == 0) {
-        showTypedFluid();
+        setAlphaBetaFieldsEditable(true);
+        showNewFluid();
         mHost.hiliteOff();
         deselectAll(ui.mIsoplethsView);
         ui.mIsoplethCalcButton->setEnabled(true);
@@ -301,13 +298,6 @@ void PhaseDiagIsoplethsPage::onSelectAlphaBetaModel()
     showModelOf(record, mMarkers.contains(record.identity()));
 }
 
-void PhaseDiagIsoplethsPage::showTypedFluid()
-{
-    setAlphaBetaFieldsEditable(true);
-    for (QLineEdit* field : alphaBetaFields())
-        setAlphaBetaField(field, mTypedText.value(field, zeroText()));
-}
-
 void PhaseDiagIsoplethsPage::showModelOf(const Dictionary& fluid, bool gasesInPercent)
 {
     const QList<QLineEdit*> fields = alphaBetaFields();
@@ -317,6 +307,14 @@ void PhaseDiagIsoplethsPage::showModelOf(const Dictionary& fluid, bool gasesInPe
         setAlphaBetaField(fields[i], texts[i]);
         fields[i]->setToolTip(exactNumber(values[i]));
     }
+}
+
+void PhaseDiagIsoplethsPage::showNewFluid()
+{
+    const QStringList defaults = modelFieldTexts({kDefaultAlpha, kDefaultBeta, 0, 0, 0});
+    const QList<QLineEdit*> fields = alphaBetaFields();
+    for (int i = 0; i < fields.size(); ++i)
+        setAlphaBetaField(fields[i], mTypedText.value(fields[i], defaults[i]));
 }
 
 void PhaseDiagIsoplethsPage::onSelectFluidModel()
@@ -372,21 +370,18 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
     mHost.updatePanel();
 }
 
-// The typed fluid as a marker; none, after the alert, when a field is empty or the fluid impossible.
+// The typed fluid as a marker; none, after the alert, when a field is empty or its rule refuses it.
 std::optional<Dictionary> PhaseDiagIsoplethsPage::typedMarker() const
 {
-    const auto fields = fieldQuantities();
-    for (const auto& [field, quantity] : fields)
-        if (field->text().trimmed().isEmpty()) {
-            showAlert(emptyFieldAlert(quantity));
+    std::array<double, 5> values{};
+    const QList<QLineEdit*> fields = alphaBetaFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const std::optional<double> typed = takeFieldNumber(*fields[i]);
+        if (!typed)
             return std::nullopt;
-        }
-    const double alpha = fieldDouble(ui.mAlphaEdit), beta = fieldDouble(ui.mBetaEdit);
-    const double CO2 = fieldDouble(ui.mCO2Edit), N2 = fieldDouble(ui.mN2Edit), H2S = fieldDouble(ui.mH2SEdit);
-    if (const QString refusal = alphaBetaFluidAlert(alpha, beta, CO2, N2, H2S); !refusal.isEmpty()) {
-        showAlert(refusal);
-        return std::nullopt;
+        values[i] = *typed;
     }
+    const auto [alpha, beta, CO2, N2, H2S] = values;
     return newAlphaBetaPoint(alpha, beta, CO2, N2, H2S);
 }
 
@@ -412,42 +407,23 @@ void PhaseDiagIsoplethsPage::setAlphaBetaField(QLineEdit* field, const QString& 
     mAcceptedText[field] = text;
 }
 
-auto PhaseDiagIsoplethsPage::fieldQuantities() const -> std::array<FieldQuantity, 5>
-{
-    return {{{ui.mAlphaEdit, InputQuantity::alpha},
-             {ui.mBetaEdit, InputQuantity::beta},
-             {ui.mCO2Edit, InputQuantity::CO2},
-             {ui.mN2Edit, InputQuantity::N2},
-             {ui.mH2SEdit, InputQuantity::H2S}}};
-}
-
 bool PhaseDiagIsoplethsPage::textShouldEndEditing(QLineEdit* control)
 {
-    const auto fields = fieldQuantities();
-    const auto field = std::ranges::find(fields, control, &FieldQuantity::first);
-    if (field == fields.end())
+    const QList<QLineEdit*> fields = alphaBetaFields();
+    if (!fields.contains(control))
         return true;
     // Leaving a field that shows what it showed before judges nothing again: a refused field
     // given back its text, and a field the focus was sent back to, let the focus go.
-    if (control->text() == mAcceptedText.value(control, zeroText()))
+    if (control->text() == mAcceptedText.value(control))
         return true;
-    const TypedValue typed = readTypedValue(field->second, control->text());
-    QString refusal = typed.alert;
-    if (typed.reading == Reading::number && refusal.isEmpty() && field->second != InputQuantity::alpha
-        && field->second != InputQuantity::beta) {
-        double otherGases = 0;
-        for (QLineEdit* gas : {ui.mCO2Edit, ui.mN2Edit, ui.mH2SEdit})
-            if (gas != control)
-                otherGases += numberOfText(gas->text()).value_or(0);
-        refusal = gasSumAlert(field->second, typed.value + otherGases);
-    }
-    if (refusal.isEmpty()) {
+    const TypedValue typed = readByRule(*numberRuleOf(*control), control->text());
+    if (typed.reading != Reading::refused) {
         mAcceptedText[control] = control->text();
         return true;
     }
-    showAlert(refusal);
+    showAlert(typed.alert);
     // The field gets back what it showed before: a refused value never replaces it.
-    control->setText(mAcceptedText.value(control, zeroText()));
+    control->setText(mAcceptedText.value(control));
     mTypedText[control] = control->text();
     control->setFocus();
     return false;
@@ -474,7 +450,8 @@ void PhaseDiagIsoplethsPage::takePlotSelection(const PlotClick& click)
             onSelectAlphaBetaModel();
         else
             selectRow(ui.mAlphaBetaModelsView, 0, true);
-        showTypedFluid();
+        setAlphaBetaFieldsEditable(true);
+        showNewFluid();
         ui.mIsoplethCalcButton->setEnabled(true);
         ui.mIsoplethDeleteButton->setEnabled(false);
     } else {

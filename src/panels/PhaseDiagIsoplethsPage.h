@@ -45,9 +45,9 @@ public:
     // become fractions, as in every other fluid.
     Dictionary envelopeFluidOf(const Dictionary& record) const;
 
-    // The check made when the user leaves one of the five alpha-beta fields: a value out of
-    // range, or text that is no number, is refused with the field's alert and the field gets
-    // back the value it had; answers whether the text is accepted.
+    // The check made when the user leaves one of the five alpha-beta fields: text its rule
+    // refuses is refused with the rule's alert and the field gets back the value it had;
+    // answers whether the text is accepted.
     bool textShouldEndEditing(QLineEdit* control);
 
     struct Controls
@@ -63,18 +63,14 @@ public:
     const Controls& controls() const { return ui; }
 
 private:
-    using FieldQuantity = std::pair<QLineEdit*, InputQuantity>;
-
     QList<QLineEdit*> alphaBetaFields() const;
-    // The five alpha-beta fields with the quantity each takes.
-    std::array<FieldQuantity, 5> fieldQuantities() const;
     std::optional<Dictionary> typedMarker() const;
     void appendOpenAlphaBetaFluids(bool leaveOutUsed);
     void setAlphaBetaField(QLineEdit* field, const QString& text);
-    // The fields of the typed fluid, editable, with what the user last typed there.
-    void showTypedFluid();
     // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
     void showModelOf(const Dictionary& fluid, bool gasesInPercent);
+    // The fields of a new fluid: what the user last typed there, else the default alpha and beta, no gases.
+    void showNewFluid();
     void setAlphaBetaFieldsEditable(bool editable);
     // The lists re-read, each with its chosen entry still chosen wherever it now lies; a choice
     // whose entry has gone is cleared, which the list's handler hears.
@@ -88,7 +84,7 @@ private:
     QSet<const void*> mMarkers;
     // What each alpha-beta field showed before the user typed into it.
     QHash<QLineEdit*, QString> mAcceptedText;
-    // What the user typed into each field for a new alpha-beta fluid (0 until then).
+    // What the user typed into each field for a new alpha-beta fluid.
     QHash<QLineEdit*, QString> mTypedText;
     // The envelope chosen in the list of the document's envelopes.
     std::weak_ptr<CPhaseDiagram> mChosenDiagram;

@@ -196,6 +196,13 @@ QLineEdit* PhaseDiagPage::makeField(const char* name, bool readOnly)
     return field;
 }
 
+QLineEdit* PhaseDiagPage::makeNumberField(const char* name, NumberRule rule)
+{
+    QLineEdit* field = makeField(name);
+    setNumberRule(*field, std::move(rule));
+    return field;
+}
+
 QPushButton* PhaseDiagPage::makeButton(const QString& title, const char* name)
 {
     auto* button = new QPushButton(title, mWidget);
@@ -274,11 +281,6 @@ void PhaseDiagPage::deselectAll(RecordTable* view)
 {
     if (view)
         view->deselectAll();
-}
-
-double PhaseDiagPage::fieldDouble(const QLineEdit* field)
-{
-    return field->text().trimmed().toDouble();
 }
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "panels/PanelPage.h"
 #include "panels/RecordTable.h"
 #include "records/Value.h"
+#include "widgets/FieldRules.h"
 #include "widgets/MyTableView.h"
 
 #include <QObject>
@@ -111,6 +112,8 @@ protected:
     RecordTable* makeList(const char* name, QList<RecordTableModel::Column> columns, ListSource source,
                           std::function<void()> selected, bool multiple = false);
     QLineEdit* makeField(const char* name, bool readOnly = false);
+    // A field of numbers that follow the rule, read as typed when an action takes them.
+    QLineEdit* makeNumberField(const char* name, NumberRule rule);
     QPushButton* makeButton(const QString& title, const char* name);
     QLabel* titleLabel(const QString& text);
     // A grid of labelled fields, `perRow` label and field pairs a row.
@@ -129,7 +132,6 @@ protected:
     // for a row the list does not have.
     static void selectRow(RecordTable* view, int row, bool scroll = false);
     static void deselectAll(RecordTable* view);
-    static double fieldDouble(const QLineEdit* field);
 
     PhaseDiagPageHost& mHost;
 };

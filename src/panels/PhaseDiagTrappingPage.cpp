@@ -37,7 +37,7 @@ PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QStr
         {[this] { return int(mTrappingsArray.size()); },
          [this](const QString&, int row) { return mHost.document() ? nameCell(mTrappingsArray, row) : Value(); }},
         [this] { onSelectTrapping(); });
-    ui.mThAqEdit = makeField("mThAqEdit");
+    ui.mThAqEdit = makeNumberField("mThAqEdit", {InputQuantity::temperature});
     ui.mThAqStepper = new ValueStepper(mWidget);
     ui.mThAqStepper->setObjectName(QStringLiteral("mThAqStepper"));
     ui.mThAqStepper->setFixedSize(16, 24);
@@ -168,8 +168,11 @@ void PhaseDiagTrappingPage::onChangeTrapTemp(QObject*)
     const IsochorPtr isochor = selectedIsochor();
     if (!isochor)
         return;
+    const std::optional<double> typed = takeFieldNumber(*ui.mThAqEdit);
+    if (!typed)
+        return;
     // A trapping temperature below the homogenisation temperature is raised to it.
-    const double T = std::max(fieldDouble(ui.mThAqEdit), isochor->Th());
+    const double T = std::max(*typed, isochor->Th());
     showAqueousHomogLine(isochor, T);
     ui.mThAqStepper->setValue(T);
     deselectAll(ui.mTrappingsView);
@@ -181,7 +184,10 @@ void PhaseDiagTrappingPage::onSetTrappingLine(QObject*)
     const IsochorPtr isochor = selectedIsochor();
     if (!isochor || !mHost.document())
         return;
-    mHost.document()->addTrappingLineTo(isochor, fieldDouble(ui.mThAqEdit));
+    const std::optional<double> T = takeFieldNumber(*ui.mThAqEdit);
+    if (!T)
+        return;
+    mHost.document()->addTrappingLineTo(isochor, *T);
     selectRow(ui.mIsochorsView1, row, true);
     setControlsEnabled({ui.mSetTrappingButton, ui.mThAqEdit, ui.mThAqStepper}, true);
 }
@@ -288,6 +294,8 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
     ui.mNaClMolalityEdit = makeField("mNaClMolalityEdit");
     ui.mTrapAqEdit = makeField("mTrapAqEdit");
     ui.mPtrapAqEdit = makeField("mPtrapAqEdit");
+    // Nothing reads them: they take no typing.
+    setControlsEnabled({ui.mCH4MolalityEdit, ui.mNaClMolalityEdit, ui.mTrapAqEdit, ui.mPtrapAqEdit}, false);
     ui.mAqueousCalcButton = makeButton(tr("Calculate"), "mAqueousCalcButton");
     ui.mAqueousDeleteButton = makeButton(tr("Delete"), "mAqueousDeleteButton");
     ui.mAqueousLogButton = makeButton(tr("Log"), "mAqueousLogButton");
@@ -318,9 +326,7 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
 
 void PhaseDiagAqueousPage::refresh(bool attached)
 {
-    setControlsEnabled({ui.mAqueousView, ui.mCH4MolalityEdit, ui.mNaClMolalityEdit, ui.mTrapAqEdit, ui.mPtrapAqEdit,
-                        ui.mAqueousCalcButton, ui.mAqueousDeleteButton, ui.mAqueousLogButton},
-                       attached);
+    setControlsEnabled({ui.mAqueousView, ui.mAqueousCalcButton, ui.mAqueousDeleteButton, ui.mAqueousLogButton}, attached);
 }
 
 void PhaseDiagAqueousPage::refreshAqueousList()

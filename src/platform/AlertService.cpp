@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <utility>
 
 namespace quorvel {
 
@@ -59,9 +60,9 @@ AlertService& AlertService::current()
     return installed ? *installed : messageBoxes;
 }
 
-void AlertService::setCurrent(AlertService* service)
+AlertService* AlertService::setCurrent(AlertService* service)
 {
-    installed = service;
+    return std::exchange(installed, service);
 }
 
 void showAlert(const QString& message)
@@ -120,31 +121,6 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
     orderButtonsByTheGuidelines(box);
     box.exec();
     return responses.value(box.clickedButton(), alert.cancelResponse);
-}
-
-RecordingAlertService::RecordingAlertService() : mPrevious(installed)
-{
-    setCurrent(this);
-}
-
-RecordingAlertService::~RecordingAlertService()
-{
-    if (installed == this)
-        setCurrent(mPrevious);
-}
-
-AlertResponse RecordingAlertService::run(const Alert& alert)
-{
-    mAlerts.append(alert);
-    return mResponses.isEmpty() ? AlertResponse::Default : mResponses.takeFirst();
-}
-
-QStringList RecordingAlertService::messages() const
-{
-    QStringList result;
-    for (const Alert& alert : mAlerts)
-        result.append(alert.message);
-    return result;
 }
 
 }  // namespace quorvel

@@ -39,8 +39,9 @@ public:
     virtual AlertResponse run(const Alert& alert) = 0;
 
     static AlertService& current();
-    // Installs a service (not owned); nullptr goes back to the message boxes.
-    static void setCurrent(AlertService* service);
+    // Installs a service (not owned); nullptr goes back to the message boxes. Answers the one it
+    // replaces (nullptr for the default).
+    static AlertService* setCurrent(AlertService* service);
 };
 
 // The platform's alert panels as the Msg_ functions use them.
@@ -56,27 +57,6 @@ class MessageBoxAlertService : public AlertService
 {
 public:
     AlertResponse run(const Alert& alert) override;
-};
-
-// Records the alerts instead of showing them and answers with preset
-// responses (the default button when none is left). Installs itself while it lives.
-class RecordingAlertService : public AlertService
-{
-public:
-    RecordingAlertService();
-    ~RecordingAlertService() override;
-
-    AlertResponse run(const Alert& alert) override;
-
-    void queueResponse(AlertResponse response) { mResponses.append(response); }
-    const QList<Alert>& alerts() const { return mAlerts; }
-    QStringList messages() const;
-    void clear() { mAlerts.clear(); }
-
-private:
-    QList<Alert> mAlerts;
-    QList<AlertResponse> mResponses;
-    AlertService* mPrevious;
 };
 
 }  // namespace quorvel

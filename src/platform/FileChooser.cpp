@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace quorvel {
 
@@ -33,9 +34,9 @@ FileChooser& FileChooser::current()
     return installed ? *installed : dialogs;
 }
 
-void FileChooser::setCurrent(FileChooser* chooser)
+FileChooser* FileChooser::setCurrent(FileChooser* chooser)
 {
-    installed = chooser;
+    return std::exchange(installed, chooser);
 }
 
 bool confirmReplacingFile(const QString& path)
@@ -118,41 +119,6 @@ QString DialogFileChooser::chooseFolder(const QString& title, QWidget* parent)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     return runChooser(dialog);
-}
-
-PresetFileChooser::PresetFileChooser() : mPrevious(installed)
-{
-    setCurrent(this);
-}
-
-PresetFileChooser::~PresetFileChooser()
-{
-    if (installed == this)
-        setCurrent(mPrevious);
-}
-
-QString PresetFileChooser::next()
-{
-    return mPaths.isEmpty() ? QString() : mPaths.takeFirst();
-}
-
-QString PresetFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)
-{
-    mRequests.append(Request{false, title, QString(), extensions, parent});
-    return next();
-}
-
-QString PresetFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
-                                            const QStringList& extensions, QWidget* parent)
-{
-    mRequests.append(Request{true, title, proposedName, extensions, parent});
-    return next();
-}
-
-QString PresetFileChooser::chooseFolder(const QString& title, QWidget* parent)
-{
-    mRequests.append(Request{false, title, QString(), {}, parent, true});
-    return next();
 }
 
 }  // namespace quorvel

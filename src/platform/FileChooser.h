@@ -25,8 +25,9 @@ public:
     virtual QString chooseFolder(const QString& title, QWidget* parent = nullptr) = 0;
 
     static FileChooser& current();
-    // Installs a chooser (not owned); nullptr goes back to the file dialogs.
-    static void setCurrent(FileChooser* chooser);
+    // Installs a chooser (not owned); nullptr goes back to the file dialogs. Answers the one it
+    // replaces (nullptr for the default).
+    static FileChooser* setCurrent(FileChooser* chooser);
 };
 
 // The one question before a save replaces an existing file: Cancel or Replace, Cancel the answer
@@ -50,39 +51,6 @@ public:
     QString chooseFileToSave(const QString& title, const QString& proposedName, const QStringList& extensions,
                              QWidget* parent) override;
     QString chooseFolder(const QString& title, QWidget* parent) override;
-};
-
-// Answers with preset paths in order (cancel when none is left) and records
-// what was asked. Installs itself while it lives.
-class PresetFileChooser : public FileChooser
-{
-public:
-    struct Request
-    {
-        bool save;
-        QString title;
-        QString proposedName;
-        QStringList extensions;
-        QWidget* parent = nullptr;
-        bool folder = false;
-    };
-
-    PresetFileChooser();
-    ~PresetFileChooser() override;
-
-    void queuePath(const QString& path) { mPaths.append(path); }
-    const QList<Request>& requests() const { return mRequests; }
-
-    QString chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent) override;
-    QString chooseFileToSave(const QString& title, const QString& proposedName, const QStringList& extensions,
-                             QWidget* parent) override;
-    QString chooseFolder(const QString& title, QWidget* parent) override;
-
-private:
-    QString next();
-    QStringList mPaths;
-    QList<Request> mRequests;
-    FileChooser* mPrevious;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "plot/PlotViewProvider.h"
 
+#include "widgets/FieldRules.h"
 #include "widgets/ValueStepper.h"
 #include "widgets/WindowFrame.h"
 
@@ -19,7 +20,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cmath>
 
 namespace quorvel {
 
@@ -50,15 +50,6 @@ namespace {
 QString rangeText(double value)
 {
     return QString::number(static_cast<float>(value), 'g', 7);
-}
-
-std::optional<float> fieldValue(const QLineEdit* field)
-{
-    bool ok = false;
-    const float value = field->text().trimmed().toFloat(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -106,6 +97,7 @@ void CAxisRangeWindow::buildWindow()
         field->setObjectName(QLatin1String(name));
         field->setAlignment(Qt::AlignRight);
         field->setMinimumWidth(90);
+        setNumberRule(*field, {InputQuantity::axisLimit});
         connect(field, &QLineEdit::returnPressed, this, [this] { onChangeCoordinates(nullptr); });
         return field;
     };
@@ -270,19 +262,20 @@ bool CAxisRangeWindow::onChangeCoordinates(QObject*)
 {
     if (!mPlotView || !mWindow)
         return false;
-    const std::optional<float> xMin = fieldValue(mXminEditField);
-    const std::optional<float> xMax = fieldValue(mXmaxEditField);
-    const std::optional<float> yMin = fieldValue(mYminEditField);
-    const std::optional<float> yMax = fieldValue(mYmaxEditField);
-    if (!xMin || !xMax || !yMin || !yMax) {
-        showAlert(tr("Each axis range must be a number."));
-        return false;
+    std::array<float, 4> limits{};
+    const std::array<QLineEdit*, 4> fields{mXminEditField, mXmaxEditField, mYminEditField, mYmaxEditField};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::optional<double> typed = takeFieldNumber(*fields[i]);
+        if (!typed)
+            return false;
+        limits[i] = static_cast<float>(*typed);
     }
-    if (!(*xMin < *xMax) || !(*yMin < *yMax)) {
+    const auto [xMin, xMax, yMin, yMax] = limits;
+    if (!(xMin < xMax) || !(yMin < yMax)) {
         showAlert(tr("The minimum of each axis must be less than its maximum."));
         return false;
     }
-    mPlotView->setXYRange(*xMin, *xMax, *yMin, *yMax);
+    mPlotView->setXYRange(xMin, xMax, yMin, yMax);
     mPlotView->update();
     return true;
 }

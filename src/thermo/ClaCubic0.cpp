@@ -23,37 +23,47 @@ void ClaCubic0::number_of_components(short n)
                     &slope, &a_critical, &b_pure, &given_slope})
         v->assign(n, 0.0);
     slope_is_given.assign(n, 0);
-    for (auto* v : {&log_slope_a_ii, &curvature_a_ii, &diagonal_a, &diagonal_b})
+    for (auto* v : {&diagonal_a, &diagonal_a_dt, &diagonal_b, &log_slope_a_ii})
         v->assign(n, 0.0);
+    generalised = std::make_shared<GeneralisedCoefficients>();
+    pure_parameter_inputs.clear();
+}
+
+void ClaCubic0::shareParametersWith(ClaCubic0& other)
+{
+    pairs = other.pairs;
+    generalised = other.generalised;
+    pure_parameter_inputs.clear();  // the coefficients they were made of may not be these
 }
 
 void ClaCubic0::read_BIP()
 {
+    GeneralisedCoefficients& g = *generalised;
     if (correlationInputsChanged())
         calculateGeneralisedKaij();
-    else if (interactionRevision() == revision_of_generalised_kaij)
+    else if (interactionRevision() == g.stored_at_revision)
         return;  // no coefficient has changed since they were stored
     for (short i = 0; i < component_count; ++i) {
-        const double* generalised = generalised_kaij[i];
+        const double* row = g.kaij[i];
         for (short j = 0; j < i; ++j)
-            set_binary_interaction_kaij(i, j, generalised[j]);
+            set_binary_interaction_kaij(i, j, row[j]);
     }
-    revision_of_generalised_kaij = interactionRevision();
+    g.stored_at_revision = interactionRevision();
 }
 
 bool ClaCubic0::correlationInputsChanged() const
 {
-    const CorrelationInputs& last = correlation_inputs;
-    return last.names_revision != namesRevision() || last.critical_temperature != critical_temperature
-           || last.critical_pressure != critical_pressure || last.critical_volume != critical_volume
-           || last.molar_weight != molar_weight;
+    const CorrelationInputs& last = generalised->inputs;
+    return last.critical_temperature != critical_temperature || last.critical_pressure != critical_pressure
+           || last.critical_volume != critical_volume || last.molar_weight != molar_weight
+           || last.names != component_name;
 }
 
 void ClaCubic0::calculateGeneralisedKaij()
 {
-    correlation_inputs = {namesRevision(), critical_temperature, critical_pressure, critical_volume,
-                          molar_weight};
-    generalised_kaij = Matrix(component_count, component_count);
+    GeneralisedCoefficients& g = *generalised;
+    g.inputs = {component_name, critical_temperature, critical_pressure, critical_volume, molar_weight};
+    g.kaij = Matrix(component_count, component_count);
     for (short i = 0; i < component_count; ++i) {
         for (short j = 0; j < i; ++j) {
             double k = 0;
@@ -65,7 +75,7 @@ void ClaCubic0::calculateGeneralisedKaij()
                 const double zc_j = critical_pressure[j] * critical_volume[j] / (R * tc_j);
                 k = 1 - std::pow(2 * std::sqrt(tc_i * tc_j) / (tc_i + tc_j), (zc_i + zc_j) / 2);
             }
-            generalised_kaij[i][j] = k;
+            g.kaij[i][j] = k;
         }
     }
 }
@@ -103,45 +113,10 @@ void ClaCubic0::setClassicParameters(short i)
 void ClaCubic0::calculate_parameters_of_pure_components()
 {
     applyInteractionCoefficients();
-    if (pureParametersCurrent())
-        return;
-    const short n = component_count;
-    const double T = temperature_k;
-    for (short i = 0; i < n; ++i) {
-        const double tc = critical_temperature[i];
-        const double pc = critical_pressure[i];
-        const double m = slope_is_given[i] != 0 ? given_slope[i] : polynomialSlope(i);
-        slope[i] = m;
-        a_critical[i] = omega_a * R * R * tc * tc / pc;
-        b_pure[i] = omega_b * R * tc / pc;
-
-        // Soave alpha function and its first two temperature derivatives.
-        const double root = std::sqrt(T * tc);
-        const double s = 1 + m * (1 - std::sqrt(T / tc));
-        const double alpha = s * s;
-        const double alpha_dt = -m * s / root;
-        const double alpha_dt2 = m * s * (1 / T - alpha_dt / (s * s)) / (2 * root);
-
-        const double ka = 1 - kaij()[i][i];
-        a_ij[i][i] = a_critical[i] * alpha * ka;
-        a_ij_dt[i][i] = a_critical[i] * alpha_dt * ka;
-        a_ij_dt2[i][i] = a_critical[i] * alpha_dt2 * ka;
-        b_ij[i][i] = b_pure[i] * (1 - kbij()[i][i]);
-        a_over_b_ij[i][i] = a_ij[i][i] / b_ij[i][i];
-        a_ij_dt_over_b_ij[i][i] = a_ij_dt[i][i] / b_ij[i][i];
-        shift[i] = shift_constant[i] + shift_slope[i] * T;
-    }
-    if (crossParametersCurrent())
-        return;
-    rememberCrossParameterInputs();
-    for (short i = 0; i < n; ++i) {
-        diagonal_a[i] = a_ij[i][i];
-        diagonal_b[i] = b_ij[i][i];
-        log_slope_a_ii[i] = a_ij_dt[i][i] / a_ij[i][i];
-        curvature_a_ii[i] = (a_ij_dt2[i][i] - a_ij_dt[i][i] * log_slope_a_ii[i]) / a_ij[i][i];
-    }
-    for (short i = 0; i < n; ++i)
-        calculateCrossParameters(i);
+    if (!pureParametersCurrent())
+        calculateDiagonalTerms();
+    if (!pairParametersCurrent())
+        calculatePairParameters();
 }
 
 // The pure parameters depend on the temperature, the model's constants, the component
@@ -162,60 +137,82 @@ bool ClaCubic0::pureParametersCurrent()
     return false;
 }
 
-// The pairs depend on the diagonal terms and the interaction coefficients alone: at an
-// unchanged temperature and unchanged data they are the ones of the last calculation.
-bool ClaCubic0::crossParametersCurrent() const
+void ClaCubic0::calculateDiagonalTerms()
 {
+    const double T = temperature_k;
+    for (short i = 0; i < component_count; ++i) {
+        const double tc = critical_temperature[i];
+        const double pc = critical_pressure[i];
+        const double m = slope_is_given[i] != 0 ? given_slope[i] : polynomialSlope(i);
+        slope[i] = m;
+        a_critical[i] = omega_a * R * R * tc * tc / pc;
+        b_pure[i] = omega_b * R * tc / pc;
+
+        // Soave alpha function and its first two temperature derivatives.
+        const double root = std::sqrt(T * tc);
+        const double s = 1 + m * (1 - std::sqrt(T / tc));
+        const double alpha = s * s;
+        const double alpha_dt = -m * s / root;
+        const double alpha_dt2 = m * s * (1 / T - alpha_dt / (s * s)) / (2 * root);
+
+        const double ka = 1 - kaij()[i][i];
+        diagonal_a[i] = a_critical[i] * alpha * ka;
+        diagonal_a_dt[i] = a_critical[i] * alpha_dt * ka;
+        a_ii_dt2[i] = a_critical[i] * alpha_dt2 * ka;
+        diagonal_b[i] = b_pure[i] * (1 - kbij()[i][i]);
+        a_over_b_ii[i] = diagonal_a[i] / diagonal_b[i];
+        a_dt_over_b_ii[i] = diagonal_a_dt[i] / diagonal_b[i];
+        log_slope_a_ii[i] = diagonal_a_dt[i] / diagonal_a[i];
+        shift[i] = shift_constant[i] + shift_slope[i] * T;
+    }
+}
+
+// The pairs depend on the diagonal terms and the interaction coefficients alone: made of this
+// model's, by itself or by the model it shares them with, they are current.
+bool ClaCubic0::pairParametersCurrent() const
+{
+    const PairParameters& p = *pairs;
     const short n = component_count;
-    const CrossParameterInputs& last = cross_parameter_inputs;
-    if (n == 0 || last.diagonal.size() != 4 * std::size_t(n) || last.interaction_revision != interactionRevision())
+    if (n == 0 || p.made_of.size() != 3 * std::size_t(n) || p.made_at_revision != interactionRevision())
         return false;
     for (short i = 0; i < n; ++i)
-        if (last.diagonal[4 * i] != a_ij[i][i] || last.diagonal[4 * i + 1] != a_ij_dt[i][i]
-            || last.diagonal[4 * i + 2] != a_ij_dt2[i][i] || last.diagonal[4 * i + 3] != b_ij[i][i])
+        if (p.made_of[3 * i] != diagonal_a[i] || p.made_of[3 * i + 1] != diagonal_a_dt[i]
+            || p.made_of[3 * i + 2] != diagonal_b[i])
             return false;
     return true;
 }
 
-void ClaCubic0::rememberCrossParameterInputs()
+void ClaCubic0::calculatePairParameters()
 {
-    CrossParameterInputs& last = cross_parameter_inputs;
-    last.diagonal.resize(4 * std::size_t(component_count));
-    for (short i = 0; i < component_count; ++i) {
-        last.diagonal[4 * i] = a_ij[i][i];
-        last.diagonal[4 * i + 1] = a_ij_dt[i][i];
-        last.diagonal[4 * i + 2] = a_ij_dt2[i][i];
-        last.diagonal[4 * i + 3] = b_ij[i][i];
+    PairParameters& p = *pairs;
+    const short n = component_count;
+    p.made_of.resize(3 * std::size_t(n));
+    for (short i = 0; i < n; ++i) {
+        p.made_of[3 * i] = p.a_ij[i][i] = diagonal_a[i];
+        p.made_of[3 * i + 1] = p.a_ij_dt[i][i] = diagonal_a_dt[i];
+        p.made_of[3 * i + 2] = p.b_ij[i][i] = diagonal_b[i];
     }
-    last.interaction_revision = interactionRevision();
+    p.made_at_revision = interactionRevision();
+    for (short i = 0; i < n; ++i)
+        calculateCrossParameters(i);
 }
 
-// a_ij and its derivatives for every j other than i, along row i: the pair terms are
+// a_ij, da_ij/dT and b_ij for every j other than i, along row i: the pair terms are
 // symmetric in i and j to the bit, and writing whole rows keeps the loop along memory.
 void ClaCubic0::calculateCrossParameters(short i)
 {
     const double* ka = kaij()[i];
     const double* kb = kbij()[i];
-    const double a_ii = a_ij[i][i];
-    const double b_ii = b_ij[i][i];
-    double* a_row = a_ij[i];
-    double* a_dt_row = a_ij_dt[i];
-    double* a_dt2_row = a_ij_dt2[i];
-    double* b_row = b_ij[i];
-    double* a_over_b_row = a_over_b_ij[i];
-    double* a_dt_over_b_row = a_ij_dt_over_b_ij[i];
+    const double a_ii = diagonal_a[i];
+    const double b_ii = diagonal_b[i];
+    double* a_row = pairs->a_ij[i];
+    double* a_dt_row = pairs->a_ij_dt[i];
+    double* b_row = pairs->b_ij[i];
     const auto pair = [&](short j) {
-        const double log_slope_sum = log_slope_a_ii[i] + log_slope_a_ii[j];
         const double a = (1 - ka[j]) * std::sqrt(a_ii * diagonal_a[j]);
-        const double a_dt = a * log_slope_sum / 2;
-        const double a_dt2 = a_dt * log_slope_sum / 2 + a * (curvature_a_ii[i] + curvature_a_ii[j]) / 2;
-        const double b = (b_ii + diagonal_b[j]) * (1 - kb[j]) / 2;
         a_row[j] = a;
-        a_dt_row[j] = a_dt;
-        a_dt2_row[j] = a_dt2;
-        b_row[j] = b;
-        a_over_b_row[j] = a / b;
-        a_dt_over_b_row[j] = a_dt / b;
+        a_dt_row[j] = a * (log_slope_a_ii[i] + log_slope_a_ii[j]) / 2;
+        b_row[j] = (b_ii + diagonal_b[j]) * (1 - kb[j]) / 2;
     };
     for (short j = 0; j < i; ++j)
         pair(j);

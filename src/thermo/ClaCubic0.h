@@ -2,6 +2,7 @@
 
 #include "thermo/QuadraMix.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
     // Sizes all three levels below and the component arrays.
     void number_of_components(short n) override;
     void calculate_parameters_of_pure_components() override;
+
+    // From now on this model and `other`, the two phase models of one fluid (the same equation
+    // of state and components, sized already), keep one set of pair parameters, interaction
+    // coefficients and generalised coefficients: the pairs worked out for one serve the other
+    // at the same temperature. Sizing either again parts them.
+    void shareParametersWith(ClaCubic0& other);
 
     // Interaction coefficients on a for every pair below the diagonal by the generalised
     // correlation.
@@ -85,32 +92,31 @@ private:
     // The generalised coefficients depend only on the names, molar weights and critical data:
     // they are worked out again only when one of those changed since the last calculation.
     struct CorrelationInputs {
-        unsigned long names_revision = 0;
+        std::vector<std::string> names;
         std::vector<double> critical_temperature, critical_pressure, critical_volume, molar_weight;
+    };
+    // The generalised coefficients, what they were made of, and the interaction coefficients'
+    // revision right after they were last stored; shared like the pair parameters.
+    struct GeneralisedCoefficients {
+        Matrix kaij;
+        CorrelationInputs inputs;
+        unsigned long stored_at_revision = 0;
     };
     bool correlationInputsChanged() const;
     void calculateGeneralisedKaij();
-    void calculateCrossParameters(short i);
     bool pureParametersCurrent();
-    bool crossParametersCurrent() const;
-    void rememberCrossParameterInputs();
+    void calculateDiagonalTerms();
+    bool pairParametersCurrent() const;
+    void calculatePairParameters();
+    void calculateCrossParameters(short i);
 
-    // What the pair parameters of the last calculation were made of: a_ii, da_ii/dT,
-    // d2a_ii/dT2 and b_ii of each component, and the interaction coefficients.
-    struct CrossParameterInputs {
-        std::vector<double> diagonal;
-        unsigned long interaction_revision = 0;
-    };
-
-    CorrelationInputs correlation_inputs;
-    CrossParameterInputs cross_parameter_inputs;
-    Matrix generalised_kaij;
+    std::shared_ptr<GeneralisedCoefficients> generalised;  // never null
     // What the pure parameters of the last calculation were made of, and room to build the
     // next one's without an allocation.
     std::vector<double> pure_parameter_inputs, pure_parameter_inputs_scratch;
-    unsigned long revision_of_generalised_kaij = 0;
-    // Per-component terms of the pair parameters, kept to spare an allocation per call.
-    std::vector<double> log_slope_a_ii, curvature_a_ii, diagonal_a, diagonal_b;
+    // This model's diagonal terms a_ii, da_ii/dT, b_ii and (da_ii/dT) / a_ii, which the pairs
+    // are made of.
+    std::vector<double> diagonal_a, diagonal_a_dt, diagonal_b, log_slope_a_ii;
 };
 
 }  // namespace quorvel

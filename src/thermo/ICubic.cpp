@@ -18,7 +18,7 @@ constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 ICubic::ICubic()
-    : FluidPhase(0, phase_kind::unset)
+    : FluidPhase(0, phase_kind::unset), pairs(std::make_shared<PairParameters>())
 {
 }
 
@@ -26,10 +26,11 @@ void ICubic::number_of_components(short n)
 {
     for (auto* v : {&a_dn, &b_dn, &a_dt_dn, &a_dt_over_b_dn, &a_over_b_dn, &eos_partial_molar_volume,
                     &shift_constant, &shift_slope, &shift, &excess_term, &excess_term_dt, &ln_gamma,
-                    &ln_gamma_dt, &ln_phi, &mean_term_dn})
+                    &ln_gamma_dt, &ln_phi, &mean_term_dn, &a_over_b_ii, &a_dt_over_b_ii, &a_ii_dt2})
         v->assign(n, 0.0);
-    for (auto* m : {&a_over_b_dn2, &a_ij, &b_ij, &a_over_b_ij, &a_ij_dt,
-                    &a_ij_dt_over_b_ij, &a_ij_dt2})
+    a_over_b_dn2 = Matrix(n, n);
+    pairs = std::make_shared<PairParameters>();
+    for (Matrix* m : {&pairs->a_ij, &pairs->b_ij, &pairs->a_ij_dt})
         *m = Matrix(n, n);
 }
 
@@ -158,12 +159,25 @@ void ICubic::reportVolumeFailure()
     fugacity_dn.fill(not_a_number);
 }
 
+// d2a_ij/dT2 = da_ij/dT (l_i + l_j) / 2 + a_ij (c_i + c_j) / 2 with l_i = (da_ii/dT) / a_ii and
+// c_i = (d2a_ii/dT2 - (da_ii/dT) l_i) / a_ii, the temperature derivatives of the pair rule.
 double ICubic::aMixDt2() const
 {
+    const short n = component_count;
+    const Matrix& a_ij = pairs->a_ij;
+    const Matrix& a_ij_dt = pairs->a_ij_dt;
+    std::vector<double> slope(n), curvature(n);
+    for (short i = 0; i < n; ++i) {
+        slope[i] = a_ij_dt[i][i] / a_ij[i][i];
+        curvature[i] = (a_ii_dt2[i] - a_ij_dt[i][i] * slope[i]) / a_ij[i][i];
+    }
     double sum = 0;
-    for (short i = 0; i < component_count; ++i)
-        for (short j = 0; j < component_count; ++j)
-            sum += mole_fraction[i] * mole_fraction[j] * a_ij_dt2[i][j];
+    for (short i = 0; i < n; ++i)
+        for (short j = 0; j < n; ++j) {
+            const double a_dt2 =
+                a_ij_dt[i][j] * (slope[i] + slope[j]) / 2 + a_ij[i][j] * (curvature[i] + curvature[j]) / 2;
+            sum += mole_fraction[i] * mole_fraction[j] * a_dt2;
+        }
     return sum;
 }
 
@@ -205,15 +219,15 @@ void ICubic::fugacitiesWithDerivatives()
     double sum_a_over_b = 0;
     double sum_a_over_b_dt = 0;
     for (short i = 0; i < n; ++i) {
-        sum_a_over_b += x[i] * a_over_b_ij[i][i];
-        sum_a_over_b_dt += x[i] * (a_ij_dt_over_b_ij[i][i] - a_over_b_ij[i][i] / T);
+        sum_a_over_b += x[i] * a_over_b_ii[i];
+        sum_a_over_b_dt += x[i] * (a_dt_over_b_ii[i] - a_over_b_ii[i] / T);
     }
     excess_gibbs = (sum_a_over_b - a_over_b) * scale;
     excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
     for (short i = 0; i < n; ++i) {
-        excess_term[i] = (a_over_b_ij[i][i] - a_over_b_dn[i]) * scale;
-        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_ij_dt_over_b_ij[i][i]
-                             - a_over_b_ij[i][i] / T) * scale;
+        excess_term[i] = (a_over_b_ii[i] - a_over_b_dn[i]) * scale;
+        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_dt_over_b_ii[i]
+                             - a_over_b_ii[i] / T) * scale;
     }
 
     // Activity terms.
@@ -246,6 +260,9 @@ void ICubic::fugacitiesWithDerivatives()
     const double ln_residual_volume = std::log(P * (v - b) / RT);
     const double* __restrict partial_volume = eos_partial_molar_volume.data();
     const double* __restrict b_derivative = b_dn.data();
+    const Matrix& a_ij = pairs->a_ij;
+    const Matrix& b_ij = pairs->b_ij;
+    const Matrix& a_ij_dt = pairs->a_ij_dt;
     for (short i = 0; i < n; ++i) {
         const double a_ii = a_ij[i][i];
         const double b_ii = b_ij[i][i];

@@ -2,9 +2,24 @@
 
 #include "thermo/FluidPhase.h"
 
+#include <memory>
 #include <vector>
 
 namespace quorvel {
+
+// The pair parameters of the components at one temperature, a_ij, b_ij and da_ij/dT, with the
+// interaction coefficients on a and b they are made of. The liquid and the vapour model of a
+// fluid share one (ClaCubic0::shareParametersWith): the pairs are worked out once for both,
+// and kept once.
+struct PairParameters {
+    Matrix a_ij, b_ij, a_ij_dt;
+    Matrix kaij, kbij;
+    unsigned long interaction_revision = 0;  // counts the changes of kaij and kbij
+    // What the pairs were last worked out from: the diagonal terms of the model that did it,
+    // and the interaction coefficients' revision then.
+    std::vector<double> made_of;
+    unsigned long made_at_revision = 0;
+};
 
 // Two-parameter cubic equation of state with volume translation:
 //   P = R T / (v_e - b) - a / ((v_e - delta1 b)(v_e - delta2 b)),  v = v_e - c,
@@ -24,7 +39,7 @@ public:
     // T, P, composition and the volume state of resolve_cubic_equation_in_Z given.
     void calculate_fugacities() override;
 
-    // Fills a_ij, b_ij, a_over_b_ij, a_ij_dt, a_ij_dt_over_b_ij, a_ij_dt2 and shift.
+    // Fills a_ij, b_ij, a_ij_dt, the diagonal terms a_over_b_ii, a_dt_over_b_ii, a_ii_dt2 and shift.
     virtual void calculate_parameters_of_pure_components();
     // Fills the mixture parameters and their composition derivatives.
     virtual void calculate_mixing_parameters();
@@ -53,8 +68,8 @@ public:
     [[nodiscard]] const std::vector<double>& aDn() const { return a_dn; }
     [[nodiscard]] const std::vector<double>& bDn() const { return b_dn; }
     [[nodiscard]] const Matrix& aOverBDn2() const { return a_over_b_dn2; }
-    [[nodiscard]] const Matrix& aIj() const { return a_ij; }
-    [[nodiscard]] const Matrix& bIj() const { return b_ij; }
+    [[nodiscard]] const Matrix& aIj() const { return pairs->a_ij; }
+    [[nodiscard]] const Matrix& bIj() const { return pairs->b_ij; }
     [[nodiscard]] double eosVolume() const { return eos_volume; }  // v_e, m3/mol
     [[nodiscard]] double eosDvDt() const { return eos_dv_dt; }
     [[nodiscard]] const std::vector<double>& shiftConstant() const { return shift_constant; }  // m3/mol
@@ -88,12 +103,14 @@ protected:
     Matrix a_over_b_dn2;
     double a_dt_over_b = 0;
     std::vector<double> a_over_b_dn;
-    Matrix a_ij;
-    Matrix b_ij;
-    Matrix a_over_b_ij;
-    Matrix a_ij_dt;
-    Matrix a_ij_dt_over_b_ij;
-    Matrix a_ij_dt2;
+    // a_ij, b_ij, da_ij/dT and the interaction coefficients; never null.
+    std::shared_ptr<PairParameters> pairs;
+    // Of the pair terms a_ij / b_ij, (da_ij/dT) / b_ij and d2a_ij/dT2 only the diagonal enters
+    // the calculations (the excess functions, the pair terms' temperature derivatives): the
+    // pairs are not stored, which spares three n x n matrices per model.
+    std::vector<double> a_over_b_ii;
+    std::vector<double> a_dt_over_b_ii;
+    std::vector<double> a_ii_dt2;
     double eos_volume = 0;                // v_e, m3/mol
     double eos_dv_dt = 0;
     double eos_dv_dp = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace quorvel {
 
@@ -50,6 +51,16 @@ constexpr int kTrialSplitSteps = 60;
 constexpr double kTrialSplitTolerance = 1e-13;
 // Smallest sum |x_i - y_i| of a split that is not the feed itself.
 constexpr double kTrivialSplit = 1e-7;
+// Relative width at which the bracket of a bubble point is solved, and the most halvings.
+constexpr double kBracketWidth = 1e-4;
+constexpr int kBracketHalvings = 40;
+// How far (relative) the bubble point solved from a bracket may lie outside it: next to the
+// critical point the tangent-plane test proves the gas a little below the bubble point only.
+constexpr double kBracketTolerance = 1e-3;
+// The sum |x_i - y_i| below which the bubble point solved from its bracket is the feed itself.
+constexpr double kNearCriticalTrivialDistance = 1e-6;
+// Relative width at which a bisection stops.
+constexpr double kRelativeBisectionWidth = 1e-15;
 // Vapour fraction at which the walk hands over to the dew-point solve.
 constexpr double kDewWalkVapourFraction = 0.98;
 
@@ -71,6 +82,12 @@ void Oil::read_component_data(short, const char*) {}
 void Oil::number_of_components(short n)
 {
     Quenta::number_of_components(n);
+    // The fluid's two phase models of one equation of state work out and keep one set of pair
+    // parameters: a flash asks both for them at the same temperature.
+    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
+    auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
+    if (liquidModel && vapourModel && liquidModel != vapourModel && typeid(*liquidModel) == typeid(*vapourModel))
+        vapourModel->shareParametersWith(*liquidModel);
     specific_gravity.assign(n, 0.0);
     carbon_number.assign(n, 0);
     correlation.assign(n, CorrelationCode::jianzhong0);
@@ -333,7 +350,7 @@ bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
     return true;
 }
 
-Oil::Stability Oil::judgeStability(double T, double P)
+Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials)
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
     auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
@@ -343,7 +360,7 @@ Oil::Stability Oil::judgeStability(double T, double P)
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure));
+                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure), trials);
     return stable ? Stability::stable : Stability::unstable;
 }
 
@@ -473,6 +490,98 @@ void Oil::calculateBubblePressure(double T)
         if (failure_code == equilibrium_failure::none)
             return;
     }
+}
+
+Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind)
+{
+    if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, saturationVapourFraction(kind)))
+        return {solveResult(), SaturationMiss::none};
+    if (kind == SaturationKind::dewPoint)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    return searchBubblePoint(T);
+}
+
+Oil::FeedState Oil::feedStateAt(double T, double P)
+{
+    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest)) {
+    case Stability::stable:
+        return FeedState::stable;
+    case Stability::unknown:
+        return FeedState::unknown;
+    case Stability::unstable:
+        break;
+    }
+    const std::vector<double>& w = stability->lowestTrial().composition;
+    double trialWeight = 0, feedWeight = 0;
+    for (short i = 0; i < component_count; ++i) {
+        trialWeight += w[i] * liquid->molarWeight()[i];
+        feedWeight += feed_composition[i] * liquid->molarWeight()[i];
+    }
+    return trialWeight < feedWeight ? FeedState::releasesLighter : FeedState::releasesHeavier;
+}
+
+// Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
+// gas: the bubble point lies between it and the pressure above, where the feed is stable,
+// unless another phase splits off all the way.
+Oil::SaturationPoint Oil::searchBubblePoint(double T)
+{
+    std::optional<std::pair<double, FeedState>> above;
+    for (double P : kBubbleLadder) {
+        const FeedState state = feedStateAt(T, P);
+        if (state == FeedState::unknown)
+            return noSaturationPoint(SaturationMiss::notConverged);
+        if (state == FeedState::releasesLighter)
+            return above ? bubblePointBetween(T, P, above->first, above->second)
+                         : noSaturationPoint(SaturationMiss::noStableLiquid);
+        above = {P, state};
+    }
+    return noSaturationPoint(SaturationMiss::noGasSplitsOff);
+}
+
+Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
+{
+    failure_code = equilibrium_failure::solve_failed;
+    return {solveResult(), miss};
+}
+
+Oil::SaturationPoint Oil::bubblePointBetween(double T, double low, double high, FeedState atHigh)
+{
+    std::vector<double> incipient = stability->lowestTrial().composition;  // of the feed at low
+    for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        const FeedState state = feedStateAt(T, middle);
+        if (state == FeedState::releasesLighter) {
+            low = middle;
+            incipient = stability->lowestTrial().composition;
+        } else {
+            high = middle;
+            atHigh = state;
+        }
+    }
+    if (atHigh != FeedState::stable)
+        return noSaturationPoint(SaturationMiss::noStableLiquid);
+    if (solveBubblePointFrom(T, low, incipient)) {
+        const double P = current.pressure * units::kBarPerPascal;
+        if (P >= low * (1 - kBracketTolerance) && P <= high * (1 + kBracketTolerance))
+            return {solveResult(), SaturationMiss::none};
+    }
+    return noSaturationPoint(SaturationMiss::notConverged);
+}
+
+// Started next to its answer, the solve takes phases that differ by little for a bubble point:
+// next to the critical point they differ by less than the solves usually accept.
+bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour)
+{
+    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    set_the_temperature(T);
+    set_the_vaporization_ratio(kBubblePointVapourFraction);
+    takeStartState(T, P * units::kPascalPerBar, feed_composition, incipientVapour);
+    set_initialization_flag(initialization::from_estimates);
+    const double usualTrivialDistance = trivialDistance();
+    setTrivialDistance(kNearCriticalTrivialDistance);
+    calculateVLE();
+    setTrivialDistance(usualTrivialDistance);
+    return failure_code == equilibrium_failure::none;
 }
 
 SolveResult Oil::bubblePoint(double T)
@@ -690,9 +799,79 @@ void Oil::characterizeC7plus(const double* z)
     }
 }
 
+// The ideal-mixture start answers the flashes it always answered. It misses a split whose
+// one phase is a trace (a few drops of oil out of a gas): where it finds no two phases, the
+// tangent-plane test of the vapour-like and the liquid-like trial phases decides, and an
+// unstable feed is split from its trials.
 bool Oil::stockTankFlash()
 {
-    return solveFromIdealMixture(problem_type::fixed_T_and_P, kStockTankTemperature, kStockTankPressure);
+    const double T = kStockTankTemperature;
+    const double P = kStockTankPressure;
+    if (twoPhaseFlash([&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); }))
+        return true;
+    const equilibrium_failure fromIdealMixture = failure_code;
+    // A calculation the user stopped solves nothing more.
+    const auto stopped = [&] { return newton.was_stopped(); };
+    if (!stopped() && judgeStability(T, P) == Stability::unstable
+        && (flashFromTrialPhases(T, P) || (!stopped() && flashFromStabilityTrial(T, P))))
+        return true;
+    failure_code = fromIdealMixture;
+    return false;
+}
+
+namespace {
+
+// The liquid fraction L in (0, 1) of the split of z along the K-values K (Rachford and Rice:
+// sum_i z_i (K_i - 1) / (K_i - L (K_i - 1)) = 0, a sum that grows with L), by bisection, which
+// resolves a trace of liquid; none when the sum keeps one sign over (0, 1).
+std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, const std::vector<double>& K)
+{
+    const auto sum = [&](double L) {
+        double s = 0;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0)
+                s += z[i] * (K[i] - 1) / (K[i] - L * (K[i] - 1));
+        return s;
+    };
+    double low = 0, high = 1;
+    if (!(sum(low) < 0) || !(sum(high) > 0))
+        return std::nullopt;
+    constexpr int kHalvings = 1100;  // down to the smallest doubles
+    for (int halving = 0; halving < kHalvings && high - low > kRelativeBisectionWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        (sum(middle) < 0 ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace
+
+// The equilibrium solve from the split of the feed along the trial phases' K-values at
+// their Rachford-Rice liquid fraction: a start next to a split with a trace of one phase,
+// which the solve's mole-fraction variables keep apart from the feed.
+bool Oil::flashFromTrialPhases(double T, double P)
+{
+    stability->convergeTrials();
+    const std::vector<double> K = stability->twoPhaseKValues();
+    const std::optional<double> L = rachfordRiceLiquidFraction(feed_composition, K);
+    if (!L)
+        return false;
+    std::vector<double> x(component_count, 0.0), y(component_count, 0.0);
+    for (short i = 0; i < component_count; ++i) {
+        x[i] = feed_composition[i] / (K[i] - *L * (K[i] - 1));
+        y[i] = K[i] * x[i];
+    }
+    set_type_of_problem(problem_type::fixed_T_and_P);
+    set_the_temperature(T);
+    set_the_pressure(P);
+    takeStartState(T, P * units::kPascalPerBar, x, y);
+    current.liquid_moles = *L * total_feed_moles;
+    current.vapour_moles = total_feed_moles - current.liquid_moles;
+    set_initialization_flag(initialization::from_estimates);
+    return twoPhaseFlash([&] {
+        calculateVLE();
+        return failure_code == equilibrium_failure::none;
+    });
 }
 
 void Oil::calculateGOR(double)

@@ -123,6 +123,28 @@ public:
     // Bo and Bg of the last successful flash: each flashed phase separated at stock-tank
     // conditions; unavailable after a failed flash. The feed is given back afterwards.
     void calculateFormationVolumeFactors();
+    // Why a saturation point was not found.
+    enum class SaturationMiss : std::int8_t {
+        none,
+        // No pressure of the search, 1 to 1500 bar, where a gas splits off the feed.
+        noGasSplitsOff,
+        // Just above the highest pressure at which a gas splits off, the feed is not stable
+        // either: another phase splits off there (a second liquid, or the liquid of a gas
+        // beyond its critical temperature).
+        noStableLiquid,
+        // The solves did not converge, though the feed is stable above a pressure and a gas
+        // splits off below it.
+        notConverged,
+    };
+    struct SaturationPoint {
+        SolveResult point;
+        SaturationMiss miss = SaturationMiss::notConverged;
+        [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
+    };
+    // The bubble or dew point at T (K), the one saturation point of the calculations and
+    // reports: solved from the ideal-mixture start; a bubble point that start misses is
+    // searched where the liquid feed, stable above it, releases a gas below it.
+    [[nodiscard]] SaturationPoint saturationPoint(double T, SaturationKind kind);
     // Bubble point at T (K), tried from a ladder of start pressures.
     void calculateBubblePressure(double T);
     // calculateBubblePressure with the bubble point it reached.
@@ -368,9 +390,21 @@ protected:
 private:
     enum class Stability { stable, unstable, unknown };
     // Tangent-plane test of the feed at T (K) and P (bar); unknown for models it cannot test.
-    Stability judgeStability(double T, double P);
+    Stability judgeStability(double T, double P, PhaseStability::Trials trials = PhaseStability::Trials::wilson);
+    // What the feed does at T (K) and P (bar), by the tangent-plane test with the heaviest
+    // component's trial: stays one phase, or releases a phase lighter or heavier than itself.
+    enum class FeedState : std::int8_t { stable, releasesLighter, releasesHeavier, unknown };
+    FeedState feedStateAt(double T, double P);
+    SaturationPoint searchBubblePoint(double T);
+    // No saturation point, for the reason given.
+    SaturationPoint noSaturationPoint(SaturationMiss miss);
+    // The bubble point between the pressures low, where the feed releases a gas, and high
+    // (bar), where it does not, narrowed by bisection on the feed's state and then solved.
+    SaturationPoint bubblePointBetween(double T, double low, double high, FeedState atHigh);
+    bool solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour);
     void reportOnePhase(double T, double P);
     bool flashFromStabilityTrial(double T, double P);
+    bool flashFromTrialPhases(double T, double P);
     // A converged solve with both phase amounts non-negative.
     bool twoPhaseFlash(const std::function<bool()>& solve);
     void flashFromPressureLadder(double T, double P);

@@ -87,13 +87,6 @@ protected:
     // fugacity_dn[i][j]: df_i/dn_j at constant T and P for one mole of phase, that is the
     // derivative with respect to mole_fraction[j] with the other fractions held.
     Matrix fugacity_dn;                   // Pa/mol
-
-    // Counts the changes of the component names: what was worked out of them is current
-    // while the count is the one it was worked out at.
-    unsigned long namesRevision() const { return names_changes; }
-
-private:
-    unsigned long names_changes = 0;
 };
 
 }  // namespace quorvel

@@ -20,6 +20,7 @@ constexpr double kTrivialDistance = 1e-4;      // sum (ln W_i / z_i)^2 of a tria
 constexpr double kUnstableDistance = -1e-9;    // tm below this proves instability
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
+constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
 
 bool provesInstability(const PhaseStability::Trial& trial)
 {
@@ -153,7 +154,8 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
     return tm;
 }
 
-bool PhaseStability::test(const std::vector<double>& z, double T, double P, const std::vector<double>& K)
+bool PhaseStability::test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                          Trials trials)
 {
     component_count = short(z.size());
     temperature = T;
@@ -185,18 +187,34 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         W_vapour[i] = feed[i] * k;
         W_liquid[i] = feed[i] / k;
     }
+    const Trial notRun{feed, feed, 0, true, false};
     vapour_trial = runTrial(W_vapour, true, true);
-    if (provesInstability(vapour_trial)) {
-        liquid_trial = Trial{feed, feed, 0, true, false};
-    } else {
-        liquid_trial = runTrial(W_liquid, false, true);
+    liquid_trial = provesInstability(vapour_trial) ? notRun : runTrial(W_liquid, false, true);
+    stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
+    heaviest_trial = notRun;
+    if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
+        heaviest_trial = runTrial(nearlyPure(leastVolatile(K)), false, true);
+        stable = !provesInstability(heaviest_trial);
     }
 
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
-
-    stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
     return stable;
+}
+
+int PhaseStability::leastVolatile(const std::vector<double>& K) const
+{
+    return *std::min_element(present.begin(), present.end(), [&](int i, int j) { return K[i] < K[j]; });
+}
+
+// Amounts of component k alone, with a thousandth shared among the others.
+std::vector<double> PhaseStability::nearlyPure(int k) const
+{
+    std::vector<double> W(component_count, 0.0);
+    for (int i : present)
+        W[i] = kNearlyPureRest / double(present.size());
+    W[k] = 1;
+    return W;
 }
 
 bool PhaseStability::marginal() const

@@ -2,6 +2,7 @@
 
 #include "thermo/ICubic.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quorvel {
@@ -12,10 +13,12 @@ class ClaCubic0;
 // trial composition w has a negative tangent-plane distance
 //   tm(W) = 1 + sum_i W_i (ln W_i + ln phi_i(w) - ln z_i - ln phi_i(z) - 1),  w = W / sum W.
 // Two trials start from Wilson K-values, a vapour-like one (W = K z) and a liquid-like one
-// (W = z / K). Each is iterated by successive substitution, accelerated by the dominant
-// eigenvalue every few steps, and finished by Newton steps on alpha = 2 sqrt(W) once
-// close; every loop is bounded. A trial of negative tm proves instability: it stops there,
-// and the liquid-like trial is not run.
+// (W = z / K); when asked, a third starts from the least volatile component nearly pure,
+// which finds a heavy liquid splitting off a liquid feed that the Wilson trials miss. Each
+// is iterated by successive substitution, accelerated by the dominant eigenvalue every few
+// steps, and finished by Newton steps on alpha = 2 sqrt(W) once close; every loop is
+// bounded. A trial of negative tm proves instability: it stops there, and the trials after
+// it are not run.
 //
 // Each composition takes the root of lower Gibbs energy: the liquid model gives the
 // smallest root, the vapour model the largest. Both models are left with the phase types
@@ -32,9 +35,13 @@ public:
         bool vapour_like = true;          // started from W = K z
     };
 
-    // Runs both trials for the feed z at T (K) and P (Pa) from the K-values K (one per
+    // The trials a test runs.
+    enum class Trials : std::int8_t { wilson, wilsonAndHeaviest };
+
+    // Runs the trials for the feed z at T (K) and P (Pa) from the K-values K (one per
     // component; components with z_i = 0 are left out). Returns true when the feed is stable.
-    bool test(const std::vector<double>& z, double T, double P, const std::vector<double>& K);
+    bool test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+              Trials trials = Trials::wilson);
 
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
     // trials on to their stationary points, the better start of a flash.
@@ -73,10 +80,13 @@ public:
     [[nodiscard]] bool isStable() const { return stable; }
     [[nodiscard]] const Trial& vapourTrial() const { return vapour_trial; }
     [[nodiscard]] const Trial& liquidTrial() const { return liquid_trial; }
+    // The heaviest-component trial of the last test; the feed itself when it was not run.
+    [[nodiscard]] const Trial& heaviestTrial() const { return heaviest_trial; }
     // The trial of lowest tangent-plane distance.
     [[nodiscard]] const Trial& lowestTrial() const
     {
-        return vapour_trial.distance <= liquid_trial.distance ? vapour_trial : liquid_trial;
+        const Trial& wilson = vapour_trial.distance <= liquid_trial.distance ? vapour_trial : liquid_trial;
+        return heaviest_trial.distance < wilson.distance ? heaviest_trial : wilson;
     }
 
 private:
@@ -96,6 +106,9 @@ private:
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
     Trial runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance);
+    // The present component of smallest K-value.
+    int leastVolatile(const std::vector<double>& K) const;
+    std::vector<double> nearlyPure(int k) const;
     std::vector<double> normalised(const std::vector<double>& W) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
     bool newtonStep(std::vector<double>& W, double& tm);
@@ -120,6 +133,7 @@ private:
     bool stable = true;
     Trial vapour_trial;
     Trial liquid_trial;
+    Trial heaviest_trial;
 };
 
 }  // namespace quorvel

@@ -23,21 +23,21 @@ bool storeSymmetric(Matrix& m, short i, short j, double k)
 
 void QuadraMix::number_of_components(short n)
 {
-    kaij_ = Matrix(n, n);
-    kbij_ = Matrix(n, n);
-    ++revision;
+    pairs->kaij = Matrix(n, n);
+    pairs->kbij = Matrix(n, n);
+    ++pairs->interaction_revision;
 }
 
 void QuadraMix::set_binary_interaction_kaij(short i, short j, double k)
 {
-    if (storeSymmetric(kaij_, i, j, k))
-        ++revision;
+    if (storeSymmetric(pairs->kaij, i, j, k))
+        ++pairs->interaction_revision;
 }
 
 void QuadraMix::set_binary_interaction_kbij(short i, short j, double k)
 {
-    if (storeSymmetric(kbij_, i, j, k))
-        ++revision;
+    if (storeSymmetric(pairs->kbij, i, j, k))
+        ++pairs->interaction_revision;
 }
 
 // a = sum_ij x_i x_j a_ij is sum_i x_i (da/dn_i) / 2 with da/dn_i = 2 sum_j x_j a_ij (a_ij
@@ -58,9 +58,9 @@ void QuadraMix::mixByRowSums()
             v->assign(n, 0.0);
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
     // j: the same sums as along each row, in a loop along memory over i.
-    weightedRowSums(s.a.data(), a_ij, x, n);
-    weightedRowSums(s.b.data(), b_ij, x, n);
-    weightedRowSums(s.a_dt.data(), a_ij_dt, x, n);
+    weightedRowSums(s.a.data(), pairs->a_ij, x, n);
+    weightedRowSums(s.b.data(), pairs->b_ij, x, n);
+    weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {
@@ -107,8 +107,8 @@ void QuadraMix::calculateSecondDerivatives()
     for (short i = 0; i < n; ++i) {
         const double a_dn_i = a_dn[i];
         const double b_dn_i = b_dn[i];
-        const double* a_row = a_ij[i];
-        const double* b_row = b_ij[i];
+        const double* a_row = pairs->a_ij[i];
+        const double* b_row = pairs->b_ij[i];
         double* row = a_over_b_dn2[i];
         for (short j = 0; j < n; ++j)
             row[j] = 2 * a_row[j] * inv_b - (a_dn_i * b_dn[j] + a_dn[j] * b_dn_i) * inv_b2

@@ -17,13 +17,13 @@ public:
     void set_binary_interaction_kaij(short i, short j, double k);
     void set_binary_interaction_kbij(short i, short j, double k);
 
-    const Matrix& kaij() const { return kaij_; }
-    const Matrix& kbij() const { return kbij_; }
+    const Matrix& kaij() const { return pairs->kaij; }
+    const Matrix& kbij() const { return pairs->kbij; }
 
 protected:
     // Counts the changes of the coefficients: what was worked out of them is current while
     // the count is the one it was worked out at.
-    unsigned long interactionRevision() const { return revision; }
+    unsigned long interactionRevision() const { return pairs->interaction_revision; }
 
 private:
     // The body of calculate_mixing_parameters, which as a virtual function cannot have
@@ -36,9 +36,6 @@ private:
         std::vector<double> a, b, a_dt;
     };
     SumsOverRows sums_over_rows;
-    Matrix kaij_;
-    Matrix kbij_;
-    unsigned long revision = 0;
 };
 
 }  // namespace quorvel

@@ -11,10 +11,11 @@ namespace quorvel {
 class FluidPhase;
 
 // The most components a fluid of the engine may hold. The memory of its calculations grows
-// as the square of the count: the two phase models hold 22 matrices of n x n doubles, the
-// Newton solve a Jacobian of (2n + 4)^2 and its reduced step one of (n + 4)^2, the predictor
-// steps of curves another (2n + 4)^2, and the flash's stability test six of n x n at most:
-// 37 n^2 doubles, at most 296 MB here (the stock tank of 1000 components takes 171 MB).
+// as the square of the count: the two phase models hold 10 matrices of n x n doubles (two
+// each of their own, six they share), the Newton solve a Jacobian of (2n + 4)^2 and its reduced
+// step one of (n + 4)^2, the predictor steps of curves another (2n + 4)^2, and the flash's
+// stability test six of n x n at most: 25 n^2 doubles, at most 200 MB here (in huge pages:
+// each matrix rounded up to whole 2 MiB).
 inline constexpr int kMaximumComponentCount = 1000;
 
 // Molar vapour fractions of the saturation points: the fixed fraction of a solve on a

@@ -1,8 +1,12 @@
 #include "widgets/ValueStepper.h"
 
+#include "widgets/FieldRules.h"
+
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -22,7 +26,15 @@ ValueStepper::ValueStepper(QWidget* parent)
 void ValueStepper::stepBy(double delta)
 {
     // std::max then std::min: limits set the wrong way round leave the maximum.
-    mValue = std::min(std::max(mValue + delta, mMinimum), mMaximum);
+    const double next = std::min(std::max(mValue + delta, mRange.lower), mRange.upper);
+    // A step that lands on an open end, to within rounding, goes no further than the last one.
+    const double closeness = std::abs(delta) * 1e-9;
+    const auto onOpenEnd = [&](double end, bool included) { return !included && std::abs(next - end) <= closeness; };
+    if (onOpenEnd(mRange.lower, mRange.lowerIncluded) || onOpenEnd(mRange.upper, mRange.upperIncluded))
+        return;
+    if (const NumberRule* rule = mField ? numberRuleOf(*mField) : nullptr; rule && !ruleAlert(*rule, next).isEmpty())
+        return;
+    mValue = next;
     emit stepped(mValue);
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
 // A stepper control: two small arrow buttons that move a value up or down by an
-// increment within limits, without wrapping. Each step emits stepped().
+// increment within limits, without wrapping. Each step emits stepped(). A limit is
+// reached, or, where the range leaves it out (an open end), never stepped onto: the
+// value stops at its last step inside.
 
+#include "calc/QuantityRules.h"
+
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 class QToolButton;
@@ -18,12 +24,19 @@ public:
     // Setting the value or the limits neither clamps the value nor emits anything;
     // the next step brings the value within the limits.
     void setValue(double value) { mValue = value; }
-    double minimum() const { return mMinimum; }
-    double maximum() const { return mMaximum; }
-    void setMinimum(double minimum) { mMinimum = minimum; }
-    void setMaximum(double maximum) { mMaximum = maximum; }
+    double minimum() const { return mRange.lower; }
+    double maximum() const { return mRange.upper; }
+    void setMinimum(double minimum) { mRange.lower = minimum; }
+    void setMaximum(double maximum) { mRange.upper = maximum; }
+    // The limits and whether each is allowed; setMinimum and setMaximum keep that.
+    void setRange(const QuantityRange& range) { mRange = range; }
+    const QuantityRange& range() const { return mRange; }
     double increment() const { return mIncrement; }
     void setIncrement(double increment) { mIncrement = increment; }
+
+    // Steps also stop before a value the field's rule refuses (a field whose unit a pop-up
+    // chooses, say).
+    void keepToRuleOf(QLineEdit& field) { mField = &field; }
 
     void stepUp() { stepBy(mIncrement); }
     void stepDown() { stepBy(-mIncrement); }
@@ -37,11 +50,11 @@ protected:
 private:
     void stepBy(double delta);
 
+    QPointer<QLineEdit> mField;
     QToolButton* mUp;
     QToolButton* mDown;
     double mValue = 0;
-    double mMinimum = 0;
-    double mMaximum = 100;
+    QuantityRange mRange{0, 100, true, true};
     double mIncrement = 1;
 };
 

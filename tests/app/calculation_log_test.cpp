@@ -1,6 +1,10 @@
 // What the calculations tell the user reaches the shared log window through app: the
 // application's calculator writes the notes of an isochore tracing there, and shows it.
+#include "app/CFluidModelDataDocument.h"
+#include "app/CalculationLog.h"
 #include "app/PhaseDiagramCalculator.h"
+#include "calc/CalculationInterface.h"
+#include "calc/CalculationNotes.h"
 #include "widgets/CLogWindow.h"
 
 #include <QWidget>
@@ -34,6 +38,67 @@ TEST(CalculationLog, TheCalculatorWritesTheNotesOfAnIsochoreTracingAndShowsTheLo
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("the isochor starts on the upper dew point"))) << said.toStdString();
     EXPECT_TRUE(log->window()->isVisible());
+}
+
+// Everything the log said since it was made.
+QString logged(qsizetype start) { return CLogWindow::sharedLogWindowCtroller()->text().plainText().mid(start); }
+
+qsizetype logEnd() { return CLogWindow::sharedLogWindowCtroller()->text().plainText().size(); }
+
+Dictionary component(const QString& name, double tc, double pc, double omega, double mw, double mole)
+{
+    return Dictionary{{"name", name}, {"mole", mole}, {"Tc", tc}, {"Pc", pc}, {"omega", omega}, {"mw", mw}};
+}
+
+// Two components, methane and n-decane (Tc in degrees Celsius, Pc in bar), without critical volumes.
+Dictionary methaneDecane()
+{
+    return Dictionary{{"name", "Oil B"},
+                      {"fluidType", code_number(FluidType::componentList)},
+                      {"components", Array{component("C1", -82.59, 45.99, 0.011, 16.043, 60),
+                                           component("C10", 344.55, 21.1, 0.49, 142.28, 40)}}};
+}
+
+// A fluid the engine cannot take (a component without an acentric factor) is refused in the
+// log window, shown, naming the fluid, the component and the key: not on standard error alone.
+TEST(CalculationLog, AFluidTheEngineRefusesIsNamedInTheShownLog)
+{
+    installCalculationLogWindow();
+    Dictionary fluid = methaneDecane();
+    fluid.arrayValue("components").at(1).toDictionary().remove("omega");
+    const qsizetype start = logEnd();
+    CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
+    EXPECT_FALSE(calculation.setModelFluid(FluidType::componentList, fluid));
+    EXPECT_TRUE(logged(start).contains(QStringLiteral("Fluid not loaded: component \"C10\" of fluid \"Oil B\" has no "
+                                                      "\"omega\"")))
+        << logged(start).toStdString();
+    EXPECT_TRUE(CLogWindow::sharedLogWindowCtroller()->window()->isVisible());
+    setCalculationNoteWriter({});
+}
+
+// A component without a critical volume calculates with the volume its critical temperature
+// and pressure give (Vc = 2.5558574518639996 Tc/Pc, m3/mol with Tc in K and Pc in Pa): opening
+// the fluid file says so, with the volume, once per component.
+TEST(CalculationLog, OpeningAFluidWithoutCriticalVolumesLogsTheVolumesTheCalculationsTake)
+{
+    CFluidModelDataDocument written;
+    written.fluids().append(methaneDecane());
+    QString error;
+    const QByteArray data = written.dataRepresentationOfType({}, &error);
+    ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+
+    const qsizetype start = logEnd();
+    CFluidModelDataDocument opened;
+    ASSERT_TRUE(opened.loadDataRepresentation(data, {}, &error)) << error.toStdString();
+    const auto volume = [](double tc, double pc) { return 2.5558574518639996 * (tc + 273.15) / (pc * 1e5) * 1e6; };
+    for (const auto& [name, vc] : {std::pair{"C1", volume(-82.59, 45.99)}, std::pair{"C10", volume(344.55, 21.1)}}) {
+        const QString note = QStringLiteral("Component \"%1\" of fluid \"Oil B\" has no critical volume: the "
+                                            "calculations take %2 cm3/mol")
+                                 .arg(QString::fromLatin1(name), QString::number(vc, 'f', 1));
+        EXPECT_EQ(logged(start).count(note), 1) << logged(start).toStdString();
+    }
+    EXPECT_TRUE(opened.fluids().at(0).toDictionary().arrayValue("components").at(0).toDictionary().value("Vc").isNull())
+        << "the file's record stays as it was";
 }
 
 }  // namespace

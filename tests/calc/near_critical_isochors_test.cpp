@@ -13,6 +13,7 @@
 #include "support/LoadedFluid.h"
 #include "support/TextbookFlash.h"
 #include "support/TextbookPengRobinson.h"
+#include "support/TextbookSaturation.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ namespace {
 
 using test::Feed;
 using test::feedPresent;
+using test::presentFractions;
 using test::speciesOf;
 
 constexpr double kKelvin = 273.15;
@@ -299,17 +301,6 @@ double highestTemperature(const CIsopleth& branch)
     return highest;
 }
 
-// The mole fractions of a phase of the loaded fluid, one per component, of the components
-// present in its feed (the textbook mixture's order).
-std::vector<double> presentFractions(const CalculationInterface& ci, const std::vector<double>& fractions)
-{
-    std::vector<double> present;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        if (ci.getIsoplethComposition(i) > 0)
-            present.push_back(fractions[i]);
-    return present;
-}
-
 // The two-phase points of an isochore, each checked to be one.
 std::vector<const CBiphasicIsochorPoint*> twoPhasePointsOf(const CIsochor& biphasic)
 {
@@ -324,11 +315,15 @@ std::vector<const CBiphasicIsochorPoint*> twoPhasePointsOf(const CIsochor& bipha
 // A trial phase beyond the noise of an equilibrium solved to the engine's tolerance.
 constexpr double kPlainSplit = 1e-6;
 
+// A split lowers the Gibbs energy below the feed's (over RT) by more than rounding.
+constexpr double kLowerGibbsEnergy = -1e-13;
+
 // Each two-phase point of an isochore away from its homogenisation point is, by the textbook
-// mixture, a two-phase equilibrium at the inclusion's molar volume: the fluid splits there
-// (the tangent-plane test finds it unstable), Newton's flash from the point's phases reaches
-// the point's split, whose phases fill the molar volume in the point's vapour fraction, and
-// neither phase splits again. Where liquid-liquid-gas equilibria lie near, a flash from
+// mixture, a two-phase equilibrium at the inclusion's molar volume: Newton's flash from the
+// point's phases reaches the point's split, whose phases fill the molar volume in the point's
+// vapour fraction; the fluid splits there (the tangent-plane test finds it unstable, or, next
+// to a critical point where the test's trials cannot resolve so small a drop, the split has
+// the lower Gibbs energy), and neither phase splits again. Where liquid-liquid-gas equilibria lie near, a flash from
 // Wilson's K-values may stop on another split, and the stability of both phases is what
 // tells the equilibrium. The textbook tests are slow: at most kCheckedPoints points, spread
 // along the isochore.
@@ -349,22 +344,11 @@ void expectTextbookEquilibria(const CIsochor& biphasic, const CalculationInterfa
         const CBiphasicIsochorPoint* point = points[k];
         const double T = point->T() + kKelvin, P = point->P() * 1e5;
         SCOPED_TRACE(testing::Message() << "two-phase point at " << point->T() << " degrees, " << point->P() << " bar");
-        EXPECT_FALSE(textbook::isStable(feed.species, T, P, feed.z));
 
-        // The start: the point's incipient phase, its molar share from its share of the
-        // volume, and the rest of the feed.
-        const std::vector<double> incipient = presentFractions(ci, point->otherz());
-        const std::optional<double> vIncipient =
-            mixture.molarVolume(T, P, incipient, toLiquid ? textbook::Root::vapour : textbook::Root::liquid);
-        ASSERT_TRUE(vIncipient);
-        const double share = (toLiquid ? point->Fv() : 100 - point->Fv()) / 100 * v / *vIncipient;
-        std::vector<double> K(feed.z.size());
-        for (std::size_t i = 0; i < K.size(); ++i) {
-            const double rest = std::max((feed.z[i] - share * incipient[i]) / (1 - share), 1e-12 * feed.z[i]);
-            K[i] = toLiquid ? incipient[i] / rest : rest / incipient[i];
-        }
+        // The start: the point's incipient phase, its share of the volume, and the rest of the feed.
         const std::optional<textbook::Flash> split =
-            textbook::flashFrom(feed.species, T, P, feed.z, K, toLiquid ? share : 1 - share);
+            textbook::flashFromPhase(feed.species, T, P, feed.z, v, presentFractions(ci, point->otherz()),
+                                     (toLiquid ? point->Fv() : 100 - point->Fv()) / 100, toLiquid);
         ASSERT_TRUE(split);
         const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
         const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
@@ -372,6 +356,8 @@ void expectTextbookEquilibria(const CIsochor& biphasic, const CalculationInterfa
         const double vapourVolume = split->beta * *vV, volume = vapourVolume + (1 - split->beta) * *vL;
         EXPECT_NEAR(volume, v, 1e-5 * v);
         EXPECT_NEAR(point->Fv(), 100 * vapourVolume / volume, 0.01);
+        EXPECT_TRUE(!textbook::isStable(feed.species, T, P, feed.z)
+                    || textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split) < kLowerGibbsEnergy);
         // Neither phase plainly splits again, beyond the engine's solve tolerance.
         EXPECT_TRUE(textbook::isStable(feed.species, T, P, split->x, kPlainSplit));
         EXPECT_TRUE(textbook::isStable(feed.species, T, P, split->y, kPlainSplit));
@@ -543,6 +529,121 @@ INSTANTIATE_TEST_SUITE_P(Inclusions, LiquidInclusionInsideItsBranch,
                          ::testing::Values(InsideTheBranch{0.9, 0.4, 0, 370.5}, InsideTheBranch{0.9, 0.4, 0, 371.0},
                                            InsideTheBranch{0.9, 0.4, 0, 371.5}, InsideTheBranch{0.30, 0.05, 0.10, -66.0},
                                            InsideTheBranch{0.30, 0.05, 0.10, -65.0}));
+
+// Inclusions homogenising within two kelvin of the critical point of their fluid. There the
+// phases of the saturation point at Th differ by less than the equilibrium solve takes for the
+// trivial solution, and it stops on a small residual while its next step is still large:
+// these were refused as too close to the critical point although the saturation point is
+// plain. Each starts on the textbook saturation point of its Th, followed along the textbook's
+// saturation curve from a branch point farther away (its incipient phase plainly apart from
+// the feed), at the homogeneous fluid's molar volume there, and its two-phase part runs down
+// from Th through textbook equilibria.
+struct NextToTheCriticalPoint {
+    double alpha, beta, CO2, Th;
+    Homogenisation homog;
+};
+
+void PrintTo(const NextToTheCriticalPoint& c, std::ostream* os)
+{
+    *os << "alpha " << c.alpha << " beta " << c.beta << " CO2 " << c.CO2 << " Th " << c.Th
+        << (c.homog == Homogenisation::toLiquid ? " to liquid" : " to vapour");
+}
+
+// The textbook's saturation curve is followed from branch points this far from Th at least,
+// whose incipient phase differs from the feed by this much at least (the sum of the mole
+// fractions' differences), and so must the incipient phase at Th: a plain saturation point.
+constexpr double kStartAwayFromTh = 0.3;  // K
+constexpr double kPlainSaturationSplit = 1e-3;
+
+class InclusionNextToTheCriticalPoint : public ::testing::TestWithParam<NextToTheCriticalPoint> {};
+
+TEST_P(InclusionNextToTheCriticalPoint, StartsOnTheTextbookSaturationPointOfItsTh)
+{
+    const NextToTheCriticalPoint c = GetParam();
+    const bool toLiquid = c.homog == Homogenisation::toLiquid;
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+    ASSERT_TRUE(diagram);
+    const IsoplethPtr& branch = toLiquid ? diagram->liquidIsopleth() : diagram->vapourIsopleth();
+    ASSERT_TRUE(branch);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    const double trivialDistance = engineOf(ci)->trivialDistance(), residual = engineOf(ci)->solveResidual();
+    IsochorPtr monophasic, biphasic;
+    const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+    // The diagrams are shared by the program's tests: they keep no isochore of this one.
+    diagram->biphasicIsochors().clear();
+    diagram->monophasicIsochors().clear();
+    ASSERT_EQ(result, isochor_result::both_made);
+    // The engine solves to its own tolerances again afterwards.
+    EXPECT_EQ(engineOf(ci)->trivialDistance(), trivialDistance);
+    EXPECT_EQ(engineOf(ci)->solveResidual(), residual);
+
+    const Feed feed = feedPresent(ci);
+    const std::optional<test::SaturationPoint> saturation = test::saturationPointAlongBranch(
+        ci, feed, *branch, c.Th + kKelvin, toLiquid, kStartAwayFromTh, kPlainSaturationSplit);
+    ASSERT_TRUE(saturation);
+    const double Ph = saturation->P / 1e5;
+    EXPECT_NEAR(biphasic->Ph(), Ph, 1e-6 * Ph);
+    EXPECT_NEAR(monophasic->Ph(), Ph, 1e-6 * Ph);
+    EXPECT_NEAR(biphasic->points().front()->T(), c.Th, 1e-9);
+    EXPECT_NEAR(monophasic->points().front()->T(), c.Th, 1e-9);
+    // The inclusion's molar volume is the homogeneous fluid's at Th and Ph.
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    EXPECT_NEAR(mixture.pressure(c.Th + kKelvin, biphasic->bulkVolume(), feed.z), saturation->P, 1e-6 * saturation->P);
+    // Above Ph the fluid is one phase.
+    EXPECT_TRUE(textbook::isStable(feed.species, c.Th + kKelvin, saturation->P * 1.001, feed.z));
+
+    ASSERT_GE(biphasic->points().size(), 4u);
+    EXPECT_LT(biphasic->points()[1]->T(), c.Th);
+    expectTextbookEquilibria(*biphasic, ci);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inclusions, InclusionNextToTheCriticalPoint,
+    ::testing::Values(NextToTheCriticalPoint{0.5, 0.2, 0, 110, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 111, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 112, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.5, 0.2, 0, 113, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.8, 0.3, 0, 253, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.8, 0.3, 0, 254, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.9, 0.4, 0, 378, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.9, 0.4, 0, 380, Homogenisation::toVapour},
+                      NextToTheCriticalPoint{0.45, 0.5, 0.5, 9, Homogenisation::toLiquid},
+                      NextToTheCriticalPoint{0.45, 0.5, 0.5, 10, Homogenisation::toVapour}));
+
+// Within a few hundredths of a kelvin of the critical point (alpha 0.7, beta 0.1 at 235
+// degrees Celsius, alpha 0.9, beta 0.4 at 379, to vapour) the textbook finds no saturation
+// point at Th whose phases plainly differ. An isochore there is refused as too close to the
+// critical point, or starts on the textbook saturation point of Th, iterated at Th from the
+// isochore's own.
+TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
+{
+    for (const NextToTheCriticalPoint& c : {NextToTheCriticalPoint{0.7, 0.1, 0, 235, Homogenisation::toVapour},
+                                            NextToTheCriticalPoint{0.9, 0.4, 0, 379, Homogenisation::toVapour}}) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
+        ASSERT_TRUE(diagram && diagram->vapourIsopleth());
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        const isochor_result result = ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
+        const Feed feed = feedPresent(ci);
+        EXPECT_FALSE(test::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
+                                                          kStartAwayFromTh, kPlainSaturationSplit));
+        if (result == isochor_result::start_failed) {
+            EXPECT_FALSE(biphasic);
+            EXPECT_FALSE(monophasic);
+            continue;
+        }
+        ASSERT_TRUE(result == isochor_result::both_made || result == isochor_result::only_homogenisation_point)
+            << static_cast<int>(result);
+        const std::optional<double> dew = textbook::PengRobinsonMixture(feed.species).saturationPressureByNewton(
+            c.Th + kKelvin, feed.z, false, biphasic->Ph() * 1e5,
+            presentFractions(ci, twoPhasePointsOf(*biphasic).front()->otherz()));
+        ASSERT_TRUE(dew);
+        EXPECT_NEAR(biphasic->Ph(), *dew / 1e5, 1e-6 * *dew / 1e5);
+    }
+}
 
 } // namespace
 } // namespace quorvel

@@ -75,6 +75,100 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"temperature_hot", InputQuantity::temperature, "1000", Reading::number, 1000, ""}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.label); });
 
+// Each quantity's bounds as the application means them, each open or closed: a value on a
+// closed bound is taken and one on an open bound refused; the nearest doubles inside are
+// taken and those outside refused, typed or given as numbers.
+struct BoundCase
+{
+    const char* label;
+    InputQuantity quantity;
+    double bound;
+    bool isLower;
+    bool included;
+};
+
+class QuantityBounds : public testing::TestWithParam<BoundCase>
+{
+};
+
+TEST_P(QuantityBounds, HoldOpenOrClosed)
+{
+    const BoundCase& c = GetParam();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double inside = std::nextafter(c.bound, c.isLower ? infinity : -infinity);
+    const double outside = std::nextafter(c.bound, c.isLower ? -infinity : infinity);
+    const auto taken = [&](double value) {
+        const bool byValue = valueAlert(c.quantity, value).isEmpty();
+        const TypedValue typed = readTypedValue(c.quantity, QString::number(value, 'g', 17));
+        EXPECT_EQ(byValue, typed.reading == Reading::number) << value;
+        EXPECT_EQ(byValue, rangeOf(c.quantity).contains(value)) << value;
+        return byValue;
+    };
+    EXPECT_EQ(taken(c.bound), c.included);
+    EXPECT_TRUE(taken(inside));
+    EXPECT_FALSE(taken(outside));
+    const QuantityRange range = rangeOf(c.quantity);
+    EXPECT_EQ(c.isLower ? range.lower : range.upper, c.bound);
+    EXPECT_EQ(c.isLower ? range.lowerIncluded : range.upperIncluded, c.included);
+}
+
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBound, QuantityBounds,
+    testing::Values(BoundCase{"alpha_lower_open", InputQuantity::alpha, 0, true, false},
+                    BoundCase{"alpha_upper_open", InputQuantity::alpha, 1, false, false},
+                    BoundCase{"beta_lower_open", InputQuantity::beta, 0, true, false},
+                    BoundCase{"beta_upper_open", InputQuantity::beta, 1, false, false},
+                    BoundCase{"co2_lower_closed", InputQuantity::CO2, 0, true, true},
+                    BoundCase{"co2_upper_closed", InputQuantity::CO2, 100, false, true},
+                    BoundCase{"n2_lower_closed", InputQuantity::N2, 0, true, true},
+                    BoundCase{"n2_upper_closed", InputQuantity::N2, 100, false, true},
+                    BoundCase{"h2s_lower_closed", InputQuantity::H2S, 0, true, true},
+                    BoundCase{"h2s_upper_closed", InputQuantity::H2S, 100, false, true},
+                    BoundCase{"fv_lower_closed", InputQuantity::Fv, 0, true, true},
+                    BoundCase{"fv_upper_closed", InputQuantity::Fv, 100, false, true},
+                    BoundCase{"th_lower_open", InputQuantity::Th, -273.15, true, false},
+                    BoundCase{"th_upper_closed", InputQuantity::Th, 1000, false, true},
+                    BoundCase{"tv_lower_open", InputQuantity::Tv, -273.15, true, false},
+                    BoundCase{"tv_upper_closed", InputQuantity::Tv, 1000, false, true},
+                    BoundCase{"temperature_lower_open", InputQuantity::temperature, -273.15, true, false},
+                    BoundCase{"temperature_upper_closed", InputQuantity::temperature, 1000, false, true},
+                    BoundCase{"pressure_lower_open", InputQuantity::pressure, 0, true, false},
+                    BoundCase{"gamma_shape_lower_closed", InputQuantity::gammaShape, 1, true, true},
+                    BoundCase{"gamma_shape_upper_closed", InputQuantity::gammaShape, 100, false, true},
+                    BoundCase{"gamma_scale_lower_open", InputQuantity::gammaScale, 0, true, false},
+                    BoundCase{"gamma_delta_lower_closed", InputQuantity::gammaDelta, 1, true, true},
+                    BoundCase{"gamma_delta_upper_closed", InputQuantity::gammaDelta, 50, false, true},
+                    BoundCase{"mole_percent_lower_closed", InputQuantity::molePercent, 0, true, true},
+                    BoundCase{"mole_percent_upper_closed", InputQuantity::molePercent, 100, false, true},
+                    BoundCase{"molar_mass_lower_open", InputQuantity::molarMass, 0, true, false},
+                    BoundCase{"specific_gravity_lower_open", InputQuantity::specificGravity, 0, true, false},
+                    BoundCase{"acentric_factor_lower_open", InputQuantity::acentricFactor, -1, true, false},
+                    BoundCase{"critical_volume_lower_open", InputQuantity::criticalVolume, 0, true, false},
+                    BoundCase{"axis_limit_lower_closed", InputQuantity::axisLimit, -kLargestFloat, true, true},
+                    BoundCase{"axis_limit_upper_closed", InputQuantity::axisLimit, kLargestFloat, false, true},
+                    BoundCase{"last_carbon_number_lower_closed", InputQuantity::lastCarbonNumber, 8, true, true},
+                    BoundCase{"last_carbon_number_upper_closed", InputQuantity::lastCarbonNumber, 44, false, true}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.label); });
+
+// The quantities bounded on one side only take any finite number beyond it, and no infinity.
+TEST(QuantityRules, OneSidedRangesTakeEveryFiniteNumberAboveTheirBound)
+{
+    const double largest = std::numeric_limits<double>::max();
+    for (InputQuantity quantity : {InputQuantity::pressure, InputQuantity::gammaScale, InputQuantity::molarMass,
+                                   InputQuantity::specificGravity, InputQuantity::acentricFactor,
+                                   InputQuantity::criticalVolume}) {
+        EXPECT_TRUE(valueAlert(quantity, largest).isEmpty()) << int(quantity);
+        EXPECT_FALSE(valueAlert(quantity, std::numeric_limits<double>::infinity()).isEmpty()) << int(quantity);
+    }
+    EXPECT_EQ(valueAlert(InputQuantity::acentricFactor, -1),
+              "This is not a valid number for an acentric factor. \u201c-1\u201d is outside the allowed range: above -1.");
+    EXPECT_EQ(valueAlert(InputQuantity::gammaDelta, 51),
+              "This is not a valid number for the delta parameter. \u201c51\u201d is outside the allowed range: from 1 "
+              "to 50.");
+}
+
 TEST(QuantityRules, AnAlertStartsWithTheFieldsOwnSentence)
 {
     EXPECT_TRUE(readTypedValue(InputQuantity::CO2, "x").alert.startsWith(kCO2Sentence));

@@ -2,6 +2,7 @@
 // the fixed-alpha fit, the refusal of a fluid without measured point, the measured
 // temperature's units, Tovik's estimate with a scripted saturation, and both log tables.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "app/CFluidModelDataDocument.h"

@@ -1,6 +1,7 @@
 // A fluid generated from an alpha-beta point reaches the fluid model editor of the last
 // fluid-model document, or of a new one, selected and undoable.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "app/CAlphaBetaPlotDocument.h"

@@ -3,6 +3,7 @@
 // fluids, single and batch: list order, selection, undo steps, change count,
 // notifications and log lines. Renders the sheet over the editor.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "editor/AlphaBetaSheet.h"

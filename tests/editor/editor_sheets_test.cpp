@@ -2,9 +2,11 @@
 // Undo takes back, the material balances of the new fluids, the refusals, and a render of
 // each sheet over the editor's window.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "calc/CalculationInterface.h"
+#include "calc/QuantityRules.h"
 #include "characterisation/SplittingFramework.h"
 #include "editor/FlashSheet.h"
 #include "editor/LumpSplitSheets.h"
@@ -124,7 +126,8 @@ TEST_F(EditorSheetActions, FlashSheetOpensAtTheSaturationPointInCelsiusAndBar)
     EXPECT_FALSE(panel->isVisible());
 }
 
-// An empty or impossible condition stops the flash with the field's alert; the sheet stays open.
+// An empty or impossible condition stops the flash with the field's alert; the sheet stays
+// open. Typed and left, an impossible value is refused at once and the field shows its value again.
 TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
 {
     struct Case
@@ -147,10 +150,16 @@ TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
         settle();
         FlashSheet* sheet = editor->sheets().flashSheet();
         sheet->onClickFlash();
+        auto* pressure = in<QLineEdit>(sheet->panel(), "mFlashP");
+        const QString shownPressure = pressure->text();
+        alerts.clear();
+        pressure->setText(c.pressure);
+        sheet->onChangeFlashP();
+        const bool refused = readTypedValue(InputQuantity::pressure, c.pressure).reading != Reading::number;
+        EXPECT_EQ(!alerts.messages().isEmpty(), refused);
+        EXPECT_EQ(pressure->text(), refused ? shownPressure : QString(c.pressure));
         in<QLineEdit>(sheet->panel(), "mFlashT")->setText(c.temperature);
-        in<QLineEdit>(sheet->panel(), "mFlashP")->setText(c.pressure);
-        if (*c.pressure)
-            sheet->onChangeFlashP();
+        pressure->setText(c.pressure);
         alerts.clear();
         in<QPushButton>(sheet->panel(), "mFlashLiquidVapourButton")->click();
         settle();
@@ -619,11 +628,20 @@ TEST_F(EditorSheetActions, TypedCarbonNumberOutsideTheListIsRefused)
     SplitSheet* sheet = editor->sheets().splitSheet();
     sheet->onClickSplit();
     saveRender(sheet->panel(), "split_sheet.png");
-    for (const QString typed : {"50", "7", "ten", ""}) {
+    const QString sentence = "This is not a valid number for the last carbon number of a split. ";
+    const std::pair<QString, QString> refused[] = {
+        {"50", sentence + "\u201c50\u201d is outside the allowed range: from 8 to 44."},
+        {"7", sentence + "\u201c7\u201d is outside the allowed range: from 8 to 44."},
+        {"ten", sentence + "\u201cten\u201d is not a number."},
+        {"nan", sentence + "\u201cnan\u201d is not a number."},
+        {"20.5", sentence + "\u201c20.5\u201d is not a whole number."},
+        {"", "The field of the last carbon number is empty: fill it in to calculate."}};
+    for (const auto& [typed, alert] : refused) {
+        alerts.clear();
         sheet->lastCarbonNumberCombo()->setEditText(typed);
         sheet->onSelectSplitCorrelation();
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
     }
-    EXPECT_EQ(alerts.alerts().size(), 4);
     EXPECT_EQ(fluidNames(), QStringList{"A"});
     EXPECT_TRUE(sheet->panel()->isVisible());
     sheet->lastCarbonNumberCombo()->setEditText("44");

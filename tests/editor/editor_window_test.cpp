@@ -2,8 +2,10 @@
 // the refresh rules of both tables, unit round trips of the detail fields, and a render
 // of a three-fluid file with its 43-component fluid selected.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
+#include "calc/QuantityRules.h"
 #include "platform/AlertService.h"
 #include "platform/PrintPanel.h"
 #include "plot/CBarPlotView.h"
@@ -99,10 +101,12 @@ TEST_F(EditorWindow, TypedUnitsStoreTheirConversion)
     EXPECT_EQ(field("mVcFtEditField")->text(), "0.0537");
     EXPECT_EQ(field("mPcPsiaEditField")->text(), "1000.00");
     EXPECT_EQ(field("mTkEditField")->text(), "373.15");
-    // Text that is no number stores nothing and shows the value again.
+    // Text that is no number stores nothing, says so, and shows the value again.
+    RecordingAlertService alerts;
     type("mPcEditField", "abc");
     EXPECT_NEAR(c10.doubleValue("Pc"), 68.948, 1e-9);
     EXPECT_EQ(field("mPcEditField")->text(), "68.95");
+    EXPECT_EQ(alerts.messages(), QStringList{notANumberAlert(InputQuantity::pressure, "abc")});
 }
 
 TEST_F(EditorWindow, ModelFieldsTakeDefaultsBeforeTheFirstFluidShows)

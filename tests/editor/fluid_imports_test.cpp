@@ -1,6 +1,7 @@
 // The fluid table and component table imports: what each file adds or replaces, what is
 // ignored and said in one alert, and the files refused whole; nothing is ever half-added.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "characterisation/MeasuredPoint.h"

@@ -2,6 +2,7 @@
 // takes back a cancelled one, the box's view of each model, and the refusal of model
 // parameters the model cannot use.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "platform/AlertService.h"
@@ -275,7 +276,7 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         int type;
         const char* outlet;
         QString typed;        // empty: the stepper below steps down from the value shown
-        const char* message;  // start of the alert
+        const char* message;  // start of the alert; none: the stepper stops inside the rule, unheard
         const char* shownAfter;
     };
     const QList<Case> cases{
@@ -291,8 +292,7 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         {"alpha 1 exactly", code_number(FluidType::alphaBeta), "mAlphaEditField", "1", "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1\u201d is outside the allowed range: above 0 and below 1.", "0.6000"},
         {"gamma scale 0", code_number(FluidType::gamma), "mBetaEditField", "0", "This is not a valid number for the beta",
          "1.0000"},
-        {"gamma scale stepped to 0", code_number(FluidType::gamma), "mSpinBeta", "", "This is not a valid number for the beta",
-         "1.0000"},
+        {"gamma scale stepped to 0", code_number(FluidType::gamma), "mSpinBeta", "", nullptr, "1.0000"},
         {"gamma delta 0", code_number(FluidType::gamma), "mDeltaEditField", "0", "This is not a valid number for the delta", "5"},
     };
     for (const Case& c : cases) {
@@ -312,8 +312,9 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         } else {
             type(c.outlet, c.typed);
         }
-        ASSERT_EQ(alerts.alerts().size(), 1);
-        EXPECT_TRUE(alerts.messages().first().startsWith(c.message)) << alerts.messages().first().toStdString();
+        ASSERT_EQ(alerts.alerts().size(), c.message ? 1 : 0);
+        if (c.message)
+            EXPECT_TRUE(alerts.messages().first().startsWith(c.message)) << alerts.messages().first().toStdString();
         EXPECT_TRUE(f.isEqualTo(before)) << "the fluid keeps its parameters and components";
         EXPECT_EQ(changes(), 0);
         const char* shown = QByteArray(c.outlet).startsWith("mSpin") ? "mBetaEditField" : c.outlet;

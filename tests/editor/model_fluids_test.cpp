@@ -2,6 +2,7 @@
 // properties in the records' units, the expanded carbon-number form, the fitted record, and
 // the gamma-model fluid with its defaults, gases and grouping.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "calc/CAlphaBetaModelInterface.h"

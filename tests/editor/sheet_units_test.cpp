@@ -2,6 +2,7 @@
 // the pop-up conversion of a shown value, the document-modal sheet over the editor and
 // the one undo step of a batch of new fluids.
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 
 #include "editor/SheetUnits.h"
@@ -121,22 +122,42 @@ TEST(SheetUnits, PopupChangeShowsTheConvertedValueWithTwoDecimals)
     EXPECT_EQ(temperatureUnit, TemperatureUnit::celsius);
 }
 
-TEST(SheetUnits, TypedTextThatIsNotANumberIsRefusedAndTheValueKept)
+// A sheet's field follows its quantity's rule in the unit its pop-up shows: text the rule
+// refuses gets the rule's alert, naming the text, and the field shows the value it had.
+TEST(SheetUnits, TypedTextTheFieldsRuleRefusesIsRefusedAndTheValueKept)
 {
     RecordingAlertService alerts;
     QLineEdit field;
+    QComboBox units;
+    addTemperatureUnitItems(units);
+    selectUnit(units, TemperatureUnit::kelvin);
+    setTemperatureRule(field, units);
     double value = 12.5;
-    for (const QString text : {"abc", "", "1e999", "nan"}) {
+    const QString sentence = "This is not a valid number for a temperature. ";
+    const std::pair<QString, QString> refused[] = {
+        {"abc", sentence + "\u201cabc\u201d is not a number."},
+        {"", "The field of the temperature is empty: fill it in to calculate."},
+        {"1e999", sentence + "\u201c1e999\u201d is not a number."},
+        {"nan", sentence + "\u201cnan\u201d is not a number."},
+        {"0", sentence + "\u201c0\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."},
+        {"1300", sentence + "\u201c1300\u201d is outside the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."}};
+    for (const auto& [text, alert] : refused) {
+        alerts.clear();
         field.setText(text);
         EXPECT_FALSE(takeTypedNumber(field, value)) << text.toStdString();
         EXPECT_EQ(value, 12.5);
         EXPECT_EQ(field.text(), "12.50");
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
     }
-    EXPECT_EQ(alerts.alerts().size(), 4);
-    field.setText(" -3.25 ");
+    alerts.clear();
+    field.setText(" 1273 ");  // 999.85 °C, near the hottest the rule takes
+    EXPECT_TRUE(takeTypedNumber(field, value));
+    EXPECT_EQ(value, 1273);
+    selectUnit(units, TemperatureUnit::celsius);
+    field.setText("-3.25");
     EXPECT_TRUE(takeTypedNumber(field, value));
     EXPECT_EQ(value, -3.25);
-    EXPECT_EQ(alerts.alerts().size(), 4);
+    EXPECT_TRUE(alerts.messages().isEmpty());
 }
 
 struct EditorSheets : ::testing::Test, EditorFixture

@@ -3,7 +3,9 @@
 // of tank, the 150 degrees API display limit, the failures, and what a newly selected
 // fluid shows (never the previous fluid's values or composition, never "nan").
 
+#include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
+#include "calc/support/TestFluids.h"
 
 #include "calc/CalculationInterface.h"
 #include "editor/FlashSheet.h"
@@ -267,7 +269,7 @@ TEST_F(StockTank, InterfaceTypeAndEquationOfState)
     EXPECT_EQ(getEOSCode("SRK"), EquationOfState::srk);
 }
 
-TEST_F(StockTank, SaturationShownInBothUnitsAndFailureClearsIt)
+TEST_F(StockTank, SaturationShownInBothUnitsAndNoneSaysNotFound)
 {
     tank.saturation = 1;
     FluidRecord f = fluid("F", {"C1", "C10"});
@@ -282,8 +284,40 @@ TEST_F(StockTank, SaturationShownInBothUnitsAndFailureClearsIt)
     editor->calculateGORAPI();
     EXPECT_EQ(f.doubleValue("Tsat"), 80);
     EXPECT_FALSE(f.contains("Psat")) << "no earlier pressure stands as this temperature's";
-    EXPECT_TRUE(text("mPsatEditField0").isEmpty());
-    EXPECT_TRUE(text("mPsatEditField1").isEmpty());
+    EXPECT_EQ(text("mPsatEditField0"), kSaturationNotFoundText);
+    EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
+}
+
+// On the engine, the nine-component gas condensate (critical point about 451.15 K): its bubble
+// point 1 K below the critical temperature, where the solve from the ideal-mixture start fails,
+// is shown as the calculation interface gives it; above the critical temperature there is none,
+// which the fields say and the log explains.
+TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
+{
+    FluidRecord condensate = fluidRecord(2, nineComponentCondensate());
+    const double nextToCritical = 450 - 273.15;
+    condensate.setValue("Tsat", nextToCritical);
+    condensate.setValue("satPhase", code_number(SaturationKind::bubblePoint));
+    CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(calculation.setModelFluid(FluidType::componentList, condensate));
+    const double bubble = calculation.calculateSaturation(nextToCritical, SaturationKind::bubblePoint);
+    ASSERT_NE(bubble, kSaturationFailure);
+
+    open({condensate}, true);
+    EXPECT_EQ(text("mPsatEditField0"), QString::asprintf("%.2f", bubble));
+    EXPECT_EQ(condensate.doubleValue("Psat"), bubble);
+
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype start = log->text().plainText().size();
+    editor->control<QLineEdit>("mTsatEditField0")->setText("180");
+    editor->calculateGORAPI();
+    EXPECT_EQ(text("mPsatEditField0"), kSaturationNotFoundText);
+    EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
+    EXPECT_FALSE(condensate.contains("Psat")) << "no earlier pressure stands as this temperature's";
+    const QString logged = log->text().plainText().mid(start);
+    EXPECT_TRUE(logged.contains("No bubble point at 180.00\u00b0C: the fluid is not one phase just above the highest "
+                                "pressure at which a gas separates from it."))
+        << logged.toStdString();
 }
 
 TEST_F(StockTank, FluidWithoutTsatShowsTheDefaultAndStaysUnchanged)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quorvel;
@@ -300,4 +301,29 @@ TEST(Matrix, ZeroFilledCopiedByValueAndEmptiedByAMove)
     a = std::move(moved);
     EXPECT_EQ(a[1][1], 4);
     EXPECT_TRUE(moved.empty());  // NOLINT(bugprone-use-after-move)
+}
+
+// Around the size where the storage changes (from the heap, mapped in huge pages):
+// every entry holds what was written into it, and a matrix made after a larger one was written
+// whole and freed reads zeros again.
+TEST(Matrix, EveryEntryItsOwnAroundTheStorageSizes)
+{
+    for (const auto& [rows, columns] : {std::pair{128, 128}, {511, 513}, {512, 512}, {700, 701}}) {
+        for (int round = 0; round < 2; ++round) {
+            Matrix m(rows, columns);
+            bool zeros = true, kept = true;
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < columns; ++j) {
+                    zeros = zeros && m[i][j] == 0;
+                    m[i][j] = i * columns + j;
+                }
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < columns; ++j)
+                    kept = kept && m[i][j] == i * columns + j;
+            EXPECT_TRUE(zeros) << rows << " x " << columns << ", round " << round;
+            EXPECT_TRUE(kept) << rows << " x " << columns;
+            const Matrix copy = m;
+            EXPECT_EQ(copy[rows - 1][columns - 1], double(rows * columns - 1));
+        }
+    }
 }

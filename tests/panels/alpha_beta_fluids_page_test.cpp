@@ -14,6 +14,7 @@
 #include "editor/FluidModelController.h"
 #include "plot/CPlotView.h"
 #include "widgets/CLogWindow.h"
+#include "widgets/ValueStepper.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -82,13 +83,51 @@ TEST(PetroleumTypeTest, BoundariesOfTheFluidTypes)
             << c.GOR << " " << c.API << " " << c.C7plus;
 }
 
-TEST(AlphaBetaFluidsPageTest, AlphaZeroIsNotComputed)
+// A fluid whose alpha or beta the rule refuses, as a click in the plot on a bound gives it,
+// shows no stock tank: four fields of zeros and no type.
+TEST(AlphaBetaFluidsPageTest, AFluidTheRulesRefuseIsNotComputed)
 {
     FluidsFixture f;
-    f.type(f.fluids.alphaField, "0");
-    for (QLabel* field : {f.fluids.gorField, f.fluids.apiField, f.fluids.ch4Field, f.fluids.c7plusField})
-        EXPECT_EQ(field->text(), "0.00");
-    EXPECT_EQ(f.fluids.petroleumLabel->text(), "Petroleum type: undetermined");
+    CPlotView* view = f.document->plotView();
+    ASSERT_NE(f.fluids.gorField->text(), "0.00") << "the default fluid is computed";
+    const std::pair<float, float> refused[] = {{0, 0.1f}, {1, 0.1f}, {0.5f, 0}, {0.5f, 1}, {-0.2f, 0.1f}};
+    for (const auto& [alpha, beta] : refused) {
+        SCOPED_TRACE(std::to_string(alpha) + ", " + std::to_string(beta));
+        f.type(f.fluids.alphaField, "0.5");
+        f.type(f.fluids.betaField, "0.2");
+        ASSERT_NE(f.fluids.gorField->text(), "0.00");
+        view->setSelectedObject(nullptr);
+        view->setSelectedPoint(alpha, beta);
+        NotificationCenter::defaultCenter().postNotification(AlphaBetaPlotSelection, view);
+        for (QLabel* field : {f.fluids.gorField, f.fluids.apiField, f.fluids.ch4Field, f.fluids.c7plusField})
+            EXPECT_EQ(field->text(), "0.00");
+        EXPECT_EQ(f.fluids.petroleumLabel->text(), "Petroleum type: undetermined");
+    }
+}
+
+// The steppers stop at their last step inside the open range of alpha and beta: neither
+// field ever shows 0 or 1, and every fluid stepped to is computed.
+TEST(AlphaBetaFluidsPageTest, SteppersStopInsideTheRangeOfAlphaAndBeta)
+{
+    FluidsFixture f;
+    const struct
+    {
+        NumberField* field;
+        ValueStepper* stepper;
+    } pairs[] = {{f.fluids.alphaField, f.fluids.alphaStep}, {f.fluids.betaField, f.fluids.betaStep}};
+    for (const auto& [field, stepper] : pairs) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        for (const auto& [start, step, last] : {std::tuple{"0.03", &ValueStepper::stepDown, "0.0100"},
+                                                 std::tuple{"0.97", &ValueStepper::stepUp, "0.9900"}}) {
+            f.type(field, start);
+            for (int i = 0; i < 5; ++i) {
+                (stepper->*step)();
+                EXPECT_NE(f.fluids.gorField->text(), "0.00") << field->text().toStdString();
+            }
+            EXPECT_EQ(field->text(), last);
+            EXPECT_TRUE(f.alerts.messages().isEmpty()) << f.alerts.messages().join("|").toStdString();
+        }
+    }
 }
 
 // One alpha-beta fluid whose tank oil lies between the two published branches of the
@@ -298,7 +337,8 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
     f.fluids.newFluidButton->click();
     EXPECT_EQ(f.document->alphaBetaPoints().size(), 1);
     ASSERT_EQ(f.alerts.messages().size(), 1);
-    EXPECT_TRUE(f.alerts.messages().front().contains("\u201c1.2\u201d is outside")) << f.alerts.messages().front().toStdString();
+    EXPECT_TRUE(f.alerts.messages().front().contains("\u201c1.2000\u201d is outside"))
+        << f.alerts.messages().front().toStdString();
     f.alerts.clear();
     const int documentsBefore = int(f.controller->documents().size());
     f.fluids.generateButton->click();
@@ -399,15 +439,16 @@ TEST(AlphaBetaFluidsPageTest, AGasTypedAfterTheAttachedPlotWasClosedAndAnotherOp
     settle();
     ASSERT_EQ(f.panel->attachedDocument(), nullptr);
 
-    // The closed document's fluid and stock-tank values are gone: a new fluid of zeros.
+    // The closed document's fluid and stock-tank values are gone: the new fluid of the defaults.
     CAlphaBetaPlotDocument* second = f.plotDocument();
     f.becomeMain(second);
     ASSERT_EQ(f.panel->attachedDocument(), second);
     f.type(f.fluids.co2Field, "5");
     EXPECT_EQ(f.fluids.co2Field->text(), "5.00");
     EXPECT_EQ(f.fluids.n2Field->text(), "0.00");
-    EXPECT_EQ(f.fluids.alphaField->text(), "0.0000");
-    EXPECT_EQ(f.fluids.gorField->text(), "0.00");
+    EXPECT_EQ(f.fluids.alphaField->text(), "0.9000");
+    EXPECT_EQ(f.fluids.betaField->text(), "0.1000");
+    EXPECT_EQ(f.fluids.gorField->text(), QString::asprintf("%.4f", referenceGOR(0.9f, 0.1f, 0.05)));
 
     f.type(f.fluids.alphaField, "0.3");
     f.type(f.fluids.betaField, "0.05");

@@ -1,6 +1,7 @@
 // The pieces the inspector panels share: the record lists, the number fields, the
 // tab pages, the lookup of a window's controller and the placement beside the main window.
 
+#include "support/platform_fakes.h"
 #include "panels/FloatingPanel.h"
 #include "panels/NumberField.h"
 #include "panels/PanelPages.h"

@@ -5,10 +5,12 @@
 #include "panels/support/PhaseDiagPanelSupport.h"
 
 #include "app/RecordDrawings.h"
+#include "calc/QuantityRules.h"
 #include "panels/PhaseDiagOutlineModel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CGraphPointCurve.h"
+#include "support/wait_for_events.h"
 #include "widgets/ValueStepper.h"
 
 #include <QCoreApplication>
@@ -345,7 +347,10 @@ TEST_F(PhaseDiagPanel, TypedFluidAndTheStatesOfTheIsoplethsPage)
     isoplethsUi.mAlphaBetaModelsView->clearSelection();
     selectListRow(isoplethsUi.mAlphaBetaModelsView, 0);
     EXPECT_FALSE(isoplethsUi.mAlphaEdit->isReadOnly());
-    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.00");
+    // A new fluid starts from values its rules take: none of alpha and beta is 0.
+    const QStringList newFluid{isoplethsUi.mAlphaEdit->text(), isoplethsUi.mBetaEdit->text(), isoplethsUi.mCO2Edit->text(),
+                               isoplethsUi.mN2Edit->text(), isoplethsUi.mH2SEdit->text()};
+    EXPECT_EQ(newFluid, (QStringList{"0.9", "0.1", "0.00", "0.00", "0.00"}));
     EXPECT_TRUE(isoplethsUi.mIsoplethCalcButton->isEnabled());
     EXPECT_FALSE(isoplethsUi.mIsoplethDeleteButton->isEnabled());
     isoplethsUi.mAlphaEdit->setText("0.45");
@@ -598,6 +603,32 @@ TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 }
 
 
+// A Th typed and left with Tab shows its homogenisation pressure at once, as Return does: Ph
+// never shows the pressure of the Th the field showed before.
+TEST_F(PhaseDiagPanel, ThTypedAndLeftWithTabShowsItsPh)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    ASSERT_EQ(isochorsUi.mPhEdit->text(), "150.00");
+    // On the liquid branch through (100, 150) and (150, 190).
+    for (const auto& [typed, key, Ph] : {std::tuple{"125", Qt::Key_Tab, "170.00"}, {"110", Qt::Key_Backtab, "158.00"},
+                                         {"150", Qt::Key_Return, "190.00"}}) {
+        SCOPED_TRACE(typed);
+        isochorsUi.mThEdit->window()->activateWindow();
+        isochorsUi.mThEdit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return isochorsUi.mThEdit->hasFocus(); }));
+        isochorsUi.mThEdit->selectAll();
+        QTest::keyClicks(isochorsUi.mThEdit, typed);
+        QTest::keyClick(isochorsUi.mThEdit, key);
+        settle();
+        EXPECT_EQ(isochorsUi.mPhEdit->text(), Ph);
+    }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
+}
+
+
 TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
@@ -646,6 +677,57 @@ TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
     EXPECT_TRUE(aqueousUi.mAqueousCalcButton->isEnabled());
     for (QPushButton* log : {isochorsUi.mWriteLogButton, trappingUi.mWriteLogButton1})
         EXPECT_EQ(log->toolTip(), "Writes nothing to the log in this version") << log->objectName().toStdString();
+    // Nothing reads the aqueous page's fields: they take no typing.
+    for (QLineEdit* field : {aqueousUi.mCH4MolalityEdit, aqueousUi.mNaClMolalityEdit, aqueousUi.mTrapAqEdit,
+                             aqueousUi.mPtrapAqEdit})
+        EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
+}
+
+// A trapping temperature is a temperature the shared rule takes: letters, an empty field, a number
+// that is none, or one out of range are refused with the rule's alert, by Return and by the
+// button alike, and no trapping line is set; the temporary line stays where it was.
+TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
+    // Below 0 °C: a text read as 0 would be above its Th, and stored.
+    const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
+    isochor->setBulkVolume(6.5e-5);  // m3/mol: a liquid of some 300 bar at -20 °C
+    document->phaseDiagrams().push_back(diagram);
+    document->plotData();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kTrappingPage);
+    selectListRow(trappingUi.mIsochorsView1, 0);
+    ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
+    ASSERT_TRUE(trappingUi.mSetTrappingButton->isEnabled());
+    const QString shownPressure = trappingUi.mPtrapEdit->text();
+    QString error;
+    const QByteArray before = document->dataRepresentationOfType(document->fileType(), &error);
+    ASSERT_FALSE(before.isEmpty()) << error.toStdString();
+    const char* const refused[] = {"abc", "", "nan", "inf", "-500", "1001"};
+    for (const char* typed : refused) {
+        SCOPED_TRACE(typed);
+        const QString text = QString::fromLatin1(typed);
+        const QString alert =
+            text.isEmpty() ? emptyFieldAlert(InputQuantity::temperature) : readTypedValue(InputQuantity::temperature, text).alert;
+        ASSERT_TRUE(alert.startsWith("This is not a valid number for a temperature.")
+                    || alert == "The field of the temperature is empty: fill it in to calculate.")
+            << alert.toStdString();
+        alerts.clear();
+        trappingUi.mThAqEdit->setText(text);
+        QTest::keyClick(trappingUi.mThAqEdit, Qt::Key_Return);
+        trappingUi.mSetTrappingButton->click();
+        EXPECT_EQ(alerts.messages(), (QStringList{alert, alert}));
+        EXPECT_TRUE(isochor->trappingLines().empty());
+        EXPECT_EQ(trappingUi.mPtrapEdit->text(), shownPressure);
+        EXPECT_EQ(document->dataRepresentationOfType(document->fileType(), &error), before);
+    }
+    // A temperature the rule takes sets the line.
+    alerts.clear();
+    trappingUi.mThAqEdit->setText("0");
+    trappingUi.mSetTrappingButton->click();
+    ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(isochor->trappingLines().front()->Th(), 0);
 }
 
 // ---- Plot selection ----
@@ -716,7 +798,7 @@ TEST_F(PhaseDiagPlotSelection, IsoplethsPageSelectsTheDiagramOfWhatWasClicked)
     }
     // Nothing clicked: back to a new typed fluid.
     EXPECT_EQ(selectedRow(isoplethsUi.mAlphaBetaModelsView), 0);
-    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.00");
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.9");
     EXPECT_FALSE(isoplethsUi.mAlphaEdit->isReadOnly());
     EXPECT_TRUE(isoplethsUi.mIsoplethCalcButton->isEnabled());
     EXPECT_FALSE(isoplethsUi.mIsoplethDeleteButton->isEnabled());

@@ -1,3 +1,4 @@
+#include "support/platform_fakes.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "platform/MainWindowTracker.h"

@@ -2,6 +2,7 @@
 // allowed size is refused before a byte is read (a named pipe would block for ever), and a
 // save that fails half-way leaves the old file byte for byte and says the system's reason.
 
+#include "support/platform_fakes.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
 #include "records/FileAccess.h"

@@ -1,8 +1,10 @@
 // The shared axis-range panel: the increment table, stepping, typing, Cancel, the
 // default and maximum buttons, refused input, and following the main window.
+#include "support/platform_fakes.h"
 #include "support/PanelLayout.h"
 #include "support/ProbeView.h"
 
+#include "calc/QuantityRules.h"
 #include "plot/CAxisRangeWindow.h"
 #include "plot/PlotViewProvider.h"
 
@@ -152,7 +154,7 @@ TEST_F(AxisPanel, AMinimumNotBelowItsMaximumOrTextThatIsNoNumberIsRefused)
     EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
     EXPECT_EQ(alerts.messages(),
               (QStringList{"The minimum of each axis must be less than its maximum.",
-                           "Each axis range must be a number.",
+                           "This is not a valid number for an axis limit. \u201cabc\u201d is not a number.",
                            "The minimum of each axis must be less than its maximum."}));
 
     // Text a float cannot hold, in any of the four fields: a stored range must stay finite.
@@ -165,7 +167,10 @@ TEST_F(AxisPanel, AMinimumNotBelowItsMaximumOrTextThatIsNoNumberIsRefused)
             type(fields[0], fields[1], fields[2], fields[3]);
             alerts.clear();
             EXPECT_FALSE(panel->onChangeCoordinates());
-            EXPECT_EQ(alerts.messages(), QStringList{"Each axis range must be a number."});
+            ASSERT_EQ(alerts.messages().size(), 1);
+            EXPECT_EQ(alerts.messages().front(), readTypedValue(InputQuantity::axisLimit, text).alert);
+            EXPECT_TRUE(alerts.messages().front().startsWith("This is not a valid number for an axis limit. \u201c"
+                                                             + QString::fromLatin1(text) + "\u201d"));
             EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
         }
     // The largest float is a range still.

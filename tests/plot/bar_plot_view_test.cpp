@@ -1,3 +1,4 @@
+#include "support/platform_fakes.h"
 #include "plot/CBarPlotView.h"
 
 #include "widgets/ValueStepper.h"

@@ -1,6 +1,7 @@
 // Plot view commands: undo and redo of every undoable command, zoom arithmetic, menu
 // validation, line thickness and marker size, colours, PDF export and the copy in a
 // new window.
+#include "support/platform_fakes.h"
 #include "support/InteractivePlot.h"
 #include "support/ProbeView.h"
 

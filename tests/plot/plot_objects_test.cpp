@@ -1,5 +1,6 @@
 // Plot objects: markers, colours and cousins, copies, curves (hit test, export,
 // interpolation), points, marker lists and the legend's extent.
+#include "support/platform_fakes.h"
 #include "support/ProbeView.h"
 #include "support/file_size_limit.h"
 

@@ -3,6 +3,7 @@
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/PropertyListCheck.h"
+#include "support/property_list_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <optional>
 
 using namespace quorvel;
+using quorvel::test::asXml;
 
 namespace {
 
@@ -181,20 +183,6 @@ QByteArray sizedObject(unsigned type, qsizetype count)
 QByteArray asciiStringObject(qsizetype length)
 {
     return sizedObject(0x5, length);
-}
-
-// The same bytes as an XML property list.
-QByteArray asXml(const QByteArray& binary)
-{
-    plist_t root = nullptr;
-    plist_from_bin(binary.constData(), uint32_t(binary.size()), &root);
-    char* text = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &text, &length);
-    QByteArray result(text, qsizetype(length));
-    std::free(text);
-    plist_free(root);
-    return result;
 }
 
 const QByteArray integerObject("\x10\x01", 2);

@@ -356,6 +356,42 @@ TEST(CubicParameters, ChangedComponentDataTakeEffectAtTheNextCalculation)
     }
 }
 
+// A liquid and a vapour model sharing their pair parameters, taken through temperatures in
+// turn and given a new coefficient k_ii through one of them, answer as models of their own in
+// the same states.
+TEST(CubicParameters, ModelsSharingTheirPairsAnswerAsModelsOfTheirOwn)
+{
+    const std::vector<double> xL = {0.2, 0.1, 0.2, 0.3, 0.2};
+    const std::vector<double> xV = {0.7, 0.1, 0.1, 0.05, 0.05};
+    for (Eos eos : {Eos::peng, Eos::srk}) {
+        SCOPED_TRACE(eos == Eos::peng ? "PR" : "SRK");
+        auto liquid = make_mixture(eos, phase_kind::liquid, xL, 350, 80);
+        auto vapour = make_mixture(eos, phase_kind::vapour, xV, 350, 80);
+        vapour->shareParametersWith(*liquid);
+        const auto expectAsItsOwn = [&](ClaCubic0& shared, phase_kind type, const std::vector<double>& x, double T,
+                                        const char* step) {
+            shared.temperature(T);
+            shared.describe();
+            auto own = make_mixture(eos, type, x, T, 80);
+            own->set_binary_interaction_kaij(4, 4, shared.kaij()[4][4]);
+            own->describe();
+            for (short i = 0; i < 5; ++i) {
+                EXPECT_EQ(shared.fugacities()[i], own->fugacities()[i]) << step << ", " << i;
+                for (short j = 0; j < 5; ++j)
+                    EXPECT_EQ(shared.fugacityDn()[i][j], own->fugacityDn()[i][j]) << step << ", " << i << ", " << j;
+            }
+        };
+        expectAsItsOwn(*liquid, phase_kind::liquid, xL, 350, "liquid at 350 K");
+        expectAsItsOwn(*vapour, phase_kind::vapour, xV, 350, "vapour at 350 K, the liquid's pairs");
+        expectAsItsOwn(*vapour, phase_kind::vapour, xV, 370, "vapour at 370 K");
+        expectAsItsOwn(*liquid, phase_kind::liquid, xL, 350, "liquid at 350 K after the vapour at 370 K");
+        liquid->set_binary_interaction_kaij(4, 4, 0.01);
+        EXPECT_EQ(vapour->kaij()[4][4], 0.01) << "one set of coefficients";
+        expectAsItsOwn(*vapour, phase_kind::vapour, xV, 350, "vapour with the new coefficient");
+        expectAsItsOwn(*liquid, phase_kind::liquid, xL, 350, "liquid with the new coefficient");
+    }
+}
+
 TEST(CubicParameters, PengRobinsonPairsFollowTheTextbookFormulas)
 {
     const std::vector<double> x = {0.3, 0.1, 0.2, 0.15, 0.25};

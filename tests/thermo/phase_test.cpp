@@ -109,6 +109,7 @@ TEST(ClaCubic0, SizesEveryLevel)
     EXPECT_EQ(phase.partialMolarVolume().size(), 4u);
     EXPECT_EQ(phase.lnPhi().size(), 4u);
     EXPECT_EQ(phase.aOverBDn2().rows(), 4);
+    EXPECT_EQ(phase.aIj().rows(), 4);
     EXPECT_EQ(phase.kaij().columns(), 4);
     EXPECT_EQ(phase.criticalTemperature().size(), 4u);
     EXPECT_EQ(phase.slopeIsGiven(), (std::vector<int>{0, 0, 0, 0}));

@@ -9,6 +9,7 @@
 // Every document is saved, closed and reopened by the File menu, and every step leaves a
 // screenshot under the build tree.
 
+#include "support/platform_fakes.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"

@@ -3,6 +3,7 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
 
@@ -11,6 +12,7 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/InclusionDataController.h"
+#include "app/support/PhaseDiagramRecords.h"
 #include "calc/CPhaseDiagram.h"
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
@@ -18,6 +20,8 @@
 #include "panels/CFluidPropertiesPanel.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/FloatingPanel.h"
+#include "panels/PanelPages.h"
+#include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
@@ -37,12 +41,14 @@
 #include <QString>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -273,6 +279,44 @@ TEST_F(KeyboardPaths, ValuesTypedWithTabBetweenThemMakeTheEnvelopeOfThatFluid)
 
     ASSERT_EQ(diagram->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_EQ(diagram->phaseDiagrams().front()->thermoModel().stringValue("name").toStdString(), "AB 0.500 0.200");
+}
+
+// On the isochores page, a Th typed and left with Tab shows its homogenisation pressure at once,
+// before Calculate: Ph never shows the pressure of the Th the field showed before.
+TEST_F(KeyboardPaths, ThTypedAndLeftWithTabShowsItsHomogenisationPressure)
+{
+    auto* document = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    auto diagram = std::make_shared<CPhaseDiagram>();
+    diagram->setName("Fluid A");
+    diagram->setThermoModel(alphaBetaFluid("Fluid A"));
+    IsoplethPtr liquid = branch(kToLiquid, {{0, 60}, {50, 100}, {100, 150}});
+    liquid->setPhaseDiagram(diagram);
+    diagram->setLiquidIsopleth(liquid);
+    document->phaseDiagrams().push_back(diagram);
+    document->plotData();
+    ASSERT_NO_FATAL_FAILURE(activate(windowOf(document)));
+    CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    auto* pages = panel->window()->findChild<PanelPages*>();
+    ASSERT_NE(pages, nullptr);
+    // The panel outlives the test: the page it showed comes back for the next.
+    const auto showAgain = qScopeGuard([pages, shown = pages->currentIndex()] { pages->setCurrentIndex(shown); });
+    pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochorsPage));
+    const PhaseDiagIsochorsPage::Controls& page = panel->isochorsPage().controls();
+    for (QTableView* list : {static_cast<QTableView*>(page.mIsoplethsView1), static_cast<QTableView*>(page.mInclusionsView)})
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_NO_FATAL_FAILURE(activate(panel->window()));
+    ASSERT_TRUE(page.mThEdit->isEnabled() && !page.mThEdit->isReadOnly());
+
+    // On the branch through (50, 100) and (100, 150).
+    QTest::mouseClick(page.mThEdit, Qt::LeftButton);
+    page.mThEdit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "75");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), page.mThEdit);
+    EXPECT_EQ(page.mPhEdit->text(), "125.00");
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 
 struct TableKeys : KeyboardPaths
@@ -511,19 +555,8 @@ TEST_F(Shortcuts, UndoInTheFluidEditorsMoleFieldTakesBackTheTypedPercent)
     auto* fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
     auto* editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
     ASSERT_NE(editor, nullptr);
-    Array components;
-    for (const QString& name : {QStringLiteral("N2"), QStringLiteral("C1")}) {
-        Dictionary component;
-        (void)setComponentName(name, component, CorrelationCode::jianzhong0);
-        component.setValue(componentkey::mole, 50.0);
-        components.append(component);
-    }
     Array list = fluids->fluids();
-    list.append(Dictionary{{fluidkey::name, "F"},
-                           {fluidkey::comment, QString()},
-                           {fluidkey::fluidType, code_number(FluidType::componentList)},
-                           {fluidkey::eos, "PR"},
-                           {fluidkey::components, components}});
+    list.append(nitrogenMethaneFluid("F"));
     editor->setFluids(list);
     const int fluid = int(list.size()) - 1;
     editor->selectFluidRow(fluid);

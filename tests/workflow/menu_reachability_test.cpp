@@ -4,6 +4,7 @@
 // reached from their documents' menus, which tick the page in front. Renders of the new
 // menus and of the fluid-properties panel are left under the build tree for a look.
 
+#include "support/platform_fakes.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"

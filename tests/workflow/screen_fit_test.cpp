@@ -4,6 +4,7 @@
 // window back when it is hidden or covered. The program also runs on an X server under a
 // window manager, where the frames and the screen are real.
 
+#include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
 #include "support/window_manager_state.h"
 #include "workflow/support/RunningApplication.h"

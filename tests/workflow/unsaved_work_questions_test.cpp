@@ -2,6 +2,7 @@
 // and the close box on the real message boxes: Escape and the close box never lose or change
 // anything, and Quit asks once per modified document, over its window brought to the front.
 
+#include "support/platform_fakes.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"

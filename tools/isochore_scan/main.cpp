@@ -7,9 +7,14 @@
 //   those traced downwards although it splits in two just above Th (missed reversals);
 // - the isochores that do not start from their own Th: a first point at another temperature,
 //   or a molar volume at which the fluid's pressure at Th is not the homogenisation pressure;
-// - the two-phase points, away from Th, at which the textbook tangent-plane test of the tests
-//   (tests/calc/support) finds the fluid one phase.
-// Each Th refused for want of a saturation point is listed with its reason.
+// - the two-phase points, away from Th, at which the fluid is one phase by the textbook of the
+//   tests (tests/calc/support): its tangent-plane test finds the feed stable, and the split it
+//   reaches from the point's phases does not lower the Gibbs energy below the feed's (next to
+//   a critical point the drop is smaller than the test's trials resolve);
+// - the Th refused (no saturation point on the branch, or none solved) where the textbook
+//   follows the saturation curve from a branch point to a saturation point at Th whose phases
+//   plainly differ, not within a few hundredths of a kelvin of the critical point.
+// Each refused Th is listed with its reason.
 // Usage: scan_isochore_reversals [--list]; exits non-zero when it counts any.
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
@@ -17,18 +22,24 @@
 #include "numeric/Units.h"
 #include "thermo/PhaseStability.h"
 
+#include "calc/support/LoadedFluid.h"
 #include "calc/support/TextbookFlash.h"
 #include "calc/support/TextbookPengRobinson.h"
+#include "calc/support/TextbookSaturation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace quorvel;
+using test::Feed;
+using test::presentFractions;
 
 struct Fluid {
     double alpha, beta, CO2;
@@ -42,6 +53,13 @@ constexpr double kSameTemperature = 1e-9;  // K
 constexpr double kSamePressure = 1e-6;     // relative
 // Points this close to Th lie on the saturation point within the tests' reach.
 constexpr double kNearTh = 0.01;  // K
+// A split lowers the Gibbs energy below the feed's (over RT) by more than rounding.
+constexpr double kLowerGibbsEnergy = -1e-13;
+// A saturation point whose incipient phase differs from the feed by this much (the sum of the
+// mole fractions' differences) is plain: a few tenths of a kelvin from a critical point. The
+// textbook follows the curve to Th from the branch points nearest it at least this far away.
+constexpr double kPlainSplit = 1e-3;
+constexpr double kStartAwayFromTh = 0.1;  // K
 
 FluidRecord recordOf(const Fluid& fluid)
 {
@@ -62,26 +80,6 @@ std::string nameOf(const Fluid& fluid)
     else
         std::snprintf(name, sizeof name, "alpha %.2f beta %.2f", fluid.alpha, fluid.beta);
     return name;
-}
-
-// The loaded fluid's components present in its feed, as the textbook mixture takes them.
-struct Feed {
-    std::vector<textbook::Species> species;
-    std::vector<double> z;
-};
-
-Feed feedOf(const CalculationInterface& ci)
-{
-    const ClaCubic0& model = *ci.liquidModel();
-    Feed feed;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        if (const double z = ci.getIsoplethComposition(i); z > 0) {
-            feed.species.push_back({model.componentName()[i], model.criticalTemperature()[i],
-                                    model.criticalPressure()[i], model.acentricFactor()[i], model.molarWeight()[i],
-                                    model.criticalVolume()[i]});
-            feed.z.push_back(z);
-        }
-    return feed;
 }
 
 // Whether the feed at the inclusion's molar volume is one phase at T (degrees Celsius).
@@ -106,9 +104,26 @@ bool onePhaseAt(CalculationInterface& ci, const CIsochor& isochor, double T)
 
 struct Count {
     int scanned = 0, made = 0, refused = 0, reversed = 0, falseReversals = 0, missedReversals = 0;
-    int notFromTh = 0, twoPhasePoints = 0, onePhasePoints = 0;
-    int faults() const { return falseReversals + missedReversals + notFromTh + onePhasePoints; }
+    int notFromTh = 0, twoPhasePoints = 0, onePhasePoints = 0, refusedWithSaturationPoint = 0;
+    int faults() const
+    {
+        return falseReversals + missedReversals + notFromTh + onePhasePoints + refusedWithSaturationPoint;
+    }
 };
+
+// Whether the feed is one phase at a two-phase point of the isochore by the textbook.
+bool isOnePhasePoint(const CalculationInterface& ci, const Feed& feed, const CIsochor& biphasic,
+                     const CBiphasicIsochorPoint& point)
+{
+    const double T = point.T() + units::kKelvinOffset, P = point.P() * 1e5;
+    if (!textbook::isStable(feed.species, T, P, feed.z))
+        return false;
+    const bool toLiquid = biphasic.homog() == Homogenisation::toLiquid;
+    const std::optional<textbook::Flash> split =
+        textbook::flashFromPhase(feed.species, T, P, feed.z, biphasic.bulkVolume(), presentFractions(ci, point.otherz()),
+                                 (toLiquid ? point.Fv() : 100 - point.Fv()) / 100, toLiquid);
+    return !split || !(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split) < kLowerGibbsEnergy);
+}
 
 const char* homogenisationName(Homogenisation homog)
 {
@@ -146,11 +161,19 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
         std::string refusal;
         const isochor_result result =
             ci.calculateIsochors(diagram, nullptr, Th, 0, homog, &monophasic, &biphasic, nullptr, &refusal);
-        if (result == isochor_result::no_saturation_point) {
+        if (result == isochor_result::no_saturation_point || result == isochor_result::start_failed) {
             ++count.refused;
             if (list)
                 std::printf("  refused: %s Th %.0f C to %s: %s\n", name.c_str(), Th, homogenisationName(homog),
-                            refusal.c_str());
+                            result == isochor_result::start_failed ? "no saturation point solved" : refusal.c_str());
+            ci.setThermodynamicModel(diagram->thermoModel());
+            if (const auto saturation = test::saturationPointAlongBranch(
+                    ci, test::feedPresent(ci), *branch, Th + units::kKelvinOffset, toLiquid, kStartAwayFromTh, kPlainSplit)) {
+                ++count.refusedWithSaturationPoint;
+                if (list)
+                    std::printf("  refused with a saturation point: %s Th %.0f C to %s, textbook %.4f bar\n",
+                                name.c_str(), Th, homogenisationName(homog), saturation->P / 1e5);
+            }
             continue;
         }
         if (result != isochor_result::both_made && result != isochor_result::only_homogenisation_point) {
@@ -168,7 +191,7 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
                 std::printf("  %s reversal: %s Th %.0f C to %s\n", reversed ? "false" : "missed", name.c_str(), Th,
                             homogenisationName(homog));
         }
-        const Feed feed = feedOf(ci);
+        const Feed feed = test::feedPresent(ci);
         if (!startsFromTh(*biphasic, *monophasic, feed, Th)) {
             ++count.notFromTh;
             if (list)
@@ -179,7 +202,7 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
             if (std::fabs(point->T() - Th) < kNearTh)
                 continue;
             ++count.twoPhasePoints;
-            if (textbook::isStable(feed.species, point->T() + units::kKelvinOffset, point->P() * 1e5, feed.z)) {
+            if (isOnePhasePoint(ci, feed, *biphasic, static_cast<const CBiphasicIsochorPoint&>(*point))) {
                 ++count.onePhasePoints;
                 if (list)
                     std::printf("  one phase: %s Th %.0f C to %s, two-phase point at %.4f C, %.4f bar\n", name.c_str(),
@@ -208,15 +231,17 @@ int main(int argc, char** argv)
         for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
             Count count;
             scanBranch(fluid, diagram, homog, list, count);
-            std::printf("%s to %-6s: %3d Th, %3d isochores, %2d refused, %3d reversed, %d false and %d missed "
-                        "reversals, %d not from Th, %d of %d two-phase points one phase\n",
+            std::printf("%s to %-6s: %3d Th, %3d isochores, %2d refused (%d with a saturation point), %3d reversed, "
+                        "%d false and %d missed reversals, %d not from Th, %d of %d two-phase points one phase\n",
                         nameOf(fluid).c_str(), homogenisationName(homog), count.scanned, count.made, count.refused,
-                        count.reversed, count.falseReversals, count.missedReversals, count.notFromTh,
-                        count.onePhasePoints, count.twoPhasePoints);
+                        count.refusedWithSaturationPoint, count.reversed, count.falseReversals,
+                        count.missedReversals, count.notFromTh, count.onePhasePoints, count.twoPhasePoints);
             std::fflush(stdout);
             total += count.faults();
         }
     }
-    std::printf("isochores against their direction, not from their Th, or through one phase: %d\n", total);
+    std::printf("isochores against their direction, not from their Th, or through one phase, and Th refused with a "
+                "saturation point: %d\n",
+                total);
     return total == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>  // before the headers that hold a QPointer<QWidget>
 
+#include "support/platform_fakes.h"
 #include "app/AlphaBetaTurn.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CCQuorvelDocumentController.h"

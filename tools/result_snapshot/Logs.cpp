@@ -5,6 +5,7 @@
 
 #include <QWidget>  // before the headers that hold a QPointer<QWidget>
 
+#include "support/platform_fakes.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CalculationLog.h"
 #include "app/CPhaseDiagDocument.h"

@@ -8,6 +8,7 @@
 #include "NearCritical.h"
 #include "Renders.h"
 
+#include "support/platform_fakes.h"
 #include "app/CCQuorvelDocumentController.h"
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"

@@ -2,6 +2,7 @@
 // Shared pieces of the application tests: a temporary folder per test, a document
 // controller with the application's types, and recording fakes of the panels and editor.
 
+#include "support/platform_fakes.h"
 #include "app/CCQuorvelDocumentController.h"
 #include "app/Ports.h"
 #include "platform/AlertService.h"

@@ -128,6 +128,27 @@ inline textbook::PengRobinsonMixture textbookMixture(const std::vector<Component
     return textbook::PengRobinsonMixture(textbookSpecies(components));
 }
 
+// The components present in a loaded fluid's feed as the textbook mixture takes them (the
+// critical data of the engine's liquid phase model), and their mole fractions.
+struct TextbookFeed {
+    std::vector<textbook::Species> species;
+    std::vector<double> z;
+};
+
+inline TextbookFeed textbookFeedOf(const CalculationInterface& ci)
+{
+    const ClaCubic0& model = *ci.liquidModel();
+    TextbookFeed feed;
+    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
+        if (const double z = ci.getIsoplethComposition(i); z > 0) {
+            feed.species.push_back({model.componentName()[i], model.criticalTemperature()[i],
+                                    model.criticalPressure()[i], model.acentricFactor()[i], model.molarWeight()[i],
+                                    model.criticalVolume()[i]});
+            feed.z.push_back(z);
+        }
+    return feed;
+}
+
 inline std::vector<double> moleFractions(const std::vector<ComponentData>& components)
 {
     std::vector<double> z;

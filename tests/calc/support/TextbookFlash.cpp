@@ -185,9 +185,46 @@ std::vector<double> lnPhiOfStablerRoot(const PengRobinsonMixture& m, const std::
     return best;
 }
 
+// Sum x_i (ln x_i + ln phi_i(x)): the Gibbs energy of x over RT, less the pure components'
+// and ln P, on the root of lower energy.
+double reducedGibbsEnergy(const PengRobinsonMixture& m, const std::vector<double>& x, double T, double P)
+{
+    const std::vector<double> lnPhi = lnPhiOfStablerRoot(m, x, T, P);
+    double g = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        g += x[i] > 0 ? x[i] * (std::log(x[i]) + lnPhi[i]) : 0;
+    return g;
+}
+
 }  // namespace
 
-bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z, double margin)
+std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double T, double P,
+                                    const std::vector<double>& z, double v, const std::vector<double>& w,
+                                    double volumeShare, bool vapour)
+{
+    const std::optional<double> vw =
+        PengRobinsonMixture(species).molarVolume(T, P, w, vapour ? Root::vapour : Root::liquid);
+    if (!vw)
+        return std::nullopt;
+    const double share = volumeShare * v / *vw;
+    std::vector<double> K(z.size());
+    for (std::size_t i = 0; i < K.size(); ++i) {
+        const double rest = std::max((z[i] - share * w[i]) / (1 - share), 1e-12 * z[i]);
+        K[i] = vapour ? w[i] / rest : rest / w[i];
+    }
+    return flashFrom(species, T, P, z, K, vapour ? share : 1 - share);
+}
+
+double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                        const Flash& split)
+{
+    const PengRobinsonMixture m(species);
+    return split.beta * reducedGibbsEnergy(m, split.y, T, P) + (1 - split.beta) * reducedGibbsEnergy(m, split.x, T, P)
+           - reducedGibbsEnergy(m, z, T, P);
+}
+
+std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& species, double T, double P,
+                                                  const std::vector<double>& z, double margin)
 {
     const PengRobinsonMixture m(species);
     const std::size_t n = z.size();
@@ -234,9 +271,74 @@ bool isStable(const std::vector<Species>& species, double T, double P, const std
         for (std::size_t i = 0; i < n; ++i)
             distanceFromFeed += std::fabs(W[i] / sum - z[i]);
         if (std::isfinite(sum) && sum > 1 + margin && distanceFromFeed > 1e-4)
-            return false;
+            return W;
     }
-    return true;
+    return std::nullopt;
+}
+
+bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z, double margin)
+{
+    return !incipientPhase(species, T, P, z, margin);
+}
+
+namespace {
+
+// The liquid fraction L of Rachford and Rice's equation sum_i z_i (K_i - 1) / (K_i - L (K_i - 1)) = 0
+// in (0, 1), by bisection; nothing when the sum has one sign over the whole interval.
+std::optional<double> liquidFraction(const std::vector<double>& z, const std::vector<double>& K)
+{
+    const auto sum = [&](double L) {
+        double s = 0;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            s += z[i] * (K[i] - 1) / (K[i] - L * (K[i] - 1));
+        return s;
+    };
+    double low = 0, high = 1;  // the sum grows with L
+    if (!(sum(low) < 0) || !(sum(high) > 0))
+        return std::nullopt;
+    for (int halving = 0; halving < 1100 && high - low > 1e-15 * high; ++halving) {
+        const double middle = (low + high) / 2;
+        (sum(middle) < 0 ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace
+
+std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, double T, double P,
+                                         const std::vector<double>& z, std::vector<double> K)
+{
+    const PengRobinsonMixture m(species);
+    const std::size_t n = z.size();
+    for (int iteration = 0; iteration < 5000; ++iteration) {
+        const std::optional<double> L = liquidFraction(z, K);
+        if (!L)
+            return std::nullopt;
+        std::vector<double> x(n), y(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] = z[i] / (K[i] - *L * (K[i] - 1));
+            y[i] = K[i] * x[i];
+        }
+        const std::vector<double> lnL = m.lnPhi(x, T, P, Root::liquid);
+        const std::vector<double> lnV = m.lnPhi(y, T, P, Root::vapour);
+        double change = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double next = std::exp(lnL[i] - lnV[i]);
+            change = std::max(change, std::fabs(std::log(next / K[i])));
+            K[i] = next;
+        }
+        if (!std::isfinite(change))
+            return std::nullopt;
+        if (change < 1e-13) {
+            double distance = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                distance += std::fabs(x[i] - y[i]);
+            if (distance < 1e-6)
+                return std::nullopt;
+            return Flash{1 - *L, x, y};
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvel::textbook

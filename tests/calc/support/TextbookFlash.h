@@ -28,6 +28,32 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
 std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
                                const std::vector<double>& K, double beta);
 
+// The split reached by flashFrom from a two-phase state of feed z filling the molar volume v
+// (m3/mol) known by one of its phases, w, and the share of v it fills: w's moles from its
+// molar volume on its root (vapour says which), the other phase the rest of the feed.
+std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double T, double P,
+                                    const std::vector<double>& z, double v, const std::vector<double>& w,
+                                    double volumeShare, bool vapour);
+// The Gibbs energy of the split less that of the feed as one phase, over RT per mole of feed,
+// each on its root of lower energy: negative where the split is the stabler state, which
+// proves the feed unstable however little it lowers the energy (next to a critical point,
+// less than a tangent-plane test's trial resolves).
+double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
+                        const Flash& split);
+
+// The split of feed z at T (K) and P (Pa) by successive substitution on the K-values from K0:
+// x_i = z_i / (K_i - L (K_i - 1)), y_i = K_i x_i with the liquid fraction L of Rachford and
+// Rice's equation found by bisection, which resolves a trace of either phase; then
+// K_i = phi_i(x) / phi_i(y), liquid root for x, vapour root for y. Nothing when the iteration
+// does not settle or ends on phases that do not differ.
+std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, double T, double P,
+                                         const std::vector<double>& z, std::vector<double> K0);
+
+// The incipient phase of feed z at T (K) and P (Pa): the amounts W of the trial phase of
+// isStable that proves the feed unstable (their sum is above 1 + margin); nothing for a stable feed.
+std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& species, double T, double P,
+                                                  const std::vector<double>& z, double margin = 1e-8);
+
 // Michelsen's tangent-plane test of feed z at T (K) and P (Pa): whether no trial phase, iterated
 // by successive substitution from Wilson's vapour-like and liquid-like K-values and from each
 // species nearly pure, lowers the Gibbs energy (each phase on its root of lower energy): a

@@ -334,6 +334,115 @@ std::optional<double> PengRobinsonMixture::saturationPressureByNewton(double T, 
     return std::nullopt;
 }
 
+// Unknowns u = [ln K_i, ln P, T], K_i = w_i / z_i; equations: those of the saturation point,
+// ln K_i + ln phi_i(w) - ln phi_i(z) = 0 and sum w_i - 1 = 0, and u_key = s. Each s is solved
+// from the last one's solution.
+std::optional<double> PengRobinsonMixture::saturationPressureAlongCurve(double T, const std::vector<double>& z,
+                                                                        bool bubble, double T0, double P0,
+                                                                        const std::vector<double>& w0,
+                                                                        std::vector<double>* incipient) const
+{
+    const int n = size();
+    const int lnP = n, temperature = n + 1;
+    const Root feedRoot = bubble ? Root::liquid : Root::vapour;
+    const Root incipientRoot = bubble ? Root::vapour : Root::liquid;
+    std::vector<double> u(n + 2);
+    int key = 0;
+    for (int i = 0; i < n; ++i) {
+        u[i] = z[i] > 0 ? std::log(w0[i] / z[i]) : 0;
+        if (std::fabs(u[i]) > std::fabs(u[key]))
+            key = i;
+    }
+    u[lnP] = std::log(P0);
+    u[temperature] = T0;
+    const auto residuals = [&](const std::vector<double>& v, double s) {
+        std::vector<double> w(n);
+        double sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += w[i] = z[i] * std::exp(v[i]);
+        for (double& x : w)
+            x /= sum;
+        const double P = std::exp(v[lnP]);
+        const auto lnW = lnPhi(w, v[temperature], P, incipientRoot);
+        const auto lnZ = lnPhi(z, v[temperature], P, feedRoot);
+        std::vector<double> g(n + 2);
+        for (int i = 0; i < n; ++i)
+            g[i] = z[i] > 0 ? v[i] + lnW[i] - lnZ[i] : v[i];
+        g[n] = sum - 1;
+        g[n + 1] = v[key] - s;
+        return g;
+    };
+    // Newton's method at s from v, a central-difference Jacobian, steps of at most 0.1 in the
+    // logarithms and 1 K in T.
+    const auto solveAt = [&](double s, std::vector<double>& v) {
+        for (int iteration = 0; iteration < 50; ++iteration) {
+            std::vector<double> g = residuals(v, s);
+            double largest = 0;
+            for (double r : g)
+                largest = std::max(largest, std::fabs(r));
+            if (!std::isfinite(largest))
+                return false;
+            if (largest < 1e-12)
+                return true;
+            std::vector<std::vector<double>> J(n + 2, std::vector<double>(n + 2));
+            for (int j = 0; j < n + 2; ++j) {
+                const double h = j == temperature ? 1e-4 : 1e-6;
+                std::vector<double> up = v, down = v;
+                up[j] += h;
+                down[j] -= h;
+                const std::vector<double> gUp = residuals(up, s), gDown = residuals(down, s);
+                for (int i = 0; i < n + 2; ++i)
+                    J[i][j] = (gUp[i] - gDown[i]) / (2 * h);
+            }
+            for (double& r : g)
+                r = -r;
+            if (!solveLinear(J, g))
+                return false;
+            double scale = 1;
+            for (int j = 0; j < n + 2; ++j)
+                scale = std::min(scale, (j == temperature ? 1.0 : 0.1) / std::max(std::fabs(g[j]), 1e-300));
+            for (int j = 0; j < n + 2; ++j)
+                v[j] += scale * g[j];
+        }
+        return false;
+    };
+    const double s0 = u[key];
+    if (s0 == 0 || !solveAt(s0, u))
+        return std::nullopt;
+    // Steps of s towards the critical point until T lies between two solutions.
+    constexpr int kSteps = 200;
+    double a = s0, fa = u[temperature] - T, b = a, fb = fa;
+    for (int k = 1; fa * fb > 0; ++k) {
+        if (k == kSteps)
+            return std::nullopt;
+        a = b, fa = fb;
+        b = s0 * (1 - double(k) / kSteps);
+        if (!solveAt(b, u))
+            return std::nullopt;
+        fb = u[temperature] - T;
+    }
+    // Regula falsi on s between them, the value of the end kept halved. Next to the critical
+    // point a residual of 1e-12 leaves T loose by some 1e-5 K.
+    constexpr double kSameT = 1e-4;  // K
+    for (int iteration = 0; std::fabs(fb) > kSameT; ++iteration) {
+        const double c = b - fb * (b - a) / (fb - fa);
+        if (iteration == 100 || !solveAt(c, u))
+            return std::nullopt;
+        const double fc = u[temperature] - T;
+        if (fc * fb < 0)
+            a = b, fa = fb;
+        else
+            fa /= 2;
+        b = c, fb = fc;
+    }
+    if (incipient) {
+        incipient->resize(n);
+        for (int i = 0; i < n; ++i)
+            (*incipient)[i] = z[i] * std::exp(u[i]);
+    }
+    return std::exp(u[lnP]);
+}
+
 namespace {
 
 // The argument of the largest f in [a, b] by golden section, to the width tolerance.

@@ -61,6 +61,16 @@ public:
     std::optional<double> saturationPressureByNewton(double T, const std::vector<double>& z, bool bubble,
                                                      double P0, const std::vector<double>& w0,
                                                      std::vector<double>* incipient = nullptr) const;
+    // Bubble or dew pressure (Pa) of feed z at T (K) followed along the saturation curve from
+    // a saturation point near it (T0 in K, P0 in Pa, incipient phase w0) towards the critical
+    // point: Newton's method on the ln K, ln P and T with the ln K of the component farthest
+    // from the feed held, stepped from its value at the start towards 0, where the phases
+    // become one. Unlike the iterations at a fixed temperature it holds on next to the
+    // critical point, where the incipient phase nears the feed. Nothing when the curve does
+    // not reach T before its last step short of the critical point.
+    std::optional<double> saturationPressureAlongCurve(double T, const std::vector<double>& z, bool bubble,
+                                                       double T0, double P0, const std::vector<double>& w0,
+                                                       std::vector<double>* incipient = nullptr) const;
     // The highest saturation pressure (Pa) on the curve through (T0, P0, w0), searched by
     // golden section in [T0 - dT, T0 + dT] (K); the temperature goes to Tmax.
     std::optional<double> highestPressureNear(double T0, double dT, const std::vector<double>& z, bool bubble,

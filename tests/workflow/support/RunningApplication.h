@@ -7,11 +7,13 @@
 
 #include "app/CCQuorvelDocumentController.h"
 #include "app/ToolBarWindow.h"
+#include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
 #include "platform/Document.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
+#include "records/FluidRecordKeys.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -78,5 +80,23 @@ struct RunningApplication
         settle();
     }
 };
+
+// A fluid typed by hand as a list of components: N2 and C1, half and half, with the
+// Peng-Robinson equation of state.
+inline Dictionary nitrogenMethaneFluid(const QString& name)
+{
+    Array components;
+    for (const QString& species : {QStringLiteral("N2"), QStringLiteral("C1")}) {
+        Dictionary component;
+        (void)setComponentName(species, component, CorrelationCode::jianzhong0);
+        component.setValue(componentkey::mole, 50.0);
+        components.append(component);
+    }
+    return Dictionary{{fluidkey::name, name},
+                      {fluidkey::comment, QString()},
+                      {fluidkey::fluidType, code_number(FluidType::componentList)},
+                      {fluidkey::eos, "PR"},
+                      {fluidkey::components, components}};
+}
 
 }  // namespace quorvel::test

@@ -1,0 +1,125 @@
+#include "widgets/FieldRules.h"
+
+#include "platform/AlertService.h"
+
+#include <QLineEdit>
+
+#include <array>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+// The field's own note of what it holds: a child object, so it lives and dies with the field.
+class FieldContent : public QObject
+{
+public:
+    FieldContent(QLineEdit& field, std::optional<NumberRule> rule) : QObject(&field), numberRule(std::move(rule)) {}
+
+    std::optional<NumberRule> numberRule;  // none: free text
+};
+
+FieldContent* contentOf(const QLineEdit& field)
+{
+    for (QObject* child : field.children())
+        if (auto* content = dynamic_cast<FieldContent*>(child))
+            return content;
+    return nullptr;
+}
+
+void setContent(QLineEdit& field, std::optional<NumberRule> rule)
+{
+    if (FieldContent* content = contentOf(field))
+        content->numberRule = std::move(rule);
+    else
+        new FieldContent(field, std::move(rule));
+}
+
+}  // namespace
+
+void setNumberRule(QLineEdit& field, NumberRule rule)
+{
+    setContent(field, std::move(rule));
+}
+
+const NumberRule* numberRuleOf(const QLineEdit& field)
+{
+    const FieldContent* content = contentOf(field);
+    return content && content->numberRule ? &*content->numberRule : nullptr;
+}
+
+void setTextField(QLineEdit& field)
+{
+    setContent(field, std::nullopt);
+}
+
+bool isTextField(const QLineEdit& field)
+{
+    const FieldContent* content = contentOf(field);
+    return content && !content->numberRule;
+}
+
+void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S)
+{
+    using Gas = std::pair<QLineEdit*, InputQuantity>;
+    const std::array<Gas, 3> gases{{{&CO2, InputQuantity::CO2}, {&N2, InputQuantity::N2}, {&H2S, InputQuantity::H2S}}};
+    for (const auto& [field, quantity] : gases)
+        setNumberRule(*field, {quantity, {}, [gases, field, quantity](double typed) {
+                                   double sum = typed;
+                                   for (const auto& [other, otherQuantity] : gases)
+                                       if (const std::optional<double> value = numberOfText(other->text());
+                                           other != field && value && valueAlert(otherQuantity, *value).isEmpty())
+                                           sum += *value;
+                                   return gasSumAlert(quantity, sum);
+                               }});
+}
+
+QString ruleAlert(const NumberRule& rule, double value, const QString& shown)
+{
+    const double inQuantityUnit = rule.toQuantityUnit ? rule.toQuantityUnit(value) : value;
+    if (QString alert = valueAlert(rule.quantity, inQuantityUnit, shown); !alert.isEmpty())
+        return alert;
+    return rule.furtherAlert ? rule.furtherAlert(value) : QString();
+}
+
+TypedValue readByRule(const NumberRule& rule, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {Reading::empty};
+    const std::optional<double> number = numberOfText(text);
+    if (!number)
+        return {Reading::refused, 0, notANumberAlert(rule.quantity, text)};
+    if (QString alert = ruleAlert(rule, *number, text.trimmed()); !alert.isEmpty())
+        return {Reading::refused, 0, std::move(alert)};
+    return {Reading::number, *number};
+}
+
+std::optional<double> fieldNumber(const QLineEdit& field)
+{
+    const NumberRule* rule = numberRuleOf(field);
+    if (!rule)
+        return numberOfText(field.text());
+    const TypedValue typed = readByRule(*rule, field.text());
+    return typed.reading == Reading::number ? std::optional<double>(typed.value) : std::nullopt;
+}
+
+QString requiredFieldAlert(const QLineEdit& field)
+{
+    const NumberRule* rule = numberRuleOf(field);
+    if (!rule)
+        return {};
+    const TypedValue typed = readByRule(*rule, field.text());
+    return typed.reading == Reading::empty ? emptyFieldAlert(rule->quantity) : typed.alert;
+}
+
+std::optional<double> takeFieldNumber(const QLineEdit& field)
+{
+    if (const QString alert = requiredFieldAlert(field); !alert.isEmpty()) {
+        showAlert(alert);
+        return std::nullopt;
+    }
+    return fieldNumber(field);
+}
+
+}  // namespace quorvel

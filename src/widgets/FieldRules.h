@@ -1,0 +1,54 @@
+#pragma once
+// What a text field holds, kept by the field itself: the rule its numbers follow, or free
+// text (a name, a comment). Whoever reads a field checks its text through the rule, and
+// whoever walks a window's fields finds it there. A field that only shows results is
+// read-only and needs neither.
+
+#include "calc/QuantityRules.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+namespace quorvel {
+
+// What a field's number must be: a value of the quantity, once turned from the field's
+// unit into the quantity's, and, where the field depends on others, meet a further check.
+struct NumberRule
+{
+    InputQuantity quantity;
+    std::function<double(double)> toQuantityUnit = {};  // none: the field's unit is the quantity's
+    std::function<QString(double)> furtherAlert = {};   // the alert of a value in range; empty: taken
+};
+
+// The field's numbers follow the rule from now on, in place of any rule they followed.
+void setNumberRule(QLineEdit& field, NumberRule rule);
+// The rule the field's numbers follow; none for a text field or a field given none.
+[[nodiscard]] const NumberRule* numberRuleOf(const QLineEdit& field);
+// The field holds free text, no number.
+void setTextField(QLineEdit& field);
+[[nodiscard]] bool isTextField(const QLineEdit& field);
+
+// The alert refusing a value under the rule (in the field's unit), naming it as `shown` when
+// given; empty when the rule takes it.
+[[nodiscard]] QString ruleAlert(const NumberRule& rule, double value, const QString& shown = {});
+// The rules of one fluid's three gas fields: each a mole percent, the three below 100 together
+// (a gas its own rule refuses is left to its own field).
+void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S);
+
+// A text read by the rule: a number it takes, an empty text (no value), or a refusal with
+// the rule's alert naming the text and the range allowed.
+[[nodiscard]] TypedValue readByRule(const NumberRule& rule, const QString& text);
+// The field's number when its rule takes the text; none, without a word, otherwise.
+[[nodiscard]] std::optional<double> fieldNumber(const QLineEdit& field);
+// Why the field's text gives a calculation no number: the alert naming the emptied field, or
+// refusing the text; empty when it gives one.
+[[nodiscard]] QString requiredFieldAlert(const QLineEdit& field);
+// The number typed into the field, for an edit that takes it at once; none, after the alert
+// that refuses the text (or names the emptied field), when its rule does not take it.
+[[nodiscard]] std::optional<double> takeFieldNumber(const QLineEdit& field);
+
+}  // namespace quorvel

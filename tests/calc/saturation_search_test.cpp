@@ -1,0 +1,142 @@
+// The bubble point that the interface, the fluid model editor and the bulk report give: one
+// solve, checked against the textbook Peng-Robinson solver up to the critical temperature of
+// the nine-component gas condensate (about 451.15 K), where the solve from the ideal-mixture
+// start fails from 440 K on, and on the stock-tank benchmark's oil, whose liquid is stable in
+// a window above its bubble point or, with 240 components, at no pressure at all.
+#include "support/StockTankBenchmarkOil.h"
+#include "support/TestFluids.h"
+#include "support/TextbookFlash.h"
+
+#include "calc/CalculationInterface.h"
+#include "calc/PropertyReports.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using test::nineComponentCondensate;
+
+// The bubble pressure (bar) the bulk report prints at T (K), or nothing.
+std::optional<double> reportedBubblePressure(CalculationInterface& ci, double T)
+{
+    const std::string report = bulkPropertiesReport(ci, T, 100);
+    const std::string label = "\tBubble pressure           : ";
+    const std::size_t at = report.find(label);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return std::stod(report.substr(at + label.size()));
+}
+
+// The textbook bubble curve of the condensate followed up from 300 K, where successive
+// substitution finds its bubble point, by Newton's method on ln K and ln P in steps of at most
+// half a kelvin, each from the last point: its pressure (bar) at each temperature asked (K,
+// ascending).
+std::vector<double> textbookBubbleCurve(const std::vector<double>& temperatures)
+{
+    const auto components = nineComponentCondensate();
+    const auto mixture = test::textbookMixture(components);
+    const auto z = test::moleFractions(components);
+    const auto species = test::textbookSpecies(components);
+    double T = 300;
+    const std::optional<double> start = mixture.bubblePressure(T, z);
+    EXPECT_TRUE(start);
+    double P = start.value_or(0);
+    std::vector<double> gas(z.size());  // Wilson's incipient gas at the start
+    double sum = 0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        sum += gas[i] = z[i] * species[i].Pc / P * std::exp(5.373 * (1 + species[i].omega) * (1 - species[i].Tc / T));
+    for (double& y : gas)
+        y /= sum;
+    std::vector<double> pressures;
+    for (double target : temperatures) {
+        while (T < target) {
+            T = std::min(target, T + 0.5);
+            std::vector<double> incipient;
+            const std::optional<double> bubble = mixture.saturationPressureByNewton(T, z, true, P, gas, &incipient);
+            EXPECT_TRUE(bubble) << T << " K";
+            if (!bubble)
+                return pressures;
+            P = *bubble;
+            gas = incipient;
+        }
+        pressures.push_back(P * 1e-5);
+    }
+    return pressures;
+}
+
+TEST(SaturationSearch, BubblePointOfTheCondensateUpToItsCriticalTemperature)
+{
+    const std::vector<double> temperatures = {440, 446, 449, 450, 450.5, 451};
+    const std::vector<double> textbook = textbookBubbleCurve(temperatures);
+    ASSERT_EQ(textbook.size(), temperatures.size());
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, nineComponentCondensate())));
+    for (std::size_t k = 0; k < temperatures.size(); ++k) {
+        const double T = temperatures[k];
+        const double P = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint);
+        EXPECT_NEAR(P, textbook[k], 2e-5 * textbook[k]) << T << " K";
+        const std::optional<double> reported = reportedBubblePressure(ci, T);
+        ASSERT_TRUE(reported) << T << " K";
+        EXPECT_NEAR(*reported, P, 0.005) << T << " K: the report prints the interface's bubble point";
+    }
+}
+
+// Above the critical temperature the saturation point of the condensate is a dew point: no
+// bubble point, and the reason for the log.
+TEST(SaturationSearch, NoBubblePointOfTheCondensateAboveItsCriticalTemperature)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, nineComponentCondensate())));
+    const SaturationPressure bubble = ci.saturationPressure(180, SaturationKind::bubblePoint);
+    EXPECT_FALSE(bubble.found()) << bubble.pressure;
+    EXPECT_EQ(bubble.whyNone, "No bubble point at 180.00°C: the fluid is not one phase just above the highest "
+                              "pressure at which a gas separates from it.");
+    EXPECT_FALSE(reportedBubblePressure(ci, 180 + 273.15));
+}
+
+struct HeavyEnd {
+    int components;
+    bool bubblePoint;
+};
+
+class BenchmarkOilBubblePoint : public ::testing::TestWithParam<HeavyEnd> {};
+
+// The textbook test finds a gas splitting off just below the bubble point and the liquid stable
+// just above it; with 240 components it finds the feed unstable at pressures across 100 to
+// 400 bar, where the interface and the report give no bubble point.
+TEST_P(BenchmarkOilBubblePoint, OneAnswerForTheInterfaceAndTheReportAsTheTextbookTest)
+{
+    const HeavyEnd c = GetParam();
+    constexpr double T = 373.15;
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::stockTankBenchmarkOil(c.components)));
+    const test::TextbookFeed feed = test::textbookFeedOf(ci);
+    const SaturationPressure bubble = ci.saturationPressure(T - 273.15, SaturationKind::bubblePoint);
+    const std::optional<double> reported = reportedBubblePressure(ci, T);
+    if (!c.bubblePoint) {
+        EXPECT_FALSE(bubble.found()) << bubble.pressure << " bar";
+        EXPECT_FALSE(reported) << *reported << " bar";
+        EXPECT_FALSE(bubble.whyNone.empty());
+        for (double P : {100.0, 114.3, 114.4, 116.0, 120.0, 139.5, 200.0, 400.0})
+            EXPECT_FALSE(textbook::isStable(feed.species, T, P * 1e5, feed.z)) << P << " bar";
+        return;
+    }
+    ASSERT_TRUE(bubble.found()) << bubble.whyNone;
+    ASSERT_TRUE(reported);
+    EXPECT_NEAR(*reported, bubble.pressure, 0.005);
+    EXPECT_FALSE(textbook::isStable(feed.species, T, (bubble.pressure - 0.02) * 1e5, feed.z));
+    EXPECT_TRUE(textbook::isStable(feed.species, T, (bubble.pressure + 0.02) * 1e5, feed.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeavyEnds, BenchmarkOilBubblePoint,
+                         ::testing::Values(HeavyEnd{200, true}, HeavyEnd{230, true}, HeavyEnd{240, false}));
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,445 @@
+// Every number field of every window, panel and sheet, found by walking the widgets shown:
+// each follows a rule of the shared quantity rules, which the walk finds on the field itself,
+// and a field that takes typing without one fails. Letters, an empty field, nan, inf, -500
+// and 1001 are typed into each and taken as the user takes them (Return, or the button of
+// what reads the field): a text the rule refuses gets the rule's own alert and changes no
+// document, curve, line or plot range; a value the rule takes gets no alert of the rule.
+
+#include "workflow/support/RunningApplication.h"
+
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "app/InclusionDataController.h"
+#include "app/Ports.h"
+#include "app/support/PhaseDiagramRecords.h"
+#include "calc/QuantityRules.h"
+#include "characterisation/Correlations.h"
+#include "editor/FluidModelController.h"
+#include "panels/AlphaBetaPage.h"
+#include "panels/CAlphaBetaPanel.h"
+#include "panels/CFluidPropertiesPanel.h"
+#include "panels/CPhaseDiagPanel.h"
+#include "panels/NumberField.h"
+#include "panels/PanelPages.h"
+#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsoplethsPage.h"
+#include "panels/PhaseDiagTrappingPage.h"
+#include "platform/ActionNames.h"
+#include "platform/AlertService.h"
+#include "platform/MainWindowTracker.h"
+#include "plot/CAxisRangeWindow.h"
+#include "plot/CPlotView.h"
+#include "plot/PlotViewProvider.h"
+#include "records/FluidRecordKeys.h"
+#include "support/property_list_text.h"
+#include "widgets/FieldRules.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+const QStringList kTyped{"abc", "", "nan", "inf", "-500", "1001"};
+
+using Take = std::function<void(QLineEdit*)>;
+
+// One window in a state where some of its fields take typing: what brings it there (again,
+// before each text typed), and each way of taking the typed text (Return, or each button
+// whose action reads the field), tried one at a time.
+struct Scene
+{
+    QString name;
+    std::function<QWidget*()> show;
+    QList<Take> takes;
+    bool hasNumberFields = true;
+};
+
+void selectRow(QTableView* view, int row)
+{
+    view->clearSelection();
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void showPage(QWidget* panel, const QString& identifier)
+{
+    auto* pages = panel->findChild<PanelPages*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(pages->indexOfIdentifier(identifier));
+}
+
+// The shown button of the window named so, or titled so.
+void click(QWidget* window, const QString& nameOrTitle)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->isVisible() && (button->objectName() == nameOrTitle || button->text() == nameOrTitle)) {
+            button->click();
+            settle();
+            return;
+        }
+    ADD_FAILURE() << "no button " << nameOrTitle.toStdString();
+}
+
+void pressReturn(QLineEdit* field)
+{
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+}
+
+// The text typed over the field's own, as the user does; an emptied field is one whose text was deleted.
+void typeInto(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    if (field->text().isEmpty())
+        QTest::keyClicks(field, "1");
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+QString fieldName(const QLineEdit* field)
+{
+    return field->objectName().isEmpty() ? QString::fromLatin1(field->parentWidget()->metaObject()->className())
+                                         : field->objectName();
+}
+
+// A field as the walk tells it from the others: its window's kind and name, and its own.
+QString keyOf(const QWidget* window, const QString& name)
+{
+    return QString::fromLatin1(window->metaObject()->className()) + ':' + window->objectName() + '/' + name;
+}
+
+struct EveryField : ::testing::Test
+{
+    RunningApplication app;
+    RecordingAlertService alerts;
+    CInclusionDataDocument* inclusions = nullptr;
+    CFluidModelDataDocument* fluids = nullptr;
+    FluidModelController* editor = nullptr;
+    CAlphaBetaPlotDocument* plot = nullptr;
+    CPhaseDiagDocument* diagram = nullptr;
+
+    void SetUp() override
+    {
+        app.start();
+        inclusions = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+        plot = app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument);
+        diagram = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+        ASSERT_TRUE(inclusions && fluids && plot && diagram);
+        editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
+        ASSERT_NE(editor, nullptr);
+        makeFluids();
+        plot->setAlphaBetaMarker(0.5, 0.2, 0, 0, 0, 0, std::nullopt);
+        makeDiagram();
+        settle();
+        alerts.clear();
+    }
+    void TearDown() override { app.stop(); }
+
+    // Three fluids of N2 and C1: a list typed by hand, one turned into an alpha-beta model
+    // fluid, one into a gamma model fluid.
+    void makeFluids()
+    {
+        Array list;
+        for (const QString& name : {QStringLiteral("list"), QStringLiteral("alpha-beta"), QStringLiteral("gamma")})
+            list.append(nitrogenMethaneFluid(name));
+        editor->setFluids(list);
+        for (const auto& [row, model] : {std::pair{1, FluidType::alphaBeta}, {2, FluidType::gamma}}) {
+            editor->selectFluidRow(row);
+            editor->control<QButtonGroup>("mModelRadio")->button(code_number(model))->click();
+            settle();
+        }
+    }
+
+    // An envelope with one isochore, whose fluid has a pressure at its volume.
+    void makeDiagram()
+    {
+        auto made = std::make_shared<CPhaseDiagram>();
+        made->setName("Fluid A");
+        made->setThermoModel(alphaBetaFluid("Fluid A"));
+        IsoplethPtr liquid = branch(kToLiquid, {{-50, 20}, {0, 60}, {50, 100}, {100, 150}});
+        liquid->setPhaseDiagram(made);
+        made->setLiquidIsopleth(liquid);
+        addIsochorPair(made, -20, 40, kToLiquid, "Q-m20").second->setBulkVolume(6.5e-5);
+        diagram->phaseDiagrams().push_back(made);
+        diagram->plotData();
+    }
+
+    static QWidget* makeMain(Document* document)
+    {
+        QWidget* window = windowOf(document);
+        MainWindowTracker::instance().windowActivated(window);
+        settle();
+        return window;
+    }
+
+    // What refused typing must leave as it was: what every document would save (as text: the
+    // writer may encode the same records in other bytes), and
+    // the axis ranges of every plot.
+    QList<QByteArray> state() const
+    {
+        QList<QByteArray> kept;
+        for (Document* document : app.controller->documents()) {
+            QString error;
+            kept << asXml(document->dataRepresentationOfType(document->fileType(), &error));
+            if (const auto* plotted = dynamic_cast<const PlotViewProvider*>(document); plotted && plotted->plotView()) {
+                float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+                plotted->plotView()->getXYRange(xMin, xMax, yMin, yMax);
+                kept << QByteArray::number(xMin) + ' ' + QByteArray::number(xMax) + ' ' + QByteArray::number(yMin) + ' '
+                            + QByteArray::number(yMax);
+            }
+        }
+        return kept;
+    }
+
+    QList<Scene> scenes();
+    void tryEveryText(const Scene& scene, const QString& field);
+    void tryText(const Scene& scene, const Take& take, const QString& field, const QString& text);
+};
+
+QList<Scene> EveryField::scenes()
+{
+    const Take typedAtReturn = [](QLineEdit* field) { pressReturn(field); };
+    const auto editorWithFluid = [this](int row, int component) {
+        return [this, row, component] {
+            QWidget* window = makeMain(fluids);
+            editor->selectFluidRow(row);
+            if (component >= 0)
+                editor->selectComponentRow(component);
+            settle();
+            return window;
+        };
+    };
+    CAlphaBetaPanel* alphaBeta = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
+    CPhaseDiagPanel* phaseDiag = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    CFluidPropertiesPanel* properties = CFluidPropertiesPanel::sharedFluidPropertiesPanel();
+    const auto alphaBetaPage = [this, alphaBeta](AlphaBetaPanelPage page, std::function<void()> choose) {
+        return [this, alphaBeta, page, choose] {
+            makeMain(plot);
+            alphaBeta->showWindow();
+            alphaBeta->selectTabViewIndex(page);
+            choose();
+            settle();
+            return alphaBeta->window();
+        };
+    };
+    const auto phaseDiagPage = [this, phaseDiag](const QString& page, std::function<void()> choose) {
+        return [this, phaseDiag, page, choose] {
+            makeMain(diagram);
+            phaseDiag->showWindow();
+            showPage(phaseDiag->window(), page);
+            choose();
+            settle();
+            return phaseDiag->window();
+        };
+    };
+    // The fluid-properties panel reports on the plot's marker, chosen in the plot.
+    const auto propertiesPage = [this, properties](const QString& page) {
+        return [this, properties, page] {
+            properties->showWindow();
+            makeMain(plot);
+            plot->plotView()->setSelectedObject(plotObjectOfRecord(plot->plotView(), plot->alphaBetaPoints().at(0).toDictionary()));
+            showPage(properties->window(), page);
+            // A temperature and a pressure in place: a field tried alone is the one at fault.
+            for (const auto& [name, value] : {std::pair{"Temperature", 100.0}, {"Pressure", 200.0}})
+                for (auto* field : properties->window()->findChildren<NumberField*>())
+                    if (field->isVisible() && field->objectName().contains(name))
+                        field->setDoubleValue(value, NumberFormat::Decimals2);
+            settle();
+            return properties->window();
+        };
+    };
+    const auto editorSheet = [this](const QString& sheet, const QString& button, int fluid) {
+        return [this, sheet, button, fluid] {
+            QWidget* window = makeMain(fluids);
+            auto* open = window->findChild<QDialog*>(sheet);
+            if (!open || !open->isVisible()) {
+                editor->selectFluidRow(fluid);
+                click(window, button);
+                open = window->findChild<QDialog*>(sheet);
+            }
+            return static_cast<QWidget*>(open);
+        };
+    };
+    const auto& curves = alphaBeta->curvesPage().controls();
+    const auto& markers = alphaBeta->fluidsPage().controls();
+    const auto& isopleths = phaseDiag->isoplethsPage().controls();
+    const auto& isochors = phaseDiag->isochorsPage().controls();
+    const auto& trapping = phaseDiag->trappingPage().controls();
+    return {
+        {"inclusion editor",
+         [this] {
+             QWidget* window = makeMain(inclusions);
+             InclusionDataController* controller = inclusions->controller();
+             selectRow(controller->inclusionsView(), 0);
+             selectRow(controller->volumesView(), 0);
+             settle();
+             return window;
+         },
+         {typedAtReturn}},
+        {"fluid model editor, a list of components", editorWithFluid(0, 1), {typedAtReturn}},
+        {"fluid model editor, an alpha-beta model fluid", editorWithFluid(1, -1), {typedAtReturn}},
+        {"fluid model editor, a gamma model fluid", editorWithFluid(2, -1), {typedAtReturn}},
+        {"flash sheet", editorSheet("mFlashPanel", "mFlashButton", 1),
+         {[](QLineEdit* field) { click(field->window(), "mFlashLiquidVapourButton"); }}},
+        {"split sheet", editorSheet("mSplitPanel", "mSplitButton", 0),
+         {[](QLineEdit* field) { click(field->window(), "mSplitDoButton"); }}},
+        {"alpha-beta sheet",
+         [this, editorSheet] {
+             QWidget* sheet = editorSheet("mAlphaBetaizePanel", "mAlphaBetaize", 0)();
+             if (auto* fixed = sheet ? sheet->findChild<QCheckBox*>("mAlphaConstrain") : nullptr; fixed && !fixed->isChecked())
+                 fixed->click();
+             return sheet;
+         },
+         {[](QLineEdit* field) {
+             click(field->window(), field->objectName() == "mAlphaConstrainValue" ? "mAlphaBetaFitButton" : "mAlphaBetaCloseButton");
+         }}},
+        {"alpha-beta plot window", [this] { return makeMain(plot); }, {typedAtReturn}, false},
+        {"phase-diagram window", [this] { return makeMain(diagram); }, {typedAtReturn}, false},
+        {"alpha-beta panel, curves page",
+         alphaBetaPage(AlphaBetaPanelPage::Curves, [&curves] { selectRow(curves.inclusionsView, 0); }),
+         {[](QLineEdit* field) { click(field->window(), "Calculate"); }}},
+        {"alpha-beta panel, fluids page",
+         alphaBetaPage(AlphaBetaPanelPage::Fluids, [&markers] { selectRow(markers.pointsView, 0); }),
+         {[](QLineEdit* field) { click(field->window(), "New marker"); },
+          [](QLineEdit* field) { click(field->window(), "Generate fluid"); }}},
+        {"alpha-beta panel, correlations page", alphaBetaPage(AlphaBetaPanelPage::Correlations, [] {}), {typedAtReturn},
+         false},
+        {"phase-diagram panel, envelopes page",
+         phaseDiagPage(CPhaseDiagPanel::kIsoplethsPage,
+                       [&isopleths] {
+                           isopleths.mModelTabView->setCurrentIndex(PhaseDiagIsoplethsPage::kAlphaBetaFluidsTab);
+                           selectRow(isopleths.mAlphaBetaModelsView, 0);
+                       }),
+         {[](QLineEdit* field) { click(field->window(), "Calculate"); }}},
+        {"phase-diagram panel, isochores page",
+         phaseDiagPage(CPhaseDiagPanel::kIsochorsPage,
+                       [&isochors] {
+                           selectRow(isochors.mIsoplethsView1, 0);
+                           selectRow(isochors.mInclusionsView, 0);
+                       }),
+         {[](QLineEdit* field) { click(field->window(), "Calculate"); }}},
+        {"phase-diagram panel, trapping page",
+         phaseDiagPage(CPhaseDiagPanel::kTrappingPage, [&trapping] { selectRow(trapping.mIsochorsView1, 0); }),
+         {[](QLineEdit* field) { click(field->window(), "Set trapping line"); }}},
+        {"phase-diagram panel, volumes page", phaseDiagPage(CPhaseDiagPanel::kVolumesPage, [] {}), {typedAtReturn}, false},
+        {"phase-diagram panel, aqueous page", phaseDiagPage(CPhaseDiagPanel::kAqueousPage, [] {}), {typedAtReturn}, false},
+        {"phase-diagram panel, summary page", phaseDiagPage(CPhaseDiagPanel::kSummaryPage, [] {}), {typedAtReturn}, false},
+        {"fluid-properties panel, bulk page", propertiesPage("bulk"),
+         {[](QLineEdit* field) { click(field->window(), "Write to log"); }}},
+        {"fluid-properties panel, flash page", propertiesPage("flash"),
+         {[](QLineEdit* field) { click(field->window(), "Write to log"); }}},
+        {"axis-range panel",
+         [this] {
+             makeMain(plot);
+             CAxisRangeWindow* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
+             ranges->showWindow(nullptr);
+             settle();
+             return ranges->window();
+         },
+         {[](QLineEdit* field) { click(field->window(), "mOKButton"); }}},
+    };
+}
+
+// The texts one by one, for each way the scene takes them.
+void EveryField::tryEveryText(const Scene& scene, const QString& name)
+{
+    for (const Take& take : scene.takes)
+        for (const QString& text : kTyped) {
+            SCOPED_TRACE("\u201c" + text.toStdString() + "\u201d into " + name.toStdString());
+            tryText(scene, take, name, text);
+        }
+}
+
+// The text typed into the field of the scene brought back to its state, then taken.
+void EveryField::tryText(const Scene& scene, const Take& take, const QString& name, const QString& text)
+{
+    QWidget* window = scene.show();
+    ASSERT_NE(window, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : window->findChildren<QLineEdit*>())
+        if (candidate->isVisible() && fieldName(candidate) == name)
+            field = candidate;
+    ASSERT_NE(field, nullptr);
+    const NumberRule& rule = *numberRuleOf(*field);
+    const QList<QByteArray> before = state();
+    alerts.clear();
+    typeInto(field, text);
+    take(field);
+    const TypedValue typed = readByRule(rule, text);
+    const QStringList shown = alerts.messages();
+    if (typed.reading == Reading::number) {
+        const QString sentence = quantityRefusal(rule.quantity, QString());
+        for (const QString& alert : shown)
+            EXPECT_FALSE(alert.startsWith(sentence)) << alert.toStdString();
+        return;
+    }
+    const QString expected = typed.reading == Reading::empty ? emptyFieldAlert(rule.quantity) : typed.alert;
+    EXPECT_TRUE(shown.contains(expected)) << "expected " << expected.toStdString() << "\nshown "
+                                          << shown.join(" | ").toStdString();
+    EXPECT_TRUE(state() == before) << "a refused text changed a document";
+}
+
+TEST_F(EveryField, EveryNumberFieldFollowsItsRuleAndARefusedTextChangesNothing)
+{
+    QSet<QString> ruled, typedInto;
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name.toStdString());
+        QWidget* window = scene.show();
+        ASSERT_NE(window, nullptr);
+        QStringList editable;
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            if (!field->isVisible() || field->window() != window || isTextField(*field))
+                continue;
+            const bool takesTyping = field->isEnabled() && !field->isReadOnly();
+            const QString name = fieldName(field);
+            if (!numberRuleOf(*field)) {
+                EXPECT_FALSE(takesTyping) << name.toStdString() << " takes typing and follows no rule";
+                continue;
+            }
+            ruled.insert(keyOf(window, name));
+            if (takesTyping)
+                editable << name;
+        }
+        EXPECT_EQ(!editable.isEmpty(), scene.hasNumberFields) << editable.join(", ").toStdString();
+        for (const QString& name : editable) {
+            tryEveryText(scene, name);
+            typedInto.insert(keyOf(window, name));
+        }
+    }
+    // A field with a rule that no scene lets the user type into is one the walk never tried.
+    const auto sorted = [](const QSet<QString>& keys) {
+        QStringList list(keys.begin(), keys.end());
+        list.sort();
+        return list.join(", ").toStdString();
+    };
+    EXPECT_EQ(sorted(ruled), sorted(typedInto));
+    // The walk went through the number fields of each kind of window.
+    for (const char* name : {"Th", "Tvol", "mMoleEditField", "mPcPsiaEditField", "mTsatEditField1", "mDeltaEditField",
+                             "mAlphaEditField", "mFlashP", "QComboBox", "mAlphaBetaT", "mAlphaConstrainValue", "mThEditField",
+                             "mAlphaFluidsEditField", "mAlphaEdit", "mThEdit", "mThAqEdit", "mTrapPressure",
+                             "mFlashTemperature", "mXminEditField"})
+        EXPECT_TRUE(std::ranges::any_of(typedInto, [name](const QString& key) { return key.endsWith("/" + QString::fromLatin1(name)); }))
+            << name;
+}
+
+}  // namespace
