@@ -92,15 +92,15 @@ void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
     if (!panel || !mainWindow)
         return;
     const QRect main = mainWindow->frameGeometry();
-    QPoint at(main.x() + main.width() + gap, main.y());
-    moveInsideScreen(panel, at);
+    moveInsideScreen(panel, QPoint(main.x() + main.width() + gap, main.y()));
+    keepClearOfAnchor(panel);
     // Lower down beside the window, a step at a time, past the panels already there.
+    QPoint at = panel->frameGeometry().topLeft();
     const qsizetype panels = QApplication::topLevelWidgets().size();
     for (qsizetype tried = 0; tried < panels && liesOnAnotherPanel(panel); ++tried) {
         at.ry() += WindowController::kCascadeStep;
         moveInsideScreen(panel, at);
     }
-    keepClearOfAnchor(panel);
 }
 
 void setControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled)

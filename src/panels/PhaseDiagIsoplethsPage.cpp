@@ -313,8 +313,13 @@ void PhaseDiagIsoplethsPage::showNewFluid()
 {
     const QStringList defaults = modelFieldTexts({kDefaultAlpha, kDefaultBeta, 0, 0, 0});
     const QList<QLineEdit*> fields = alphaBetaFields();
-    for (int i = 0; i < fields.size(); ++i)
-        setAlphaBetaField(fields[i], mTypedText.value(fields[i], defaults[i]));
+    for (int i = 0; i < fields.size(); ++i) {
+        // A text the field's rule refuses is not brought back.
+        const QString typed = mTypedText.value(fields[i]);
+        const NumberRule* rule = numberRuleOf(*fields[i]);
+        const bool takenBack = rule && readByRule(*rule, typed).reading == Reading::number;
+        setAlphaBetaField(fields[i], takenBack ? typed : defaults[i]);
+    }
 }
 
 void PhaseDiagIsoplethsPage::onSelectFluidModel()
