@@ -7,11 +7,11 @@
 #include "records/KeyedArchiver.h"
 #include "records/NotificationCenter.h"
 #include "records/UserDefaults.h"
+#include "support/file_bytes.h"
 #include "support/message_box_answers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -135,10 +135,7 @@ TEST(FileChoosers, TheSaveDialogAsksTheOneReplaceQuestion)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString existing = dir.filePath("report.txt");
-    {
-        QFile file(existing);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_NO_FATAL_FAILURE(test::writeBytes(existing, "Th 120"));
     RecordingAlertService alerts;
     alerts.queueResponse(AlertResponse::Alternate);  // Cancel, then Replace
     alerts.queueResponse(AlertResponse::Default);
