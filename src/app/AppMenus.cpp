@@ -1,5 +1,6 @@
 #include "app/AppMenus.h"
 
+#include "app/MySplashDocument.h"
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
@@ -74,17 +75,21 @@ MenuDefinition windowMenu()
              {tr("Show Axis Range"), actionname::showAxisRangePanel, ""}}};
 }
 
-// The controllers of the open documents' windows on screen, in the order the documents were opened.
+// The controllers of the open documents' windows on screen, in the order the documents were
+// opened; the splash window greets the user and is no document's window.
 QList<WindowController*> shownDocumentWindows()
 {
     QList<WindowController*> shown;
     const DocumentController* documents = DocumentController::sharedDocumentController();
     if (!documents)
         return shown;
-    for (const Document* document : documents->documents())
+    for (const Document* document : documents->documents()) {
+        if (qobject_cast<const MySplashDocument*>(document))
+            continue;
         for (const auto& controller : document->windowControllers())
             if (controller->isWindowLoaded() && controller->window()->isVisible())
                 shown << controller.get();
+    }
     return shown;
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/Version.h"
 #include "platform/ActionNames.h"
+#include "platform/MainWindowTracker.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@ void MySplashDocument::makeWindowControllers()
     auto controller = std::make_unique<MySplashWindow>();
     controller->setFixedWindowTitle(QString());
     controller->setShouldCloseDocument(true);
+    controller->setActivatesWhenShown(false);
     addWindowController(std::move(controller));
 }
 
@@ -41,6 +43,10 @@ QStringList MySplashDocument::answeredActions() const
 QWidget* MySplashWindow::makeWindow()
 {
     auto* window = new QMainWindow;
+    // It greets the user and shows no document: the toolbar keeps the keyboard, and the document
+    // window the user last worked in stays the main window.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    MainWindowTracker::setNeverMain(window);
     installApplicationMenus(window);
     auto* central = new QWidget(window);
     central->setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 #include "app/AppMenus.h"
 #include "app/CCQuorvelDocumentController.h"
 #include "platform/ActionNames.h"
+#include "platform/MainWindowTracker.h"
 #include "platform/Responder.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@ ToolBarWindow::ToolBarWindow(CCQuorvelDocumentController& controller, QWidget* p
     : QMainWindow(parent), mController(controller)
 {
     setWindowTitle(QStringLiteral("Quorvel"));
+    // Its Window menu ticks the document window the user works in, which stays the main window.
+    MainWindowTracker::setNeverMain(this);
     installApplicationMenus(this);
     auto* bar = new QToolBar(tr("Commands"), this);
     bar->setMovable(false);
@@ -36,6 +39,8 @@ ToolBarWindow::ToolBarWindow(CCQuorvelDocumentController& controller, QWidget* p
         QAction* item = bar->addAction(title);
         setActionName(item, action);
         connect(item, &QAction::triggered, this, [this, item] { sendAction(item, this); });
+        // The keyboard reaches every command: Tab goes from button to button, Space presses.
+        bar->widgetForAction(item)->setFocusPolicy(Qt::TabFocus);
     }
     addToolBar(bar);
     setCentralWidget(new QWidget(this));

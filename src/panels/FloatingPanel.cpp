@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quorvel {
 
 FloatingPanel::FloatingPanel(const QString& frameAutosaveName) : WindowController(frameAutosaveName) {}
@@ -69,6 +71,20 @@ bool liesOnAnotherPanel(const QWidget* panel)
     return false;
 }
 
+// The panel's frame off the window the document windows open below (the toolbar): below it as
+// well, made shorter where the room left there asks for it.
+void keepClearOfAnchor(QWidget* panel)
+{
+    const QWidget* anchor = WindowController::cascadeAnchor();
+    if (!anchor || anchor == panel || !anchor->isVisible() || !panel->frameGeometry().intersects(anchor->frameGeometry()))
+        return;
+    const int below = anchor->frameGeometry().bottom() + 1;
+    const int room = availableScreenGeometry(panel).bottom() + 1 - below - frameExtraOf(panel).height();
+    if (panel->height() > room)
+        panel->resize(panel->width(), std::max(room, smallestSizeOf(panel).height()));
+    moveInsideScreen(panel, {panel->frameGeometry().x(), below});
+}
+
 }  // namespace
 
 void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
@@ -76,9 +92,10 @@ void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
     if (!panel || !mainWindow)
         return;
     const QRect main = mainWindow->frameGeometry();
-    QPoint at(main.x() + main.width() + gap, main.y());
-    moveInsideScreen(panel, at);
+    moveInsideScreen(panel, QPoint(main.x() + main.width() + gap, main.y()));
+    keepClearOfAnchor(panel);
     // Lower down beside the window, a step at a time, past the panels already there.
+    QPoint at = panel->frameGeometry().topLeft();
     const qsizetype panels = QApplication::topLevelWidgets().size();
     for (qsizetype tried = 0; tried < panels && liesOnAnotherPanel(panel); ++tried) {
         at.ry() += WindowController::kCascadeStep;

@@ -38,6 +38,17 @@ QList<Kind*> openDocumentsOf()
     return found;
 }
 
+const QString kChooseAFluid =
+    QObject::tr("Choose the fluid of the new phase envelope in a list of fluids (or the row \u201c%1\u201d to type "
+                "one) before calculating.");
+
+// The entry chosen in a list of records; none without a choice.
+Value chosenEntry(const RecordTable* view, const Array& records)
+{
+    const int row = view->selectedRow();
+    return row >= 0 && row < records.size() ? records.at(row) : Value();
+}
+
 // The model fields' texts of an alpha-beta fluid: alpha and beta readable, the gases always in
 // percent, whether the record holds fractions (fluids) or percents (markers).
 QStringList modelFieldTexts(const QList<double>& values)
@@ -91,8 +102,11 @@ PhaseDiagIsoplethsPage::PhaseDiagIsoplethsPage(PhaseDiagPageHost& host, const QS
                                           {tr("N2 (%):"), ui.mN2Edit},
                                           {tr("H2S (%):"), ui.mH2SEdit}},
                                          2);
-    for (QLineEdit* field : alphaBetaFields())
+    for (QLineEdit* field : alphaBetaFields()) {
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textShouldEndEditing(field); });
+        // Only the typed fluid's fields are editable: what the user types there is the typed fluid.
+        connect(field, &QLineEdit::textEdited, this, [this, field](const QString& text) { mTypedText[field] = text; });
+    }
 
     ui.mIsoplethCalcButton = makeButton(tr("Calculate"), "mIsoplethCalcButton");
     ui.mIsoplethDeleteButton = makeButton(tr("Delete"), "mIsoplethDeleteButton");
@@ -127,9 +141,34 @@ void PhaseDiagIsoplethsPage::refresh(bool attached)
                         ui.mCO2Edit, ui.mN2Edit, ui.mH2SEdit, ui.mIsoplethCalcButton, ui.mIsoplethDeleteButton},
                        attached);
     ui.mIsoplethsView->setEnabled(attached && !mHost.diagrams().empty());
-    ui.mIsoplethsView->reloadData();
+    reloadEnvelopes();
     refreshAlphaBetaFluidsList();
     refreshFluidModelsList();
+    // Calculate needs a fluid chosen, Delete an envelope: neither waits with nothing to act on.
+    const RecordTable* fluids = ui.mModelTabView->currentIndex() == kAlphaBetaFluidsTab ? ui.mAlphaBetaModelsView
+                                                                                        : ui.mFluidModelsView;
+    ui.mIsoplethCalcButton->setEnabled(attached && fluids->selectedRow() >= 0);
+    ui.mIsoplethDeleteButton->setEnabled(attached && ui.mIsoplethsView->selectedRow() >= 0);
+}
+
+void PhaseDiagIsoplethsPage::reloadEnvelopes()
+{
+    const int row = mHost.rowOfDiagram(mChosenDiagram.lock());
+    ui.mIsoplethsView->reloadData();
+    if (row >= 0)
+        selectRow(ui.mIsoplethsView, row);
+    else
+        deselectAll(ui.mIsoplethsView);
+}
+
+void PhaseDiagIsoplethsPage::reloadKeepingChoice(RecordTable* view, const Array& records, const Value& chosen)
+{
+    view->reloadData();
+    const int row = chosen.isNull() ? -1 : records.indexOf(chosen);
+    if (row >= 0)
+        selectRow(view, row);
+    else
+        deselectAll(view);
 }
 
 Dictionary PhaseDiagIsoplethsPage::envelopeFluidOf(const Dictionary& record) const
@@ -167,12 +206,13 @@ void PhaseDiagIsoplethsPage::refreshAlphaBetaFluidsList()
     if (ui.mModelTabView->currentIndex() != kAlphaBetaFluidsTab)
         return;
     const bool attached = mHost.document() != nullptr;
+    const Value chosen = chosenEntry(ui.mAlphaBetaModelsView, mAlphaBetaModelsArray);
     mAlphaBetaModelsArray.clear();
     mMarkers.clear();
     mAlphaBetaModelsArray.append(kNewAlphaBetaFluid);
     appendOpenAlphaBetaFluids(attached);
     ui.mAlphaBetaModelsView->setEnabled(attached);
-    ui.mAlphaBetaModelsView->reloadData();
+    reloadKeepingChoice(ui.mAlphaBetaModelsView, mAlphaBetaModelsArray, chosen);
 }
 
 void PhaseDiagIsoplethsPage::refreshFluidModelsList()
@@ -180,6 +220,7 @@ void PhaseDiagIsoplethsPage::refreshFluidModelsList()
     if (ui.mModelTabView->currentIndex() != kComponentFluidsTab)
         return;
     const bool attached = mHost.document() != nullptr;
+    const Value chosen = chosenEntry(ui.mFluidModelsView, mFluidModelsArray);
     mFluidModelsArray.clear();
     for (CFluidModelDataDocument* document : openDocumentsOf<CFluidModelDataDocument>())
         for (const Value& entry : document->fluids()) {
@@ -199,12 +240,13 @@ void PhaseDiagIsoplethsPage::refreshFluidModelsList()
     } else {
         ui.mFluidModelsView->setEnabled(true);
     }
-    ui.mFluidModelsView->reloadData();
+    reloadKeepingChoice(ui.mFluidModelsView, mFluidModelsArray, chosen);
 }
 
 void PhaseDiagIsoplethsPage::onSelectPhaseEnvelope()
 {
     const PhaseDiagramPtr diagram = mHost.diagramAt(ui.mIsoplethsView->selectedRow());
+    mChosenDiagram = diagram;
     if (!diagram) {
         mHost.hiliteOff();
         ui.mIsoplethDeleteButton->setEnabled(false);
@@ -214,10 +256,14 @@ void PhaseDiagIsoplethsPage::onSelectPhaseEnvelope()
     deselectAll(ui.mAlphaBetaModelsView);
     deselectAll(ui.mFluidModelsView);
     const Dictionary& fluid = diagram->thermoModel();
+    // Another fluid has no alpha-beta model: the fields show none, nothing of an earlier choice.
     if (fluidTypeOf(fluid) == FluidType::alphaBeta) {
         showModelOf(fluid, false);
-        setAlphaBetaFieldsEditable(false);
+    } else {
+        for (QLineEdit* field : alphaBetaFields())
+            setAlphaBetaField(field, QString());
     }
+    setAlphaBetaFieldsEditable(false);
     ui.mIsoplethCalcButton->setEnabled(false);
     ui.mIsoplethDeleteButton->setEnabled(true);
     mHost.hiliteTheIsopleths(diagram);
@@ -265,10 +311,15 @@ void PhaseDiagIsoplethsPage::showModelOf(const Dictionary& fluid, bool gasesInPe
 
 void PhaseDiagIsoplethsPage::showNewFluid()
 {
-    const QStringList texts = modelFieldTexts({kDefaultAlpha, kDefaultBeta, 0, 0, 0});
+    const QStringList defaults = modelFieldTexts({kDefaultAlpha, kDefaultBeta, 0, 0, 0});
     const QList<QLineEdit*> fields = alphaBetaFields();
-    for (int i = 0; i < fields.size(); ++i)
-        setAlphaBetaField(fields[i], texts[i]);
+    for (int i = 0; i < fields.size(); ++i) {
+        // A text the field's rule refuses is not brought back.
+        const QString typed = mTypedText.value(fields[i]);
+        const NumberRule* rule = numberRuleOf(*fields[i]);
+        const bool takenBack = rule && readByRule(*rule, typed).reading == Reading::number;
+        setAlphaBetaField(fields[i], takenBack ? typed : defaults[i]);
+    }
 }
 
 void PhaseDiagIsoplethsPage::onSelectFluidModel()
@@ -290,8 +341,10 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
     QPointer<CPhaseDiagDocument> target = mHost.document();
     if (ui.mModelTabView->currentIndex() == kAlphaBetaFluidsTab) {
         const int row = ui.mAlphaBetaModelsView->selectedRow();
-        if (row < 0)
+        if (row < 0) {
+            showAlert(kChooseAFluid.arg(kNewAlphaBetaFluid));
             return;
+        }
         if (row == 0) {
             const std::optional<Dictionary> marker = typedMarker();
             if (!marker)
@@ -313,8 +366,10 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
         }
     } else {
         const int row = ui.mFluidModelsView->selectedRow();
-        if (row < 0)
+        if (row < 0) {
+            showAlert(kChooseAFluid.arg(kNewAlphaBetaFluid));
             return;
+        }
         target->calculateImmiscibilityLoop(mFluidModelsArray.at(row).toDictionary());
     }
     mHost.updatePanel();
@@ -374,6 +429,7 @@ bool PhaseDiagIsoplethsPage::textShouldEndEditing(QLineEdit* control)
     showAlert(typed.alert);
     // The field gets back what it showed before: a refused value never replaces it.
     control->setText(mAcceptedText.value(control));
+    mTypedText[control] = control->text();
     control->setFocus();
     return false;
 }

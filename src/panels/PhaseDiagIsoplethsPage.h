@@ -69,9 +69,13 @@ private:
     void setAlphaBetaField(QLineEdit* field, const QString& text);
     // The model of an alpha-beta fluid in the fields, readable, every digit in their tooltips.
     void showModelOf(const Dictionary& fluid, bool gasesInPercent);
-    // The fields of a new fluid: the default alpha and beta, no gases.
+    // The fields of a new fluid: what the user last typed there, else the default alpha and beta, no gases.
     void showNewFluid();
     void setAlphaBetaFieldsEditable(bool editable);
+    // The lists re-read, each with its chosen entry still chosen wherever it now lies; a choice
+    // whose entry has gone is cleared, which the list's handler hears.
+    void reloadEnvelopes();
+    static void reloadKeepingChoice(RecordTable* view, const Array& records, const Value& chosen);
 
     Controls ui;
     Array mAlphaBetaModelsArray;
@@ -80,6 +84,10 @@ private:
     QSet<const void*> mMarkers;
     // What each alpha-beta field showed before the user typed into it.
     QHash<QLineEdit*, QString> mAcceptedText;
+    // What the user typed into each field for a new alpha-beta fluid.
+    QHash<QLineEdit*, QString> mTypedText;
+    // The envelope chosen in the list of the document's envelopes.
+    std::weak_ptr<CPhaseDiagram> mChosenDiagram;
 };
 
 }  // namespace quorvel

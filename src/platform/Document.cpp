@@ -223,18 +223,10 @@ bool Document::saveDocumentAs()
     if (const QString full = extension.isEmpty() ? path : pathWithExtension(path, extension); full != path) {
         path = full;
         // The chooser asked about the name without it; a file of the full name is asked about here.
-        if (path != mFilePath && QFileInfo::exists(path) && !confirmReplacing(path))
+        if (path != mFilePath && QFileInfo::exists(path) && !confirmReplacingFile(path))
             return false;
     }
     return saveTo(path);
-}
-
-bool Document::confirmReplacing(const QString& path) const
-{
-    return confirm(tr("Alert"),
-                   tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
-                   tr("Replace"), tr("Cancel"), QString(), AlertResponse::Alternate)
-           == AlertResponse::Default;
 }
 
 bool Document::offerCopyOfLockedFile(const QString& path)

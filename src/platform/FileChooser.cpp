@@ -1,5 +1,6 @@
 #include "platform/FileChooser.h"
 
+#include "platform/AlertService.h"
 #include "platform/DialogWindows.h"
 #include "platform/Document.h"
 #include "platform/WindowController.h"
@@ -36,6 +37,14 @@ FileChooser& FileChooser::current()
 FileChooser* FileChooser::setCurrent(FileChooser* chooser)
 {
     return std::exchange(installed, chooser);
+}
+
+bool confirmReplacingFile(const QString& path)
+{
+    return confirm(QObject::tr("Alert"),
+                   QObject::tr("\u201c%1\u201d already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+                   QObject::tr("Replace"), QObject::tr("Cancel"), QString(), AlertResponse::Alternate)
+           == AlertResponse::Default;
 }
 
 QString documentFolderOf(const QWidget* widget)
@@ -91,10 +100,17 @@ QString DialogFileChooser::chooseFileToSave(const QString& title, const QString&
     const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
     QFileDialog dialog(windowForDialog(parent), title, folder, nameFilter(extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The application asks its own question about an existing file; Cancel goes back to the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(proposed.fileName());
     if (!extensions.isEmpty())
         dialog.setDefaultSuffix(extensions.first());
-    return runChooser(dialog);
+    for (;;) {
+        const QString path = runChooser(dialog);
+        if (path.isEmpty() || !QFileInfo::exists(path) || confirmReplacingFile(path))
+            return path;
+        dialog.selectFile(path);
+    }
 }
 
 QString DialogFileChooser::chooseFolder(const QString& title, QWidget* parent)

@@ -30,6 +30,10 @@ public:
     static FileChooser* setCurrent(FileChooser* chooser);
 };
 
+// The one question before a save replaces an existing file: Cancel or Replace, Cancel the answer
+// of Escape and the close box. Answers whether the user lets the file be replaced.
+bool confirmReplacingFile(const QString& path);
+
 // The folder of the file of the document whose window holds `widget`; empty for an
 // untitled document, a window of no document, or none.
 QString documentFolderOf(const QWidget* widget);

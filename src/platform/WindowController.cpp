@@ -154,6 +154,11 @@ void WindowController::setCascadeAnchor(QWidget* window)
     cascade().anchor = window;
 }
 
+QWidget* WindowController::cascadeAnchor()
+{
+    return cascade().anchor;
+}
+
 WindowController::WindowController(const QString& frameAutosaveName) : mFrameAutosaveName(frameAutosaveName)
 {
     answerActions({{actionname::performClose, [this](QAction*) { return mWindow != nullptr; },
@@ -195,9 +200,13 @@ void WindowController::showWindow()
         placeNewDocumentWindow(w, mRemembered || w->testAttribute(Qt::WA_Moved));
     mShown = true;
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    const QPointer<QWidget> keyWindow = QApplication::activeWindow();
     w->show();
     w->raise();
-    w->activateWindow();
+    if (mActivatesWhenShown)
+        w->activateWindow();
+    else if (keyWindow && keyWindow != w)
+        keyWindow->activateWindow();  // where the platform activates every window it shows
 }
 
 void WindowController::close()

@@ -37,12 +37,15 @@ public:
     // document window or cover one whole; a new column a step to the right once the next would
     // leave the screen.
     static void setCascadeAnchor(QWidget* window);
+    static QWidget* cascadeAnchor();
     static constexpr int kCascadeStep = 24;
     void close();
 
     Document* document() const;
     void setDocument(Document* document);
     void setShouldCloseDocument(bool on) { mShouldCloseDocument = on; }
+    // Off: showing the window leaves the keyboard with the window that has it.
+    void setActivatesWhenShown(bool on) { mActivatesWhenShown = on; }
     bool shouldCloseDocument() const { return mShouldCloseDocument; }
 
     void synchronizeWindowTitleWithDocumentName();
@@ -66,6 +69,7 @@ private:
     QString mFixedTitle;
     bool mHasFixedTitle = false;
     bool mShouldCloseDocument = false;
+    bool mActivatesWhenShown = true;
     bool mRemembered = false;  // its frame restored from the settings
     bool mShown = false;
 };

@@ -11,6 +11,7 @@
 #include "records/NotificationCenter.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,31 @@ void CPlotView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawView(painter);
+    // On screen only: output draws through drawForOutput.
+    if (mFocusShown && hasFocus()) {
+        constexpr int kFocusFrameWidth = 2;
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+// Tab and Backtab show where the keyboard went; a click needs no frame to say so. The focus
+// coming back otherwise (with its window, say) keeps what the view showed.
+void CPlotView::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        mFocusShown = true;
+    else if (event->reason() == Qt::MouseFocusReason)
+        mFocusShown = false;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CPlotView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CPlotView::drawView(QPainter& painter)

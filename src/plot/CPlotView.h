@@ -170,6 +170,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     // Context menus, owned by the view (as children); subclasses may replace them.
     QMenu* mPlotMenu = nullptr;
@@ -188,6 +190,7 @@ private:
     PlotChanges mChanges;
     PlotCommands mCommands;
     PlotMouse mMouse; // after the changes: a drag cut short by the view's end closes its undo group
+    bool mFocusShown = false; // the keyboard brought the focus: a frame shows it
 };
 
 } // namespace quorvel

@@ -386,6 +386,95 @@ TEST_F(PhaseDiagPanel, TypedFluidAndTheStatesOfTheIsoplethsPage)
 }
 
 
+// Typed into an alpha-beta field as the user does.
+void typeIntoField(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+QStringList fieldTexts(const PhaseDiagIsoplethsPage::Controls& ui)
+{
+    return {ui.mAlphaEdit->text(), ui.mBetaEdit->text(), ui.mCO2Edit->text(), ui.mN2Edit->text(), ui.mH2SEdit->text()};
+}
+
+TEST_F(PhaseDiagPanel, TheFieldsShowWhatTheChosenEnvelopeHoldsAndKeepWhatWasTyped)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    document->phaseDiagrams().push_back(envelopeOf(alphaBetaFluid("AB 0.500 0.200")));
+    document->phaseDiagrams().push_back(envelopeOf(Dictionary{{"name", "New"}, {"fluidType", 2}}));
+    document->plotData();
+    CPhaseDiagDocument* other = phaseDiagDocument();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+
+    // An envelope of a user-defined fluid has no alpha and beta: nothing left from the other one.
+    selectListRow(isoplethsUi.mIsoplethsView, 0);
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.5");
+    selectListRow(isoplethsUi.mIsoplethsView, 1);
+    EXPECT_EQ(fieldTexts(isoplethsUi), QStringList(5, QString()));
+    EXPECT_TRUE(isoplethsUi.mAlphaEdit->isReadOnly());
+
+    // What the user types stays through the choice of an envelope and of the typed-fluid row.
+    selectListRow(isoplethsUi.mAlphaBetaModelsView, 0);
+    typeIntoField(isoplethsUi.mAlphaEdit, "0.45");
+    typeIntoField(isoplethsUi.mBetaEdit, "0.25");
+    const QStringList typed{"0.45", "0.25", "0.00", "0.00", "0.00"};
+    selectListRow(isoplethsUi.mIsoplethsView, 0);
+    EXPECT_EQ(isoplethsUi.mAlphaEdit->text(), "0.5");
+    selectListRow(isoplethsUi.mAlphaBetaModelsView, 0);
+    EXPECT_EQ(fieldTexts(isoplethsUi), typed);
+    EXPECT_FALSE(isoplethsUi.mAlphaEdit->isReadOnly());
+
+    // ... and through a change of document, there and back.
+    makeMain(*other);
+    EXPECT_EQ(fieldTexts(isoplethsUi), typed);
+    makeMain(*document);
+    EXPECT_EQ(fieldTexts(isoplethsUi), typed);
+    isopleths.onCalculateIsopleth();
+    ASSERT_EQ(calculator.script.envelopes.size(), 1);
+    EXPECT_DOUBLE_EQ(calculator.script.envelopes[0].fluid.doubleValue("alpha"), 0.45);
+}
+
+TEST_F(PhaseDiagPanel, AfterADeleteNothingIsChosenAndTheButtonsSaySo)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    for (const char* name : {"AB one", "AB two"})
+        document->phaseDiagrams().push_back(envelopeOf(alphaBetaFluid(name, name[3] == 'o' ? 0.5 : 0.7)));
+    document->plotData();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+    EXPECT_FALSE(isoplethsUi.mIsoplethDeleteButton->isEnabled()) << "nothing is chosen to delete";
+
+    // The first of two: the other envelope does not take its place unseen.
+    selectListRow(isoplethsUi.mIsoplethsView, 0);
+    isopleths.onDeleteIsopleth();
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    EXPECT_EQ(selectedRow(isoplethsUi.mIsoplethsView), -1);
+    EXPECT_FALSE(isoplethsUi.mIsoplethDeleteButton->isEnabled());
+    EXPECT_FALSE(graphCurve(*document->phaseDiagrams().front()->liquidIsopleth())->isHilited());
+
+    // The last one: its fluid is offered again, and Calculate waits for a choice.
+    selectListRow(isoplethsUi.mIsoplethsView, 0);
+    isopleths.onDeleteIsopleth();
+    EXPECT_TRUE(document->phaseDiagrams().empty());
+    EXPECT_FALSE(isoplethsUi.mIsoplethDeleteButton->isEnabled());
+    EXPECT_FALSE(isoplethsUi.mIsoplethCalcButton->isEnabled());
+    alerts.clear();
+    isopleths.onCalculateIsopleth();  // as a key would send it
+    EXPECT_EQ(alerts.messages().size(), 1) << "Calculate says why it calculates nothing";
+
+    // A fluid chosen again calculates; the list keeps the chosen fluid where it moves.
+    selectListRow(isoplethsUi.mAlphaBetaModelsView, 0);
+    EXPECT_TRUE(isoplethsUi.mIsoplethCalcButton->isEnabled());
+    typeIntoField(isoplethsUi.mAlphaEdit, "0.6");
+    typeIntoField(isoplethsUi.mBetaEdit, "0.2");
+    isopleths.onCalculateIsopleth();
+    EXPECT_EQ(document->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
+    EXPECT_EQ(selectedRow(isoplethsUi.mAlphaBetaModelsView), 0);
+    EXPECT_TRUE(isoplethsUi.mIsoplethCalcButton->isEnabled());
+}
+
 // ---- The isochores page ----
 
 TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)

@@ -7,9 +7,14 @@
 #include "records/KeyedArchiver.h"
 #include "records/NotificationCenter.h"
 #include "records/UserDefaults.h"
+#include "support/file_bytes.h"
 #include "support/message_box_answers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QSettings>
@@ -121,6 +126,48 @@ TEST(FileChoosers, PresetPathsAnswerInOrderThenCancel)
     ASSERT_EQ(chooser.requests().size(), 2);
     EXPECT_EQ(chooser.requests()[0].extensions, QStringList({"flu"}));
     EXPECT_EQ(chooser.requests()[1].proposedName, "plot.pdf");
+}
+
+// The save dialog asks the application's one question about an existing file (Cancel goes back
+// to the dialog, Replace takes the file), never a question of its own.
+TEST(FileChoosers, TheSaveDialogAsksTheOneReplaceQuestion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath("report.txt");
+    ASSERT_NO_FATAL_FAILURE(test::writeBytes(existing, "Th 120"));
+    RecordingAlertService alerts;
+    alerts.queueResponse(AlertResponse::Alternate);  // Cancel, then Replace
+    alerts.queueResponse(AlertResponse::Default);
+    // Accepts the dialog with the proposed name once per answer given; any other question is
+    // left by Escape and counted. A dialog shown too often is cancelled.
+    int accepted = 0, otherQuestions = 0;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            ++otherQuestions;
+            box->reject();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
+            if (accepted > 3)
+                dialog->reject();
+            else if (accepted == alerts.alerts().size() + otherQuestions && ++accepted)
+                // As the dialog's Save button does, once this tick is over (a timer waits for itself).
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+        }
+    });
+    driver.start();
+    const QString chosen = DialogFileChooser().chooseFileToSave("Save", existing, {"txt"}, nullptr);
+    EXPECT_EQ(otherQuestions, 0) << "the dialog asked a question of its own";
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    const Alert& asked = alerts.alerts().front();
+    EXPECT_EQ(asked.message, "\u201creport.txt\u201d already exists. Do you want to replace it?");
+    EXPECT_EQ(asked.defaultButton, "Replace");
+    EXPECT_EQ(asked.alternateButton, "Cancel");
+    EXPECT_EQ(asked.cancelResponse, AlertResponse::Alternate) << "Escape answers Cancel";
+    EXPECT_EQ(accepted, 2) << "Cancel goes back to the dialog";
+    EXPECT_EQ(QFileInfo(chosen), QFileInfo(existing));
 }
 
 TEST(UserDefaults, ReadsBooleansAndArchivedColours)
