@@ -195,16 +195,16 @@ void CalculationInterface::finalize()
     if (fluidType != FluidType::alphaBeta || !oil)
         return;
     if (const QString alert = modelFluidAlert(alpha, beta, CO2, N2, H2S); !alert.isEmpty()) {
-        std::fprintf(stderr, "Fluid not loaded: %s\n", qPrintable(alert));
+        writeCalculationNote("Fluid not loaded: " + alert.toStdString());
         loaded = false;
         return;
     }
     loaded = static_cast<Oil1&>(*oil).setDistributionParameters(alpha, beta, CO2, N2, H2S);
     if (!loaded)
-        std::fprintf(stderr,
-                     "Fluid not loaded: alpha %g and beta %g with these gas contents give negative or undefined "
-                     "mole fractions.\n",
-                     alpha, beta);
+        writeCalculationNote(QString::asprintf("Fluid not loaded: alpha %g and beta %g with these gas contents give "
+                                               "negative or undefined mole fractions.",
+                                               alpha, beta)
+                                 .toStdString());
 }
 
 // ---- Accessors ----------------------------------------------------------------------------

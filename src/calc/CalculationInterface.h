@@ -126,7 +126,7 @@ public:
     bool setModelFluid(FluidType modelFluidType, const FluidRecord& record);
     // Hands the alpha-beta fields to the alpha-beta model fluid; nothing for other types.
     // Fields whose distribution has a negative or non-finite mole fraction leave nothing
-    // loaded, with a message on standard error.
+    // loaded, with a calculation note saying why.
     void finalize();
     bool isLoaded() const { return loaded; }
 
