@@ -544,8 +544,9 @@ TEST_F(AlphaBetaDocument, ACurveWhoseStepMakesNoProgressEndsWithItsMessage)
         EXPECT_EQ(runOneCurve(document, 2000), c.turns);
         EXPECT_EQ(alerts.messages(), QStringList{message});
         ASSERT_EQ(document.alphaBetaCurves().size(), c.pointsKept > 0 ? 1 : 0);
-        if (c.pointsKept > 0)
+        if (c.pointsKept > 0) {
             EXPECT_EQ(document.alphaBetaCurves().at(0).toDictionary().arrayValue("data").size(), c.pointsKept);
+        }
         EXPECT_FALSE(document.hasEngine());
     }
 }

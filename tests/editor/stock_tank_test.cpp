@@ -156,8 +156,9 @@ TEST_F(StockTank, EachKindOfTankOnAScriptedCalculation)
         // A tank that is not two-phase keeps no earlier ratio or gravity, in the record or its row.
         EXPECT_EQ(f.contains("GOR"), c.gorStored);
         EXPECT_EQ(f.contains("API"), c.gorStored);
-        if (c.gorStored)
+        if (c.gorStored) {
             EXPECT_EQ(f.doubleValue("GOR"), 123);
+        }
         EXPECT_EQ(f.doubleValue("C7+"), 50) << "written whatever the tank";
         EXPECT_EQ((QStringList{text("mGOREditField"), text("mAPIEditField"), text("mAPCEditField")}), c.fields);
         document.reset();
