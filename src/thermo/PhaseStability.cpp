@@ -17,14 +17,13 @@ constexpr int kAccelerationPeriod = 5;         // substitutions between eigenval
 constexpr double kNewtonSwitch = 1e-2;         // largest residual at which Newton takes over
 constexpr double kConverged = 1e-10;           // largest residual of a stationary point
 constexpr double kTrivialDistance = 1e-4;      // sum (ln W_i / z_i)^2 of a trial on the feed
-constexpr double kUnstableDistance = -1e-9;    // tm below this proves instability
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
 
 bool provesInstability(const PhaseStability::Trial& trial)
 {
-    return !trial.trivial && trial.distance < kUnstableDistance;
+    return !trial.trivial && trial.distance < PhaseStability::kUnstableDistance;
 }
 
 double largestMagnitude(const std::vector<double>& v)

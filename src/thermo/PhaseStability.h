@@ -25,6 +25,10 @@ class ClaCubic0;
 // they had.
 class PhaseStability {
 public:
+    // The one tolerance that proves instability: a trial whose tm lies below it is a phase
+    // of its own. The flash, the envelope and the isochores judge stability by it.
+    static constexpr double kUnstableDistance = -1e-9;
+
     PhaseStability(ICubic& liquidModel, ICubic& vapourModel);
 
     struct Trial {
