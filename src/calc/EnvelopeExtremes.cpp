@@ -4,6 +4,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
 #include "calc/Units.h"
+#include "thermo/CriticalPoint.h"
 
 #include <array>
 #include <cmath>
@@ -21,11 +22,15 @@ constexpr int kMaxExtremeSolves = 40;
 // Where the critical point is read: saturation points at these multiples of the progress of
 // a branch's last point (see CriticalProgress), those below 1 between it and the critical point.
 constexpr double kCriticalSampleDistances[] = {0.25, 0.5, 1, 1.5, 2, 3};
-// Points a branch needs for its critical point to be checked: the reading without the
-// farthest one must agree with the reading on all within these.
+// Points a branch needs for the critical point read on them to start its solve.
 constexpr std::size_t kCriticalSamplesPerBranch = 3;
+// How far the straight line a branch is drawn on to its critical point may pass from the
+// points solved between.
 constexpr double kCriticalPointToleranceT = 0.01;  // K
 constexpr double kCriticalPointToleranceP = 1000;  // Pa
+// The critical point solved lies this close, relative to its pressure, to the one the
+// branches' ends point to.
+constexpr double kCriticalPressureGap = 0.25;
 // The residual the refining solves stop at: near the critical point the incipient phase's
 // composition, on which the critical point is read, needs more than a traced point.
 constexpr double kRefiningResidual = 1e-12;
@@ -402,18 +407,25 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
     const CriticalState first = walked.valueAtZero(0);
 
     // The branches end where the two phases are too much alike for a traced point, and their
-    // last points are solved no closer than a traced point needs. The critical point is read
-    // again on points solved tightly, closer to it and further from it than each branch's end.
+    // last points are solved no closer than a traced point needs. Points solved tightly, closer
+    // to the critical point and further from it than each branch's end, read it again and
+    // draw the branches to it.
     const CriticalSamples samples{criticalSamples(*(*bubbleEnd)[1], walked.bubble, true, *progress, first),
                                   criticalSamples(*(*dewEnd)[1], walked.dew, false, *progress, first)};
-    if (samples.bubble.size() < kCriticalSamplesPerBranch || samples.dew.size() < kCriticalSamplesPerBranch)
+    CriticalState start = first;
+    if (samples.bubble.size() >= kCriticalSamplesPerBranch && samples.dew.size() >= kCriticalSamplesPerBranch) {
+        const CriticalState read = samples.valueAtZero(0);
+        if (std::isfinite(read.T) && std::isfinite(read.P) && read.P > 0)
+            start = read;
+    }
+    // The critical point is where the criticality conditions hold, solved from there; a
+    // point the branches close in on that does not meet them is none.
+    const std::optional<CriticalPointSolution> solved =
+        solveCriticalPoint(*calculation.liquidModel(), isoplethFeed, start.T, start.P);
+    if (!solved || !(std::fabs(solved->T - first.T) <= CPhaseDiagram::kCriticalPointGap)
+        || !(std::fabs(solved->P - first.P) <= kCriticalPressureGap * first.P))
         return std::nullopt;
-    const CriticalState critical = samples.valueAtZero(0);
-    const CriticalState check = samples.valueAtZero(1);
-    if (!std::isfinite(critical.T) || !std::isfinite(critical.P)
-        || !(std::fabs(critical.T - check.T) <= kCriticalPointToleranceT)
-        || !(std::fabs(critical.P - check.P) <= kCriticalPointToleranceP))
-        return std::nullopt;
+    const CriticalState critical{solved->T, solved->P};
     drawBranchTo(liquid, samples.bubble, critical);
     drawBranchTo(vapour, samples.dew, critical);
     return critical;

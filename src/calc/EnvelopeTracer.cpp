@@ -5,6 +5,8 @@
 #include "calc/EnvelopeTracer.h"
 #include "calc/Units.h"
 #include "records/FluidRecordKeys.h"
+#include "thermo/CriticalPoint.h"
+#include "thermo/PureSaturation.h"
 
 #include <QString>
 
@@ -38,6 +40,11 @@ constexpr double kLLGHeatingRange = 600;         // K above the search start
 constexpr int kLLGMaxHeatingSteps = 1000;
 constexpr double kNoPhase = 1e-12;               // mol
 
+// The vapour-pressure curve of a fluid of one component: its points, and the lowest
+// temperature it starts from relative to the critical one (where it lies above the floor).
+constexpr int kVapourPressurePoints = 80;
+constexpr double kLowestReducedTemperature = 0.55;
+
 std::shared_ptr<CIsopleth> makeIsopleth(const CalculationInterface& ci, Homogenisation homog)
 {
     auto isopleth = std::make_shared<CIsopleth>();
@@ -51,16 +58,23 @@ std::shared_ptr<CIsopleth> makeIsopleth(const CalculationInterface& ci, Homogeni
     return isopleth;
 }
 
-// Moves the point that closes both branches to the critical point found by the engine.
+// Moves the point that closes both branches, the last of their first stretches, to the
+// critical point found by the engine.
 void placeCriticalPoint(CPhaseDiagram& diagram, double T, double P)
 {
-    for (const auto& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
-        for (const auto& point : branch->points())
-            if (point && point->isOrdinary() && point->otherz() == branch->xref()) {
-                point->setT(T);
-                point->setP(P);
+    for (const auto& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()}) {
+        std::shared_ptr<CIsoplethPoint> closing;
+        for (const auto& point : branch->points()) {
+            if (point && !point->isOrdinary())
                 break;
-            }
+            if (point)
+                closing = point;
+        }
+        if (closing) {
+            closing->setT(T);
+            closing->setP(P);
+        }
+    }
 }
 
 bool isFull(const CIsopleth& isopleth)
@@ -182,9 +196,88 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
     return error;
 }
 
+std::shared_ptr<CPhaseDiagram> EnvelopeTracer::makeDiagram(const FluidRecord& record,
+                                                           const std::shared_ptr<CIsopleth>& liquid,
+                                                           const std::shared_ptr<CIsopleth>& vapour,
+                                                           const std::optional<CriticalState>& critical)
+{
+    auto made = std::make_shared<CPhaseDiagram>();
+    made->setThermoModel(record);
+    made->setName(record.stringValue(fluidkey::name));
+    for (const auto& isopleth : {liquid, vapour}) {
+        if (!isopleth)
+            continue;
+        isopleth->setPhaseDiagram(made);
+        isopleth->setName(made->name());
+    }
+    made->setLiquidIsopleth(liquid);
+    made->setVapourIsopleth(vapour);
+    calculation.calculateGOR();
+    made->setGOR(calculation.getGOR()[0]);
+    made->setAPI(calculation.getAPI()[0]);
+    if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {
+        made->setMassVolLiq(tank->liquid_density_standing_katz);
+        made->setLiqMolarWeight(tank->liquid_molar_weight);
+    }
+    made->setCH4(oil->getCH4() * 100);
+    // Branches that do not meet at a critical point stay open.
+    if (critical) {
+        made->buildCriticalPoint();
+        placeCriticalPoint(*made, celsius(critical->T), critical->P * kBarPerPascal);
+    }
+    return made;
+}
+
 EnvelopeTracer::EnvelopeTracer(CalculationInterface& calculation)
     : calculation(calculation), oil(calculation.oil.get())
 {
+}
+
+std::optional<int> EnvelopeTracer::onlyComponent() const
+{
+    std::optional<int> only;
+    for (int i = 0; i < calculation.getNumberOfComponents(); ++i)
+        if (calculation.getIsoplethComposition(i) > 0) {
+            if (only)
+                return std::nullopt;
+            only = i;
+        }
+    return only;
+}
+
+std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressureCurve(int component,
+                                                                                     CIsopleth& liquid,
+                                                                                     CIsopleth& vapour)
+{
+    ClaCubic0& model = *calculation.liquidModel();
+    const int n = calculation.getNumberOfComponents();
+    std::vector<double> z(n, 0.0);
+    z[component] = 1;
+    const std::optional<CriticalPointSolution> critical = solveCriticalPoint(
+        model, z, model.criticalTemperature()[component], model.criticalPressure()[component]);
+    if (!critical)
+        return std::nullopt;
+    const double lowest = std::max(kVapourBranchFloor + kKelvinOffset, kLowestReducedTemperature * critical->T);
+    const double M = model.molarWeight()[component];
+    for (int k = 0; k < kVapourPressurePoints; ++k) {
+        // Closer together towards the critical point, where the curve bends most.
+        const double remaining = 1 - double(k) / kVapourPressurePoints;
+        const double T = critical->T - (critical->T - lowest) * remaining * remaining;
+        const std::optional<PureSaturation> saturation = pureSaturation(model, component, T);
+        if (!saturation)
+            continue;
+        const double shift = model.shiftConstant()[component] + model.shiftSlope()[component] * T;
+        reached = {};
+        reached.volumes.liquid = {saturation->liquidVolume - shift, M * kCubicMetrePerCm3 / saturation->liquidVolume};
+        reached.volumes.vapour = {saturation->vapourVolume - shift, M * kCubicMetrePerCm3 / saturation->vapourVolume};
+        reached.state.liquid_composition = z;
+        reached.state.vapour_composition = z;
+        liquid.points().push_back(isoplethPoint(celsius(T), saturation->P * kBarPerPascal, true));
+        vapour.points().push_back(isoplethPoint(celsius(T), saturation->P * kBarPerPascal, false));
+    }
+    if (liquid.points().empty())
+        return std::nullopt;
+    return CriticalState{critical->T, critical->P};
 }
 
 EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram)
@@ -194,6 +287,19 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         *diagram = nullptr;
     calculation.setThermodynamicModel(record);
     double T = 0, P = 0;
+
+    if (isEngineReady()) {
+        if (const std::optional<int> only = onlyComponent()) {
+            auto liquid = makeIsopleth(calculation, Homogenisation::toLiquid);
+            auto vapour = makeIsopleth(calculation, Homogenisation::toVapour);
+            const std::optional<CriticalState> critical = traceVapourPressureCurve(*only, *liquid, *vapour);
+            if (!critical)
+                return {EnvelopeEnd{equilibrium_failure::solve_failed}, false};
+            if (diagram)
+                *diagram = makeDiagram(record, liquid, vapour, critical);
+            return {EnvelopeEnd{step_code::end_of_curve}, false};
+        }
+    }
 
     // Liquid branch, and the liquid-liquid-gas segment it may run into.
     std::shared_ptr<CIsopleth> liquid;
@@ -291,32 +397,8 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     if (!liquid && !vapour)
         return {end, metLiquidLiquidGas};
     const std::optional<CriticalState> critical = refineEnvelopeExtremes(liquid.get(), vapour.get());
-    auto made = std::make_shared<CPhaseDiagram>();
-    made->setThermoModel(record);
-    made->setName(record.stringValue(fluidkey::name));
-    for (const auto& isopleth : {liquid, vapour}) {
-        if (!isopleth)
-            continue;
-        isopleth->setPhaseDiagram(made);
-        isopleth->setName(made->name());
-    }
-    made->setLiquidIsopleth(liquid);
-    made->setVapourIsopleth(vapour);
-    calculation.calculateGOR();
-    made->setGOR(calculation.getGOR()[0]);
-    made->setAPI(calculation.getAPI()[0]);
-    if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {
-        made->setMassVolLiq(tank->liquid_density_standing_katz);
-        made->setLiqMolarWeight(tank->liquid_molar_weight);
-    }
-    made->setCH4(oil->getCH4() * 100);
-    // Branches that do not meet at a critical point stay open.
-    if (critical) {
-        made->buildCriticalPoint();
-        placeCriticalPoint(*made, celsius(critical->T), critical->P * kBarPerPascal);
-    }
     if (diagram)
-        *diagram = std::move(made);
+        *diagram = makeDiagram(record, liquid, vapour, critical);
     return {end, metLiquidLiquidGas};
 }
 

@@ -102,6 +102,18 @@ private:
     bool solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature, double value);
     SaturationState stateOf(const CIsoplethPoint& point, bool liquidBranch) const;
 
+    // The one component of the feed, when it has one alone.
+    [[nodiscard]] std::optional<int> onlyComponent() const;
+    // The envelope of a fluid of one component: its vapour-pressure curve, each point a bubble
+    // and a dew point, into both branches up to the critical point of the equation, which it
+    // answers; nothing when the curve has no point.
+    std::optional<CriticalState> traceVapourPressureCurve(int component, CIsopleth& liquid, CIsopleth& vapour);
+
+    // The diagram of the branches traced, closed at the critical point when there is one.
+    std::shared_ptr<CPhaseDiagram> makeDiagram(const FluidRecord& record, const std::shared_ptr<CIsopleth>& liquid,
+                                               const std::shared_ptr<CIsopleth>& vapour,
+                                               const std::optional<CriticalState>& critical);
+
     // Point of an envelope branch at the state last reached.
     std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
     // Heats the flash at 1500 bar from the saved state (start, just solved) until no vapour

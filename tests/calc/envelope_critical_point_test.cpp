@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -47,6 +48,14 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+namespace test {
+void PrintTo(const ComponentData& c, std::ostream* os) { *os << c.name; }
+}  // namespace test
+
+namespace {
 
 }  // namespace
 
@@ -112,6 +121,13 @@ std::vector<Case> cases()
         // runs on into a liquid-liquid region and no bubble branch meets it.
         lightWithDecane(kC1, 1, false),
         lightWithDecane(kC1, 5, false),
+        // Bubble points at ln K of a hundredth read a critical point 0.3 K and 0.5 bar off at 28 %.
+        lightWithDecane(kC1, 10),
+        lightWithDecane(kC1, 15),
+        lightWithDecane(kC1, 20),
+        lightWithDecane(kC1, 28),
+        lightWithDecane(kC1, 29),
+        lightWithDecane(kC1, 30),
         // Both branches end 23 K apart, the liquid one in a three-phase region.
         componentCase("C1_C2_nC10", {withMole(kC1, 78), withMole(kC2, 20), withMole(kC10, 2)}, false),
         // Branches that end 12 K from the critical point.
@@ -215,13 +231,23 @@ TEST_P(LineToTheCriticalPoint, FollowsTheTextbookBranch)
         const CIsoplethPoint& critical = *branch.points()[closing.front()];
         // Half way to the critical point, ln K of each component is about half that of the
         // point before: the start of the textbook solve, in the feed's components present.
-        std::vector<double> incipient;
+        std::vector<double> incipient, incipientBefore;
         for (std::size_t i = 0; i < branch.xref().size(); ++i)
-            if (const double z = branch.xref()[i]; z > 0)
+            if (const double z = branch.xref()[i]; z > 0) {
                 incipient.push_back(z * std::sqrt(before.otherz()[i] / z));
+                incipientBefore.push_back(before.otherz()[i]);
+            }
         const double T = (before.T() + critical.T()) / 2 + kKelvin;
         const double lineP = (before.P() + critical.P()) / 2;
-        const auto P = reference.saturationPressureByNewton(T, traced.feed.z, bubble, lineP * 1e5, incipient);
+        // Where Newton's method at a fixed temperature falls to the trivial solution from one
+        // start, it is tried from the point before's incipient phase, then the curve is followed
+        // there from the point before.
+        auto P = reference.saturationPressureByNewton(T, traced.feed.z, bubble, lineP * 1e5, incipient);
+        if (!P)
+            P = reference.saturationPressureByNewton(T, traced.feed.z, bubble, lineP * 1e5, incipientBefore);
+        if (!P)
+            P = reference.saturationPressureAlongCurve(T, traced.feed.z, bubble, before.T() + kKelvin,
+                                                       before.P() * 1e5, incipientBefore);
         ASSERT_TRUE(P) << (bubble ? "bubble" : "dew") << " branch at " << T - kKelvin << " degrees Celsius";
         // The distance from the line, in units of the tolerances.
         const double alongT = (critical.T() - before.T()) / kLineToleranceT;
@@ -241,6 +267,42 @@ std::vector<Case> casesWithACriticalPoint()
             with.push_back(c);
     return with;
 }
+
+// A fluid of one component: both branches are its vapour-pressure curve, where the textbook
+// liquid and vapour have equal fugacities, and end together at its critical point.
+class VapourPressureCurve : public ::testing::TestWithParam<ComponentData> {};
+
+TEST_P(VapourPressureCurve, IsBothBranchesUpToTheCriticalPoint)
+{
+    const std::vector<ComponentData> fluid{withMole(GetParam(), 100)};
+    const PhaseDiagramPtr diagram = componentEnvelope(fluid);
+    ASSERT_TRUE(diagram);
+    const Feed feed = presentComponents(fluid);
+    const textbook::PengRobinsonMixture reference(feed.species);
+    const std::vector<textbook::CriticalPoint> critical = reachableCriticalPoints(feed);
+    ASSERT_EQ(critical.size(), 1u);
+    for (const IsoplethPtr& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()}) {
+        ASSERT_TRUE(branch);
+        const std::size_t size = firstStretchSize(*branch);
+        ASSERT_GE(size, 20u);
+        const CIsoplethPoint& end = *branch->points()[size - 1];
+        EXPECT_NEAR(end.T() + kKelvin, critical.front().T, kToleranceT);
+        EXPECT_NEAR(end.P(), critical.front().P / 1e5, kToleranceP);
+        // Every fourth point, and each of the last few next to the critical point.
+        for (std::size_t i = 0; i + 1 < size; ++i) {
+            if (i % 4 != 0 && i + 6 < size)
+                continue;
+            const CIsoplethPoint& point = *branch->points()[i];
+            // Bracketed from the point's pressure; the root is the textbook's own.
+            const std::optional<double> P = reference.vapourPressure(point.T() + kKelvin, point.P() * 1e5);
+            ASSERT_TRUE(P) << point.T() << " degrees Celsius";
+            EXPECT_NEAR(point.P(), *P / 1e5, 1e-6 * *P / 1e5 + 1e-6) << point.T() << " degrees Celsius";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneComponent, VapourPressureCurve, ::testing::Values(kCO2, kC1, kC2, kC3),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Fluids, EnvelopeCriticalPoint, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });

@@ -135,6 +135,36 @@ std::optional<double> PengRobinsonMixture::molarVolume(double T, double P, const
     return 0.5 * (a + b);
 }
 
+std::optional<double> PengRobinsonMixture::vapourPressure(double T, double P0) const
+{
+    const std::vector<double> pure{1.0};
+    // ln phi of the liquid root less that of the vapour root; nothing where they are one root.
+    const auto difference = [&](double P) -> std::optional<double> {
+        const auto vl = molarVolume(T, P, pure, Root::liquid);
+        const auto vv = molarVolume(T, P, pure, Root::vapour);
+        if (!vl || !vv || !(*vl < *vv))
+            return std::nullopt;
+        return lnPhi(pure, T, P, Root::liquid)[0] - lnPhi(pure, T, P, Root::vapour)[0];
+    };
+    // Below the vapour pressure the liquid root is the less stable (its ln phi the larger).
+    for (double widening = 1e-9; widening < 1; widening *= 2) {
+        double low = P0 * (1 - widening), high = P0 * (1 + widening);
+        const std::optional<double> dLow = difference(low);
+        const std::optional<double> dHigh = difference(high);
+        if (!dLow || !dHigh || !(*dLow > 0 && *dHigh <= 0))
+            continue;
+        for (int halving = 0; halving < 100 && high - low > 1e-14 * high; ++halving) {
+            const double middle = (low + high) / 2;
+            const std::optional<double> dm = difference(middle);
+            if (!dm)
+                return std::nullopt;
+            (*dm > 0 ? low : high) = middle;
+        }
+        return (low + high) / 2;
+    }
+    return std::nullopt;
+}
+
 std::vector<double> PengRobinsonMixture::lnPhi(const std::vector<double>& x, double T, double P, Root root) const
 {
     const Parameters p = parametersAt(T);

@@ -46,6 +46,10 @@ public:
     std::vector<double> lnFugacitiesAtVolume(double T, double v, const std::vector<double>& x) const;
     // ln of the fugacity coefficients of composition x at T (K) and P (Pa) on one root.
     std::vector<double> lnPhi(const std::vector<double>& x, double T, double P, Root root) const;
+    // Vapour pressure (Pa) of a mixture of one component at T (K): where its liquid and vapour
+    // roots have equal fugacities, bracketed by widening an interval about P0 (Pa) and
+    // bisected; nothing where no bracket with two distinct roots at its ends is found.
+    std::optional<double> vapourPressure(double T, double P0) const;
     // Bubble and dew pressures (Pa) of feed z at T (K); nothing when the iteration does
     // not converge or collapses to the trivial solution.
     std::optional<double> bubblePressure(double T, const std::vector<double>& z) const;

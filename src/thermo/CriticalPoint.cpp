@@ -1,0 +1,386 @@
+// The criticality conditions of a cubic equation of state written on its reduced residual
+// Helmholtz energy F = A^r / RT = -n g(V, B) - D(T) f(V, B) / T, with
+//   g = ln(1 - B/V),  f = ln((V + d1 B) / (V + d2 B)) / (R B (d1 - d2)),
+// nB = sum n_i n_j b_ij and D = sum n_i n_j a_ij, and their derivatives as Michelsen and
+// Mollerup give them. The engine writes its equation with (v - delta1 b)(v - delta2 b): d = -delta.
+#include "thermo/CriticalPoint.h"
+
+#include "thermo/ICubic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+constexpr double R = gas_constant;
+
+// Both searches stop at a step this small relative to the variable.
+constexpr double kCriticalTolerance = 1e-11;
+constexpr int kMaxTemperatureSteps = 60;
+constexpr int kMaxVolumeSteps = 60;
+constexpr int kMaxInverseIterations = 200;
+constexpr double kLargestTemperatureStep = 30;  // K
+constexpr double kLargestVolumeStep = 0.2;      // of the volume
+// The volumes searched, in co-volumes of the feed.
+constexpr double kSmallestVolume = 1.01;
+constexpr double kLargestVolume = 20;
+// The relative change of the composition along the eigenvector over which the cubic form is
+// read by a central difference of the quadratic form.
+constexpr double kCubicFormStep = 1e-4;
+
+// The feed's components present and the equation's parameters at one temperature.
+class CriticalityConditions {
+public:
+    CriticalityConditions(ICubic& model, const std::vector<double>& z) : mModel(model)
+    {
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0) {
+                mPresent.push_back(i);
+                mZ.push_back(z[i]);
+            }
+        const double sum = std::accumulate(mZ.begin(), mZ.end(), 0.0);
+        for (double& zi : mZ)
+            zi /= sum;
+        mD1 = -model.eosDelta1();
+        mD2 = -model.eosDelta2();
+        const std::size_t n = mZ.size();
+        mA.assign(n * n, 0.0);
+        mB.assign(n * n, 0.0);
+        mEigenvector.assign(n, 0.0);
+    }
+
+    [[nodiscard]] bool empty() const { return mZ.empty(); }
+    [[nodiscard]] double temperature() const { return mT; }
+
+    void setTemperature(double T)
+    {
+        if (T == mT)
+            return;
+        mT = T;
+        mModel.temperature(T);
+        mModel.calculate_parameters_of_pure_components();
+        const std::size_t n = mZ.size();
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                mA[i * n + j] = mModel.aIj()[int(mPresent[i])][mPresent[j]];
+                mB[i * n + j] = mModel.bIj()[int(mPresent[i])][mPresent[j]];
+            }
+    }
+
+    // Co-volume (m3/mol) of the feed.
+    [[nodiscard]] double coVolume() const
+    {
+        const std::size_t n = mZ.size();
+        double b = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                b += mZ[i] * mZ[j] * mB[i * n + j];
+        return b;
+    }
+
+    // Pressure (Pa) of one mole of feed at molar volume v (m3/mol), at the temperature set.
+    [[nodiscard]] double pressure(double v) const
+    {
+        const std::size_t n = mZ.size();
+        double a = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                a += mZ[i] * mZ[j] * mA[i * n + j];
+        const double b = coVolume();
+        return R * mT / (v - b) - a / ((v + mD1 * b) * (v + mD2 * b));
+    }
+
+    // The smallest eigenvalue of sqrt(z_i z_j) Q_ij at volume V (m3, one mole of feed); its
+    // eigenvector is kept, signed as the one before.
+    [[nodiscard]] double smallestEigenvalue(double V)
+    {
+        const std::size_t n = mZ.size();
+        std::vector<double> M = hessian(mZ, V);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                M[i * n + j] *= std::sqrt(mZ[i] * mZ[j]);
+        return inverseIteration(std::move(M));
+    }
+
+    // The cubic form of the Helmholtz energy along the last eigenvector, at volume V.
+    [[nodiscard]] double cubicForm(double V) const
+    {
+        const std::size_t n = mZ.size();
+        std::vector<double> dn(n);
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            dn[i] = std::sqrt(mZ[i]) * mEigenvector[i];
+            largest = std::max(largest, std::fabs(dn[i]) / mZ[i]);
+        }
+        const double s = kCubicFormStep / largest;
+        const auto quadraticFormAt = [&](double t) {
+            std::vector<double> moles(n);
+            for (std::size_t i = 0; i < n; ++i)
+                moles[i] = mZ[i] + t * dn[i];
+            const std::vector<double> Q = hessian(moles, V);
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j)
+                    sum += dn[i] * Q[i * n + j] * dn[j];
+            return sum;
+        };
+        return (quadraticFormAt(s) - quadraticFormAt(-s)) / (2 * s);
+    }
+
+private:
+    // d ln f_i / d n_j at fixed T and V of the amounts n (mol) in the volume V (m3).
+    [[nodiscard]] std::vector<double> hessian(const std::vector<double>& moles, double V) const
+    {
+        const std::size_t n = moles.size();
+        const double N = std::accumulate(moles.begin(), moles.end(), 0.0);
+        std::vector<double> sumA(n, 0.0), sumB(n, 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                sumA[i] += moles[j] * mA[i * n + j];
+                sumB[i] += moles[j] * mB[i * n + j];
+            }
+        double B = 0, D = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            B += moles[i] * sumB[i];
+            D += moles[i] * sumA[i];
+        }
+        B /= N;
+        std::vector<double> Bi(n), Di(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            Bi[i] = (2 * sumB[i] - B) / N;
+            Di[i] = 2 * sumA[i];
+        }
+        const double T = mT;
+        const double p1 = V + mD1 * B;
+        const double p2 = V + mD2 * B;
+        const double g_B = -1 / (V - B);
+        const double g_BB = -1 / ((V - B) * (V - B));
+        const double f = std::log(p1 / p2) / (R * B * (mD1 - mD2));
+        const double f_V = -1 / (R * p1 * p2);
+        const double f_VV = (2 * V + (mD1 + mD2) * B) / (R * p1 * p1 * p2 * p2);
+        const double f_B = -(f + V * f_V) / B;
+        const double f_BV = -(2 * f_V + V * f_VV) / B;
+        const double f_BB = -(2 * f_B + V * f_BV) / B;
+
+        const double F_nB = -g_B;
+        const double F_B = -N * g_B - D * f_B / T;
+        const double F_D = -f / T;
+        const double F_BD = -f_B / T;
+        const double F_BB = -N * g_BB - D * f_BB / T;
+        std::vector<double> Q(n * n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                const double B_ij = (2 * mB[i * n + j] - Bi[i] - Bi[j]) / N;
+                Q[i * n + j] = (i == j ? 1 / moles[i] : 0) + F_nB * (Bi[i] + Bi[j])
+                               + F_BD * (Bi[i] * Di[j] + Bi[j] * Di[i]) + F_B * B_ij + F_BB * Bi[i] * Bi[j]
+                               + F_D * 2 * mA[i * n + j];
+            }
+        return Q;
+    }
+
+    // The eigenvalue of the symmetric matrix M nearest 0, by inverse iteration on its LU
+    // factors, the eigenvector kept for the next call.
+    [[nodiscard]] double inverseIteration(std::vector<double> M)
+    {
+        const std::size_t n = mZ.size();
+        const std::vector<double> original = M;
+        std::vector<std::size_t> pivot(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t best = k;
+            for (std::size_t i = k + 1; i < n; ++i)
+                if (std::fabs(M[i * n + k]) > std::fabs(M[best * n + k]))
+                    best = i;
+            pivot[k] = best;
+            if (best != k)
+                for (std::size_t j = 0; j < n; ++j)
+                    std::swap(M[k * n + j], M[best * n + j]);
+            if (M[k * n + k] == 0)
+                M[k * n + k] = std::numeric_limits<double>::min();  // singular: 0 is the eigenvalue sought
+            for (std::size_t i = k + 1; i < n; ++i) {
+                const double factor = M[i * n + k] /= M[k * n + k];
+                for (std::size_t j = k + 1; j < n; ++j)
+                    M[i * n + j] -= factor * M[k * n + j];
+            }
+        }
+        const auto solve = [&](std::vector<double> x) {
+            for (std::size_t k = 0; k < n; ++k) {
+                std::swap(x[k], x[pivot[k]]);
+                for (std::size_t i = k + 1; i < n; ++i)
+                    x[i] -= M[i * n + k] * x[k];
+            }
+            for (std::size_t k = n; k-- > 0;) {
+                for (std::size_t j = k + 1; j < n; ++j)
+                    x[k] -= M[k * n + j] * x[j];
+                x[k] /= M[k * n + k];
+            }
+            return x;
+        };
+        std::vector<double> u = mEigenvector;
+        if (std::all_of(u.begin(), u.end(), [](double ui) { return ui == 0; }))
+            for (std::size_t i = 0; i < n; ++i)
+                u[i] = std::sqrt(mZ[i]) * (1 + 0.1 * double(i));
+        normalise(u);
+        double lambda = 0;
+        for (int turn = 0; turn < kMaxInverseIterations; ++turn) {
+            std::vector<double> w = solve(u);
+            const double length = normalise(w);
+            if (!std::isfinite(length) || length == 0)
+                break;  // singular to working precision: u is its null vector
+            double along = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                along += w[i] * u[i];
+            if (along < 0)
+                for (double& wi : w)
+                    wi = -wi;
+            double change = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                change = std::max(change, std::fabs(w[i] - u[i]));
+            u = std::move(w);
+            if (change < kCriticalTolerance)
+                break;
+        }
+        // The Rayleigh quotient, on the matrix itself.
+        for (std::size_t i = 0; i < n; ++i) {
+            double row = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                row += original[i * n + j] * u[j];
+            lambda += u[i] * row;
+        }
+        mEigenvector = std::move(u);
+        return lambda;
+    }
+
+    static double normalise(std::vector<double>& u)
+    {
+        double length = 0;
+        for (const double ui : u)
+            length += ui * ui;
+        length = std::sqrt(length);
+        if (length > 0 && std::isfinite(length))
+            for (double& ui : u)
+                ui /= length;
+        return length;
+    }
+
+    ICubic& mModel;
+    std::vector<std::size_t> mPresent;
+    std::vector<double> mZ;
+    double mD1 = 0, mD2 = 0;
+    double mT = 0;
+    std::vector<double> mA, mB;  // a_ij and b_ij of the components present, row by row
+    std::vector<double> mEigenvector;
+};
+
+// The root of f by the secant method from x0 and x1, each step at most maxStep(x) and kept
+// inside [lowest, highest]; nothing when an evaluation fails or no root is found.
+template <typename F, typename Step>
+std::optional<double> secantRoot(double x0, double x1, double lowest, double highest, int maxSteps, Step maxStep,
+                                 F f)
+{
+    std::optional<double> f0 = f(x0);
+    if (!f0)
+        return std::nullopt;
+    for (int turn = 0; turn < maxSteps; ++turn) {
+        const std::optional<double> f1 = f(x1);
+        if (!f1)
+            return std::nullopt;
+        if (*f1 == 0)
+            return x1;
+        if (*f1 == *f0)
+            return std::fabs(x1 - x0) <= kCriticalTolerance * std::fabs(x1) ? std::optional(x1) : std::nullopt;
+        double step = -*f1 * (x1 - x0) / (*f1 - *f0);
+        const double largest = maxStep(x1);
+        step = std::clamp(step, -largest, largest);
+        const double x2 = std::clamp(x1 + step, lowest, highest);
+        if (std::fabs(x2 - x1) <= kCriticalTolerance * std::fabs(x1))
+            return x2;
+        x0 = x1, f0 = f1;
+        x1 = x2;
+    }
+    return std::nullopt;
+}
+
+// The molar volume (m3/mol) of the feed where its pressure is P at the temperature set: the
+// middle one of three, or the one there is; a few co-volumes when there is none.
+double startingVolume(const CriticalityConditions& conditions, double P)
+{
+    const double b = conditions.coVolume();
+    constexpr int kGrid = 400;
+    std::vector<double> roots;
+    double previousV = b * kSmallestVolume;
+    double previous = conditions.pressure(previousV) - P;
+    for (int k = 1; k <= kGrid; ++k) {
+        const double V = b * kSmallestVolume * std::pow(kLargestVolume / kSmallestVolume, double(k) / kGrid);
+        const double value = conditions.pressure(V) - P;
+        if (previous * value <= 0) {
+            double low = previousV, high = V, fLow = previous;
+            for (int halving = 0; halving < 60; ++halving) {
+                const double middle = (low + high) / 2;
+                const double fMiddle = conditions.pressure(middle) - P;
+                if (fMiddle * fLow <= 0) {
+                    high = middle;
+                } else {
+                    low = middle;
+                    fLow = fMiddle;
+                }
+            }
+            roots.push_back((low + high) / 2);
+        }
+        previousV = V;
+        previous = value;
+    }
+    constexpr double kTypicalCriticalVolume = 4;  // co-volumes
+    if (roots.empty())
+        return kTypicalCriticalVolume * b;
+    return roots[roots.size() / 2];
+}
+
+}  // namespace
+
+std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z, double T0,
+                                                        double P0)
+{
+    CriticalityConditions conditions(model, z);
+    if (conditions.empty() || !(T0 > 0) || !(P0 > 0))
+        return std::nullopt;
+    conditions.setTemperature(T0);
+    const double b = conditions.coVolume();
+    const double V0 = startingVolume(conditions, P0);
+
+    double T = T0;
+    // The temperature of the limit of stability at volume V, from the last one found.
+    const auto limitOfStability = [&](double V) -> std::optional<double> {
+        const auto eigenvalue = [&](double t) -> std::optional<double> {
+            if (!(t > 0))
+                return std::nullopt;
+            conditions.setTemperature(t);
+            return conditions.smallestEigenvalue(V);
+        };
+        const std::optional<double> found = secantRoot(
+            T, T * (1 + 1e-4), 0.1 * T0, 10 * T0, kMaxTemperatureSteps, [](double) { return kLargestTemperatureStep; },
+            eigenvalue);
+        if (!found)
+            return std::nullopt;
+        return T = *found;
+    };
+    const auto cubicForm = [&](double V) -> std::optional<double> {
+        if (!limitOfStability(V))
+            return std::nullopt;
+        return conditions.cubicForm(V);
+    };
+    const std::optional<double> V = secantRoot(
+        V0, V0 * (1 + 1e-3), kSmallestVolume * b, kLargestVolume * b, kMaxVolumeSteps,
+        [](double v) { return kLargestVolumeStep * v; }, cubicForm);
+    if (!V)
+        return std::nullopt;
+    const double P = conditions.pressure(*V);
+    if (!(P > 0) || !std::isfinite(P))
+        return std::nullopt;
+    return CriticalPointSolution{T, P, *V};
+}
+
+}  // namespace quorvel
