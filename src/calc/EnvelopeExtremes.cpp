@@ -38,6 +38,8 @@ constexpr double kRefiningResidual = 1e-12;
 // for the trivial solution. A traced branch ends where its phases differ by the engine's own
 // distance, far above this; these solves start next to their answer.
 constexpr double kRefiningTrivialDistance = 1e-4;
+// The most equal steps a saturation solve of the extremes' search is split into.
+constexpr int kMaxSlopeSolvePieces = 8;
 // The slope (Pa/K) above which a branch is solved at a fixed pressure, as the tracer steps.
 constexpr double kPressureStepSlope = 1e5;
 
@@ -194,7 +196,17 @@ std::optional<double> EnvelopeTracer::branchSlopeAt(std::vector<SaturationState>
     for (const SaturationState& s : known)
         if (distance(s) < distance(*nearest))
             nearest = &s;
-    if (!solveSaturation(*nearest, liquidBranch, fixedTemperature, value))
+    // A solve that fails from the nearest state is taken there in equal shorter steps.
+    const double origin = fixedTemperature ? nearest->T : nearest->P;
+    const SaturationState first = *nearest;
+    bool solved = false;
+    for (int pieces = 1; !solved && pieces <= kMaxSlopeSolvePieces; pieces *= 2) {
+        solved = solveSaturation(first, liquidBranch, fixedTemperature, origin + (value - origin) / pieces);
+        for (int k = 2; solved && k <= pieces; ++k)
+            solved = solveSaturation(SaturationState(lastSolved), liquidBranch, fixedTemperature,
+                                     origin + (value - origin) * k / pieces);
+    }
+    if (!solved)
         return std::nullopt;
     known.push_back(lastSolved);
     const Quantity fixed = fixedTemperature ? Quenta::temperature_quantity : Quenta::pressure_quantity;

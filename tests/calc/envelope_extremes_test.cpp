@@ -103,6 +103,40 @@ TEST_P(EnvelopeExtremes, CricondenbarWhereTheTextbookBranchIsFlat)
     EXPECT_NEAR(top.point->P() * 1e5, pressure(T), 1e-6 * pressure(T));
 }
 
+// Propane with a little of a decane cut above 160 g/mol, which the correlation gives no
+// interaction coefficient: the highest pressure lies on the dew branch, 8 K above the
+// critical point, where a saturation solve from the walked point next to it fails; it is
+// refined there as on a bubble branch.
+TEST(EnvelopeExtremesOnTheDewBranch, CricondenbarWhereTheTextbookDewCurveIsFlat)
+{
+    using namespace test;
+    ComponentData heavy = kC10;
+    heavy.mw = 170;
+    const std::vector<ComponentData> components{withMole(kC3, 98), withMole(heavy, 2)};
+    const PhaseDiagramPtr diagram = componentEnvelope(components);
+    ASSERT_TRUE(diagram);
+    const Extreme top = largest(*diagram, [](const CIsoplethPoint& p) { return p.P(); });
+    ASSERT_FALSE(top.bubble);
+    const textbook::PengRobinsonMixture reference = textbookMixture(components);
+    const std::vector<double> z = moleFractions(components);
+    const auto pressure = [&](double T) {
+        return reference.saturationPressureByNewton(T, z, false, top.point->P() * 1e5, top.point->otherz())
+            .value_or(std::nan(""));
+    };
+    // The textbook dew curve's highest point, by golden section within 3 K.
+    const double T0 = top.point->T() + kKelvin;
+    double a = T0 - 3, b = T0 + 3;
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 100 && b - a > 1e-7; ++i) {
+        const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+        (pressure(c) > pressure(d) ? b : a) = (pressure(c) > pressure(d) ? d : c);
+    }
+    const double T = (a + b) / 2;
+    ASSERT_TRUE(std::isfinite(pressure(T)));
+    EXPECT_NEAR(top.point->T() + kKelvin, T, 0.01);
+    EXPECT_NEAR(top.point->P(), pressure(T) / 1e5, 1e-4);
+}
+
 TEST_P(EnvelopeExtremes, CricondenthermWhereTheTextbookBranchIsFlat)
 {
     const Extreme hottest = largest(*diagram, [](const CIsoplethPoint& p) { return p.T(); });
