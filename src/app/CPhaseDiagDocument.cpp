@@ -1,6 +1,7 @@
 #include "app/CPhaseDiagDocument.h"
 
 #include "app/CPhaseDiagWindow.h"
+#include "app/CalculationLog.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/PlotPrinting.h"
@@ -277,8 +278,14 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
 {
     auto calculator = PhaseDiagramCalculator::make(fluidTypeOf(fluid), kPhaseDiagramEos);
     PhaseDiagramPtr diagram;
-    if (calculator->calculateImmiscibilityLoop(fluid, &diagram).metLiquidLiquidGas)
+    const EnvelopeTrace traced = calculator->calculateImmiscibilityLoop(fluid, &diagram);
+    if (traced.metLiquidLiquidGas)
         Msg_IsoplethLLG();
+    if (const std::optional<ThreePhaseStretch>& stretch = traced.threePhases)
+        logNotes({QString::asprintf("A second liquid appears at %.2f °C and %.2f bar on the bubble-point branch; "
+                                    "the branch goes on from %.2f °C and %.2f bar to the critical point.\n",
+                                    stretch->fromT, stretch->fromP, stretch->toT, stretch->toP)
+                      .toStdString()});
     if (diagram) {
         QStringList taken;
         for (const PhaseDiagramPtr& other : mPhaseDiagrams)

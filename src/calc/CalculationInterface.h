@@ -54,11 +54,19 @@ enum class step_code : std::int8_t {
 // branch's first point.
 using EnvelopeEnd = std::variant<equilibrium_failure, step_code>;
 
+// Where a second liquid stops the liquid branch (degrees Celsius, bar), and where the branch
+// traced back from the critical point ends above it.
+struct ThreePhaseStretch
+{
+    double fromT, fromP, toT, toP;
+};
+
 // How an envelope trace ended, and what its liquid branch met.
 struct EnvelopeTrace
 {
     EnvelopeEnd end;
     bool metLiquidLiquidGas = false;  // the liquid branch ran into a liquid-liquid-gas region
+    std::optional<ThreePhaseStretch> threePhases;  // when the branch goes on past it
 };
 
 // The branch of the phase envelope being traced.

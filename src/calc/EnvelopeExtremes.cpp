@@ -38,6 +38,15 @@ constexpr double kRefiningResidual = 1e-12;
 // for the trivial solution. A traced branch ends where its phases differ by the engine's own
 // distance, far above this; these solves start next to their answer.
 constexpr double kRefiningTrivialDistance = 1e-4;
+// The bubble branch traced back from a critical point towards a three-phase stop: its first
+// point below the critical temperature, its largest and smallest steps and the growth of its
+// step (K), its most points, and the sum of |ln K| below which a solve has found the feed.
+constexpr double kFirstBubbleBelowCritical = 0.5;
+constexpr double kBubbleStepBelowCritical = 2;
+constexpr double kSmallestBubbleStep = 0.01;
+constexpr double kBubbleStepGrowth = 1.5;
+constexpr int kMaxBubbleSteps = 2000;
+constexpr double kTrivialLnK = 1e-6;
 // The most equal steps a saturation solve of the extremes' search is split into.
 constexpr int kMaxSlopeSolvePieces = 8;
 // The slope (Pa/K) above which a branch is solved at a fixed pressure, as the tracer steps.
@@ -469,8 +478,87 @@ void EnvelopeTracer::drawBranchTo(CIsopleth& branch, const std::vector<CriticalS
                                between.end());
 }
 
+std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCriticalPoint(CIsopleth& liquid,
+                                                                                            CIsopleth& vapour)
+{
+    const int n = calculation.getNumberOfComponents();
+    const auto dewEnd = firstStretchEnd(vapour, n);
+    const std::size_t liquidSize = firstStretchSize(liquid);
+    if (!dewEnd || liquidSize == 0)
+        return std::nullopt;
+    const CIsoplethPoint& stop = *liquid.points()[liquidSize - 1];
+    const SaturationState dewState = stateOf(*(*dewEnd)[1], false);
+    const std::optional<CriticalPointSolution> solved =
+        solveCriticalPoint(*calculation.liquidModel(), isoplethFeed, dewState.T, dewState.P);
+    if (!solved || !(std::fabs(solved->T - dewState.T) <= CPhaseDiagram::kCriticalPointGap)
+        || !(solved->T > stop.T() + kKelvinOffset))
+        return std::nullopt;
+    // The bubble side's first point mirrors the dew branch's end about the critical point,
+    // every ln K of the incipient phase turned over in proportion to the distance from it.
+    double T = solved->T - kFirstBubbleBelowCritical;
+    const double share = (solved->T - T) / (dewState.T - solved->T);
+    SaturationState from;
+    from.T = T;
+    from.P = solved->P - (dewState.P - solved->P) * share;
+    from.x = isoplethFeed;
+    from.y.assign(n, 0.0);
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        if (isoplethFeed[i] > 0)
+            sum += from.y[i] = isoplethFeed[i] * std::pow(isoplethFeed[i] / dewState.x[i], share);
+    for (double& yi : from.y)
+        yi /= sum;
+    const EngineSettingGuard closePhases(*oil, &Quenta::trivialDistance, &Quenta::setTrivialDistance,
+                                        kRefiningTrivialDistance);
+    // Bubble points at falling temperatures down to the three-phase stop, each from the last
+    // with its pressure extrapolated from the two before.
+    std::vector<std::shared_ptr<CIsoplethPoint>> points;
+    double step = kBubbleStepBelowCritical;
+    const double lowest = stop.T() + kKelvinOffset;
+    std::optional<SaturationState> before;
+    for (int turn = 0; turn < kMaxBubbleSteps && T > lowest; ++turn) {
+        SaturationState predicted = from;
+        if (before)
+            predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
+        if (solveSaturation(predicted, true, true, T) && bubbleSide(lastSolved, dewState)) {
+            if (!points.empty())
+                before = from;
+            from = lastSolved;
+            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            step = std::min(kBubbleStepBelowCritical, step * kBubbleStepGrowth);
+            T -= step;
+            continue;
+        }
+        if (points.empty() || step < kSmallestBubbleStep)
+            break;
+        T += step;
+        step /= 2;
+        T -= step;
+    }
+    if (points.empty())
+        return std::nullopt;
+    liquid.points().insert(liquid.points().begin() + static_cast<std::ptrdiff_t>(liquidSize), points.rbegin(),
+                           points.rend());
+    threePhaseStretch = ThreePhaseStretch{stop.T(), stop.P(), points.back()->T(), points.back()->P()};
+    return CriticalState{solved->T, solved->P};
+}
+
+bool EnvelopeTracer::bubbleSide(const SaturationState& bubble, const SaturationState& dew) const
+{
+    // The incipient vapour's ln K against the dew end's incipient liquid's: opposite signs.
+    double along = 0, apart = 0;
+    for (std::size_t i = 0; i < isoplethFeed.size(); ++i)
+        if (isoplethFeed[i] > 0 && bubble.y[i] > 0) {
+            const double lnK = std::log(bubble.y[i] / isoplethFeed[i]);
+            along += lnK * std::log(dew.x[i] / isoplethFeed[i]);
+            apart += std::fabs(lnK);
+        }
+    return along < 0 && apart > kTrivialLnK;
+}
+
 std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtremes(CIsopleth* liquid,
-                                                                                              CIsopleth* vapour)
+                                                                                              CIsopleth* vapour,
+                                                                                              bool liquidStopped)
 {
     const int n = calculation.getNumberOfComponents();
     isoplethFeed.assign(n, 0.0);
@@ -480,6 +568,8 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     std::optional<CriticalState> critical;
     if (liquid && vapour)
         critical = refineCriticalPoint(*liquid, *vapour);
+    if (!critical && liquid && vapour && liquidStopped)
+        critical = bubbleBranchFromCriticalPoint(*liquid, *vapour);
     for (const auto& [branch, liquidBranch] : {std::pair{liquid, true}, std::pair{vapour, false}}) {
         if (!branch)
             continue;

@@ -286,6 +286,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     if (diagram)
         *diagram = nullptr;
     calculation.setThermodynamicModel(record);
+    threePhaseStretch.reset();
     double T = 0, P = 0;
 
     if (isEngineReady()) {
@@ -396,10 +397,11 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
 
     if (!liquid && !vapour)
         return {end, metLiquidLiquidGas};
-    const std::optional<CriticalState> critical = refineEnvelopeExtremes(liquid.get(), vapour.get());
+    const std::optional<CriticalState> critical =
+        refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
-    return {end, metLiquidLiquidGas};
+    return {end, metLiquidLiquidGas, threePhaseStretch};
 }
 
 } // namespace quorvel

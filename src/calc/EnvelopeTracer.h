@@ -76,7 +76,15 @@ private:
     class CriticalProgress;
     // Inserts the cricondenbar and the cricondentherm into the branch that holds them;
     // answers the critical point between the branches' ends when it could be pinned down.
-    std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour);
+    // A liquid branch stopped by a third phase is traced on from the critical point solved
+    // next to the dew branch's end.
+    std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour, bool liquidStopped);
+    // The bubble points from the critical point solved next to the dew branch's end down to the
+    // liquid branch's last point, inserted after it; answers the critical point.
+    std::optional<CriticalState> bubbleBranchFromCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
+    // Whether a solved bubble point lies on the other side of the critical point from the dew
+    // branch's end, and is no trivial solution.
+    [[nodiscard]] bool bubbleSide(const SaturationState& bubble, const SaturationState& dew) const;
     // The highest pressure (inPressure) or temperature of a branch between its walked points.
     void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
     // The critical point where the branches' first stretches meet, read on saturation points
@@ -130,6 +138,7 @@ private:
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     SaturationState lastSolved;        // the state the last solveSaturation reached
     SolveResult reached;               // the last two-phase point found, the next point's values
+    std::optional<ThreePhaseStretch> threePhaseStretch;  // of the last trace
 };
 
 } // namespace quorvel

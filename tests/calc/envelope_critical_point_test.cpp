@@ -142,6 +142,8 @@ std::vector<Case> cases()
         alphaBetaCase("alpha_beta_070_010", 0.7, 0.1, 0),
         alphaBetaCase("alpha_beta_090_041", 0.9, 0.41, 0),
         alphaBetaCase("alpha_beta_045_050_half_CO2", 0.45, 0.5, 0.5),
+        // The liquid branch meets a second liquid 60 K below the critical point.
+        alphaBetaCase("alpha_beta_030_005_CO2_10", 0.30, 0.05, 0.10),
     };
 }
 

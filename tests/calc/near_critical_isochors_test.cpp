@@ -385,12 +385,22 @@ void PrintTo(const PastTheBranch& c, std::ostream* os)
 
 class PastTheEndOfALiquidBranch : public ::testing::TestWithParam<PastTheBranch> {};
 
+// Where the second liquid stops the traced liquid branch, which goes on from the critical
+// point down to just above it; the branch's end where it does not.
+double threePhaseStop(const PastTheBranch& c, const CIsopleth& branch)
+{
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    PhaseDiagramPtr diagram;
+    const EnvelopeTrace traced = ci.calculateImmiscibilityLoop(alphaBetaRecord(c.alpha, c.beta, c.CO2), &diagram);
+    return traced.threePhases ? traced.threePhases->fromT : highestTemperature(branch);
+}
+
 TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
 {
     const PastTheBranch c = GetParam();
     const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    const double branchEnd = highestTemperature(*diagram->liquidIsopleth());
+    const double branchEnd = threePhaseStop(c, *diagram->liquidIsopleth());
     const double Th = std::isnan(c.Th) ? branchEnd + c.offset : c.Th;
     ASSERT_GT(Th, branchEnd);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
