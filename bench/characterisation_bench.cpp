@@ -63,21 +63,83 @@ Dictionary fluidWithStoredC7plus()
     return fluid;
 }
 
-using SplitDriver = SplitResult (*)(const Dictionary&, int, bool, bool);
-constexpr SplitDriver kSplitDrivers[] = {getAhmedSplittedFluid, getAlMeshariSplittedFluid, getKatzSplittedFluid,
-                                         getPedersenSplittedFluid, getLohrenzSplittedFluid};
-constexpr const char* kSplitNames[] = {"Ahmed", "AlMeshari", "Katz", "Pedersen", "Lohrenz"};
+// A black oil as measured: N2, CO2, C1 .. C6, the cuts given (name, mole percent, g/mol,
+// gravity) and its C7+ (mole percent, g/mol, gravity) stored as the fluid's keys.
+struct MeasuredCut {
+    const char* name;
+    double mole, mw, SG;
+};
 
-// One split of the 40-cut fluid to C44 and the plus fraction C45+, with matching.
+Dictionary measuredBlackOil(std::initializer_list<MeasuredCut> cuts, double c7plus, double mwC7plus, double SGC7plus)
+{
+    const auto measured = [](const char* name, double molePercent, double mw = 0, double SG = 0) {
+        Dictionary component;
+        setComponentName(name, component, CorrelationCode::jianzhong0);
+        component.setValue("mole", molePercent);
+        if (mw > 0) {
+            component.setValue("mw", mw);
+            component.setValue("SG", SG);
+            applyCorrelation(component, CorrelationCode::jianzhong1);
+        }
+        return component;
+    };
+    Array components{measured("N2", 0.5),  measured("CO2", 1.5), measured("C1", 49.4), measured("C2", 7.4),
+                     measured("C3", 4.9),  measured("nC4", 3.3), measured("nC5", 2.1), measured("C6", 0.9)};
+    for (const MeasuredCut& cut : cuts)
+        components.append(measured(cut.name, cut.mole, cut.mw, cut.SG));
+    Dictionary fluid{{"name", "Black oil"}, {"EOS", 1}, {"components", components}};
+    fluid.setValue("C7+", c7plus);
+    fluid.setValue("mwC7+", mwC7plus);
+    fluid.setValue("SGC7+", SGC7plus);
+    return fluid;
+}
+
+// A C7+ of 30 % as one plus fraction of the given molar weight at gravity 0.85.
+Dictionary oilWithPlusFraction(double mw)
+{
+    return measuredBlackOil({{"C7+", 30, mw, 0.85}}, 30, mw, 0.85);
+}
+
+// The same C7+ with C7 .. C10 measured and C11+ as its plus fraction, as Pedersen's split needs.
+Dictionary oilWithMeasuredCuts()
+{
+    return measuredBlackOil({{"C7", 4.5, 96, 0.727},
+                             {"C8", 3.9, 107, 0.749},
+                             {"C9", 3.3, 121, 0.768},
+                             {"C10", 2.8, 134, 0.782},
+                             {"C11+", 15.5, 270, 0.88}},
+                            30, 200, 0.85);
+}
+
+struct SplitMethod {
+    const char* name;
+    SplitResult (*split)(const Dictionary&, int, bool, bool);
+    Dictionary (*oil)();
+};
+const SplitMethod kSplitMethods[] = {
+    {"Ahmed", getAhmedSplittedFluid, [] { return oilWithPlusFraction(200); }},
+    {"AlMeshari", getAlMeshariSplittedFluid, [] { return oilWithPlusFraction(200); }},
+    {"Katz", getKatzSplittedFluid, [] { return oilWithPlusFraction(150); }},
+    // Refused still (its C7 would weigh 112 g/mol): the row says why instead of a time.
+    {"Pedersen", getPedersenSplittedFluid, oilWithMeasuredCuts},
+    {"Lohrenz", getLohrenzSplittedFluid, fluidWithStoredC7plus},
+};
+
+// One split to C44 and the plus fraction C45+, with matching, of an oil the method splits; a
+// refusal is reported as an error, not timed.
 void BM_SplitFluid(benchmark::State& state)
 {
-    const Dictionary fluid = fluidWithStoredC7plus();
-    const SplitDriver split = kSplitDrivers[state.range(0)];
-    state.SetLabel(kSplitNames[state.range(0)]);
+    const SplitMethod& method = kSplitMethods[state.range(0)];
+    const Dictionary fluid = method.oil();
+    state.SetLabel(method.name);
+    if (const SplitResult first = method.split(fluid, 44, false, true); first.refusal) {
+        state.SkipWithError(first.refusal->toStdString().c_str());
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(split(fluid, 44, false, true));
+        benchmark::DoNotOptimize(method.split(fluid, 44, false, true));
 }
-BENCHMARK(BM_SplitFluid)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitFluid)->DenseRange(0, std::ssize(kSplitMethods) - 1)->Unit(benchmark::kMicrosecond);
 
 using LumpBuilder = Dictionary (*)(const Dictionary&);
 constexpr LumpBuilder kLumpBuilders[] = {lumpFluidC7plus, lumpFluidCn1Cn2, lumpFluidC7C8C9C10Cn1Cn2,
