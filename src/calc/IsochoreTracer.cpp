@@ -53,6 +53,8 @@ constexpr double kThirdPhaseDistance = -1e-6;
 constexpr double kTmaxAboveBranch = 150;         // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
+// Two-phase isochore of a fluid of one component: its step down the vapour-pressure curve (K).
+constexpr double kSoleComponentStepT = -2;
 // An isochore of more points than this has gone astray (limits not-a-number, say).
 constexpr int kMaxIsochorPoints = 1000;
 
@@ -388,23 +390,69 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     // The homogenisation point is the saturation point at Th itself, never one of another
     // temperature: past the branch's highest temperature, Th is refused where there is none.
     const bool beyondBranch = !bracketed && mTh > extent.maxT;
+    mSoleComponent = soleComponent(mIsopleth->xref());
+    if (mSoleComponent)
+        return firstSoleComponentPoint(T, P);
     std::optional<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
     if (!homogenisation)
         return beyondBranch ? isochor_result::no_saturation_point : isochor_result::start_failed;
+    return startAt(std::move(*homogenisation), T, P);
+}
+
+isochor_result IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
+{
 
     mOil->startNewCurve();
-    mPh = homogenisation->state.pressure * kBarPerPascal;
+    mPh = homogenisation.state.pressure * kBarPerPascal;
     mOil->save();
-    const PhaseVolumes& volumes = homogenisation->volumes;
+    const PhaseVolumes& volumes = homogenisation.volumes;
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
     mBulk = mCalculation.calculateBulkDensity(mTh + kKelvinOffset, mPh,
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
-    *T = celsius(homogenisation->state.temperature);
+    *T = celsius(homogenisation.state.temperature);
     *P = mPh;
-    mReached = std::move(*homogenisation);
+    mReached = std::move(homogenisation);
     mFirstT = *T;
     mTwoPhaseRanUpwards.reset();
     return isochor_result::started;
+}
+
+isochor_result IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
+{
+    std::optional<SolveResult> saturation =
+        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent, mTh + kKelvinOffset);
+    if (!saturation) {
+        mRefusal = formatString("no saturation point at %.2lf °C: the fluid is above its critical temperature", mTh)
+                       .toStdString();
+        return isochor_result::no_saturation_point;
+    }
+    saturation->volumes.volumetric_vapour_fraction = homogenisesToLiquid() ? 0 : 1;
+    const isochor_result start = startAt(std::move(*saturation), T, P);
+    mTwoPhaseRanUpwards = false;
+    return start;
+}
+
+step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
+{
+    // Below Th the fluid is liquid and vapour on the vapour-pressure curve, in the shares that
+    // fill the inclusion's molar volume.
+    const double next = mReached.state.temperature + kSoleComponentStepT;
+    std::optional<SolveResult> saturation =
+        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent, next);
+    if (!saturation)
+        return step_code::failed;
+    PhaseVolumes& volumes = saturation->volumes;
+    const double vapourMoles =
+        (mBulkVolume - volumes.liquid.molar_volume) / (volumes.vapour.molar_volume - volumes.liquid.molar_volume);
+    if (!(vapourMoles >= 0 && vapourMoles <= 1))
+        return step_code::failed;
+    saturation->state.vapour_moles = vapourMoles;
+    saturation->state.liquid_moles = 1 - vapourMoles;
+    volumes.volumetric_vapour_fraction = vapourMoles * volumes.vapour.molar_volume / mBulkVolume;
+    mReached = std::move(*saturation);
+    *T = celsius(next);
+    *P = mReached.state.pressure * kBarPerPascal;
+    return *T < mTmin ? step_code::end_of_curve : step_code::new_point;
 }
 
 std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
@@ -434,6 +482,8 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
 
 step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
+    if (mSoleComponent)
+        return nextSoleComponentPoint(T, P);
     std::optional<SolveResult> outcome =
         mOil->stepCounter() == 0 ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome) {

@@ -82,6 +82,12 @@ private:
     // leaves them ill-defined: from here on until the tracer goes, the engine tells them
     // apart down to a smaller difference and solves to a smaller residual.
     void solveNearCritically();
+    // The isochore's start at its homogenisation point, a saturation point at Th.
+    [[nodiscard]] isochor_result startAt(SolveResult homogenisation, double* T, double* P);
+    // The isochore of a fluid of one component: its homogenisation point is the vapour
+    // pressure at Th, and its two-phase points lie down the vapour-pressure curve.
+    [[nodiscard]] isochor_result firstSoleComponentPoint(double* T, double* P);
+    [[nodiscard]] step_code nextSoleComponentPoint(double* T, double* P);
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
@@ -129,6 +135,7 @@ private:
     Oil::BulkProperties mBulk;
     SolveResult mReached;  // of the two-phase isochore's last point
     std::string mRefusal;
+    std::optional<int> mSoleComponent;  // the fluid's component, where it has one alone
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
 };
 

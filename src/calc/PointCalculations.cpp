@@ -5,7 +5,9 @@
 #include "calc/Units.h"
 #include "records/FluidRecordKeys.h"
 #include "records/StringFormat.h"
+#include "thermo/ClaCubic0.h"
 #include "thermo/Oil1.h"
+#include "thermo/PureSaturation.h"
 
 #include <QString>
 
@@ -29,6 +31,38 @@ double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, dou
     placePhase(phase, z, T, v);
     phase.calculate_pressure();
     return phase.pressurePa();
+}
+
+std::optional<int> soleComponent(const std::vector<double>& z)
+{
+    std::optional<int> only;
+    for (int i = 0; i < static_cast<int>(z.size()); ++i)
+        if (z[i] > 0) {
+            if (only)
+                return std::nullopt;
+            only = i;
+        }
+    return only;
+}
+
+std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i, double T)
+{
+    const std::optional<PureSaturation> saturation = pureSaturation(model, i, T);
+    if (!saturation)
+        return std::nullopt;
+    // The phase models' volumes are those of the equation less the volume translation.
+    const double shift = model.shiftConstant()[i] + model.shiftSlope()[i] * T;
+    const double M = model.molarWeight()[i];
+    const double liquid = saturation->liquidVolume - shift, vapour = saturation->vapourVolume - shift;
+    SolveResult point;
+    point.failure = equilibrium_failure::none;
+    point.state.temperature = T;
+    point.state.pressure = saturation->P;
+    point.state.liquid_composition = z;
+    point.state.vapour_composition = z;
+    point.volumes.liquid = {liquid, M * kCubicMetrePerCm3 / liquid};
+    point.volumes.vapour = {vapour, M * kCubicMetrePerCm3 / vapour};
+    return point;
 }
 
 double CalculationInterface::calculateTrappingPressure(double T)
@@ -67,6 +101,14 @@ SaturationPressure CalculationInterface::saturationPressure(double T, Saturation
 {
     if (!isEngineReady())
         return {kSaturationFailure, whyNone(T, kind, "no fluid is loaded")};
+    // A fluid of one component: bubble and dew points are its vapour pressure.
+    if (const std::optional<int> sole = soleComponent(oil->feedComposition())) {
+        const std::optional<SolveResult> saturation =
+            soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T + kKelvinOffset);
+        if (!saturation)
+            return {kSaturationFailure, whyNone(T, kind, "the fluid is above its critical temperature")};
+        return {saturation->state.pressure * kBarPerPascal, {}};
+    }
     const Oil::SaturationPoint saturation = oil->saturationPoint(T + kKelvinOffset, kind);
     if (!saturation.found())
         return {kSaturationFailure, whyNone(T, kind, reasonOf(saturation.miss))};

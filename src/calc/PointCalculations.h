@@ -1,10 +1,15 @@
 #pragma once
 
 #include "thermo/FluidPhase.h"
+#include "thermo/VLE.h"
+
+#include <optional>
 
 #include <vector>
 
 namespace quorvel {
+
+class ClaCubic0;
 
 // Puts a phase model at composition z, temperature T (K) and molar volume v (m3/mol).
 void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, double v);
@@ -12,5 +17,14 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, doubl
 // Pressure (Pa) of composition z at temperature T (K) and molar volume v (m3/mol) by the
 // phase model's equation of state; the model is left in that state.
 [[nodiscard]] double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, double v);
+
+// The only component present in feed z, where one alone is.
+[[nodiscard]] std::optional<int> soleComponent(const std::vector<double>& z);
+
+// The saturation point at T (K) of a fluid of component i alone (feed z): its vapour pressure,
+// where liquid and vapour of the feed's composition coexist, with their molar volumes as the
+// engine's phase models give them. None at or above the critical temperature of the equation.
+[[nodiscard]] std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z,
+                                                                 int i, double T);
 
 } // namespace quorvel
