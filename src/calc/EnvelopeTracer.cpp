@@ -3,10 +3,10 @@
 // second dew segment that complete them.
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
+#include "calc/PointCalculations.h"
 #include "calc/Units.h"
 #include "records/FluidRecordKeys.h"
 #include "thermo/CriticalPoint.h"
-#include "thermo/PureSaturation.h"
 
 #include <QString>
 
@@ -258,22 +258,17 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
     if (!critical)
         return std::nullopt;
     const double lowest = std::max(kVapourBranchFloor + kKelvinOffset, kLowestReducedTemperature * critical->T);
-    const double M = model.molarWeight()[component];
     for (int k = 0; k < kVapourPressurePoints; ++k) {
         // Closer together towards the critical point, where the curve bends most.
         const double remaining = 1 - double(k) / kVapourPressurePoints;
         const double T = critical->T - (critical->T - lowest) * remaining * remaining;
-        const std::optional<PureSaturation> saturation = pureSaturation(model, component, T);
+        std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, T);
         if (!saturation)
             continue;
-        const double shift = model.shiftConstant()[component] + model.shiftSlope()[component] * T;
-        reached = {};
-        reached.volumes.liquid = {saturation->liquidVolume - shift, M * kCubicMetrePerCm3 / saturation->liquidVolume};
-        reached.volumes.vapour = {saturation->vapourVolume - shift, M * kCubicMetrePerCm3 / saturation->vapourVolume};
-        reached.state.liquid_composition = z;
-        reached.state.vapour_composition = z;
-        liquid.points().push_back(isoplethPoint(celsius(T), saturation->P * kBarPerPascal, true));
-        vapour.points().push_back(isoplethPoint(celsius(T), saturation->P * kBarPerPascal, false));
+        const double P = saturation->state.pressure * kBarPerPascal;
+        reached = std::move(*saturation);
+        liquid.points().push_back(isoplethPoint(celsius(T), P, true));
+        vapour.points().push_back(isoplethPoint(celsius(T), P, false));
     }
     if (liquid.points().empty())
         return std::nullopt;

@@ -106,7 +106,11 @@ SaturationPressure CalculationInterface::saturationPressure(double T, Saturation
         const std::optional<SolveResult> saturation =
             soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T + kKelvinOffset);
         if (!saturation)
-            return {kSaturationFailure, whyNone(T, kind, "the fluid is above its critical temperature")};
+            return {kSaturationFailure,
+                    whyNone(T, kind,
+                            T + kKelvinOffset >= liquidModel()->criticalTemperature()[*sole]
+                                ? "the fluid is above its critical temperature"
+                                : "its vapour pressure could not be solved")};
         return {saturation->state.pressure * kBarPerPascal, {}};
     }
     const Oil::SaturationPoint saturation = oil->saturationPoint(T + kKelvinOffset, kind);
