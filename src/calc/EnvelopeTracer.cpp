@@ -235,14 +235,10 @@ EnvelopeTracer::EnvelopeTracer(CalculationInterface& calculation)
 
 std::optional<int> EnvelopeTracer::onlyComponent() const
 {
-    std::optional<int> only;
-    for (int i = 0; i < calculation.getNumberOfComponents(); ++i)
-        if (calculation.getIsoplethComposition(i) > 0) {
-            if (only)
-                return std::nullopt;
-            only = i;
-        }
-    return only;
+    std::vector<double> z(calculation.getNumberOfComponents());
+    for (int i = 0; i < static_cast<int>(z.size()); ++i)
+        z[i] = calculation.getIsoplethComposition(i);
+    return soleComponent(z);
 }
 
 std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressureCurve(int component,
