@@ -36,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QSet>
+#include <QHash>
 #include <QTabWidget>
 #include <QApplication>
 #include <QString>
@@ -360,19 +361,55 @@ TEST_F(TableKeys, TabAndShiftTabLeaveTheTableAndArrowsMoveBetweenCells)
     EXPECT_FALSE(focusInTable()) << nameOf(QApplication::focusWidget()).toStdString();
 }
 
-TEST_F(TableKeys, TabFromACellBeingEditedTakesTheTextAndLeavesTheTable)
+// In a cell being edited, Tab and Shift+Tab take the text and edit the next (previous) editable
+// cell, from the row's last the next row's first; with Control they leave the table.
+TEST_F(TableKeys, TabInACellBeingEditedTakesTheTextAndEditsTheNextCell)
 {
-    const QModelIndex th = table->model()->index(0, 1);
-    table->setCurrentIndex(th);
-    table->edit(th);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "55");
-    QTest::keyClick(editor, Qt::Key_Tab);
-    settle();
-    EXPECT_EQ(document->getInclusions().at(0).toDictionary().doubleValue("Th"), 55);
-    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
+    ASSERT_GE(document->getInclusions().size(), 2) << "a row to go on to";
+    constexpr int kTh = 1, kHomog = 4;  // the Type and Points columns after Homog. are not typed into
+    const struct
+    {
+        const char* way;
+        int row, column;
+        const char* typed;  // nullptr: the cell left as it shows
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int nextRow, nextColumn;  // -1: the keyboard leaves the table
+    } cases[] = {
+        {"Tab from Th", 0, kTh, "55", Qt::Key_Tab, Qt::NoModifier, 0, kTh + 1},
+        {"Shift+Tab from Th", 0, kTh, "56", Qt::Key_Backtab, Qt::ShiftModifier, 0, 0},
+        {"Tab from the row's last typed cell", 0, kHomog, nullptr, Qt::Key_Tab, Qt::NoModifier, 1, 0},
+        {"Shift+Tab from the row's first cell", 1, 0, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, 0, kHomog},
+        {"Ctrl+Tab from Th", 0, kTh, "57", Qt::Key_Tab, Qt::ControlModifier, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        table->setFocus(Qt::TabFocusReason);
+        const QModelIndex cell = table->model()->index(c.row, c.column);
+        table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        if (c.typed) {
+            editor->selectAll();
+            QTest::keyClicks(editor, c.typed);
+        }
+        QTest::keyClick(editor, c.key, c.modifiers);
+        settle();
+        if (c.typed) {
+            EXPECT_EQ(document->getInclusions().at(c.row).toDictionary().doubleValue("Th"), QString(c.typed).toDouble());
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (c.nextRow < 0) {
+            EXPECT_EQ(nameOf(focus).toStdString(), "Add inclusion");
+            continue;
+        }
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) && table->isAncestorOf(focus))
+            << "a cell is edited, not " << nameOf(focus).toStdString();
+        EXPECT_EQ(table->currentIndex(), table->model()->index(c.nextRow, c.nextColumn));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+    }
 }
 
 // The table views' warnings while it lives (an editor closed that the view no longer knows),
@@ -411,22 +448,39 @@ void pressAtFocus(Qt::Key key)
     settle();
 }
 
-// A new inclusion typed as a user types a row: the name, Th, Fv and Tv with the same keys
-// between each two, in the table's cells or in the inclusion's fields; saved and read back.
+// Types the keys as a user does where the keyboard is: words naming a key press it, any other
+// word is typed as text ("QZ-1 Tab 120 Return").
+void typeKeys(const QString& keys)
+{
+    static const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab},       {"Return", Qt::Key_Return},
+                                               {"Right", Qt::Key_Right},   {"Space", Qt::Key_Space},
+                                               {"Escape", Qt::Key_Escape}};
+    for (const QString& word : keys.split(' ', Qt::SkipEmptyParts)) {
+        if (named.contains(word))
+            pressAtFocus(named.value(word));
+        else
+            typeAtFocus(word);
+    }
+}
+
+// A new inclusion typed as a user types a row: the name, Th, Fv and Tv with keys between them,
+// in the table's cells or in the inclusion's fields; saved and read back.
 TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
 {
     const struct
     {
-        const char* way;
         const char* start;  // the table, or the field the typing starts in
-        QList<Qt::Key> between;
+        const char* keys;
     } ways[] = {
-        {"Return and the right arrow, in the table's cells", "mInclusionsView", {Qt::Key_Return, Qt::Key_Right}},
-        {"Tab, in the inclusion's fields", "name", {Qt::Key_Tab}},
+        // A space starts editing the cell; no button under the table takes it.
+        {"mInclusionsView", "QZ-1 Return Right 120 Return Right 8 Return Right 25 Return Space Escape"},
+        {"mInclusionsView", "QZ-1 Tab 120 Tab 8 Tab 25 Return"},
+        {"mInclusionsView", "QZ-1 Tab 120 Return Right 8 Tab 25 Return"},
+        {"name", "QZ-1 Tab 120 Tab 8 Tab 25 Tab"},
     };
     int saved = 0;
     for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
+        SCOPED_TRACE(way.keys);
         TableViewWarnings warnings;
         auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
         QWidget* window = windowOf(document);
@@ -439,25 +493,11 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         if (inTable)
             table->setCurrentIndex(table->model()->index(0, 0));
 
-        const QStringList values{"QZ-1", "120", "8", "25"};
-        for (int column = 0; column < values.size(); ++column) {
-            if (column > 0)
-                for (const Qt::Key key : way.between)
-                    pressAtFocus(key);
-            typeAtFocus(values[column]);
-            if (inTable) {
-                pressAtFocus(Qt::Key_Return);
-                QWidget* focus = QApplication::focusWidget();
-                EXPECT_TRUE(focus == table) << "the keyboard left the table for " << nameOf(focus).toStdString();
-                EXPECT_EQ(table->currentIndex(), table->model()->index(0, column)) << "after " << values[column].toStdString();
-            }
-        }
+        typeKeys(way.keys);
         if (inTable) {
-            // A space starts editing the cell; no button under the table takes it.
-            pressAtFocus(Qt::Key_Space);
-            pressAtFocus(Qt::Key_Escape);
-        } else {
-            pressAtFocus(Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == table) << "the keyboard left the table for " << nameOf(focus).toStdString();
+            EXPECT_EQ(table->currentIndex(), table->model()->index(0, 3)) << "the keyboard stays on the last cell typed";
         }
         ASSERT_EQ(document->getInclusions().size(), 1);
 
