@@ -3,6 +3,7 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/message_box_answers.h"
 #include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
@@ -20,7 +21,9 @@
 #include "panels/CFluidPropertiesPanel.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/FloatingPanel.h"
+#include "panels/NumberField.h"
 #include "panels/PanelPages.h"
+#include "panels/AlphaBetaCurvesPage.h"
 #include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/ActionNames.h"
@@ -517,6 +520,94 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(" | ").toStdString();
         document->close();
         settle();
+    }
+}
+
+// A field that refuses a typed value: how it is reached, the refused and the meant value, where
+// the meant value lands, and whether a widget is that field.
+struct RefusingField
+{
+    const char* where;
+    const char* refused;
+    const char* meant;
+    // Opens the window, activates it and gives the field the keyboard.
+    std::function<void(KeyboardPaths&)> open;
+    std::function<bool(const QWidget*)> isField;
+    std::function<double()> taken;
+};
+
+TEST_F(KeyboardPaths, AfterARefusalTheNextValueTypedReplacesTheRefusedOne)
+{
+    // The application's own message boxes, answered with Return as a user does.
+    AlertService* recording = AlertService::setCurrent(nullptr);
+    const auto restore = qScopeGuard([recording] { AlertService::setCurrent(recording); });
+    CInclusionDataDocument* inclusions = nullptr;
+    MyTableView* table = nullptr;
+    const auto inclusionTh = [&] { return inclusions->getInclusions().at(0).toDictionary().doubleValue("Th"); };
+    const auto openInclusions = [&](KeyboardPaths& t) {
+        inclusions = t.app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        table = windowOf(inclusions)->findChild<MyTableView*>("mInclusionsView");
+        activate(windowOf(inclusions));
+    };
+    const auto giveKeyboard = [](QLineEdit* field) {
+        activate(field->window());
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+    };
+    const auto isThCell = [&](const QWidget* widget) {
+        return qobject_cast<const QLineEdit*>(widget) && table->isAncestorOf(widget)
+               && table->currentIndex() == table->model()->index(0, 1);
+    };
+    CPhaseDiagPanel* phasePanel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    CAlphaBetaPanel* alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
+    QLineEdit* alpha = phasePanel->isoplethsPage().controls().mAlphaEdit;
+    NumberField* curveTh = alphaBetaPanel->curvesPage().controls().th;
+    const RefusingField fields[] = {
+        {"the inclusion's Th field", "abc", "40",
+         [&](KeyboardPaths& t) {
+             openInclusions(t);
+             giveKeyboard(inclusions->controller()->field("Th"));
+         },
+         [&](const QWidget* w) { return w == inclusions->controller()->field("Th"); }, inclusionTh},
+        {"the inclusions table's Th cell", "abc", "40",
+         [&](KeyboardPaths& t) {
+             openInclusions(t);
+             table->setFocus(Qt::TabFocusReason);
+             table->setCurrentIndex(table->model()->index(0, 1));
+             table->edit(table->currentIndex());
+             qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+         },
+         isThCell, inclusionTh},
+        {"the phase-diagram panel's Alpha", "7", "0.6",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             giveKeyboard(alpha);
+         },
+         [&](const QWidget* w) { return w == alpha; }, [&] { return alpha->text().toDouble(); }},
+        {"the alpha-beta panel's Th", "abc", "40",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
+             giveKeyboard(curveTh);
+         },
+         [&](const QWidget* w) { return w == curveTh; }, [&] { return curveTh->value().value_or(-1); }},
+    };
+    for (const RefusingField& field : fields) {
+        SCOPED_TRACE(field.where);
+        MessageBoxAnswers answers({BoxKey::Return});
+        ASSERT_NO_FATAL_FAILURE(field.open(*this));
+        typeAtFocus(field.refused);
+        pressAtFocus(Qt::Key_Tab);
+        ASSERT_EQ(answers.questions().size(), 1) << "the value is refused";
+        const auto keyboardBack = [&] {
+            auto* at = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return at && field.isField(at) && at->isActiveWindow() && at->selectedText() == at->text();
+        };
+        EXPECT_TRUE(waitUntil(keyboardBack)) << "the keyboard is in " << nameOf(QApplication::focusWidget()).toStdString()
+                                             << " of " << nameOf(QApplication::activeWindow()).toStdString();
+        typeAtFocus(field.meant);
+        pressAtFocus(Qt::Key_Tab);
+        EXPECT_EQ(field.taken(), QString(field.meant).toDouble());
+        EXPECT_EQ(answers.questions().size(), 1) << answers.questions().last().text.toStdString();
     }
 }
 
