@@ -10,6 +10,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CalculationLog.h"
 #include "panels/CAlphaBetaPanel.h"
@@ -20,6 +21,7 @@
 #include "platform/WindowController.h"
 #include "widgets/CLogWindow.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -228,6 +230,46 @@ TEST_F(WindowOrder, ShowLogAndEveryReportBringTheLogInFrontOfTheWindowsAndPanels
     // Chosen by the user, the plot goes over the log again and its panel with it.
     ASSERT_NO_FATAL_FAILURE(coverTheLog());
     EXPECT_TRUE(comesAbove(alphaBetaPanel, {log, plot}));
+}
+
+// Ctrl+W as pressed where the window's keyboard is.
+void pressClose(QWidget* window)
+{
+    QWidget* at = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(at, Qt::Key_W, Qt::ControlModifier);
+    settle();
+}
+
+// Ctrl+W closes the window it is pressed in, the log too; the keyboard goes on to the document
+// window that was main before it, never to the toolbar, so that Ctrl+W goes on closing.
+TEST_F(WindowOrder, CloseGivesTheKeyboardToTheDocumentWindowBeforeIt)
+{
+    QWidget* first = newDocumentWindow<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+    QWidget* second = newDocumentWindow<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+    QWidget* diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    ASSERT_TRUE(first && second && diagram);
+    for (Document* document : app.controller->documents())
+        document->updateChangeCount(Document::ChangeCleared);
+
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+    const struct
+    {
+        QWidget* closed;
+        QWidget* next;
+    } closings[] = {{diagram, second}, {log, second}, {second, first}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(nameOf(closing.closed).toStdString());
+        if (closing.closed == log)
+            CLogWindow::sharedLogWindowCtroller()->makeKeyAndOrderFront();
+        else
+            bringForward(closing.closed);
+        ASSERT_TRUE(waitUntil([&] { return isActive(closing.closed); }));
+        const QPointer<QWidget> closed = closing.closed;
+        pressClose(closed);
+        EXPECT_TRUE(waitUntil([&] { return !closed || !closed->isVisible(); })) << "Ctrl+W closes the window";
+        EXPECT_TRUE(waitUntil([&] { return isActive(closing.next); }))
+            << "the keyboard is in " << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString() : "no window");
+    }
 }
 
 }  // namespace
