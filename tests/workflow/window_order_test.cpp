@@ -244,9 +244,15 @@ void pressClose(QWidget* window)
 // window that was main before it, never to the toolbar, so that Ctrl+W goes on closing.
 TEST_F(WindowOrder, CloseGivesTheKeyboardToTheDocumentWindowBeforeIt)
 {
-    QWidget* first = newDocumentWindow<CInclusionDataDocument>(actionname::newInclusionDataDocument);
-    QWidget* second = newDocumentWindow<CInclusionDataDocument>(actionname::newInclusionDataDocument);
-    QWidget* diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    // Each made from the toolbar window, the key window as its button is clicked.
+    const auto fromToolbar = [this](const QString& action) {
+        bringForward(app.toolBar.get());
+        return action == actionname::newPhaseDiagDocument ? newDocumentWindow<CPhaseDiagDocument>(action)
+                                                          : newDocumentWindow<CInclusionDataDocument>(action);
+    };
+    QWidget* first = fromToolbar(actionname::newInclusionDataDocument);
+    QWidget* second = fromToolbar(actionname::newInclusionDataDocument);
+    QWidget* diagram = fromToolbar(actionname::newPhaseDiagDocument);
     ASSERT_TRUE(first && second && diagram);
     for (Document* document : app.controller->documents())
         document->updateChangeCount(Document::ChangeCleared);
