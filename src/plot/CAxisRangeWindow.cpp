@@ -80,6 +80,8 @@ bool CAxisRangeWindow::isWindowVisible()
 void CAxisRangeWindow::showWindow(QObject*)
 {
     QWidget* panel = window();
+    if (!panel->isVisible())
+        placeClearOfFloatingPanels(panel, MainWindowTracker::instance().mainWindow());
     panel->show();
     panel->raise();
     panel->activateWindow();

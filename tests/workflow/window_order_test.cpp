@@ -19,10 +19,13 @@
 #include "platform/AlertService.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
+#include "plot/CAxisRangeWindow.h"
+#include "platform/ScreenPlacement.h"
 #include "widgets/CLogWindow.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -276,6 +279,28 @@ TEST_F(WindowOrder, CloseGivesTheKeyboardToTheDocumentWindowBeforeIt)
         EXPECT_TRUE(waitUntil([&] { return isActive(closing.next); }))
             << "the keyboard is in " << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString() : "no window");
     }
+}
+
+// Axis Ranges, opened from a phase diagram with its panel beside it, covers none of the panel:
+// the Alpha and Beta fields the user types into stay in sight.
+TEST_F(WindowOrder, AxisRangesOpensClearOfThePanel)
+{
+    QWidget* diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return isExposed(phaseDiagPanel); }));
+    choose(diagram, actionname::showAxisRangePanel);
+    QWidget* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller()->window();
+    const auto closeRanges = qScopeGuard([ranges] { ranges->hide(); });
+    ASSERT_TRUE(waitUntil([ranges] { return isExposed(ranges); }));
+    settle();
+    for (const char* name : {"mAlphaEdit", "mBetaEdit"}) {
+        const auto* field = phaseDiagPanel->findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr);
+        const QRect shown(field->mapToGlobal(QPoint()), field->size());
+        EXPECT_FALSE(ranges->frameGeometry().intersects(shown)) << name << " is covered";
+    }
+    EXPECT_FALSE(ranges->frameGeometry().intersects(phaseDiagPanel->frameGeometry()));
+    EXPECT_TRUE(availableScreenGeometry(ranges).contains(ranges->frameGeometry()));
 }
 
 }  // namespace
