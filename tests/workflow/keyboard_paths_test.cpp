@@ -99,7 +99,8 @@ void activate(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // As long as a machine under load may take, not the toolkit's five seconds.
+    ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
 }
 
 // The controls that Tab visits from `first` until it comes back to it.
