@@ -1,5 +1,6 @@
 #include "app/CCQuorvelDocumentController.h"
 
+#include "app/AppMenus.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "app/CInclusionDataDocument.h"
@@ -74,6 +75,7 @@ CCQuorvelDocumentController::CCQuorvelDocumentController() : mDefaultType(Docume
     addDocumentType({InclusionData, InclusionDataExtension, [] { return std::make_unique<CInclusionDataDocument>(); }});
     addDocumentType({SplashWindow, QString(), [] { return std::make_unique<MySplashDocument>(); }});
     answerApplicationActions();
+    CLogWindow::sharedLogWindowCtroller()->setShortcutInstaller(&installApplicationShortcuts);
 }
 
 void CCQuorvelDocumentController::answerApplicationActions()

@@ -255,6 +255,7 @@ void ModelBox::onChooseModel()
         enableParameterFields(false, true);
         c.oldSelectedModelRadio = c.userDefinedRadio;
         fluid.setValue(fluidkey::fluidType, code_number(FluidType::componentList));
+        mTables.reloadFluids();  // the fluid's Type cell shows the new model at once
         mChanges.markChanged();
     }
 }

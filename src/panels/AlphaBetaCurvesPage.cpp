@@ -146,6 +146,8 @@ void AlphaBetaCurvesPage::refresh(bool attached)
                         ui.calculateAllButton, ui.removeCurveButton, ui.sortButton, ui.inclusionsView, ui.curvesView1},
                        attached);
     refreshViewsPage1();
+    // Calculate acts on the chosen inclusion: none is chosen while a curve shows.
+    ui.calcButton->setEnabled(attached && ui.inclusionsView->selectedRow() >= 0);
 }
 
 void AlphaBetaCurvesPage::refreshViewsPage1()
@@ -253,6 +255,7 @@ void AlphaBetaCurvesPage::onAlphaBetaCurveSelected()
     const Dictionary curve = documentCurves.at(row).toDictionary();
     showInclusionFields(curve);
     ui.inclusionsView->deselectAll();
+    ui.calcButton->setEnabled(false);  // no inclusion is chosen to calculate
     CGraphObject* plotted = plotObjectOfRecord(plotView(), curve);
     mHost.hilite(plotted);
     if (plotView()) {

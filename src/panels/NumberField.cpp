@@ -2,6 +2,9 @@
 
 #include "platform/AlertService.h"
 
+#include <QEvent>
+#include <QPalette>
+
 namespace quorvel {
 
 NumberField::NumberField(QWidget* parent) : QLineEdit(parent)
@@ -11,6 +14,23 @@ NumberField::NumberField(QWidget* parent) : QLineEdit(parent)
         if (isModified())
             takeTypedText();
     });
+}
+
+void NumberField::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        showEditability();
+}
+
+void NumberField::showEditability()
+{
+    QPalette look;  // resolves nothing: the field's own colours
+    if (isReadOnly()) {
+        look = palette();
+        look.setBrush(QPalette::Base, look.brush(QPalette::Window));
+    }
+    setPalette(look);
 }
 
 void NumberField::showValue(const QString& text, std::optional<double> value)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -16,11 +17,73 @@ namespace quorvel {
 namespace {
 
 AlertService* installed = nullptr;
+int shownAlerts = 0;
+
+// The widget that last had the keyboard. The application's focus widget has already moved on
+// while a field left with Tab is told so; this one is still the field.
+QPointer<QWidget>& lastFocus()
+{
+    static QPointer<QWidget> focus;
+    return focus;
+}
+
+void trackFocus()
+{
+    // Queued: the application object is a QApplication only once its constructor has run.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+                QObject::connect(application, &QApplication::focusChanged, application,
+                                 [](QWidget*, QWidget* now) { lastFocus() = now; });
+        },
+        Qt::QueuedConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(trackFocus)
+
+bool isTypingField(const QWidget* widget)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(widget);
+    return field && field->isVisible() && field->isEnabled() && !field->isReadOnly();
+}
+
+void giveKeyboardBack(QLineEdit* field)
+{
+    QWidget* window = field->window();
+    if (!window->isActiveWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+// Once more when the events of the closed alert are through: the window system may have
+// activated the alert's parent window, and the code that refused may have shown the field's
+// previous text again.
+void giveKeyboardBackWhenSettled(QLineEdit* field)
+{
+    giveKeyboardBack(field);
+    QMetaObject::invokeMethod(
+        field,
+        [guarded = QPointer<QLineEdit>(field)] {
+            if (guarded && isTypingField(guarded) && (guarded->hasFocus() || !QApplication::focusWidget()
+                                                      || QApplication::focusWidget()->window() != guarded->window()))
+                giveKeyboardBack(guarded);
+        },
+        Qt::QueuedConnection);
+}
 
 AlertResponse runAlert(Alert alert)
 {
     const BusyCursor::Suspension answering;  // the user answers with the ordinary cursor
-    return AlertService::current().run(alert);
+    const bool refusal = alert.alternateButton.isEmpty() && alert.otherButton.isEmpty();
+    const QPointer<QWidget> field = lastFocus();
+    ++shownAlerts;
+    const AlertResponse response = AlertService::current().run(alert);
+    if (refusal && field && isTypingField(field))
+        giveKeyboardBackWhenSettled(static_cast<QLineEdit*>(field.data()));
+    return response;
 }
 
 // The platform's role of an alert's button: the default accepts, the Cancel rejects, any
@@ -65,6 +128,11 @@ AlertService& AlertService::current()
 AlertService* AlertService::setCurrent(AlertService* service)
 {
     return std::exchange(installed, service);
+}
+
+int alertsShown()
+{
+    return shownAlerts;
 }
 
 void showAlert(const QString& message)

@@ -44,6 +44,13 @@ public:
     static AlertService* setCurrent(AlertService* service);
 };
 
+// How many alerts have been shown so far: an action that shows one was refused or questioned.
+int alertsShown();
+
+// After an alert with an OK button only (a refusal) the keyboard goes back to the text field it
+// was in, or was leaving, in its window made the key window again, the field's text selected:
+// the next typing replaces it.
+
 // The platform's alert panels as the Msg_ functions use them.
 void showAlert(const QString& message);                              // no title, OK
 void showTitledAlert(const QString& title, const QString& message);  // e.g. "Alert"

@@ -120,6 +120,9 @@ void MainWindowTracker::windowActivated(QWidget* window)
             window->raise();
         return;
     }
+    mMainOrder.removeAll(nullptr);
+    mMainOrder.removeAll(window);
+    mMainOrder.append(window);
     if (window != mMain) {
         if (QWidget* previous = mMain) {
             mMain = nullptr;
@@ -156,11 +159,42 @@ void MainWindowTracker::raiseAboveDocumentWindows()
 
 void MainWindowTracker::windowWillClose(QWidget* window)
 {
+    const bool hadKeyboard = QApplication::activeWindow() == window || !QApplication::activeWindow();
+    mMainOrder.removeAll(window);
     post(WindowWillCloseNotification, window);
     if (window == mMain) {
         mMain = nullptr;
         post(WindowDidResignMainNotification, window);
     }
+    if (hadKeyboard)
+        giveKeyboardToLastMainWindow();
+}
+
+QWidget* MainWindowTracker::lastMainWindowOnScreen() const
+{
+    for (auto at = mMainOrder.crbegin(); at != mMainOrder.crend(); ++at)
+        if (QWidget* window = *at; window && window->isVisible() && !(window->windowState() & Qt::WindowMinimized))
+            return window;
+    return nullptr;
+}
+
+void MainWindowTracker::giveKeyboardToLastMainWindow()
+{
+    QWidget* next = lastMainWindowOnScreen();
+    if (!next)
+        return;
+    next->raise();
+    next->activateWindow();
+    // Again once the closed window's events are through: a window manager gives the keyboard
+    // to a window of its choice as a window goes.
+    QMetaObject::invokeMethod(
+        next,
+        [this, guarded = QPointer<QWidget>(next)] {
+            const QWidget* active = QApplication::activeWindow();
+            if (guarded && guarded == lastMainWindowOnScreen() && (!active || active->property(neverMainProperty).toBool()))
+                guarded->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)

@@ -20,7 +20,9 @@ namespace quorvel {
 // it raises itself), the panel that shows the main window's document last, on top. A window
 // the program brings to the front (the log, for a report) stays above the panels until the
 // user activates a document window; the document window activated again as one of the
-// application's questions or dialogs closes is no choice of the user's.
+// application's questions or dialogs closes is no choice of the user's. A window closing with
+// the keyboard gives it to the document window that was main before it, or last, the platform's
+// order, never to a window that shows no document (the toolbar).
 class MainWindowTracker : public QObject
 {
     Q_OBJECT
@@ -61,8 +63,12 @@ private:
     void raiseAboveDocumentWindows();
     void dialogClosing(const QWidget* dialog);
     void windowExposed(const QWindow* exposed);
+    // The document window main most recently, shown and not minimised; none when there is none.
+    QWidget* lastMainWindowOnScreen() const;
+    void giveKeyboardToLastMainWindow();
 
     QPointer<QWidget> mMain;
+    QList<QPointer<QWidget>> mMainOrder;  // the document windows, the one main most recently last
     QList<QPointer<QWidget>> mClosing;  // asked to close; they close when they hide
     QHash<const QWidget*, QPointer<QWidget>> mPanelDocumentWindows;
     QList<QPointer<QWidget>> mBroughtToFront;  // in front of the panels, oldest first

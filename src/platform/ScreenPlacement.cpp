@@ -1,10 +1,14 @@
 #include "platform/ScreenPlacement.h"
 
-#include <QGuiApplication>
+#include "platform/MainWindowTracker.h"
+
+#include <QApplication>
+#include <QList>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvel {
 
@@ -55,6 +59,48 @@ void moveInsideScreen(QWidget* window, QPoint topLeft)
         return;
     window->move(topLeft);
     fitInsideScreen(window);
+}
+
+namespace {
+
+// The frames of the floating panels on screen.
+QList<QRect> floatingPanelFrames(const QWidget* besides)
+{
+    QList<QRect> frames;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != besides && window->isVisible() && MainWindowTracker::isFloatingPanel(window))
+            frames << window->frameGeometry();
+    return frames;
+}
+
+bool coversAny(const QRect& frame, const QList<QRect>& frames)
+{
+    return std::ranges::any_of(frames, [&frame](const QRect& other) { return frame.intersects(other); });
+}
+
+}  // namespace
+
+void placeClearOfFloatingPanels(QWidget* window, const QWidget* over)
+{
+    const QRect screen = availableScreenGeometry(over ? over : window);
+    if (!window || screen.isEmpty())
+        return;
+    const QSize frameSize = window->size().expandedTo(window->sizeHint()) + frameExtraOf(window);
+    const QPoint middle = (over ? over->frameGeometry() : screen).center();
+    const QPoint wanted = middle - QPoint(frameSize.width() / 2, frameSize.height() / 2);
+    const QList<QRect> panels = floatingPanelFrames(window);
+    // Every place of the screen a step apart: the one clear of the panels nearest the middle.
+    constexpr int kStep = 16;
+    std::optional<QPoint> best;
+    for (int y = screen.top(); y + frameSize.height() <= screen.bottom() + 1; y += kStep)
+        for (int x = screen.left(); x + frameSize.width() <= screen.right() + 1; x += kStep) {
+            const QPoint at(x, y);
+            if (coversAny(QRect(at, frameSize), panels))
+                continue;
+            if (!best || (at - wanted).manhattanLength() < (*best - wanted).manhattanLength())
+                best = at;
+        }
+    moveInsideScreen(window, best.value_or(wanted));
 }
 
 }  // namespace quorvel

@@ -27,4 +27,9 @@ void fitInsideScreen(QWidget* window);
 // Moves the window's frame to `topLeft`, then keeps it within the screen.
 void moveInsideScreen(QWidget* window, QPoint topLeft);
 
+// Places a window about to open over the middle of `over` (the main window; none: the screen's
+// middle), or where it is nearest that place, clear of the floating panels on screen, so that
+// it covers no field the user is working in; where every place covers one, over the middle.
+void placeClearOfFloatingPanels(QWidget* window, const QWidget* over);
+
 }  // namespace quorvel

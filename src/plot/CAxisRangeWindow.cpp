@@ -13,6 +13,7 @@
 #include "records/NotificationCenter.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,8 @@ bool CAxisRangeWindow::isWindowVisible()
 void CAxisRangeWindow::showWindow(QObject*)
 {
     QWidget* panel = window();
+    if (!panel->isVisible())
+        placeClearOfFloatingPanels(panel, MainWindowTracker::instance().mainWindow());
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -91,6 +94,7 @@ void CAxisRangeWindow::buildWindow()
     mWindow = new QWidget(nullptr, Qt::Dialog);
     mWindow->setObjectName(QStringLiteral("CAxisRangePanel"));
     mWindow->setWindowTitle(tr("Axis Ranges"));
+    mWindow->installEventFilter(this);
 
     auto makeField = [this](const char* name) {
         auto* field = new QLineEdit(mWindow);
@@ -326,6 +330,18 @@ void CAxisRangeWindow::onOKButton(QObject*)
 {
     if (!mPlotView || onChangeCoordinates(nullptr))
         window()->hide();
+}
+
+bool CAxisRangeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mWindow && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            onCancelButton(mCancelButton);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CAxisRangeWindow::onCancelButton(QObject*)

@@ -63,6 +63,12 @@ public:
     void onOKButton(QObject* sender = nullptr);
     void onCancelButton(QObject* sender = nullptr);
 
+protected:
+    // Escape in the panel is Cancel, as in every dialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     // Outlets, for the window's users and tests (the window is loaded first).
     QLineEdit* xminEditField() { window(); return mXminEditField; }
     QLineEdit* xmaxEditField() { window(); return mXmaxEditField; }

@@ -1,5 +1,6 @@
 #include "plot/PlotToolImages.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -110,6 +111,11 @@ QPixmap render(const Drawing& drawing, int side)
 
 QIcon plotToolImage(const QString& name)
 {
+    // One icon of each name for every plot: the pixmaps an icon hands out are cached under that
+    // icon, and icons made anew for each plot would fill the cache a plot at a time.
+    static auto* const made = new QHash<QString, QIcon>;  // lives as long as the application
+    if (const auto found = made->constFind(name); found != made->cend())
+        return *found;
     Drawing drawing;
     if (name == QLatin1String("biggerUp"))
         drawing = [](QPainter& p) { drawMagnifier(p, true); };
@@ -126,6 +132,7 @@ QIcon plotToolImage(const QString& name)
     QIcon icon;
     for (int side : {16, 18, 32, 36})
         icon.addPixmap(render(drawing, side));
+    made->insert(name, icon);
     return icon;
 }
 

@@ -27,11 +27,14 @@ public:
     explicit PanelWindow(SettingsPanelController& controller) : QWidget(nullptr, Qt::Dialog), mController(controller) { }
 
 protected:
-    // Escape is Cancel, as in every dialog.
+    // Escape is Cancel and Return the default button, OK, as in every dialog.
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Escape && plain)
             mController.onCancelButton(mController.mCancelButton);
+        else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain)
+            mController.mOKButton->click();
         else
             QWidget::keyPressEvent(event);
     }

@@ -1,5 +1,6 @@
 #include "widgets/CLogWindow.h"
 
+#include "platform/ActionNames.h"
 #include "platform/MainWindowTracker.h"
 #include "widgets/RtfReader.h"
 #include "widgets/TextPrinting.h"
@@ -54,6 +55,17 @@ CLogWindow::CLogWindow() : mTypingStyle(defaultStyle()), mDocument(std::make_uni
 {
     mDocument->setUndoRedoEnabled(false);
     mDocument->setDefaultFont(defaultStyle().toCharFormat().font());
+    answerActions({{actionname::performClose, [this](QAction*) { return mWindow && mWindow->isVisible(); },
+                    [this](QObject*) { mWindow->close(); }}});
+}
+
+void CLogWindow::setShortcutInstaller(std::function<void(QWidget*)> install)
+{
+    // Once: a key with two shortcuts in one window is ambiguous and does nothing.
+    const bool installed = mWindow && mInstallShortcuts;
+    mInstallShortcuts = std::move(install);
+    if (mWindow && mInstallShortcuts && !installed)
+        mInstallShortcuts(mWindow);
 }
 
 CLogWindow::~CLogWindow()
@@ -106,6 +118,9 @@ QWidget* CLogWindow::window()
         layout->addWidget(mTextView);
         layout->addLayout(buttons);
         mWindow = frame;
+        setWindowResponder(frame, this);
+        if (mInstallShortcuts)
+            mInstallShortcuts(frame);
         windowDidLoad();
     }
     return mWindow;

@@ -3,6 +3,7 @@
 // its report. The text is kept in a model (`text()`), exactly as appended, and shown in
 // a QTextDocument; appending neither shows nor scrolls the window.
 
+#include "platform/Responder.h"
 #include "records/StringFormat.h"
 #include "widgets/StyledText.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,7 +25,8 @@ class QWidget;
 
 namespace quorvel {
 
-class CLogWindow : public QObject {
+// Its window answers Close (performClose:) by hiding.
+class CLogWindow : public QObject, public Responder {
     Q_OBJECT
 public:
     // The one instance, made on the first call and never destroyed.
@@ -34,6 +37,8 @@ public:
 
     // The window, loaded (made) on first use.
     QWidget* window();
+    // Gives the window, now or once it is made, the keyboard shortcuts of the application's menus.
+    void setShortcutInstaller(std::function<void(QWidget*)> install);
     // Shows the window in front of the application's other windows, the panels included,
     // where it stays until the user chooses a document window; the keyboard stays where it is.
     void showWindow(QObject* sender = nullptr);
@@ -108,6 +113,7 @@ private:
     QPointer<QWidget> mWindow;
     QTextEdit* mTextView = nullptr;     // inside mWindow
     std::optional<std::string> mRtfBuffer;
+    std::function<void(QWidget*)> mInstallShortcuts;
 };
 
 } // namespace quorvel

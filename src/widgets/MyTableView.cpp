@@ -2,10 +2,15 @@
 
 #include "widgets/TableKeys.h"
 
+#include "platform/AlertService.h"
+
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -76,15 +81,64 @@ void MyTableView::selectRowOrNone(int row)
         selectRowAndScroll(row);
 }
 
+void MyTableView::commitData(QWidget* editor)
+{
+    const int alertsBefore = alertsShown();
+    QTableView::commitData(editor);
+    mCommitRefused = alertsShown() != alertsBefore;
+}
+
 void MyTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const bool leaving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
-    if (!leaving)
+    const QModelIndex edited = currentIndex();
+    const bool refused = std::exchange(mCommitRefused, false);
+    const bool moving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, refused || moving ? QAbstractItemDelegate::NoHint : hint);
+    if (refused && edited.isValid()) {
+        // The cell shows the record's value again, selected: the next typing replaces it.
+        setFocus(Qt::OtherFocusReason);
+        edit(edited);
         return;
+    }
+    if (!moving)
+        return;
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
+        leaveTable(forward);
+        return;
+    }
     // From the table itself: rows reloaded by the commit may have sent the focus on already.
     setFocus(Qt::OtherFocusReason);
-    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    const QModelIndex next = nextEditableCell(edited, forward);
+    if (!next.isValid())
+        return;
+    if (next.row() != edited.row())
+        selectRowAndScroll(next.row());
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+    edit(next);
+}
+
+QModelIndex MyTableView::nextEditableCell(const QModelIndex& cell, bool forward) const
+{
+    if (!cell.isValid() || !model() || !mEditable)
+        return {};
+    const int columns = model()->columnCount(rootIndex());
+    const int cells = rowCount() * columns;
+    const int step = forward ? 1 : -1;
+    int at = cell.row() * columns + cell.column();
+    for (int visited = 1; visited < cells; ++visited) {
+        at = (at + step + cells) % cells;
+        const QModelIndex candidate = model()->index(at / columns, at % columns, rootIndex());
+        if (!isColumnHidden(candidate.column()) && (candidate.flags() & Qt::ItemIsEditable))
+            return candidate;
+    }
+    return {};
+}
+
+void MyTableView::leaveTable(bool forward)
+{
+    setFocus(Qt::OtherFocusReason);
+    focusNextPrevChild(forward);
 }
 
 void MyTableView::paintEvent(QPaintEvent* event)
@@ -115,6 +169,10 @@ void MyTableView::keyPressEvent(QKeyEvent* event)
 
 bool MyTableView::handleKey(QKeyEvent* event)
 {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+        leaveTable(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
     const TableKey key = tableKey(*event);
     if (key == TableKey::Other)
         return false;

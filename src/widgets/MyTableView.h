@@ -7,9 +7,11 @@
 //   shift- or control-down/up arrow ask the delegate to move the selected row;
 //   Delete and Backspace ask the delegate to delete the selected row when the table is
 //   deletable; Enter on the keypad edits the first column of the selected row.
-// Tab and Shift+Tab leave the table (also from a cell being edited, which they commit); the
-// arrows move between cells, and the current cell shows a frame of its own inside the
-// highlighted row.
+// In a cell being edited, Tab and Shift+Tab commit it and edit the next (previous) editable
+// cell of the row, from its last cell the first of the next row, as spreadsheets do; a cell
+// whose value is refused is edited again, its text selected. Outside an edit, and with
+// Control also from an edit, Tab and Shift+Tab leave the table. The arrows move between
+// cells, and the current cell shows a frame of its own inside the highlighted row.
 // The table never changes its rows itself; the delegate changes its data, the selection
 // and the display. Only a delegate that implements MyTableViewDelegate is asked.
 
@@ -64,18 +66,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool handleKey(QKeyEvent* event);  // true when the key is fully handled here
     int rowCount() const;
+    // The editable cell after (before) the cell in reading order, wrapping around the table.
+    QModelIndex nextEditableCell(const QModelIndex& cell, bool forward) const;
+    void leaveTable(bool forward);
     MyTableViewDelegate* rowDelegate() const;
 
     QPointer<QObject> mDelegate;
     bool _isDeletable = false;
     bool mEditable = true;
     EditTriggers mEditTriggers;
+    bool mCommitRefused = false;  // the last commit showed an alert: the value was not taken
 };
 
 } // namespace quorvel

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -132,6 +133,43 @@ TEST_F(ModelBox, ModelSwitchTable)
         EXPECT_EQ(radio()->checkedId(), c.radioAfter);
         EXPECT_EQ(changes(), c.changesAfter);
         EXPECT_EQ(other.intValue("fluidType"), c.startType == ab ? user : ab) << "the other fluid is untouched";
+        document.reset();
+        settle();
+    }
+}
+
+// The fluids table is told of the new model of the fluid at once: its Type cell is drawn again,
+// whichever way the model changes.
+TEST_F(ModelBox, TheFluidsTableShowsTheNewModelAtOnce)
+{
+    const int user = code_number(FluidType::componentList), ab = code_number(FluidType::alphaBeta);
+    for (const auto& [from, to] : {std::pair{ab, user}, std::pair{user, ab}}) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(from).arg(to).toStdString());
+        FluidRecord acted = fluid("F", {"C1", "C2", "C3"});
+        if (from == ab) {
+            open({});
+            acted = editor->createAlphaBetaFluid(0.5, 0.2, 0, 0, 0, "F");
+            document.reset();
+            settle();
+        }
+        open({fluid("U", {"C1"}), acted});
+        editor->selectFluidRow(1);
+        settle();
+        QAbstractItemModel* fluids = editor->window()->findChild<QTableView*>("mFluidsView")->model();
+        const int typeColumn = 2;
+        bool told = false;
+        const QObject listening;
+        QObject::connect(fluids, &QAbstractItemModel::dataChanged, &listening,
+                         [&](const QModelIndex& first, const QModelIndex& last) {
+                             told = told || (first.row() <= 1 && last.row() >= 1 && first.column() <= typeColumn
+                                              && last.column() >= typeColumn);
+                         });
+        QObject::connect(fluids, &QAbstractItemModel::modelReset, &listening, [&] { told = true; });
+        alerts.queueResponse(AlertResponse::Default);
+        click(to);
+        ASSERT_EQ(acted.intValue("fluidType"), to);
+        EXPECT_TRUE(told) << "the Type cell still shows the model it had";
+        EXPECT_EQ(fluids->index(1, typeColumn).data().toString(), QString::number(to));
         document.reset();
         settle();
     }

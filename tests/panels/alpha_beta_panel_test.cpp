@@ -15,6 +15,9 @@
 #include "app/Ports.h"
 #include "plot/CPlotView.h"
 
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -294,6 +297,39 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller()->isRunning());
     EXPECT_EQ(f.script.started.size(), 1) << "one curve started";
+}
+
+// The field's background as drawn, at its middle right, past any text.
+QColor fieldBackground(QLineEdit* field)
+{
+    const QImage picture = field->grab().toImage();
+    return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+}
+
+// After a curve is calculated its values show: Calculate, with no inclusion chosen, cannot act
+// and is disabled; the fields, which take no typing, look read-only; choosing the placeholder
+// again makes them editable.
+TEST(AlphaBetaPanelTest, AfterACurveCalculateIsDisabledAndTheFieldsLookReadOnly)
+{
+    PanelFixture f;
+    CAlphaBetaPlotDocument* document = f.plotDocument();
+    f.becomeMain(document);
+    const QColor editable = fieldBackground(f.curves.th);
+    f.script.stepsByTh[100 + kCelsiusZero] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+    f.curves.calcButton->click();
+    ASSERT_EQ(f.curves.curvesView1->selectedRow(), 0);
+
+    EXPECT_EQ(f.curves.inclusionsView->selectedRow(), -1);
+    EXPECT_FALSE(f.curves.calcButton->isEnabled());
+    for (NumberField* field : {f.curves.th, f.curves.fv, f.curves.tv, f.curves.co2, f.curves.n2, f.curves.h2s}) {
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_NE(fieldBackground(field), editable) << field->objectName().toStdString() << " looks editable";
+    }
+
+    f.curves.inclusionsView->selectRowAndScroll(0);
+    EXPECT_TRUE(f.curves.calcButton->isEnabled());
+    EXPECT_FALSE(f.curves.th->isReadOnly());
+    EXPECT_EQ(fieldBackground(f.curves.th), editable);
 }
 
 // Percent on screen and in the records, fractions in the engine; each gas its own amount.

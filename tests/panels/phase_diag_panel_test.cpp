@@ -942,6 +942,7 @@ TEST_F(PhaseDiagPlotSelection, DeletedDiagramsAndAClosedDocumentLeaveNothingChos
         selectListRow(isochorsUi.mIsoplethsView1, 0);
         ASSERT_TRUE(isochors.selectedPhaseDiagram()) << removal.how;
         const std::weak_ptr<CPhaseDiagram> removed = targets.diagram;
+        const CPhaseDiagDocument* const removedFrom = document;
         removal.remove(*this);
         targets = ClickTargets();
         EXPECT_FALSE(isochors.selectedPhaseDiagram()) << removal.how;
@@ -960,8 +961,9 @@ TEST_F(PhaseDiagPlotSelection, DeletedDiagramsAndAClosedDocumentLeaveNothingChos
         if (panel.document()) {
             EXPECT_EQ(panel.document()->plotView()->selectedObject(), nullptr) << removal.how;
         }
+        // The panel follows the document window the keyboard goes on to, if any, never the closed one.
         if (std::string(removal.how) == "by closing the document")
-            EXPECT_EQ(panel.document(), nullptr);
+            EXPECT_NE(panel.document(), removedFrom);
         else
             document->phaseDiagrams().clear();
     }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -101,19 +103,31 @@ TEST_F(AxisPanel, ShowingItForAViewSetsTheViewsDecimalsAndTheSteps)
     EXPECT_TRUE(panel->okButton()->isEnabled());
 }
 
+// Cancel, by its button or by Escape in a field, puts back the ranges the panel took.
 TEST_F(AxisPanel, StepsApplyAtOnceAndCancelPutsBackTheRangesItTook)
 {
-    view.perform(PlotCommand::ShowAxisRangePanel);
-    panel->stepXmax()->stepUp();
-    panel->stepXmax()->stepUp();
-    panel->stepYmin()->stepDown();
-    EXPECT_EQ(ranges(), (std::array{0.f, 420.f, -0.1f, 5.f}));
-    EXPECT_EQ(panel->xmaxEditField()->text(), QStringLiteral("420"));
-    EXPECT_FALSE(view.undoManager()->canUndo());
+    const struct
+    {
+        const char* way;
+        std::function<void(CAxisRangeWindow*)> cancel;
+    } ways[] = {
+        {"the Cancel button", [](CAxisRangeWindow* p) { p->cancelButton()->click(); }},
+        {"Escape in a field", [](CAxisRangeWindow* p) { QTest::keyClick(p->xmaxEditField(), Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        view.perform(PlotCommand::ShowAxisRangePanel);
+        panel->stepXmax()->stepUp();
+        panel->stepXmax()->stepUp();
+        panel->stepYmin()->stepDown();
+        EXPECT_EQ(ranges(), (std::array{0.f, 420.f, -0.1f, 5.f}));
+        EXPECT_EQ(panel->xmaxEditField()->text(), QStringLiteral("420"));
+        EXPECT_FALSE(view.undoManager()->canUndo());
 
-    panel->cancelButton()->click();
-    EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
-    EXPECT_FALSE(panel->window()->isVisible());
+        way.cancel(panel);
+        EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
+        EXPECT_FALSE(panel->window()->isVisible());
+    }
 }
 
 TEST_F(AxisPanel, AStepIntoAnotherWidthClassChangesTheStepAndTheDecimals)

@@ -17,12 +17,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace quorvel;
 using quorvel::test::ProbeView;
@@ -134,24 +137,46 @@ TEST_F(SettingsPanels, TheCloseBoxEndsTheSessionAsCancel)
     EXPECT_EQ(code_number(point->selector()), 3);
 }
 
-// Escape, wherever the focus is in the panel, is Cancel: the changes go back.
-TEST_F(SettingsPanels, EscapeEndsTheSessionAsCancel)
+// Escape, wherever the focus is in the panel, is Cancel: the changes go back; Return presses
+// the default button, OK: the changes stay.
+TEST_F(SettingsPanels, EscapeEndsTheSessionAsCancelAndReturnAsOK)
 {
+    const struct
+    {
+        Qt::Key key;
+        bool kept;
+    } keys[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}, {Qt::Key_Enter, true}};
     CCurveSettingsWindow* panel = CCurveSettingsWindow::sharedCurvesSettingsCtroller();
-    panel->showWindow();
-    panel->setPlotView(&view);
-    panel->setGraphCurve(curve.get());
-    const float sizeBefore = curve->getToolSizeFactor();
-    QTimer::singleShot(0, [&] {
-        choose(panel->thicknessMenu(), 0);
-        QWidget* focus = panel->thicknessMenu();
-        focus->setFocus();
-        QTest::keyClick(focus, Qt::Key_Escape);
-    });
-    panel->startModalSession();
-    EXPECT_FALSE(panel->isRunningModal());
-    EXPECT_FALSE(panel->window()->isVisible());
-    EXPECT_EQ(curve->getToolSizeFactor(), sizeBefore) << "the change is put back";
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        curve->setToolSizeFactor(2);
+        panel->showWindow();
+        panel->setPlotView(&view);
+        panel->setGraphCurve(curve.get());
+        const float sizeBefore = curve->getToolSizeFactor();
+        float chosen = sizeBefore;
+        const auto ended = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [&] {
+            choose(panel->thicknessMenu(), 0);
+            chosen = curve->getToolSizeFactor();
+            QWidget* focus = panel->thicknessMenu();
+            focus->setFocus();
+            QTest::keyClick(focus, k.key);
+            // A key that ends nothing leaves the panel open: closed, as Cancel, for the next.
+            QTimer::singleShot(100, panel, [panel, ended] {
+                if (!*ended) {
+                    ADD_FAILURE() << "the key did not end the session";
+                    panel->cancelButton()->click();
+                }
+            });
+        });
+        panel->startModalSession();
+        *ended = true;
+        ASSERT_NE(chosen, sizeBefore) << "the menu changes the curve";
+        EXPECT_FALSE(panel->isRunningModal());
+        EXPECT_FALSE(panel->window()->isVisible());
+        EXPECT_EQ(curve->getToolSizeFactor(), k.kept ? chosen : sizeBefore);
+    }
 }
 
 TEST_F(SettingsPanels, MarkerPanelChangesSizeShapeAndColourAndCancelPutsAllBack)

@@ -3,6 +3,7 @@
 // typed with Tab between them are all taken, and the standard shortcuts pressed in a field
 // or in a floating panel act on the document.
 
+#include "support/message_box_answers.h"
 #include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
 #include "workflow/support/RunningApplication.h"
@@ -20,7 +21,9 @@
 #include "panels/CFluidPropertiesPanel.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/FloatingPanel.h"
+#include "panels/NumberField.h"
 #include "panels/PanelPages.h"
+#include "panels/AlphaBetaCurvesPage.h"
 #include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/ActionNames.h"
@@ -36,6 +39,7 @@
 
 #include <QAbstractButton>
 #include <QSet>
+#include <QHash>
 #include <QTabWidget>
 #include <QApplication>
 #include <QString>
@@ -95,7 +99,8 @@ void activate(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // As long as a machine under load may take, not the toolkit's five seconds.
+    ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
 }
 
 // The controls that Tab visits from `first` until it comes back to it.
@@ -360,19 +365,55 @@ TEST_F(TableKeys, TabAndShiftTabLeaveTheTableAndArrowsMoveBetweenCells)
     EXPECT_FALSE(focusInTable()) << nameOf(QApplication::focusWidget()).toStdString();
 }
 
-TEST_F(TableKeys, TabFromACellBeingEditedTakesTheTextAndLeavesTheTable)
+// In a cell being edited, Tab and Shift+Tab take the text and edit the next (previous) editable
+// cell, from the row's last the next row's first; with Control they leave the table.
+TEST_F(TableKeys, TabInACellBeingEditedTakesTheTextAndEditsTheNextCell)
 {
-    const QModelIndex th = table->model()->index(0, 1);
-    table->setCurrentIndex(th);
-    table->edit(th);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, "55");
-    QTest::keyClick(editor, Qt::Key_Tab);
-    settle();
-    EXPECT_EQ(document->getInclusions().at(0).toDictionary().doubleValue("Th"), 55);
-    EXPECT_EQ(nameOf(QApplication::focusWidget()).toStdString(), "Add inclusion");
+    ASSERT_GE(document->getInclusions().size(), 2) << "a row to go on to";
+    constexpr int kTh = 1, kHomog = 4;  // the Type and Points columns after Homog. are not typed into
+    const struct
+    {
+        const char* way;
+        int row, column;
+        const char* typed;  // nullptr: the cell left as it shows
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int nextRow, nextColumn;  // -1: the keyboard leaves the table
+    } cases[] = {
+        {"Tab from Th", 0, kTh, "55", Qt::Key_Tab, Qt::NoModifier, 0, kTh + 1},
+        {"Shift+Tab from Th", 0, kTh, "56", Qt::Key_Backtab, Qt::ShiftModifier, 0, 0},
+        {"Tab from the row's last typed cell", 0, kHomog, nullptr, Qt::Key_Tab, Qt::NoModifier, 1, 0},
+        {"Shift+Tab from the row's first cell", 1, 0, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, 0, kHomog},
+        {"Ctrl+Tab from Th", 0, kTh, "57", Qt::Key_Tab, Qt::ControlModifier, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        table->setFocus(Qt::TabFocusReason);
+        const QModelIndex cell = table->model()->index(c.row, c.column);
+        table->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        if (c.typed) {
+            editor->selectAll();
+            QTest::keyClicks(editor, c.typed);
+        }
+        QTest::keyClick(editor, c.key, c.modifiers);
+        settle();
+        if (c.typed) {
+            EXPECT_EQ(document->getInclusions().at(c.row).toDictionary().doubleValue("Th"), QString(c.typed).toDouble());
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (c.nextRow < 0) {
+            EXPECT_EQ(nameOf(focus).toStdString(), "Add inclusion");
+            continue;
+        }
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) && table->isAncestorOf(focus))
+            << "a cell is edited, not " << nameOf(focus).toStdString();
+        EXPECT_EQ(table->currentIndex(), table->model()->index(c.nextRow, c.nextColumn));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+    }
 }
 
 // The table views' warnings while it lives (an editor closed that the view no longer knows),
@@ -411,22 +452,39 @@ void pressAtFocus(Qt::Key key)
     settle();
 }
 
-// A new inclusion typed as a user types a row: the name, Th, Fv and Tv with the same keys
-// between each two, in the table's cells or in the inclusion's fields; saved and read back.
+// Types the keys as a user does where the keyboard is: words naming a key press it, any other
+// word is typed as text ("QZ-1 Tab 120 Return").
+void typeKeys(const QString& keys)
+{
+    static const QHash<QString, Qt::Key> named{{"Tab", Qt::Key_Tab},       {"Return", Qt::Key_Return},
+                                               {"Right", Qt::Key_Right},   {"Space", Qt::Key_Space},
+                                               {"Escape", Qt::Key_Escape}};
+    for (const QString& word : keys.split(' ', Qt::SkipEmptyParts)) {
+        if (named.contains(word))
+            pressAtFocus(named.value(word));
+        else
+            typeAtFocus(word);
+    }
+}
+
+// A new inclusion typed as a user types a row: the name, Th, Fv and Tv with keys between them,
+// in the table's cells or in the inclusion's fields; saved and read back.
 TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
 {
     const struct
     {
-        const char* way;
         const char* start;  // the table, or the field the typing starts in
-        QList<Qt::Key> between;
+        const char* keys;
     } ways[] = {
-        {"Return and the right arrow, in the table's cells", "mInclusionsView", {Qt::Key_Return, Qt::Key_Right}},
-        {"Tab, in the inclusion's fields", "name", {Qt::Key_Tab}},
+        // A space starts editing the cell; no button under the table takes it.
+        {"mInclusionsView", "QZ-1 Return Right 120 Return Right 8 Return Right 25 Return Space Escape"},
+        {"mInclusionsView", "QZ-1 Tab 120 Tab 8 Tab 25 Return"},
+        {"mInclusionsView", "QZ-1 Tab 120 Return Right 8 Tab 25 Return"},
+        {"name", "QZ-1 Tab 120 Tab 8 Tab 25 Tab"},
     };
     int saved = 0;
     for (const auto& way : ways) {
-        SCOPED_TRACE(way.way);
+        SCOPED_TRACE(way.keys);
         TableViewWarnings warnings;
         auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
         QWidget* window = windowOf(document);
@@ -439,25 +497,11 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         if (inTable)
             table->setCurrentIndex(table->model()->index(0, 0));
 
-        const QStringList values{"QZ-1", "120", "8", "25"};
-        for (int column = 0; column < values.size(); ++column) {
-            if (column > 0)
-                for (const Qt::Key key : way.between)
-                    pressAtFocus(key);
-            typeAtFocus(values[column]);
-            if (inTable) {
-                pressAtFocus(Qt::Key_Return);
-                QWidget* focus = QApplication::focusWidget();
-                EXPECT_TRUE(focus == table) << "the keyboard left the table for " << nameOf(focus).toStdString();
-                EXPECT_EQ(table->currentIndex(), table->model()->index(0, column)) << "after " << values[column].toStdString();
-            }
-        }
+        typeKeys(way.keys);
         if (inTable) {
-            // A space starts editing the cell; no button under the table takes it.
-            pressAtFocus(Qt::Key_Space);
-            pressAtFocus(Qt::Key_Escape);
-        } else {
-            pressAtFocus(Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == table) << "the keyboard left the table for " << nameOf(focus).toStdString();
+            EXPECT_EQ(table->currentIndex(), table->model()->index(0, 3)) << "the keyboard stays on the last cell typed";
         }
         ASSERT_EQ(document->getInclusions().size(), 1);
 
@@ -477,6 +521,94 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(" | ").toStdString();
         document->close();
         settle();
+    }
+}
+
+// A field that refuses a typed value: how it is reached, the refused and the meant value, where
+// the meant value lands, and whether a widget is that field.
+struct RefusingField
+{
+    const char* where;
+    const char* refused;
+    const char* meant;
+    // Opens the window, activates it and gives the field the keyboard.
+    std::function<void(KeyboardPaths&)> open;
+    std::function<bool(const QWidget*)> isField;
+    std::function<double()> taken;
+};
+
+TEST_F(KeyboardPaths, AfterARefusalTheNextValueTypedReplacesTheRefusedOne)
+{
+    // The application's own message boxes, answered with Return as a user does.
+    AlertService* recording = AlertService::setCurrent(nullptr);
+    const auto restore = qScopeGuard([recording] { AlertService::setCurrent(recording); });
+    CInclusionDataDocument* inclusions = nullptr;
+    MyTableView* table = nullptr;
+    const auto inclusionTh = [&] { return inclusions->getInclusions().at(0).toDictionary().doubleValue("Th"); };
+    const auto openInclusions = [&](KeyboardPaths& t) {
+        inclusions = t.app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+        table = windowOf(inclusions)->findChild<MyTableView*>("mInclusionsView");
+        activate(windowOf(inclusions));
+    };
+    const auto giveKeyboard = [](QLineEdit* field) {
+        activate(field->window());
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+    };
+    const auto isThCell = [&](const QWidget* widget) {
+        return qobject_cast<const QLineEdit*>(widget) && table->isAncestorOf(widget)
+               && table->currentIndex() == table->model()->index(0, 1);
+    };
+    CPhaseDiagPanel* phasePanel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    CAlphaBetaPanel* alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller();
+    QLineEdit* alpha = phasePanel->isoplethsPage().controls().mAlphaEdit;
+    NumberField* curveTh = alphaBetaPanel->curvesPage().controls().th;
+    const RefusingField fields[] = {
+        {"the inclusion's Th field", "abc", "40",
+         [&](KeyboardPaths& t) {
+             openInclusions(t);
+             giveKeyboard(inclusions->controller()->field("Th"));
+         },
+         [&](const QWidget* w) { return w == inclusions->controller()->field("Th"); }, inclusionTh},
+        {"the inclusions table's Th cell", "abc", "40",
+         [&](KeyboardPaths& t) {
+             openInclusions(t);
+             table->setFocus(Qt::TabFocusReason);
+             table->setCurrentIndex(table->model()->index(0, 1));
+             table->edit(table->currentIndex());
+             qobject_cast<QLineEdit*>(QApplication::focusWidget())->selectAll();
+         },
+         isThCell, inclusionTh},
+        {"the phase-diagram panel's Alpha", "7", "0.6",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+             giveKeyboard(alpha);
+         },
+         [&](const QWidget* w) { return w == alpha; }, [&] { return alpha->text().toDouble(); }},
+        {"the alpha-beta panel's Th", "abc", "40",
+         [&](KeyboardPaths& t) {
+             activate(windowOf(t.app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument)));
+             giveKeyboard(curveTh);
+         },
+         [&](const QWidget* w) { return w == curveTh; }, [&] { return curveTh->value().value_or(-1); }},
+    };
+    for (const RefusingField& field : fields) {
+        SCOPED_TRACE(field.where);
+        MessageBoxAnswers answers({BoxKey::Return});
+        ASSERT_NO_FATAL_FAILURE(field.open(*this));
+        typeAtFocus(field.refused);
+        pressAtFocus(Qt::Key_Tab);
+        ASSERT_EQ(answers.questions().size(), 1) << "the value is refused";
+        const auto keyboardBack = [&] {
+            auto* at = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return at && field.isField(at) && at->isActiveWindow() && at->selectedText() == at->text();
+        };
+        EXPECT_TRUE(waitUntil(keyboardBack)) << "the keyboard is in " << nameOf(QApplication::focusWidget()).toStdString()
+                                             << " of " << nameOf(QApplication::activeWindow()).toStdString();
+        typeAtFocus(field.meant);
+        pressAtFocus(Qt::Key_Tab);
+        EXPECT_EQ(field.taken(), QString(field.meant).toDouble());
+        EXPECT_EQ(answers.questions().size(), 1) << answers.questions().last().text.toStdString();
     }
 }
 

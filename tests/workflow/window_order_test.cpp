@@ -10,6 +10,7 @@
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CalculationLog.h"
 #include "panels/CAlphaBetaPanel.h"
@@ -18,9 +19,13 @@
 #include "platform/AlertService.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
+#include "plot/CAxisRangeWindow.h"
+#include "platform/ScreenPlacement.h"
 #include "widgets/CLogWindow.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -228,6 +233,74 @@ TEST_F(WindowOrder, ShowLogAndEveryReportBringTheLogInFrontOfTheWindowsAndPanels
     // Chosen by the user, the plot goes over the log again and its panel with it.
     ASSERT_NO_FATAL_FAILURE(coverTheLog());
     EXPECT_TRUE(comesAbove(alphaBetaPanel, {log, plot}));
+}
+
+// Ctrl+W as pressed where the window's keyboard is.
+void pressClose(QWidget* window)
+{
+    QWidget* at = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(at, Qt::Key_W, Qt::ControlModifier);
+    settle();
+}
+
+// Ctrl+W closes the window it is pressed in, the log too; the keyboard goes on to the document
+// window that was main before it, never to the toolbar, so that Ctrl+W goes on closing.
+TEST_F(WindowOrder, CloseGivesTheKeyboardToTheDocumentWindowBeforeIt)
+{
+    // Each made from the toolbar window, the key window as its button is clicked.
+    const auto fromToolbar = [this](const QString& action) {
+        bringForward(app.toolBar.get());
+        return action == actionname::newPhaseDiagDocument ? newDocumentWindow<CPhaseDiagDocument>(action)
+                                                          : newDocumentWindow<CInclusionDataDocument>(action);
+    };
+    QWidget* first = fromToolbar(actionname::newInclusionDataDocument);
+    QWidget* second = fromToolbar(actionname::newInclusionDataDocument);
+    QWidget* diagram = fromToolbar(actionname::newPhaseDiagDocument);
+    ASSERT_TRUE(first && second && diagram);
+    for (Document* document : app.controller->documents())
+        document->updateChangeCount(Document::ChangeCleared);
+
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+    const struct
+    {
+        QWidget* closed;
+        QWidget* next;
+    } closings[] = {{diagram, second}, {log, second}, {second, first}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(nameOf(closing.closed).toStdString());
+        if (closing.closed == log)
+            CLogWindow::sharedLogWindowCtroller()->makeKeyAndOrderFront();
+        else
+            bringForward(closing.closed);
+        ASSERT_TRUE(waitUntil([&] { return isActive(closing.closed); }));
+        const QPointer<QWidget> closed = closing.closed;
+        pressClose(closed);
+        EXPECT_TRUE(waitUntil([&] { return !closed || !closed->isVisible(); })) << "Ctrl+W closes the window";
+        EXPECT_TRUE(waitUntil([&] { return isActive(closing.next); }))
+            << "the keyboard is in " << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString() : "no window");
+    }
+}
+
+// Axis Ranges, opened from a phase diagram with its panel beside it, covers none of the panel:
+// the Alpha and Beta fields the user types into stay in sight.
+TEST_F(WindowOrder, AxisRangesOpensClearOfThePanel)
+{
+    QWidget* diagram = newDocumentWindow<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return isExposed(phaseDiagPanel); }));
+    choose(diagram, actionname::showAxisRangePanel);
+    QWidget* ranges = CAxisRangeWindow::sharedAxisRangeWindowCtroller()->window();
+    const auto closeRanges = qScopeGuard([ranges] { ranges->hide(); });
+    ASSERT_TRUE(waitUntil([ranges] { return isExposed(ranges); }));
+    settle();
+    for (const char* name : {"mAlphaEdit", "mBetaEdit"}) {
+        const auto* field = phaseDiagPanel->findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr);
+        const QRect shown(field->mapToGlobal(QPoint()), field->size());
+        EXPECT_FALSE(ranges->frameGeometry().intersects(shown)) << name << " is covered";
+    }
+    EXPECT_FALSE(ranges->frameGeometry().intersects(phaseDiagPanel->frameGeometry()));
+    EXPECT_TRUE(availableScreenGeometry(ranges).contains(ranges->frameGeometry()));
 }
 
 }  // namespace
