@@ -547,6 +547,20 @@ TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefuse
     EXPECT_GE(run.refused, 200) << "of " << run.swaps;
 }
 
+// Edits the saved archive (read as `a`) in place by python's plistlib, the arguments after the
+// file as sys.argv[2:]; what python said when it failed, empty when it did not.
+std::string editedArchive(const QString& file, const QString& edit, const QStringList& arguments = {})
+{
+    QProcess python;
+    python.start("python3", QStringList{"-c",
+                                        "import plistlib,sys\na=plistlib.load(open(sys.argv[1],'rb'))\n" + edit +
+                                            "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
+                                        file} + arguments);
+    if (!python.waitForFinished() || python.exitCode() != 0)
+        return "python failed: " + python.readAllStandardError().toStdString();
+    return {};
+}
+
 // A curve point beyond any temperature or pressure, and an integer or float key holding a
 // number it cannot hold (a fraction, or beyond a float's range), are refused naming the class
 // and the key; a real without a fraction is read as its integer.
@@ -570,18 +584,13 @@ TEST_F(PhaseDiagDocument, AbsurdCoordinatesAndNumbersThatAreNoIntegersAreRefused
         SCOPED_TRACE(std::string(c.owner) + "." + c.key + " = " + c.value);
         const QString file = savedDiagramWithEverything("absurd.ptd");
         ASSERT_FALSE(file.isEmpty());
-        QProcess python;
-        python.start("python3", {"-c",
-                                 "import plistlib,sys\n"
-                                 "a=plistlib.load(open(sys.argv[1],'rb'))\n"
-                                 "o=a['$objects']\n"
-                                 "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
-                                 "and o[x['$class'].data]['$classname']==sys.argv[2])\n"
-                                 "c[sys.argv[3]]=eval(sys.argv[4])\n"
-                                 "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
-                                 file, c.owner, c.key, c.value});
-        ASSERT_TRUE(python.waitForFinished());
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        ASSERT_EQ(editedArchive(file,
+                                "o=a['$objects']\n"
+                                "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                                "and o[x['$class'].data]['$classname']==sys.argv[2])\n"
+                                "c[sys.argv[3]]=eval(sys.argv[4])\n",
+                                {c.owner, c.key, c.value}),
+                  "");
         QString error;
         const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
         EXPECT_EQ(!reread->readFromFile(file, &error), c.refused) << error.toStdString();
@@ -597,16 +606,10 @@ TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
 {
     const QString file = savedDiagramWithEverything("colour.ptd");
     ASSERT_FALSE(file.isEmpty());
-    QProcess python;
-    python.start("python3", {"-c",
-                             "import plistlib,sys\n"
-                             "a=plistlib.load(open(sys.argv[1],'rb'))\n"
-                             "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
-                             "c['NSRGB']=b'1 x'\n"
-                             "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
-                             file});
-    ASSERT_TRUE(python.waitForFinished());
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_EQ(editedArchive(file,
+                            "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
+                            "c['NSRGB']=b'1 x'\n"),
+              "");
     QString error;
     const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
     EXPECT_FALSE(reread->readFromFile(file, &error));
