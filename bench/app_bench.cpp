@@ -12,7 +12,9 @@
 #include "calc/CPhaseDiagram.h"
 #include "support/peak_memory.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QWidget>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -228,6 +230,40 @@ void BM_OpenInclusionDocument(benchmark::State& state)
     state.counters["bytes"] = double(data.size());
 }
 BENCHMARK(BM_OpenInclusionDocument)->Arg(2000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond);
+
+// Opening an inclusion document whose names are huge, as the user does: read, window made and
+// shown, the table's columns sized to their contents. Arguments: the rows, all of them named by
+// one shared text of the given length in characters.
+void BM_OpenInclusionDocumentOfLongNames(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString name(qsizetype(state.range(1)), QLatin1Char('W'));
+    Array list = inclusions(rows);
+    for (const Value& record : list)
+        record.toDictionary().setValue(inclusionkey::name, name);
+    QString error;
+    const QByteArray data = Document::archiveRoots({{QStringLiteral("InclusionsArray"), list}}, &error);
+    if (data.isEmpty())
+        qFatal("%s", qPrintable(error));
+    for (auto _ : state) {
+        CInclusionDataDocument document;
+        if (!document.loadDataRepresentation(data, QString(), &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        document.makeWindowControllers();
+        QWidget* window = document.windowControllers().front()->window();
+        window->show();
+        QCoreApplication::processEvents();
+        window->close();
+    }
+    state.counters["bytes"] = double(data.size());
+}
+BENCHMARK(BM_OpenInclusionDocumentOfLongNames)
+    ->Args({200, 1 << 20})
+    ->Args({1000, 1 << 20})
+    ->Args({1, 50 << 20})
+    ->Unit(benchmark::kMillisecond);
 
 // A component fluid of 104 components (the gases, C1 to C6 and 94 heavy cuts), its heavy end
 // the heavier the higher the index, so that each of the five fluids has an envelope of its own.

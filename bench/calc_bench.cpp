@@ -251,8 +251,16 @@ PhaseDiagramPtr makeDiagram()
 {
     auto diagram = std::make_shared<CPhaseDiagram>();
     Array components;
+    // A whole fluid, as a calculated diagram holds it: every component with its critical data.
     for (int i = 0; i < kComponents; ++i)
-        components.append(Dictionary{{"name", QStringLiteral("C%1").arg(i + 1)}, {"nc", i + 1}, {"mole", 5.0}});
+        components.append(Dictionary{{"name", QStringLiteral("C%1").arg(i + 1)},
+                                     {"nc", i + 1},
+                                     {"mole", 100.0 / kComponents},
+                                     {"mw", 16.04 + 14.0 * i},
+                                     {"Tc", -82.6 + 30.0 * i},
+                                     {"Pc", 46.0 - 1.5 * i},
+                                     {"Vc", 99.0 + 50.0 * i},
+                                     {"omega", 0.011 + 0.05 * i}});
     diagram->setThermoModel(Dictionary{{"name", "Oil"}, {"fluidType", 2}, {"components", components}});
     diagram->setNameByDefault();
     diagram->setLiquidIsopleth(makeBranch(Homogenisation::toLiquid, -50, 350));

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <malloc.h>
 #include <memory>
@@ -160,12 +161,16 @@ void BM_FluidReport(benchmark::State& state)
 
 }  // namespace
 
-// A component table of about `bytes` bytes.
+// A component table of about `bytes` bytes (47 a component), whose mole percentages sum to
+// 100 %, so that one the import takes is imported whole.
 QByteArray componentTableOf(qint64 bytes)
 {
-    QByteArray text = "name Tc Tb Pc Vc omega Mw SG mole\n";
-    while (text.size() < bytes)
-        text += "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 60\n";
+    const QByteArray header = "name Tc Tb Pc Vc omega Mw SG mole\n";
+    const qint64 rows = std::max<qint64>(1, bytes / 47);
+    const QByteArray mole = QByteArray::number(100.0 / double(rows), 'g', 17);
+    QByteArray text = header;
+    for (qint64 row = 0; row < rows; ++row)
+        text += "C1 -82.59 -161.5 45.99 98.6 0.012 16.04 0.3 " + mole + '\n';
     return text;
 }
 

@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kFigureWidth = 400, kFigureHeight = 300;
 constexpr int kNameWidth = 24, kNumberWidth = 12, kHomogWidth = 8;
+// The longest name the LaTeX table's name column holds in a few lines; a longer one has a row
+// of its own.
+constexpr qsizetype kLongestNameInItsColumn = 40;
 const QStringList kTableKeys{inclusionkey::name,  inclusionkey::Th,  inclusionkey::Fv, inclusionkey::Tv,
                              inclusionkey::homog, inclusionkey::CO2, inclusionkey::N2, inclusionkey::H2S};
 
@@ -110,15 +113,15 @@ void openReport(const QString& path)
 
 }  // namespace
 
-QString cutTo(const QString& text, int width)
+QString padTo(const QString& text, int width)
 {
-    return text.leftJustified(width, QLatin1Char(' '), true);
+    return text.leftJustified(width, QLatin1Char(' '));
 }
 
 QString escapeLaTeX(const QString& text)
 {
     // LaTeX's specials; characters that T1 would join into ligatures (--, <<, ,, ...) or print
-    // as typographic quotes; and the Mac OS Roman characters that applemac's input encoding
+    // as typographic quotes; and the Mac OS Roman characters that the UTF-8 input encoding
     // leaves to math mode or to no glyph at all.
     static const QHash<char16_t, QString> escapes{
         {u'\\', "\\textbackslash{}"},     {u'{', "\\{"},
@@ -141,7 +144,8 @@ QString escapeLaTeX(const QString& text)
         {u'\u203A', "\\guilsinglright{}"},     {u'\u201A', "\\quotesinglbase{}"},
         {u'\u201E', "\\quotedblbase{}"},       {u'\u02DB', "\\textogonekcentered{}"},
         {u'\u20AC', "\\texteuro{}"},           {u'\u2044', "\\textfractionsolidus{}"},
-        {u'\u2026', "\\textellipsis{}"},       {u'\uF8FF', "(Apple)"}};
+        {u'\u2026', "\\textellipsis{}"},       {u'\uF8FF', "(Apple)"},
+        {u'\u02D9', "\\.{}"},                  {u'\u02DA', "\\r{}"}};
     static const QString kLigatureHalves = QStringLiteral("-<>,");
     QString escaped;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -165,23 +169,22 @@ QString escapeHTML(const QString& text)
     return shown.toHtmlEscaped();
 }
 
-QByteArray toMacRoman(const QString& text, int* unmapped)
+QString withinMacRoman(const QString& text, int* unmapped)
 {
-    QByteArray bytes;
+    QString kept;
+    kept.reserve(text.size());
     int missing = 0;
     for (QChar c : text) {
-        if (c.unicode() < 0x80) {
-            bytes += char(c.unicode());
-        } else if (auto found = macRomanBytes().find(c.unicode()); found != macRomanBytes().end()) {
-            bytes += *found;
+        if (c.unicode() < 0x80 || macRomanBytes().contains(c.unicode())) {
+            kept += c;
         } else if (!c.isLowSurrogate()) {  // a character beyond the basic plane counts once
-            bytes += '?';
+            kept += QLatin1Char('?');
             ++missing;
         }
     }
     if (unmapped)
         *unmapped = missing;
-    return bytes;
+    return kept;
 }
 
 void InclusionExports::setReportOpener(ReportOpener opener)
@@ -218,6 +221,28 @@ QString InclusionExports::proposedName(const QString& extension) const
     return proposedPathIn(mDocumentFolder, extension.isEmpty() ? name : pathWithExtension(name, extension));
 }
 
+namespace {
+
+// The widest of the column's least width and its values' texts: no value is ever cut.
+int columnWidth(const Array& records, const QString& key, int leastWidth)
+{
+    qsizetype width = leastWidth;
+    for (const Value& record : records)
+        width = std::max(width, record.toDictionary().value(key).toString().size());
+    return int(width);
+}
+
+// The table's head: each title with the room its column takes beyond its least width.
+QString headLine(const QStringList& titles, const QList<int>& extraRoom)
+{
+    QString line;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        line += titles[i] + QString(extraRoom[i], QLatin1Char(' '));
+    return line + QLatin1Char('\n');
+}
+
+}  // namespace
+
 QString InclusionExports::asciiReport(const QString& name, const QString& date) const
 {
     QString out;
@@ -225,18 +250,24 @@ QString InclusionExports::asciiReport(const QString& name, const QString& date) 
     out += QString(47, '=') + QStringLiteral("\n\n");
     out += QStringLiteral("Produced at: %1\n\n").arg(date);
     out += QStringLiteral("%1 inclusions\n\n").arg(mInclusions.size());
-    out += QStringLiteral("Name                    Th (\u00b0C)     Fv (%)       Tv (\u00b0C)     Homog.  CO2 (%)     "
-                          "N2 (%)      H2S (%)     \n");
+    QList<int> widths, extraRoom;
+    for (const QString& key : kTableKeys) {
+        const int least = key == inclusionkey::name    ? kNameWidth
+                          : key == inclusionkey::homog ? kHomogWidth
+                                                       : kNumberWidth;
+        widths << columnWidth(mInclusions, key, least);
+        extraRoom << widths.last() - least;
+    }
+    out += headLine({QStringLiteral("Name                    "), QStringLiteral("Th (\u00b0C)     "),
+                     QStringLiteral("Fv (%)       "), QStringLiteral("Tv (\u00b0C)     "), QStringLiteral("Homog.  "),
+                     QStringLiteral("CO2 (%)     "), QStringLiteral("N2 (%)      "), QStringLiteral("H2S (%)     ")},
+                    extraRoom);
     int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
         QStringList cells;
-        for (const QString& key : kTableKeys) {
-            const int width = key == inclusionkey::name    ? kNameWidth
-                              : key == inclusionkey::homog ? kHomogWidth
-                                                           : kNumberWidth;
-            cells << cutTo(inclusion.value(key).toString(), width);
-        }
+        for (qsizetype k = 0; k < kTableKeys.size(); ++k)
+            cells << padTo(inclusion.value(kTableKeys[k]).toString(), widths[k]);
         if (isMarked(++n))
             cells << kRowMark;
         out += cells.join(QLatin1Char(' ')) + QLatin1Char('\n');
@@ -248,12 +279,16 @@ QString InclusionExports::asciiReport(const QString& name, const QString& date) 
     }
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
+        const Array volumes = inclusion.arrayValue(inclusionkey::volumes);
+        const int widthT = columnWidth(volumes, volumekey::Tvol, kNumberWidth);
+        const int widthF = columnWidth(volumes, volumekey::Fvol, kNumberWidth);
         out += QStringLiteral("\n\nVolume data for %1\n").arg(inclusion.stringValue(inclusionkey::name));
         out += QString(35, '-') + QLatin1Char('\n');
-        out += QStringLiteral("T (\u00b0C)       Bubble (% volume)\n");
-        for (const Value& point : inclusion.arrayValue(inclusionkey::volumes))
-            out += cutTo(point.toDictionary().value(volumekey::Tvol).toString(), kNumberWidth) + QLatin1Char(' ') +
-                   cutTo(point.toDictionary().value(volumekey::Fvol).toString(), kNumberWidth) + QStringLiteral(" \n");
+        out += headLine({QStringLiteral("T (\u00b0C)       "), QStringLiteral("Bubble (% volume)")},
+                        {widthT - kNumberWidth, 0});
+        for (const Value& point : volumes)
+            out += padTo(point.toDictionary().value(volumekey::Tvol).toString(), widthT) + QLatin1Char(' ') +
+                   padTo(point.toDictionary().value(volumekey::Fvol).toString(), widthF) + QStringLiteral(" \n");
     }
     return out;
 }
@@ -289,28 +324,51 @@ QString InclusionExports::latexProblem() const
 
 namespace {
 
-// The value as LaTeX text that may break between any two of its characters where it must
-// (a name without blanks is wider than its column or the page); a substitute printed as a
-// word breaks alike.
-QString breakableLaTeX(const QString& text)
+// The value as LaTeX text that breaks only between its words, and inside a word only where
+// the word is longer than `longestUnbrokenWord` characters (no column is narrower than that,
+// and a longer word without blanks must break somewhere); a substitute printed as a word
+// breaks alike.
+QString breakableLaTeX(const QString& text, qsizetype longestUnbrokenWord)
 {
     QString out;
-    const auto append = [&out](const QString& piece) {
-        if (!out.isEmpty())
-            out += QStringLiteral("\\wb{}");
-        out += piece;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString escaped = escapeLaTeX(text.mid(i, length));
-        i += length - 1;
-        if (escaped.size() > length && !escaped.startsWith(QLatin1Char('\\')))
-            for (QChar c : escaped)
-                append(QString(c));
-        else
-            append(escaped);
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text[i].isSpace())
+            continue;
+        const QString word = text.mid(wordStart, i - wordStart);
+        if (word.size() <= longestUnbrokenWord) {
+            out += escapeLaTeX(word);
+        } else {
+            QString broken;
+            for (qsizetype k = 0; k < word.size(); ++k) {
+                const qsizetype length = word[k].isHighSurrogate() && k + 1 < word.size() ? 2 : 1;
+                const QString escaped = escapeLaTeX(word.mid(k, length));
+                k += length - 1;
+                const bool spelled = escaped.size() > length && !escaped.startsWith(QLatin1Char('\\'));
+                for (const QString& piece : spelled ? escaped.split(QString(), Qt::SkipEmptyParts) : QStringList{escaped})
+                    broken += (broken.isEmpty() ? QString() : QStringLiteral("\\wb{}")) + piece;
+            }
+            out += broken;
+        }
+        if (i < text.size())
+            out += escapeLaTeX(text.mid(i, 1));
+        wordStart = i + 1;
     }
     return out;
+}
+
+// The longest word a table cell or a line of text keeps whole.
+constexpr qsizetype kLongestUnbrokenWordInACell = 12;
+constexpr qsizetype kLongestUnbrokenWordInALine = 30;
+
+// A table cell: a number whole on one line, with all its digits (set smaller when it is wider
+// than its column), any other text broken between its words.
+QString latexCell(const Value& value)
+{
+    const QString text = value.toString();
+    const bool number = value.isInt() || value.isDouble() || value.isNotANumber() || numberOfText(text).has_value();
+    return number ? QStringLiteral("\\num{%1}").arg(escapeLaTeX(text.trimmed()))
+                  : breakableLaTeX(text, kLongestUnbrokenWordInACell);
 }
 
 // A longtable whose columns fill the text width exactly: the first one as wide as the
@@ -340,23 +398,26 @@ QString widestRowLabel(qsizetype rows, bool marked)
 
 QString InclusionExports::latexReport() const
 {
-    auto tex = [](const Value& value) { return breakableLaTeX(value.toString()); };
+    auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordInALine); };
     QString out;
     out += "\\documentclass[oneside,12pt,article,a4paper]{article}\n";
     out += "\\usepackage{graphicx}\n";
-    out += "\\usepackage[applemac]{inputenc}\n";
+    out += "\\usepackage[utf8]{inputenc}\n";
     out += "\\usepackage[T1]{fontenc}\n";
     out += "\\usepackage{textcomp}\n";
     out += "\\usepackage{array}\n";
     out += "\\usepackage{longtable}\n";  // tables that go on over the page
     out += "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n";  // scalable T1 fonts where installed
     out += "\\newcommand{\\wb}{\\penalty500\\relax}\n";  // where a long word may break when it must
+    // A number on one line, made smaller when it is wider than its column.
+    out += "\\newcommand{\\num}[1]{\\mbox{}\\sbox0{#1}\\ifdim\\wd0>\\linewidth\\resizebox{\\linewidth}{!}{\\usebox0}"
+           "\\else\\usebox0\\fi}\n";
     out += "\\newcolumntype{W}[1]{>{\\raggedright\\arraybackslash}p{#1}}\n";
     out += "\\newcolumntype{L}[1]{W{\\dimexpr#1\\linewidth-2\\tabcolsep\\relax}}\n";
     out += "\\newlength{\\rowlabelwidth}\n";
     // A figure set where it stands, with its caption: floats beside long tables overfill pages.
-    out += "\\makeatletter\n\\newcommand{\\volumefigure}[1]{\\par\\medskip\\noindent\\begin{minipage}{\\linewidth}"
-           "\\centering\\includegraphics[width=7cm]{#1}\\def\\@captype{figure}\\caption{}\\end{minipage}\\par\\medskip}"
+    out += "\\makeatletter\n\\newcommand{\\volumefigure}[2]{\\par\\medskip\\noindent\\begin{minipage}{\\linewidth}"
+           "\\centering\\includegraphics[width=7cm]{#1}\\def\\@captype{figure}\\caption{#2}\\end{minipage}\\par\\medskip}"
            "\n\\makeatother\n";
     // A page break before what follows when fewer than #1 lines are left on the page (a long
     // table would otherwise break away from its heading); the penalty brings the page's
@@ -371,21 +432,32 @@ QString InclusionExports::latexReport() const
     out += "\\footnotesize\n";
     // The row label, then the columns of kTableKeys.
     out += longTableStart(widestRowLabel(mInclusions.size(), !mMarkedRows.isEmpty()),
-                          {0.35, 0.08, 0.08, 0.08, 0.11, 0.10, 0.10, 0.10}) + "\\hline \n";
-    out += "\\# & Name & Th (deg. C) & Fv (\\%) & Tv (deg. C) & Homog. & CO2 & N2 & H2S \\\\ \n\\hline \n\\endhead\n";
+                          {0.25, 0.105, 0.105, 0.105, 0.11, 0.105, 0.105, 0.105}) + "\\hline \n";
+    out += "\\# & Name & Th (\\textdegree{}C) & Fv (\\%) & Tv (\\textdegree{}C) & Ho\\-mog. & CO2 (\\%) & N2 (\\%) & "
+           "H2S (\\%) \\\\ \n\\hline \n\\endhead\n";
     int n = 0;
     for (const Value& element : mInclusions) {
         const Dictionary inclusion = element.toDictionary();
         out += rowLabel(++n);
-        for (const QString& key : kTableKeys)
-            out += "\n & " + tex(inclusion.value(key));  // a line each: pdflatex reads lines of limited length
+        // A name too long for its column has a row of its own, as wide as the table.
+        const Value name = inclusion.value(inclusionkey::name);
+        if (name.toString().size() > kLongestNameInItsColumn)
+            out += QStringLiteral(" & \\multicolumn{%1}{W{\\dimexpr0.99\\linewidth-\\rowlabelwidth-4\\tabcolsep\\relax}}{%2}"
+                                  " \\\\* \n")
+                       .arg(kTableKeys.size())
+                       .arg(breakableLaTeX(name.toString(), kLongestUnbrokenWordInACell));
+        for (const QString& key : kTableKeys) {
+            const bool ownRow = key == inclusionkey::name && name.toString().size() > kLongestNameInItsColumn;
+            // a line each: pdflatex reads lines of limited length
+            out += "\n & " + (ownRow ? QString() : latexCell(inclusion.value(key)));
+        }
         out += " \\\\ \n";
     }
     out += "\\hline\n\\end{longtable}\n";
     if (!mMarkedRows.isEmpty()) {
         out += escapeLaTeX(kMarkedRowsTitle) + "\n\\begin{itemize}\n";
         for (const ImpossibleRow& row : mMarkedRows)
-            out += "\\item " + breakableLaTeX(row.text) + "\n";
+            out += "\\item " + breakableLaTeX(row.text, kLongestUnbrokenWordInALine) + "\n";
         out += "\\end{itemize}\n";
     }
     out += "\\normalsize\n";
@@ -395,10 +467,17 @@ QString InclusionExports::latexReport() const
         const Dictionary inclusion = element.toDictionary();
         const Array volumes = inclusion.arrayValue(inclusionkey::volumes);
         out += "\\needlines{12}\n";  // the heading, the table's head and first rows on one page
-        out += "\\subsection{Volume data for " + tex(inclusion.value(inclusionkey::name)) + "}\n";
+        // A long name would make a heading or caption taller than a page: it stands below the
+        // heading as text, and the heading and caption name the inclusion by its number.
+        const QString name = inclusion.stringValue(inclusionkey::name);
+        const bool shortName = name.size() <= kLongestNameInItsColumn;
+        const QString named = shortName ? words(name) : QStringLiteral("inclusion %1").arg(k + 1);
+        out += "\\subsection{Volume data for " + named + "}\n";
+        if (!shortName)
+            out += "\\noindent " + words(name) + "\\par\n";
         out += "\\footnotesize\n";
         out += longTableStart(widestRowLabel(volumes.size(), false), {0.30, 0.20}) +
-               "\\hline\n\\# & T (deg. C) & Fv \\\\\n\\hline\n\\endhead\n";
+               "\\hline\n\\# & T (\\textdegree{}C) & Fv (\\%) \\\\\n\\hline\n\\endhead\n";
         int m = 0;
         for (const Value& point : volumes) {
             ++m;
@@ -406,12 +485,15 @@ QString InclusionExports::latexReport() const
             const bool keepWithNext = m <= 2 || m == volumes.size() - 1;
             out += QStringLiteral("%1 & %2 & %3\\\\%4 \n")
                        .arg(m)
-                       .arg(tex(point.toDictionary().value(volumekey::Tvol)),
-                            tex(point.toDictionary().value(volumekey::Fvol)), keepWithNext ? "*" : "");
+                       .arg(latexCell(point.toDictionary().value(volumekey::Tvol)),
+                            latexCell(point.toDictionary().value(volumekey::Fvol)), keepWithNext ? "*" : "");
         }
         out += "\\hline\n\\end{longtable}\n";
         out += "\\normalsize\n";
-        out += QStringLiteral("\\volumefigure{figure%1.pdf}\n").arg(++k);
+        out += QStringLiteral("\\volumefigure{figure%1.pdf}{Bubble volume (\\% of the inclusion) against temperature "
+                              "(\\textdegree{}C) of %2}\n")
+                   .arg(++k)
+                   .arg(named);
     }
     out += "\\end{document}";
     return out;
@@ -466,8 +548,8 @@ QString InclusionExports::htmlReport(const QString& name, const QString& date, c
             out += QStringLiteral("<tr><td align=center width=30 >%1</td><td align=center>%2</td><td "
                                   "align=center>%3</td></tr> \n")
                        .arg(++m)
-                       .arg(escapeHTML(cutTo(point.toDictionary().value(volumekey::Tvol).toString(), kNumberWidth)),
-                            escapeHTML(cutTo(point.toDictionary().value(volumekey::Fvol).toString(), kNumberWidth)));
+                       .arg(html(point.toDictionary().value(volumekey::Tvol)),
+                            html(point.toDictionary().value(volumekey::Fvol)));
         out += "</table><br>";
         out += QStringLiteral("<center><img src=\"%1/figure%2.png\" /></center><br>")
                    .arg(folderLink, QString::number(k));
@@ -522,7 +604,7 @@ void InclusionExports::exportToLaTeX()
         showCriticalAlert(QObject::tr("Alert"), QObject::tr("The LaTeX report was not written: %1").arg(problem));
         return;
     }
-    const QByteArray report = toMacRoman(latexReport(), &unmapped);
+    const QByteArray report = withinMacRoman(latexReport(), &unmapped).toUtf8();
     if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
         return;
     const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");

@@ -21,8 +21,8 @@ namespace quorvel {
 
 class CInclusionDataDocument;
 
-// A value cut to w characters: filled with spaces on the right, or cut on the right.
-QString cutTo(const QString& text, int width);
+// A value filled with spaces on the right to w characters; a longer one is left whole.
+QString padTo(const QString& text, int width);
 // A value as LaTeX text of the report's T1 and textcomp fonts: every printable character
 // prints as itself, except that control characters (line breaks) become spaces, the Apple
 // logo reads "(Apple)", and a few have no glyph of their own in these fonts: the
@@ -32,8 +32,9 @@ QString escapeLaTeX(const QString& text);
 // A value as HTML text: markup characters as entities, control characters other than
 // tab and line ends (which HTML does not allow) as spaces.
 QString escapeHTML(const QString& text);
-// The text in Mac OS Roman; characters outside it become '?' and are counted.
-QByteArray toMacRoman(const QString& text, int* unmapped = nullptr);
+// The text with the characters outside Mac OS Roman (the ones the report's fonts print) as
+// '?', counted.
+QString withinMacRoman(const QString& text, int* unmapped = nullptr);
 // The report's tables break pages only between rows, so every row must fit a page: the most
 // characters a value may print in a name cell, and in the narrower cells of the other
 // columns, for the widest character (the ellipsis, 13 pt in the tables' type) one a line

@@ -29,8 +29,8 @@ void CIsochorPoint::encodeWithCoder(KeyedArchiver& coder) const
 void CIsochorPoint::initWithCoder(KeyedUnarchiver& coder)
 {
     coder.requireKeys({phasediagramkey::T, phasediagramkey::P});
-    mT = coder.decodeDouble(phasediagramkey::T);
-    mP = coder.decodeDouble(phasediagramkey::P);
+    mT = decodeCoordinate(coder, phasediagramkey::T);
+    mP = decodeCoordinate(coder, phasediagramkey::P);
 }
 
 // ---- CBiphasicIsochorPoint
@@ -190,8 +190,8 @@ void CIsochor::initWithCoder(KeyedUnarchiver& coder)
     mMaxFv = coder.decodeDouble(phasediagramkey::maxFv);
     mTrappingLines =
         decodeRecords<CTrappingLine>(coder, phasediagramkey::trappingLines, QStringLiteral("CTrappingLine"));
-    mSister = coder.decodeObjectOfClass<CIsochor>(phasediagramkey::sister);
-    mPhaseDiagram = coder.decodeObjectOfClass<CPhaseDiagram>(phasediagramkey::phaseDiagram);
+    mSister = coder.decodeConditionalObjectOfClass<CIsochor>(phasediagramkey::sister);
+    mPhaseDiagram = coder.decodeConditionalObjectOfClass<CPhaseDiagram>(phasediagramkey::phaseDiagram);
 }
 
 // ---- CTrappingLine
@@ -260,7 +260,7 @@ void CTrappingLine::initWithCoder(KeyedUnarchiver& coder)
     coder.requireKeys({phasediagramkey::trappingName, phasediagramkey::isochor});
     CIsochor::initWithCoder(coder);
     mTrappingName = decodeName(coder, phasediagramkey::trappingName);
-    mIsochor = coder.decodeObjectOfClass<CIsochor>(phasediagramkey::isochor);
+    mIsochor = coder.decodeConditionalObjectOfClass<CIsochor>(phasediagramkey::isochor);
 }
 
 } // namespace quorvel

@@ -31,8 +31,8 @@ void CIsoplethPoint::initWithCoder(KeyedUnarchiver& coder)
     coder.requireKeys({phasediagramkey::T, phasediagramkey::P, phasediagramkey::liquidVolume,
                        phasediagramkey::vapourVolume, phasediagramkey::liquidDensity, phasediagramkey::vapourDensity,
                        phasediagramkey::N, phasediagramkey::skip, phasediagramkey::otherz});
-    mT = coder.decodeDouble(phasediagramkey::T);
-    mP = coder.decodeDouble(phasediagramkey::P);
+    mT = decodeCoordinate(coder, phasediagramkey::T);
+    mP = decodeCoordinate(coder, phasediagramkey::P);
     mLiquidVolume = coder.decodeDouble(phasediagramkey::liquidVolume);
     mVapourVolume = coder.decodeDouble(phasediagramkey::vapourVolume);
     mLiquidDensity = coder.decodeDouble(phasediagramkey::liquidDensity);

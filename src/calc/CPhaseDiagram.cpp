@@ -254,7 +254,7 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
     mLiquidIsopleth = coder.decodeObjectOfClass<CIsopleth>(phasediagramkey::liquidIsopleth);
     mVapourIsopleth = coder.decodeObjectOfClass<CIsopleth>(phasediagramkey::vapourIsopleth);
     const Value model = coder.decodeObject(phasediagramkey::thermoModel);
-    if (!model.isNull() && !model.isDictionary())
+    if ((!model.isNull() && !model.isDictionary()) || coder.holdsNullInRequiredKey(phasediagramkey::thermoModel))
         coder.failWithWrongKind(phasediagramkey::thermoModel, model, QObject::tr("a fluid record"));
     mThermoModel = model.isDictionary() ? model.toDictionary() : Dictionary();
     if (model.isDictionary()) {

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <cmath>
+
 namespace quorvel {
 
 void registerPhaseDiagramClasses()
@@ -31,6 +33,16 @@ void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, con
     for (double number : numbers)
         array.append(number);
     coder.encodeObject(array, key);
+}
+
+double decodeCoordinate(KeyedUnarchiver& coder, const QString& key)
+{
+    const double value = coder.decodeDouble(key);
+    if (!coder.hasError() && !(std::abs(value) <= kLargestCoordinate)) {
+        coder.failWithWrongKind(key, value, QObject::tr("a number from %1 to %2").arg(-kLargestCoordinate).arg(kLargestCoordinate));
+        return 0;
+    }
+    return value;
 }
 
 std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key)

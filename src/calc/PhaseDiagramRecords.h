@@ -86,6 +86,12 @@ void encodeRecords(KeyedArchiver& coder, const std::vector<std::shared_ptr<Recor
     coder.encodeObject(array, key);
 }
 
+// A temperature (°C) or pressure (bar) of a curve's point: no calculation gives one beyond this.
+inline constexpr double kLargestCoordinate = 1e6;
+// The coordinate under the key; a value that is not a finite number within
+// ±kLargestCoordinate fails the reading.
+double decodeCoordinate(KeyedUnarchiver& coder, const QString& key);
+
 // Fails the reading with a message naming the key, what it holds and the records it should hold.
 void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass);
 
@@ -96,8 +102,11 @@ std::vector<std::shared_ptr<Record>> decodeRecords(KeyedUnarchiver& coder, const
 {
     std::vector<std::shared_ptr<Record>> records;
     const Value value = coder.decodeObject(key);
-    if (value.isNull())
+    if (value.isNull()) {
+        if (coder.holdsNullInRequiredKey(key))
+            failWithWrongRecords(coder, key, value, recordClass);
         return records;
+    }
     if (!value.isArray()) {
         failWithWrongRecords(coder, key, value, recordClass);
         return {};

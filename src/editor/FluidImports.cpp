@@ -721,9 +721,21 @@ ComponentTableImport readComponents(const QString& text, qint64 recordBudget, bo
     qsizetype count = 0;
     double moleSum = 0;
     Cell lastWord, lastMole;
+    qsizetype headerLine = 0;
     forEachWord(text, [&](const Cell& word) {
         if (columns.size() < kComponentTableColumns) {
+            // A word of the header's line that names no column would shift every column after it.
+            if (!columns.isEmpty() && word.line == headerLine && isColumnWord(word.token)
+                && !columnOfHeaderWord(word.token)) {
+                result.refusal = refusalAt(word, QObject::tr("The header's column %1 has the unknown title %2: the "
+                                                             "columns are Name, Tc, Tb, Pc, Vc, Omega, Mw, SG and Mole.")
+                                                     .arg(columns.size() + 1)
+                                                     .arg(quoted(word.token)));
+                return false;
+            }
             if (const std::optional<ComponentColumn> named = columnOfHeaderWord(word.token)) {
+                if (columns.isEmpty())
+                    headerLine = word.line;
                 const bool repeated = std::ranges::any_of(
                     columns, [&](const ComponentColumn& c) { return c.key == named->key; });
                 if (repeated) {

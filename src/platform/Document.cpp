@@ -139,13 +139,13 @@ bool Document::readFromFile(const QString& path, QString* error)
     return loadDataRepresentation(file.bytes, mFileType, error);
 }
 
-bool Document::writeToFile(const QString& path, QString* error)
+bool Document::writeToFile(const QString& path, QString* error, WriteOptions options)
 {
     const BusyCursor writing;
     const QByteArray data = dataRepresentationOfType(mFileType, error);
     if (data.isEmpty())
         return false;
-    if (const std::optional<QString> reason = writeFileAtomically(path, data)) {
+    if (const std::optional<QString> reason = writeFileAtomically(path, data, options)) {
         if (error)
             *error = *reason;
         return false;
@@ -158,11 +158,16 @@ bool Document::saveTo(const QString& path)
     mUndoManager->closeEventGroup();  // an edit just committed is saved and counted as saved
     if (isWriteProtected(path))
         return offerCopyOfLockedFile(path);
-    QString error;
-    if (!writeToFile(path, &error)) {
+    const std::optional<HardLinks> links = askAboutHardLinks(path);
+    if (!links)
+        return false;
+    QString error, notice;
+    if (!writeToFile(path, &error, {*links, &notice})) {
         alertFileProblem(tr("saved"), path, error);
         return false;
     }
+    if (!notice.isEmpty())
+        showTitledAlert(tr("Alert"), notice);
     const bool renamed = path != mFilePath;
     mFilePath = path;
     updateChangeCount(ChangeCleared);
@@ -237,6 +242,26 @@ bool Document::offerCopyOfLockedFile(const QString& path)
                     .arg(QFileInfo(path).fileName()),
                 tr("Save As\u2026"), tr("Cancel"), QString(), AlertResponse::Alternate);
     return answer == AlertResponse::Default && saveDocumentAs();
+}
+
+std::optional<HardLinks> Document::askAboutHardLinks(const QString& path) const
+{
+    const int names = hardLinkCount(path);
+    if (names < 2)
+        return HardLinks::Break;
+    const AlertResponse answer = confirm(
+        tr("Alert"),
+        tr("The file \u201c%1\u201d has %n other name(s) (hard links). Writing into it keeps them, but a save "
+           "that fails half-way leaves it damaged. Replacing it is safe, but breaks the link: the other names "
+           "keep the old contents.",
+           nullptr, names - 1)
+            .arg(QFileInfo(path).fileName()),
+        tr("Write into It"), tr("Cancel"), tr("Replace and Break the Link"), AlertResponse::Alternate);
+    switch (answer) {
+    case AlertResponse::Default: return HardLinks::WriteInPlace;
+    case AlertResponse::Other: return HardLinks::Break;
+    default: return std::nullopt;
+    }
 }
 
 bool Document::revertDocumentToSaved()

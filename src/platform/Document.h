@@ -4,6 +4,7 @@
 // whole files. Subclasses give the data of the whole document and load it back.
 
 #include "platform/Responder.h"
+#include "records/FileAccess.h"
 #include "records/KeyedArchiver.h"
 #include "records/Value.h"
 
@@ -62,8 +63,9 @@ public:
 
     // Reads the file into the document; false with a message when refused.
     bool readFromFile(const QString& path, QString* error);
-    // Writes the document atomically: the old file stays byte for byte when it fails.
-    bool writeToFile(const QString& path, QString* error);
+    // Writes the document atomically: the old file stays byte for byte when it fails. A
+    // `notice` receives what the saved file could not keep of the old one (its owner or group).
+    bool writeToFile(const QString& path, QString* error, WriteOptions options = {});
 
     // The user's commands; failures are reported by one alert and change nothing.
     bool saveDocument();
@@ -111,6 +113,8 @@ private:
     QWidget* questionWindow() const;
     // A file its permissions lock is never replaced: the user may save a copy elsewhere.
     bool offerCopyOfLockedFile(const QString& path);
+    // How a file of several names (hard links) is saved, as the user answers; none: cancelled.
+    std::optional<HardLinks> askAboutHardLinks(const QString& path) const;
 
     QString mFileType;
     QString mFilePath;

@@ -44,7 +44,7 @@ void CTextFormat::initWithCoder(KeyedUnarchiver& coder)
     // A font of no size cannot be drawn: such a size is raised to the smallest one.
     mSize = std::max(coder.decodeInt32(formatkey::size), kMinimumSize);
     const Value name = coder.decodeObject(formatkey::fontName);
-    if (!name.isNull() && !name.isString())
+    if ((!name.isNull() && !name.isString()) || coder.holdsNullInRequiredKey(formatkey::fontName))
         coder.failWithWrongKind(formatkey::fontName, name, QObject::tr("a text"));
     mFontName = name.isString() && !name.toString().isEmpty() ? name.toString() : kDefaultFontName;
     mStyle = coder.decodeInt32(formatkey::style);

@@ -50,7 +50,7 @@ void decodeFormatColor(KeyedUnarchiver& coder, Color& color)
     const Value value = coder.decodeObject(formatkey::color);
     if (value.isColor())
         color = value.toColor();
-    else if (!value.isNull())
+    else if (!value.isNull() || coder.holdsNullInRequiredKey(formatkey::color))
         coder.failWithWrongKind(formatkey::color, value, QObject::tr("a colour"));
 }
 

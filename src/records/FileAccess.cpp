@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -88,17 +89,19 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// The temporary files of a save are named ".NAME.XXXXXXXX.saving", beside the file NAME,
-// XXXXXXXX eight hexadecimal digits. Their writer holds a lock on them until they are renamed
-// into place, so a file of that name nobody holds was left by a save that never ended.
-QString temporaryName(const QString& fileName, quint32 number)
+// The temporary files of a save are named ".qvXXXXXXXX.saving" in the folder of the file they
+// replace, XXXXXXXX eight hexadecimal digits: short, so that a file of any name the file
+// system allows can be saved. Their writer holds a lock on them until they are renamed into
+// place, so a regular file of that name with one link, of this user, that nobody holds was left
+// by a save that never ended.
+QString temporaryName(quint32 number)
 {
-    return QStringLiteral(".%1.%2.saving").arg(fileName).arg(number, 8, 16, QLatin1Char('0'));
+    return QStringLiteral(".qv%1.saving").arg(number, 8, 16, QLatin1Char('0'));
 }
 
-bool isTemporaryNameOf(const QString& name, const QString& fileName)
+bool isTemporaryName(const QString& name)
 {
-    const QString prefix = u'.' + fileName + u'.';
+    const QString prefix = QStringLiteral(".qv");
     const QString suffix = QStringLiteral(".saving");
     if (name.size() != prefix.size() + 8 + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
         return false;
@@ -127,17 +130,26 @@ bool lockForWriting(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
 }
 
-// Removes the temporary files of earlier saves of the target that no save holds any more.
-void removeStaleTemporariesOf(const QString& target)
+// Whether the open file is one a save of this user made: a regular file with one link.
+bool isOwnTemporary(int fd)
 {
-    const QFileInfo info(target);
-    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    struct stat status{};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1
+           && status.st_uid == ::geteuid();
+}
+
+// Removes the temporary files of earlier saves into the target's folder that no save holds
+// any more.
+void removeStaleTemporariesBeside(const QString& target)
+{
+    QDirIterator entries(QFileInfo(target).absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        if (!isTemporaryNameOf(entries.fileName(), info.fileName()))
+        if (!isTemporaryName(entries.fileName()))
             continue;
         Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-        if (file.fd >= 0 && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0 && pathNames(path, file.fd))
+        if (file.fd >= 0 && isOwnTemporary(file.fd) && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0
+            && pathNames(path, file.fd))
             ::unlink(QFile::encodeName(path).constData());
     }
 }
@@ -147,8 +159,7 @@ int createTemporaryBeside(const QString& target, QString& temporaryPath, mode_t 
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporaryPath =
-            info.absoluteDir().filePath(temporaryName(info.fileName(), QRandomGenerator::global()->generate()));
+        temporaryPath = info.absoluteDir().filePath(temporaryName(QRandomGenerator::global()->generate()));
         Descriptor file{
             ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
         if (file.fd < 0 && errno != EEXIST)
@@ -159,6 +170,29 @@ int createTemporaryBeside(const QString& target, QString& temporaryPath, mode_t 
     }
     errno = EEXIST;
     return -1;
+}
+
+// Gives the new file the old one's owner and group, as far as this process may; what it
+// could not keep, in words (empty when all was kept).
+QString keepOwnership(int fd, const struct stat& old)
+{
+    struct stat made{};
+    if (::fstat(fd, &made) != 0 || (made.st_uid == old.st_uid && made.st_gid == old.st_gid))
+        return {};
+    DurableFileCalls& calls = DurableFileCalls::current();
+    if (calls.changeOwner(fd, old.st_uid, old.st_gid) == 0)
+        return {};
+    if (made.st_gid != old.st_gid && calls.changeOwner(fd, uid_t(-1), old.st_gid) == 0)
+        return made.st_uid == old.st_uid ? QString() : QObject::tr("its owner");
+    return made.st_uid == old.st_uid ? QObject::tr("its group")
+           : made.st_gid == old.st_gid ? QObject::tr("its owner")
+                                       : QObject::tr("its owner and group");
+}
+
+// Writes the bytes into the open file from its start and cuts it to their length.
+bool overwrite(int fd, const QByteArray& bytes)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0;
 }
 
 }  // namespace
@@ -221,18 +255,39 @@ int syncFolderOf(const QString& path)
     return directory.close();
 }
 
+// Writes the bytes into the file itself, so that every name of it sees them: not atomic (a
+// failure half-way leaves it cut), the price of keeping its hard links.
+std::optional<QString> writeInPlace(const QString& target, const QByteArray& bytes)
+{
+    Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
+    if (file.fd < 0 || !overwrite(file.fd, bytes) || DurableFileCalls::current().sync(file.fd, target) != 0
+        || file.close() != 0)
+        return systemReason(errno);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
+int hardLinkCount(const QString& path)
+{
+    struct stat status{};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+               ? int(std::min<nlink_t>(status.st_nlink, nlink_t(std::numeric_limits<int>::max())))
+               : 0;
+}
+
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options)
 {
     // Through a symbolic link the file it names is replaced, and the link stays.
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
     if (isWriteProtected(target))
         return systemReason(EACCES);
+    if (options.links == HardLinks::WriteInPlace && hardLinkCount(target) > 1)
+        return writeInPlace(target, bytes);
     struct stat old{};
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    removeStaleTemporariesOf(target);
+    removeStaleTemporariesBeside(target);
     QString temporaryPath;
     Descriptor file{createTemporaryBeside(target, temporaryPath, kNewFileMode)};
     if (file.fd < 0)
@@ -245,7 +300,11 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         return systemReason(error);
     };
     DurableFileCalls& calls = DurableFileCalls::current();
-    if (lockHolder.fd < 0 || (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0))
+    if (lockHolder.fd < 0)
+        return fail();
+    const QString notKept = replacing ? keepOwnership(file.fd, old) : QString();
+    // The mode after the owner: a change of owner clears the set-user and set-group bits.
+    if (replacing && ::fchmod(file.fd, old.st_mode & 07777) != 0)
         return fail();
     if (!writeAll(file.fd, bytes) || calls.sync(file.fd, temporaryPath) != 0 || file.close() != 0)
         return fail();
@@ -253,12 +312,20 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         return fail();
     if (syncFolderOf(target) != 0)
         return systemReason(errno);
+    if (options.notice && !notKept.isEmpty())
+        *options.notice = QObject::tr("\u201c%1\u201d was saved, but it could not keep %2: it now belongs to you.")
+                              .arg(QFileInfo(target).fileName(), notKept);
     return std::nullopt;
 }
 
 int DurableFileCalls::sync(int descriptor, const QString&)
 {
     return ::fsync(descriptor);
+}
+
+int DurableFileCalls::changeOwner(int descriptor, uid_t owner, gid_t group)
+{
+    return ::fchown(descriptor, owner, group);
 }
 
 int DurableFileCalls::rename(const QString& from, const QString& to)

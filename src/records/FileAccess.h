@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace quorvel {
 
 enum class FileReadStatus { Read, Unreadable, NotARegularFile, TooLarge };
@@ -30,11 +32,28 @@ QString fileReadProblem(const FileContents& contents, qint64 maxSize);
 // a save would replace it only by the folder's leave, so it is asked about or refused.
 [[nodiscard]] bool isWriteProtected(const QString& path);
 
-// Writes the bytes into a new file beside the path, syncs it, renames it over the path and
-// syncs the folder: the old file stays byte for byte unless the whole write succeeded, and
-// success is reported only once the new file and its name are on the disk. A write-protected
-// file is not replaced. The system's reason on failure.
-[[nodiscard]] std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
+// The regular file's number of names (hard links); 0 when it is none.
+[[nodiscard]] int hardLinkCount(const QString& path);
+
+// What a write does to a file of several names: replace it with a new file (its other names
+// keep the old contents), or write into it, which keeps them but is not atomic.
+enum class HardLinks { Break, WriteInPlace };
+
+struct WriteOptions
+{
+    HardLinks links = HardLinks::Break;
+    // Receives, when the file replaced was another user's or group's and the new one could
+    // not be given them, a sentence that says so; untouched otherwise.
+    QString* notice = nullptr;
+};
+
+// Writes the bytes into a new file beside the path (a short temporary name in its folder),
+// syncs it, gives it the old file's owner, group and mode as far as the process may, renames
+// it over the path and syncs the folder: the old file stays byte for byte unless the whole
+// write succeeded, and success is reported only once the new file and its name are on the
+// disk. A write-protected file is not replaced. The system's reason on failure.
+[[nodiscard]] std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                                         WriteOptions options = {});
 
 // The calls that make an atomic write durable, replaceable so that tests can watch them or
 // make them fail; each answers as the system call does (0, or -1 with errno set).
@@ -45,6 +64,7 @@ public:
     // Flushes an open file or folder to the disk; `path` names it.
     virtual int sync(int descriptor, const QString& path);
     virtual int rename(const QString& from, const QString& to);
+    virtual int changeOwner(int descriptor, uid_t owner, gid_t group);
 
     static DurableFileCalls& current();
     // Installs calls (not owned); nullptr goes back to the system's.

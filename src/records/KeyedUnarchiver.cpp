@@ -157,6 +157,7 @@ struct KeyedUnarchiver::Impl
     Object top = 0;
     Object current = 0;    // the dictionary the decode functions read
     QString currentClass;  // the class of the object whose dictionary that is
+    QStringList requiredKeys;  // the keys that object's class requires
     QString currentKey;    // the key of the class or dictionary whose value is being read
     std::vector<quint8> flags;
     // The objects referred to more than once, once read, and the objects being read (what
@@ -540,10 +541,12 @@ struct KeyedUnarchiver::Impl
         const long holders = object.use_count();
         const Object outer = current;
         const QString outerClass = std::exchange(currentClass, className);
+        const QStringList outerRequired = std::exchange(requiredKeys, {});
         current = node;
         object->initWithCoder(coder);
         current = outer;
         currentClass = outerClass;
+        requiredKeys = outerRequired;
         // Only what was read within the object can have taken it since: it
         // may be an object or container it owns, and then they would never be
         // freed, or one owning it that it refers back to weakly.
@@ -654,8 +657,11 @@ struct KeyedUnarchiver::Impl
 
     std::vector<double> numbersOf(const Value& value, const QString& key, KeyedUnarchiver& coder)
     {
-        if (value.isNull())
+        if (value.isNull()) {
+            if (coder.holdsNullInRequiredKey(key))
+                coder.failWithWrongKind(key, value, QObject::tr("a list of numbers"));
             return {};
+        }
         if (!value.isArray()) {
             coder.failWithWrongKind(key, value, QObject::tr("a list of numbers"));
             return {};
@@ -722,8 +728,17 @@ std::vector<double> KeyedUnarchiver::decodeNumberArray(const QString& key)
     return d->decodeNumbers(key, *this);
 }
 
+bool KeyedUnarchiver::holdsNullInRequiredKey(const QString& key) const
+{
+    if (!d->requiredKeys.contains(key))
+        return false;
+    const std::optional<Object> node = d->nodeForKey(key);
+    return node && d->referenceOf(*node) == quint64(0);
+}
+
 void KeyedUnarchiver::requireKeys(const QStringList& keys)
 {
+    d->requiredKeys += keys;
     for (const QString& key : keys)
         if (!hasError() && !containsValueForKey(key))
             failWithError(missingKeyMessage(d->currentClass, key));
@@ -762,22 +777,32 @@ namespace {
 template <class T>
 T numberInRange(KeyedUnarchiver& coder, const Value& value, const QString& key)
 {
-    if (value.isNull())
-        return T(0);
     if constexpr (std::numeric_limits<T>::is_integer) {
         constexpr qint64 min = std::numeric_limits<T>::min();
         constexpr qint64 max = std::numeric_limits<T>::max();
+        if (value.isNull()) {
+            if (coder.holdsNullInRequiredKey(key))
+                coder.failWithWrongKind(key, value, QObject::tr("an integer from %1 to %2").arg(min).arg(max));
+            return T(0);
+        }
         // -min = 2^(bits-1) is the first value past max that a double holds
         // exactly (max itself may round up to it), so it bounds the range.
         constexpr double end = -double(min);
+        // A real is read as an integer only when it is one: no fraction is cut off.
         const bool inRange = value.isInt() ? value.toInt64() >= min && value.toInt64() <= max
-                                           : value.isDouble() && value.toDouble() >= double(min) && value.toDouble() < end;
+                                           : value.isDouble() && value.toDouble() >= double(min) && value.toDouble() < end
+                                                 && value.toDouble() == std::floor(value.toDouble());
         if (!inRange) {
             coder.failWithWrongKind(key, value, QObject::tr("an integer from %1 to %2").arg(min).arg(max));
             return T(0);
         }
         return value.isInt() ? T(value.toInt64()) : T(value.toDouble());
     } else {
+        if (value.isNull()) {
+            if (coder.holdsNullInRequiredKey(key))
+                coder.failWithWrongKind(key, value, QObject::tr("a number"));
+            return T(0);
+        }
         if (!(value.isInt() || value.isDouble() || value.isNotANumber())) {
             coder.failWithWrongKind(key, value, QObject::tr("a number"));
             return T(0);
@@ -800,7 +825,14 @@ qint64 KeyedUnarchiver::decodeInt64(const QString& key)
 
 float KeyedUnarchiver::decodeFloat(const QString& key)
 {
-    return float(numberInRange<double>(*this, decodeObject(key), key));
+    const Value value = decodeObject(key);
+    const double number = numberInRange<double>(*this, value, key);
+    // A finite number beyond a float's range would read as an infinity.
+    if (std::isfinite(number) && std::abs(number) > double(std::numeric_limits<float>::max())) {
+        failWithWrongKind(key, value, QObject::tr("a number within %1").arg(std::numeric_limits<float>::max()));
+        return 0;
+    }
+    return float(number);
 }
 
 double KeyedUnarchiver::decodeDouble(const QString& key)
@@ -812,7 +844,7 @@ bool KeyedUnarchiver::decodeBool(const QString& key)
 {
     const Value value = decodeObject(key);
     const bool flag = value.isBool() || ((value.isInt() || value.isDouble()) && (value.toDouble() == 0 || value.toDouble() == 1));
-    if (!value.isNull() && !flag)
+    if ((!value.isNull() && !flag) || holdsNullInRequiredKey(key))
         failWithWrongKind(key, value, QObject::tr("a boolean"));
     return flag && value.toDouble() != 0;
 }

@@ -57,12 +57,27 @@ public:
     // Fails the reading, naming the class of the object read and the key, at the first of the
     // keys absent: an initWithCoder lists the keys without which its object is not what it claims.
     void requireKeys(const QStringList& keys);
+    // Whether the key, one the object's class requires, holds the archive's null: the typed
+    // decodes refuse it as a value of the wrong kind, where in a key not required it reads as
+    // absent.
+    bool holdsNullInRequiredKey(const QString& key) const;
 
     // An absent key gives a null Value.
     Value decodeObject(const QString& key);
-    // The object under the key, nullptr when absent; an error when of another class.
+    // The object under the key, nullptr when absent; an error when of another class, or null
+    // in a required key.
     template <class T>
     std::shared_ptr<T> decodeObjectOfClass(const QString& key)
+    {
+        auto object = decodeConditionalObjectOfClass<T>(key);
+        if (holdsNullInRequiredKey(key))
+            failWithWrongKind(key, Value(), objectKindText(typeid(T)));
+        return object;
+    }
+    // The same for a reference that may be to nothing (a conditional or weak one), which
+    // holds null then.
+    template <class T>
+    std::shared_ptr<T> decodeConditionalObjectOfClass(const QString& key)
     {
         const Value value = decodeObject(key);
         auto object = value.toObject<T>();
@@ -78,9 +93,10 @@ public:
     // fails the reading, naming what the key or the entry holds.
     std::vector<double> decodeNumberArray(const QString& key);
 
-    // Absent keys give 0 / false. A number (integer or real) is read where a number is
-    // expected, a boolean (or the number 0 or 1) where a boolean is; any other value, or a
-    // number out of range for the type, is an error.
+    // Absent keys give 0 / false, and so does null in a key not required. A number is read
+    // where a number is expected (for an integer: an integer, or a real without a fraction; for
+    // a float: one within its range), a boolean (or the number 0 or 1) where a boolean is; any
+    // other value, or a number out of range for the type, is an error.
     qint32 decodeInt32(const QString& key);
     qint64 decodeInt64(const QString& key);
     float decodeFloat(const QString& key);

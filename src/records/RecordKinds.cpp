@@ -97,7 +97,7 @@ QString expectedKindText(const KeyKind& kind)
 QString describedValue(const Value& value)
 {
     switch (value.type()) {
-    case Value::Type::Null: return QObject::tr("nothing");
+    case Value::Type::Null: return QObject::tr("null");
     case Value::Type::Int: return QObject::tr("the number %1").arg(value.toInt64());
     case Value::Type::Double: return QObject::tr("the number %1").arg(value.toDouble(), 0, 'g', 12);
     case Value::Type::Bool: return value.toBool() ? QObject::tr("the boolean true") : QObject::tr("the boolean false");

@@ -44,6 +44,8 @@ public:
 
     // Makes every column as wide as its title and cells, the last one also filling what is
     // left, so that no name or number is cut short; a table narrower than its columns scrolls.
+    // A cell shows at most its text's first 400 characters (a longer text ends in an ellipsis
+    // and shows in the cell's tooltip), so the sizing takes a bounded time whatever the text.
     void sizeColumnsToContents();
     // Makes the table at least high enough for its header and that many rows, above the
     // horizontal scroll bar it may show.

@@ -300,20 +300,18 @@ TEST_F(AlphaBetaDocument, ASavedPlotOpenedAndSavedAgainGivesTheSameBytes)
     EXPECT_TRUE(again == readBytes(saved));
 }
 
+// The keys a plot may lack.
+const QList<std::pair<QString, QString>> kOptionalPlotKeys{
+    {"curves", "inclusion"}, {"curves/inclusion", "*"}, {"curves/inclusion/volumes", "*"},
+    {"points", "Ph"},        {"points", "curve"},       {"points", "inclusion"},
+    {"points/inclusion", "*"}, {"points/inclusion/volumes", "*"}};
+
 TEST_F(AlphaBetaDocument, EveryKeyOfASavedPlotRemovedIsRefusedByNameOrDocumentedOptional)
 {
     RecordingEditorFactory editors;
     const QString saved = savedPlotOfEveryRecord("plot.abp");
     ASSERT_FALSE(saved.isEmpty());
-    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::AlphaBetaPlot, saved,
-                                          {{"curves", "inclusion"},
-                                           {"curves/inclusion", "*"},
-                                           {"curves/inclusion/volumes", "*"},
-                                           {"points", "Ph"},
-                                           {"points", "curve"},
-                                           {"points", "inclusion"},
-                                           {"points/inclusion", "*"},
-                                           {"points/inclusion/volumes", "*"}});
+    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::AlphaBetaPlot, saved, kOptionalPlotKeys);
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 50) << "of " << run.removals;
 }
@@ -325,7 +323,7 @@ TEST_F(AlphaBetaDocument, EveryValueOfASavedPlotSwappedForAnotherKindIsRefusedOr
     RecordingEditorFactory editors;
     const QString saved = savedPlotOfEveryRecord("kinds.abp");
     ASSERT_FALSE(saved.isEmpty());
-    const SwapRun run = runValueSwaps(*this, DocumentTypes::AlphaBetaPlot, saved);
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::AlphaBetaPlot, saved, {}, kOptionalPlotKeys);
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 150) << "of " << run.swaps;
 }

@@ -375,18 +375,27 @@ TEST_F(DocumentFiles, ARecordWithKeysMissingIsRefusedNamingTheKey)
         << alerts.alerts()[0].message.toStdString();
 }
 
+// The keys that older files may lack (read as their documented defaults). A fluid is its name,
+// type and components; what else it holds may be missing (not set or not computed yet), and so
+// may a component's properties, which its correlation gives.
+const QList<std::pair<QString, QString>> kOptionalInclusionKeys{{"InclusionsArray", "type1"},
+                                                                {"InclusionsArray", "comment"}};
+const QList<std::pair<QString, QString>> kOptionalFluidKeys{
+    {"fluids", "comment"},         {"fluids", "EOS"},           {"fluids", "Tsat"},
+    {"fluids", "satPhase"},        {"fluids", "GOR"},           {"fluids/components", "nc"},
+    {"fluids/components", "mw"},   {"fluids/components", "Tc"}, {"fluids/components", "Pc"},
+    {"fluids/components", "omega"}, {"fluids/components", "corr"}};
+
 // Every key of a saved document, removed one at a time: refused naming the key, or one that
 // older files may lack (read as its documented default).
 TEST_F(DocumentFiles, EveryKeyOfASavedDocumentRemovedIsRefusedByNameOrDocumentedOptional)
 {
     savedInclusionDocument("keys.inc");
-    const RemovalRun inclusions = runKeyRemovals(*this, DocumentTypes::InclusionData, path("keys.inc"),
-                                                 {{"InclusionsArray", "type1"}, {"InclusionsArray", "comment"}});
+    const RemovalRun inclusions =
+        runKeyRemovals(*this, DocumentTypes::InclusionData, path("keys.inc"), kOptionalInclusionKeys);
     EXPECT_EQ(inclusions.findings, "");
     EXPECT_EQ(inclusions.refused, 1 + 10 + 3) << "the list, the inclusion's keys and a reading's";
 
-    // A fluid is its name, type and components; what else it holds may be missing (not set or
-    // not computed yet), and so may a component's properties, which its correlation gives.
     controller->performAction("onNewFluidModelDocument:", nullptr);
     auto* fluids = dynamic_cast<CFluidModelDataDocument*>(controller->documents().last());
     ASSERT_NE(fluids, nullptr);
@@ -396,18 +405,7 @@ TEST_F(DocumentFiles, EveryKeyOfASavedDocumentRemovedIsRefusedByNameOrDocumented
                                        {"Tsat", 100.0}, {"satPhase", 1}, {"GOR", 120.25}, {"components", components}});
     chooser.queuePath(path("keys.flu"));
     ASSERT_TRUE(fluids->saveDocumentAs());
-    const RemovalRun fluidRun = runKeyRemovals(*this, DocumentTypes::FluidModel, path("keys.flu"),
-                                               {{"fluids", "comment"},
-                                                {"fluids", "EOS"},
-                                                {"fluids", "Tsat"},
-                                                {"fluids", "satPhase"},
-                                                {"fluids", "GOR"},
-                                                {"fluids/components", "nc"},
-                                                {"fluids/components", "mw"},
-                                                {"fluids/components", "Tc"},
-                                                {"fluids/components", "Pc"},
-                                                {"fluids/components", "omega"},
-                                                {"fluids/components", "corr"}});
+    const RemovalRun fluidRun = runKeyRemovals(*this, DocumentTypes::FluidModel, path("keys.flu"), kOptionalFluidKeys);
     EXPECT_EQ(fluidRun.findings, "");
     EXPECT_EQ(fluidRun.refused, 1 + 3 + 2) << "the list, the fluid's keys and a component's";
 }
@@ -417,14 +415,16 @@ TEST_F(DocumentFiles, EveryKeyOfASavedDocumentRemovedIsRefusedByNameOrDocumented
 TEST_F(DocumentFiles, EveryValueOfASavedDocumentSwappedForAnotherKindIsRefusedOrReadEqual)
 {
     savedInclusionDocument("kinds.inc");
-    const SwapRun inclusions = runValueSwaps(*this, DocumentTypes::InclusionData, path("kinds.inc"));
+    const SwapRun inclusions = runValueSwaps(*this, DocumentTypes::InclusionData, path("kinds.inc"), {},
+                                                  kOptionalInclusionKeys);
     EXPECT_EQ(inclusions.findings, "");
     EXPECT_GE(inclusions.refused, 40) << "of " << inclusions.swaps;
 
     const QString fluids = path("kinds.flu");
     ASSERT_TRUE(KeyedArchiver::writeFile(fluids, {{"fluids", Array{componentFluid("Oil A"), alphaBetaFluid("AB 1")}}}));
     // A stock-tank API gravity is a number, or a word when the stock tank gave none.
-    const SwapRun fluidRun = runValueSwaps(*this, DocumentTypes::FluidModel, fluids, {{"API1", "number"}});
+    const SwapRun fluidRun = runValueSwaps(*this, DocumentTypes::FluidModel, fluids, {{"API1", "number"}},
+                                                 kOptionalFluidKeys);
     EXPECT_EQ(fluidRun.findings, "");
     EXPECT_GE(fluidRun.refused, 80) << "of " << fluidRun.swaps;
 }

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace quorvel;
@@ -69,7 +70,9 @@ QString asReadBack(const QString& typed)
         {QStringLiteral("\u25CA"), QStringLiteral("\u22C4")},   // lozenge: diamond
         {QStringLiteral("\uFB01"), QStringLiteral("fi")},
         {QStringLiteral("\uFB02"), QStringLiteral("fl")},
-        {QStringLiteral("\uF8FF"), QStringLiteral("(Apple)")}};
+        {QStringLiteral("\uF8FF"), QStringLiteral("(Apple)")},
+        {QStringLiteral("\u02C6"), QStringLiteral("^")},  // the modifier circumflex: the ASCII one
+        {QStringLiteral("\u02DC"), QStringLiteral("~")}};  // the small tilde: the ASCII tilde
     QString text = typed;
     for (const auto& [from, to] : substitutions)
         text.replace(from, to);
@@ -165,8 +168,8 @@ QString whatDoesNotFit(const QString& folder, const QString& name)
     const QString log = QString::fromLatin1(readBytes(folder + "/" + name + ".log"));
     for (const QString& overfull : {QStringLiteral("Overfull \\hbox"), QStringLiteral("Overfull \\vbox"),
                                     QStringLiteral("Float too large")})
-        if (log.contains(overfull))
-            findings += overfull + " in the log; ";
+        if (const qsizetype at = log.indexOf(overfull); at >= 0)
+            findings += overfull + " in the log (" + log.mid(at, 200).simplified() + "); ";
     return findings + whatLeavesTheTextArea(folder, name);
 }
 
@@ -242,10 +245,10 @@ TEST_F(InclusionExportsTest, LaTeXReportCompilesWithItsPdfFigures)
 
     const QByteArray tex = readBytes(folder + "/report.tex");
     EXPECT_TRUE(tex.startsWith("\\documentclass[oneside,12pt,article,a4paper]{article}\n"));
-    EXPECT_TRUE(tex.contains("\\usepackage[applemac]{inputenc}"));
+    EXPECT_TRUE(tex.contains("\\usepackage[utf8]{inputenc}"));
     const QByteArray unbroken = QByteArray(tex).replace("\\wb{}", "");  // the places a word may break
     EXPECT_TRUE(unbroken.contains("\\_\\%\\&\\#\\$\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} x"));
-    EXPECT_TRUE(unbroken.contains("\x8e <b>\\&"));  // é in Mac OS Roman
+    EXPECT_TRUE(unbroken.contains("\xc3\xa9 <b>\\&"));  // é in UTF-8
     EXPECT_TRUE(tex.endsWith("\\end{document}"));
 
     const ProcessResult latex =
@@ -292,8 +295,11 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameAndALongVolumeTableFitThePages)
     run("pdftoppm",
         {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", "names.pdf", renders + "/latex_every_character"},
         folder);
-    for (const QString& name : {everyCharacterName(), kLigatureName}) {
-        const QString heading = asReadBack("Volume data for " + name);
+    // A name too long for a heading stands below it, the heading naming the inclusion by its number.
+    const std::pair<QString, QString> headings[] = {{"Volume data for inclusion 1", everyCharacterName()},
+                                                    {"Volume data for " + kLigatureName, QString()}};
+    for (const auto& [title, name] : headings) {
+        const QString heading = asReadBack(title + name);
         EXPECT_TRUE(readBack.contains(heading)) << heading.toStdString() << "\nnot in\n" << readBack.toStdString();
     }
     // Each row of the volume table whole on one line of a page.
@@ -343,7 +349,9 @@ TEST_F(InclusionExportsTest, EveryRowAndFigureOfADocumentOfAnySizeLiesInsideTheT
             EXPECT_TRUE(lines.contains(QStringLiteral("2.%1 Volume data for Q%1").arg(n))) << n;
         }
         for (int k = 1; k <= count; ++k)
-            EXPECT_TRUE(lines.contains(QStringLiteral("Figure %1:").arg(k))) << k;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [k](const QString& line) {
+                return line.startsWith(QStringLiteral("Figure %1: Bubble volume").arg(k));
+            })) << k;
         if (count == 8)
             EXPECT_TRUE(lines.contains("3 100 0")) << "the last reading of the last inclusion";
     }
@@ -399,6 +407,59 @@ TEST_F(InclusionExportsTest, ValuesTooWideForAPageAreRefusedAndTheWidestAllowedF
     const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "near.tex"}, path("near"));
     EXPECT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
     EXPECT_EQ(whatDoesNotFit(path("near"), "near").toStdString(), "");
+}
+
+// The longest names allowed, of the widest letter and of words, and numbers of every length,
+// on A5 and US Letter: everything fits the text area, every number is whole on one line, the
+// units read °C and each figure says what it shows.
+TEST_F(InclusionExportsTest, TheLongestNamesAndNumbersFitA5AndLetterAndNoNumberBreaks)
+{
+    if (QStandardPaths::findExecutable("pdflatex").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_FAIL() << "pdflatex or pdftotext is missing: scripts/install-deps installs them";
+    Array inclusions = document->getInclusions();
+    const QStringList names{QString(kLaTeXNameLimit, 'W'),
+                            QStringLiteral("Wide words ").repeated(kLaTeXNameLimit / 11).left(kLaTeXNameLimit)};
+    const QList<double> numbers{104.44, 1.2345678901234566e-07, -98765.4321, 1e300};
+    for (qsizetype i = 0; i < inclusions.size(); ++i) {
+        Dictionary inclusion = inclusions.at(i).toDictionary();
+        inclusion.setValue("name", names[i]);
+        for (const char* key : {"Th", "Tv", "CO2", "N2", "H2S"})
+            inclusion.setValue(key, numbers[i]);
+        inclusion.setValue("Fv", 12.5);
+        inclusion.setValue("volumes", Array{newVolumePoint(numbers[2 + i], 12.5, VolumeCode::User)});
+    }
+    const QString folder = path("paper");
+    chooser.queuePath(folder);
+    document->exportToLaTeX();
+    ASSERT_EQ(opened.size(), 1);
+    const QByteArray tex = readBytes(folder + "/paper.tex");
+    EXPECT_TRUE(tex.contains("\\usepackage[utf8]{inputenc}"));
+    EXPECT_FALSE(tex.contains("deg. C"));
+    for (const char* paper : {"a5paper", "letterpaper"}) {
+        SCOPED_TRACE(paper);
+        const QString name = QString::fromLatin1(paper);
+        QFile copy(folder + "/" + name + ".tex");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(tex).replace("a4paper", paper));
+        copy.close();
+        const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".tex"}, folder);
+        ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+        EXPECT_EQ(whatDoesNotFit(folder, name).toStdString(), "");
+        const QString layout = run("pdftotext", {"-layout", "-enc", "UTF-8", name + ".pdf", "-"}, folder).output;
+        QStringList tokens = layout.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (double number : numbers)
+            EXPECT_TRUE(tokens.contains(Value(number).toString())) << Value(number).toString().toStdString();
+        for (const QString& token : tokens)
+            EXPECT_FALSE(token == "104.4" || token == "1.2345678901234566e-") << token.toStdString();
+        EXPECT_TRUE(tex.contains("Th (\\textdegree{}C)"));
+        EXPECT_TRUE(layout.contains(QString::fromUtf8("(°C)"))) << layout.left(2000).toStdString();
+        EXPECT_TRUE(layout.contains("Figure 1: Bubble volume")) << layout.toStdString();
+        const QString renders = QDir::current().filePath("renders");
+        QDir().mkpath(renders);
+        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", name + ".pdf",
+                         renders + "/latex_longest_names_" + name},
+            folder);
+    }
 }
 
 // Rows the editor marks as holding values no calculation can take are marked in every
@@ -463,8 +524,73 @@ TEST_F(InclusionExportsTest, CharactersOutsideMacRomanBecomeQuestionMarksAndTheU
     EXPECT_EQ(opened.size(), 1);
 
     int unmapped = 0;
-    EXPECT_EQ(toMacRoman(QString::fromUtf8("Ä°ÿ€ﬂ"), &unmapped), QByteArray("\x80\xa1\xd8\xdb\xdf"));
+    EXPECT_EQ(withinMacRoman(QString::fromUtf8("Ä°ÿ€ﬂ"), &unmapped), QString::fromUtf8("Ä°ÿ€ﬂ"));
     EXPECT_EQ(unmapped, 0);
+}
+
+// The numbers of a text, each token that reads wholly as one.
+QList<double> numbersIn(const QString& text)
+{
+    QList<double> numbers;
+    static const QRegularExpression separators(QStringLiteral("[\\s<>]+"));
+    for (const QString& token : text.split(separators, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double number = token.toDouble(&ok);
+        if (ok)
+            numbers << number;
+    }
+    return numbers;
+}
+
+// Numbers from 1e-300 to 1e300 with every digit of a double, and names alike in their first
+// 24 characters, read back from the text and HTML exports: every number equal to the one
+// exported, every name whole.
+TEST_F(InclusionExportsTest, EveryNumberAndNameIsExportedWhole)
+{
+    const QList<double> numbers{1e-300, -1.2345678901234567e-300, 1.2345678901234566e-07, 0.1,
+                                -98765.432109876543, 1.2345678901234568e20, 9.876543210987654e299, 1e300};
+    const QStringList names{QStringLiteral("Quartz-vein-sample-0001-left"), QStringLiteral("Quartz-vein-sample-0001-right")};
+    Array inclusions = document->getInclusions();
+    const QStringList numberKeys{"Th", "Fv", "Tv", "CO2", "N2", "H2S"};
+    for (qsizetype i = 0; i < inclusions.size(); ++i) {
+        Dictionary inclusion = inclusions.at(i).toDictionary();
+        inclusion.setValue("name", names[i]);
+        for (qsizetype k = 0; k < numberKeys.size(); ++k)
+            inclusion.setValue(numberKeys[k], numbers[(i + k) % numbers.size()]);
+        Array volumes;
+        for (double number : numbers)
+            volumes.append(newVolumePoint(number, -number, VolumeCode::User));
+        inclusion.setValue("volumes", volumes);
+    }
+    chooser.queuePath(path("numbers.txt"));
+    document->exportToASCII();
+    chooser.queuePath(path("numbers.html"));
+    document->exportToHTML();
+    for (const QString file : {"numbers.txt", "numbers.html"}) {
+        const QString text = QString::fromUtf8(readBytes(path(file)));
+        ASSERT_FALSE(text.isEmpty()) << file.toStdString();
+        const QList<double> read = numbersIn(text);
+        for (double number : numbers) {
+            EXPECT_TRUE(read.contains(number)) << file.toStdString() << ": " << number;
+            EXPECT_TRUE(read.contains(-number)) << file.toStdString() << ": " << -number;
+        }
+        for (const QString& name : names)
+            EXPECT_TRUE(text.contains(name + " ") || text.contains(name + "<")) << file.toStdString();
+    }
+    // The text table's columns stay aligned: the second row's values start where the first's do.
+    const QStringList lines = QString::fromUtf8(readBytes(path("numbers.txt"))).split('\n');
+    const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(names[0]); });
+    ASSERT_NE(row, lines.end());
+    ASSERT_NE(row + 1, lines.end());
+    const QStringList first = row->split(' ', Qt::SkipEmptyParts), second = (row + 1)->split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(first.size(), second.size());
+    qsizetype at = 0, atNext = 0;
+    for (qsizetype k = 1; k < first.size(); ++k) {
+        at = row->indexOf(first[k], at + first[k - 1].size());
+        atNext = (row + 1)->indexOf(second[k], atNext + second[k - 1].size());
+        EXPECT_EQ(at, atNext) << "column " << k;
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
 TEST_F(InclusionExportsTest, HtmlPageParsesAndLinksItsPngFigures)
@@ -582,8 +708,8 @@ TEST(InclusionExportEscapes, PlainTextStaysByteIdentical)
     EXPECT_EQ(escapeLaTeX("a--b<<>"), "a-{}-b<{}<>");
     EXPECT_EQ(escapeHTML("Quartz 12.5 A-1"), "Quartz 12.5 A-1");
     EXPECT_EQ(escapeHTML("<b>&\""), "&lt;b&gt;&amp;&quot;");
-    EXPECT_EQ(cutTo("abc", 5), "abc  ");
-    EXPECT_EQ(cutTo("abcdefgh", 5), "abcde");
+    EXPECT_EQ(padTo("abc", 5), "abc  ");
+    EXPECT_EQ(padTo("abcdefgh", 5), "abcdefgh");
 }
 
 }  // namespace

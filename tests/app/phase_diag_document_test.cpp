@@ -505,6 +505,15 @@ TEST_F(PhaseDiagDocument, ASavedDiagramOpenedAndSavedAgainGivesTheSameBytes)
     EXPECT_TRUE(again == readBytes(file));
 }
 
+// The keys a diagram may lack: a branch (none), a curve's format (the default one), what its
+// alpha-beta fluid holds besides its model and gases.
+const QList<std::pair<QString, QString>> kOptionalDiagramKeys{{"CPhaseDiagram", "liquidIsopleth"},
+                                                              {"CPhaseDiagram", "vapourIsopleth"},
+                                                              {"CIsopleth", "curveFormat"},
+                                                              {"CIsochor", "curveFormat"},
+                                                              {"CTrappingLine", "curveFormat"},
+                                                              {"CPhaseDiagram.thermoModel", "comment"}};
+
 // Every key of every class of a saved diagram, removed one at a time: refused naming the class
 // and the key, or one the diagram may lack: a branch (none), a curve's format (the default
 // one), what its alpha-beta fluid holds besides its model and gases.
@@ -512,27 +521,84 @@ TEST_F(PhaseDiagDocument, EveryKeyOfASavedDiagramRemovedIsRefusedByNameOrDocumen
 {
     const QString file = savedDiagramWithEverything("keys.ptd");
     ASSERT_FALSE(file.isEmpty());
-    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file,
-                                          {{"CPhaseDiagram", "liquidIsopleth"},
-                                           {"CPhaseDiagram", "vapourIsopleth"},
-                                           {"CIsopleth", "curveFormat"},
-                                           {"CIsochor", "curveFormat"},
-                                           {"CTrappingLine", "curveFormat"},
-                                           {"CPhaseDiagram.thermoModel", "comment"}});
+    const RemovalRun run = runKeyRemovals(*this, DocumentTypes::PhaseDiagram, file, kOptionalDiagramKeys);
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 80) << "of " << run.removals;
 }
 
 // Every value of every class of a saved diagram swapped for one of another kind: refused naming
 // the class, the key and what it holds ("thermoModel"'s "alpha" a text, an isochore's "Th" a
-// boolean, a point's numbers texts), or read as it was.
+// boolean or null, a point's numbers texts), or read as it was; null in an optional key reads
+// as the key absent.
 TEST_F(PhaseDiagDocument, EveryValueOfASavedDiagramSwappedForAnotherKindIsRefusedOrReadEqual)
 {
     const QString file = savedDiagramWithEverything("kinds.ptd");
     ASSERT_FALSE(file.isEmpty());
-    const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file);
+    // Names and references to what may not be there hold null in files the program writes.
+    QList<std::pair<QString, QString>> nullable = kOptionalDiagramKeys;
+    nullable << std::pair<QString, QString>{"CPhaseDiagram", "name"} << std::pair<QString, QString>{"CIsochor", "name"}
+             << std::pair<QString, QString>{"CIsochor", "sister"} << std::pair<QString, QString>{"CIsochor", "phaseDiagram"}
+             << std::pair<QString, QString>{"CTrappingLine", "name"}
+             << std::pair<QString, QString>{"CTrappingLine", "trappingName"}
+             << std::pair<QString, QString>{"CTrappingLine", "isochor"}
+             << std::pair<QString, QString>{"CTrappingLine", "phaseDiagram"};
+    const SwapRun run = runValueSwaps(*this, DocumentTypes::PhaseDiagram, file, {}, nullable);
     EXPECT_EQ(run.findings, "");
     EXPECT_GE(run.refused, 200) << "of " << run.swaps;
+}
+
+// Edits the saved archive (read as `a`) in place by python's plistlib, the arguments after the
+// file as sys.argv[2:]; what python said when it failed, empty when it did not.
+std::string editedArchive(const QString& file, const QString& edit, const QStringList& arguments = {})
+{
+    QProcess python;
+    python.start("python3", QStringList{"-c",
+                                        "import plistlib,sys\na=plistlib.load(open(sys.argv[1],'rb'))\n" + edit +
+                                            "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
+                                        file} + arguments);
+    if (!python.waitForFinished() || python.exitCode() != 0)
+        return "python failed: " + python.readAllStandardError().toStdString();
+    return {};
+}
+
+// A curve point beyond any temperature or pressure, and an integer or float key holding a
+// number it cannot hold (a fraction, or beyond a float's range), are refused naming the class
+// and the key; a real without a fraction is read as its integer.
+TEST_F(PhaseDiagDocument, AbsurdCoordinatesAndNumbersThatAreNoIntegersAreRefused)
+{
+    const struct
+    {
+        const char* owner;
+        const char* key;
+        const char* value;  // as python writes it
+        bool refused;
+    } cases[] = {
+        {"CIsochorPoint", "T", "float('inf')", true},   {"CIsochorPoint", "P", "float('nan')", true},
+        {"CIsoplethPoint", "T", "1e300", true},         {"CIsoplethPoint", "P", "-2e6", true},
+        {"CIsopleth", "N", "2.7", true},                {"CIsoplethPoint", "skip", "-0.9", true},
+        {"CCurveFormat", "size", "3.5", true},          {"CTextFormat", "style", "0.5", true},
+        {"CPlotFormat", "minX", "1e300", true},         {"CTextFormat", "size", "12.0", false},
+        {"CIsochorPoint", "T", "999999.0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.owner) + "." + c.key + " = " + c.value);
+        const QString file = savedDiagramWithEverything("absurd.ptd");
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_EQ(editedArchive(file,
+                                "o=a['$objects']\n"
+                                "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                                "and o[x['$class'].data]['$classname']==sys.argv[2])\n"
+                                "c[sys.argv[3]]=eval(sys.argv[4])\n",
+                                {c.owner, c.key, c.value}),
+                  "");
+        QString error;
+        const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
+        EXPECT_EQ(!reread->readFromFile(file, &error), c.refused) << error.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(QStringLiteral("\"%1\"").arg(c.key)) && error.contains(c.owner))
+                << error.toStdString();
+        }
+    }
 }
 
 // A colour that is not in the RGB or white encoding is refused naming its key.
@@ -540,16 +606,10 @@ TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
 {
     const QString file = savedDiagramWithEverything("colour.ptd");
     ASSERT_FALSE(file.isEmpty());
-    QProcess python;
-    python.start("python3", {"-c",
-                             "import plistlib,sys\n"
-                             "a=plistlib.load(open(sys.argv[1],'rb'))\n"
-                             "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
-                             "c['NSRGB']=b'1 x'\n"
-                             "plistlib.dump(a,open(sys.argv[1],'wb'),fmt=plistlib.FMT_BINARY)",
-                             file});
-    ASSERT_TRUE(python.waitForFinished());
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_EQ(editedArchive(file,
+                            "c=next(o for o in a['$objects'] if isinstance(o,dict) and 'NSRGB' in o)\n"
+                            "c['NSRGB']=b'1 x'\n"),
+              "");
     QString error;
     const std::unique_ptr<Document> reread = controller->makeUntitledDocumentOfType(DocumentTypes::PhaseDiagram);
     EXPECT_FALSE(reread->readFromFile(file, &error));

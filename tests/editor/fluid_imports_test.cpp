@@ -432,8 +432,10 @@ QList<ComponentTableCase> componentTableCases()
              EXPECT_EQ(c.doubleValue("Tc"), -82.59);
              EXPECT_EQ(c.doubleValue("SG"), 0.3);
          }},
-        {"upper-case TC and MW are no header names", "name TC Tc Tb Pc Vc omega MW Mw SG mole\n" + kMethane, {"C1"},
-         {}},
+        {"upper-case TC is no header name", "name TC Tc Tb Pc Vc omega MW Mw SG mole\n" + kMethane, unchanged,
+         "Line 1, column 6: The header's column 2 has the unknown title \u201cTC\u201d"},
+        {"an unknown title is named with its column", "Name Tc Tb Pcrit Vc Omega Mw SG Mole\n" + kMethane, unchanged,
+         "Line 1, column 12: The header's column 4 has the unknown title \u201cPcrit\u201d"},
         {"nan in a numeric column", kComponentHeader + "C1 nan -161.5 45.99 98.6 0.012 16.04 0.3 60\n", unchanged,
          "Line 2, column 4: \u201cnan\u201d in the column \u201cTc\u201d is not a number"},
         {"a name in a numeric column", kComponentHeader + "7 C1 -161.5 45.99 98.6 0.012 16.04 0.3 60\n", unchanged,

@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <pwd.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -244,7 +245,7 @@ TEST_F(FileAccess, ASaveSyncsTheFileAndItsFolderBeforeItReportsSuccess)
     ASSERT_TRUE(document.saveDocument());
     ASSERT_EQ(recorder.calls.size(), 3) << recorder.calls.join(", ").toStdString();
     const QString temporary = recorder.calls[0].mid(QStringLiteral("sync ").size());
-    EXPECT_TRUE(temporary.startsWith(".data.inc.") && temporary.endsWith(".saving")) << temporary.toStdString();
+    EXPECT_TRUE(temporary.startsWith(".qv") && temporary.endsWith(".saving")) << temporary.toStdString();
     EXPECT_EQ(recorder.calls[1], "rename " + temporary + " data.inc");
     EXPECT_EQ(recorder.calls[2], "sync folder");
     EXPECT_FALSE(document.isDocumentEdited());
@@ -281,18 +282,22 @@ TEST_F(FileAccess, ASaveKeepsTheFilesPermissionsAndItsSymbolicLink)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-// A save killed half-way leaves its temporary file behind. The next save of that document
-// removes those of its own name that no save holds any more; another save's file, held while
-// it is written, and the files of other documents stay.
-TEST_F(FileAccess, ASaveRemovesTheTemporaryFilesKilledSavesOfItsDocumentLeft)
+// A save killed half-way leaves its temporary file behind. The next save into that folder
+// removes the regular files of one link of that name that no save holds any more; another
+// save's file, held while it is written, a named pipe or a second name of a file that happen to
+// be named alike, and files of other names stay.
+TEST_F(FileAccess, ASaveRemovesOnlyTheTemporaryFilesKilledSavesLeft)
 {
-    const QStringList left = {".data.inc.0123abcd.saving", ".data.inc.ffffffff.saving"};
-    const QStringList kept = {".data.inc.89ef4567.saving",   // being written by another save
-                              ".other.inc.0123abcd.saving",  // another document's
-                              ".data.inc.0123ABCD.saving",   // not a name a save gives
-                              ".data.inc.0123abc.saving", ".data.inc.saving", "data.inc.0123abcd.saving"};
+    const QStringList left = {".qv0123abcd.saving", ".qvffffffff.saving"};
+    const QStringList kept = {".qv89ef4567.saving",  // being written by another save
+                              ".qv0123ABCD.saving",  // not a name a save gives
+                              ".qv0123abc.saving", ".qv.saving", "qv0123abcd.saving", ".data.inc.0123abcd.saving"};
     for (const QString& name : left + kept)
         writeBytes(path(name), "partly written");
+    const QString pipe = ".qv00000001.saving", link = ".qv00000002.saving";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(pipe)).constData(), 0600), 0);
+    writeBytes(path("linked data"), "the data of two names");
+    ASSERT_EQ(::link(QFile::encodeName(path("linked data")).constData(), QFile::encodeName(path(link)).constData()), 0);
     const int writing = ::open(QFile::encodeName(path(kept[0])).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(writing, 0);
     ASSERT_EQ(::flock(writing, LOCK_EX | LOCK_NB), 0);
@@ -304,10 +309,118 @@ TEST_F(FileAccess, ASaveRemovesTheTemporaryFilesKilledSavesOfItsDocumentLeft)
     ::close(writing);
 
     QStringList expected = kept;
-    expected << "data.inc";
+    expected << "data.inc" << pipe << link << "linked data";
     expected.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
     EXPECT_EQ(readBytes(path("data.inc")), "new");
+    EXPECT_EQ(readBytes(path(link)), "the data of two names");
+}
+
+// A file named with as many bytes as the file system allows saves, and saves again: the
+// temporary file beside it has a short name of its own.
+TEST_F(FileAccess, AFileOfTheLongestNameAllowedSaves)
+{
+    const long longest = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    for (const QString& name : {QString(longest, QLatin1Char('n')), QString(longest - 17, QLatin1Char('m'))}) {
+        SCOPED_TRACE(name.size());
+        BytesDocument document;
+        document.setFilePath(path(name));
+        for (const QByteArray contents : {"first", "second"}) {
+            document.contents = contents;
+            EXPECT_TRUE(document.saveDocument());
+            EXPECT_EQ(readBytes(path(name)), contents);
+        }
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join(" | ").toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Makes the change of a file's owner fail as for a process without the right to it.
+class OwnerRefusingFileCalls : public DurableFileCalls
+{
+public:
+    OwnerRefusingFileCalls() { setCurrent(this); }
+    ~OwnerRefusingFileCalls() override { setCurrent(nullptr); }
+    OwnerRefusingFileCalls(const OwnerRefusingFileCalls&) = delete;
+    OwnerRefusingFileCalls& operator=(const OwnerRefusingFileCalls&) = delete;
+    int changeOwner(int, uid_t, gid_t) override
+    {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+// Another user's file saved by the superuser stays that user's, of its group and mode; where
+// the owner cannot be given back, the save says so.
+TEST_F(FileAccess, ASaveKeepsTheFilesOwnerAndGroupOrSaysItCouldNot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give a file to another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const gid_t group = nobody->pw_gid == 0 ? 65534 : nobody->pw_gid;
+    const QByteArray file = QFile::encodeName(path("theirs.inc"));
+    writeBytes(path("theirs.inc"), "old");
+    ASSERT_EQ(::chown(file.constData(), nobody->pw_uid, group), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+
+    BytesDocument document;
+    document.setFilePath(path("theirs.inc"));
+    document.contents = "new";
+    ASSERT_TRUE(document.saveDocument());
+    struct stat status{};
+    ASSERT_EQ(::stat(file.constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, nobody->pw_uid);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    {
+        OwnerRefusingFileCalls refusing;
+        document.contents = "newer";
+        ASSERT_TRUE(document.saveDocument());
+    }
+    EXPECT_EQ(readBytes(path("theirs.inc")), "newer");
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.messages()[0].contains("theirs.inc")) << alerts.messages()[0].toStdString();
+    EXPECT_TRUE(alerts.messages()[0].contains("could not keep its owner and group"))
+        << alerts.messages()[0].toStdString();
+}
+
+// A file of two names (a hard link) is written into only when the user says so; otherwise the
+// question says that the link breaks, and a save that replaces it leaves the other name as it was.
+TEST_F(FileAccess, AHardLinkedFileIsWrittenIntoOnlyWhenTheUserAgrees)
+{
+    const struct
+    {
+        const char* what;
+        AlertResponse answer;
+        bool saved;
+        QByteArray otherName;
+    } cases[] = {
+        {"write into it", AlertResponse::Default, true, "new"},
+        {"replace it", AlertResponse::Other, true, "old"},
+        {"cancel", AlertResponse::Alternate, false, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("data.inc"), other = folder.filePath("other name.inc");
+        writeBytes(file, "old");
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+        alerts.clear();
+        alerts.queueResponse(c.answer);
+        BytesDocument document;
+        document.setFilePath(file);
+        document.contents = "new";
+        EXPECT_EQ(document.saveDocument(), c.saved);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.messages()[0].contains("hard link")) << alerts.messages()[0].toStdString();
+        EXPECT_TRUE(alerts.messages()[0].contains("breaks the link")) << alerts.messages()[0].toStdString();
+        EXPECT_EQ(readBytes(file), c.saved ? "new" : "old");
+        EXPECT_EQ(readBytes(other), c.otherName);
+    }
 }
 
 // Calls a second save of the same file from within the first one's rename, after the first

@@ -516,18 +516,29 @@ TEST(BinaryPropertyList, DamagedListsAreRefusedOrReadAsNothing)
     hugeCount[hugeCount.size() - 24] = char(0x7f);  // the object count in the trailer
     EXPECT_FALSE(BinaryPropertyList(hugeCount).isValid());
 
-    // Every truncation of the object region is either refused by the trailer or leaves
-    // each object readable or absent, never read past its bytes.
-    for (qsizetype cut = 8; cut < good.size(); cut += 97) {
-        QByteArray bytes = good.left(cut) + good.right(32);
-        const BinaryPropertyList list(bytes);
-        if (!list.isValid())
-            continue;
-        for (BinaryPropertyList::Object object = 0; object < list.objectCount(); ++object) {
-            (void)list.stringValue(object);
-            (void)list.dataValue(object);
-            (void)list.integerValue(object);
-            (void)list.arrayElements(object);
+    // Every cut of the object region, the trailer kept, leaves the offset table beyond the
+    // bytes: refused.
+    for (qsizetype cut = 8; cut < good.size() - 32; cut += 7)
+        EXPECT_FALSE(BinaryPropertyList(good.left(cut) + good.right(32)).isValid()) << cut;
+
+    // A text or data whose count runs past the list's end, the list otherwise whole, reads as
+    // nothing (a reader that took the count would read the offset table and trailer as its bytes).
+    for (const bool isText : {true, false}) {
+        SCOPED_TRACE(isText ? "text" : "data");
+        const QByteArray twenty(20, 'q');
+        const QByteArray list = isText ? writtenByUs(Tree(QString::fromLatin1(twenty))) : writtenByUs(Tree(twenty));
+        const QByteArray marker = QByteArray(1, char(isText ? 0x5f : 0x4f)) + "\x10\x14" + twenty;
+        const qsizetype at = list.indexOf(marker);
+        ASSERT_GE(at, 0);
+        for (const int count : {21, 40, 127}) {
+            QByteArray longer = list;
+            longer[at + 2] = char(count);
+            const BinaryPropertyList read(longer);
+            ASSERT_TRUE(read.isValid()) << count;
+            EXPECT_EQ(read.stringValue(read.top()), std::nullopt) << count;
+            EXPECT_EQ(read.dataValue(read.top()), std::nullopt) << count;
         }
+        const BinaryPropertyList whole(list);
+        EXPECT_TRUE(isText ? whole.stringValue(whole.top()).has_value() : whole.dataValue(whole.top()).has_value());
     }
 }

@@ -222,8 +222,9 @@ struct KeySwap
     QString owner;  // the archived class, or the record's place in the document
     QString key;    // the key, or for an element of a list the list's key
     bool inRecord;
-    QString found;  // what the value became: "number", "text", "boolean", "list", "record", or
-                    // "same" for a number of the other kind (integer or real) of the same value
+    QString found;  // what the value became: "number", "text", "boolean", "list", "record", "null"
+                    // (the archive's null), or "same" for a number of the other kind (integer or
+                    // real) of the same value
     QString slot;   // where the value is, e.g. "CIsochor.points[]" or "InclusionsArray[]/homog"
 };
 
@@ -272,7 +273,7 @@ def reads_as_number(text):
     except ValueError:
         return False
 def values_of(kind, o):
-    values = list(FOREIGN[kind])
+    values = list(FOREIGN[kind]) + [('null', None)]
     if kind == 'text' and reads_as_number(o if isinstance(o, str) else o.get('NS.string', '')):
         values = [v for v in values if v[0] != 'number']  # a record reads such a text as its number
     if kind == 'boolean':
@@ -317,8 +318,11 @@ for name, r in archive['$top'].items():
     visit(r, '', name, False, name)
 for n, (owner, key, in_record, found, slot, (uid, field, index), value) in enumerate(swaps):
     variant = copy.deepcopy(archive)
-    variant['$objects'].append(copy.deepcopy(value))
-    reference = plistlib.UID(len(variant['$objects']) - 1)
+    if value is None:
+        reference = plistlib.UID(0)
+    else:
+        variant['$objects'].append(copy.deepcopy(value))
+        reference = plistlib.UID(len(variant['$objects']) - 1)
     holder = variant['$top'] if uid is None else variant['$objects'][uid]
     if index is None:
         holder[field] = reference
@@ -352,9 +356,14 @@ struct SwapRun
 // another kind must be refused naming the key (and the class, for a key of a class) and what
 // was found, or open and save again exactly as the saved document does; a number of the other
 // kind of the same value must open and save again so. `eitherKind` lists the (key, kind found)
-// of keys that take a value of either kind, which may open and read otherwise.
+// of keys that take a value of either kind, which may open and read otherwise. Null is refused
+// as another kind, but in the keys of classes `nullable` names (as runKeyRemovals names optional
+// keys) and in records, whose readers take it for a missing key (runKeyRemovals checks which
+// may be), it reads as absent: the document opens and saves again as the saved one does, but
+// for that key; refused as missing, the message names the key.
 inline SwapRun runValueSwaps(AppFixture& fixture, const QString& type, const QString& saved,
-                             const QList<std::pair<QString, QString>>& eitherKind = {})
+                             const QList<std::pair<QString, QString>>& eitherKind = {},
+                             const QList<std::pair<QString, QString>>& nullable = {})
 {
     const QString folder = fixture.path("swaps");
     QDir().mkpath(folder);
@@ -377,8 +386,15 @@ inline SwapRun runValueSwaps(AppFixture& fixture, const QString& type, const QSt
         QString error;
         if (document->readFromFile(swap.file, &error)) {
             const QString copy = swap.file + " saved again";
+            const bool absent = swap.found == "null" && !swap.slot.endsWith("[]")
+                                && (swap.inRecord || nullable.contains({swap.owner, swap.key})
+                                    || nullable.contains({swap.owner, "*"}));
+            if (swap.found == "null" && !absent)
+                run.findings += (what + " opens; ").toStdString();
             if (!document->writeToFile(copy, &error))
                 run.findings += (what + " opens and does not save again: " + error + "; ").toStdString();
+            else if (absent)  // a record's place as the comparison names it, without the lists' "[]"
+                copies.append({copy, QString(swap.owner).remove(QStringLiteral("[]")), swap.key});
             else if (!eitherKind.contains({swap.key, swap.found}))
                 copies.append({copy, noKey, noKey});
             named.insert(copy, what);
@@ -386,7 +402,8 @@ inline SwapRun runValueSwaps(AppFixture& fixture, const QString& type, const QSt
         }
         ++run.refused;
         const bool namesIt = error.contains("\"" + swap.key + "\"") && (swap.inRecord || error.contains(swap.owner));
-        if (swap.found == "same" || !namesIt || !error.contains(swap.found))
+        const bool refusedAsMissing = swap.found == "null" && error.contains(" has no ");
+        if (swap.found == "same" || !namesIt || !(error.contains(swap.found) || refusedAsMissing))
             run.findings += (what + " is refused with \"" + error + "\"; ").toStdString();
     }
     for (const QString& copy : copiesDifferingButForTheirKey(original, copies))

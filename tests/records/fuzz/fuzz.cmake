@@ -7,6 +7,26 @@ target_link_libraries(records_unarchiver_fuzz_replay PRIVATE quorvel_records)
 add_test(NAME records_unarchiver_fuzz_replay
   COMMAND records_unarchiver_fuzz_replay ${CMAKE_CURRENT_LIST_DIR}/seeds ${CMAKE_CURRENT_LIST_DIR}/regressions)
 
+# The same replay with the records sources compiled under AddressSanitizer and
+# UndefinedBehaviorSanitizer, so that a read past a buffer fails the test command itself.
+# The records layer alone is built so: a minute's build, a second's run.
+file(GLOB_RECURSE records_sanitized_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/records/*.cpp ${CMAKE_SOURCE_DIR}/src/records/*.h)
+get_target_property(records_sanitized_deps quorvel_records LINK_LIBRARIES)
+add_executable(records_unarchiver_fuzz_replay_sanitized
+  ${CMAKE_CURRENT_LIST_DIR}/unarchiver_fuzzer.cpp ${CMAKE_CURRENT_LIST_DIR}/replay_main.cpp
+  ${records_sanitized_sources})
+set_target_properties(records_unarchiver_fuzz_replay_sanitized PROPERTIES AUTOMOC ON)
+target_include_directories(records_unarchiver_fuzz_replay_sanitized PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(records_unarchiver_fuzz_replay_sanitized PRIVATE ${records_sanitized_deps})
+set(replay_sanitizers -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer)
+target_compile_options(records_unarchiver_fuzz_replay_sanitized PRIVATE ${replay_sanitizers})
+target_link_options(records_unarchiver_fuzz_replay_sanitized PRIVATE ${replay_sanitizers})
+add_test(NAME records_unarchiver_fuzz_replay_sanitized
+  COMMAND records_unarchiver_fuzz_replay_sanitized ${CMAKE_CURRENT_LIST_DIR}/seeds ${CMAKE_CURRENT_LIST_DIR}/regressions)
+set_tests_properties(records_unarchiver_fuzz_replay_sanitized PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
 # The libFuzzer target itself is built only with clang when -fsanitize=fuzzer
 # works; it compiles the records sources itself, so that they are
 # instrumented, and links what the records library links.
