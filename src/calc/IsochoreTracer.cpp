@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kIsochorStepT = -5;       // K, first two-phase step: downwards from Th
 constexpr double kIsochorRetryStepT = -1;  // K, ignored by the predictor once under way
-constexpr double kStepGrowth = 1.2;
+constexpr double kStepGrowth = 2;  // after a point reached: a halved step recovers as it shrank
 constexpr double kSmallestIsochorStep = 0.001;
 constexpr double kSmallestRestoredStep = 0.1;
 constexpr double kMonophasicStepT = 20;          // K, upwards
@@ -47,9 +47,14 @@ constexpr double kTrivialSplit = 1e-7;
 // A bubble point beyond the liquid branch is a homogenisation point only where the liquid
 // is one phase when compressed by this share of its pressure.
 constexpr double kCompressionAboveBubblePoint = 1e-3;
-// A phase of a two-phase point splits again (a third phase forms) where a trial lowers the
-// Gibbs energy by more than this (tangent-plane distance), well clear of the solve's noise.
-constexpr double kThirdPhaseDistance = -1e-6;
+// A split whose Gibbs energy lies this far below the feed's (over RT per mole) proves the
+// feed two-phase without a tangent-plane test; nearer, as next to a critical point, the
+// test tells.
+constexpr double kSplitBelowFeed = 1e-10;
+// The phases of a two-phase point are tested for a third phase (or a stabler split) where a
+// mole fraction of either, or the molar vapour fraction, has changed by more than this since
+// the last point tested; a point that fails sends the test back over the points between.
+constexpr double kRetestChange = 0.05;
 constexpr double kTmaxAboveBranch = 150;         // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
@@ -404,6 +409,10 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     mReached = std::move(*homogenisation);
     mFirstT = *T;
     mTwoPhaseRanUpwards.reset();
+    mVerified.reset();
+    mUntested.clear();
+    mTestEveryPoint = false;
+    mWithdrawn = 0;
     return isochor_result::started;
 }
 
@@ -424,7 +433,7 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
     mOil->followIsochore(mBulkVolume);
     std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
     bool reached = isNewTwoPhasePoint(outcome);
-    while (outcome && !reached && mStep >= kSmallestIsochorStep) {
+    while (outcome && !reached && mWithdrawn == 0 && mStep >= kSmallestIsochorStep) {
         mStep *= 0.5;
         outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
         reached = isNewTwoPhasePoint(outcome);
@@ -437,6 +446,8 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     std::optional<SolveResult> outcome =
         mOil->stepCounter() == 0 ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome) {
+        if (mWithdrawn == 0)
+            withdrawFailingPoints();  // the two-phase part ends here: its last points are tested
         mStep *= 0.5;
         if (mStep >= kSmallestRestoredStep)
             mOil->restore();
@@ -451,8 +462,14 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
         mTwoPhaseRanUpwards = *T > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
-    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
-        return step_code::end_of_curve;
+    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax) {
+        // The last point: it and those before it not yet tested are tested now.
+        const bool lastHolds = mTested || isTwoPhaseEquilibrium(mReached.state);
+        withdrawFailingPoints();
+        return lastHolds && mWithdrawn == 0 ? step_code::end_of_curve : step_code::failed;
+    }
+    if (!mTested)
+        mUntested.push_back(mReached.state);
     return step_code::new_point;
 }
 
@@ -474,24 +491,64 @@ IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P
     return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
 }
 
-bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, double T, double P)
+bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, const std::vector<double>& other, double T,
+                                 double P)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    return !stability.test(phase, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P))
-           && stability.lowestTrial().distance < kThirdPhaseDistance;
+    // The other phase lies on the same tangent plane: a trial that ends on it is no new phase.
+    stability.excludeStationaryPoint(other);
+    return !stability.test(phase, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P));
 }
 
 bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)
 {
-    return outcome && outcome->converged() && isTwoPhaseEquilibrium(*outcome);
+    if (!outcome || !outcome->converged() || !feedSplitsAt(outcome->state))
+        return false;
+    mTested = mVerified == nullptr || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
+    if (!mTested)
+        return true;
+    if (isTwoPhaseEquilibrium(outcome->state)) {
+        mVerified = std::make_unique<EquilibriumState>(outcome->state);
+        mUntested.clear();
+        return true;
+    }
+    // Between the last point tested and this one a third phase appeared, or a stabler split.
+    mTestEveryPoint = true;
+    withdrawFailingPoints();
+    return false;
 }
 
-bool IsochoreTracer::isTwoPhaseEquilibrium(const SolveResult& point)
+void IsochoreTracer::withdrawFailingPoints()
 {
-    const EquilibriumState& state = point.state;
-    return feedStabilityAt(state.temperature, state.pressure) != FeedStability::stable
-           && !splitsAgain(state.liquid_composition, state.temperature, state.pressure)
-           && !splitsAgain(state.vapour_composition, state.temperature, state.pressure);
+    const auto firstFailing = std::partition_point(mUntested.begin(), mUntested.end(),
+                                                   [&](const EquilibriumState& s) { return isTwoPhaseEquilibrium(s); });
+    mWithdrawn = static_cast<int>(std::distance(firstFailing, mUntested.end()));
+    mUntested.clear();
+}
+
+double IsochoreTracer::changeBetween(const EquilibriumState& a, const EquilibriumState& b)
+{
+    const auto vapourFraction = [](const EquilibriumState& s) { return s.vapour_moles / (s.vapour_moles + s.liquid_moles); };
+    double change = std::fabs(vapourFraction(a) - vapourFraction(b));
+    for (std::size_t i = 0; i < a.liquid_composition.size(); ++i)
+        change = std::max({change, std::fabs(a.liquid_composition[i] - b.liquid_composition[i]),
+                           std::fabs(a.vapour_composition[i] - b.vapour_composition[i])});
+    return change;
+}
+
+bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
+{
+    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
+    const double T = state.temperature, P = state.pressure;
+    return stability.distanceFrom(state.liquid_composition, T, P, mIsopleth->xref()) > kSplitBelowFeed
+           || feedStabilityAt(T, P) != FeedStability::stable;
+}
+
+bool IsochoreTracer::isTwoPhaseEquilibrium(const EquilibriumState& state)
+{
+    const double T = state.temperature, P = state.pressure;
+    return !splitsAgain(state.liquid_composition, state.vapour_composition, T, P)
+           && !splitsAgain(state.vapour_composition, state.liquid_composition, T, P);
 }
 
 bool IsochoreTracer::isOnePhaseAt(double T, double P)
@@ -593,8 +650,10 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
                 break;
         }
         status = tracer.nextIsochor2Point(&T, &P);
-        if (status == step_code::failed)
+        if (status == step_code::failed) {
+            points.resize(points.size() - static_cast<std::size_t>(tracer.withdrawnPoints()));
             break;
+        }
     }
     twoPhase->setMinT(Th);
     twoPhase->setMaxT(Th);

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
     // The two-phase point of the last two-phase point found.
     [[nodiscard]] const SolveResult& lastPoint() const { return mReached; }
+    // After a failed next two-phase point: how many of the last points handed out turned out
+    // to lie past the two-phase region's end, to be taken back.
+    [[nodiscard]] int withdrawnPoints() const { return mWithdrawn; }
     // Why Th has no saturation point on the branch (UTF-8), after no_saturation_point.
     [[nodiscard]] const std::string& refusal() const { return mRefusal; }
 
@@ -94,14 +97,23 @@ private:
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
     FeedStability feedStabilityAt(double T, double P);
-    // Whether a solve reached a point of the two-phase isochore: converged on a two-phase
-    // equilibrium by the tangent-plane test, a feed that splits (or lies so near a critical
-    // point that the test cannot tell) into two phases neither of which splits again, as it
-    // would where three phases coexist.
+    // Whether a solve reached a point of the two-phase isochore: converged on a split of lower
+    // Gibbs energy than the feed's (or so near a critical point that only the tangent-plane
+    // test on the feed can tell) into two phases neither of which splits again, as one would
+    // where three phases coexist or a stabler split exists. The phases are tested where they
+    // have moved enough since the last point tested; where that test fails, the points
+    // handed out since are tested and those that fail are withdrawn.
     bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
-    bool isTwoPhaseEquilibrium(const SolveResult& point);
-    // Whether a phase of composition `phase` at T (K) and P (Pa) plainly splits.
-    bool splitsAgain(const std::vector<double>& phase, double T, double P);
+    bool feedSplitsAt(const EquilibriumState& state);
+    // Tests the points handed out untested, bisecting for the first that fails, and sets how
+    // many are withdrawn from it on.
+    void withdrawFailingPoints();
+    bool isTwoPhaseEquilibrium(const EquilibriumState& state);
+    // The largest change of the molar vapour fraction or of a phase's mole fraction.
+    static double changeBetween(const EquilibriumState& a, const EquilibriumState& b);
+    // Whether a phase of composition `phase` at T (K) and P (Pa) splits, a trial that ends on
+    // the other phase of its split aside.
+    bool splitsAgain(const std::vector<double>& phase, const std::vector<double>& other, double T, double P);
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
@@ -129,7 +141,15 @@ private:
     Oil::BulkProperties mBulk;
     SolveResult mReached;  // of the two-phase isochore's last point
     std::string mRefusal;
-    FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
+    FluidPhase* mOnePhase = nullptr;
+    // The two-phase isochore's last point whose phases were tested, the points handed out
+    // since without a test, whether the last point reached was tested, whether each point is
+    // tested from now on (past a failed test), and the points to withdraw.
+    std::unique_ptr<EquilibriumState> mVerified;
+    std::vector<EquilibriumState> mUntested;
+    bool mTested = false;
+    bool mTestEveryPoint = false;
+    int mWithdrawn = 0;  // the homogeneous fluid's phase model, on the one-phase isochore
 };
 
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase
