@@ -502,7 +502,7 @@ bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, const std::ve
 
 bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)
 {
-    if (!outcome || !outcome->converged() || !feedSplitsAt(outcome->state))
+    if (!outcome || !outcome->converged() || turnsBack(outcome->state) || !feedSplitsAt(outcome->state))
         return false;
     mTested = mVerified == nullptr || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
     if (!mTested)
@@ -524,6 +524,11 @@ void IsochoreTracer::withdrawFailingPoints()
                                                    [&](const EquilibriumState& s) { return isTwoPhaseEquilibrium(s); });
     mWithdrawn = static_cast<int>(std::distance(firstFailing, mUntested.end()));
     mUntested.clear();
+}
+
+bool IsochoreTracer::turnsBack(const EquilibriumState& state) const
+{
+    return mTwoPhaseRanUpwards && (state.temperature > mReached.state.temperature) != *mTwoPhaseRanUpwards;
 }
 
 double IsochoreTracer::changeBetween(const EquilibriumState& a, const EquilibriumState& b)

@@ -105,6 +105,10 @@ private:
     // handed out since are tested and those that fail are withdrawn.
     bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
     bool feedSplitsAt(const EquilibriumState& state);
+    // Whether a point goes back in temperature against the two-phase isochore's way: at one
+    // temperature and volume the stable state is one, and a solve that turns back has
+    // followed a split of higher Gibbs energy.
+    bool turnsBack(const EquilibriumState& state) const;
     // Tests the points handed out untested, bisecting for the first that fails, and sets how
     // many are withdrawn from it on.
     void withdrawFailingPoints();

@@ -645,5 +645,100 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
     }
 }
 
+
+// A scan of Th over both branches of alpha-beta fluids: each isochore made ends before the
+// tracer's point limit, its two-phase part runs one way in temperature (at a temperature
+// and volume the stable state is one), and each two-phase point is a stable split by the
+// textbook: no trial lowers the Gibbs energy below the tangent plane of the point's
+// incipient phase (which the split's other phase shares) beyond the noise of the engine's
+// solve, and the textbook flash at the point's temperature and pressure finds no split of
+// lower Gibbs energy. The vapour
+// isochores of alpha 0.9, beta 0.4 meet no third phase: they run down to the diagram's
+// lowest temperature. Past the end of the liquid branch of alpha 0.30, beta 0.05 with 10 % CO2
+// the solve meets splits of higher Gibbs energy than the stable one.
+struct ScanFluid {
+    double alpha, beta, CO2;
+    bool vapourRunsToTheLowestTemperature;
+    std::vector<double> liquidThBeyondTheBranch = {};
+};
+
+void PrintTo(const ScanFluid& f, std::ostream* os)
+{
+    *os << "alpha " << f.alpha << " beta " << f.beta << " CO2 " << f.CO2;
+}
+
+class ThScan : public ::testing::TestWithParam<ScanFluid> {};
+
+constexpr int kThPerBranch = 6;
+constexpr std::size_t kCheckedLastPoints = 4;
+constexpr std::size_t kCheckStride = 10;
+// A split whose Gibbs energy lies this far below another's (over RT) is the stabler one.
+constexpr double kStablerSplit = 1e-9;
+constexpr std::size_t kIsochorPointLimit = 1000;
+
+TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
+{
+    const ScanFluid f = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(f.alpha, f.beta, f.CO2);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth() && diagram->vapourIsopleth());
+    double lowest = INFINITY;
+    for (const auto& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()})
+        for (const IsoplethPointPtr& point : branch->points())
+            if (point->isOrdinary())
+                lowest = std::min(lowest, point->T());
+    for (const auto& [branch, homog] : {std::pair{diagram->liquidIsopleth(), Homogenisation::toLiquid},
+                                        std::pair{diagram->vapourIsopleth(), Homogenisation::toVapour}}) {
+        double low = INFINITY, high = -INFINITY;
+        for (const IsoplethPointPtr& point : branch->points())
+            if (point->isOrdinary()) {
+                low = std::min(low, point->T());
+                high = std::max(high, point->T());
+            }
+        std::vector<double> ths;
+        for (int k = 0; k < kThPerBranch; ++k)
+            ths.push_back(low + (high - low) * (k + 0.5) / kThPerBranch);
+        if (homog == Homogenisation::toLiquid)
+            ths.insert(ths.end(), f.liquidThBeyondTheBranch.begin(), f.liquidThBeyondTheBranch.end());
+        for (const double Th : ths) {
+            SCOPED_TRACE(testing::Message() << (homog == Homogenisation::toLiquid ? "liquid" : "vapour") << " Th " << Th);
+            CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+            IsochorPtr monophasic, biphasic;
+            (void)ci.calculateIsochors(diagram, nullptr, Th, 0, homog, &monophasic, &biphasic);
+            ASSERT_TRUE(biphasic);
+            EXPECT_LT(biphasic->points().size(), kIsochorPointLimit);
+            const Feed feed = feedPresent(ci);
+            const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
+            for (std::size_t k = 2; k < points.size(); ++k)
+                EXPECT_EQ(points[k]->T() < points[k - 1]->T(), points[1]->T() < points[0]->T())
+                    << "two-phase point " << k << " at " << points[k]->T() << " degrees";
+            // The textbook flash is slow: the last points, where splits of higher Gibbs energy
+            // lie near, and a few spread along the isochore.
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                const CBiphasicIsochorPoint* point = points[k];
+                if (std::fabs(point->T() - Th) < 0.01 || (k + kCheckedLastPoints < points.size() && k % kCheckStride != 0))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "two-phase point at " << point->T() << " degrees, " << point->P() << " bar");
+                const double T = point->T() + kKelvin, P = point->P() * 1e5;
+                const std::vector<double> incipient = presentFractions(ci, point->otherz());
+                EXPECT_TRUE(textbook::isStable(feed.species, T, P, incipient, kPlainSplit));
+                const bool toLiquid = homog == Homogenisation::toLiquid;
+                const std::optional<textbook::Flash> split =
+                    textbook::flashFromPhase(feed.species, T, P, feed.z, biphasic->bulkVolume(), incipient,
+                                             (toLiquid ? point->Fv() : 100 - point->Fv()) / 100, toLiquid);
+                const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
+                if (split && flashed)
+                    EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed),
+                              textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split) - kStablerSplit);
+            }
+            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
+                EXPECT_LE(biphasic->points().back()->T(), lowest);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AlphaBetaFluids, ThScan,
+                         ::testing::Values(ScanFluid{0.9, 0.4, 0, true}, ScanFluid{0.30, 0.05, 0.10, false, {-64, -63}},
+                                           ScanFluid{0.7, 0.1, 0, false}));
+
 } // namespace
 } // namespace quorvel
