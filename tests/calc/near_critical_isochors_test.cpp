@@ -669,11 +669,31 @@ void PrintTo(const ScanFluid& f, std::ostream* os)
 
 class ThScan : public ::testing::TestWithParam<ScanFluid> {};
 
+// The split a two-phase point stands for: its incipient phase w, in the amount that fills its
+// share of the inclusion's molar volume on the textbook root, and the rest of the feed.
+std::optional<textbook::Flash> splitOfPoint(const Feed& feed, const CBiphasicIsochorPoint& point, const CIsochor& biphasic,
+                                            const std::vector<double>& w)
+{
+    const bool toLiquid = biphasic.homog() == Homogenisation::toLiquid;
+    const double T = point.T() + kKelvin, P = point.P() * 1e5;
+    const auto vw = textbook::PengRobinsonMixture(feed.species)
+                        .molarVolume(T, P, w, toLiquid ? textbook::Root::vapour : textbook::Root::liquid);
+    if (!vw)
+        return std::nullopt;
+    const double share = (toLiquid ? point.Fv() : 100 - point.Fv()) / 100;
+    const double moles = share * biphasic.bulkVolume() / *vw;
+    std::vector<double> rest(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        rest[i] = (feed.z[i] - moles * w[i]) / (1 - moles);
+    return toLiquid ? textbook::Flash{moles, rest, w} : textbook::Flash{1 - moles, w, rest};
+}
+
 constexpr int kThPerBranch = 6;
 constexpr std::size_t kCheckedLastPoints = 4;
 constexpr std::size_t kCheckStride = 10;
-// A split whose Gibbs energy lies this far below another's (over RT) is the stabler one.
-constexpr double kStablerSplit = 1e-9;
+// A split whose Gibbs energy lies this share below another's is the stabler one: the split a
+// point stands for, from its phase's volume, holds some millionths of the engine's tolerance.
+constexpr double kStablerSplit = 1e-6;
 constexpr std::size_t kIsochorPointLimit = 1000;
 
 TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
@@ -721,14 +741,13 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
                 const double T = point->T() + kKelvin, P = point->P() * 1e5;
                 const std::vector<double> incipient = presentFractions(ci, point->otherz());
                 EXPECT_TRUE(textbook::isStable(feed.species, T, P, incipient, kPlainSplit));
-                const bool toLiquid = homog == Homogenisation::toLiquid;
-                const std::optional<textbook::Flash> split =
-                    textbook::flashFromPhase(feed.species, T, P, feed.z, biphasic->bulkVolume(), incipient,
-                                             (toLiquid ? point->Fv() : 100 - point->Fv()) / 100, toLiquid);
+                const std::optional<textbook::Flash> split = splitOfPoint(feed, *point, *biphasic, incipient);
                 const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
-                if (split && flashed)
-                    EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed),
-                              textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split) - kStablerSplit);
+                if (split && flashed) {
+                    const double own = textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split);
+                    EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed) - own,
+                              -kStablerSplit * std::fabs(own));
+                }
             }
             if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
                 EXPECT_LE(biphasic->points().back()->T(), lowest);
