@@ -112,16 +112,24 @@ constexpr double kAboveEveryCrossing = 1e9;
 constexpr double kBelowEveryCrossing = 1e-9;
 constexpr double kSameTh = 0.001;  // degrees Celsius
 
-// The lowest and the highest dew pressure (bar) of the vapour branch at Th, when Th meets it
-// more than once.
-std::optional<std::pair<double, double>> dewPressuresAt(const CIsopleth& vapour, double Th)
+// The lowest and the highest dew pressure (bar) at Th, when Th meets the vapour branch more
+// than once: each solved from the branch points about its crossing, as an isochore starts.
+// Where a solve fails, the branch's own value between its points stands in.
+std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& calculation, const CPhaseDiagram& diagram,
+                                                        double Th)
 {
+    const CIsopleth& vapour = *diagram.vapourIsopleth();
     bool twoCrossings = false;
     const double upper = vapour.getPh(Th, Homogenisation::toVapour, kAboveEveryCrossing, nullptr, nullptr, twoCrossings);
     if (!twoCrossings)
         return std::nullopt;
     const double lower = vapour.getPh(Th, Homogenisation::toVapour, kBelowEveryCrossing, nullptr, nullptr, twoCrossings);
-    return std::pair{lower, upper};
+    const auto solved = [&](double crossing) {
+        IsochoreTracer tracer(calculation, diagram, Th, crossing, Homogenisation::toVapour);
+        double T = 0, P = 0;
+        return tracer.firstIsochor2Point(&T, &P) == isochor_result::started ? P : crossing;
+    };
+    return std::pair{solved(lower), solved(upper)};
 }
 
 // Whether the diagram's fluid was made on this inclusion's alpha-beta curve, that is from
@@ -609,6 +617,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
         if (const double dew = calculation.calculateSaturation(Th, SaturationKind::dewPoint); dew != kSaturationFailure)
             Ph = dew;
 
+    const std::optional<std::pair<double, double>> dew =
+        !toLiquid && notes ? dewPressuresAt(calculation, *diagram, Th) : std::nullopt;
     IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
     double T = 0, P = 0;
     if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started) {
@@ -616,9 +626,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
             *refusal = tracer.refusal();
         return start;
     }
-    if (!toLiquid && notes)
-        if (const auto dew = dewPressuresAt(*branchOfType, Th))
-            notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
+    if (dew)
+        notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);

@@ -263,6 +263,44 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
     }
 }
 
+// Next to the cricondentherm of alpha 0.7, beta 0.1 the dew curve bends between its traced
+// points: the log quotes the two dew pressures of Th as the textbook solves them from there,
+// not values read between the branch points.
+TEST(VapourInclusion, TheLogQuotesTheSolvedDewPressuresOfTh)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.7, 0.1);
+    ASSERT_TRUE(diagram && diagram->vapourIsopleth());
+    IsoplethPointPtr hottest;
+    for (const IsoplethPointPtr& point : diagram->vapourIsopleth()->points())
+        if (point->isOrdinary() && (!hottest || point->T() > hottest->T()))
+            hottest = point;
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    for (const double below : {0.3, 1.0, 3.0}) {
+        const double Th = hottest->T() - below;
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
+        IsochorPtr monophasic, biphasic;
+        std::vector<std::string> notes;
+        ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic, &notes),
+                  isochor_result::both_made);
+        ASSERT_EQ(notes.size(), 1u);
+        const QString said = QString::fromStdString(notes.front());
+        const qsizetype at = said.indexOf(QStringLiteral("twice, at "));
+        ASSERT_GE(at, 0) << notes.front();
+        const QStringList words = said.mid(at + 10).split(QLatin1Char(' '));
+        ASSERT_GE(words.size(), 3);
+        const Feed feed = feedPresent(ci);
+        const textbook::PengRobinsonMixture mixture(feed.species);
+        const std::vector<double> w0 = presentFractions(ci, hottest->otherz());
+        for (const QString& quoted : {words[0], words[2]}) {
+            const std::optional<double> dew =
+                mixture.saturationPressureByNewton(Th + kKelvin, feed.z, false, quoted.toDouble() * 1e5, w0);
+            ASSERT_TRUE(dew) << quoted.toStdString();
+            EXPECT_NEAR(quoted.toDouble(), *dew / 1e5, 0.006) << notes.front();
+        }
+        EXPECT_GT(words[2].toDouble() - words[0].toDouble(), 0.01) << notes.front();
+    }
+}
+
 // Forced to walk downwards from Th into the envelope, the one-phase isochore ends at once
 // instead of running on through two phases to negative pressures.
 TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
