@@ -359,10 +359,11 @@ std::optional<SolveResult> IsochoreTracer::saturationBeyondBranch()
     if (std::optional<SolveResult> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
         return followed;
     if (homogenisesToLiquid() && setStartAt(*highest)) {
-        // Past a liquid-liquid-gas region the bubble curve goes on at other pressures.
-        SolveResult searched = mOil->bubblePoint(mTh + kKelvinOffset);
-        if (reachesSecondPhase(searched) && homogenises(searched))
-            return searched;
+        // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
+        // bubble point the calculations and reports solve.
+        const Oil::SaturationPoint searched = mOil->saturationPoint(mTh + kKelvinOffset, SaturationKind::bubblePoint);
+        if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
+            return searched.point;
     }
     mRefusal = noSaturationPointReason(mTh, mHomog, *mIsopleth, *highest);
     return std::nullopt;
@@ -512,11 +513,11 @@ bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcom
 {
     if (!outcome || !outcome->converged() || turnsBack(outcome->state) || !feedSplitsAt(outcome->state))
         return false;
-    mTested = mVerified == nullptr || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
+    mTested = !mVerified || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
     if (!mTested)
         return true;
     if (isTwoPhaseEquilibrium(outcome->state)) {
-        mVerified = std::make_unique<EquilibriumState>(outcome->state);
+        mVerified = outcome->state;
         mUntested.clear();
         return true;
     }

@@ -69,9 +69,9 @@ private:
     // halved where its solve fails or finds no second phase, down to the smallest step.
     [[nodiscard]] std::optional<SolveResult> followSaturationFrom(const CIsoplethPoint& point);
     // The saturation point at Th beyond the branch's highest temperature, where the branch
-    // ends or turns back: followed from that point, and on the liquid branch searched from a
-    // ladder of pressures too; a bubble point only where the liquid stays one phase when
-    // compressed a little. None, with the refusal said, where there is none.
+    // ends or turns back: followed from that point, and on the liquid branch the bubble point
+    // the calculations and reports solve too; a bubble point only where the liquid stays one
+    // phase when compressed a little. None, with the refusal said, where there is none.
     [[nodiscard]] std::optional<SolveResult> saturationBeyondBranch();
     // The saturation point at Th on the branch, between the branch points bracketing Th or
     // beyond the branch's highest temperature: sought with the engine's tolerances, then,
@@ -149,7 +149,7 @@ private:
     // The two-phase isochore's last point whose phases were tested, the points handed out
     // since without a test, whether the last point reached was tested, whether each point is
     // tested from now on (past a failed test), and the points to withdraw.
-    std::unique_ptr<EquilibriumState> mVerified;
+    std::optional<EquilibriumState> mVerified;
     std::vector<EquilibriumState> mUntested;
     bool mTested = false;
     bool mTestEveryPoint = false;

@@ -442,6 +442,8 @@ TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
     ASSERT_TRUE(bubble);
     EXPECT_TRUE(textbook::isStable(feed.species, Th + kKelvin, *bubble * 1.001, feed.z));
     EXPECT_NEAR(biphasic->Ph(), *bubble / 1e5, 1e-6 * *bubble / 1e5);
+    // The bubble point the interface reports is the one the isochore starts on.
+    EXPECT_NEAR(ci.calculateSaturation(Th, SaturationKind::bubblePoint), biphasic->Ph(), 1e-6 * biphasic->Ph());
     EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
     EXPECT_NEAR(monophasic->points().front()->T(), Th, 1e-9);
     // The inclusion's molar volume is the liquid's at its bubble point.
