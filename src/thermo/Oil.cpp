@@ -584,6 +584,12 @@ bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& in
     return failure_code == equilibrium_failure::none;
 }
 
+SolveResult Oil::bubblePoint(double T)
+{
+    calculateBubblePressure(T);
+    return solveResult();
+}
+
 Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
 {
     bool lowTemperatureStart = false;

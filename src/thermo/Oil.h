@@ -147,6 +147,8 @@ public:
     [[nodiscard]] SaturationPoint saturationPoint(double T, SaturationKind kind);
     // Bubble point at T (K), tried from a ladder of start pressures.
     void calculateBubblePressure(double T);
+    // calculateBubblePressure with the bubble point it reached.
+    [[nodiscard]] SolveResult bubblePoint(double T);
 
     // First points of the phase envelope (T in degrees C, P in bar, 0 on failure), with the
     // solve that reached them.
