@@ -106,8 +106,8 @@ private:
     bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
     bool feedSplitsAt(const EquilibriumState& state);
     // Whether a point goes back in temperature against the two-phase isochore's way: at one
-    // temperature and volume the stable state is one, and a solve that turns back has
-    // followed a split of higher Gibbs energy.
+    // temperature and volume the stable state is one, and a solve that turns back has passed
+    // the fold where the split it followed ends.
     bool turnsBack(const EquilibriumState& state) const;
     // Tests the points handed out untested, bisecting for the first that fails, and sets how
     // many are withdrawn from it on.
