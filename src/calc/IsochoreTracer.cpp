@@ -36,11 +36,20 @@ constexpr double kNearCriticalBand = 2;          // degrees Celsius above the br
 // and the most solves before it is given up.
 constexpr double kSmallestSaturationStep = 1e-3;
 constexpr int kMaxSaturationSolves = 60;
-// Solves next to a critical point: phases closer than this (the sum of the differences of
-// their mole fractions) are the trivial solution, and the scaled residual they stop at. Some
-// hundredths of a kelvin from a critical point the phases are closer still: Th is refused.
-constexpr double kNearCriticalTrivialDistance = 1e-4;
-constexpr double kNearCriticalResidual = 1e-10;
+// Solves next to a critical point: the phases' trivial distance and the residual.
+constexpr IsochoreTracer::Tolerances kNearCritical{1e-4, 1e-10};
+// Nearer still the phases are closer, and the solve stalls above that residual and the
+// engine's own: these are tried then.
+constexpr IsochoreTracer::Tolerances kNearerCritical{1e-6, 1e-6};
+// Where the isochore's own solve cannot leave the homogenisation point, the two-phase points
+// are flashes at the pressure that fills the inclusion's molar volume: the first temperature
+// step (K), the largest, the most solves for one pressure, and the share of the molar volume
+// the pressure is solved to.
+constexpr double kFirstFlashStepT = 0.05;
+constexpr double kLargestFlashStepT = 5;
+constexpr int kMaxFlashSolves = 40;
+constexpr double kFlashVolumeTolerance = 1e-9;
+constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: the secant's second point
 // A saturation point whose incipient phase is the feed to within this (mole fraction) is
 // the trivial solution, not a second phase.
 constexpr double kTrivialSplit = 1e-7;
@@ -218,12 +227,12 @@ IsochoreTracer::~IsochoreTracer()
     }
 }
 
-void IsochoreTracer::solveNearCritically()
+void IsochoreTracer::solveNearCritically(const Tolerances& tolerances)
 {
     if (!mEngineTolerances)
-        mEngineTolerances = EngineTolerances{mOil->trivialDistance(), mOil->solveResidual()};
-    mOil->setTrivialDistance(kNearCriticalTrivialDistance);
-    mOil->setSolveResidual(kNearCriticalResidual);
+        mEngineTolerances = Tolerances{mOil->trivialDistance(), mOil->solveResidual()};
+    mOil->setTrivialDistance(tolerances.trivialDistance);
+    mOil->setSolveResidual(tolerances.residual);
 }
 
 bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second)
@@ -375,8 +384,12 @@ std::optional<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch
     const auto search = [&] { return beyondBranch ? saturationBeyondBranch() : saturationBetween(first, second); };
     if (std::optional<SolveResult> found = search())
         return found;
-    solveNearCritically();
+    solveNearCritically(kNearCritical);
     std::optional<SolveResult> found = search();
+    if (!found) {
+        solveNearCritically(kNearerCritical);
+        found = search();
+    }
     if (found)
         mRefusal.clear();
     return found;
@@ -422,6 +435,9 @@ isochor_result IsochoreTracer::firstIsochor2Point(double* T, double* P)
     mUntested.clear();
     mTestEveryPoint = false;
     mWithdrawn = 0;
+    mByFlashes = false;
+    mFlashStep = kFirstFlashStepT;
+    mBeforeReached.reset();
     return isochor_result::started;
 }
 
@@ -450,10 +466,80 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
     return reached ? outcome : std::nullopt;
 }
 
+std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
+{
+    // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
+    // pressure whose flash finds no split is taken back halfway to the last that did.
+    const auto split = [&](double pressure) -> std::optional<SolveResult> {
+        const Oil::FlashResult flash = mOil->flash(T, pressure * kBarPerPascal);
+        if (!flash.twoPhases())
+            return std::nullopt;
+        const double beta = flash.molar_gas_fraction;
+        const double vL = flash.volumes.liquid.molar_volume, vV = flash.volumes.vapour.molar_volume;
+        SolveResult result{equilibrium_failure::none,
+                           {T, pressure, 1 - beta, beta, flash.liquid_composition, flash.vapour_composition},
+                           flash.volumes};
+        result.volumes.volumetric_vapour_fraction = beta * vV / (beta * vV + (1 - beta) * vL);
+        return result;
+    };
+    const auto misfit = [&](const SolveResult& s) {
+        const double v = (1 - s.state.vapour_moles) * s.volumes.liquid.molar_volume
+                         + s.state.vapour_moles * s.volumes.vapour.molar_volume;
+        return std::log(v / mBulkVolume);
+    };
+    std::optional<SolveResult> last = split(P);
+    if (!last)
+        return std::nullopt;
+    double lastLnP = std::log(P), lastMisfit = misfit(*last);
+    double lnP = lastLnP + kFlashSecantOffset;
+    for (int solves = 0; solves < kMaxFlashSolves; ++solves) {
+        if (std::fabs(lastMisfit) < kFlashVolumeTolerance)
+            return last;
+        std::optional<SolveResult> next = split(std::exp(lnP));
+        if (!next) {
+            lnP = (lnP + lastLnP) / 2;
+            continue;
+        }
+        const double nextMisfit = misfit(*next);
+        const double slope = (nextMisfit - lastMisfit) / (lnP - lastLnP);
+        lastLnP = lnP;
+        lastMisfit = nextMisfit;
+        last = std::move(next);
+        if (!(slope < 0))
+            return std::nullopt;  // a split's volume falls as it is compressed
+        lnP -= nextMisfit / slope;
+    }
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::stepByFlashes()
+{
+    for (; mFlashStep >= kSmallestIsochorStep; mFlashStep *= 0.5) {
+        const double T = mReached.state.temperature - mFlashStep;
+        // The pressure carried on along the last two points' slope.
+        const double slope = mBeforeReached ? (mReached.state.pressure - mBeforeReached->pressure)
+                                                  / (mReached.state.temperature - mBeforeReached->temperature)
+                                            : 0;
+        const double P = mReached.state.pressure - slope * mFlashStep;
+        if (std::optional<SolveResult> outcome = flashOnIsochoreAt(T, P > 0 ? P : mReached.state.pressure)) {
+            mBeforeReached = mReached.state;
+            mFlashStep = std::min(2 * mFlashStep, kLargestFlashStepT);
+            return outcome;
+        }
+    }
+    return std::nullopt;
+}
+
 step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
-    std::optional<SolveResult> outcome =
-        mOil->stepCounter() == 0 ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    if (mByFlashes)
+        return nextFlashedPoint(stepByFlashes(), T, P);
+    const bool leaving = mOil->stepCounter() == 0;
+    std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    if (!outcome && leaving) {
+        mByFlashes = true;
+        return nextFlashedPoint(stepByFlashes(), T, P);
+    }
     if (!outcome) {
         if (mWithdrawn == 0)
             withdrawFailingPoints();  // the two-phase part ends here: its last points are tested
@@ -479,6 +565,19 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     }
     if (!mTested)
         mUntested.push_back(mReached.state);
+    return step_code::new_point;
+}
+
+step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P)
+{
+    if (!outcome)
+        return step_code::failed;
+    *T = celsius(outcome->state.temperature);
+    *P = outcome->state.pressure * kBarPerPascal;
+    mReached = std::move(*outcome);
+    mTwoPhaseRanUpwards = false;
+    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
+        return step_code::end_of_curve;
     return step_code::new_point;
 }
 

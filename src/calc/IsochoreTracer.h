@@ -26,6 +26,11 @@ public:
                    Homogenisation homog);
     ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
+    // Phases closer than trivialDistance (the sum of the differences of their mole fractions)
+    // are the trivial solution; solves stop at the scaled residual.
+    struct Tolerances {
+        double trivialDistance, residual;
+    };
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
     // started or a failure; no_saturation_point with refusal() saying why.
@@ -83,8 +88,9 @@ private:
     // Next to a critical point the phases of a saturation point differ by less than the
     // engine takes for the trivial solution, and a solve stopped at the engine's residual
     // leaves them ill-defined: from here on until the tracer goes, the engine tells them
-    // apart down to a smaller difference and solves to a smaller residual.
-    void solveNearCritically();
+    // apart down to a smaller difference and solves to a smaller residual; nearer still,
+    // down to a smaller difference again but to a larger residual, above which it stalls.
+    void solveNearCritically(const Tolerances& tolerances);
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
@@ -93,6 +99,14 @@ private:
     // The next two-phase point from the last one, the step halved while the solve fails or
     // reaches no two-phase equilibrium, down to the smallest factor; none where it stays so.
     [[nodiscard]] std::optional<SolveResult> stepAlongTwoPhaseIsochore();
+    // Where the isochore's own solve cannot leave the homogenisation point, as next to a
+    // critical point: the engine's flash at T (K) and the pressure (Pa, solved from P) at
+    // which its split fills the inclusion's molar volume; none where it finds no split.
+    [[nodiscard]] std::optional<SolveResult> flashOnIsochoreAt(double T, double P);
+    // The next flashed point down in temperature from the last, the step halved while none
+    // is found, down to the smallest step, and doubled after each point found.
+    [[nodiscard]] std::optional<SolveResult> stepByFlashes();
+    step_code nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
@@ -125,10 +139,7 @@ private:
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
     // The engine's own tolerances, given back when the tracer goes; none while they stand.
-    struct EngineTolerances {
-        double trivialDistance, residual;
-    };
-    std::optional<EngineTolerances> mEngineTolerances;
+    std::optional<Tolerances> mEngineTolerances;
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     double mTh;
     double mPh;
@@ -153,7 +164,12 @@ private:
     std::vector<EquilibriumState> mUntested;
     bool mTested = false;
     bool mTestEveryPoint = false;
-    int mWithdrawn = 0;  // the homogeneous fluid's phase model, on the one-phase isochore
+    int mWithdrawn = 0;
+    // Whether the two-phase points are flashed, the temperature step (K), and the state of
+    // the point before the last.
+    bool mByFlashes = false;
+    double mFlashStep = 0;
+    std::optional<EquilibriumState> mBeforeReached;
 };
 
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase

@@ -198,6 +198,39 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 
 INSTANTIATE_TEST_SUITE_P(NextToTheCriticalPoint, NearCriticalTwoPhasePart, ::testing::Values(89, 90, 96, 106, 108));
 
+// Alpha 0.9, beta 0.4 is retrograde past its critical point: a vapour inclusion homogenising
+// at 379 degrees Celsius meets the dew curve at an upper dew point (between 132.40 and 132.42
+// bar by the textbook solver) and a lower one. Taken on its upper dew point, the isochore keeps
+// its two-phase part, each point a split the textbook flash finds filling the inclusion's
+// molar volume.
+TEST(VapourInclusionPastTheCriticalPoint, KeepsItsTwoPhasePartFromItsUpperDewPoint)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.9, 0.4);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, 379, 132.41, Homogenisation::toVapour, &monophasic, &biphasic),
+              isochor_result::both_made);
+    const auto& points = biphasic->points();
+    ASSERT_GE(points.size(), 4u);
+    EXPECT_NEAR(points[0]->T(), 379, 1e-9);
+    EXPECT_GT(points[0]->P(), 132.40);
+    EXPECT_LT(points[0]->P(), 132.42);
+
+    const double v = biphasic->bulkVolume();
+    const Feed feed = feedPresent(ci);
+    for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
+        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(points[k].get());
+        ASSERT_TRUE(point);
+        SCOPED_TRACE(testing::Message() << "point " << k << " at " << point->T() << " degrees, " << point->P()
+                                        << " bar");
+        const std::optional<TextbookSplit> split = textbookSplit(feed, point->T() + kKelvin, point->P() * 1e5);
+        ASSERT_TRUE(split);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+    }
+}
+
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
 TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
