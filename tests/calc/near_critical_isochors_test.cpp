@@ -198,11 +198,30 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 
 INSTANTIATE_TEST_SUITE_P(NextToTheCriticalPoint, NearCriticalTwoPhasePart, ::testing::Values(89, 90, 96, 106, 108));
 
+// The first points below Th of a two-phase isochore, each a split the textbook flash finds
+// at its temperature and pressure, filling the inclusion's molar volume with its phases.
+void expectTextbookSplits(const CalculationInterface& ci, const CIsochor& biphasic)
+{
+    const auto& points = biphasic.points();
+    const double v = biphasic.bulkVolume();
+    const Feed feed = feedPresent(ci);
+    for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
+        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(points[k].get());
+        ASSERT_TRUE(point);
+        SCOPED_TRACE(testing::Message() << "point " << k << " at " << point->T() << " degrees, " << point->P()
+                                        << " bar");
+        EXPECT_LT(point->T(), points[k - 1]->T());
+        const std::optional<TextbookSplit> split = textbookSplit(feed, point->T() + kKelvin, point->P() * 1e5);
+        ASSERT_TRUE(split);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+    }
+}
+
 // Alpha 0.9, beta 0.4 is retrograde past its critical point: a vapour inclusion homogenising
 // at 379 degrees Celsius meets the dew curve at an upper dew point (between 132.40 and 132.42
 // bar by the textbook solver) and a lower one. Taken on its upper dew point, the isochore keeps
-// its two-phase part, each point a split the textbook flash finds filling the inclusion's
-// molar volume.
+// its two-phase part.
 TEST(VapourInclusionPastTheCriticalPoint, KeepsItsTwoPhasePartFromItsUpperDewPoint)
 {
     const PhaseDiagramPtr diagram = envelopeOf(0.9, 0.4);
@@ -216,20 +235,34 @@ TEST(VapourInclusionPastTheCriticalPoint, KeepsItsTwoPhasePartFromItsUpperDewPoi
     EXPECT_NEAR(points[0]->T(), 379, 1e-9);
     EXPECT_GT(points[0]->P(), 132.40);
     EXPECT_LT(points[0]->P(), 132.42);
-
-    const double v = biphasic->bulkVolume();
-    const Feed feed = feedPresent(ci);
-    for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
-        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(points[k].get());
-        ASSERT_TRUE(point);
-        SCOPED_TRACE(testing::Message() << "point " << k << " at " << point->T() << " degrees, " << point->P()
-                                        << " bar");
-        const std::optional<TextbookSplit> split = textbookSplit(feed, point->T() + kKelvin, point->P() * 1e5);
-        ASSERT_TRUE(split);
-        EXPECT_NEAR(split->volume, v, 1e-5 * v);
-        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
-    }
+    expectTextbookSplits(ci, *biphasic);
 }
+
+// Inclusions homogenising within 0.1 K of the critical point of alpha-beta fluids split into
+// phases of near-equal volumes just below Th: each keeps its two-phase part.
+class WithinATenthOfAKelvinOfTheCriticalPoint : public ::testing::TestWithParam<NearCritical> {};
+
+TEST_P(WithinATenthOfAKelvinOfTheCriticalPoint, KeepsItsTwoPhasePart)
+{
+    const NearCritical c = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
+              isochor_result::both_made);
+    ASSERT_GE(biphasic->points().size(), 4u);
+    expectTextbookSplits(ci, *biphasic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inclusions, WithinATenthOfAKelvinOfTheCriticalPoint,
+                         ::testing::Values(NearCritical{0.5, 0.2, 111.62, Homogenisation::toLiquid},
+                                           NearCritical{0.5, 0.2, 111.72, Homogenisation::toVapour},
+                                           NearCritical{0.7, 0.1, 234.93, Homogenisation::toLiquid},
+                                           NearCritical{0.7, 0.1, 235.00, Homogenisation::toVapour},
+                                           NearCritical{0.9, 0.4, 378.90, Homogenisation::toLiquid},
+                                           NearCritical{0.9, 0.4, 379.05, Homogenisation::toLiquid},
+                                           NearCritical{0.9, 0.4, 379.05, Homogenisation::toVapour}));
 
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
