@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -416,6 +418,75 @@ void BM_Isochors(benchmark::State& state)
     state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_Isochors)->Unit(benchmark::kMillisecond);
+
+// Isochore pairs of the n-component benchmark oil for Th spread over the ordinary points of
+// both branches of its envelope (traced once, outside the timing): a tenth to nine tenths of
+// each branch's temperature range, six per branch. Counters: pairs made, two-phase points.
+std::vector<std::pair<double, Homogenisation>> spreadOverBranches(const PhaseDiagramPtr& diagram)
+{
+    std::vector<std::pair<double, Homogenisation>> ths;
+    for (const auto& [branch, homog] : {std::pair{diagram->liquidIsopleth(), Homogenisation::toLiquid},
+                                        std::pair{diagram->vapourIsopleth(), Homogenisation::toVapour}}) {
+        if (!branch)
+            continue;
+        double lo = 1e9, hi = -1e9;
+        for (const auto& point : branch->points())
+            if (point && point->isOrdinary()) {
+                lo = std::min(lo, point->T());
+                hi = std::max(hi, point->T());
+            }
+        for (int k = 1; k <= 6 && lo < hi; ++k)
+            ths.emplace_back(lo + (hi - lo) * (0.1 + 0.8 * (k - 1) / 5.0), homog);
+    }
+    return ths;
+}
+
+void traceIsochorSet(benchmark::State& state, const PhaseDiagramPtr& diagram,
+                     const std::vector<std::pair<double, Homogenisation>>& ths)
+{
+    std::size_t made = 0, points = 0;
+    for (auto _ : state) {
+        made = points = 0;
+        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+        for (const auto& [Th, homog] : ths) {
+            IsochorPtr monophasic, biphasic;
+            const isochor_result result = ci.calculateIsochors(diagram, nullptr, Th, 0, homog, &monophasic, &biphasic);
+            if (biphasic) {
+                ++made;
+                points += biphasic->points().size();
+            }
+            benchmark::DoNotOptimize(result);
+        }
+        diagram->biphasicIsochors().clear();
+        diagram->monophasicIsochors().clear();
+    }
+    state.counters["isochores"] = static_cast<double>(made);
+    state.counters["two_phase_points"] = static_cast<double>(points);
+}
+
+void BM_IsochorSet(benchmark::State& state)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(test::stockTankBenchmarkOil(static_cast<int>(state.range(0))));
+    if (!diagram) {
+        state.SkipWithError("no envelope");
+        return;
+    }
+    traceIsochorSet(state, diagram, spreadOverBranches(diagram));
+}
+BENCHMARK(BM_IsochorSet)->Arg(9)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// One vapour isochore pair of the 40-component benchmark oil homogenising at Th (degrees
+// Celsius): the two-phase part runs down the dew branch's inside.
+void BM_VapourIsochorOf40Components(benchmark::State& state)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(test::stockTankBenchmarkOil(40));
+    if (!diagram) {
+        state.SkipWithError("no envelope");
+        return;
+    }
+    traceIsochorSet(state, diagram, {{static_cast<double>(state.range(0)), Homogenisation::toVapour}});
+}
+BENCHMARK(BM_VapourIsochorOf40Components)->Arg(180)->Arg(200)->Arg(220)->Unit(benchmark::kMillisecond);
 
 void BM_TrappingPressure(benchmark::State& state)
 {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kIsochorStepT = -5;       // K, first two-phase step: downwards from Th
 constexpr double kIsochorRetryStepT = -1;  // K, ignored by the predictor once under way
-constexpr double kStepGrowth = 1.2;
+constexpr double kStepGrowth = 2;  // after a point reached: a halved step recovers as it shrank
 constexpr double kSmallestIsochorStep = 0.001;
 constexpr double kSmallestRestoredStep = 0.1;
 constexpr double kMonophasicStepT = 20;          // K, upwards
@@ -36,20 +36,34 @@ constexpr double kNearCriticalBand = 2;          // degrees Celsius above the br
 // and the most solves before it is given up.
 constexpr double kSmallestSaturationStep = 1e-3;
 constexpr int kMaxSaturationSolves = 60;
-// Solves next to a critical point: phases closer than this (the sum of the differences of
-// their mole fractions) are the trivial solution, and the scaled residual they stop at. Some
-// hundredths of a kelvin from a critical point the phases are closer still: Th is refused.
-constexpr double kNearCriticalTrivialDistance = 1e-4;
-constexpr double kNearCriticalResidual = 1e-10;
+// Solves next to a critical point: the phases' trivial distance and the residual.
+constexpr IsochoreTracer::Tolerances kNearCritical{1e-4, 1e-10};
+// Nearer still the phases are closer, and the solve stalls above that residual and the
+// engine's own: these are tried then.
+constexpr IsochoreTracer::Tolerances kNearerCritical{1e-6, 1e-6};
+// Where the isochore's own solve cannot leave the homogenisation point, the two-phase points
+// are flashes at the pressure that fills the inclusion's molar volume: the first temperature
+// step (K), the largest, the most solves for one pressure, and the share of the molar volume
+// the pressure is solved to.
+constexpr double kFirstFlashStepT = 0.05;
+constexpr double kLargestFlashStepT = 5;
+constexpr int kMaxFlashSolves = 40;
+constexpr double kFlashVolumeTolerance = 1e-9;
+constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: the secant's second point
 // A saturation point whose incipient phase is the feed to within this (mole fraction) is
 // the trivial solution, not a second phase.
 constexpr double kTrivialSplit = 1e-7;
 // A bubble point beyond the liquid branch is a homogenisation point only where the liquid
 // is one phase when compressed by this share of its pressure.
 constexpr double kCompressionAboveBubblePoint = 1e-3;
-// A phase of a two-phase point splits again (a third phase forms) where a trial lowers the
-// Gibbs energy by more than this (tangent-plane distance), well clear of the solve's noise.
-constexpr double kThirdPhaseDistance = -1e-6;
+// A split whose Gibbs energy lies this far below the feed's (over RT per mole) proves the
+// feed two-phase without a tangent-plane test; nearer, as next to a critical point, the
+// test tells.
+constexpr double kSplitBelowFeed = 1e-10;
+// The phases of a two-phase point are tested for a third phase (or a stabler split) where a
+// mole fraction of either, or the molar vapour fraction, has changed by more than this since
+// the last point tested; a point that fails sends the test back over the points between.
+constexpr double kRetestChange = 0.05;
 constexpr double kTmaxAboveBranch = 150;         // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
@@ -109,16 +123,24 @@ constexpr double kAboveEveryCrossing = 1e9;
 constexpr double kBelowEveryCrossing = 1e-9;
 constexpr double kSameTh = 0.001;  // degrees Celsius
 
-// The lowest and the highest dew pressure (bar) of the vapour branch at Th, when Th meets it
-// more than once.
-std::optional<std::pair<double, double>> dewPressuresAt(const CIsopleth& vapour, double Th)
+// The lowest and the highest dew pressure (bar) at Th, when Th meets the vapour branch more
+// than once: each solved from the branch points about its crossing, as an isochore starts.
+// Where a solve fails, the branch's own value between its points stands in.
+std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& calculation, const CPhaseDiagram& diagram,
+                                                        double Th)
 {
+    const CIsopleth& vapour = *diagram.vapourIsopleth();
     bool twoCrossings = false;
     const double upper = vapour.getPh(Th, Homogenisation::toVapour, kAboveEveryCrossing, nullptr, nullptr, twoCrossings);
     if (!twoCrossings)
         return std::nullopt;
     const double lower = vapour.getPh(Th, Homogenisation::toVapour, kBelowEveryCrossing, nullptr, nullptr, twoCrossings);
-    return std::pair{lower, upper};
+    const auto solved = [&](double crossing) {
+        IsochoreTracer tracer(calculation, diagram, Th, crossing, Homogenisation::toVapour);
+        double T = 0, P = 0;
+        return tracer.firstIsochor2Point(&T, &P) == isochor_result::started ? P : crossing;
+    };
+    return std::pair{solved(lower), solved(upper)};
 }
 
 // Whether the diagram's fluid was made on this inclusion's alpha-beta curve, that is from
@@ -207,12 +229,12 @@ IsochoreTracer::~IsochoreTracer()
     }
 }
 
-void IsochoreTracer::solveNearCritically()
+void IsochoreTracer::solveNearCritically(const Tolerances& tolerances)
 {
     if (!mEngineTolerances)
-        mEngineTolerances = EngineTolerances{mOil->trivialDistance(), mOil->solveResidual()};
-    mOil->setTrivialDistance(kNearCriticalTrivialDistance);
-    mOil->setSolveResidual(kNearCriticalResidual);
+        mEngineTolerances = Tolerances{mOil->trivialDistance(), mOil->solveResidual()};
+    mOil->setTrivialDistance(tolerances.trivialDistance);
+    mOil->setSolveResidual(tolerances.residual);
 }
 
 bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr second)
@@ -348,10 +370,11 @@ std::optional<SolveResult> IsochoreTracer::saturationBeyondBranch()
     if (std::optional<SolveResult> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
         return followed;
     if (homogenisesToLiquid() && setStartAt(*highest)) {
-        // Past a liquid-liquid-gas region the bubble curve goes on at other pressures.
-        SolveResult searched = mOil->bubblePoint(mTh + kKelvinOffset);
-        if (reachesSecondPhase(searched) && homogenises(searched))
-            return searched;
+        // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
+        // bubble point the calculations and reports solve.
+        const Oil::SaturationPoint searched = mOil->saturationPoint(mTh + kKelvinOffset, SaturationKind::bubblePoint);
+        if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
+            return searched.point;
     }
     mRefusal = noSaturationPointReason(mTh, mHomog, *mIsopleth, *highest);
     return std::nullopt;
@@ -363,8 +386,12 @@ std::optional<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch
     const auto search = [&] { return beyondBranch ? saturationBeyondBranch() : saturationBetween(first, second); };
     if (std::optional<SolveResult> found = search())
         return found;
-    solveNearCritically();
+    solveNearCritically(kNearCritical);
     std::optional<SolveResult> found = search();
+    if (!found) {
+        solveNearCritically(kNearerCritical);
+        found = search();
+    }
     if (found)
         mRefusal.clear();
     return found;
@@ -414,6 +441,13 @@ isochor_result IsochoreTracer::startAt(SolveResult homogenisation, double* T, do
     mReached = std::move(homogenisation);
     mFirstT = *T;
     mTwoPhaseRanUpwards.reset();
+    mVerified.reset();
+    mUntested.clear();
+    mTestEveryPoint = false;
+    mWithdrawn = 0;
+    mByFlashes = false;
+    mFlashStep = kFirstFlashStepT;
+    mBeforeReached.reset();
     return isochor_result::started;
 }
 
@@ -472,7 +506,7 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
     mOil->followIsochore(mBulkVolume);
     std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
     bool reached = isNewTwoPhasePoint(outcome);
-    while (outcome && !reached && mStep >= kSmallestIsochorStep) {
+    while (outcome && !reached && mWithdrawn == 0 && mStep >= kSmallestIsochorStep) {
         mStep *= 0.5;
         outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
         reached = isNewTwoPhasePoint(outcome);
@@ -480,13 +514,85 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
     return reached ? outcome : std::nullopt;
 }
 
+std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
+{
+    // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
+    // pressure whose flash finds no split is taken back halfway to the last that did.
+    const auto split = [&](double pressure) -> std::optional<SolveResult> {
+        const Oil::FlashResult flash = mOil->flash(T, pressure * kBarPerPascal);
+        if (!flash.twoPhases())
+            return std::nullopt;
+        const double beta = flash.molar_gas_fraction;
+        const double vL = flash.volumes.liquid.molar_volume, vV = flash.volumes.vapour.molar_volume;
+        SolveResult result{equilibrium_failure::none,
+                           {T, pressure, 1 - beta, beta, flash.liquid_composition, flash.vapour_composition},
+                           flash.volumes};
+        result.volumes.volumetric_vapour_fraction = beta * vV / (beta * vV + (1 - beta) * vL);
+        return result;
+    };
+    const auto misfit = [&](const SolveResult& s) {
+        const double v = (1 - s.state.vapour_moles) * s.volumes.liquid.molar_volume
+                         + s.state.vapour_moles * s.volumes.vapour.molar_volume;
+        return std::log(v / mBulkVolume);
+    };
+    std::optional<SolveResult> last = split(P);
+    if (!last)
+        return std::nullopt;
+    double lastLnP = std::log(P), lastMisfit = misfit(*last);
+    double lnP = lastLnP + kFlashSecantOffset;
+    for (int solves = 0; solves < kMaxFlashSolves; ++solves) {
+        if (std::fabs(lastMisfit) < kFlashVolumeTolerance)
+            return last;
+        std::optional<SolveResult> next = split(std::exp(lnP));
+        if (!next) {
+            lnP = (lnP + lastLnP) / 2;
+            continue;
+        }
+        const double nextMisfit = misfit(*next);
+        const double slope = (nextMisfit - lastMisfit) / (lnP - lastLnP);
+        lastLnP = lnP;
+        lastMisfit = nextMisfit;
+        last = std::move(next);
+        if (!(slope < 0))
+            return std::nullopt;  // a split's volume falls as it is compressed
+        lnP -= nextMisfit / slope;
+    }
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::stepByFlashes()
+{
+    for (; mFlashStep >= kSmallestIsochorStep; mFlashStep *= 0.5) {
+        const double T = mReached.state.temperature - mFlashStep;
+        // The pressure carried on along the last two points' slope.
+        const double slope = mBeforeReached ? (mReached.state.pressure - mBeforeReached->pressure)
+                                                  / (mReached.state.temperature - mBeforeReached->temperature)
+                                            : 0;
+        const double P = mReached.state.pressure - slope * mFlashStep;
+        if (std::optional<SolveResult> outcome = flashOnIsochoreAt(T, P > 0 ? P : mReached.state.pressure)) {
+            mBeforeReached = mReached.state;
+            mFlashStep = std::min(2 * mFlashStep, kLargestFlashStepT);
+            return outcome;
+        }
+    }
+    return std::nullopt;
+}
+
 step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
 {
     if (mSoleComponent)
         return nextSoleComponentPoint(T, P);
-    std::optional<SolveResult> outcome =
-        mOil->stepCounter() == 0 ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    if (mByFlashes)
+        return nextFlashedPoint(stepByFlashes(), T, P);
+    const bool leaving = mOil->stepCounter() == 0;
+    std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    if (!outcome && leaving) {
+        mByFlashes = true;
+        return nextFlashedPoint(stepByFlashes(), T, P);
+    }
     if (!outcome) {
+        if (mWithdrawn == 0)
+            withdrawFailingPoints();  // the two-phase part ends here: its last points are tested
         mStep *= 0.5;
         if (mStep >= kSmallestRestoredStep)
             mOil->restore();
@@ -501,6 +607,25 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
         mTwoPhaseRanUpwards = *T > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
+    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax) {
+        // The last point: it and those before it not yet tested are tested now.
+        const bool lastHolds = mTested || isTwoPhaseEquilibrium(mReached.state);
+        withdrawFailingPoints();
+        return lastHolds && mWithdrawn == 0 ? step_code::end_of_curve : step_code::failed;
+    }
+    if (!mTested)
+        mUntested.push_back(mReached.state);
+    return step_code::new_point;
+}
+
+step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P)
+{
+    if (!outcome)
+        return step_code::failed;
+    *T = celsius(outcome->state.temperature);
+    *P = outcome->state.pressure * kBarPerPascal;
+    mReached = std::move(*outcome);
+    mTwoPhaseRanUpwards = false;
     if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
         return step_code::end_of_curve;
     return step_code::new_point;
@@ -524,24 +649,69 @@ IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P
     return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
 }
 
-bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, double T, double P)
+bool IsochoreTracer::splitsAgain(const std::vector<double>& phase, const std::vector<double>& other, double T,
+                                 double P)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    return !stability.test(phase, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P))
-           && stability.lowestTrial().distance < kThirdPhaseDistance;
+    // The other phase lies on the same tangent plane: a trial that ends on it is no new phase.
+    stability.excludeStationaryPoint(other);
+    return !stability.test(phase, T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P));
 }
 
 bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)
 {
-    return outcome && outcome->converged() && isTwoPhaseEquilibrium(*outcome);
+    if (!outcome || !outcome->converged() || turnsBack(outcome->state) || !feedSplitsAt(outcome->state))
+        return false;
+    mTested = !mVerified || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
+    if (!mTested)
+        return true;
+    if (isTwoPhaseEquilibrium(outcome->state)) {
+        mVerified = outcome->state;
+        mUntested.clear();
+        return true;
+    }
+    // Between the last point tested and this one a third phase appeared, or a stabler split.
+    mTestEveryPoint = true;
+    withdrawFailingPoints();
+    return false;
 }
 
-bool IsochoreTracer::isTwoPhaseEquilibrium(const SolveResult& point)
+void IsochoreTracer::withdrawFailingPoints()
 {
-    const EquilibriumState& state = point.state;
-    return feedStabilityAt(state.temperature, state.pressure) != FeedStability::stable
-           && !splitsAgain(state.liquid_composition, state.temperature, state.pressure)
-           && !splitsAgain(state.vapour_composition, state.temperature, state.pressure);
+    const auto firstFailing = std::partition_point(mUntested.begin(), mUntested.end(),
+                                                   [&](const EquilibriumState& s) { return isTwoPhaseEquilibrium(s); });
+    mWithdrawn = static_cast<int>(std::distance(firstFailing, mUntested.end()));
+    mUntested.clear();
+}
+
+bool IsochoreTracer::turnsBack(const EquilibriumState& state) const
+{
+    return mTwoPhaseRanUpwards && (state.temperature > mReached.state.temperature) != *mTwoPhaseRanUpwards;
+}
+
+double IsochoreTracer::changeBetween(const EquilibriumState& a, const EquilibriumState& b)
+{
+    const auto vapourFraction = [](const EquilibriumState& s) { return s.vapour_moles / (s.vapour_moles + s.liquid_moles); };
+    double change = std::fabs(vapourFraction(a) - vapourFraction(b));
+    for (std::size_t i = 0; i < a.liquid_composition.size(); ++i)
+        change = std::max({change, std::fabs(a.liquid_composition[i] - b.liquid_composition[i]),
+                           std::fabs(a.vapour_composition[i] - b.vapour_composition[i])});
+    return change;
+}
+
+bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
+{
+    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
+    const double T = state.temperature, P = state.pressure;
+    return stability.distanceFrom(state.liquid_composition, T, P, mIsopleth->xref()) > kSplitBelowFeed
+           || feedStabilityAt(T, P) != FeedStability::stable;
+}
+
+bool IsochoreTracer::isTwoPhaseEquilibrium(const EquilibriumState& state)
+{
+    const double T = state.temperature, P = state.pressure;
+    return !splitsAgain(state.liquid_composition, state.vapour_composition, T, P)
+           && !splitsAgain(state.vapour_composition, state.liquid_composition, T, P);
 }
 
 bool IsochoreTracer::isOnePhaseAt(double T, double P)
@@ -597,6 +767,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
         if (const double dew = calculation.calculateSaturation(Th, SaturationKind::dewPoint); dew != kSaturationFailure)
             Ph = dew;
 
+    const std::optional<std::pair<double, double>> dew =
+        !toLiquid && notes ? dewPressuresAt(calculation, *diagram, Th) : std::nullopt;
     IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
     double T = 0, P = 0;
     if (const isochor_result start = tracer.firstIsochor2Point(&T, &P); start != isochor_result::started) {
@@ -604,9 +776,8 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
             *refusal = tracer.refusal();
         return start;
     }
-    if (!toLiquid && notes)
-        if (const auto dew = dewPressuresAt(*branchOfType, Th))
-            notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
+    if (dew)
+        notes->push_back(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
@@ -643,8 +814,10 @@ isochor_result traceIsochors(CalculationInterface& calculation, const std::share
                 break;
         }
         status = tracer.nextIsochor2Point(&T, &P);
-        if (status == step_code::failed)
+        if (status == step_code::failed) {
+            points.resize(points.size() - static_cast<std::size_t>(tracer.withdrawnPoints()));
             break;
+        }
     }
     twoPhase->setMinT(Th);
     twoPhase->setMaxT(Th);

@@ -26,6 +26,11 @@ public:
                    Homogenisation homog);
     ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
+    // Phases closer than trivialDistance (the sum of the differences of their mole fractions)
+    // are the trivial solution; solves stop at the scaled residual.
+    struct Tolerances {
+        double trivialDistance, residual;
+    };
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
     // started or a failure; no_saturation_point with refusal() saying why.
@@ -43,6 +48,9 @@ public:
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
     // The two-phase point of the last two-phase point found.
     [[nodiscard]] const SolveResult& lastPoint() const { return mReached; }
+    // After a failed next two-phase point: how many of the last points handed out turned out
+    // to lie past the two-phase region's end, to be taken back.
+    [[nodiscard]] int withdrawnPoints() const { return mWithdrawn; }
     // Why Th has no saturation point on the branch (UTF-8), after no_saturation_point.
     [[nodiscard]] const std::string& refusal() const { return mRefusal; }
 
@@ -66,9 +74,9 @@ private:
     // halved where its solve fails or finds no second phase, down to the smallest step.
     [[nodiscard]] std::optional<SolveResult> followSaturationFrom(const CIsoplethPoint& point);
     // The saturation point at Th beyond the branch's highest temperature, where the branch
-    // ends or turns back: followed from that point, and on the liquid branch searched from a
-    // ladder of pressures too; a bubble point only where the liquid stays one phase when
-    // compressed a little. None, with the refusal said, where there is none.
+    // ends or turns back: followed from that point, and on the liquid branch the bubble point
+    // the calculations and reports solve too; a bubble point only where the liquid stays one
+    // phase when compressed a little. None, with the refusal said, where there is none.
     [[nodiscard]] std::optional<SolveResult> saturationBeyondBranch();
     // The saturation point at Th on the branch, between the branch points bracketing Th or
     // beyond the branch's highest temperature: sought with the engine's tolerances, then,
@@ -80,8 +88,9 @@ private:
     // Next to a critical point the phases of a saturation point differ by less than the
     // engine takes for the trivial solution, and a solve stopped at the engine's residual
     // leaves them ill-defined: from here on until the tracer goes, the engine tells them
-    // apart down to a smaller difference and solves to a smaller residual.
-    void solveNearCritically();
+    // apart down to a smaller difference and solves to a smaller residual; nearer still,
+    // down to a smaller difference again but to a larger residual, above which it stalls.
+    void solveNearCritically(const Tolerances& tolerances);
     // The isochore's start at its homogenisation point, a saturation point at Th.
     [[nodiscard]] isochor_result startAt(SolveResult homogenisation, double* T, double* P);
     // The isochore of a fluid of one component: its homogenisation point is the vapour
@@ -96,18 +105,39 @@ private:
     // The next two-phase point from the last one, the step halved while the solve fails or
     // reaches no two-phase equilibrium, down to the smallest factor; none where it stays so.
     [[nodiscard]] std::optional<SolveResult> stepAlongTwoPhaseIsochore();
+    // Where the isochore's own solve cannot leave the homogenisation point, as next to a
+    // critical point: the engine's flash at T (K) and the pressure (Pa, solved from P) at
+    // which its split fills the inclusion's molar volume; none where it finds no split.
+    [[nodiscard]] std::optional<SolveResult> flashOnIsochoreAt(double T, double P);
+    // The next flashed point down in temperature from the last, the step halved while none
+    // is found, down to the smallest step, and doubled after each point found.
+    [[nodiscard]] std::optional<SolveResult> stepByFlashes();
+    step_code nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
     FeedStability feedStabilityAt(double T, double P);
-    // Whether a solve reached a point of the two-phase isochore: converged on a two-phase
-    // equilibrium by the tangent-plane test, a feed that splits (or lies so near a critical
-    // point that the test cannot tell) into two phases neither of which splits again, as it
-    // would where three phases coexist.
+    // Whether a solve reached a point of the two-phase isochore: converged on a split of lower
+    // Gibbs energy than the feed's (or so near a critical point that only the tangent-plane
+    // test on the feed can tell) into two phases neither of which splits again, as one would
+    // where three phases coexist or a stabler split exists. The phases are tested where they
+    // have moved enough since the last point tested; where that test fails, the points
+    // handed out since are tested and those that fail are withdrawn.
     bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
-    bool isTwoPhaseEquilibrium(const SolveResult& point);
-    // Whether a phase of composition `phase` at T (K) and P (Pa) plainly splits.
-    bool splitsAgain(const std::vector<double>& phase, double T, double P);
+    bool feedSplitsAt(const EquilibriumState& state);
+    // Whether a point goes back in temperature against the two-phase isochore's way: at one
+    // temperature and volume the stable state is one, and a solve that turns back has passed
+    // the fold where the split it followed ends.
+    bool turnsBack(const EquilibriumState& state) const;
+    // Tests the points handed out untested, bisecting for the first that fails, and sets how
+    // many are withdrawn from it on.
+    void withdrawFailingPoints();
+    bool isTwoPhaseEquilibrium(const EquilibriumState& state);
+    // The largest change of the molar vapour fraction or of a phase's mole fraction.
+    static double changeBetween(const EquilibriumState& a, const EquilibriumState& b);
+    // Whether a phase of composition `phase` at T (K) and P (Pa) splits, a trial that ends on
+    // the other phase of its split aside.
+    bool splitsAgain(const std::vector<double>& phase, const std::vector<double>& other, double T, double P);
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
@@ -115,10 +145,7 @@ private:
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
     // The engine's own tolerances, given back when the tracer goes; none while they stand.
-    struct EngineTolerances {
-        double trivialDistance, residual;
-    };
-    std::optional<EngineTolerances> mEngineTolerances;
+    std::optional<Tolerances> mEngineTolerances;
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     double mTh;
     double mPh;
@@ -137,6 +164,19 @@ private:
     std::string mRefusal;
     std::optional<int> mSoleComponent;  // the fluid's component, where it has one alone
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
+    // The two-phase isochore's last point whose phases were tested, the points handed out
+    // since without a test, whether the last point reached was tested, whether each point is
+    // tested from now on (past a failed test), and the points to withdraw.
+    std::optional<EquilibriumState> mVerified;
+    std::vector<EquilibriumState> mUntested;
+    bool mTested = false;
+    bool mTestEveryPoint = false;
+    int mWithdrawn = 0;
+    // Whether the two-phase points are flashed, the temperature step (K), and the state of
+    // the point before the last.
+    bool mByFlashes = false;
+    double mFlashStep = 0;
+    std::optional<EquilibriumState> mBeforeReached;
 };
 
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase

@@ -21,10 +21,9 @@ constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
 
-bool provesInstability(const PhaseStability::Trial& trial)
-{
-    return !trial.trivial && trial.distance < PhaseStability::kUnstableDistance;
-}
+// A trial within this of an excluded stationary point (sum (ln w_i / e_i)^2) is on its way
+// there and stops.
+constexpr double kExcludedDistance = 1e-2;
 
 double largestMagnitude(const std::vector<double>& v)
 {
@@ -153,8 +152,32 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
     return tm;
 }
 
-bool PhaseStability::test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
-                          Trials trials)
+bool PhaseStability::provesInstability(const Trial& trial) const
+{
+    return !trial.trivial && trial.distance < kUnstableDistance && !isExcluded(trial.composition);
+}
+
+bool PhaseStability::isExcluded(const std::vector<double>& w) const
+{
+    if (excluded.size() != w.size())
+        return false;
+    double sum = 0;
+    for (int i : present)
+        sum += std::pow(std::log(w[i] / excluded[i]), 2);
+    return sum < kExcludedDistance;
+}
+
+double PhaseStability::distanceFrom(const std::vector<double>& z, double T, double P, const std::vector<double>& w)
+{
+    const phase_kind liquid_type = liquid_model.phase_type;
+    setFeed(z, T, P);
+    const std::vector<double> trial = normalised(w);
+    evaluate(trial, false, trial_evaluation);
+    liquid_model.set_the_phase_as(liquid_type);
+    return distance(trial, trial_evaluation.ln_phi);
+}
+
+void PhaseStability::setFeed(const std::vector<double>& z, double T, double P)
 {
     component_count = short(z.size());
     temperature = T;
@@ -169,14 +192,18 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     feed.assign(component_count, 0.0);
     for (int i : present)
         feed[i] = z[i] / total;
-
-    const phase_kind liquid_type = liquid_model.phase_type;
-    const phase_kind vapour_type = vapour_model.phase_type;
-
     evaluate(feed, false, evaluation);
     d.assign(component_count, 0.0);
     for (int i : present)
         d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
+}
+
+bool PhaseStability::test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                          Trials trials)
+{
+    const phase_kind liquid_type = liquid_model.phase_type;
+    const phase_kind vapour_type = vapour_model.phase_type;
+    setFeed(z, T, P);
 
     std::vector<double> W_vapour(component_count, 0.0);
     std::vector<double> W_liquid(component_count, 0.0);
@@ -187,12 +214,15 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         W_liquid[i] = feed[i] / k;
     }
     const Trial notRun{feed, feed, 0, true, false};
-    vapour_trial = runTrial(W_vapour, true, true);
-    liquid_trial = provesInstability(vapour_trial) ? notRun : runTrial(W_liquid, false, true);
+    // Beside an excluded point only where a trial ends tells: on the way its tm may dip below
+    // the proof by the noise that the point itself carries.
+    const bool stopAtNegativeDistance = excluded.empty();
+    vapour_trial = runTrial(W_vapour, true, stopAtNegativeDistance);
+    liquid_trial = provesInstability(vapour_trial) ? notRun : runTrial(W_liquid, false, stopAtNegativeDistance);
     stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
     heaviest_trial = notRun;
     if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
-        heaviest_trial = runTrial(nearlyPure(leastVolatile(K)), false, true);
+        heaviest_trial = runTrial(nearlyPure(leastVolatile(K)), false, stopAtNegativeDistance);
         stable = !provesInstability(heaviest_trial);
     }
 
@@ -243,7 +273,8 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             residual[i] = std::log(W[i]) + evaluation.ln_phi[i] - d[i];
         const double error = largestMagnitude(residual);
         // Any W of negative tm proves instability: no need to reach the stationary point.
-        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance))
+        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
+            || (!excluded.empty() && isExcluded(normalised(W))))
             break;
         if (error < kNewtonSwitch && newtonStep(W, tm))
             continue;

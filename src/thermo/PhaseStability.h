@@ -47,6 +47,16 @@ public:
     bool test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
               Trials trials = Trials::wilson);
 
+    // A trial of the next tests that comes close to w (normalised; a known stationary point,
+    // such as the other phase of a split whose phase is tested) stops there and proves
+    // nothing: its tm there is the noise of the split's solve. Empty: none excluded.
+    void excludeStationaryPoint(std::vector<double> w) { excluded = std::move(w); }
+
+    // The tangent-plane distance of the composition w (normalised) from the feed z at T (K)
+    // and P (Pa), each on its root of lower Gibbs energy. From a phase of a two-phase
+    // equilibrium, the feed's distance is its Gibbs energy less the split's, over RT per mole.
+    double distanceFrom(const std::vector<double>& z, double T, double P, const std::vector<double>& w);
+
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
     // trials on to their stationary points, the better start of a flash.
     void convergeTrials();
@@ -116,6 +126,10 @@ private:
     std::vector<double> normalised(const std::vector<double>& W) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
     bool newtonStep(std::vector<double>& W, double& tm);
+    // Takes the feed z at T and P: its components, its normalised fractions and d.
+    void setFeed(const std::vector<double>& z, double T, double P);
+    bool provesInstability(const Trial& trial) const;
+    bool isExcluded(const std::vector<double>& w) const;
     void setState(ICubic& model, const std::vector<double>& w) const;
 
     ICubic& liquid_model;
@@ -134,6 +148,7 @@ private:
         Matrix liquid_dn, vapour_dn;
         Matrix split_hessian, damped_hessian;
     } work;
+    std::vector<double> excluded;  // a stationary point that proves nothing, or empty
     bool stable = true;
     Trial vapour_trial;
     Trial liquid_trial;

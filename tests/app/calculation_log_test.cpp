@@ -77,8 +77,9 @@ TEST(CalculationLog, AFluidTheEngineRefusesIsNamedInTheShownLog)
 }
 
 // A component without a critical volume calculates with the volume its critical temperature
-// and pressure give (Vc = 2.5558574518639996 Tc/Pc, m3/mol with Tc in K and Pc in Pa): opening
-// the fluid file says so, with the volume, once per component.
+// and pressure give at a critical compressibility of 0.3074 (Vc = Zc R Tc / Pc, the gas
+// constant as CODATA gives it): opening the fluid file says so, with the volume to a tenth of
+// a cm3/mol, once per component.
 TEST(CalculationLog, OpeningAFluidWithoutCriticalVolumesLogsTheVolumesTheCalculationsTake)
 {
     CFluidModelDataDocument written;
@@ -90,7 +91,11 @@ TEST(CalculationLog, OpeningAFluidWithoutCriticalVolumesLogsTheVolumesTheCalcula
     const qsizetype start = logEnd();
     CFluidModelDataDocument opened;
     ASSERT_TRUE(opened.loadDataRepresentation(data, {}, &error)) << error.toStdString();
-    const auto volume = [](double tc, double pc) { return 2.5558574518639996 * (tc + 273.15) / (pc * 1e5) * 1e6; };
+    constexpr double kCriticalCompressibility = 0.3074;
+    constexpr double kGasConstant = 8.314462618;  // J/(mol K)
+    const auto volume = [&](double tc, double pc) {
+        return kCriticalCompressibility * kGasConstant * (tc + 273.15) / (pc * 1e5) * 1e6;
+    };
     for (const auto& [name, vc] : {std::pair{"C1", volume(-82.59, 45.99)}, std::pair{"C10", volume(344.55, 21.1)}}) {
         const QString note = QStringLiteral("Component \"%1\" of fluid \"Oil B\" has no critical volume: the "
                                             "calculations take %2 cm3/mol")

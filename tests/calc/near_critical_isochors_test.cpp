@@ -198,6 +198,72 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 
 INSTANTIATE_TEST_SUITE_P(NextToTheCriticalPoint, NearCriticalTwoPhasePart, ::testing::Values(89, 90, 96, 106, 108));
 
+// The first points below Th of a two-phase isochore, each a split the textbook flash finds
+// at its temperature and pressure, filling the inclusion's molar volume with its phases.
+void expectTextbookSplits(const CalculationInterface& ci, const CIsochor& biphasic)
+{
+    const auto& points = biphasic.points();
+    const double v = biphasic.bulkVolume();
+    const Feed feed = feedPresent(ci);
+    for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
+        const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(points[k].get());
+        ASSERT_TRUE(point);
+        SCOPED_TRACE(testing::Message() << "point " << k << " at " << point->T() << " degrees, " << point->P()
+                                        << " bar");
+        EXPECT_LT(point->T(), points[k - 1]->T());
+        const std::optional<TextbookSplit> split = textbookSplit(feed, point->T() + kKelvin, point->P() * 1e5);
+        ASSERT_TRUE(split);
+        EXPECT_NEAR(split->volume, v, 1e-5 * v);
+        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+    }
+}
+
+// Alpha 0.9, beta 0.4 is retrograde past its critical point: a vapour inclusion homogenising
+// at 379 degrees Celsius meets the dew curve at an upper dew point (between 132.40 and 132.42
+// bar by the textbook solver) and a lower one. Taken on its upper dew point, the isochore keeps
+// its two-phase part.
+TEST(VapourInclusionPastTheCriticalPoint, KeepsItsTwoPhasePartFromItsUpperDewPoint)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.9, 0.4);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, 379, 132.41, Homogenisation::toVapour, &monophasic, &biphasic),
+              isochor_result::both_made);
+    const auto& points = biphasic->points();
+    ASSERT_GE(points.size(), 4u);
+    EXPECT_NEAR(points[0]->T(), 379, 1e-9);
+    EXPECT_GT(points[0]->P(), 132.40);
+    EXPECT_LT(points[0]->P(), 132.42);
+    expectTextbookSplits(ci, *biphasic);
+}
+
+// Inclusions homogenising within 0.1 K of the critical point of alpha-beta fluids split into
+// phases of near-equal volumes just below Th: each keeps its two-phase part.
+class WithinATenthOfAKelvinOfTheCriticalPoint : public ::testing::TestWithParam<NearCritical> {};
+
+TEST_P(WithinATenthOfAKelvinOfTheCriticalPoint, KeepsItsTwoPhasePart)
+{
+    const NearCritical c = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    IsochorPtr monophasic, biphasic;
+    ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
+              isochor_result::both_made);
+    ASSERT_GE(biphasic->points().size(), 4u);
+    expectTextbookSplits(ci, *biphasic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inclusions, WithinATenthOfAKelvinOfTheCriticalPoint,
+                         ::testing::Values(NearCritical{0.5, 0.2, 111.62, Homogenisation::toLiquid},
+                                           NearCritical{0.5, 0.2, 111.72, Homogenisation::toVapour},
+                                           NearCritical{0.7, 0.1, 234.93, Homogenisation::toLiquid},
+                                           NearCritical{0.7, 0.1, 235.00, Homogenisation::toVapour},
+                                           NearCritical{0.9, 0.4, 378.90, Homogenisation::toLiquid},
+                                           NearCritical{0.9, 0.4, 379.05, Homogenisation::toLiquid},
+                                           NearCritical{0.9, 0.4, 379.05, Homogenisation::toVapour}));
+
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
 TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
@@ -260,6 +326,44 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
         EXPECT_TRUE(said.contains(QStringLiteral("starts on the %1 dew point").arg(QLatin1String(c.which))))
             << said.toStdString();
         EXPECT_EQ(said.contains(QStringLiteral("vapour fraction of the inclusion")), c.inclusion != nullptr);
+    }
+}
+
+// Next to the cricondentherm of alpha 0.7, beta 0.1 the dew curve bends between its traced
+// points: the log quotes the two dew pressures of Th as the textbook solves them from there,
+// not values read between the branch points.
+TEST(VapourInclusion, TheLogQuotesTheSolvedDewPressuresOfTh)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.7, 0.1);
+    ASSERT_TRUE(diagram && diagram->vapourIsopleth());
+    IsoplethPointPtr hottest;
+    for (const IsoplethPointPtr& point : diagram->vapourIsopleth()->points())
+        if (point->isOrdinary() && (!hottest || point->T() > hottest->T()))
+            hottest = point;
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    for (const double below : {0.3, 1.0, 3.0}) {
+        const double Th = hottest->T() - below;
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
+        IsochorPtr monophasic, biphasic;
+        std::vector<std::string> notes;
+        ASSERT_EQ(ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic, &notes),
+                  isochor_result::both_made);
+        ASSERT_EQ(notes.size(), 1u);
+        const QString said = QString::fromStdString(notes.front());
+        const qsizetype at = said.indexOf(QStringLiteral("twice, at "));
+        ASSERT_GE(at, 0) << notes.front();
+        const QStringList words = said.mid(at + 10).split(QLatin1Char(' '));
+        ASSERT_GE(words.size(), 3);
+        const Feed feed = feedPresent(ci);
+        const textbook::PengRobinsonMixture mixture(feed.species);
+        const std::vector<double> w0 = presentFractions(ci, hottest->otherz());
+        for (const QString& quoted : {words[0], words[2]}) {
+            const std::optional<double> dew =
+                mixture.saturationPressureByNewton(Th + kKelvin, feed.z, false, quoted.toDouble() * 1e5, w0);
+            ASSERT_TRUE(dew) << quoted.toStdString();
+            EXPECT_NEAR(quoted.toDouble(), *dew / 1e5, 0.006) << notes.front();
+        }
+        EXPECT_GT(words[2].toDouble() - words[0].toDouble(), 0.01) << notes.front();
     }
 }
 
@@ -414,6 +518,8 @@ TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
     ASSERT_TRUE(bubble);
     EXPECT_TRUE(textbook::isStable(feed.species, Th + kKelvin, *bubble * 1.001, feed.z));
     EXPECT_NEAR(biphasic->Ph(), *bubble / 1e5, 1e-6 * *bubble / 1e5);
+    // The bubble point the interface reports is the one the isochore starts on.
+    EXPECT_NEAR(ci.calculateSaturation(Th, SaturationKind::bubblePoint), biphasic->Ph(), 1e-6 * biphasic->Ph());
     EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
     EXPECT_NEAR(monophasic->points().front()->T(), Th, 1e-9);
     // The inclusion's molar volume is the liquid's at its bubble point.
@@ -654,6 +760,120 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
         EXPECT_NEAR(biphasic->Ph(), *dew / 1e5, 1e-6 * *dew / 1e5);
     }
 }
+
+
+// A scan of Th over both branches of alpha-beta fluids: each isochore made ends before the
+// tracer's point limit, its two-phase part runs one way in temperature (at a temperature
+// and volume the stable state is one), and each two-phase point is a stable split by the
+// textbook: no trial lowers the Gibbs energy below the tangent plane of the point's
+// incipient phase (which the split's other phase shares) beyond the noise of the engine's
+// solve, and the textbook flash at the point's temperature and pressure finds no split of
+// lower Gibbs energy. The vapour
+// isochores of alpha 0.9, beta 0.4 meet no third phase: they run down to the diagram's
+// lowest temperature. Past the end of the liquid branch of alpha 0.30, beta 0.05 with 10 % CO2
+// the solve meets splits of higher Gibbs energy than the stable one.
+struct ScanFluid {
+    double alpha, beta, CO2;
+    bool vapourRunsToTheLowestTemperature;
+    std::vector<double> liquidThBeyondTheBranch = {};
+};
+
+void PrintTo(const ScanFluid& f, std::ostream* os)
+{
+    *os << "alpha " << f.alpha << " beta " << f.beta << " CO2 " << f.CO2;
+}
+
+class ThScan : public ::testing::TestWithParam<ScanFluid> {};
+
+// The split a two-phase point stands for: its incipient phase w, in the amount that fills its
+// share of the inclusion's molar volume on the textbook root, and the rest of the feed.
+std::optional<textbook::Flash> splitOfPoint(const Feed& feed, const CBiphasicIsochorPoint& point, const CIsochor& biphasic,
+                                            const std::vector<double>& w)
+{
+    const bool toLiquid = biphasic.homog() == Homogenisation::toLiquid;
+    const double T = point.T() + kKelvin, P = point.P() * 1e5;
+    const auto vw = textbook::PengRobinsonMixture(feed.species)
+                        .molarVolume(T, P, w, toLiquid ? textbook::Root::vapour : textbook::Root::liquid);
+    if (!vw)
+        return std::nullopt;
+    const double share = (toLiquid ? point.Fv() : 100 - point.Fv()) / 100;
+    const double moles = share * biphasic.bulkVolume() / *vw;
+    std::vector<double> rest(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i)
+        rest[i] = (feed.z[i] - moles * w[i]) / (1 - moles);
+    return toLiquid ? textbook::Flash{moles, rest, w} : textbook::Flash{1 - moles, w, rest};
+}
+
+constexpr int kThPerBranch = 6;
+constexpr std::size_t kCheckedLastPoints = 4;
+constexpr std::size_t kCheckStride = 10;
+// A split whose Gibbs energy lies this share below another's is the stabler one: the split a
+// point stands for, from its phase's volume, holds some millionths of the engine's tolerance.
+constexpr double kStablerSplit = 1e-6;
+constexpr std::size_t kIsochorPointLimit = 1000;
+
+TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
+{
+    const ScanFluid f = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(f.alpha, f.beta, f.CO2);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth() && diagram->vapourIsopleth());
+    double lowest = INFINITY;
+    for (const auto& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()})
+        for (const IsoplethPointPtr& point : branch->points())
+            if (point->isOrdinary())
+                lowest = std::min(lowest, point->T());
+    for (const auto& [branch, homog] : {std::pair{diagram->liquidIsopleth(), Homogenisation::toLiquid},
+                                        std::pair{diagram->vapourIsopleth(), Homogenisation::toVapour}}) {
+        double low = INFINITY, high = -INFINITY;
+        for (const IsoplethPointPtr& point : branch->points())
+            if (point->isOrdinary()) {
+                low = std::min(low, point->T());
+                high = std::max(high, point->T());
+            }
+        std::vector<double> ths;
+        for (int k = 0; k < kThPerBranch; ++k)
+            ths.push_back(low + (high - low) * (k + 0.5) / kThPerBranch);
+        if (homog == Homogenisation::toLiquid)
+            ths.insert(ths.end(), f.liquidThBeyondTheBranch.begin(), f.liquidThBeyondTheBranch.end());
+        for (const double Th : ths) {
+            SCOPED_TRACE(testing::Message() << (homog == Homogenisation::toLiquid ? "liquid" : "vapour") << " Th " << Th);
+            CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+            IsochorPtr monophasic, biphasic;
+            (void)ci.calculateIsochors(diagram, nullptr, Th, 0, homog, &monophasic, &biphasic);
+            ASSERT_TRUE(biphasic);
+            EXPECT_LT(biphasic->points().size(), kIsochorPointLimit);
+            const Feed feed = feedPresent(ci);
+            const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
+            for (std::size_t k = 2; k < points.size(); ++k)
+                EXPECT_EQ(points[k]->T() < points[k - 1]->T(), points[1]->T() < points[0]->T())
+                    << "two-phase point " << k << " at " << points[k]->T() << " degrees";
+            // The textbook flash is slow: the last points, where splits of higher Gibbs energy
+            // lie near, and a few spread along the isochore.
+            for (std::size_t k = 1; k < points.size(); ++k) {
+                const CBiphasicIsochorPoint* point = points[k];
+                if (std::fabs(point->T() - Th) < 0.01 || (k + kCheckedLastPoints < points.size() && k % kCheckStride != 0))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "two-phase point at " << point->T() << " degrees, " << point->P() << " bar");
+                const double T = point->T() + kKelvin, P = point->P() * 1e5;
+                const std::vector<double> incipient = presentFractions(ci, point->otherz());
+                EXPECT_TRUE(textbook::isStable(feed.species, T, P, incipient, kPlainSplit));
+                const std::optional<textbook::Flash> split = splitOfPoint(feed, *point, *biphasic, incipient);
+                const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
+                if (split && flashed) {
+                    const double own = textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split);
+                    EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed) - own,
+                              -kStablerSplit * std::fabs(own));
+                }
+            }
+            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
+                EXPECT_LE(biphasic->points().back()->T(), lowest);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AlphaBetaFluids, ThScan,
+                         ::testing::Values(ScanFluid{0.9, 0.4, 0, true}, ScanFluid{0.30, 0.05, 0.10, false, {-64, -63}},
+                                           ScanFluid{0.7, 0.1, 0, false}));
 
 } // namespace
 } // namespace quorvel
