@@ -322,10 +322,8 @@ void ComponentDetails::onChangeComponentParameter(QObject* sender)
     const Controls& c = *mControls;
     ComponentRecord component = mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
     if (sender == c.componentCombo) {
-        const QString name = typedComponentName(c.componentCombo->currentText());
-        setComponentName(name, component, correlationCodeOf(component));
-        mTables.afterComponentChange(mTables.selectedFluid());
-        mChanges.markChanged();
+        mTables.renameComponent(component, typedComponentName(c.componentCombo->currentText()),
+                                correlationCodeOf(component));
         return;
     }
     auto* field = qobject_cast<QLineEdit*>(sender);
@@ -365,9 +363,7 @@ void ComponentDetails::comboBoxSelectionDidChange(const QString& item)
     if (row < 0 || mTables.selectedComponentRows().size() != 1)
         return;
     ComponentRecord component = mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
-    setComponentName(item, component, CorrelationCode::jianzhong0);
-    mTables.afterComponentChange(mTables.selectedFluid());
-    mChanges.markChanged();
+    mTables.renameComponent(component, item, CorrelationCode::jianzhong0);
 }
 
 void ComponentDetails::onSpinComposition()
