@@ -1,6 +1,7 @@
 #include "calc/QuantityRules.h"
 
 #include "numeric/Units.h"
+#include "thermo/AlphaBetaModel.h"
 
 #include <QObject>
 
@@ -26,7 +27,8 @@ struct Rule
 
 const Rule& ruleOf(InputQuantity quantity)
 {
-    static const Rule kAlpha{{0, 1, false, false}, "",
+    // Above its largest alpha the model's heavy cuts are no physical components.
+    static const Rule kAlpha{{0, largestPhysicalAlpha(), false, true}, "",
                              "This is not a valid number for the alpha parameter (which must be "
                                                "between 0 and 1).",
                              "alpha parameter"};

@@ -43,9 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, TypedTexts,
     testing::Values(
         TypedCase{"alpha_1_5", InputQuantity::alpha, "1.5", Reading::refused, 0,
-                  "\u201c1.5\u201d is outside the allowed range: above 0 and below 1."},
-        TypedCase{"alpha_0", InputQuantity::alpha, "0", Reading::refused, 0, "above 0 and below 1"},
-        TypedCase{"alpha_1", InputQuantity::alpha, "1", Reading::refused, 0, "above 0 and below 1"},
+                  "\u201c1.5\u201d is outside the allowed range: above 0 and at most 0.967."},
+        TypedCase{"alpha_0", InputQuantity::alpha, "0", Reading::refused, 0, "above 0 and at most 0.967"},
+        TypedCase{"alpha_1", InputQuantity::alpha, "1", Reading::refused, 0, "above 0 and at most 0.967"},
+        TypedCase{"alpha_past_the_physical_fluids", InputQuantity::alpha, "0.98", Reading::refused, 0,
+                  "above 0 and at most 0.967"},
         TypedCase{"alpha_minus_0", InputQuantity::alpha, "-0", Reading::refused, 0, "\u201c-0\u201d"},
         TypedCase{"alpha_inside", InputQuantity::alpha, " 0.93 ", Reading::number, 0.93, ""},
         TypedCase{"beta_tiny", InputQuantity::beta, "1e-320", Reading::number, 1e-320, ""},
@@ -117,7 +119,7 @@ constexpr double kLargestFloat = std::numeric_limits<float>::max();
 INSTANTIATE_TEST_SUITE_P(
     EveryBound, QuantityBounds,
     testing::Values(BoundCase{"alpha_lower_open", InputQuantity::alpha, 0, true, false},
-                    BoundCase{"alpha_upper_open", InputQuantity::alpha, 1, false, false},
+                    BoundCase{"alpha_upper_closed", InputQuantity::alpha, 0.967, false, true},
                     BoundCase{"beta_lower_open", InputQuantity::beta, 0, true, false},
                     BoundCase{"beta_upper_open", InputQuantity::beta, 1, false, false},
                     BoundCase{"co2_lower_closed", InputQuantity::CO2, 0, true, true},

@@ -323,8 +323,9 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
     CPhaseDiagDocument* document = phaseDiagDocument();
     makeMain(*document);
     showPage(CPhaseDiagPanel::kIsoplethsPage);
-    const char* reasons[] = {"\u201c1.5\u201d is outside the allowed range: above 0 and below 1.",
-                             "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."};
+    const QString reasons[] = {QString::fromUtf8("\u201c1.5\u201d is outside the allowed range: above 0 and at most %1.")
+                                   .arg(rangeOf(InputQuantity::alpha).upper),
+                               QString::fromUtf8("\u201c150\u201d is outside the allowed range: from 0 % to 100 %.")};
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
         alerts.clear();
@@ -332,7 +333,7 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
         selectListRow(isoplethsUi.mAlphaBetaModelsView, row);
         isopleths.onCalculateIsopleth();
         ASSERT_EQ(alerts.messages().size(), 1);
-        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(reasons[row - 1])))
+        EXPECT_TRUE(alerts.messages().front().contains(reasons[row - 1]))
             << alerts.messages().front().toStdString();
     }
     EXPECT_TRUE(calculator.script.envelopes.empty());
