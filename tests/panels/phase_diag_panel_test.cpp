@@ -714,13 +714,20 @@ TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
         ASSERT_TRUE(alert.startsWith("This is not a valid number for a temperature.")
                     || alert == "The field of the temperature is empty: fill it in to calculate.")
             << alert.toStdString();
+        // Return: one alert, and the field shows the line's temperature again.
         alerts.clear();
         trappingUi.mThAqEdit->setText(text);
+        trappingUi.mThAqEdit->setModified(true);
         QTest::keyClick(trappingUi.mThAqEdit, Qt::Key_Return);
-        trappingUi.mSetTrappingButton->click();
-        EXPECT_EQ(alerts.messages(), (QStringList{alert, alert}));
-        EXPECT_TRUE(isochor->trappingLines().empty());
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
+        EXPECT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
         EXPECT_EQ(trappingUi.mPtrapEdit->text(), shownPressure);
+        // Set trapping line with the text still in the field: one alert, no line.
+        alerts.clear();
+        trappingUi.mThAqEdit->setText(text);
+        trappingUi.mSetTrappingButton->click();
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
+        EXPECT_TRUE(isochor->trappingLines().empty());
         EXPECT_EQ(document->dataRepresentationOfType(document->fileType(), &error), before);
     }
     // A temperature the rule takes sets the line.
@@ -729,6 +736,58 @@ TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
     trappingUi.mSetTrappingButton->click();
     ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_DOUBLE_EQ(isochor->trappingLines().front()->Th(), 0);
+}
+
+// The fields show the temperature and pressure of the line they stand for, whichever way the
+// temperature changed: Tab, Return, the stepper, or the stored line after Set trapping line.
+TEST_F(PhaseDiagPanel, TheTrappingFieldsFollowTheirTemperatureByEveryPath)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
+    const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
+    isochor->setBulkVolume(6.5e-5);
+    document->phaseDiagrams().push_back(diagram);
+    document->plotData();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kTrappingPage);
+    selectListRow(trappingUi.mIsochorsView1, 0);
+    ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
+    const auto pressureAt = [&](double T) {
+        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(T + 273.15));
+    };
+    ASSERT_NE(pressureAt(35), pressureAt(-20));
+    QLineEdit* field = trappingUi.mThAqEdit;
+    const std::vector<std::tuple<const char*, double, std::function<void()>>> paths{
+        {"Tab", 35,
+         [&] {
+             field->setText("35");
+             field->setModified(true);
+             emit field->editingFinished();
+         }},
+        {"Return", 40,
+         [&] {
+             field->setText("40");
+             field->setModified(true);
+             QTest::keyClick(field, Qt::Key_Return);
+         }},
+        {"stepper", 41, [&] { trappingUi.mThAqStepper->stepUp(); }},
+    };
+    for (const auto& [title, T, change] : paths) {
+        SCOPED_TRACE(title);
+        change();
+        EXPECT_EQ(field->text(), QString::asprintf("%.2f", T));
+        EXPECT_EQ(trappingUi.mPtrapEdit->text(), pressureAt(T));
+    }
+    alerts.clear();
+    field->setText("35");
+    trappingUi.mSetTrappingButton->click();
+    ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
+    const TrappingLinePtr line = isochor->trappingLines().front();
+    EXPECT_DOUBLE_EQ(line->Th(), 35);
+    EXPECT_EQ(field->text(), "35.00");
+    EXPECT_EQ(trappingUi.mPtrapEdit->text(), QString::asprintf("%.2f", line->Ptrap()));
+    EXPECT_EQ(trappingUi.mPtrapEdit->text(), pressureAt(35));
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 
 // ---- Plot selection ----
