@@ -321,6 +321,14 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
         reloadComponents();
         return;
     }
+    const std::optional<double> number = value.isNumber() ? std::optional(value.toDouble()) : numberOfText(value.toString());
+    if (const std::optional<InputQuantity> quantity = componentQuantity(key); quantity && number) {
+        if (const QString alert = valueAlert(*quantity, *number); !alert.isEmpty()) {
+            showAlert(alert);
+            reloadComponents();
+            return;
+        }
+    }
     ComponentRecord component = components.at(row).toDictionary();
     setComponent(component, value, key);
 }

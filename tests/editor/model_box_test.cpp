@@ -294,6 +294,8 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
          "1.0000"},
         {"gamma scale stepped to 0", code_number(FluidType::gamma), "mSpinBeta", "", nullptr, "1.0000"},
         {"gamma delta 0", code_number(FluidType::gamma), "mDeltaEditField", "0", "This is not a valid number for the delta", "5"},
+        {"gamma delta 2.5, the record keeping whole numbers", code_number(FluidType::gamma), "mDeltaEditField", "2.5",
+         "This is not a valid number for the delta parameter. \u201c2.5\u201d is not a whole number.", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -252,9 +252,10 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     Dictionary near = alphaBetaFluid("AB near", 0.7009, 0.1);
     Dictionary apart = alphaBetaFluid("AB apart", 0.701, 0.1);
     Dictionary withGas = alphaBetaFluid("AB gas", 0.8851697444915771, 0.6, 0.1);  // fractions, as fluid-model files hold them
-    Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}};
+    const auto methane = [] { return Array{Dictionary{{"name", "C1"}, {"mole", 100.0}}}; };
+    Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}, {"components", methane()}};
     Dictionary typeThree{{"name", "Gamma"}, {"fluidType", 3}};
-    Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}};
+    Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}, {"components", methane()}};
     for (const Dictionary& fluid : {typeOne, near, apart, withGas, typeTwo, typeThree, typeFour})
         fluids->fluids().append(fluid);
 
@@ -308,6 +309,7 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
         selectListRow(isoplethsUi.mFluidModelsView, 0);
         isopleths.onCalculateIsopleth();
     }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
     EXPECT_EQ(listTexts(isoplethsUi.mFluidModelsView), (QStringList{"Expanded"}));
     EXPECT_EQ(document->phaseDiagrams().size(), 4u);
     EXPECT_EQ(listTexts(isoplethsUi.mIsoplethsView).size(), 4);
@@ -336,6 +338,28 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
         EXPECT_TRUE(alerts.messages().front().contains(reasons[row - 1]))
             << alerts.messages().front().toStdString();
     }
+    EXPECT_TRUE(calculator.script.envelopes.empty());
+    EXPECT_TRUE(document->phaseDiagrams().empty());
+}
+
+// A component fluid whose mole percents are off 100 % is not calculated: the alert names its sum.
+TEST_F(PhaseDiagPanel, AComponentFluidOffAHundredPercentIsRefusedNamingItsSum)
+{
+    auto* fluids = listedDocument<CFluidModelDataDocument>(DocumentTypes::FluidModel);
+    fluids->fluids().append(Dictionary{{"name", "Oil 150"},
+                                       {"fluidType", 2},
+                                       {"components", Array{Dictionary{{"name", "C1"}, {"mole", 75.0}},
+                                                            Dictionary{{"name", "C10"}, {"mole", 75.0}}}}});
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+    isoplethsUi.mModelTabView->setCurrentIndex(PhaseDiagIsoplethsPage::kComponentFluidsTab);
+    selectListRow(isoplethsUi.mFluidModelsView, 0);
+    alerts.clear();
+    isopleths.onCalculateIsopleth();
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8("sum to 150 %, not 100 %")))
+        << alerts.messages().front().toStdString();
     EXPECT_TRUE(calculator.script.envelopes.empty());
     EXPECT_TRUE(document->phaseDiagrams().empty());
 }
