@@ -42,6 +42,21 @@ namespace {
 struct PhaseDiagPanel : ::testing::Test, PanelFixture
 {
     ScriptedCalculatorInstalled calculator;
+
+    // The trapping page of the document's one liquid isochore, homogenising at -20 °C (below
+    // 0 °C: a text read as 0 would be above its Th, and stored), its row chosen.
+    IsochorPtr showTrappingOfALiquidIsochoreAtMinus20(CPhaseDiagDocument& document)
+    {
+        const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
+        const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
+        isochor->setBulkVolume(6.5e-5);  // m3/mol: a liquid of some 300 bar at -20 °C
+        document.phaseDiagrams().push_back(diagram);
+        document.plotData();
+        makeMain(document);
+        showPage(CPhaseDiagPanel::kTrappingPage);
+        selectListRow(trappingUi.mIsochorsView1, 0);
+        return isochor;
+    }
 };
 
 QStringList listTexts(const QTableView* view, int column = 0)
@@ -714,15 +729,7 @@ TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
 TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
 {
     CPhaseDiagDocument* document = phaseDiagDocument();
-    const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
-    // Below 0 °C: a text read as 0 would be above its Th, and stored.
-    const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
-    isochor->setBulkVolume(6.5e-5);  // m3/mol: a liquid of some 300 bar at -20 °C
-    document->phaseDiagrams().push_back(diagram);
-    document->plotData();
-    makeMain(*document);
-    showPage(CPhaseDiagPanel::kTrappingPage);
-    selectListRow(trappingUi.mIsochorsView1, 0);
+    const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
     ASSERT_TRUE(trappingUi.mSetTrappingButton->isEnabled());
     const QString shownPressure = trappingUi.mPtrapEdit->text();
@@ -767,14 +774,7 @@ TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
 TEST_F(PhaseDiagPanel, TheTrappingFieldsFollowTheirTemperatureByEveryPath)
 {
     CPhaseDiagDocument* document = phaseDiagDocument();
-    const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
-    const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
-    isochor->setBulkVolume(6.5e-5);
-    document->phaseDiagrams().push_back(diagram);
-    document->plotData();
-    makeMain(*document);
-    showPage(CPhaseDiagPanel::kTrappingPage);
-    selectListRow(trappingUi.mIsochorsView1, 0);
+    const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
     const auto pressureAt = [&](double T) {
         return QString::asprintf("%.2f", isochor->calculateTrappingPressure(T + 273.15));
