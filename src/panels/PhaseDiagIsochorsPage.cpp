@@ -87,6 +87,10 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mGOREdit = makeField("mGOREdit", true);
     // Return or Tab alike: Ph follows the Th the field shows, also before Calculate.
     connect(ui.mThEdit, &QLineEdit::editingFinished, this, [this] { onThChanged(ui.mThEdit); });
+    connect(ui.mThEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!ui.mThEdit->isModified())
+            mShownTh = text;
+    });
     connect(ui.mLiquidRadio, &QRadioButton::clicked, this, [this] { onSetLiquidHomog(ui.mLiquidRadio); });
     connect(ui.mGasRadio, &QRadioButton::clicked, this, [this] { onSetVapourHomog(ui.mGasRadio); });
     connect(ui.mIsochorCalcButton, &QPushButton::clicked, this, [this] { onCalculateIsochor(ui.mIsochorCalcButton); });
@@ -315,8 +319,13 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
         return;
     // Th typed is judged aloud; a radio clicked beside a Th the rule refuses finds nothing.
     const std::optional<double> typed = sender == ui.mThEdit ? takeFieldNumber(*ui.mThEdit) : fieldNumber(*ui.mThEdit);
-    if (!typed)
+    if (!typed) {
+        if (sender == ui.mThEdit)
+            ui.mThEdit->setText(mShownTh);
         return;
+    }
+    mShownTh = ui.mThEdit->text();
+    ui.mThEdit->setModified(false);
     const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     CPlotView* view = mHost.plotView();
@@ -381,8 +390,10 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
         return;
     // An empty or impossible Th calculates nothing: the alert names the field or the value.
     const std::optional<double> typed = takeFieldNumber(*ui.mThEdit);
-    if (!typed)
+    if (!typed) {
+        ui.mThEdit->setText(mShownTh);
         return;
+    }
     const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     float x = 0, referenceP = 0;

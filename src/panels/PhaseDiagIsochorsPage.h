@@ -70,6 +70,7 @@ private:
     Controls ui;
     Array mInclusionsArray;
     std::weak_ptr<CPhaseDiagram> mSelectedPhaseDiagram;
+    QString mShownTh;  // the Th the page last showed or took, which a refused text gives way to
 };
 
 }  // namespace quorvel

@@ -591,6 +591,35 @@ TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
     }
 }
 
+// A Th the rule refuses, taken by Return, Tab or Calculate, gets one alert and gives way to the
+// Th the field showed before it.
+TEST_F(PhaseDiagPanel, ARefusedThGivesWayToTheThShownBefore)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    QLineEdit* field = isochorsUi.mThEdit;
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+    const std::pair<const char*, std::function<void()>> takes[] = {
+        {"Return", [&] { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Tab", [&] { emit field->editingFinished(); }},
+        {"Calculate", [&] { isochors.onCalculateIsochor(); }},
+    };
+    for (const auto& [title, take] : takes) {
+        SCOPED_TRACE(title);
+        field->selectAll();
+        QTest::keyClicks(field, "abc");
+        ASSERT_TRUE(field->isModified());
+        alerts.clear();
+        take();
+        EXPECT_EQ(alerts.messages().size(), 1) << alerts.messages().join("|").toStdString();
+        EXPECT_EQ(field->text(), shown);
+    }
+    EXPECT_TRUE(calculator.script.isochores.empty());
+}
+
 TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
