@@ -209,6 +209,17 @@ void PhaseDiagIsochorsPage::showPh(float Ph)
         ui.mPhEdit->clear();
 }
 
+// What the records of the isochore (the listed one of a pair) hold, whichever way it was
+// chosen: its bulk density, the pair's Ph and its diagram's stock tank.
+void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
+{
+    const IsochorPtr sister = isochor->sister();
+    setDoubleValue2(*ui.mDensityEdit, isochor->bulkDensity1());
+    setDoubleValue2(*ui.mPhEdit, (sister ? sister : isochor)->Ph());
+    if (const PhaseDiagramPtr diagram = isochor->phaseDiagram())
+        showDiagramStockTank(diagram);
+}
+
 void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
 {
     setDoubleValue2(*ui.mAPIEdit, diagram->API());
@@ -342,8 +353,7 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
         mHost.hiliteTheIsochors(twoPhase, onePhase);
         // A two-phase isochore without its one-phase twin has no row: the list stays as it is.
         selectRow(ui.mIsochorsView, rowOfMonophasicIsochor(onePhase));
-        if (twoPhase)
-            setDoubleValue2(*ui.mDensityEdit, twoPhase->bulkDensity1());
+        showIsochorValues(onePhase ? onePhase : twoPhase);
         ui.mIsochorCalcButton->setEnabled(false);
         ui.mWriteLogButton->setEnabled(true);
     } else {
@@ -369,10 +379,9 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     const IsochorPtr sister = isochor->sister();
     // A pair shares Th, Ph and type; without the twin the isochore's own values are shown.
     const IsochorPtr shown = sister ? sister : isochor;
-    setDoubleValue2(*ui.mDensityEdit, isochor->bulkDensity1());
     setControlsEnabled({ui.mThEdit, ui.mPhEdit, ui.mLiquidRadio, ui.mGasRadio}, true);
     setDoubleValue2(*ui.mThEdit, shown->Th());
-    setDoubleValue2(*ui.mPhEdit, shown->Ph());
+    showIsochorValues(isochor);
     setHomogRadios(shown->homog());
     mHost.hiliteTheIsopleths(isochor->phaseDiagram());
     mHost.hiliteTheIsochors(isochor, sister);

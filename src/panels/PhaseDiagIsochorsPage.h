@@ -56,6 +56,7 @@ public:
 
 private:
     IsochorPtr monophasicIsochorAt(int row) const;
+    void showIsochorValues(const IsochorPtr& isochor);
     int rowOfMonophasicIsochor(const IsochorPtr& isochor) const;
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);

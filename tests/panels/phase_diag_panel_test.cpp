@@ -734,6 +734,37 @@ TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
     EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[2])->isHilited());
 }
 
+// An isochore shows the values its records hold, the same after Calculate and when chosen again
+// in the list: its bulk density, its pair's Ph and its diagram's API and GOR.
+TEST_F(PhaseDiagPanel, AnIsochoreShowsItsRecordsAfterCalculateAndWhenChosenAgain)
+{
+    CPhaseDiagDocument* document = attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    isochorsUi.mThEdit->setText("125");
+    isochors.onThChanged();
+    calculator.script.madeDensity = 0.71;
+    isochorsUi.mIsochorCalcButton->click();
+    ASSERT_EQ(diagram->monophasicIsochors().size(), 3u);
+    const IsochorPtr made = diagram->monophasicIsochors()[2];
+    const IsochorPtr pair = made->sister() ? made->sister() : made;
+    const QStringList fromRecords{QString::asprintf("%.2f", made->bulkDensity1()), QString::asprintf("%.2f", pair->Ph()),
+                                  QString::asprintf("%.2f", diagram->API()), QString::asprintf("%.2f", diagram->GOR())};
+    const auto shown = [&] {
+        return QStringList{isochorsUi.mDensityEdit->text(), isochorsUi.mPhEdit->text(), isochorsUi.mAPIEdit->text(),
+                           isochorsUi.mGOREdit->text()};
+    };
+    EXPECT_EQ(shown(), fromRecords);
+    // Chosen again, with nothing left shown from before: every value comes from the records.
+    selectListRow(isochorsUi.mIsochorsView, 0);
+    for (QLineEdit* field : {isochorsUi.mDensityEdit, isochorsUi.mPhEdit, isochorsUi.mAPIEdit, isochorsUi.mGOREdit})
+        field->clear();
+    selectListRow(isochorsUi.mIsochorsView, 2);
+    EXPECT_EQ(shown(), fromRecords);
+}
+
 // The controls this version leaves without an action keep their place and state and say so.
 TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
 {
