@@ -8,7 +8,7 @@
 #include "app/InclusionRecord.h"
 #include "app/Ports.h"
 #include "calc/QuantityRules.h"
-#include "numeric/Units.h"
+#include "calc/Units.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "platform/WindowController.h"
@@ -143,8 +143,10 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
 // Why the prepared inclusion cannot give a curve; empty when it can.
 QString CAlphaBetaPlotDocument::inclusionRefusal() const
 {
-    return inclusionAlert(mEngine->getTh() - units::kKelvinOffset, mEngine->getTfv() - units::kKelvinOffset, mEngine->getFv() * 100,
-                          mEngine->getCO2() * 100, mEngine->getN2() * 100, mEngine->getH2S() * 100);
+    using units::asGiven;  // a bound the fields take is taken here too
+    return inclusionAlert(asGiven(mEngine->getTh() - units::kKelvinOffset), asGiven(mEngine->getTfv() - units::kKelvinOffset),
+                          asGiven(mEngine->getFv() * 100), asGiven(mEngine->getCO2() * 100),
+                          asGiven(mEngine->getN2() * 100), asGiven(mEngine->getH2S() * 100));
 }
 
 // A step that finds the point it started from, or a curve grown past any real one, would
@@ -172,12 +174,12 @@ AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, dou
 Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& inclusion)
 {
     Dictionary curve{{inclusionkey::name, mCurveName},
-                     {inclusionkey::Th, mEngine->getTh() - units::kKelvinOffset},
-                     {inclusionkey::Fv, mEngine->getFv() * 100},
-                     {inclusionkey::Tv, mEngine->getTfv() - units::kKelvinOffset},
-                     {inclusionkey::CO2, mEngine->getCO2() * 100},
-                     {inclusionkey::N2, mEngine->getN2() * 100},
-                     {inclusionkey::H2S, mEngine->getH2S() * 100},
+                     {inclusionkey::Th, units::asGiven(mEngine->getTh() - units::kKelvinOffset)},
+                     {inclusionkey::Fv, units::asGiven(mEngine->getFv() * 100)},
+                     {inclusionkey::Tv, units::asGiven(mEngine->getTfv() - units::kKelvinOffset)},
+                     {inclusionkey::CO2, units::asGiven(mEngine->getCO2() * 100)},
+                     {inclusionkey::N2, units::asGiven(mEngine->getN2() * 100)},
+                     {inclusionkey::H2S, units::asGiven(mEngine->getH2S() * 100)},
                      {inclusionkey::homog, homogRecordText(mEngine->getHomog())},
                      {alphabetakey::data, mCurve.deepCopy()},
                      {alphabetakey::size, 1},

@@ -123,8 +123,10 @@ void CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved, do
 
 QString CAlphaBetaModelInterface::inputRefusal() const
 {
-    return inclusionAlert(Th - kKelvinOffset, Tfv - kKelvinOffset, Fv / kPercent, CO2 / kPercent, N2 / kPercent,
-                          H2S / kPercent);
+    // Back in the units they were given: a bound the fields take is taken here too.
+    using units::asGiven;
+    return inclusionAlert(asGiven(Th - kKelvinOffset), asGiven(Tfv - kKelvinOffset), asGiven(Fv / kPercent),
+                          asGiven(CO2 / kPercent), asGiven(N2 / kPercent), asGiven(H2S / kPercent));
 }
 
 equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, double* betaOut, double* P)
@@ -144,7 +146,10 @@ equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, d
     oil->forgetSaturationStates();
 
     step = 1;
-    if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none)
+    const Oil1::AlphaSolution solved = solveAlpha();
+    if (solved.failure == equilibrium_failure::none && !rangeOf(InputQuantity::alpha).contains(solved.alpha))
+        errorIndex = equilibrium_failure::unsound_distribution;  // beyond the model's physical fluids
+    if (errorIndex == equilibrium_failure::none)
         acceptPoint(solved, alphaOut, betaOut, P);
     return errorIndex;
 }
@@ -161,6 +166,8 @@ AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* 
     oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
 
     if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none) {
+        if (!rangeOf(InputQuantity::alpha).contains(solved.alpha))
+            return AlphaBetaStep::curveEnd;  // the model's physical fluids end there
         acceptPoint(solved, alphaOut, betaOut, P);
         step = std::min(step * kStepGrowth, 1.0);
         return AlphaBetaStep::pointFound;

@@ -1,6 +1,7 @@
 #include "calc/QuantityRules.h"
 
 #include "numeric/Units.h"
+#include "thermo/AlphaBetaModel.h"
 
 #include <QObject>
 
@@ -22,11 +23,13 @@ struct Rule
     const char* unit;      // after a bound in the alert ("" for none)
     const char* sentence;  // the field's own alert sentence
     const char* name;      // the field, as an empty-field alert names it
+    bool whole = false;    // the record keeps a whole number
 };
 
 const Rule& ruleOf(InputQuantity quantity)
 {
-    static const Rule kAlpha{{0, 1, false, false}, "",
+    // Above its largest alpha the model's heavy cuts are no physical components.
+    static const Rule kAlpha{{0, largestPhysicalAlpha(), false, true}, "",
                              "This is not a valid number for the alpha parameter (which must be "
                                                "between 0 and 1).",
                              "alpha parameter"};
@@ -67,30 +70,36 @@ const Rule& ruleOf(InputQuantity quantity)
                                   "beta parameter of the gamma model"};
     static const Rule kGammaDelta{{1, 50, true, true}, "",
                                   "This is not a valid number for the delta parameter.",
-                                  "delta parameter"};
+                                  "delta parameter", true};
     static const Rule kMolePercent{{0, kWholePercent, true, true}, " %",
                                    "This is not a valid number for a mole percent.",
                                    "mole percent"};
-    static const Rule kMolarMass{{0, kLargest, false, true}, " g/mol",
+    // A component's properties stay where petroleum components have theirs: none weighs
+    // more than some 2000 g/mol (C140), has a critical volume above 20000 cm3/mol, a
+    // critical pressure above 1000 bar or an acentric factor above 3.
+    static const Rule kMolarMass{{0, 2000, false, true}, " g/mol",
                                  "This is not a valid number for a molar mass.",
                                  "molar mass"};
     static const Rule kSpecificGravity{{0, kLargest, false, true}, "",
                                        "This is not a valid number for a specific gravity.",
                                        "specific gravity"};
     // Pitzer's definition, -1 - log10(Psat / Pc) at 0.7 Tc, is above -1 for any Psat below Pc.
-    static const Rule kAcentricFactor{{-1, kLargest, false, true}, "",
+    static const Rule kAcentricFactor{{-1, 3, false, true}, "",
                                       "This is not a valid number for an acentric factor.",
                                       "acentric factor"};
-    static const Rule kCriticalVolume{{0, kLargest, false, true}, " cm3/mol",
+    static const Rule kCriticalVolume{{0, 20000, false, true}, " cm3/mol",
                                       "This is not a valid number for a critical volume.",
                                       "critical volume"};
+    static const Rule kCriticalPressure{{0, 1000, false, true}, " bar",
+                                        "This is not a valid number for a critical pressure.",
+                                        "critical pressure"};
     // A plot keeps its axis limits as single-precision numbers.
     static const Rule kAxisLimit{{-kLargestFloat, kLargestFloat, true, true}, "",
                                  "This is not a valid number for an axis limit.",
                                  "axis limit"};
     static const Rule kLastCarbonNumber{{kFirstSplitLast, kLastSplitLast, true, true}, "",
                                         "This is not a valid number for the last carbon number of a split.",
-                                        "last carbon number"};
+                                        "last carbon number", true};
     switch (quantity) {
     case InputQuantity::alpha: return kAlpha;
     case InputQuantity::beta: return kBeta;
@@ -112,6 +121,7 @@ const Rule& ruleOf(InputQuantity quantity)
     case InputQuantity::criticalVolume: return kCriticalVolume;
     case InputQuantity::axisLimit: return kAxisLimit;
     case InputQuantity::lastCarbonNumber: return kLastCarbonNumber;
+    case InputQuantity::criticalPressure: return kCriticalPressure;
     }
     return kTemperature;
 }
@@ -198,7 +208,11 @@ QString valueAlert(InputQuantity quantity, double value, const QString& shown)
     if (!std::isfinite(value))
         return notANumberAlert(quantity, named);
     const Rule& rule = ruleOf(quantity);
-    return rule.range.contains(value) ? QString() : outOfRange(rule, named);
+    if (!rule.range.contains(value))
+        return outOfRange(rule, named);
+    if (rule.whole && value != std::floor(value))
+        return refusal(rule, tr("\u201c%1\u201d is not a whole number.").arg(named));
+    return {};
 }
 
 QString gasesAlert(InputQuantity typed, double CO2, double N2, double H2S)

@@ -33,7 +33,8 @@ enum class InputQuantity {
     acentricFactor,
     criticalVolume,
     axisLimit,
-    lastCarbonNumber
+    lastCarbonNumber,
+    criticalPressure
 };
 
 // An interval of the real line; an open end excludes its bound.

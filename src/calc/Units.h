@@ -2,6 +2,7 @@
 
 #include "numeric/Units.h"
 
+#include <cmath>
 #include <limits>
 
 namespace quorvel::units {
@@ -12,5 +13,9 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline double celsius(double kelvin) { return kelvin - kKelvinOffset; }
 inline double fahrenheit(double kelvin) { return celsius(kelvin) * kRankinePerKelvin + kFahrenheitAtZeroCelsius; }
 inline double rankine(double kelvin) { return kelvin * kRankinePerKelvin; }
+
+// A value turned back into the unit it was given in, without the last bits the round trip
+// leaves (1000 degrees Celsius comes back from kelvin as 1000.0000000000001).
+inline double asGiven(double value) { return std::round(value * 1e9) / 1e9; }
 
 } // namespace quorvel::units

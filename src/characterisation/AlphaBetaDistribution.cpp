@@ -44,7 +44,7 @@ void scale(std::span<double> z, int count, double total)
 
 bool isAlphaBetaInRange(double alpha, double beta)
 {
-    return alpha >= 0 && alpha <= 1 && beta <= 1 && !std::isnan(beta);
+    return alpha >= 0 && alpha <= largestPhysicalAlpha() && beta <= 1 && !std::isnan(beta);
 }
 
 void calculateMontelFluidComposition(std::span<double> z, int& count, double alpha, double beta, double gas1,

@@ -19,7 +19,8 @@ inline constexpr int kMontelFixedEntries = 11;
 // Entries of the distribution behind the short form C1 .. C6, C7+.
 inline constexpr int kSimplifiedMontelEntries = 150;
 
-// The parameters the fits accept: alpha in [0, 1], beta at most 1 (a negative beta is valid).
+// The parameters the fits accept: alpha from 0 to the model's largest physical alpha, beta at
+// most 1 (a negative beta is valid).
 bool isAlphaBetaInRange(double alpha, double beta);
 
 // Fills z (entry k: carbon number k + 1) with the corrected distribution of (alpha, beta),

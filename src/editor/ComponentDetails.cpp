@@ -158,28 +158,34 @@ void ComponentDetails::makeControls(QWidget* box)
     connectControls();
 }
 
-// Each field's rule: the quantity it shows, from the unit it shows it in. A critical volume
-// is positive in either unit.
+// Each field's rule: the rule of the key it shows, from the unit it shows it in. The
+// critical volume in ft3/lb is turned with the component's own molar weight.
 void ComponentDetails::setPropertyRules()
 {
     const Controls& c = *mControls;
-    const QList<std::tuple<QLineEdit*, InputQuantity, std::function<double(double)>>> rules{
-        {c.moleEditField, InputQuantity::molePercent, {}},
-        {c.mwEditField, InputQuantity::molarMass, {}},
-        {c.sgEditField, InputQuantity::specificGravity, {}},
-        {c.tcEditField, InputQuantity::temperature, {}},
-        {c.tkEditField, InputQuantity::temperature, units::celsiusOfKelvin},
-        {c.tcREditField, InputQuantity::temperature, units::celsiusOfRankine},
-        {c.pcEditField, InputQuantity::pressure, {}},
-        {c.pcPsiaEditField, InputQuantity::pressure, units::barOfPsia},
-        {c.omegaEditField, InputQuantity::acentricFactor, {}},
-        {c.tbEditField, InputQuantity::temperature, {}},
-        {c.tbKEditField, InputQuantity::temperature, units::celsiusOfKelvin},
-        {c.tbREditField, InputQuantity::temperature, units::celsiusOfRankine},
-        {c.vcEditField, InputQuantity::criticalVolume, {}},
-        {c.vcFtEditField, InputQuantity::criticalVolume, {}}};
-    for (const auto& [field, quantity, toQuantityUnit] : rules)
-        setNumberRule(*field, {quantity, toQuantityUnit});
+    const auto selectedMw = [this] {
+        const int row = mTables.selectedComponentRow();
+        return row < 0 ? 0.0
+                       : mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary().doubleValue(
+                             componentkey::mw);
+    };
+    const QList<std::tuple<QLineEdit*, QString, std::function<double(double)>>> rules{
+        {c.moleEditField, componentkey::mole, {}},
+        {c.mwEditField, componentkey::mw, {}},
+        {c.sgEditField, componentkey::sg, {}},
+        {c.tcEditField, componentkey::tc, {}},
+        {c.tkEditField, componentkey::tc, units::celsiusOfKelvin},
+        {c.tcREditField, componentkey::tc, units::celsiusOfRankine},
+        {c.pcEditField, componentkey::pc, {}},
+        {c.pcPsiaEditField, componentkey::pc, units::barOfPsia},
+        {c.omegaEditField, componentkey::omega, {}},
+        {c.tbEditField, componentkey::tb, {}},
+        {c.tbKEditField, componentkey::tb, units::celsiusOfKelvin},
+        {c.tbREditField, componentkey::tb, units::celsiusOfRankine},
+        {c.vcEditField, componentkey::vc, {}},
+        {c.vcFtEditField, componentkey::vc, [selectedMw](double v) { return units::vcOfFt3PerLb(v, selectedMw()); }}};
+    for (const auto& [field, key, toQuantityUnit] : rules)
+        setNumberRule(*field, {*componentQuantity(key), toQuantityUnit});
 }
 
 void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
@@ -322,10 +328,8 @@ void ComponentDetails::onChangeComponentParameter(QObject* sender)
     const Controls& c = *mControls;
     ComponentRecord component = mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
     if (sender == c.componentCombo) {
-        const QString name = typedComponentName(c.componentCombo->currentText());
-        setComponentName(name, component, correlationCodeOf(component));
-        mTables.afterComponentChange(mTables.selectedFluid());
-        mChanges.markChanged();
+        mTables.renameComponent(component, typedComponentName(c.componentCombo->currentText()),
+                                correlationCodeOf(component));
         return;
     }
     auto* field = qobject_cast<QLineEdit*>(sender);
@@ -365,9 +369,7 @@ void ComponentDetails::comboBoxSelectionDidChange(const QString& item)
     if (row < 0 || mTables.selectedComponentRows().size() != 1)
         return;
     ComponentRecord component = mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
-    setComponentName(item, component, CorrelationCode::jianzhong0);
-    mTables.afterComponentChange(mTables.selectedFluid());
-    mChanges.markChanged();
+    mTables.renameComponent(component, item, CorrelationCode::jianzhong0);
 }
 
 void ComponentDetails::onSpinComposition()

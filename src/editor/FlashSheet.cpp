@@ -40,14 +40,6 @@ const QString& flashMessage(FlashOutcome outcome)
 const QString kLiquidName = QStringLiteral("Flash liquid");
 const QString kVapourName = QStringLiteral("Flash vapour");
 
-QStringList fluidNames(const Array& fluids)
-{
-    QStringList names;
-    for (const Value& fluid : fluids)
-        names << fluid.toDictionary().stringValue(fluidkey::name);
-    return names;
-}
-
 // The interface that calculates a fluid: the alpha-beta model's own, or a component list's
 // on the fluid's equation of state.
 FluidType interfaceTypeOf(const FluidRecord& fluid)
@@ -60,8 +52,21 @@ FluidType interfaceTypeOf(const FluidRecord& fluid)
 void describePhase(FluidRecord& phase, const QString& name, const FluidRecord& flashed, const Array& fluids)
 {
     phase.setValue(fluidkey::name, uniqueName(name, fluidNames(fluids)));
-    if (interfaceTypeOf(flashed) == FluidType::componentList && flashed.contains(fluidkey::eos))
+    if (interfaceTypeOf(flashed) != FluidType::componentList)
+        return;
+    if (flashed.contains(fluidkey::eos))
         phase.setValue(fluidkey::eos, flashed.value(fluidkey::eos));
+    // The engine holds boiling points of its own for the species it knows: each phase keeps
+    // the one of the fluid's component.
+    const Array sources = flashed.arrayValue(fluidkey::components);
+    const Array components = phase.arrayValue(fluidkey::components);
+    for (qsizetype i = 0; i < components.size() && i < sources.size(); ++i) {
+        const Dictionary source = sources.at(i).toDictionary();
+        Dictionary component = components.at(i).toDictionary();
+        if (source.stringValue(componentkey::name) == component.stringValue(componentkey::name)
+            && source.contains(componentkey::tb))
+            component.setValue(componentkey::tb, source.value(componentkey::tb));
+    }
 }
 
 }  // namespace

@@ -86,6 +86,28 @@ FluidRecord duplicateFluid(const FluidRecord& source)
     return copy;
 }
 
+std::optional<InputQuantity> componentQuantity(const QString& key)
+{
+    using namespace componentkey;
+    static const QList<std::pair<QString, InputQuantity>> kQuantities{
+        {mole, InputQuantity::molePercent},    {mw, InputQuantity::molarMass},
+        {sg, InputQuantity::specificGravity},  {tc, InputQuantity::temperature},
+        {pc, InputQuantity::criticalPressure}, {omega, InputQuantity::acentricFactor},
+        {tb, InputQuantity::temperature},      {vc, InputQuantity::criticalVolume}};
+    for (const auto& [known, quantity] : kQuantities)
+        if (known == key)
+            return quantity;
+    return std::nullopt;
+}
+
+QStringList fluidNames(const Array& fluids)
+{
+    QStringList names;
+    for (const Value& fluid : fluids)
+        names << fluid.toDictionary().stringValue(fluidkey::name);
+    return names;
+}
+
 QString nextComponentName(int nc)
 {
     if (nc < 1)

@@ -3,6 +3,7 @@
 // the records the editor creates, the naming of new components and the units the editor shows
 // besides the stored ones (temperatures in degrees Celsius, pressures in bar, Vc in cm3/mol).
 
+#include "calc/QuantityRules.h"
 #include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"
 #include "records/FluidRecordKeys.h"
@@ -10,8 +11,10 @@
 #include "thermo/CorrelationCodes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace quorvel {
 
@@ -61,10 +64,15 @@ inline constexpr double kMoleSumMargin = 0.5;
 FluidRecord makeNewFluid(bool firstFluid);
 // A component-list copy of the fluid (components copied one level, no computed key).
 FluidRecord duplicateFluid(const FluidRecord& source);
+// The names of the fluids, in their order.
+QStringList fluidNames(const Array& fluids);
 // The name of a component added after one with species identifier nc (none: nc 0).
 QString nextComponentName(int nc);
 // A name typed for a component: upper-cased whole when it starts with a lower-case "c".
 QString typedComponentName(const QString& name);
+// The quantity whose rule a component's key follows, in the record's unit; none for a key
+// the user does not type a number into.
+std::optional<InputQuantity> componentQuantity(const QString& key);
 // Whether the correlation code takes the key ("mw", "SG" or "Tb") as an input.
 bool correlationReadsKey(CorrelationCode code, const QString& key);
 

@@ -21,8 +21,12 @@ constexpr int kLogHeight = 400;
 const char* const kRule = "---------------------------------------------------------------------------------------------------------";
 
 // A stock-tank value: a number with two decimals, or the word the calculation left instead.
+const QString kNotCalculated = QStringLiteral("not calculated");
+
 QString stockTankText(const Value& value)
 {
+    if (value.isNull())
+        return kNotCalculated;
     if (value.isString()) {
         bool isNumber = false;
         value.toString().trimmed().toDouble(&isNumber);
@@ -90,6 +94,15 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
 {
     const Value api0 = fluid.value(fluidkey::apiMethod(ApiMethod::untranslatedEos));
     const QString state = api0.isString() ? api0.toString() : QString();
+    // A composition not calculated as it stands, or a calculation that failed, has no stock
+    // tank: the values left in the record no longer hold.
+    const QString why = !moleSumAlert(fluid).isEmpty() ? moleSumAlert(fluid)
+                        : state == kFailed             ? QStringLiteral("its stock-tank flash failed.")
+                                                       : QString();
+    if (!why.isEmpty()) {
+        log.appendFormat2("    Stock tank not calculated: %s", why);
+        return;
+    }
     if (state == kAllGas) {
         log.appendFormat2("    GOR                                     : gas");
         return;
@@ -97,9 +110,7 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
     if (state == kAllLiquid) {
         log.appendFormat1("    GOR                                     : liquid");
     } else {
-        // A failed calculation leaves the last gas-oil ratio in place; it no longer holds.
-        const QString gor = state == kFailed ? kFailed : stockTankText(fluid.value(fluidkey::gor));
-        log.appendFormat1("    GOR  (Non translated Peng-Robinson EOS) : %s ", gor);
+        log.appendFormat1("    GOR  (Non translated Peng-Robinson EOS) : %s ", stockTankText(fluid.value(fluidkey::gor)));
     }
     const auto api = [&](ApiMethod method) { return stockTankText(fluid.value(fluidkey::apiMethod(method))); };
     using enum ApiMethod;

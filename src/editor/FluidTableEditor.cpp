@@ -321,6 +321,14 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
         reloadComponents();
         return;
     }
+    const std::optional<double> number = value.isNumber() ? std::optional(value.toDouble()) : numberOfText(value.toString());
+    if (const std::optional<InputQuantity> quantity = componentQuantity(key); quantity && number) {
+        if (const QString alert = valueAlert(*quantity, *number); !alert.isEmpty()) {
+            showAlert(alert);
+            reloadComponents();
+            return;
+        }
+    }
     ComponentRecord component = components.at(row).toDictionary();
     setComponent(component, value, key);
 }
@@ -431,18 +439,100 @@ void FluidTableEditor::setFluid(FluidRecord& fluid, const Value& value, const QS
 
 void FluidTableEditor::setComponent(ComponentRecord& component, const Value& value, const QString& key)
 {
-    if (!registerSetterUndo(&FluidTableEditor::setComponent, component, value, key))
+    const Value old = component.value(key);
+    if (!old.isNull() && old.isEqualTo(value))
         return;
-    const CorrelationCode code = correlationCodeOf(component);
     if (key == componentkey::name) {
-        const QString name = typedComponentName(value.toString());
-        mDetails.showName(name);
-        setComponentName(name, component, CorrelationCode::jianzhong0);
-    } else {
-        component.setValue(key, value);
-        if (correlationReadsKey(code, key))
-            applyCorrelation(component, code);
+        renameComponent(component, typedComponentName(value.toString()), CorrelationCode::jianzhong0);
+        return;
     }
+    registerComponentUndo(component);
+    const CorrelationCode code = correlationCodeOf(component);
+    component.setValue(key, value);
+    if (correlationReadsKey(code, key))
+        applyCorrelation(component, code);
+    showEditedComponent();
+}
+
+namespace {
+
+const QStringList kCharacterisedKeys{componentkey::mw, componentkey::sg,    componentkey::tc, componentkey::pc,
+                                     componentkey::vc, componentkey::omega, componentkey::tb};
+
+// Whether the component holds properties its own name and correlation would not give it.
+bool hasPropertiesOfItsOwn(const ComponentRecord& component)
+{
+    Dictionary named = component.copy();
+    if (setComponentName(component.stringValue(componentkey::name), named, correlationCodeOf(component))
+        != CorrelationStatus::Applied)
+        return true;  // no correlation gave them
+    return std::any_of(kCharacterisedKeys.cbegin(), kCharacterisedKeys.cend(), [&](const QString& key) {
+        const double held = component.doubleValue(key);
+        const double given = named.doubleValue(key);
+        return component.contains(key) && !(std::abs(held - given) <= 1e-9 * std::max(1.0, std::abs(given)));
+    });
+}
+
+enum class RenameChoice { keepProperties, replaceProperties, cancel };
+
+RenameChoice askHowToRename(const ComponentRecord& component, const QString& name)
+{
+    if (!hasPropertiesOfItsOwn(component))
+        return RenameChoice::replaceProperties;
+    const AlertResponse answer =
+        confirm(QStringLiteral("Rename Component"),
+                QStringLiteral("%1 has properties of its own (molar weight, SG, Tc, Pc, Vc, omega, Tb). Keep them "
+                               "under the name %2, or replace them with the properties the name %2 gives?")
+                    .arg(component.stringValue(componentkey::name), name),
+                QStringLiteral("Keep Properties"), QStringLiteral("Replace Properties"), QStringLiteral("Cancel"),
+                AlertResponse::Other);
+    switch (answer) {
+    case AlertResponse::Default: return RenameChoice::keepProperties;
+    case AlertResponse::Alternate: return RenameChoice::replaceProperties;
+    case AlertResponse::Other: break;
+    }
+    return RenameChoice::cancel;
+}
+
+}  // namespace
+
+void FluidTableEditor::renameComponent(ComponentRecord& component, const QString& name, CorrelationCode code)
+{
+    if (name == component.stringValue(componentkey::name)) {
+        showEditedComponent();
+        return;
+    }
+    const RenameChoice choice = askHowToRename(component, name);
+    if (choice != RenameChoice::cancel) {
+        registerComponentUndo(component);
+        if (choice == RenameChoice::replaceProperties) {
+            setComponentName(name, component, code);
+        } else {
+            component.setValue(componentkey::name, name);
+            component.setValue(componentkey::nc, getSpeciesIdentifier(name));
+        }
+    }
+    showEditedComponent();
+}
+
+void FluidTableEditor::registerComponentUndo(const ComponentRecord& component)
+{
+    mChanges.registerUndo([this, record = ComponentRecord(component), snapshot = component.copy()]() mutable {
+        restoreComponent(record, snapshot);
+    });
+}
+
+void FluidTableEditor::restoreComponent(ComponentRecord& component, const Dictionary& snapshot)
+{
+    registerComponentUndo(component);
+    component.clear();
+    for (const QString& key : snapshot.keys())
+        component.setValue(key, snapshot.value(key));
+    showEditedComponent();
+}
+
+void FluidTableEditor::showEditedComponent()
+{
     reloadComponents();
     mHooks.compositionChanged();
     refreshComponents();

@@ -84,6 +84,10 @@ public:
     // Keyed setters, each registering itself with the old value as its undo.
     void setFluid(FluidRecord& fluid, const Value& value, const QString& key);
     void setComponent(ComponentRecord& component, const Value& value, const QString& key);
+    // Names the component, one undoable step that restores its whole record. Properties the
+    // old name does not give (measured or imported ones) are kept unless the user, asked,
+    // takes those of the new name from `code`.
+    void renameComponent(ComponentRecord& component, const QString& name, CorrelationCode code);
     // Several fluids at once, one undoable step: inserted from the row, and taken away again.
     void addFluids(const QList<FluidRecord>& fluids, int index);
     // Gives the fluid another component list and fluid type, undoably.
@@ -141,6 +145,10 @@ private:
     using Setter = void (FluidTableEditor::*)(Dictionary&, const Value&, const QString&);
     [[nodiscard]] bool registerSetterUndo(Setter setter, Dictionary& record, const Value& value,
                                           const QString& key);
+    // The whole record as it stands registered as the undo of the change about to be made.
+    void registerComponentUndo(const ComponentRecord& component);
+    void restoreComponent(ComponentRecord& component, const Dictionary& snapshot);
+    void showEditedComponent();
     void moveSelectedRow(MyTableView* table, int step);
     // Add and delete primitives, each the other's undo. The component primitives act on
     // the fluid they are given, whichever is selected when they run.

@@ -7,6 +7,7 @@
 #include "editor/FluidModelController.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
+#include "platform/Document.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/FieldRules.h"
 
@@ -177,13 +178,7 @@ SplitSheet::SplitSheet(FluidModelController& editor, QWidget* window) : QObject(
     mSplitLastCombo->setInsertPolicy(QComboBox::NoInsert);
     for (int n = kFirstSplitLast; n <= kLastSplitLast; ++n)
         mSplitLastCombo->addItem(QString::number(n));
-    // A carbon number typed follows the rule, and is a whole number.
-    setNumberRule(*mSplitLastCombo->lineEdit(),
-                  {InputQuantity::lastCarbonNumber, {}, [](double n) {
-                       return n == std::floor(n) ? QString()
-                                                 : quantityRefusal(InputQuantity::lastCarbonNumber,
-                                                                   tr("\u201c%1\u201d is not a whole number.").arg(n));
-                   }});
+    setNumberRule(*mSplitLastCombo->lineEdit(), {InputQuantity::lastCarbonNumber});
     mSplitBatch = new QCheckBox(tr("Split every fluid"), mSplitPanel);
     mSplitBatch->setObjectName("mSplitBatch");
     mSplitPlus = new QCheckBox(tr("Match the C7+ molar weight and gravity"), mSplitPanel);
@@ -228,8 +223,11 @@ std::optional<FluidRecord> SplitSheet::splitInto(Array& fluids, const FluidRecor
         refusals.append({source.stringValue(fluidkey::name), *result.refusal});
         return std::nullopt;
     }
-    fluids.insert(fluids.indexOf(source) + 1, result.fluid);
-    return result.fluid;
+    FluidRecord split = result.fluid;
+    const QString name = QStringLiteral("%1 C%2").arg(split.stringValue(fluidkey::name)).arg(typedLastCarbonNumber());
+    split.setValue(fluidkey::name, uniqueName(name, fluidNames(fluids)));
+    fluids.insert(fluids.indexOf(source) + 1, split);
+    return split;
 }
 
 void SplitSheet::onSelectSplitCorrelation()

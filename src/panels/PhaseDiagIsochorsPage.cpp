@@ -87,6 +87,10 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mGOREdit = makeField("mGOREdit", true);
     // Return or Tab alike: Ph follows the Th the field shows, also before Calculate.
     connect(ui.mThEdit, &QLineEdit::editingFinished, this, [this] { onThChanged(ui.mThEdit); });
+    connect(ui.mThEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!ui.mThEdit->isModified())
+            mShownTh = text;
+    });
     connect(ui.mLiquidRadio, &QRadioButton::clicked, this, [this] { onSetLiquidHomog(ui.mLiquidRadio); });
     connect(ui.mGasRadio, &QRadioButton::clicked, this, [this] { onSetVapourHomog(ui.mGasRadio); });
     connect(ui.mIsochorCalcButton, &QPushButton::clicked, this, [this] { onCalculateIsochor(ui.mIsochorCalcButton); });
@@ -205,6 +209,17 @@ void PhaseDiagIsochorsPage::showPh(float Ph)
         ui.mPhEdit->clear();
 }
 
+// What the records of the isochore (the listed one of a pair) hold, whichever way it was
+// chosen: its bulk density, the pair's Ph and its diagram's stock tank.
+void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
+{
+    const IsochorPtr sister = isochor->sister();
+    setDoubleValue2(*ui.mDensityEdit, isochor->bulkDensity1());
+    setDoubleValue2(*ui.mPhEdit, (sister ? sister : isochor)->Ph());
+    if (const PhaseDiagramPtr diagram = isochor->phaseDiagram())
+        showDiagramStockTank(diagram);
+}
+
 void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
 {
     setDoubleValue2(*ui.mAPIEdit, diagram->API());
@@ -315,8 +330,13 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
         return;
     // Th typed is judged aloud; a radio clicked beside a Th the rule refuses finds nothing.
     const std::optional<double> typed = sender == ui.mThEdit ? takeFieldNumber(*ui.mThEdit) : fieldNumber(*ui.mThEdit);
-    if (!typed)
+    if (!typed) {
+        if (sender == ui.mThEdit)
+            ui.mThEdit->setText(mShownTh);
         return;
+    }
+    mShownTh = ui.mThEdit->text();
+    ui.mThEdit->setModified(false);
     const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     CPlotView* view = mHost.plotView();
@@ -333,8 +353,7 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
         mHost.hiliteTheIsochors(twoPhase, onePhase);
         // A two-phase isochore without its one-phase twin has no row: the list stays as it is.
         selectRow(ui.mIsochorsView, rowOfMonophasicIsochor(onePhase));
-        if (twoPhase)
-            setDoubleValue2(*ui.mDensityEdit, twoPhase->bulkDensity1());
+        showIsochorValues(onePhase ? onePhase : twoPhase);
         ui.mIsochorCalcButton->setEnabled(false);
         ui.mWriteLogButton->setEnabled(true);
     } else {
@@ -360,10 +379,9 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     const IsochorPtr sister = isochor->sister();
     // A pair shares Th, Ph and type; without the twin the isochore's own values are shown.
     const IsochorPtr shown = sister ? sister : isochor;
-    setDoubleValue2(*ui.mDensityEdit, isochor->bulkDensity1());
     setControlsEnabled({ui.mThEdit, ui.mPhEdit, ui.mLiquidRadio, ui.mGasRadio}, true);
     setDoubleValue2(*ui.mThEdit, shown->Th());
-    setDoubleValue2(*ui.mPhEdit, shown->Ph());
+    showIsochorValues(isochor);
     setHomogRadios(shown->homog());
     mHost.hiliteTheIsopleths(isochor->phaseDiagram());
     mHost.hiliteTheIsochors(isochor, sister);
@@ -381,8 +399,10 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
         return;
     // An empty or impossible Th calculates nothing: the alert names the field or the value.
     const std::optional<double> typed = takeFieldNumber(*ui.mThEdit);
-    if (!typed)
+    if (!typed) {
+        ui.mThEdit->setText(mShownTh);
         return;
+    }
     const float Th = float(*typed);
     const Homogenisation homog = checkedHomogenisation();
     float x = 0, referenceP = 0;

@@ -56,6 +56,7 @@ public:
 
 private:
     IsochorPtr monophasicIsochorAt(int row) const;
+    void showIsochorValues(const IsochorPtr& isochor);
     int rowOfMonophasicIsochor(const IsochorPtr& isochor) const;
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);
@@ -70,6 +71,7 @@ private:
     Controls ui;
     Array mInclusionsArray;
     std::weak_ptr<CPhaseDiagram> mSelectedPhaseDiagram;
+    QString mShownTh;  // the Th the page last showed or took, which a refused text gives way to
 };
 
 }  // namespace quorvel

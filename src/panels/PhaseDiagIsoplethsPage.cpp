@@ -3,6 +3,7 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
 #include "calc/QuantityRules.h"
+#include "editor/FluidRecord.h"
 #include "panels/FloatingPanel.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
@@ -370,7 +371,12 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
             showAlert(kChooseAFluid.arg(kNewAlphaBetaFluid));
             return;
         }
-        target->calculateImmiscibilityLoop(mFluidModelsArray.at(row).toDictionary());
+        const Dictionary fluid = mFluidModelsArray.at(row).toDictionary();
+        if (const QString refusal = moleSumAlert(fluid); !refusal.isEmpty()) {
+            showAlert(refusal);
+            return;
+        }
+        target->calculateImmiscibilityLoop(fluid);
     }
     mHost.updatePanel();
 }

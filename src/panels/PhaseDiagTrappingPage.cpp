@@ -46,7 +46,12 @@ PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QStr
     ui.mWriteLogButton1 = makeButton(tr("Log"), "mWriteLogButton1");
     ui.mWriteLogButton1->setToolTip(kLogButtonDoesNothing);
     ui.mTrapLineDeleteButton = makeButton(tr("Delete"), "mTrapLineDeleteButton");
+    // Return or Tab alike: the pressure follows the temperature the field shows.
     connect(ui.mThAqEdit, &QLineEdit::returnPressed, this, [this] { onChangeTrapTemp(ui.mThAqEdit); });
+    connect(ui.mThAqEdit, &QLineEdit::editingFinished, this, [this] {
+        if (ui.mThAqEdit->isModified())
+            onChangeTrapTemp(ui.mThAqEdit);
+    });
     connect(ui.mThAqStepper, &ValueStepper::stepped, this, [this] { onSpinTrapTemp(ui.mThAqStepper); });
     connect(ui.mSetTrappingButton, &QPushButton::clicked, this,
             [this] { onSetTrappingLine(ui.mSetTrappingButton); });
@@ -168,11 +173,11 @@ void PhaseDiagTrappingPage::onChangeTrapTemp(QObject*)
     const IsochorPtr isochor = selectedIsochor();
     if (!isochor)
         return;
-    const std::optional<double> typed = takeFieldNumber(*ui.mThAqEdit);
-    if (!typed)
-        return;
+    ui.mThAqEdit->setModified(false);  // taken once, whether Return or the focus leaving ends the typing
+    // A refused text gives way to the temperature of the line shown before it.
+    const double typed = takeFieldNumber(*ui.mThAqEdit).value_or(ui.mThAqStepper->value());
     // A trapping temperature below the homogenisation temperature is raised to it.
-    const double T = std::max(*typed, isochor->Th());
+    const double T = std::max(typed, isochor->Th());
     showAqueousHomogLine(isochor, T);
     ui.mThAqStepper->setValue(T);
     deselectAll(ui.mTrappingsView);
@@ -184,12 +189,18 @@ void PhaseDiagTrappingPage::onSetTrappingLine(QObject*)
     const IsochorPtr isochor = selectedIsochor();
     if (!isochor || !mHost.document())
         return;
-    const std::optional<double> T = takeFieldNumber(*ui.mThAqEdit);
-    if (!T)
+    const std::optional<double> typed = takeFieldNumber(*ui.mThAqEdit);
+    if (!typed)
         return;
-    mHost.document()->addTrappingLineTo(isochor, *T);
+    const double T = std::max(*typed, isochor->Th());
+    const TrappingLinePtr line = mHost.document()->addTrappingLineTo(isochor, T);
     selectRow(ui.mIsochorsView1, row, true);
     setControlsEnabled({ui.mSetTrappingButton, ui.mThAqEdit, ui.mThAqStepper}, true);
+    if (line) {  // the fields show the line stored, whatever the selection showed meanwhile
+        setDoubleValue2(*ui.mThAqEdit, line->Th());
+        setDoubleValue2(*ui.mPtrapEdit, line->Ptrap());
+        ui.mThAqStepper->setValue(line->Th());
+    }
 }
 
 void PhaseDiagTrappingPage::showTrappingLine(const TrappingLinePtr& line)

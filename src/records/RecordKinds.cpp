@@ -14,8 +14,8 @@ std::optional<double> numberOfText(const QString& text)
     const QString trimmed = text.trimmed();
     bool ok = false;
     const double number = trimmed.toDouble(&ok);
-    if (ok)
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    if (ok)  // -0 reads as 0: a zero is written and shown without a sign
+        return std::isfinite(number) ? std::optional<double>(number + 0.0) : std::nullopt;
     if (number != 0)
         return std::nullopt;  // an overflow
     // Qt refuses an underflow as it refuses letters: a whole number too small for a double is 0.

@@ -100,7 +100,9 @@ std::array<double, kModelComponentCount> regroupDistribution(
     return z;
 }
 
-HeavyCut heavyCutProperties(double alpha, int first, int last)
+namespace {
+
+double meanCarbonNumber(double alpha, int first, int last)
 {
     double weightSum = 0;
     double weightedCarbon = 0;
@@ -109,9 +111,24 @@ HeavyCut heavyCutProperties(double alpha, int first, int last)
         weightSum += w;
         weightedCarbon += w * k;
     }
-    const double n = weightedCarbon / weightSum;  // mean carbon number
-    const double m = 12.5 * n;                     // g/mol
+    return weightedCarbon / weightSum;
+}
 
+bool isPositiveAndFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+}  // namespace
+
+HeavyCut heavyCutProperties(double alpha, int first, int last)
+{
+    return cutOfCarbonNumber(meanCarbonNumber(alpha, first, last));
+}
+
+HeavyCut cutOfCarbonNumber(double n)
+{
+    const double m = 12.5 * n;  // g/mol
     HeavyCut cut;
     cut.tc = 96 + 90 * std::log(m) + 0.75 * m - 4100 / m;
     cut.pc = 655398.1443946692 * cut.tc / (22.5 + 14 * n - 0.08 * n * n);
@@ -120,6 +137,35 @@ HeavyCut heavyCutProperties(double alpha, int first, int last)
     cut.mw = m;
     cut.shift = 1 - 2.5 * std::pow(m, -0.2);
     return cut;
+}
+
+bool isPhysicalCarbonNumber(double n)
+{
+    constexpr double kStep = 0.01;  // carbon number
+    const HeavyCut cut = cutOfCarbonNumber(n);
+    const HeavyCut heavier = cutOfCarbonNumber(n + kStep);
+    return isPositiveAndFinite(cut.tc) && isPositiveAndFinite(cut.pc) && isPositiveAndFinite(cut.vc)
+           && isPositiveAndFinite(cut.omega) && heavier.omega > cut.omega && heavier.pc < cut.pc;
+}
+
+double largestPhysicalAlpha()
+{
+    // The cuts' mean carbon numbers rise with alpha: bisect between a physical and an
+    // unphysical alpha, once.
+    static const double kLargest = [] {
+        const auto physical = [](double alpha) {
+            return isPhysicalCarbonNumber(meanCarbonNumber(alpha, kCn1First, kCn1Last))
+                   && isPhysicalCarbonNumber(meanCarbonNumber(alpha, kCn2First, kCn2Last));
+        };
+        double low = 0.5;
+        double high = 1;
+        for (int i = 0; i < 60 && high - low > 1e-12; ++i) {
+            const double middle = 0.5 * (low + high);
+            (physical(middle) ? low : high) = middle;
+        }
+        return physical(low) ? std::floor(low * 1e3) / 1e3 : 0.0;
+    }();
+    return kLargest;
 }
 
 double modelSpecificGravity(int index, double mw)

@@ -45,8 +45,20 @@ CarbonNumberDistribution alphaBetaDistribution(double alpha, double beta);
 std::array<double, kModelComponentCount> regroupDistribution(
     const CarbonNumberDistribution& d, double n2, double co2, double h2s);
 
+// The carbon numbers of the two heavy cuts Cn1 and Cn2.
+inline constexpr int kCn1First = 11, kCn1Last = 25, kCn2First = 26, kCn2Last = 499;
+
 // Properties of the cut of carbon numbers first..last weighted by alpha^(k-first).
 HeavyCut heavyCutProperties(double alpha, int first, int last);
+// Properties of a cut of mean carbon number n.
+HeavyCut cutOfCarbonNumber(double n);
+// Whether a cut of mean carbon number n is a physical component: critical constants and
+// acentric factor positive and finite, at carbon numbers where the correlations still go
+// the way real fluids do (the acentric factor rising, the critical pressure falling).
+bool isPhysicalCarbonNumber(double n);
+// The largest alpha, to three decimals, at which both heavy cuts are physical; every smaller
+// alpha gives lighter cuts.
+double largestPhysicalAlpha();
 
 // Specific gravity of model component `index` of molar weight mw (g/mol).
 double modelSpecificGravity(int index, double mw);

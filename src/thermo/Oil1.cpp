@@ -41,7 +41,6 @@ constexpr ModelComponentData kComponents[kModelComponentCount] = {
     {"Cn2", 16, 903, 1300000, 2002},
 };
 
-constexpr int kCn1First = 11, kCn1Last = 25, kCn2First = 26, kCn2Last = 499;
 
 bool isSoundComposition(const std::array<double, kModelComponentCount>& z)
 {

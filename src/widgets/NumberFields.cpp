@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -47,6 +46,7 @@ QString formatNumber(double value, NumberFormat format)
 {
     // std::to_chars formats as printf does in the "C" locale, so a field never shows a
     // decimal comma even when the application runs under such a locale.
+    value += 0.0;  // a zero shows no sign
     if (format == NumberFormat::TwoSignificant)
         return charsOf(value, std::chars_format::general, 2);
     return charsOf(value, std::chars_format::fixed, static_cast<int>(format));

@@ -7,6 +7,7 @@
 #include "support/ScriptedCurveEngine.h"
 #include "support/file_bytes.h"
 
+#include "calc/QuantityRules.h"
 #include "app/AlphaBetaCurveEngine.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"
@@ -778,7 +779,7 @@ TEST_F(AlphaBetaDocument, AnAllInclusionsRunLogsEachInclusionItPassesOverAndWhy)
 }
 
 // With the alpha-beta model itself: an inclusion homogenising to liquid at 100 degrees
-// Celsius with a 10 % bubble at 20, whose curve needs its step halved on the way.
+// Celsius with a 10 % bubble at 20, whose curve runs to the largest alpha the model takes.
 struct AlphaBetaModelCurves : ::testing::Test, AppFixture
 {
     RecordingPanels panels;
@@ -790,15 +791,12 @@ TEST_F(AlphaBetaModelCurves, OneCurveAndAllInclusionsGiveTheSameCurve)
     CAlphaBetaPlotDocument single;
     single.prepareCalculation(100 + 273.15, 20 + 273.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", inclusion);
     double alpha = 0, beta = 0;
-    int retries = 0;
-    for (int turn = 0; turn < 500; ++turn) {
-        const Turn code = single.calculateAlphaBetaPoint(&alpha, &beta);
-        if (code == Turn::done)
-            break;
-        retries += code != Turn::point;
+    for (int turn = 0; turn < 500 && single.calculateAlphaBetaPoint(&alpha, &beta) != Turn::done; ++turn) {
     }
-    EXPECT_GT(retries, 0) << "the case needs a halved step";
-
+    ASSERT_EQ(single.alphaBetaCurves().size(), 1);
+    for (const Value& point : single.alphaBetaCurves().at(0).toDictionary().arrayValue("data"))
+        EXPECT_TRUE(rangeOf(InputQuantity::alpha).contains(point.toArray().at(0).toDouble()))
+            << "the curve ends where the model's physical fluids end";
     CAlphaBetaPlotDocument all;
     all.prepareCalculation(Array{Dictionary{{"name", "All"}}, inclusion});
     for (int turn = 0; turn < 500 && all.calculateAlphaBetaPoint1(&alpha, &beta) != Turn::done; ++turn) {

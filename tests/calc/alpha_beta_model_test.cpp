@@ -5,6 +5,7 @@
 #include "support/engine_access.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CalculationInterface.h"
+#include "calc/QuantityRules.h"
 
 #include "thermo/Montel.h"
 #include "thermo/Oil1.h"
@@ -122,6 +123,61 @@ TEST(AlphaBetaModelInterface, ComponentPropertiesAreThoseOfThePhaseModelsAndTheH
     model.calculateComposition(0.9, 0.1, 0, 0, 0);
     EXPECT_GT(model.getMw(15), lightCut);
     EXPECT_GT(model.getMw(16), model.getMw(15));
+}
+
+// Whether the model fluid of (alpha, beta) is a physical one: every component's critical
+// constants and acentric factor positive and finite, the C7+ fraction a number, and each
+// heavy cut, made heavier by a slightly larger alpha, going as carbon numbers go in real
+// oils (lower critical pressure, larger acentric factor). Empty when it is.
+QString unphysicalPart(double alpha, double beta)
+{
+    constexpr int kC7 = 11, kCn1 = 15, kCn2 = 16;
+    CAlphaBetaModelInterface model;
+    CAlphaBetaModelInterface heavier;
+    if (!model.calculateComposition(alpha, beta, 0.02, 0.01, 0.005)
+        || !heavier.calculateComposition(alpha + 1e-4, beta, 0.02, 0.01, 0.005))
+        return {};  // refused by the engine: nothing to record
+    double c7plus = 0;
+    for (int i = 0; i < model.getNumberOfComponents(); ++i) {
+        for (const auto& [what, value] : {std::pair{"Tc", model.getTc(i)}, {"Pc", model.getPc(i)},
+                                          {"Vc", model.getVc(i)}, {"omega", model.getOmega(i)}})
+            if (!(std::isfinite(value) && value > 0))
+                return QString("%1 of %2 is %3").arg(what, QString::fromStdString(model.getComponentName(i))).arg(value);
+        if (i >= kC7)
+            c7plus += model.getMoleFraction(i);
+    }
+    if (!std::isfinite(c7plus))
+        return "C7+ is no number";
+    for (const int cut : {kCn1, kCn2}) {
+        if (!(heavier.getMw(cut) > model.getMw(cut)))
+            return "a larger alpha gives no heavier cut";
+        if (!(heavier.getPc(cut) < model.getPc(cut) && heavier.getOmega(cut) > model.getOmega(cut)))
+            return QString("the heavier %1 has a larger Pc or a smaller omega")
+                .arg(QString::fromStdString(model.getComponentName(cut)));
+    }
+    return {};
+}
+
+// A scan of alpha and beta over the whole range their rules take finds no fluid with an
+// unphysical component; just past alpha's bound the heavy cut is no physical component any
+// more, and the values that once wrote impossible fluids are refused.
+TEST(AlphaBetaModelInterface, EveryAlphaAndBetaTheRulesTakeGiveAPhysicalFluid)
+{
+    const QuantityRange alphas = rangeOf(InputQuantity::alpha);
+    const QuantityRange betas = rangeOf(InputQuantity::beta);
+    constexpr int kSteps = 40;
+    for (int a = 1; a <= kSteps; ++a) {
+        const double alpha = alphas.lower + (alphas.upper - alphas.lower) * a / kSteps;
+        ASSERT_TRUE(alphas.contains(alpha)) << alpha;
+        for (const double beta : {1e-6, 0.01, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99, 1 - 1e-9}) {
+            ASSERT_TRUE(betas.contains(beta));
+            EXPECT_EQ(unphysicalPart(alpha, beta).toStdString(), "") << "alpha " << alpha << " beta " << beta;
+        }
+    }
+    EXPECT_NE(unphysicalPart(alphas.upper + 1e-3, 0.1).toStdString(), "")
+        << "the bound is where the model stops being physical";
+    for (const double alpha : {0.98, 0.99, 0.995, 0.998, 0.999, 0.9999})
+        EXPECT_FALSE(valueAlert(InputQuantity::alpha, alpha).isEmpty()) << alpha;
 }
 
 // ---- The alpha-beta curve -------------------------------------------------------------------

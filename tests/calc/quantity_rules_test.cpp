@@ -43,11 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, TypedTexts,
     testing::Values(
         TypedCase{"alpha_1_5", InputQuantity::alpha, "1.5", Reading::refused, 0,
-                  "\u201c1.5\u201d is outside the allowed range: above 0 and below 1."},
-        TypedCase{"alpha_0", InputQuantity::alpha, "0", Reading::refused, 0, "above 0 and below 1"},
-        TypedCase{"alpha_1", InputQuantity::alpha, "1", Reading::refused, 0, "above 0 and below 1"},
+                  "\u201c1.5\u201d is outside the allowed range: above 0 and at most 0.967."},
+        TypedCase{"alpha_0", InputQuantity::alpha, "0", Reading::refused, 0, "above 0 and at most 0.967"},
+        TypedCase{"alpha_1", InputQuantity::alpha, "1", Reading::refused, 0, "above 0 and at most 0.967"},
+        TypedCase{"alpha_past_the_physical_fluids", InputQuantity::alpha, "0.98", Reading::refused, 0,
+                  "above 0 and at most 0.967"},
         TypedCase{"alpha_minus_0", InputQuantity::alpha, "-0", Reading::refused, 0, "\u201c-0\u201d"},
         TypedCase{"alpha_inside", InputQuantity::alpha, " 0.93 ", Reading::number, 0.93, ""},
+        TypedCase{"delta_not_whole", InputQuantity::gammaDelta, "2.5", Reading::refused, 0, "\u201c2.5\u201d is not a whole number."},
+        TypedCase{"delta_whole", InputQuantity::gammaDelta, "2", Reading::number, 2, ""},
         TypedCase{"beta_tiny", InputQuantity::beta, "1e-320", Reading::number, 1e-320, ""},
         TypedCase{"beta_underflow", InputQuantity::beta, "1e-400", Reading::refused, 0, "\u201c1e-400\u201d is outside"},
         TypedCase{"co2_150", InputQuantity::CO2, "150", Reading::refused, 0,
@@ -85,6 +89,7 @@ struct BoundCase
     double bound;
     bool isLower;
     bool included;
+    bool whole = false;  // the rule takes whole numbers only
 };
 
 class QuantityBounds : public testing::TestWithParam<BoundCase>
@@ -95,7 +100,7 @@ TEST_P(QuantityBounds, HoldOpenOrClosed)
 {
     const BoundCase& c = GetParam();
     const double infinity = std::numeric_limits<double>::infinity();
-    const double inside = std::nextafter(c.bound, c.isLower ? infinity : -infinity);
+    const double inside = c.whole ? c.bound + (c.isLower ? 1 : -1) : std::nextafter(c.bound, c.isLower ? infinity : -infinity);
     const double outside = std::nextafter(c.bound, c.isLower ? -infinity : infinity);
     const auto taken = [&](double value) {
         const bool byValue = valueAlert(c.quantity, value).isEmpty();
@@ -117,7 +122,7 @@ constexpr double kLargestFloat = std::numeric_limits<float>::max();
 INSTANTIATE_TEST_SUITE_P(
     EveryBound, QuantityBounds,
     testing::Values(BoundCase{"alpha_lower_open", InputQuantity::alpha, 0, true, false},
-                    BoundCase{"alpha_upper_open", InputQuantity::alpha, 1, false, false},
+                    BoundCase{"alpha_upper_closed", InputQuantity::alpha, 0.967, false, true},
                     BoundCase{"beta_lower_open", InputQuantity::beta, 0, true, false},
                     BoundCase{"beta_upper_open", InputQuantity::beta, 1, false, false},
                     BoundCase{"co2_lower_closed", InputQuantity::CO2, 0, true, true},
@@ -138,32 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"gamma_shape_lower_closed", InputQuantity::gammaShape, 1, true, true},
                     BoundCase{"gamma_shape_upper_closed", InputQuantity::gammaShape, 100, false, true},
                     BoundCase{"gamma_scale_lower_open", InputQuantity::gammaScale, 0, true, false},
-                    BoundCase{"gamma_delta_lower_closed", InputQuantity::gammaDelta, 1, true, true},
-                    BoundCase{"gamma_delta_upper_closed", InputQuantity::gammaDelta, 50, false, true},
+                    BoundCase{"gamma_delta_lower_closed", InputQuantity::gammaDelta, 1, true, true, true},
+                    BoundCase{"gamma_delta_upper_closed", InputQuantity::gammaDelta, 50, false, true, true},
                     BoundCase{"mole_percent_lower_closed", InputQuantity::molePercent, 0, true, true},
                     BoundCase{"mole_percent_upper_closed", InputQuantity::molePercent, 100, false, true},
                     BoundCase{"molar_mass_lower_open", InputQuantity::molarMass, 0, true, false},
+                    BoundCase{"molar_mass_upper_closed", InputQuantity::molarMass, 2000, false, true},
                     BoundCase{"specific_gravity_lower_open", InputQuantity::specificGravity, 0, true, false},
                     BoundCase{"acentric_factor_lower_open", InputQuantity::acentricFactor, -1, true, false},
                     BoundCase{"critical_volume_lower_open", InputQuantity::criticalVolume, 0, true, false},
+                    BoundCase{"acentric_factor_upper_closed", InputQuantity::acentricFactor, 3, false, true},
+                    BoundCase{"critical_volume_upper_closed", InputQuantity::criticalVolume, 20000, false, true},
+                    BoundCase{"critical_pressure_lower_open", InputQuantity::criticalPressure, 0, true, false},
+                    BoundCase{"critical_pressure_upper_closed", InputQuantity::criticalPressure, 1000, false, true},
                     BoundCase{"axis_limit_lower_closed", InputQuantity::axisLimit, -kLargestFloat, true, true},
                     BoundCase{"axis_limit_upper_closed", InputQuantity::axisLimit, kLargestFloat, false, true},
-                    BoundCase{"last_carbon_number_lower_closed", InputQuantity::lastCarbonNumber, 8, true, true},
-                    BoundCase{"last_carbon_number_upper_closed", InputQuantity::lastCarbonNumber, 44, false, true}),
+                    BoundCase{"last_carbon_number_lower_closed", InputQuantity::lastCarbonNumber, 8, true, true, true},
+                    BoundCase{"last_carbon_number_upper_closed", InputQuantity::lastCarbonNumber, 44, false, true, true}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.label); });
 
 // The quantities bounded on one side only take any finite number beyond it, and no infinity.
 TEST(QuantityRules, OneSidedRangesTakeEveryFiniteNumberAboveTheirBound)
 {
     const double largest = std::numeric_limits<double>::max();
-    for (InputQuantity quantity : {InputQuantity::pressure, InputQuantity::gammaScale, InputQuantity::molarMass,
-                                   InputQuantity::specificGravity, InputQuantity::acentricFactor,
-                                   InputQuantity::criticalVolume}) {
+    for (InputQuantity quantity : {InputQuantity::pressure, InputQuantity::gammaScale, InputQuantity::specificGravity}) {
         EXPECT_TRUE(valueAlert(quantity, largest).isEmpty()) << int(quantity);
         EXPECT_FALSE(valueAlert(quantity, std::numeric_limits<double>::infinity()).isEmpty()) << int(quantity);
     }
     EXPECT_EQ(valueAlert(InputQuantity::acentricFactor, -1),
-              "This is not a valid number for an acentric factor. \u201c-1\u201d is outside the allowed range: above -1.");
+              "This is not a valid number for an acentric factor. \u201c-1\u201d is outside the allowed range: above -1 and "
+              "at most 3.");
     EXPECT_EQ(valueAlert(InputQuantity::gammaDelta, 51),
               "This is not a valid number for the delta parameter. \u201c51\u201d is outside the allowed range: from 1 "
               "to 50.");
@@ -210,4 +219,16 @@ TEST(QuantityRules, AnEmptyFieldIsNamed)
 }
 
 }  // namespace
+
+// A zero typed with a sign is the zero written and shown without one.
+TEST(TypedTexts, MinusZeroReadsAsZero)
+{
+    for (const char* text : {"-0", "-0.0", " -0e5 "}) {
+        const TypedValue typed = readTypedValue(InputQuantity::CO2, text);
+        ASSERT_EQ(typed.reading, Reading::number) << text;
+        EXPECT_FALSE(std::signbit(typed.value)) << text;
+        EXPECT_EQ(QString::number(typed.value, 'f', 2), "0.00") << text;
+    }
+}
+
 }  // namespace quorvel

@@ -507,7 +507,7 @@ TEST(MeasuredOilSplits, AlphaBetaSplitWithoutAPlausibleResultLeavesTheHeavyPartU
               (QStringList{"Splitting Black oil 55 - Montel: the plus fraction C30+ would have no plausible molar "
                            "weight or gravity; the split is matched instead.\n",
                            "Splitting Black oil 55 - Montel: no plausible split ends in C30+: cut C7 would weigh "
-                           "55.342 g/mol, outside the 81.6 to 110.4 g/mol a cut of carbon number 7 weighs; the heavy "
+                           "55.3442 g/mol, outside the 81.6 to 110.4 g/mol a cut of carbon number 7 weighs; the heavy "
                            "part is left unsplit.\n"}));
     const Array components = split.arrayValue("components");
     const Dictionary plus = components.at(components.size() - 1).toDictionary();

@@ -4,6 +4,7 @@
 #include "support/EditorTestSupport.h"
 
 #include "platform/Pasteboard.h"
+#include "support/platform_fakes.h"
 #include "widgets/ValueStepper.h"
 
 #include <QComboBox>
@@ -241,12 +242,6 @@ TEST_F(EditorCommands, CopyAndPasteAppendEqualIndependentRecordsAsOneUndoableCha
 TEST_F(EditorCommands, UnundoableEditsMarkTheDocumentChanged)
 {
     const QList<std::pair<const char*, std::function<void(FluidModelController&)>>> edits{
-        {"combo rename", [](FluidModelController& e) { e.tables().details().comboBoxSelectionDidChange("C3"); }},
-        {"typed rename",
-         [](FluidModelController& e) {
-             e.control<QComboBox>("mComponentCombo")->setEditText("c4");
-             e.tables().details().onChangeComponentParameter(e.control<QComboBox>("mComponentCombo"));
-         }},
         {"mole stepper", [](FluidModelController& e) { e.tables().details().onSpinComposition(); }},
         {"normalise", [](FluidModelController& e) { e.tables().onNormalizeButton(); }},
         {"row move", [](FluidModelController& e) { e.tables().tableViewShiftDownSelectedRow(e.componentsView()); }},
@@ -265,6 +260,136 @@ TEST_F(EditorCommands, UnundoableEditsMarkTheDocumentChanged)
         document.reset();
         settle();
     }
+}
+
+// A C12+ measured in the laboratory: none of its properties is what its name gives.
+FluidRecord fluidWithMeasuredHeavyEnd()
+{
+    FluidRecord f = fluid("F", {"C1", "C12+"});
+    ComponentRecord heavy = f.arrayValue("components").at(1).toDictionary();
+    for (const auto& [key, value] : {std::pair{"mw", 320.0}, {"SG", 0.87}, {"Tc", 560.0}, {"Pc", 13.5},
+                                     {"omega", 0.95}, {"Vc", 1300.0}, {"Tb", 420.0}})
+        heavy.setValue(key, value);
+    return f;
+}
+
+using Rename = std::function<void(FluidModelController&, const QString&)>;
+
+const QList<std::pair<const char*, Rename>>& renamePaths()
+{
+    static const QList<std::pair<const char*, Rename>> paths{
+        {"table cell",
+         [](FluidModelController& e, const QString& name) {
+             ComponentRecord c = e.selectedFluid().arrayValue("components").at(e.tables().selectedComponentRow()).toDictionary();
+             e.tables().setComponent(c, name, "name");
+         }},
+        {"typed in the combo box",
+         [](FluidModelController& e, const QString& name) {
+             e.control<QComboBox>("mComponentCombo")->setEditText(name);
+             e.tables().details().onChangeComponentParameter(e.control<QComboBox>("mComponentCombo"));
+         }},
+        {"chosen from the combo box",
+         [](FluidModelController& e, const QString& name) { e.tables().details().comboBoxSelectionDidChange(name); }},
+    };
+    return paths;
+}
+
+// Measured properties stay unless the user, asked, takes the new name's; whatever the answer,
+// one Undo brings back the whole record and Redo the renamed one.
+TEST_F(EditorCommands, ARenameKeepsMeasuredPropertiesUnlessAskedAndUndoesWhole)
+{
+    RecordingAlertService alerts;
+    struct Answer
+    {
+        const char* title;
+        AlertResponse response;
+        bool renamed;
+        bool replaced;
+    };
+    const Answer answers[] = {{"keep", AlertResponse::Default, true, false},
+                              {"replace", AlertResponse::Alternate, true, true},
+                              {"cancel", AlertResponse::Other, false, false}};
+    for (const auto& [path, rename] : renamePaths())
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(path) + ", " + answer.title);
+            open({fluidWithMeasuredHeavyEnd()});
+            editor->selectComponentRow(1);
+            settle();
+            ComponentRecord heavy = fluids().at(0).toDictionary().arrayValue("components").at(1).toDictionary();
+            const Dictionary measured = heavy.copy();
+            alerts.clear();
+            alerts.queueResponse(answer.response);
+            rename(*editor, "C12P");
+            settle();
+            ASSERT_EQ(alerts.alerts().size(), 1) << "the rename asks before it replaces anything";
+            EXPECT_TRUE(alerts.messages().front().contains("C12+")) << alerts.messages().front().toStdString();
+            EXPECT_EQ(heavy.stringValue("name"), answer.renamed ? "C12P" : "C12+");
+            for (const char* key : {"mw", "SG", "Tc", "Pc", "omega", "Vc", "Tb"})
+                EXPECT_EQ(heavy.doubleValue(key) == measured.doubleValue(key), !answer.replaced) << key;
+            if (answer.replaced)
+                EXPECT_LT(heavy.doubleValue("mw"), 250) << "C12 by its carbon number";
+            EXPECT_EQ(undo()->canUndo(), answer.renamed);
+            EXPECT_EQ(changes(), answer.renamed ? 1 : 0);
+            if (answer.renamed) {
+                const Dictionary renamed = heavy.copy();
+                undo()->undo();
+                settle();
+                EXPECT_TRUE(heavy.isEqualTo(measured)) << "one undo restores the whole record";
+                EXPECT_FALSE(undo()->canUndo());
+                EXPECT_EQ(changes(), 0);
+                undo()->redo();
+                settle();
+                EXPECT_TRUE(heavy.isEqualTo(renamed));
+            }
+            document.reset();
+            settle();
+        }
+}
+
+// A component whose properties are those its name gives takes the new name's without a
+// question (C1 becomes propane, 44.097 g/mol), and Undo gives back methane whole.
+TEST_F(EditorCommands, ARenameOfCharacterisedDataReplacesItSilentlyAndUndoesWhole)
+{
+    RecordingAlertService alerts;
+    for (const auto& [path, rename] : renamePaths()) {
+        SCOPED_TRACE(path);
+        open({fluid("F", {"C1", "C2"})});
+        editor->selectComponentRow(0);
+        settle();
+        ComponentRecord first = fluids().at(0).toDictionary().arrayValue("components").at(0).toDictionary();
+        const Dictionary methane = first.copy();
+        alerts.clear();
+        rename(*editor, "C3");
+        settle();
+        EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
+        EXPECT_NEAR(first.doubleValue("mw"), 44.097, 0.01);
+        undo()->undo();
+        settle();
+        EXPECT_TRUE(first.isEqualTo(methane));
+        document.reset();
+        settle();
+    }
+}
+
+// An imported N2 renamed away and back keeps the imported data when the user keeps it.
+TEST_F(EditorCommands, ImportedDataSurvivesARenameAndBack)
+{
+    RecordingAlertService alerts;
+    FluidRecord f = fluid("F", {"N2", "C1"});
+    ComponentRecord n2 = f.arrayValue("components").at(0).toDictionary();
+    for (const auto& [key, value] : {std::pair{"SG", 0.809}, {"Pc", 33.94}, {"Tb", -195.80}, {"Vc", 89.80}})
+        n2.setValue(key, value);
+    const Dictionary imported = n2.copy();
+    open({f});
+    editor->selectComponentRow(0);
+    settle();
+    for (const QString name : {"XX", "N2"}) {
+        ComponentRecord c = editor->selectedFluid().arrayValue("components").at(0).toDictionary();
+        editor->tables().setComponent(c, name, "name");  // the default answer keeps the properties
+        settle();
+    }
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_TRUE(n2.isEqualTo(imported));
 }
 
 TEST_F(EditorCommands, MoleStepperAndNormalise)

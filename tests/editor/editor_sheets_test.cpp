@@ -26,6 +26,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <numeric>
 
@@ -186,6 +188,12 @@ TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
         SCOPED_TRACE(c.button);
         FluidRecord b = fluid("B", {"C1", "C10"});
         b.setValue(fluidkey::tsat, 26.85);  // 300 K
+        // Boiling points the user typed, none the engine's own.
+        const std::map<QString, double> typedTb{{"C1", -150.0}, {"C10", 170.0}};
+        for (const Value& component : b.arrayValue(fluidkey::components)) {
+            Dictionary c = component.toDictionary();
+            c.setValue(componentkey::tb, typedTb.at(c.stringValue(componentkey::name)));
+        }
         open({fluid("A", {"C1", "C2"}), b, fluid("C", {"C3", "C4"})}, true);
         editor->selectFluidRow(1);
         settle();
@@ -205,6 +213,11 @@ TEST_F(EditorSheetActions, FlashedPhasesGoAfterTheSourceAndLeaveInOneUndo)
             const FluidRecord phase = fluids().at(row).toDictionary();
             EXPECT_EQ(phase.intValue(fluidkey::fluidType), code_number(FluidType::componentList));
             EXPECT_EQ(phase.stringValue(fluidkey::eos), "PR") << "the source's equation of state";
+            for (const Value& component : phase.arrayValue(fluidkey::components)) {
+                const Dictionary c = component.toDictionary();
+                EXPECT_EQ(c.doubleValue(componentkey::tb), typedTb.at(c.stringValue(componentkey::name)))
+                    << "the phase keeps the boiling point of the fluid's component";
+            }
             double sum = 0;
             for (const auto& [name, mole] : molesOf(phase))
                 sum += mole;
@@ -447,7 +460,7 @@ TEST_F(EditorSheetActions, SplitEndsAtTheChosenCarbonNumberAndKeepsTheHeavyMoles
         sheet->methodPopup()->setCurrentIndex(code_number(SplitMethod::katz));
         sheet->onSelectSplitCorrelation();
         settle();
-        EXPECT_EQ(fluidNames(), (QStringList{"A", "B", "B - Katz", "C"}));
+        EXPECT_EQ(fluidNames(), (QStringList{"A", "B", QString("B - Katz C%1").arg(kFirstSplitLast + item), "C"}));
         const FluidRecord split = fluids().at(2).toDictionary();
         const Array components = split.arrayValue(fluidkey::components);
         EXPECT_EQ(components.at(components.size() - 1).toDictionary().stringValue("name"), plusName);
@@ -459,6 +472,28 @@ TEST_F(EditorSheetActions, SplitEndsAtTheChosenCarbonNumberAndKeepsTheHeavyMoles
         document.reset();
         settle();
     }
+}
+
+// Splits of one fluid by one method each have a name of their own: the last carbon number
+// tells splits to different ends apart, a number the repeated ones.
+TEST_F(EditorSheetActions, RepeatedSplitsHaveNamesOfTheirOwn)
+{
+    open({blackOil("New")});
+    editor->selectFluidRow(0);
+    settle();
+    SplitSheet* sheet = editor->sheets().splitSheet();
+    for (const char* last : {"20", "20", "12", "20"}) {
+        editor->selectFluidRow(0);
+        settle();
+        sheet->onClickSplit();
+        sheet->lastCarbonNumberCombo()->setEditText(last);
+        sheet->methodPopup()->setCurrentIndex(code_number(SplitMethod::katz));
+        sheet->onSelectSplitCorrelation();
+        settle();
+    }
+    QStringList names = fluidNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"New", "New - Katz C12", "New - Katz C20", "New - Katz C20 2", "New - Katz C20 3"}));
 }
 
 TEST_F(EditorSheetActions, BatchSplitAddsOneFluidPerSourceAndOneUndoRemovesThemAll)
@@ -481,7 +516,7 @@ TEST_F(EditorSheetActions, BatchSplitAddsOneFluidPerSourceAndOneUndoRemovesThemA
         sheet->panel()->findChild<QCheckBox*>("mSplitBatch")->setChecked(true);
         sheet->onSelectSplitCorrelation();
         settle();
-        EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz", "B", "B - Katz", "C", "C - Katz"}));
+        EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz C8", "B", "B - Katz C8", "C", "C - Katz C8"}));
         EXPECT_EQ(editor->selectedFluidRow(), 5);
         const QString written = log->text().plainText().mid(logBefore);
         if (logShown) {
@@ -585,7 +620,7 @@ TEST_F(EditorSheetActions, BatchSplitAddsWhatSplitsAndNamesTheRefusedFluids)
     sheet->methodPopup()->setCurrentIndex(code_number(SplitMethod::katz));
     sheet->onSelectSplitCorrelation();
     settle();
-    EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz", "B", "C"}));
+    EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz C20", "B", "C"}));
     EXPECT_TRUE(fluids().at(2).toDictionary().isEqualTo(b));
     ASSERT_EQ(alerts.messages().size(), 1);
     const QStringList lines = alerts.messages().first().split('\n');
@@ -646,7 +681,7 @@ TEST_F(EditorSheetActions, TypedCarbonNumberOutsideTheListIsRefused)
     EXPECT_TRUE(sheet->panel()->isVisible());
     sheet->lastCarbonNumberCombo()->setEditText("44");
     sheet->onSelectSplitCorrelation();
-    EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz"}));
+    EXPECT_EQ(fluidNames(), (QStringList{"A", "A - Katz C44"}));
     EXPECT_FALSE(sheet->panel()->isVisible());
 }
 

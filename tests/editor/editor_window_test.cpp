@@ -106,7 +106,49 @@ TEST_F(EditorWindow, TypedUnitsStoreTheirConversion)
     type("mPcEditField", "abc");
     EXPECT_NEAR(c10.doubleValue("Pc"), 68.948, 1e-9);
     EXPECT_EQ(field("mPcEditField")->text(), "68.95");
-    EXPECT_EQ(alerts.messages(), QStringList{notANumberAlert(InputQuantity::pressure, "abc")});
+    EXPECT_EQ(alerts.messages(), QStringList{notANumberAlert(InputQuantity::criticalPressure, "abc")});
+}
+
+// Every component property stays under a physical rule in every unit it is typed in: a value
+// past it, or one whose conversion overflows, is refused with one alert and leaves the record
+// as it was; a value at the rule's bound is taken. The components table keeps the same rules.
+TEST_F(EditorWindow, ComponentPropertiesOutsideTheirPhysicalRangeAreRefusedInEveryUnit)
+{
+    RecordingAlertService alerts;
+    open({fluid("F", {"C1", "C10"})});
+    editor->selectComponentRow(1);
+    settle();
+    ComponentRecord c10 = editor->selectedFluid().arrayValue("components").at(1).toDictionary();
+    const Dictionary before = c10.deepCopy();
+    const std::pair<const char*, const char*> refused[] = {
+        {"mMWEditField", "30070"},   {"mMWEditField", "1e308"},     {"mVcEditField", "1e6"},
+        {"mVcFtEditField", "1e305"}, {"mPcEditField", "5000"},      {"mPcPsiaEditField", "1e308"},
+        {"mOmegaEditField", "50"},   {"mTcEditField", "1e4"},       {"mTkEditField", "1e308"},
+        {"mTbREditField", "1e308"},  {"mTbEditField", "-300"},      {"mSGEditField", "-1"}};
+    for (const auto& [outlet, text] : refused) {
+        SCOPED_TRACE(std::string(outlet) + " " + text);
+        alerts.clear();
+        type(outlet, text);
+        EXPECT_EQ(alerts.messages().size(), 1) << alerts.messages().join("|").toStdString();
+        EXPECT_TRUE(c10.isEqualTo(before));
+    }
+    QAbstractItemModel* table = editor->componentsView()->model();
+    for (const auto& [column, value] : {std::pair{2, 30070.0}, {5, 1e308}, {8, 1e6}, {6, 50.0}}) {
+        SCOPED_TRACE(column);
+        alerts.clear();
+        table->setData(table->index(1, column), value, Qt::EditRole);
+        settle();
+        EXPECT_EQ(alerts.messages().size(), 1) << alerts.messages().join("|").toStdString();
+        EXPECT_TRUE(c10.isEqualTo(before));
+    }
+    alerts.clear();
+    for (const auto& [outlet, text, key, stored] :
+         {std::tuple{"mPcEditField", "1000", "Pc", 1000.0}, {"mVcEditField", "20000", "Vc", 20000.0},
+          {"mOmegaEditField", "3", "omega", 3.0}, {"mMWEditField", "2000", "mw", 2000.0}}) {
+        type(outlet, text);
+        EXPECT_EQ(c10.doubleValue(key), stored) << key;
+    }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 
 TEST_F(EditorWindow, ModelFieldsTakeDefaultsBeforeTheFirstFluidShows)

@@ -184,13 +184,7 @@ TEST_F(FluidReport, StockTankLinesFollowTheStockTankState)
           "    API\u00b0 (Standing-Katz method)             : Liquid ",
           "    API\u00b0 (Alani-Kennedy method)             : Liquid "}},
         {"failed: the stale gas-oil ratio is not shown", StockTankState::None,
-         {"    GOR  (Non translated Peng-Robinson EOS) : err ",
-          "    API\u00b0 (Non translated Peng-Robinson EOS) : err ",
-          "    API\u00b0 (Montel volume translation)        : err ",
-          "    API\u00b0 (Tovik-Dorvane volume translation)   : err ",
-          "    API\u00b0 (Tovik-Dorvane Mw correlation)       : err ",
-          "    API\u00b0 (Standing-Katz method)             : err ",
-          "    API\u00b0 (Alani-Kennedy method)             : err "}},
+         {"    Stock tank not calculated: its stock-tank flash failed."}},
     };
     for (const StockTankCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -200,13 +194,14 @@ TEST_F(FluidReport, StockTankLinesFollowTheStockTankState)
         open({oil});
         const QStringList lines = report(0);
         EXPECT_EQ(stockTankLines(lines), c.lines);
-        EXPECT_TRUE(written().endsWith(" \r\n\r\n") || written().endsWith("gas\r\n\r\n"));
+        EXPECT_TRUE(written().endsWith(" \r\n\r\n") || written().endsWith("gas\r\n\r\n")
+                    || written().endsWith("failed.\r\n\r\n"));
         document.reset();
         settle();
     }
 }
 
-TEST_F(FluidReport, KeysNeverComputedPrintAsZero)
+TEST_F(FluidReport, KeysNeverComputedPrintAsNotCalculated)
 {
     open({fluid("Oil", {"C1"})});
     FluidRecord oil = fluids().at(0).toDictionary();
@@ -220,9 +215,24 @@ TEST_F(FluidReport, KeysNeverComputedPrintAsZero)
     editor->tables().onWriteLog();
     const QStringList tail = stockTankLines(written().split("\r\n"));
     ASSERT_EQ(tail.size(), 7);
-    EXPECT_EQ(tail[0], "    GOR  (Non translated Peng-Robinson EOS) : 0.00 ");
-    EXPECT_EQ(tail[1], "    API\u00b0 (Non translated Peng-Robinson EOS) : 0.00 ");
+    EXPECT_EQ(tail[0], "    GOR  (Non translated Peng-Robinson EOS) : not calculated ");
+    EXPECT_EQ(tail[1], "    API\u00b0 (Non translated Peng-Robinson EOS) : not calculated ");
     EXPECT_EQ(tail[2], "    API\u00b0 (Montel volume translation)        : 42.50 ");
+}
+
+// A composition off 100 % is not calculated: the report says so and why, and prints none of
+// the values an earlier calculation left, nor zeros.
+TEST_F(FluidReport, ACompositionNotCalculatedSaysWhyInPlaceOfItsStockTank)
+{
+    FluidRecord oil = fluid("Oil", {"C1", "C10"});
+    for (const Value& c : oil.arrayValue(fluidkey::components))
+        c.toDictionary().setValue(componentkey::mole, 75.0);  // 150 %
+    open({oil});
+    const QStringList lines = stockTankLines(report(0));
+    ASSERT_EQ(lines.size(), 1) << lines.join("|").toStdString();
+    EXPECT_TRUE(lines[0].startsWith("    Stock tank not calculated: The mole percents of \u201cOil\u201d sum to 150 %"))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines.join("").contains("0.00"));
 }
 
 TEST_F(FluidReport, NoSelectedFluidWritesNothingAndTheButtonWrites)

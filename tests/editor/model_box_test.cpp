@@ -277,9 +277,9 @@ TEST_F(ModelBox, ViewOfEachModel)
     EXPECT_EQ(field("mAlphaEditField")->text(), "0.6000");
     EXPECT_FALSE(editor->control<QPushButton>("mAlphaBetaize")->isEnabled());
     EXPECT_TRUE(field("mDeltaEditField")->isEnabled()) << "delta is left as the gamma fluid set it";
-    for (const char* outlet : {"mSpinAlpha", "mSpinBeta"}) {
+    for (const auto& [outlet, quantity] : {std::pair{"mSpinAlpha", InputQuantity::alpha}, {"mSpinBeta", InputQuantity::beta}}) {
         EXPECT_EQ(stepper(outlet)->minimum(), 0);
-        EXPECT_EQ(stepper(outlet)->maximum(), 1);
+        EXPECT_EQ(stepper(outlet)->maximum(), rangeOf(quantity).upper);
         EXPECT_EQ(stepper(outlet)->increment(), 0.01);
     }
 }
@@ -327,11 +327,13 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         {"gases over 100", code_number(FluidType::alphaBeta), "mCO2EditField", "100", "This is not a valid number for a CO2 mole percent. CO2, N2 and H2S together make 100 %", "0.000"},
         {"N2 below 0", code_number(FluidType::alphaBeta), "mN2EditField", "-3", "This is not a valid number for a N2 mole percent. \u201c-3\u201d is outside", "0.000"},
         {"CO2 empty", code_number(FluidType::alphaBeta), "mCO2EditField", " ", "The field of the CO2 mole percent is empty", "0.000"},
-        {"alpha 1 exactly", code_number(FluidType::alphaBeta), "mAlphaEditField", "1", "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1\u201d is outside the allowed range: above 0 and below 1.", "0.6000"},
+        {"alpha 1 exactly", code_number(FluidType::alphaBeta), "mAlphaEditField", "1", "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1\u201d is outside the allowed range: above 0 and at most 0.967.", "0.6000"},
         {"gamma scale 0", code_number(FluidType::gamma), "mBetaEditField", "0", "This is not a valid number for the beta",
          "1.0000"},
         {"gamma scale stepped to 0", code_number(FluidType::gamma), "mSpinBeta", "", nullptr, "1.0000"},
         {"gamma delta 0", code_number(FluidType::gamma), "mDeltaEditField", "0", "This is not a valid number for the delta", "5"},
+        {"gamma delta 2.5, the record keeping whole numbers", code_number(FluidType::gamma), "mDeltaEditField", "2.5",
+         "This is not a valid number for the delta parameter. \u201c2.5\u201d is not a whole number.", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

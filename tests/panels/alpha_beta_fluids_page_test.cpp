@@ -114,11 +114,13 @@ TEST(AlphaBetaFluidsPageTest, SteppersStopInsideTheRangeOfAlphaAndBeta)
     {
         NumberField* field;
         ValueStepper* stepper;
-    } pairs[] = {{f.fluids.alphaField, f.fluids.alphaStep}, {f.fluids.betaField, f.fluids.betaStep}};
-    for (const auto& [field, stepper] : pairs) {
+        const char *nearTop, *top;  // alpha stops where the model's physical fluids end
+    } pairs[] = {{f.fluids.alphaField, f.fluids.alphaStep, "0.94", "0.9670"},
+                 {f.fluids.betaField, f.fluids.betaStep, "0.97", "0.9900"}};
+    for (const auto& [field, stepper, nearTop, top] : pairs) {
         SCOPED_TRACE(field->objectName().toStdString());
         for (const auto& [start, step, last] : {std::tuple{"0.03", &ValueStepper::stepDown, "0.0100"},
-                                                 std::tuple{"0.97", &ValueStepper::stepUp, "0.9900"}}) {
+                                                 std::tuple{nearTop, &ValueStepper::stepUp, top}}) {
             f.type(field, start);
             for (int i = 0; i < 5; ++i) {
                 (stepper->*step)();
@@ -305,7 +307,7 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
     } cases[] = {
         {f.fluids.alphaField, "1.5",
          "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1.5\u201d is "
-         "outside the allowed range: above 0 and below 1."},
+         "outside the allowed range: above 0 and at most 0.967."},
         {f.fluids.betaField, "0", "the beta parameter (which must be between 0 and 1). \u201c0\u201d is outside"},
         {f.fluids.co2Field, "150", "a CO2 mole percent. \u201c150\u201d is outside the allowed range: from 0 % to 100 %."},
         {f.fluids.n2Field, "-3", "a N2 mole percent. \u201c-3\u201d is outside the allowed range: from 0 % to 100 %."},

@@ -194,6 +194,28 @@ TEST(AlphaBetaPanelTest, AnEmptiedFieldStopsTheCalculationAndNamesTheField)
     EXPECT_EQ(f.script.steps, 0);
 }
 
+// Every bound the fields take is taken by Calculate: the curve starts, and its record holds
+// the values as typed.
+TEST(AlphaBetaPanelTest, BoundsTheFieldsTakeAreTakenByCalculate)
+{
+    PanelFixture f;
+    CAlphaBetaPlotDocument* document = f.plotDocument();
+    f.becomeMain(document);
+    f.script.stepsByTh[1000 + kCelsiusZero] = {{0, 0.2, 0.0, 150}, {0, 0.3, 0.1, 160}, {-1}};
+    for (const auto& [field, text] : {std::pair{f.curves.th, "1000"}, {f.curves.tv, "1000"}}) {
+        field->setText(text);
+        field->setModified(true);
+        emit field->editingFinished();
+    }
+    ASSERT_TRUE(f.alerts.messages().isEmpty()) << f.alerts.messages().join("|").toStdString();
+    f.curves.calcButton->click();
+    EXPECT_TRUE(f.alerts.messages().isEmpty()) << f.alerts.messages().join("|").toStdString();
+    ASSERT_EQ(document->alphaBetaCurves().size(), 1);
+    const Dictionary curve = document->alphaBetaCurves().at(0).toDictionary();
+    EXPECT_EQ(curve.doubleValue("Th"), 1000);
+    EXPECT_EQ(curve.doubleValue("Tv"), 1000);
+}
+
 // The inclusions list as a table of cases: one inclusion and one curve, is the inclusion listed?
 TEST(AlphaBetaPanelTest, InclusionsListKeepsOilInclusionsWithoutAMatchingCurve)
 {

@@ -42,6 +42,21 @@ namespace {
 struct PhaseDiagPanel : ::testing::Test, PanelFixture
 {
     ScriptedCalculatorInstalled calculator;
+
+    // The trapping page of the document's one liquid isochore, homogenising at -20 °C (below
+    // 0 °C: a text read as 0 would be above its Th, and stored), its row chosen.
+    IsochorPtr showTrappingOfALiquidIsochoreAtMinus20(CPhaseDiagDocument& document)
+    {
+        const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
+        const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
+        isochor->setBulkVolume(6.5e-5);  // m3/mol: a liquid of some 300 bar at -20 °C
+        document.phaseDiagrams().push_back(diagram);
+        document.plotData();
+        makeMain(document);
+        showPage(CPhaseDiagPanel::kTrappingPage);
+        selectListRow(trappingUi.mIsochorsView1, 0);
+        return isochor;
+    }
 };
 
 QStringList listTexts(const QTableView* view, int column = 0)
@@ -252,9 +267,10 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
     Dictionary near = alphaBetaFluid("AB near", 0.7009, 0.1);
     Dictionary apart = alphaBetaFluid("AB apart", 0.701, 0.1);
     Dictionary withGas = alphaBetaFluid("AB gas", 0.8851697444915771, 0.6, 0.1);  // fractions, as fluid-model files hold them
-    Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}};
+    const auto methane = [] { return Array{Dictionary{{"name", "C1"}, {"mole", 100.0}}}; };
+    Dictionary typeTwo{{"name", "Oil 2"}, {"fluidType", 2}, {"components", methane()}};
     Dictionary typeThree{{"name", "Gamma"}, {"fluidType", 3}};
-    Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}};
+    Dictionary typeFour{{"name", "Expanded"}, {"fluidType", 4}, {"components", methane()}};
     for (const Dictionary& fluid : {typeOne, near, apart, withGas, typeTwo, typeThree, typeFour})
         fluids->fluids().append(fluid);
 
@@ -308,6 +324,7 @@ TEST_F(PhaseDiagPanel, FluidListsOfferOpenFluidsExceptThoseWithAnEnvelope)
         selectListRow(isoplethsUi.mFluidModelsView, 0);
         isopleths.onCalculateIsopleth();
     }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
     EXPECT_EQ(listTexts(isoplethsUi.mFluidModelsView), (QStringList{"Expanded"}));
     EXPECT_EQ(document->phaseDiagrams().size(), 4u);
     EXPECT_EQ(listTexts(isoplethsUi.mIsoplethsView).size(), 4);
@@ -323,8 +340,9 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
     CPhaseDiagDocument* document = phaseDiagDocument();
     makeMain(*document);
     showPage(CPhaseDiagPanel::kIsoplethsPage);
-    const char* reasons[] = {"\u201c1.5\u201d is outside the allowed range: above 0 and below 1.",
-                             "\u201c150\u201d is outside the allowed range: from 0 % to 100 %."};
+    const QString reasons[] = {QString::fromUtf8("\u201c1.5\u201d is outside the allowed range: above 0 and at most %1.")
+                                   .arg(rangeOf(InputQuantity::alpha).upper),
+                               QString::fromUtf8("\u201c150\u201d is outside the allowed range: from 0 % to 100 %.")};
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
         alerts.clear();
@@ -332,9 +350,31 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
         selectListRow(isoplethsUi.mAlphaBetaModelsView, row);
         isopleths.onCalculateIsopleth();
         ASSERT_EQ(alerts.messages().size(), 1);
-        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(reasons[row - 1])))
+        EXPECT_TRUE(alerts.messages().front().contains(reasons[row - 1]))
             << alerts.messages().front().toStdString();
     }
+    EXPECT_TRUE(calculator.script.envelopes.empty());
+    EXPECT_TRUE(document->phaseDiagrams().empty());
+}
+
+// A component fluid whose mole percents are off 100 % is not calculated: the alert names its sum.
+TEST_F(PhaseDiagPanel, AComponentFluidOffAHundredPercentIsRefusedNamingItsSum)
+{
+    auto* fluids = listedDocument<CFluidModelDataDocument>(DocumentTypes::FluidModel);
+    fluids->fluids().append(Dictionary{{"name", "Oil 150"},
+                                       {"fluidType", 2},
+                                       {"components", Array{Dictionary{{"name", "C1"}, {"mole", 75.0}},
+                                                            Dictionary{{"name", "C10"}, {"mole", 75.0}}}}});
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsoplethsPage);
+    isoplethsUi.mModelTabView->setCurrentIndex(PhaseDiagIsoplethsPage::kComponentFluidsTab);
+    selectListRow(isoplethsUi.mFluidModelsView, 0);
+    alerts.clear();
+    isopleths.onCalculateIsopleth();
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8("sum to 150 %, not 100 %")))
+        << alerts.messages().front().toStdString();
     EXPECT_TRUE(calculator.script.envelopes.empty());
     EXPECT_TRUE(document->phaseDiagrams().empty());
 }
@@ -551,6 +591,35 @@ TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
     }
 }
 
+// A Th the rule refuses, taken by Return, Tab or Calculate, gets one alert and gives way to the
+// Th the field showed before it.
+TEST_F(PhaseDiagPanel, ARefusedThGivesWayToTheThShownBefore)
+{
+    attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    QLineEdit* field = isochorsUi.mThEdit;
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+    const std::pair<const char*, std::function<void()>> takes[] = {
+        {"Return", [&] { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Tab", [&] { emit field->editingFinished(); }},
+        {"Calculate", [&] { isochors.onCalculateIsochor(); }},
+    };
+    for (const auto& [title, take] : takes) {
+        SCOPED_TRACE(title);
+        field->selectAll();
+        QTest::keyClicks(field, "abc");
+        ASSERT_TRUE(field->isModified());
+        alerts.clear();
+        take();
+        EXPECT_EQ(alerts.messages().size(), 1) << alerts.messages().join("|").toStdString();
+        EXPECT_EQ(field->text(), shown);
+    }
+    EXPECT_TRUE(calculator.script.isochores.empty());
+}
+
 TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
@@ -665,6 +734,37 @@ TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
     EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[2])->isHilited());
 }
 
+// An isochore shows the values its records hold, the same after Calculate and when chosen again
+// in the list: its bulk density, its pair's Ph and its diagram's API and GOR.
+TEST_F(PhaseDiagPanel, AnIsochoreShowsItsRecordsAfterCalculateAndWhenChosenAgain)
+{
+    CPhaseDiagDocument* document = attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    isochorsUi.mThEdit->setText("125");
+    isochors.onThChanged();
+    calculator.script.madeDensity = 0.71;
+    isochorsUi.mIsochorCalcButton->click();
+    ASSERT_EQ(diagram->monophasicIsochors().size(), 3u);
+    const IsochorPtr made = diagram->monophasicIsochors()[2];
+    const IsochorPtr pair = made->sister() ? made->sister() : made;
+    const QStringList fromRecords{QString::asprintf("%.2f", made->bulkDensity1()), QString::asprintf("%.2f", pair->Ph()),
+                                  QString::asprintf("%.2f", diagram->API()), QString::asprintf("%.2f", diagram->GOR())};
+    const auto shown = [&] {
+        return QStringList{isochorsUi.mDensityEdit->text(), isochorsUi.mPhEdit->text(), isochorsUi.mAPIEdit->text(),
+                           isochorsUi.mGOREdit->text()};
+    };
+    EXPECT_EQ(shown(), fromRecords);
+    // Chosen again, with nothing left shown from before: every value comes from the records.
+    selectListRow(isochorsUi.mIsochorsView, 0);
+    for (QLineEdit* field : {isochorsUi.mDensityEdit, isochorsUi.mPhEdit, isochorsUi.mAPIEdit, isochorsUi.mGOREdit})
+        field->clear();
+    selectListRow(isochorsUi.mIsochorsView, 2);
+    EXPECT_EQ(shown(), fromRecords);
+}
+
 // The controls this version leaves without an action keep their place and state and say so.
 TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
 {
@@ -689,15 +789,7 @@ TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
 TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
 {
     CPhaseDiagDocument* document = phaseDiagDocument();
-    const PhaseDiagramPtr diagram = envelopeOf(alphaBetaFluid("Fluid A"));
-    // Below 0 °C: a text read as 0 would be above its Th, and stored.
-    const IsochorPtr isochor = addIsochorPair(diagram, -20, 60, kToLiquid, "Q-m20").second;
-    isochor->setBulkVolume(6.5e-5);  // m3/mol: a liquid of some 300 bar at -20 °C
-    document->phaseDiagrams().push_back(diagram);
-    document->plotData();
-    makeMain(*document);
-    showPage(CPhaseDiagPanel::kTrappingPage);
-    selectListRow(trappingUi.mIsochorsView1, 0);
+    const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
     ASSERT_TRUE(trappingUi.mSetTrappingButton->isEnabled());
     const QString shownPressure = trappingUi.mPtrapEdit->text();
@@ -713,13 +805,20 @@ TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
         ASSERT_TRUE(alert.startsWith("This is not a valid number for a temperature.")
                     || alert == "The field of the temperature is empty: fill it in to calculate.")
             << alert.toStdString();
+        // Return: one alert, and the field shows the line's temperature again.
         alerts.clear();
         trappingUi.mThAqEdit->setText(text);
+        trappingUi.mThAqEdit->setModified(true);
         QTest::keyClick(trappingUi.mThAqEdit, Qt::Key_Return);
-        trappingUi.mSetTrappingButton->click();
-        EXPECT_EQ(alerts.messages(), (QStringList{alert, alert}));
-        EXPECT_TRUE(isochor->trappingLines().empty());
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
+        EXPECT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
         EXPECT_EQ(trappingUi.mPtrapEdit->text(), shownPressure);
+        // Set trapping line with the text still in the field: one alert, no line.
+        alerts.clear();
+        trappingUi.mThAqEdit->setText(text);
+        trappingUi.mSetTrappingButton->click();
+        EXPECT_EQ(alerts.messages(), QStringList{alert});
+        EXPECT_TRUE(isochor->trappingLines().empty());
         EXPECT_EQ(document->dataRepresentationOfType(document->fileType(), &error), before);
     }
     // A temperature the rule takes sets the line.
@@ -728,6 +827,51 @@ TEST_F(PhaseDiagPanel, ATrappingTemperatureTheRuleRefusesSetsNoTrappingLine)
     trappingUi.mSetTrappingButton->click();
     ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_DOUBLE_EQ(isochor->trappingLines().front()->Th(), 0);
+}
+
+// The fields show the temperature and pressure of the line they stand for, whichever way the
+// temperature changed: Tab, Return, the stepper, or the stored line after Set trapping line.
+TEST_F(PhaseDiagPanel, TheTrappingFieldsFollowTheirTemperatureByEveryPath)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
+    ASSERT_EQ(trappingUi.mThAqEdit->text(), "-20.00");
+    const auto pressureAt = [&](double T) {
+        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(T + 273.15));
+    };
+    ASSERT_NE(pressureAt(35), pressureAt(-20));
+    QLineEdit* field = trappingUi.mThAqEdit;
+    const std::vector<std::tuple<const char*, double, std::function<void()>>> paths{
+        {"Tab", 35,
+         [&] {
+             field->setText("35");
+             field->setModified(true);
+             emit field->editingFinished();
+         }},
+        {"Return", 40,
+         [&] {
+             field->setText("40");
+             field->setModified(true);
+             QTest::keyClick(field, Qt::Key_Return);
+         }},
+        {"stepper", 41, [&] { trappingUi.mThAqStepper->stepUp(); }},
+    };
+    for (const auto& [title, T, change] : paths) {
+        SCOPED_TRACE(title);
+        change();
+        EXPECT_EQ(field->text(), QString::asprintf("%.2f", T));
+        EXPECT_EQ(trappingUi.mPtrapEdit->text(), pressureAt(T));
+    }
+    alerts.clear();
+    field->setText("35");
+    trappingUi.mSetTrappingButton->click();
+    ASSERT_EQ(isochor->trappingLines().size(), 1u) << alerts.messages().join("|").toStdString();
+    const TrappingLinePtr line = isochor->trappingLines().front();
+    EXPECT_DOUBLE_EQ(line->Th(), 35);
+    EXPECT_EQ(field->text(), "35.00");
+    EXPECT_EQ(trappingUi.mPtrapEdit->text(), QString::asprintf("%.2f", line->Ptrap()));
+    EXPECT_EQ(trappingUi.mPtrapEdit->text(), pressureAt(35));
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 
 // ---- Plot selection ----

@@ -55,6 +55,16 @@ TEST(NumberFields, FormatsEachCaseAsPrintfInTheCLocale)
     }
 }
 
+// A zero shows no sign, whatever sign the calculation gave it.
+TEST(NumberFields, ZeroShowsNoSign)
+{
+    QLineEdit field;
+    setDoubleValue2(field, -0.0);
+    EXPECT_EQ(field.text(), "0.00");
+    setDoubleValueE(field, -0.0);
+    EXPECT_EQ(field.text(), "0");
+}
+
 TEST(NumberFields, FloatFormsWidenToDoubleFirst)
 {
     QLineEdit field;

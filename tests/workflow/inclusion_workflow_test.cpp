@@ -900,7 +900,7 @@ void InclusionWorkflow::step3FluidModel()
     ASSERT_EQ(fluids->fluids().size(), 4);
     EXPECT_EQ(editor->selectedFluidRow(), 3);
     const Dictionary splitFluid = fluids->fluids().at(3).toDictionary();
-    EXPECT_EQ(splitFluid.stringValue("name"), "New - duplicated - lumped - Ahmed");
+    EXPECT_EQ(splitFluid.stringValue("name"), "New - duplicated - lumped - Ahmed C20");
     EXPECT_GT(heavyComponentNames(splitFluid).size(), 10) << "single carbon numbers C7 to C20";
     EXPECT_NEAR(heavyMoles(splitFluid), heavyMoles(lumped), 1e-6);
     EXPECT_NEAR(totalMoles(splitFluid), 100, 1e-6);
@@ -974,7 +974,7 @@ void InclusionWorkflow::step4PhaseDiagram()
 
     // The generated fluid's envelope: the component fluids are those of the fluid-model document.
     clickTab(isoplethsUi.mModelTabView, PhaseDiagIsoplethsPage::kComponentFluidsTab);
-    const QStringList reworked{"New - duplicated", "New - duplicated - lumped", "New - duplicated - lumped - Ahmed"};
+    const QStringList reworked{"New - duplicated", "New - duplicated - lumped", "New - duplicated - lumped - Ahmed C20"};
     EXPECT_EQ(columnTexts(isoplethsUi.mFluidModelsView), QStringList{"New"} + reworked);
     for (const QString& name : reworked)
         EXPECT_LE(isoplethsUi.mFluidModelsView->fontMetrics().horizontalAdvance(name),
