@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QPoint>
 #include <QPointer>
 #include <QSettings>
@@ -47,6 +48,46 @@ QPoint cascadeTopLeft(const QRect& available)
     return QPoint(std::max(available.left(), frame.left()),
                   std::max(available.top(), frame.bottom() + 1));
 }
+
+// The anchor's frame, empty when it is not on screen.
+QRect anchorFrame()
+{
+    const QWidget* anchor = cascade().anchor;
+    return anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
+}
+
+// Moves the document windows the anchor's frame covers to just below it, each kept on screen.
+void moveDocumentWindowsBelowAnchor()
+{
+    const QRect anchor = anchorFrame();
+    if (anchor.isEmpty())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != cascade().anchor && window->isVisible() && MainWindowTracker::canBecomeMain(window)
+            && window->frameGeometry().intersects(anchor))
+            moveInsideScreen(window, QPoint(window->frameGeometry().left(), anchor.bottom() + 1));
+}
+
+// A window manager frames the anchor after it was shown, and may move it to make room for
+// its title bar: the document windows placed below it before then go below its frame, once.
+class AnchorFraming : public QObject
+{
+public:
+    explicit AnchorFraming(QWidget* anchor) : QObject(anchor) { anchor->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* anchor = static_cast<QWidget*>(watched);
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            && anchor->isVisible() && anchor->frameGeometry() != anchor->geometry()) {
+            // After the events of this change, when the frame's place is settled.
+            QMetaObject::invokeMethod(anchor, &moveDocumentWindowsBelowAnchor, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 // The frames of the other document windows on screen (any window that can become main).
 QList<QRect> openWindowFrames(const QWidget* window)
@@ -137,7 +178,9 @@ bool cascadeWindow(QWidget* window)
 void placeNewDocumentWindow(QWidget* window, bool placed)
 {
     const QRect frame(window->pos(), window->size() + frameExtraOf(window));
-    if (placed && !hidesAnyOf(frame, openWindowFrames(window))) {
+    const QRect available = availableScreenGeometry(window);
+    const bool onScreen = available.isEmpty() || available.contains(frame);
+    if (placed && onScreen && !frame.intersects(anchorFrame()) && !hidesAnyOf(frame, openWindowFrames(window))) {
         cascade().next = frame.topLeft() + kStep;
         return;
     }
@@ -152,6 +195,8 @@ void placeNewDocumentWindow(QWidget* window, bool placed)
 void WindowController::setCascadeAnchor(QWidget* window)
 {
     cascade().anchor = window;
+    if (window)
+        new AnchorFraming(window);  // owned by the anchor
 }
 
 QWidget* WindowController::cascadeAnchor()
