@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QSettings>
@@ -56,37 +57,56 @@ QRect anchorFrame()
     return anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
 }
 
-// Moves the document windows the anchor's frame covers to just below it, each kept on screen.
-void moveDocumentWindowsBelowAnchor()
+// Moves the document window, when the anchor's frame covers it, to just below it, kept on screen.
+void moveBelowAnchor(QWidget* window)
 {
     const QRect anchor = anchorFrame();
-    if (anchor.isEmpty())
-        return;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != cascade().anchor && window->isVisible() && MainWindowTracker::canBecomeMain(window)
-            && window->frameGeometry().intersects(anchor))
-            moveInsideScreen(window, QPoint(window->frameGeometry().left(), anchor.bottom() + 1));
+    if (!anchor.isEmpty() && window != cascade().anchor && window->isVisible()
+        && MainWindowTracker::canBecomeMain(window) && window->frameGeometry().intersects(anchor))
+        moveInsideScreen(window, QPoint(window->frameGeometry().left(), anchor.bottom() + 1));
 }
 
-// A window manager frames the anchor after it was shown, and may move it to make room for
-// its title bar: the document windows placed below it before then go below its frame, once.
-class AnchorFraming : public QObject
+// A window manager frames a window some time after it was shown, and may move it to make
+// room for its title bar, in more than one step and not always with a move Qt reports: for
+// a few seconds after the anchor, or a new document window, is shown, the document windows
+// its frame covers once it is framed go below it.
+class BelowAnchorOnceFramed : public QObject
 {
 public:
-    explicit AnchorFraming(QWidget* anchor) : QObject(anchor) { anchor->installEventFilter(this); }
+    // Watching the anchor moves every document window it covers; watching a document window, that one.
+    explicit BelowAnchorOnceFramed(QWidget* watched) : QObject(watched), mWindow(watched)
+    {
+        watched->installEventFilter(this);
+        mTicks.setInterval(kTickMs);
+        connect(&mTicks, &QTimer::timeout, this, &BelowAnchorOnceFramed::check);
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* anchor = static_cast<QWidget*>(watched);
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            && anchor->isVisible() && anchor->frameGeometry() != anchor->geometry()) {
-            // After the events of this change, when the frame's place is settled.
-            QMetaObject::invokeMethod(anchor, &moveDocumentWindowsBelowAnchor, Qt::QueuedConnection);
-            deleteLater();
+        if (event->type() == QEvent::Show && !mTicks.isActive()) {
+            mTicks.start();
+            QTimer::singleShot(kWatchMs, this, &QObject::deleteLater);
         }
         return false;
     }
+
+private:
+    static constexpr int kTickMs = 100;
+    static constexpr int kWatchMs = 4000;  // the window manager's framing, not the user's moves
+
+    void check()
+    {
+        if (!mWindow->isVisible() || mWindow->frameGeometry() == mWindow->geometry())
+            return;
+        if (mWindow != cascade().anchor)
+            return moveBelowAnchor(mWindow);
+        for (QWidget* other : QApplication::topLevelWidgets())
+            moveBelowAnchor(other);
+    }
+
+    QWidget* mWindow;  // the parent: lives longer
+    QTimer mTicks;
 };
 
 // The frames of the other document windows on screen (any window that can become main).
@@ -196,7 +216,7 @@ void WindowController::setCascadeAnchor(QWidget* window)
 {
     cascade().anchor = window;
     if (window)
-        new AnchorFraming(window);  // owned by the anchor
+        new BelowAnchorOnceFramed(window);  // owned by the anchor
 }
 
 QWidget* WindowController::cascadeAnchor()
@@ -241,8 +261,10 @@ QWidget* WindowController::window()
 void WindowController::showWindow()
 {
     QWidget* w = window();
-    if (!mShown && mDocument)
+    if (!mShown && mDocument) {
         placeNewDocumentWindow(w, mRemembered || w->testAttribute(Qt::WA_Moved));
+        new BelowAnchorOnceFramed(w);  // owned by the window
+    }
     mShown = true;
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     const QPointer<QWidget> keyWindow = QApplication::activeWindow();
