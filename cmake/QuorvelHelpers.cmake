@@ -174,3 +174,13 @@ function(_quorvel_linked_targets target result)
   endwhile()
   set(${result} ${seen} PARENT_SCOPE)
 endfunction()
+
+# quorvel_add_comma_locale_test(<program>)
+#   Runs the test program once more, whole, under LC_ALL=de_DE.UTF-8, whose decimal mark is a
+#   comma: CTest entry <program>.UnderCommaLocale, skipped (with the reason) without the locale.
+function(quorvel_add_comma_locale_test program)
+  add_test(NAME ${program}.UnderCommaLocale
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_locale.sh de_DE.UTF-8 $<TARGET_FILE:${program}>)
+  set_tests_properties(${program}.UnderCommaLocale PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

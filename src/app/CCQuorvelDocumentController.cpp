@@ -16,6 +16,7 @@
 #include "widgets/CLogWindow.h"
 
 #include <QAction>
+#include <QSettings>
 #include <QWidget>
 
 #include <span>
@@ -23,6 +24,9 @@
 namespace quorvel {
 
 namespace {
+
+// Where the toolbar window's frame was put last.
+const QString kToolBarPlaceKey = QStringLiteral("WindowFrames/ToolBarPlace");
 
 // One row per document type: its New and Open actions and the panel its commands show.
 enum class Panel { None, PhaseDiagram, AlphaBeta };
@@ -114,14 +118,21 @@ void CCQuorvelDocumentController::setToolBarWindow(QWidget* window)
 {
     mToolBarWindow = window;
     WindowController::setCascadeAnchor(window);
+    // The available geometry, not the whole screen: a desktop's panel never covers its title.
+    const QVariant remembered = QSettings().value(kToolBarPlaceKey);
+    moveInsideScreen(window, remembered.isValid() ? remembered.toPoint() : availableScreenGeometry(window).topLeft());
 }
 
 void CCQuorvelDocumentController::windowDidBecomeKey(QWidget* window)
 {
-    if (window != mToolBarWindow)
-        return;
-    // The available geometry, not the whole screen: a desktop's panel never covers its title.
-    moveInsideScreen(window, availableScreenGeometry(window).topLeft());
+    if (window == mToolBarWindow)
+        fitInsideScreen(window);
+}
+
+void CCQuorvelDocumentController::toolBarWindowDidMove(QWidget* window)
+{
+    if (window == mToolBarWindow && window->isVisible())
+        QSettings().setValue(kToolBarPlaceKey, window->frameGeometry().topLeft());
 }
 
 void CCQuorvelDocumentController::onShowToolBarWindow(QObject*)

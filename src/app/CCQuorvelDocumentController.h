@@ -22,14 +22,17 @@ public:
 
     QString defaultType() const override { return mDefaultType; }
 
-    // New document windows cascade from below the toolbar window.
+    // New document windows cascade from below the toolbar window, which starts where the user
+    // last put it (the top-left corner of the main screen the first time).
     void setToolBarWindow(QWidget* window);
     QWidget* toolBarWindow() const { return mToolBarWindow; }
 
     // After launch: the inspector panels start following the documents.
     void applicationDidFinishLaunching();
-    // The toolbar window moves to the top-left corner of the main screen when it becomes key.
+    // The toolbar window stays where it is when it becomes key, only kept on screen.
     void windowDidBecomeKey(QWidget* window);
+    // Where the user puts the toolbar window is where it comes back at the next launch.
+    void toolBarWindowDidMove(QWidget* window);
 
     void onShowToolBarWindow(QObject* sender);
     void onShowLogWindow(QObject* sender);

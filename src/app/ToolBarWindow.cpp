@@ -52,6 +52,8 @@ bool ToolBarWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         mController.windowDidBecomeKey(this);
+    else if (event->type() == QEvent::Move)
+        mController.toolBarWindowDidMove(this);
     return QMainWindow::event(event);
 }
 

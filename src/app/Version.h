@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-// The version the application shows and its reports name.
-inline const QString ApplicationVersion = QStringLiteral("2.0");
+// The version the application shows and its reports name: the CMake project's.
+inline const QString ApplicationVersion = QStringLiteral(QUORVEL_VERSION);
 
 }  // namespace quorvel

@@ -184,7 +184,7 @@ TypedValue readTypedValue(InputQuantity quantity, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {Reading::empty};
-    const std::optional<double> number = numberOfText(text);
+    const std::optional<double> number = numberOfTypedText(text);
     if (!number)
         return {Reading::refused, 0, notANumberAlert(quantity, text)};
     if (QString alert = valueAlert(quantity, *number, text.trimmed()); !alert.isEmpty())

@@ -305,11 +305,11 @@ QString ModelBox::compositionAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
     const auto valueOf = [sender](const QLineEdit* field, const ValueStepper* stepper) {
-        return sender == stepper ? stepper->value() : *numberOfText(field->text());
+        return sender == stepper ? stepper->value() : *numberOfTypedText(field->text());
     };
     const double alpha = valueOf(c.alphaEditField, c.spinAlpha), beta = valueOf(c.betaEditField, c.spinBeta);
-    const double CO2 = *numberOfText(c.co2EditField->text()), N2 = *numberOfText(c.n2EditField->text()),
-                 H2S = *numberOfText(c.h2sEditField->text());
+    const double CO2 = *numberOfTypedText(c.co2EditField->text()), N2 = *numberOfTypedText(c.n2EditField->text()),
+                 H2S = *numberOfTypedText(c.h2sEditField->text());
     if (mAlphaBetaInterface->calculateComposition(alpha, beta, CO2 / 100, N2 / 100, H2S / 100))
         return {};
     const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;

@@ -4,13 +4,84 @@
 #include "app/Version.h"
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
+#include "platform/AccessibleNames.h"
+#include "platform/ApplicationIcon.h"
 #include "platform/Document.h"
+#include "platform/DocumentRecovery.h"
 #include "records/FileAccess.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quorvel [OPTION]... [DOCUMENT]...\n"
+    "Models petroleum fluid inclusions with cubic equations of state, and opens each DOCUMENT\n"
+    "(inclusion data .inc, fluid models .flu, phase diagrams .ptd, alpha-beta plots .abp).\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "  --             take every later argument as a document\n";
+
+enum class Request { run, help, version };
+
+// What the options ask for, or the first unknown option. Qt's own options (-platform,
+// -style, ...) are taken by QApplication before the rest is read.
+struct Options
+{
+    Request request = Request::run;
+    std::optional<QString> unknown;
+    QStringList documents;
+};
+
+Options readOptions(const QStringList& arguments)
+{
+    Options options;
+    bool onlyDocuments = false;
+    for (const QString& argument : arguments.mid(1)) {
+        if (onlyDocuments || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            options.documents << argument;
+        } else if (argument == QLatin1String("--")) {
+            onlyDocuments = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            options.request = Request::help;
+        } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            options.request = options.request == Request::help ? Request::help : Request::version;
+        } else if (!options.unknown) {
+            options.unknown = argument;
+        }
+    }
+    return options;
+}
+
+// Help and version need no display: they are answered before QApplication starts.
+std::optional<int> answerWithoutWindows(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = readOptions(arguments);
+    if (options.request == Request::help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.request == Request::version) {
+        std::printf("Quorvel %s\n", qPrintable(quorvel::ApplicationVersion));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = answerWithoutWindows(argc, argv))
+        return *answered;
     // A write past a file-size limit or into a closed pipe then fails with its reason
     // instead of ending the application with every unsaved document.
     quorvel::ignoreWriteFailureSignals();
@@ -18,7 +89,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(quorvel::ApplicationVersion);
+    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QApplication::setWindowIcon(quorvel::applicationIcon());
 
+    const Options options = readOptions(QApplication::arguments());
+    if (options.unknown) {
+        std::fprintf(stderr, "quorvel: unknown option '%s'\n%s", qPrintable(*options.unknown), kUsage);
+        return 2;
+    }
+
+    quorvel::installAccessibleNames();
     quorvel::installFluidModelEditor();
     quorvel::installInspectorPanels();
     quorvel::installCalculationLogWindow();
@@ -26,12 +106,14 @@ int main(int argc, char** argv)
     quorvel::ToolBarWindow toolBar(controller);
     toolBar.show();
     controller.applicationDidFinishLaunching();
+    quorvel::DocumentRecovery recovery(controller);
 
-    // Files named on the command line open; without any, the splash document shows.
-    bool opened = false;
-    for (const QString& path : QApplication::arguments().mid(1))
-        opened = controller.openDocumentWithContentsOfFile(path, true) || opened;
-    if (!opened)
+    // Files named on the command line open; work a crash left behind is offered; without
+    // either, the splash document shows.
+    for (const QString& path : options.documents)
+        controller.openDocumentWithContentsOfFile(path, true);
+    recovery.offerRecoveredDocuments();
+    if (controller.documents().isEmpty())
         controller.openUntitledDocumentAndDisplay(true);
     return app.exec();
 }

@@ -94,7 +94,6 @@ void Fitting::allocate_memory()
     GpdP.assign(np, 0.0);
     FxdX.assign(np, 0.0);
     GxdX.assign(np, 0.0);
-    std::printf("nn %d no %d \n", np, additional_count);
 }
 
 void Fitting::read_Xm(int k, std::span<const double> values) { copy_column(Xm_, k, values); }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -32,13 +31,11 @@ QUORVEL_INLINE_KERNEL int pivot_row(const Matrix& A, int n, int k)
 }
 
 // Brings row p, of the largest pivot of column k, to row k, exchanging columns from on.
-// False, with the message, when the pivot is too small.
+// False when the pivot is too small: the caller says what it could not solve.
 QUORVEL_INLINE_KERNEL bool take_pivot(Matrix& A, std::span<double> b, int n, int p, int k, int from)
 {
-    if (!(std::fabs(A[p][k]) > singular_pivot)) {
-        std::printf("Singular matrix\n");
+    if (!(std::fabs(A[p][k]) > singular_pivot))
         return false;
-    }
     permutation(A, n, p, k, from);
     permutation(b, p, k);
     return true;

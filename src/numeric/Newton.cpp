@@ -102,10 +102,8 @@ void Newton::solve()
                 g = -g;
             const LinearSystemOutcome step = linear_solver ? linear_solver(J, G, dU)
                                                            : solve_the_linear_system(J, G, dU, number_of_variables);
-            if (step != LinearSystemOutcome::solved) {
-                outcome_ = outcome_of_linear_solve(step);
-                std::fprintf(stderr, "The system is degenerated.\n");
-            }
+            if (step != LinearSystemOutcome::solved)
+                outcome_ = outcome_of_linear_solve(step);  // the caller reads why from the outcome
         }
         if (convergence())
             break;

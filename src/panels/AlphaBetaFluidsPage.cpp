@@ -63,7 +63,7 @@ QString loggedNumber(const QLabel* field)
 {
     if (field->text() == QLatin1String(kNotAvailableText))
         return field->text();
-    return QString::asprintf("%.2f", numberOfText(field->text()).value_or(0));
+    return QString::asprintf("%.2f", numberOfTypedText(field->text()).value_or(0));
 }
 
 }  // namespace

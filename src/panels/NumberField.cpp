@@ -43,8 +43,8 @@ void NumberField::showValue(const QString& text, std::optional<double> value)
 
 void NumberField::setDoubleValue(double value, NumberFormat format)
 {
-    const QString text = formatNumber(value, format);
-    showValue(text, numberOfText(text).value_or(value));
+    const QString text = localeNumberText(formatNumber(value, format));
+    showValue(text, numberOfTypedText(text).value_or(value));
 }
 
 void NumberField::setRecordValue(const Value& value)
@@ -80,7 +80,7 @@ bool NumberField::takeTypedText()
 {
     setModified(false);
     const NumberRule* rule = numberRuleOf(*this);
-    const std::optional<double> number = numberOfText(text());
+    const std::optional<double> number = numberOfTypedText(text());
     const TypedValue typed = rule ? readByRule(*rule, text())
                              : number ? TypedValue{Reading::number, *number}
                                       : TypedValue{Reading::refused};

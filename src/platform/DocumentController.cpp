@@ -78,6 +78,8 @@ DocumentController* DocumentController::sharedDocumentController()
 
 void DocumentController::addDocumentType(DocumentType type)
 {
+    if (!type.extension.isEmpty())
+        setFileKindName(type.extension, type.name);
     mTypes.push_back(std::move(type));
 }
 
@@ -212,7 +214,7 @@ QString DocumentController::runModalOpenPanel(const QStringList& extensions)
     QStringList allowed = extensions;
     if (allowed.isEmpty())
         for (const DocumentType& type : mTypes)
-            if (!type.extension.isEmpty())
+            if (!type.extension.isEmpty() && type.make)  // a kind only saved is not offered
                 allowed.append(type.extension);
     return FileChooser::current().chooseFileToOpen(tr("Open"), allowed);
 }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QSettings>
 #include <utility>
 
 namespace quorvel {
@@ -16,17 +18,54 @@ namespace {
 
 FileChooser* installed = nullptr;
 
-QString nameFilter(const QStringList& extensions)
+// The folder the Open dialog starts in at the next run.
+const QString kOpenFolderKey = QStringLiteral("OpenPanelFolder");
+
+QHash<QString, QString>& kindNames()
 {
-    if (extensions.isEmpty())
-        return QString();
-    QStringList patterns;
+    static QHash<QString, QString> names{
+        {QStringLiteral("txt"), QObject::tr("Text")},
+        {QStringLiteral("pdf"), QObject::tr("PDF document")},
+        {QStringLiteral("html"), QObject::tr("Web page")},
+        {QStringLiteral("tex"), QObject::tr("LaTeX source")},
+        {QStringLiteral("itx"), QObject::tr("Igor text")},
+    };
+    return names;
+}
+
+QString kindFilter(const QString& extension)
+{
+    const QString name = kindNames().value(extension.toLower(), extension.toUpper() + QObject::tr(" file"));
+    return QStringLiteral("%1 (*.%2)").arg(name, extension);
+}
+
+// One filter per kind, preceded by one of every kind together when there are several.
+QStringList nameFilters(const QStringList& extensions)
+{
+    QStringList filters;
+    if (extensions.size() > 1) {
+        QStringList patterns;
+        for (const QString& extension : extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+        filters.append(QObject::tr("Quorvel documents (%1)").arg(patterns.join(u' ')));
+    }
     for (const QString& extension : extensions)
-        patterns.append(QStringLiteral("*.") + extension);
-    return QObject::tr("Documents (%1)").arg(patterns.join(u' '));
+        filters.append(kindFilter(extension));
+    return filters;
+}
+
+QString openPanelFolder()
+{
+    const QString folder = QSettings().value(kOpenFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 }  // namespace
+
+void setFileKindName(const QString& extension, const QString& name)
+{
+    kindNames().insert(extension.toLower(), name);
+}
 
 FileChooser& FileChooser::current()
 {
@@ -88,9 +127,13 @@ QString runChooser(QFileDialog& dialog)
 
 QString DialogFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent)
 {
-    QFileDialog dialog(windowForDialog(parent), title, QString(), nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, openPanelFolder());
+    dialog.setNameFilters(nameFilters(extensions));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return runChooser(dialog);
+    const QString chosen = runChooser(dialog);
+    if (!chosen.isEmpty())
+        QSettings().setValue(kOpenFolderKey, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 QString DialogFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
@@ -98,7 +141,8 @@ QString DialogFileChooser::chooseFileToSave(const QString& title, const QString&
 {
     const QFileInfo proposed(proposedName);
     const QString folder = proposed.isAbsolute() ? proposed.absolutePath() : QString();
-    QFileDialog dialog(windowForDialog(parent), title, folder, nameFilter(extensions));
+    QFileDialog dialog(windowForDialog(parent), title, folder);
+    dialog.setNameFilters(nameFilters(extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The application asks its own question about an existing file; Cancel goes back to the dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -44,6 +44,9 @@ QString proposedPathIn(const QString& folder, const QString& name);
 // dots closing the name give way to the one before the extension.
 QString pathWithExtension(const QString& path, const QString& extension);
 
+// The name the choosers' filters give files with the extension ("Quorvel Inclusion Data (*.inc)").
+void setFileKindName(const QString& extension, const QString& name);
+
 class DialogFileChooser : public FileChooser
 {
 public:

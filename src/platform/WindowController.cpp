@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QSettings>
@@ -47,6 +49,65 @@ QPoint cascadeTopLeft(const QRect& available)
     return QPoint(std::max(available.left(), frame.left()),
                   std::max(available.top(), frame.bottom() + 1));
 }
+
+// The anchor's frame, empty when it is not on screen.
+QRect anchorFrame()
+{
+    const QWidget* anchor = cascade().anchor;
+    return anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
+}
+
+// Moves the document window, when the anchor's frame covers it, to just below it, kept on screen.
+void moveBelowAnchor(QWidget* window)
+{
+    const QRect anchor = anchorFrame();
+    if (!anchor.isEmpty() && window != cascade().anchor && window->isVisible()
+        && MainWindowTracker::canBecomeMain(window) && window->frameGeometry().intersects(anchor))
+        moveInsideScreen(window, QPoint(window->frameGeometry().left(), anchor.bottom() + 1));
+}
+
+// A window manager frames a window some time after it was shown, and may move it to make
+// room for its title bar, in more than one step and not always with a move Qt reports: for
+// a few seconds after the anchor, or a new document window, is shown, the document windows
+// its frame covers once it is framed go below it.
+class BelowAnchorOnceFramed : public QObject
+{
+public:
+    // Watching the anchor moves every document window it covers; watching a document window, that one.
+    explicit BelowAnchorOnceFramed(QWidget* watched) : QObject(watched), mWindow(watched)
+    {
+        watched->installEventFilter(this);
+        mTicks.setInterval(kTickMs);
+        connect(&mTicks, &QTimer::timeout, this, &BelowAnchorOnceFramed::check);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !mTicks.isActive()) {
+            mTicks.start();
+            QTimer::singleShot(kWatchMs, this, &QObject::deleteLater);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kTickMs = 100;
+    static constexpr int kWatchMs = 4000;  // the window manager's framing, not the user's moves
+
+    void check()
+    {
+        if (!mWindow->isVisible() || mWindow->frameGeometry() == mWindow->geometry())
+            return;
+        if (mWindow != cascade().anchor)
+            return moveBelowAnchor(mWindow);
+        for (QWidget* other : QApplication::topLevelWidgets())
+            moveBelowAnchor(other);
+    }
+
+    QWidget* mWindow;  // the parent: lives longer
+    QTimer mTicks;
+};
 
 // The frames of the other document windows on screen (any window that can become main).
 QList<QRect> openWindowFrames(const QWidget* window)
@@ -137,7 +198,9 @@ bool cascadeWindow(QWidget* window)
 void placeNewDocumentWindow(QWidget* window, bool placed)
 {
     const QRect frame(window->pos(), window->size() + frameExtraOf(window));
-    if (placed && !hidesAnyOf(frame, openWindowFrames(window))) {
+    const QRect available = availableScreenGeometry(window);
+    const bool onScreen = available.isEmpty() || available.contains(frame);
+    if (placed && onScreen && !frame.intersects(anchorFrame()) && !hidesAnyOf(frame, openWindowFrames(window))) {
         cascade().next = frame.topLeft() + kStep;
         return;
     }
@@ -152,6 +215,8 @@ void placeNewDocumentWindow(QWidget* window, bool placed)
 void WindowController::setCascadeAnchor(QWidget* window)
 {
     cascade().anchor = window;
+    if (window)
+        new BelowAnchorOnceFramed(window);  // owned by the anchor
 }
 
 QWidget* WindowController::cascadeAnchor()
@@ -196,8 +261,10 @@ QWidget* WindowController::window()
 void WindowController::showWindow()
 {
     QWidget* w = window();
-    if (!mShown && mDocument)
+    if (!mShown && mDocument) {
         placeNewDocumentWindow(w, mRemembered || w->testAttribute(Qt::WA_Moved));
+        new BelowAnchorOnceFramed(w);  // owned by the window
+    }
     mShown = true;
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     const QPointer<QWidget> keyWindow = QApplication::activeWindow();

@@ -47,7 +47,7 @@ QToolButton* CDrawPlotView::makeButton(const char* image, const QString& toolTip
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(image));
-    button->setIcon(plotToolImage(QLatin1String(image)));
+    button->setIcon(plotToolImage(QLatin1String(image), button->palette()));
     button->setIconSize(QSize(18, 18));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFocusPolicy(Qt::NoFocus);

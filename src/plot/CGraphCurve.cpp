@@ -3,6 +3,7 @@
 #include "plot/PlotFiles.h"
 #include "plot/PlotFrame.h"
 #include "plot/ViewCanvas.h"
+#include "records/StringFormat.h"
 
 
 #include <cmath>
@@ -170,15 +171,12 @@ std::shared_ptr<CGraphObject> CGraphCurve::copy() const
 QByteArray CGraphCurve::exportText() const
 {
     QByteArray text;
-    char line[64];
     for (const CurvePoint& p : mPoints) {
         if (p.breakFlag) {
             text += "\r\n";
             continue;
         }
-        const int n = std::snprintf(line, sizeof line, "%18e\t%18e\r\n", static_cast<double>(p.point.x),
-                                    static_cast<double>(p.point.y));
-        text.append(line, n);
+        text += formatString("%18e\t%18e\r\n", static_cast<double>(p.point.x), static_cast<double>(p.point.y)).toLatin1();
     }
     return text;
 }

@@ -12,9 +12,11 @@ namespace quorvel {
 
 namespace {
 
-// A swatch of the marker of `code`, as a plot draws it.
-QIcon markerIcon(MarkerCode code)
+// A swatch of the marker of `code`, as a plot draws it, in the text colour of the palette
+// (light on a dark theme).
+QIcon markerIcon(MarkerCode code, const QPalette& palette)
 {
+    const QColor ink = palette.color(QPalette::Active, QPalette::Text);
     constexpr int side = 16;
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -24,9 +26,9 @@ QIcon markerIcon(MarkerCode code)
     painter.setTransform(QTransform(1, 0, 0, -1, 0, side));
     const QPainterPath marker = CGraphObject::constructPoint0(code, 5.0f, 5.0f, side / 2.0f, side / 2.0f);
     if (isFilledMarker(code))
-        painter.fillPath(marker, Qt::black);
+        painter.fillPath(marker, ink);
     else
-        painter.strokePath(marker, QPen(Qt::black, 1.3));
+        painter.strokePath(marker, QPen(ink, 1.3));
     return QIcon(pixmap);
 }
 
@@ -67,8 +69,10 @@ void CPointSettingsWindow::buildControls(QGridLayout* grid)
         mSizeMenu->addItem(QString::number(size));
     mMarkerTypeMenu = new QComboBox(panel);
     mMarkerTypeMenu->setObjectName(QStringLiteral("mMarkerTypeMenu"));
+    // As wide as its longest name: "Filled triangle down" shows whole.
+    mMarkerTypeMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int item = 0; item < kMarkerTypeCount; ++item)
-        mMarkerTypeMenu->addItem(markerIcon(markerCodeOfItem(item)), tr(kMarkerNames[item]));
+        mMarkerTypeMenu->addItem(markerIcon(markerCodeOfItem(item), mMarkerTypeMenu->palette()), tr(kMarkerNames[item]));
 
     grid->addWidget(new QLabel(tr("Size:"), panel), 0, 0);
     grid->addWidget(mSizeMenu, 0, 1);

@@ -1,5 +1,7 @@
 #include "plot/PlotAxis.h"
 
+#include "records/StringFormat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -91,21 +93,11 @@ std::optional<float> labelStep(float step, float a, float room)
     return step;
 }
 
-namespace {
-template <class... Args>
-std::string printed(const char* format, Args... args)
-{
-    std::string text(static_cast<std::size_t>(std::max(0, std::snprintf(nullptr, 0, format, args...))), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, args...);
-    return text;
-}
-} // namespace
-
 std::string tickLabelText(float value, bool logarithmic, int digits)
 {
     if (logarithmic)
-        return printed("%g", std::pow(10.0, static_cast<double>(value)));
-    std::string label = printed("%.*f", digits, static_cast<double>(value));
+        return formatString("%g", std::pow(10.0, static_cast<double>(value))).toStdString();
+    std::string label = formatString("%.*f", digits, static_cast<double>(value)).toStdString();
     if (label.starts_with('-') && label.find_first_not_of("0.", 1) == std::string::npos)
         label.erase(0, 1); // "-0.000"
     return label;

@@ -49,7 +49,8 @@ std::optional<float> labelStep(float step, float a, float room);
 
 // The text of a tick label: on a linear axis the value with `digits` decimals ("%.*f"),
 // on a logarithmic axis 10 to the power of the value ("%g": 0.1, 1, 1000, 1e+06). A value
-// summed to just below zero is labelled as zero, without a minus sign.
+// summed to just below zero is labelled as zero, without a minus sign. Written with '.'
+// whatever the locale; the plot shows it with the user's mark (localeNumberText).
 std::string tickLabelText(float value, bool logarithmic, int digits);
 
 // Default-range widening of adjustXYRange: the lower bound a whole step below

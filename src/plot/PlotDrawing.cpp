@@ -4,6 +4,7 @@
 #include "plot/PlotState.h"
 
 #include "records/UserDefaults.h"
+#include "widgets/NumberFields.h"
 
 #include <QWidget>
 
@@ -166,7 +167,7 @@ double PlotDrawing::widestTickLabelWidth(const AxisTicks& axis) const
 
 QString PlotDrawing::tickLabel(const AxisTicks& axis, float value)
 {
-    return QString::fromStdString(tickLabelText(value, axis.logarithmic, axis.digits));
+    return localeNumberText(QString::fromStdString(tickLabelText(value, axis.logarithmic, axis.digits)));
 }
 
 void PlotDrawing::draw(ViewCanvas& canvas)

@@ -12,6 +12,7 @@
 #include "plot/PlotState.h"
 
 #include "records/StringFormat.h"
+#include "widgets/NumberFields.h"
 
 #include <cmath>
 
@@ -257,8 +258,10 @@ void PlotMouse::writeStatus(const std::optional<QString>& name, int extraDigits)
     const int yDigits = axes.yTickDigits + extraDigits;
     const QString& xLabel = axes.xLabel.string;
     const QString& yLabel = axes.yLabel.string;
-    const QString text = name ? formatString("%@ : %@ = %.*f, %@ = %.*f", *name, xLabel, xDigits, x, yLabel, yDigits, y)
-                              : formatString("%@ = %.*f, %@ = %.*f", xLabel, xDigits, x, yLabel, yDigits, y);
+    const QString coordinates = xLabel + QStringLiteral(" = ") + localeNumberText(formatString("%.*f", xDigits, x))
+                                + kNumberListSeparator + yLabel + QStringLiteral(" = ")
+                                + localeNumberText(formatString("%.*f", yDigits, y));
+    const QString text = name ? *name + QStringLiteral(" : ") + coordinates : coordinates;
     frame->setStatusMessage(text);
 }
 

@@ -4,11 +4,13 @@
 // (axis-range panel).
 
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
 namespace quorvel {
 
-// The image of that name; a null icon for a name it does not know.
-QIcon plotToolImage(const QString& name);
+// The image of that name in the colours of the palette (its button text, button and
+// highlight); a null icon for a name it does not know.
+QIcon plotToolImage(const QString& name, const QPalette& palette);
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "records/ArchivableObject.h"
 
+#include <QLocale>
 #include <QObject>
 
 #include <charconv>
@@ -29,6 +30,16 @@ std::optional<double> numberOfText(const QString& text)
     if (read.ec == std::errc::result_out_of_range && read.ptr == last && first != last)
         return 0.0;
     return std::nullopt;
+}
+
+std::optional<double> numberOfTypedText(const QString& text)
+{
+    if (const std::optional<double> number = numberOfText(text))
+        return number;
+    const QString mark = QLocale().decimalPoint();
+    if (mark == QLatin1String(".") || text.contains(QLatin1Char('.')))
+        return std::nullopt;
+    return numberOfText(QString(text).replace(mark, QStringLiteral(".")));
 }
 
 namespace {

@@ -20,6 +20,9 @@ namespace quorvel {
 // The number a whole text reads as, in the C locale ("1.5", " 2e3 "), when it is a finite one;
 // "1,5", "12abc", "nan" and "1e400" read as none. A text that underflows reads as 0.
 [[nodiscard]] std::optional<double> numberOfText(const QString& text);
+// A number a person typed: as numberOfText reads it, or written with the decimal mark of
+// the user's locale (QLocale) without grouping ("123,5" under a German locale).
+[[nodiscard]] std::optional<double> numberOfTypedText(const QString& text);
 
 enum class ValueKind {
     text,         // any text, or one of the key's texts when it names some

@@ -1,7 +1,9 @@
 #pragma once
 // printf-style formatting with "%@" for string objects, as the log window and the
 // status line use it: the C conversions (%d %i %u %x %X %o %c %f %F %e %E %g %G %a %A
-// %s %p %%) with flags, width, precision and '*', plus %@ for a QString.
+// %s %p %%) with flags, width, precision and '*', plus %@ for a QString. Numbers are
+// written with '.' as the decimal mark and without grouping whatever the locale, so that
+// whatever is formatted here reads back as the same number in any program.
 
 #include <QString>
 
@@ -53,6 +55,10 @@ private:
 using FormatTextFilter = std::string (*)(std::string_view);
 QString formatString(std::string_view format, std::span<const FormatArg> args,
                      FormatTextFilter textFilter = nullptr);
+// The same for a person to read on screen (the log): the numbers of the floating-point
+// conversions written with the decimal mark of the user's locale (QLocale).
+QString formatLocaleString(std::string_view format, std::span<const FormatArg> args,
+                           FormatTextFilter textFilter = nullptr);
 
 template <class... Args>
 QString formatString(std::string_view format, const Args&... args)

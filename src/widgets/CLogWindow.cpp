@@ -199,7 +199,7 @@ void CLogWindow::appendString2(const QString& string)
 
 void CLogWindow::appendFormat(std::string_view format, std::span<const FormatArg> arguments)
 {
-    appendString(formatString(format, arguments));
+    appendString(formatLocaleString(format, arguments));
 }
 
 void CLogWindow::beginEditingRTF()

@@ -52,7 +52,8 @@ public:
     void appendString1(const QString& string);
     void appendString2(const QString& string);
 
-    // printf conversions plus %@ for strings; appendFormat takes an argument list.
+    // printf conversions plus %@ for strings, numbers with the user's decimal mark (the log is
+    // read, not read back); appendFormat takes an argument list.
     void appendFormat(std::string_view format, std::span<const FormatArg> arguments);
     template <class... Args>
         requires(!(sizeof...(Args) == 1 && (std::is_convertible_v<const Args&, std::span<const FormatArg>> && ...)))
@@ -73,7 +74,7 @@ public:
     void appendRTFormat(std::string_view format, const Args&... args)
     {
         const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
-        appendRTF(formatString(format, std::span<const FormatArg>(list, sizeof...(Args)), &escapeRtfText));
+        appendRTF(formatLocaleString(format, std::span<const FormatArg>(list, sizeof...(Args)), &escapeRtfText));
     }
     void endEditingRTF();
     bool isEditingRTF() const { return mRtfBuffer.has_value(); }
@@ -98,7 +99,7 @@ private:
     void appendFormatted(std::string_view format, int lineEnds, const Args&... args)
     {
         const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
-        appendString(formatString(format, std::span<const FormatArg>(list, sizeof...(Args))));
+        appendString(formatLocaleString(format, std::span<const FormatArg>(list, sizeof...(Args))));
         for (int i = 0; i < lineEnds; ++i)
             appendString(QStringLiteral("\r\n"));
     }

@@ -68,7 +68,7 @@ void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S)
         setNumberRule(*field, {quantity, {}, [gases, field, quantity](double typed) {
                                    double sum = typed;
                                    for (const auto& [other, otherQuantity] : gases)
-                                       if (const std::optional<double> value = numberOfText(other->text());
+                                       if (const std::optional<double> value = numberOfTypedText(other->text());
                                            other != field && value && valueAlert(otherQuantity, *value).isEmpty())
                                            sum += *value;
                                    return gasSumAlert(quantity, sum);
@@ -87,7 +87,7 @@ TypedValue readByRule(const NumberRule& rule, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return {Reading::empty};
-    const std::optional<double> number = numberOfText(text);
+    const std::optional<double> number = numberOfTypedText(text);
     if (!number)
         return {Reading::refused, 0, notANumberAlert(rule.quantity, text)};
     if (QString alert = ruleAlert(rule, *number, text.trimmed()); !alert.isEmpty())
@@ -99,7 +99,7 @@ std::optional<double> fieldNumber(const QLineEdit& field)
 {
     const NumberRule* rule = numberRuleOf(field);
     if (!rule)
-        return numberOfText(field.text());
+        return numberOfTypedText(field.text());
     const TypedValue typed = readByRule(*rule, field.text());
     return typed.reading == Reading::number ? std::optional<double>(typed.value) : std::nullopt;
 }

@@ -67,6 +67,14 @@ QString readableNumber(double value, int significantDigits)
     return plain == QLatin1String("-0") ? QStringLiteral("0") : plain;
 }
 
+QString localeNumberText(const QString& number)
+{
+    const QString mark = QLocale().decimalPoint();
+    if (mark == QLatin1String("."))
+        return number;
+    return QString(number).replace(QLatin1Char('.'), mark);
+}
+
 QString exactNumber(double value)
 {
     if (!std::isfinite(value))

@@ -2,8 +2,10 @@
 
 // Fixed-decimal display of numbers in text fields: setDoubleValue0 .. 4 show a number
 // with that many decimals ("%.0f" .. "%.4f"), setDoubleValueE with two significant
-// digits ("%.2g"); the float forms widen the value to double first. The text is always
-// written with a decimal point, whatever the user's locale.
+// digits ("%.2g"); the float forms widen the value to double first. formatNumber,
+// readableNumber and exactNumber write '.' whatever the locale (what files, exports and
+// the clipboard take); a field shows its number with the user's decimal mark
+// (localeNumberText) and takes it typed either way (numberOfTypedText).
 //
 // A field is any widget with setText(QString), such as QLineEdit or QLabel.
 
@@ -28,10 +30,16 @@ QString readableNumber(double value, int significantDigits = kReadableDigits);
 // cell shows it for editing and in its tooltip; kNoNumberText for infinities and NaN.
 QString exactNumber(double value);
 
+// A number written with '.' as the user reads it on screen: the decimal mark of the
+// locale (QLocale) in place of '.'. Only for a text that is one number.
+QString localeNumberText(const QString& number);
+// Between the numbers of one line of text: a separator no decimal mark is mistaken for.
+inline const QString kNumberListSeparator = QStringLiteral("; ");
+
 template <class Field>
 void setNumberText(Field& field, double value, NumberFormat format)
 {
-    field.setText(formatNumber(value, format));
+    field.setText(localeNumberText(formatNumber(value, format)));
 }
 
 template <class Field> void setDoubleValue0(Field& f, double v) { setNumberText(f, v, NumberFormat::Decimals0); }

@@ -136,10 +136,15 @@ TEST_F(Application, ShowCommandsBringTheirWindowBackHiddenCoveredOrMinimised)
     controller->performAction("onShowToolBarWindow:", showToolBar);
     EXPECT_FALSE(toolBar.isMinimized());
 
-    // Becoming key puts the toolbar window at the top-left corner of the main screen's room.
-    toolBar.move(300, 200);
+    // Becoming key leaves the toolbar window where the user put it, only kept on the screen.
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place = room.topLeft() + QPoint(5, 150);
+    toolBar.move(place);
     controller->windowDidBecomeKey(&toolBar);
-    EXPECT_EQ(toolBar.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    EXPECT_EQ(toolBar.pos(), place);
+    toolBar.move(room.right() + 100, 200);
+    controller->windowDidBecomeKey(&toolBar);
+    EXPECT_TRUE(room.contains(toolBar.frameGeometry()));
 }
 
 TEST_F(Application, MenuItemsGoToTheFirstResponderThatAnswers)

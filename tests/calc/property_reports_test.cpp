@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,13 +26,18 @@ using namespace test;
 constexpr double kLb = 62.4291;  // lb/ft3 per g/cm3
 constexpr double kPsi = 0.068948;  // bar per psi
 
+// printf in the "C" locale, whatever the process's: reports are written with '.'.
 std::string f(const char* format, ...)
 {
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(c);
     va_list args;
     va_start(args, format);
     char buffer[1024];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    uselocale(previous);
+    freelocale(c);
     return buffer;
 }
 

@@ -102,7 +102,7 @@ struct LineFit {
 TEST(Fitting, StraightLineByLeastSquaresEndsInTheSecondIteration)
 {
     LineFit fit(3, 7, 1e-8, 1e-8, 1e-6);
-    EXPECT_EQ(fit.allocation_line, "nn 7 no 0 \n");
+    EXPECT_EQ(fit.allocation_line, "") << "allocating writes nothing to standard output";
     ASSERT_EQ(fit.run(), Fitting::Status::converged);
     EXPECT_EQ(fit.fitting.iteration(), 2);
 

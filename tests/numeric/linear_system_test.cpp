@@ -98,7 +98,7 @@ TEST(SolveTheLinearSystem, OneByOneAndEmptySystems)
     EXPECT_EQ(untouched[0], 7);
 }
 
-TEST(SolveTheLinearSystem, SingularMatrixIsReportedOnStandardOutput)
+TEST(SolveTheLinearSystem, SingularMatrixIsReportedToTheCallerAlone)
 {
     struct Case {
         const char* name;
@@ -114,8 +114,10 @@ TEST(SolveTheLinearSystem, SingularMatrixIsReportedOnStandardOutput)
         const int n = a.rows();
         Vector b(n, 1.0), x(n, 42.0);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const LinearSystemOutcome outcome = solve_the_linear_system(a, b, x, n);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Singular matrix\n") << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(outcome, LinearSystemOutcome::singular) << c.name;
         EXPECT_EQ(x, Vector(n, 42.0)) << c.name << ": x is left untouched";
     }

@@ -80,11 +80,11 @@ TEST(DrawPlotView, ButtonsCarryTheirImagesAndToolTips)
     frame.setPlotView(std::make_unique<ProbeView>());
     frame.installButtons();
     for (const char* name : {"biggerUp", "smallerUp", "grid", "resetOff", "axis"}) {
-        const QIcon image = plotToolImage(QLatin1String(name));
+        const QIcon image = plotToolImage(QLatin1String(name), frame.palette());
         EXPECT_FALSE(image.isNull()) << name;
         EXPECT_FALSE(image.pixmap(18, 18).toImage().isNull());
     }
-    EXPECT_TRUE(plotToolImage(QStringLiteral("unknown")).isNull());
+    EXPECT_TRUE(plotToolImage(QStringLiteral("unknown"), frame.palette()).isNull());
     EXPECT_EQ(frame.zoomInButton()->toolTip(), QString()); // until the zoom controls are first set
     EXPECT_TRUE(frame.zoomInButton()->isEnabled());
     EXPECT_EQ(frame.resetButton()->toolTip(), QStringLiteral("To return to the axis ranges by default"));

@@ -51,7 +51,7 @@ double dataY(const InteractivePlot& plot, QPoint at)
 
 QString pointStatus(double x, double y, int decimals)
 {
-    return QString::asprintf("T = %.*f, P = %.*f", decimals, x, decimals, y);
+    return QString::asprintf("T = %.*f; P = %.*f", decimals, x, decimals, y);
 }
 
 } // namespace
@@ -258,7 +258,7 @@ TEST(PlotMouse, HiliteAndSelectionPointOperations)
     EXPECT_EQ(plot.view->selectedPointX(), 7.5f);
     EXPECT_EQ(plot.view->selectedPointY(), 12.5f);
     plot.view->mouse().updateStatusMessage(); // the tick decimals themselves
-    EXPECT_EQ(plot.status(), QStringLiteral("T = 7.5, P = 12.5"));
+    EXPECT_EQ(plot.status(), QStringLiteral("T = 7.5; P = 12.5"));
 }
 
 // --- Context menus

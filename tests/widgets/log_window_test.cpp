@@ -1,6 +1,8 @@
 #include "widgets/CLogWindow.h"
 #include "widgets/RtfReader.h"
 
+#include "support/comma_locale.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPdfWriter>
@@ -357,4 +359,17 @@ TEST(RtfReader, EscapeRtfRoundTrips)
     EXPECT_EQ(escapeRtf("\xEF\xBF\xBD"), "\\u-3?");
     const QString text = QStringLiteral("x\ty\r\nz \u00E9\u4E2D");
     EXPECT_EQ(readRtf("{\\rtf1 " + escapeRtf(text.toStdString()) + "}").plainText(), QStringLiteral("x\ty\nz \u00E9\u4E2D"));
+}
+
+// The log is read on screen, beside fields showing the user's decimal mark: its numbers
+// show that mark too.
+TEST_F(LogWindowTest, NumbersShowTheLocalesDecimalMark)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    log.appendFormat("No bubble point at %.2f%@", 100.0, QStringLiteral("\u00B0C"));
+    log.appendFormat1(" ARD(mole) : %6.2f", -2.47);
+    EXPECT_TRUE(text().contains(QStringLiteral("No bubble point at 100,00\u00B0C"))) << text().toStdString();
+    EXPECT_TRUE(text().contains(QStringLiteral("ARD(mole) :  -2,47"))) << text().toStdString();
 }

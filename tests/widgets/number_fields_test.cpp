@@ -1,7 +1,11 @@
 #include "widgets/NumberFields.h"
 
+#include "records/RecordKinds.h"
+#include "support/comma_locale.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -165,6 +170,39 @@ TEST(ReadableNumbers, ExactTextsReadBackAsTheSameDouble)
     }
     EXPECT_EQ(exactNumber(0.8228254228150703), "0.8228254228150703");
     EXPECT_EQ(exactNumber(std::numeric_limits<double>::quiet_NaN()), "\u2014");
+}
+
+// Under a comma locale a field shows the comma, what files take keeps the point, and a
+// typed number reads either way, never both marks at once nor with grouping.
+TEST(NumberFields, UnderACommaLocaleFieldsShowTheCommaAndTakeEitherMark)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    QLineEdit field;
+    setDoubleValue2(field, 123.456);
+    EXPECT_EQ(field.text(), "123,46");
+    EXPECT_EQ(formatNumber(123.456, NumberFormat::Decimals2), "123.46");
+    EXPECT_EQ(readableNumber(0.82283), "0.82283");
+    EXPECT_EQ(numberOfTypedText(field.text()), 123.46);
+
+    struct Typed { const char* text; std::optional<double> number; };
+    const Typed cases[] = {
+        {"123,5", 123.5}, {"123.5", 123.5}, {" -2,5e2 ", -250.0}, {"7", 7.0},
+        {"1.234,5", std::nullopt}, {"1,234,5", std::nullopt}, {"12,5 %", std::nullopt}, {"abc", std::nullopt},
+    };
+    for (const Typed& t : cases)
+        EXPECT_EQ(numberOfTypedText(QString::fromLatin1(t.text)), t.number) << t.text;
+    // What a file holds is read by the one rule whatever the locale.
+    EXPECT_EQ(numberOfText("123,5"), std::nullopt);
+}
+
+TEST(NumberFields, UnderThePointLocaleACommaIsNoNumber)
+{
+    if (QLocale().decimalPoint() != QLatin1String("."))
+        GTEST_SKIP() << "the locale's decimal mark is not a point";
+    EXPECT_EQ(numberOfTypedText("123,5"), std::nullopt);
+    EXPECT_EQ(numberOfTypedText("123.5"), 123.5);
 }
 
 } // namespace

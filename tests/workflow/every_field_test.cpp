@@ -45,6 +45,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QAccessible>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,6 +441,48 @@ TEST_F(EveryField, EveryNumberFieldFollowsItsRuleAndARefusedTextChangesNothing)
                              "mFlashTemperature", "mXminEditField"})
         EXPECT_TRUE(std::ranges::any_of(typedInto, [name](const QString& key) { return key.endsWith("/" + QString::fromLatin1(name)); }))
             << name;
+}
+
+
+// What assistive technology meets in the window: every control the user works, found in the
+// accessibility tree, and its name there (empty: unnamed).
+void collectAccessibleControls(QAccessibleInterface* node, QStringList& unnamed, int& controls, int depth = 0)
+{
+    if (!node || depth > 64)
+        return;
+    static const QList<QAccessible::Role> kControlRoles{
+        QAccessible::EditableText, QAccessible::PushButton, QAccessible::CheckBox,   QAccessible::RadioButton,
+        QAccessible::ComboBox,     QAccessible::SpinBox,    QAccessible::Table,      QAccessible::Tree,
+        QAccessible::List,         QAccessible::Slider,     QAccessible::ButtonMenu, QAccessible::ButtonDropDown};
+    QWidget* widget = qobject_cast<QWidget*>(node->object());
+    const bool shown = !widget || widget->isVisible();
+    if (shown && widget && kControlRoles.contains(node->role()) && !node->state().invisible) {
+        ++controls;
+        if (node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 %2 in %3 %4")
+                           .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                                QString::fromLatin1(widget->parentWidget()->metaObject()->className()),
+                                widget->parentWidget()->objectName());
+    }
+    if (!shown)
+        return;
+    for (int i = 0; i < node->childCount(); ++i)
+        collectAccessibleControls(node->child(i), unnamed, controls, depth + 1);
+}
+
+TEST_F(EveryField, EveryControlOfEveryWindowHasANameForAssistiveTechnology)
+{
+    int controls = 0;
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name.toStdString());
+        QWidget* window = scene.show();
+        ASSERT_NE(window, nullptr);
+        settle();
+        QStringList unnamed;
+        collectAccessibleControls(QAccessible::queryAccessibleInterface(window), unnamed, controls);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+    }
+    EXPECT_GT(controls, 100) << "the walk met the controls of every window";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "characterisation/Correlations.h"
 #include "editor/FluidModelController.h"
 #include "panels/InstalledPanels.h"
+#include "platform/AccessibleNames.h"
 #include "platform/Document.h"
 #include "platform/Responder.h"
 #include "platform/WindowController.h"
@@ -50,6 +51,7 @@ struct RunningApplication
 
     void start()
     {
+        installAccessibleNames();
         installFluidModelEditor();
         installInspectorPanels();
         controller = std::make_unique<CCQuorvelDocumentController>();

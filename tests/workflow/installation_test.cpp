@@ -1,0 +1,142 @@
+// Installed like any desktop application: `cmake --install` into a prefix of the test's own
+// puts the program, a desktop entry that validates, the icons of the hicolor theme, the
+// document types and the manual page where a desktop looks for them; a saved document of
+// each kind is then of its own type to the desktop (xdg-mime); the program answers --help
+// and --version without a window and refuses an unknown option with its usage.
+#include "app/CCQuorvelDocumentController.h"
+
+#include <QWidget>
+#include "app/DocumentTypes.h"
+#include "app/Version.h"
+#include "platform/Document.h"
+#include "support/platform_fakes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+ProcessRun run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Installation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prefix.isValid());
+        const ProcessRun install = run(QStringLiteral(QUORVEL_CMAKE_COMMAND),
+                                {QStringLiteral("--install"), QStringLiteral(QUORVEL_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+        ASSERT_EQ(install.exitCode, 0) << install.output.toStdString() << install.errors.toStdString();
+    }
+    QString installed(const QString& relative) const { return QDir(prefix.path()).filePath(relative); }
+    static bool hasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+    QTemporaryDir prefix;
+};
+
+}  // namespace
+
+TEST_F(Installation, PutsEveryFileWhereTheDesktopLooksAndTheEntryValidates)
+{
+    EXPECT_TRUE(QFileInfo(installed("bin/quorvel")).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(installed("share/mime/packages/quorvel.xml")));
+    EXPECT_TRUE(QFileInfo::exists(installed("share/icons/hicolor/scalable/apps/quorvel.svg")));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/quorvel.png").arg(size)));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
+    const QString manual = installed("share/man/man1/quorvel.1");
+    ASSERT_TRUE(QFileInfo::exists(manual));
+    QFile manualFile(manual);
+    ASSERT_TRUE(manualFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(manualFile.readAll().contains("Quorvel " + ApplicationVersion.toUtf8()))
+        << "the manual names the program's version";
+
+    const QString entry = installed("share/applications/quorvel.desktop");
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    if (!hasTool("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps installs it)";
+    const ProcessRun validation = run(QStringLiteral("desktop-file-validate"), {entry});
+    EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString();
+    EXPECT_FALSE(validation.output.contains(QStringLiteral("error"))) << validation.output.toStdString();
+}
+
+TEST_F(Installation, ASavedDocumentOfEachKindIsOfItsOwnTypeToTheDesktop)
+{
+    if (!hasTool("xdg-mime") || !hasTool("update-mime-database") || !hasTool("gio"))
+        GTEST_SKIP() << "xdg-mime, update-mime-database or gio is not installed (scripts/install-deps installs them)";
+    const ProcessRun update = run(QStringLiteral("update-mime-database"), {installed("share/mime")});
+    ASSERT_EQ(update.exitCode, 0) << update.errors.toStdString();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), installed("share"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), installed("share") + QStringLiteral(":/usr/share"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));  // xdg-mime asks gio
+    QTemporaryDir documents;
+    CCQuorvelDocumentController controller;
+    struct Kind { QString type; QString mimeType; };
+    const Kind kinds[] = {
+        {DocumentTypes::InclusionData, QStringLiteral("application/x-quorvel-inclusion-data")},
+        {DocumentTypes::FluidModel, QStringLiteral("application/x-quorvel-fluid-model")},
+        {DocumentTypes::PhaseDiagram, QStringLiteral("application/x-quorvel-phase-diagram")},
+        {DocumentTypes::AlphaBetaPlot, QStringLiteral("application/x-quorvel-alpha-beta-plot")},
+    };
+    for (const Kind& kind : kinds) {
+        std::unique_ptr<Document> document = controller.makeUntitledDocumentOfType(kind.type);
+        ASSERT_NE(document, nullptr) << kind.type.toStdString();
+        const QString path = documents.filePath(QStringLiteral("saved.") + controller.extensionForType(kind.type));
+        QString error;
+        ASSERT_TRUE(document->writeToFile(path, &error)) << error.toStdString();
+        const ProcessRun query = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path}, environment);
+        EXPECT_EQ(query.output.trimmed(), kind.mimeType) << kind.type.toStdString() << query.errors.toStdString();
+    }
+}
+
+TEST_F(Installation, TheProgramAnswersHelpAndVersionWithoutAWindowAndRefusesUnknownOptions)
+{
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    noDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QString program = installed("bin/quorvel");
+    for (const char* option : {"--help", "-h"}) {
+        const ProcessRun help = run(program, {QString::fromLatin1(option)}, noDisplay);
+        EXPECT_EQ(help.exitCode, 0) << option << help.errors.toStdString();
+        EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quorvel"))) << help.output.toStdString();
+        EXPECT_TRUE(help.errors.isEmpty()) << help.errors.toStdString();
+    }
+    for (const char* option : {"--version", "-v"}) {
+        const ProcessRun version = run(program, {QString::fromLatin1(option)}, noDisplay);
+        EXPECT_EQ(version.exitCode, 0) << option;
+        EXPECT_EQ(version.output, QStringLiteral("Quorvel %1\n").arg(ApplicationVersion));
+    }
+    QProcessEnvironment offscreen = noDisplay;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProcessRun refused = run(program, {QStringLiteral("--frobnicate")}, offscreen);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("unknown option '--frobnicate'"))) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("Usage: quorvel"))) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.output.isEmpty());
+}

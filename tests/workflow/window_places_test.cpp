@@ -1,0 +1,139 @@
+// Windows where the user put them, also under a window manager: the first document window of
+// a launch goes below the toolbar's frame once the window manager has framed the toolbar,
+// whether a document was named on the command line or opened later, on the first launch and
+// on the next one (where its place is remembered); the toolbar stays where the user moved it,
+// when it becomes active again and at the next launch.
+#include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
+#include "workflow/support/RunningApplication.h"
+
+#include "app/CInclusionDataDocument.h"
+#include "app/DocumentTypes.h"
+#include "platform/ActionNames.h"
+
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+bool isExposed(const QWidget* window)
+{
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// Under a window manager, framed (its frame larger than the window); on the offscreen platform, shown.
+bool isFramed(const QWidget* window)
+{
+    return isExposed(window) && (isOffscreen() || window->frameGeometry() != window->geometry());
+}
+
+// Waits until the window and the toolbar are framed and their places settled, then tells
+// whether the window's frame keeps clear of the toolbar's.
+::testing::AssertionResult clearOfTheToolbar(QWidget* window, QWidget* toolBar)
+{
+    if (!waitUntil([&] { return isFramed(window) && isFramed(toolBar); }))
+        return ::testing::AssertionFailure() << "never framed";
+    waitUntil([&] { return !window->frameGeometry().intersects(toolBar->frameGeometry()); });
+    settle();
+    const QRect frame = window->frameGeometry();
+    const QRect bar = toolBar->frameGeometry();
+    if (frame.intersects(bar))
+        return ::testing::AssertionFailure() << "window y " << frame.top() << "-" << frame.bottom() << " over toolbar y "
+                                             << bar.top() << "-" << bar.bottom();
+    return ::testing::AssertionSuccess();
+}
+
+class WindowPlaces : public ::testing::Test {
+protected:
+    void TearDown() override { app.stop(); }
+
+    // A saved inclusion document, as a user names on the command line.
+    QString savedDocument()
+    {
+        const QString path = files.filePath(QStringLiteral("inclusions.inc"));
+        if (!QFile::exists(path)) {
+            std::unique_ptr<Document> document = app.controller->makeUntitledDocumentOfType(DocumentTypes::InclusionData);
+            QString error;
+            EXPECT_TRUE(document->writeToFile(path, &error)) << error.toStdString();
+        }
+        return path;
+    }
+    // What main does with a document argument: opened at once, the toolbar just shown.
+    QWidget* launchWith(const QString& path)
+    {
+        app.start();
+        return windowOf(app.controller->openDocumentWithContentsOfFile(path, true));
+    }
+    void relaunch()
+    {
+        app.stop();
+        app.start();
+    }
+
+    QTemporaryDir files;
+    RunningApplication app;
+};
+
+}  // namespace
+
+TEST_F(WindowPlaces, ADocumentNamedAtLaunchGoesBelowTheToolbarOnEveryLaunch)
+{
+    app.start();
+    const QString path = savedDocument();
+    app.stop();
+    QWidget* window = launchWith(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(clearOfTheToolbar(window, app.toolBar.get())) << "first launch";
+
+    app.stop();  // the place is remembered
+    window = launchWith(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(clearOfTheToolbar(window, app.toolBar.get())) << "next launch";
+}
+
+TEST_F(WindowPlaces, ADocumentOpenedAfterALaunchWithoutOneGoesBelowTheToolbar)
+{
+    app.start();
+    const QString path = savedDocument();
+    QWidget* window = windowOf(app.controller->openDocumentWithContentsOfFile(path, true));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(clearOfTheToolbar(window, app.toolBar.get()));
+    // Its remembered place put over the toolbar, as a window moved there and closed leaves it.
+    window->move(app.toolBar->frameGeometry().topLeft());
+    settle();
+    relaunch();
+    window = windowOf(app.controller->openDocumentWithContentsOfFile(path, true));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(clearOfTheToolbar(window, app.toolBar.get())) << "a remembered place over the toolbar is not taken";
+}
+
+TEST_F(WindowPlaces, TheToolbarStaysWhereTheUserMovedItAndComesBackThere)
+{
+    app.start();
+    QWidget* toolBar = app.toolBar.get();
+    ASSERT_TRUE(waitUntil([&] { return isFramed(toolBar); }));
+    const QRect room = toolBar->screen()->availableGeometry();
+    const QPoint place = room.topLeft() + QPoint(0, 120);
+    toolBar->move(place);  // what a drag by its title bar ends with
+    ASSERT_TRUE(waitUntil([&] { return toolBar->frameGeometry().topLeft() == place; }));
+    QWidget* document = windowOf(app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument));
+    ASSERT_NE(document, nullptr);
+    document->activateWindow();
+    waitUntil([&] { return document->isActiveWindow(); });
+    toolBar->activateWindow();  // a click on its title bar
+    waitUntil([&] { return toolBar->isActiveWindow(); });
+    settle();
+    EXPECT_EQ(toolBar->frameGeometry().topLeft(), place) << "activation leaves it where it is";
+
+    relaunch();
+    toolBar = app.toolBar.get();
+    ASSERT_TRUE(waitUntil([&] { return isFramed(toolBar); }));
+    waitUntil([&] { return toolBar->frameGeometry().topLeft() == place; });
+    EXPECT_EQ(toolBar->frameGeometry().topLeft(), place) << "the next launch puts it back";
+}
