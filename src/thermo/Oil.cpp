@@ -531,7 +531,9 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     };
     std::optional<std::vector<double>> found;
     const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
-    if (!stability->test(answer.liquid_composition, T, pressure, K) && another(stability->lowestTrial()))
+    // A trial heading for the flashed vapour ends there: it is that phase, not another.
+    if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
+        && another(stability->lowestTrial()))
         found = stability->lowestTrial().composition;
     int heaviest = -1;
     for (short i = 0; i < component_count; ++i)

@@ -206,6 +206,16 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     return stable;
 }
 
+bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                                const std::vector<double>& other, double reach)
+{
+    known_phase = other;
+    known_reach = reach;
+    const bool verdict = test(z, T, P, K);
+    known_phase.clear();
+    return verdict;
+}
+
 int PhaseStability::leastVolatile(const std::vector<double>& K) const
 {
     return *std::min_element(present.begin(), present.end(), [&](int i, int j) { return K[i] < K[j]; });
@@ -237,6 +247,15 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             sum += std::pow(std::log(v[i] / feed[i]), 2);
         return sum < kTrivialDistance;
     };
+    const auto on_known_phase = [&](const std::vector<double>& v) {
+        if (known_phase.empty())
+            return false;
+        const std::vector<double> w = normalised(v);
+        double apart = 0;
+        for (int i : present)
+            apart += std::fabs(w[i] - known_phase[i]);
+        return apart < known_reach;
+    };
 
     std::vector<double> residual(component_count, 0.0);
     std::vector<double> previous_step(component_count, 0.0);
@@ -248,7 +267,8 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             residual[i] = std::log(W[i]) + evaluation.ln_phi[i] - d[i];
         const double error = largestMagnitude(residual);
         // Any W of negative tm proves instability: no need to reach the stationary point.
-        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance))
+        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
+            || on_known_phase(W))
             break;
         if (error < kNewtonSwitch && newtonStep(W, tm))
             continue;

@@ -47,6 +47,12 @@ public:
     bool test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
               Trials trials = Trials::wilson);
 
+    // test() of a phase z in equilibrium with another phase, `other` (normalised): a trial that
+    // comes within `reach` (sum |w_i - other_i|) of that phase ends there, short of the
+    // stationary point of tm = 0 it is heading for.
+    bool testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                    const std::vector<double>& other, double reach);
+
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
     // trials on to their stationary points, the better start of a flash.
     void convergeTrials();
@@ -152,6 +158,9 @@ private:
         Matrix split_hessian, damped_hessian;
     } work;
     bool stable = true;
+    // The phase, and its reach, at which the trials of testBeside end; empty otherwise.
+    std::vector<double> known_phase;
+    double known_reach = 0;
     bool stabler_roots = false;  // the splits evaluated take each phase's root of lower Gibbs energy
     Trial vapour_trial;
     Trial liquid_trial;
