@@ -1,4 +1,5 @@
 #include "support/engine_access.h"
+#include "calc/support/RandomStates.h"
 #include "calc/support/StockTankBenchmarkOil.h"
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CPhaseDiagram.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,6 +49,34 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     state.counters["newton_iterations"] = oil.solver().iterations();
 }
 BENCHMARK(BM_OilFlashOfComponents)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The flashes of the random-state test: 100 fluids of the built-in library at 30 states each,
+// a third of them next to a saturation pressure. Counter: the states answered with two phases.
+void BM_RandomStateFlashes(benchmark::State& state)
+{
+    constexpr unsigned kSeed = 75;
+    struct Loaded {
+        std::unique_ptr<CalculationInterface> ci;
+        std::vector<test::RandomFluid::State> states;
+    };
+    std::vector<Loaded> fluids;
+    for (test::RandomFluid& fluid : test::randomFluids(kSeed, 100, 30)) {
+        auto ci = std::make_unique<CalculationInterface>(FluidType::componentList, fluid.eos);
+        ci->setModelFluid(FluidType::componentList, test::libraryFluid(fluid.parts));
+        const test::Feed feed = test::normalisedFeed(*ci);
+        test::moveNextToSaturation(fluid, test::textbookMixtureOf(feed, fluid.eos), feed.z, kSeed);
+        fluids.push_back({std::move(ci), fluid.states});
+    }
+    int twoPhase = 0;
+    for (auto _ : state) {
+        twoPhase = 0;
+        for (Loaded& fluid : fluids)
+            for (const test::RandomFluid::State& s : fluid.states)
+                twoPhase += fluid.ci->flash(s.T, s.P).twoPhases() ? 1 : 0;
+    }
+    state.counters["two_phase"] = twoPhase;
+}
+BENCHMARK(BM_RandomStateFlashes)->Unit(benchmark::kMillisecond);
 
 // Stock-tank properties of a large fluid as the fluid model editor works them out when the
 // fluid is selected: a new calculation loaded with the record, its stock tank, and its bubble

@@ -38,6 +38,8 @@ inline constexpr double kSaturationFailure = -10000;
 struct SaturationPressure {
     double pressure = kSaturationFailure;  // bar
     std::string whyNone;                   // a sentence for the log; empty when found
+    // Found: what the log says beside the pressure (which of two dew points it is), or nothing.
+    std::string note;
     [[nodiscard]] bool found() const { return pressure != kSaturationFailure; }
 };
 
@@ -195,7 +197,10 @@ public:
     // Bubble or dew pressure (bar) at T (degrees Celsius), or why there is none: the engine's
     // saturation point, the one the property reports give.
     [[nodiscard]] SaturationPressure saturationPressure(double T, SaturationKind kind);
-    // Its pressure, or kSaturationFailure.
+    // The same with the dew point of a retrograde gas chosen.
+    [[nodiscard]] SaturationPressure saturationPressure(double T, SaturationKind kind, Oil::DewChoice choice);
+    // Its pressure, or kSaturationFailure. The dew point of a retrograde gas is the one the ideal-mixture start reaches, on which
+    // the alpha-beta fits and volume equations work, where saturationPressure gives the upper one.
     double calculateSaturation(double T, SaturationKind kind);
     // Flash at T (K) and P (bar); with two phases fills the given records with them. The
     // feed is given back afterwards. Writes nothing when the fluid stays one phase or the

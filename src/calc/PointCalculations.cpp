@@ -81,13 +81,22 @@ std::string whyNone(double T, SaturationKind kind, const char* reason)
     return formatString("No %s point at %.2lf°C: %s.", point, T, reason).toStdString();
 }
 
-const char* reasonOf(Oil::SaturationMiss miss)
+std::string reasonOf(const Oil::SaturationPoint& saturation, SaturationKind kind)
 {
-    switch (miss) {
+    switch (saturation.miss) {
     case Oil::SaturationMiss::noGasSplitsOff:
         return "no gas separates from the fluid between 1 and 1500 bar";
     case Oil::SaturationMiss::noStableLiquid:
         return "the fluid is not one phase just above the highest pressure at which a gas separates from it";
+    case Oil::SaturationMiss::noLiquidDropsOut:
+        return "no liquid drops out of the fluid between 1 and 1500 bar";
+    case Oil::SaturationMiss::otherKind: {
+        const char* other = kind == SaturationKind::bubblePoint ? "a dew point" : "a bubble point";
+        if (std::isnan(saturation.other_pressure))
+            return formatString("the fluid has %s here instead", other).toStdString();
+        return formatString("the fluid has %s here instead, at %.2lf bar", other, saturation.other_pressure)
+            .toStdString();
+    }
     case Oil::SaturationMiss::none:
     case Oil::SaturationMiss::notConverged:
         break;
@@ -99,8 +108,13 @@ const char* reasonOf(Oil::SaturationMiss miss)
 
 SaturationPressure CalculationInterface::saturationPressure(double T, SaturationKind kind)
 {
+    return saturationPressure(T, kind, Oil::DewChoice::upper);
+}
+
+SaturationPressure CalculationInterface::saturationPressure(double T, SaturationKind kind, Oil::DewChoice choice)
+{
     if (!isEngineReady())
-        return {kSaturationFailure, whyNone(T, kind, "no fluid is loaded")};
+        return {kSaturationFailure, whyNone(T, kind, "no fluid is loaded"), {}};
     // A fluid of one component: bubble and dew points are its vapour pressure.
     if (const std::optional<int> sole = soleComponent(oil->feedComposition())) {
         const std::optional<SolveResult> saturation =
@@ -110,18 +124,25 @@ SaturationPressure CalculationInterface::saturationPressure(double T, Saturation
                     whyNone(T, kind,
                             T + kKelvinOffset >= liquidModel()->criticalTemperature()[*sole]
                                 ? "the fluid is above its critical temperature"
-                                : "its vapour pressure could not be solved")};
-        return {saturation->state.pressure * kBarPerPascal, {}};
+                                : "its vapour pressure could not be solved"), {}};
+        return {saturation->state.pressure * kBarPerPascal, {}, {}};
     }
-    const Oil::SaturationPoint saturation = oil->saturationPoint(T + kKelvinOffset, kind);
+    const Oil::SaturationPoint saturation = oil->saturationPoint(T + kKelvinOffset, kind, choice);
     if (!saturation.found())
-        return {kSaturationFailure, whyNone(T, kind, reasonOf(saturation.miss))};
-    return {saturation.point.state.pressure * kBarPerPascal, {}};
+        return {kSaturationFailure, whyNone(T, kind, reasonOf(saturation, kind).c_str()), {}};
+    const double pressure = saturation.point.state.pressure * kBarPerPascal;
+    if (std::isnan(saturation.lower_dew_pressure))
+        return {pressure, {}, {}};
+    return {pressure, {},
+            formatString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %.2lf bar, is its "
+                         "saturation pressure; the lower one is %.2lf bar.",
+                         T, pressure, saturation.lower_dew_pressure)
+                .toStdString()};
 }
 
 double CalculationInterface::calculateSaturation(double T, SaturationKind kind)
 {
-    return saturationPressure(T, kind).pressure;
+    return saturationPressure(T, kind, Oil::DewChoice::idealMixtureStart).pressure;
 }
 
 double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,

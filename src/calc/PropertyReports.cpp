@@ -230,10 +230,17 @@ std::string flashPropertiesReport(CalculationInterface& calculation, double T, d
     const FeedKeeper keeper(engine);
     const Oil::FlashResult flashed = calculation.flash(T, P);
     conditions();
+    // Why there are no two phases, or that a third phase appears.
+    const auto note = [&] {
+        if (!flashed.note.empty())
+            report.line("\t%s\n\n", flashed.note);
+    };
     if (!flashed.twoPhases()) {
         failure();
+        note();
         return report.text();
     }
+    note();
 
     const Oil& e = engine;
     const std::vector<double>& z = keeper.feed();

@@ -47,6 +47,8 @@ public:
         const SaturationPressure saturation = mInterface.saturationPressure(T, kind);
         if (!saturation.found())
             appendNote(saturation.whyNone);
+        else if (!saturation.note.empty())
+            appendNote(saturation.note);
         return saturation.pressure;
     }
 

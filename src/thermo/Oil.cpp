@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <typeinfo>
 
@@ -49,6 +50,17 @@ constexpr double kDewWalkLargestStep = 32;
 // ln f_i between the phases that ends them.
 constexpr int kTrialSplitSteps = 60;
 constexpr double kTrialSplitTolerance = 1e-13;
+// Steps of the successive substitution from a trial's K-values, the largest difference of
+// ln f_i that hands over to the Newton steps, and the Newton steps of the Gibbs-energy
+// minimisation, which starts farther away.
+constexpr int kSubstitutionSteps = 200;
+constexpr double kSubstitutionTolerance = 1e-6;
+// Steps and end of the substitution that finishes a split Newton's steps do not.
+constexpr int kFinishingSubstitutionSteps = 2000;
+constexpr double kSplitConverged = 1e-9;
+constexpr int kMinimisationSteps = 200;
+// Smallest sum |w_i - y_i| of a phase splitting off a flashed liquid that is not its vapour.
+constexpr double kDistinctPhase = 1e-3;
 // Smallest sum |x_i - y_i| of a split that is not the feed itself.
 constexpr double kTrivialSplit = 1e-7;
 // Relative width at which the bracket of a bubble point is solved, and the most halvings.
@@ -67,6 +79,14 @@ constexpr double kDewWalkVapourFraction = 0.98;
 double ratio(double numerator, double denominator)
 {
     return denominator != 0 && std::isfinite(denominator) ? numerator / denominator : kUnavailable;
+}
+
+// The text of format with the temperature T (K) in degrees C and the pressure P (bar).
+std::string describeState(const char* format, double T, double P)
+{
+    std::array<char, 512> text{};
+    std::snprintf(text.data(), text.size(), format, T - units::kKelvinOffset, P);
+    return text.data();
 }
 
 } // namespace
@@ -236,7 +256,10 @@ void Oil::calculateFlash(double T, double P)
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); };
-    switch (judgeStability(T, P)) {
+    flash_third_phase = false;
+    flash_note.clear();
+    const Stability judged = judgeStability(T, P);
+    switch (judged) {
     case Stability::stable:
         // Next to the critical point a trial may end just short of proving instability:
         // a split of lower Gibbs energy than the feed's settles it.
@@ -244,7 +267,7 @@ void Oil::calculateFlash(double T, double P)
             reportOnePhase(T, P);
         break;
     case Stability::unstable:
-        if (!twoPhaseFlash(fromIdealMixture) && !flashFromStabilityTrial(T, P))
+        if (!twoPhaseFlash(fromIdealMixture) && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
             flashFromPressureLadder(T, P);
         break;
     case Stability::unknown:
@@ -254,8 +277,20 @@ void Oil::calculateFlash(double T, double P)
     }
     flashed_phases.reset();
     if (failure_code != equilibrium_failure::none) {
+        if (failure_code == equilibrium_failure::solve_failed)
+            flash_note = describeState(
+                "No two phases were found at %.2f°C and %.2f bar: the equilibrium solve did not converge from "
+                "the ideal-mixture start, the stability test's trial phases, the trials of each component nearly "
+                "pure (by successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
+                T, P);
         clearFlashProperties();
         return;
+    }
+    if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P)) {
+        flash_third_phase = true;
+        flash_note = describeState("A third phase appears at %.2f°C and %.2f bar: the two phases found are not "
+                                   "stable, a heavier liquid splits off their liquid.",
+                                   T, P);
     }
     recordFlashedPhases();
 
@@ -289,6 +324,7 @@ Oil::FlashResult Oil::flash(double T, double P)
     calculateFlash(T, P);
     FlashResult result;
     result.failure = failure_code;
+    result.note = flash_note;
     if (!result.twoPhases())
         return result;
     result.liquid_composition = flash_liquid_composition;
@@ -299,6 +335,8 @@ Oil::FlashResult Oil::flash(double T, double P)
                                       volumetric_gas_fraction_alani_kennedy};
     result.gas_compressibility_factor = gas_compressibility_factor;
     result.volumes = phaseVolumes();
+    result.third_phase = flash_third_phase;
+    result.note = flash_note;
     return result;
 }
 
@@ -378,8 +416,62 @@ void Oil::reportOnePhase(double T, double P)
 bool Oil::flashFromStabilityTrial(double T, double P)
 {
     stability->convergeTrials();
-    const PhaseStability::Split split = stability->newtonSplit(
-        stability->lowestGibbsSplit(stability->twoPhaseKValues()), kTrialSplitSteps, kTrialSplitTolerance);
+    return takeSplit(T, P,
+                     stability->newtonSplit(stability->lowestGibbsSplit(stability->twoPhaseKValues()),
+                                            kTrialSplitSteps, kTrialSplitTolerance));
+}
+
+bool Oil::flashFromComponentTrials(double T, double P)
+{
+    std::vector<int> every(component_count);
+    for (short i = 0; i < component_count; ++i)
+        every[i] = i;
+    const std::vector<std::vector<double>> starts =
+        trialKValues(stability->componentTrials(feed_composition, T, P * units::kPascalPerBar, every));
+    for (const std::vector<double>& K : starts) {
+        const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
+        if (!substituted.found)
+            continue;
+        // Where the Gibbs energy is too flat for Newton's steps, substitution goes on to the end.
+        PhaseStability::Split split = stability->newtonSplit(substituted, kTrialSplitSteps, kTrialSplitTolerance);
+        if (!split.found)
+            split = stability->substitutionSplit(substituted.K, kFinishingSubstitutionSteps, kSplitConverged);
+        if (takeSplit(T, P, split))
+            return true;
+    }
+    for (const std::vector<double>& K : starts)
+        if (takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kMinimisationSteps,
+                                                   kTrialSplitTolerance)))
+            return true;
+    return false;
+}
+
+double Oil::molarWeightOf(const std::vector<double>& w) const
+{
+    double weight = 0;
+    for (short i = 0; i < component_count; ++i)
+        weight += w[i] * liquid->molarWeight()[i];
+    return weight;
+}
+
+std::vector<std::vector<double>> Oil::trialKValues(const std::vector<PhaseStability::Trial>& trials) const
+{
+    std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
+    const double feedWeight = molarWeightOf(feed_composition);
+    for (const PhaseStability::Trial& trial : trials) {
+        const bool lighter = molarWeightOf(trial.composition) < feedWeight;
+        std::vector<double> K(component_count, 1.0);
+        for (short i = 0; i < component_count; ++i)
+            if (feed_composition[i] > 0)
+                K[i] = lighter ? trial.composition[i] / feed_composition[i]
+                               : feed_composition[i] / trial.composition[i];
+        starts.push_back(std::move(K));
+    }
+    return starts;
+}
+
+bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
+{
     double distance = 0;
     for (short i = 0; split.found && i < component_count; ++i)
         distance += std::fabs(split.liquid[i] - split.vapour[i]);
@@ -397,6 +489,90 @@ bool Oil::flashFromStabilityTrial(double T, double P)
     describe();
     failure_code = equilibrium_failure::none;
     return true;
+}
+
+// The tangent-plane test of the flashed liquid, with the trial of its least volatile
+// component nearly pure besides the Wilson trials: a heavy liquid splitting off a two-phase
+// answer (a waxy phase of a gas-rich fluid, cold) is what the Wilson trials of the feed miss.
+// Where a phase splits off, the feed is split again between the vapour and that phase: a
+// split of lower Gibbs energy whose liquid is stable replaces the answer, otherwise a third
+// phase appears.
+bool Oil::thirdPhaseSplitsOff(double T, double P)
+{
+    const std::optional<std::vector<double>> w = phaseSplittingOffLiquid(T, P);
+    if (!w)
+        return false;
+    const EquilibriumState answer = current;
+    std::vector<double> K(component_count, 1.0);
+    for (short i = 0; i < component_count; ++i)
+        if (feed_composition[i] > 0)
+            K[i] = answer.vapour_composition[i] / (*w)[i];
+    (void)judgeStability(T, P);
+    if (takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kMinimisationSteps, kTrialSplitTolerance))
+        && splitGibbsEnergyBelow(answer) && !phaseSplittingOffLiquid(T, P))
+        return false;
+    current = answer;
+    describe();
+    failure_code = equilibrium_failure::none;
+    return true;
+}
+
+// A trial that ends on the flashed vapour, to the solve's tolerance, is that phase, not another.
+std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double P)
+{
+    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
+    const double pressure = P * units::kPascalPerBar;
+    const EquilibriumState answer = current;
+    const auto another = [&](const PhaseStability::Trial& trial) {
+        double fromVapour = 0;
+        for (short i = 0; i < component_count; ++i)
+            fromVapour += std::fabs(trial.composition[i] - answer.vapour_composition[i]);
+        return trial.distance < PhaseStability::kUnstableDistance && fromVapour > kDistinctPhase;
+    };
+    std::optional<std::vector<double>> found;
+    const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
+    // A trial heading for the flashed vapour ends there: it is that phase, not another.
+    if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
+        && another(stability->lowestTrial()))
+        found = stability->lowestTrial().composition;
+    int heaviest = -1;
+    for (short i = 0; i < component_count; ++i)
+        if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
+            heaviest = i;
+    if (!found)
+        for (const PhaseStability::Trial& trial :
+             stability->componentTrials(answer.liquid_composition, T, pressure, {heaviest}))
+            if (another(trial))
+                found = trial.composition;
+    current = answer;
+    describe();
+    return found;
+}
+
+// Whether the current split has a lower Gibbs energy than the other split of the same feed.
+bool Oil::splitGibbsEnergyBelow(const EquilibriumState& other)
+{
+    const auto& liquidModel = dynamic_cast<const ICubic&>(*liquid);
+    const auto& vapourModel = dynamic_cast<const ICubic&>(*vapour);
+    const auto gibbs = [&](const EquilibriumState& split) {
+        current = split;
+        describe();
+        double g = 0;
+        for (short i = 0; i < component_count; ++i) {
+            if (feed_composition[i] <= 0)
+                continue;
+            g += split.liquid_moles * split.liquid_composition[i]
+                 * (std::log(split.liquid_composition[i]) + liquidModel.lnPhi()[i]);
+            g += split.vapour_moles * split.vapour_composition[i]
+                 * (std::log(split.vapour_composition[i]) + vapourModel.lnPhi()[i]);
+        }
+        return g;
+    };
+    const EquilibriumState mine = current;
+    const bool below = gibbs(mine) < gibbs(other);
+    current = mine;
+    describe();
+    return below;
 }
 
 void Oil::clearFlashProperties()
@@ -492,13 +668,165 @@ void Oil::calculateBubblePressure(double T)
     }
 }
 
-Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind)
+Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoice choice)
 {
-    if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, saturationVapourFraction(kind)))
+    if (kind == SaturationKind::dewPoint) {
+        // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
+        // the gas stable just above it.
+        if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, kDewPointVapourFraction)
+            && incipientPhaseOfItsKind(kind)) {
+            const SolveResult solved = solveResult();
+            if (choice == DewChoice::idealMixtureStart)
+                return {solved, SaturationMiss::none};
+            const double P = solved.state.pressure * units::kBarPerPascal;
+            if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
+                return {solved, SaturationMiss::none, lowerDewPressure(T, P)};
+            SaturationPoint upper = searchDewPoints(T);
+            if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
+                upper.lower_dew_pressure = P;
+                return upper;
+            }
+            return {solved, SaturationMiss::none};
+        }
+        return searchDewPoints(T);
+    }
+    if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, kBubblePointVapourFraction)
+        && incipientPhaseOfItsKind(kind))
         return {solveResult(), SaturationMiss::none};
-    if (kind == SaturationKind::dewPoint)
-        return noSaturationPoint(SaturationMiss::notConverged);
     return searchBubblePoint(T);
+}
+
+bool Oil::incipientPhaseOfItsKind(SaturationKind) const
+{
+    // Either way the phase the solve calls vapour is the less dense one.
+    const PhaseVolumes volumes = phaseVolumes();
+    return volumes.vapour.density < volumes.liquid.density;
+}
+
+// Down the ladder of pressures: the feed stable above the upper dew point and releasing a
+// liquid below it; further down, stable again below the lower dew point of a retrograde gas.
+// A gas splitting off next to the highest boundary is a bubble point, solved in its stead.
+Oil::SaturationPoint Oil::searchDewPoints(double T)
+{
+    std::vector<std::pair<double, FeedState>> states;
+    for (double P : kBubbleLadder) {
+        const FeedState state = feedStateAt(T, P);
+        if (state == FeedState::unknown)
+            return noSaturationPoint(SaturationMiss::notConverged);
+        states.emplace_back(P, state);
+    }
+    const auto isStable = [](const auto& s) { return s.second == FeedState::stable; };
+    const auto first = std::find_if_not(states.begin(), states.end(), isStable);
+    if (first == states.end())
+        return noSaturationPoint(SaturationMiss::noLiquidDropsOut);
+    if (first == states.begin())
+        return noSaturationPoint(SaturationMiss::notConverged);
+    const Boundary top = narrowBoundary(T, first->first, std::prev(first)->first);
+    if (top.released == FeedState::releasesLighter)
+        return otherKindInstead(saturationAt(T, top));
+    if (top.released != FeedState::releasesHeavier)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    double lower = kUnavailable;
+    if (const auto below = std::find_if(first, states.end(), isStable); below != states.end()) {
+        const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
+        if (bottom.released == FeedState::releasesHeavier)
+            if (const std::optional<SolveResult> point = saturationAt(T, bottom))
+                lower = point->state.pressure * units::kBarPerPascal;
+    }
+    const std::optional<SolveResult> upper = saturationAt(T, top);
+    if (!upper)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    return {*upper, SaturationMiss::none, lower};
+}
+
+Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& other)
+{
+    SaturationPoint instead = noSaturationPoint(SaturationMiss::otherKind);
+    if (other)
+        instead.other_pressure = other->state.pressure * units::kBarPerPascal;
+    return instead;
+}
+
+double Oil::lowerDewPressure(double T, double upper)
+{
+    double releasing = upper * (1 - kBracketTolerance);
+    if (feedStateAt(T, releasing) != FeedState::releasesHeavier)
+        return kUnavailable;
+    for (double P : kBubbleLadder) {
+        if (P >= releasing)
+            continue;
+        const FeedState state = feedStateAt(T, P);
+        if (state == FeedState::releasesHeavier) {
+            releasing = P;
+            continue;
+        }
+        if (state != FeedState::stable)
+            break;
+        const Boundary bottom = narrowBoundary(T, releasing, P);
+        if (bottom.released != FeedState::releasesHeavier)
+            break;
+        const std::optional<SolveResult> lower = saturationAt(T, bottom);
+        return lower ? lower->state.pressure * units::kBarPerPascal : kUnavailable;
+    }
+    return kUnavailable;
+}
+
+Oil::Boundary Oil::narrowBoundary(double T, double unstable, double stable)
+{
+    Boundary boundary{unstable, stable, feedStateAt(T, unstable), {}};
+    if (boundary.released == FeedState::stable || boundary.released == FeedState::unknown) {
+        boundary.released = FeedState::unknown;
+        return boundary;
+    }
+    boundary.incipient = stability->lowestTrial().composition;
+    for (int halving = 0; halving < kBracketHalvings
+                          && std::fabs(boundary.stable - boundary.unstable)
+                                 > kBracketWidth * std::max(boundary.stable, boundary.unstable);
+         ++halving) {
+        const double middle = (boundary.unstable + boundary.stable) / 2;
+        const FeedState state = feedStateAt(T, middle);
+        if (state == FeedState::unknown) {
+            boundary.released = FeedState::unknown;
+            return boundary;
+        }
+        if (state == FeedState::stable) {
+            boundary.stable = middle;
+            continue;
+        }
+        boundary.unstable = middle;
+        boundary.released = state;
+        boundary.incipient = stability->lowestTrial().composition;
+    }
+    return boundary;
+}
+
+// Started next to its answer, the solve takes phases that differ by little: next to the critical
+// point they differ by less than the solves usually accept.
+std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
+{
+    if (boundary.released != FeedState::releasesLighter && boundary.released != FeedState::releasesHeavier)
+        return std::nullopt;
+    const SaturationKind kind =
+        boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
+    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    set_the_temperature(T);
+    set_the_vaporization_ratio(saturationVapourFraction(kind));
+    const bool bubble = kind == SaturationKind::bubblePoint;
+    takeStartState(T, boundary.unstable * units::kPascalPerBar, bubble ? feed_composition : boundary.incipient,
+                   bubble ? boundary.incipient : feed_composition);
+    set_initialization_flag(initialization::from_estimates);
+    const double usualTrivialDistance = trivialDistance();
+    setTrivialDistance(kNearCriticalTrivialDistance);
+    calculateVLE();
+    setTrivialDistance(usualTrivialDistance);
+    if (failure_code != equilibrium_failure::none || !incipientPhaseOfItsKind(kind))
+        return std::nullopt;
+    const double P = current.pressure * units::kBarPerPascal;
+    const double low = std::min(boundary.stable, boundary.unstable);
+    const double high = std::max(boundary.stable, boundary.unstable);
+    if (P < low * (1 - kBracketTolerance) || P > high * (1 + kBracketTolerance))
+        return std::nullopt;
+    return solveResult();
 }
 
 Oil::FeedState Oil::feedStateAt(double T, double P)
@@ -526,16 +854,32 @@ Oil::FeedState Oil::feedStateAt(double T, double P)
 Oil::SaturationPoint Oil::searchBubblePoint(double T)
 {
     std::optional<std::pair<double, FeedState>> above;
+    std::optional<std::pair<double, double>> top;  // the highest boundary: unstable, stable
+    // A miss: next to the highest boundary the feed may release a gas after all (a bubble point
+    // the coarse ladder took for something else) or a liquid (a dew point instead).
+    const auto orAtTheTop = [&](SaturationPoint missed) {
+        if (missed.found() || !top)
+            return missed;
+        const Boundary boundary = narrowBoundary(T, top->first, top->second);
+        if (boundary.released == FeedState::releasesLighter)
+            if (const std::optional<SolveResult> bubble = saturationAt(T, boundary))
+                return SaturationPoint{*bubble, SaturationMiss::none};
+        if (boundary.released == FeedState::releasesHeavier)
+            return otherKindInstead(saturationAt(T, boundary));
+        return missed;
+    };
     for (double P : kBubbleLadder) {
         const FeedState state = feedStateAt(T, P);
         if (state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
+        if (state != FeedState::stable && above && above->second == FeedState::stable && !top)
+            top = {P, above->first};
         if (state == FeedState::releasesLighter)
-            return above ? bubblePointBetween(T, P, above->first, above->second)
-                         : noSaturationPoint(SaturationMiss::noStableLiquid);
+            return orAtTheTop(above ? bubblePointBetween(T, P, above->first, above->second)
+                                    : noSaturationPoint(SaturationMiss::noStableLiquid));
         above = {P, state};
     }
-    return noSaturationPoint(SaturationMiss::noGasSplitsOff);
+    return orAtTheTop(noSaturationPoint(SaturationMiss::noGasSplitsOff));
 }
 
 Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorvel {
@@ -98,8 +99,11 @@ public:
     // volume factors wait for calculateFormationVolumeFactors (unavailable until then). A
     // tangent-plane test decides first: a stable feed is one phase (failure code one_phase);
     // an unstable one is flashed from the ideal-mixture start, then from the test's trial
-    // phases and then from a ladder of pressures (solve_failed when none converges). A split
-    // with a negative phase amount is no two-phase answer.
+    // phases, then by successive substitution from the trials of every component nearly pure,
+    // by a Gibbs-energy minimisation from them, and from a ladder of pressures (solve_failed
+    // when none converges). A split with a negative phase amount is no two-phase answer. The
+    // liquid of a two-phase answer is tested in turn: a heavier phase splitting off it is a
+    // third phase at this state.
     void calculateFlash(double T, double P);
     // The outcome of calculateFlash and, with two phases, what it found.
     struct FlashResult {
@@ -112,6 +116,11 @@ public:
         std::array<double, 3> volumetric_gas_fraction{kUnavailable, kUnavailable, kUnavailable};
         double gas_compressibility_factor = kUnavailable;
         PhaseVolumes volumes;  // of the two phases, as the flash left them described
+        // The two phases found are not stable: a third phase appears at this state.
+        bool third_phase = false;
+        // Why the flash gave no two phases, or that a third phase appears, naming the state;
+        // empty for a plain answer and for a feed that is one phase.
+        std::string note;
         [[nodiscard]] bool twoPhases() const { return failure == equilibrium_failure::none; }
     };
     [[nodiscard]] FlashResult flash(double T, double P);
@@ -135,16 +144,34 @@ public:
         // The solves did not converge, though the feed is stable above a pressure and a gas
         // splits off below it.
         notConverged,
+        // The fluid has a saturation point of the other kind at this temperature (a dew point
+        // where a bubble point was asked, or the other way round), at other_pressure.
+        otherKind,
+        // No pressure of the search, 1 to 1500 bar, where a liquid drops out of the feed.
+        noLiquidDropsOut,
     };
     struct SaturationPoint {
         SolveResult point;
         SaturationMiss miss = SaturationMiss::notConverged;
+        // A dew point of a fluid with two at this temperature is the upper one; this is the
+        // lower one (bar), unavailable where there is none.
+        double lower_dew_pressure = kUnavailable;
+        // For otherKind: the pressure (bar) of the point of the other kind, unavailable where it
+        // was not solved.
+        double other_pressure = kUnavailable;
         [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
     };
     // The bubble or dew point at T (K), the one saturation point of the calculations and
-    // reports: solved from the ideal-mixture start; a bubble point that start misses is
-    // searched where the liquid feed, stable above it, releases a gas below it.
-    [[nodiscard]] SaturationPoint saturationPoint(double T, SaturationKind kind);
+    // reports. A bubble point is solved from the ideal-mixture start (whose incipient gas must be
+    // lighter than the feed); one that start misses is searched where the liquid feed, stable
+    // above it, releases a gas below it. A dew point is searched where the feed, stable above
+    // it, releases a liquid below it, and the lower dew point of a retrograde gas where it is
+    // stable again; the ideal-mixture start is the last resort. Where there is none, the point
+    // of the other kind the fluid has instead is solved.
+    // The dew point a saturation gives of a retrograde gas: the upper one, or the one the
+    // ideal-mixture start reaches (the one the alpha-beta volume equations are solved on).
+    enum class DewChoice : std::int8_t { upper, idealMixtureStart };
+    [[nodiscard]] SaturationPoint saturationPoint(double T, SaturationKind kind, DewChoice choice = DewChoice::upper);
     // Bubble point at T (K), tried from a ladder of start pressures.
     void calculateBubblePressure(double T);
     // calculateBubblePressure with the bubble point it reached.
@@ -402,9 +429,43 @@ private:
     // (bar), where it does not, narrowed by bisection on the feed's state and then solved.
     SaturationPoint bubblePointBetween(double T, double low, double high, FeedState atHigh);
     bool solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour);
+    SaturationPoint searchDewPoints(double T);
+    // The lower dew point (bar) of a retrograde gas whose upper one is at `upper` (bar), searched
+    // down the ladder of pressures to where the feed is stable again; unavailable where none is.
+    double lowerDewPressure(double T, double upper);
+    // A saturation point between the pressures unstable (bar), where the feed is not stable, and
+    // stable, where it is: the phase released next to it (a lighter one at a bubble point, a
+    // heavier one at a dew point; unknown where the test could not tell) and its composition.
+    struct Boundary {
+        double unstable, stable;
+        FeedState released;
+        std::vector<double> incipient;
+    };
+    Boundary narrowBoundary(double T, double unstable, double stable);
+    // The saturation point of the boundary's kind solved from its unstable end, when it lies
+    // within the boundary.
+    std::optional<SolveResult> saturationAt(double T, const Boundary& boundary);
+    SaturationPoint otherKindInstead(const std::optional<SolveResult>& other);
+    // Whether the incipient phase of the saturation point just solved is of its kind: a gas
+    // lighter than the feed at a bubble point, a liquid heavier than it at a dew point.
+    bool incipientPhaseOfItsKind(SaturationKind kind) const;
     void reportOnePhase(double T, double P);
     bool flashFromStabilityTrial(double T, double P);
+    // The split by successive substitution, then by a Gibbs-energy minimisation, from the
+    // stability test's trial phases and from the trials of each component nearly pure.
+    bool flashFromComponentTrials(double T, double P);
     bool flashFromTrialPhases(double T, double P);
+    // The K-values of the splits along the stability test's trials and the given trials, each
+    // with the lighter phase as vapour.
+    std::vector<std::vector<double>> trialKValues(const std::vector<PhaseStability::Trial>& trials) const;
+    // The split as the answer of a flash at T (K) and P (bar); false for the feed itself.
+    bool takeSplit(double T, double P, const PhaseStability::Split& split);
+    // Whether another phase splits off the flashed liquid where no better split of the feed is.
+    bool thirdPhaseSplitsOff(double T, double P);
+    // The composition of a phase other than the vapour that splits off the flashed liquid.
+    std::optional<std::vector<double>> phaseSplittingOffLiquid(double T, double P);
+    bool splitGibbsEnergyBelow(const EquilibriumState& other);
+    double molarWeightOf(const std::vector<double>& w) const;
     // A converged solve with both phase amounts non-negative.
     bool twoPhaseFlash(const std::function<bool()>& solve);
     void flashFromPressureLadder(double T, double P);
@@ -430,6 +491,9 @@ private:
         double vapour_molar_volume;
     };
     std::optional<FlashedPhases> flashed_phases;
+    // Of the last calculateFlash: a third phase appears, and what the flash says.
+    bool flash_third_phase = false;
+    std::string flash_note;
 };
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace quorvel {
 
@@ -20,6 +21,7 @@ constexpr double kTrivialDistance = 1e-4;      // sum (ln W_i / z_i)^2 of a tria
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
+constexpr double kGibbsNoise = 1e-14;          // relative change of a Gibbs energy within rounding
 
 // A trial within this of an excluded stationary point (sum (ln w_i / e_i)^2) is on its way
 // there and stops.
@@ -231,6 +233,16 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     return stable;
 }
 
+bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                                const std::vector<double>& other, double reach)
+{
+    known_phase = other;
+    known_reach = reach;
+    const bool verdict = test(z, T, P, K);
+    known_phase.clear();
+    return verdict;
+}
+
 int PhaseStability::leastVolatile(const std::vector<double>& K) const
 {
     return *std::min_element(present.begin(), present.end(), [&](int i, int j) { return K[i] < K[j]; });
@@ -262,6 +274,15 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             sum += std::pow(std::log(v[i] / feed[i]), 2);
         return sum < kTrivialDistance;
     };
+    const auto on_known_phase = [&](const std::vector<double>& v) {
+        if (known_phase.empty())
+            return false;
+        const std::vector<double> w = normalised(v);
+        double apart = 0;
+        for (int i : present)
+            apart += std::fabs(w[i] - known_phase[i]);
+        return apart < known_reach;
+    };
 
     std::vector<double> residual(component_count, 0.0);
     std::vector<double> previous_step(component_count, 0.0);
@@ -274,7 +295,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         const double error = largestMagnitude(residual);
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
-            || (!excluded.empty() && isExcluded(normalised(W))))
+            || (!excluded.empty() && isExcluded(normalised(W))) || on_known_phase(W))
             break;
         if (error < kNewtonSwitch && newtonStep(W, tm))
             continue;
@@ -365,6 +386,25 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
     return false;
 }
 
+std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<double>& z, double T,
+                                                                   double P, const std::vector<int>& components)
+{
+    const phase_kind liquid_type = liquid_model.phase_type;
+    const phase_kind vapour_type = vapour_model.phase_type;
+    setFeed(z, T, P);
+    std::vector<Trial> found;
+    for (int k : components) {
+        if (k < 0 || k >= component_count || feed[k] <= 0)
+            continue;
+        Trial trial = runTrial(nearlyPure(k), false, false);
+        if (!trial.trivial)
+            found.push_back(std::move(trial));
+    }
+    liquid_model.set_the_phase_as(liquid_type);
+    vapour_model.set_the_phase_as(vapour_type);
+    return found;
+}
+
 void PhaseStability::convergeTrials()
 {
     const phase_kind liquid_type = liquid_model.phase_type;
@@ -432,6 +472,8 @@ bool PhaseStability::evaluateSplit(const std::vector<double>& v, bool withDeriva
         model->setCompositionDerivatives(true);
         if (model->volumeFailure())
             return false;
+        if (stabler_roots)
+            takeStablerRoot(*model, model == &liquid_model ? state.x : state.y);
     }
     state.gibbs = 0;
     state.gradient.resize(present.size());
@@ -460,7 +502,6 @@ PhaseStability::Split PhaseStability::newtonSplit(const Split& start, int iterat
 {
     constexpr int kDampings = 12;
     constexpr int kHalvings = 3;
-    constexpr double kGibbsNoise = 1e-14;
     Split split = start;
     split.found = false;
     const int m = int(present.size());
@@ -480,10 +521,7 @@ PhaseStability::Split PhaseStability::newtonSplit(const Split& start, int iterat
     std::vector<double> rhs(m), step(m), ideal(m);
     for (int iteration = 0; iteration < iterations; ++iteration) {
         if (state.largest_gradient < tolerance) {
-            double feed_gibbs = 0;
-            for (int i : present)
-                feed_gibbs += feed[i] * d[i];
-            if (!(state.gibbs < feed_gibbs - kGibbsNoise * std::fabs(feed_gibbs)))
+            if (!belowFeedGibbsEnergy(state.gibbs))
                 return split;
             split.liquid = state.x;
             split.vapour = state.y;
@@ -535,6 +573,113 @@ PhaseStability::Split PhaseStability::newtonSplit(const Split& start, int iterat
             return split;
         v = trial;
         std::swap(state, next);
+    }
+    return split;
+}
+
+// The model's other root where it has a lower Gibbs energy (a liquid-liquid split, whose
+// lighter liquid the vapour model would put on a vapour root); the model keeps its phase type.
+void PhaseStability::takeStablerRoot(ICubic& model, const std::vector<double>& w)
+{
+    const auto gibbs = [&] {
+        double g = 0;
+        for (int i : present)
+            g += w[i] > 0 ? w[i] * (std::log(w[i]) + model.lnPhi()[i]) : 0;
+        return g;
+    };
+    const phase_kind own = model.phase_type;
+    const double ownVolume = model.eosVolume();
+    const double ownGibbs = gibbs();
+    model.set_the_phase_as(own == phase_kind::liquid ? phase_kind::vapour : phase_kind::liquid);
+    model.resolve_cubic_equation_in_Z();
+    const bool other = !model.volumeFailure() && model.eosVolume() != ownVolume;
+    if (other)
+        model.calculate_fugacities();
+    model.set_the_phase_as(own);
+    if (other && gibbs() < ownGibbs)
+        return;
+    model.resolve_cubic_equation_in_Z();
+    model.calculate_fugacities();
+}
+
+bool PhaseStability::belowFeedGibbsEnergy(double gibbs) const
+{
+    double feed_gibbs = 0;
+    for (int i : present)
+        feed_gibbs += feed[i] * d[i];
+    return gibbs < feed_gibbs - kGibbsNoise * std::fabs(feed_gibbs);
+}
+
+namespace {
+
+// The vapour and liquid fractions V + L = 1 of Rachford and Rice's
+// sum_i z_i (K_i - 1) / (L + V K_i) = 0, a sum that falls with V, by bisection on the smaller of
+// the two, which resolves a trace of either phase; nothing when the sum does not change sign.
+struct PhaseFractions {
+    double vapour, liquid;
+};
+std::optional<PhaseFractions> rachfordRice(const std::vector<double>& z, const std::vector<double>& K,
+                                           const std::vector<int>& present)
+{
+    constexpr int kHalvings = 1100;  // down to the smallest doubles
+    const auto sum = [&](double V, double L) {
+        double s = 0;
+        for (int i : present)
+            s += z[i] * (K[i] - 1) / (L + V * K[i]);
+        return s;
+    };
+    if (!(sum(0, 1) > 0) || !(sum(1, 0) < 0))
+        return std::nullopt;
+    // The smaller fraction t lies in (0, 1/2]: the vapour's where the sum changes sign below V = 1/2.
+    const bool vapourSmaller = !(sum(0.5, 0.5) > 0);
+    const auto at = [&](double t) { return vapourSmaller ? PhaseFractions{t, 1 - t} : PhaseFractions{1 - t, t}; };
+    double low = 0, high = 0.5;
+    for (int k = 0; k < kHalvings && high - low > 1e-16 * high; ++k) {
+        const double middle = (low + high) / 2;
+        const PhaseFractions f = at(middle);
+        const bool rootAbove = vapourSmaller ? sum(f.vapour, f.liquid) > 0 : sum(f.vapour, f.liquid) < 0;
+        (rootAbove ? low : high) = middle;
+    }
+    return at((low + high) / 2);
+}
+
+}  // namespace
+
+PhaseStability::Split PhaseStability::substitutionSplit(const std::vector<double>& K, int iterations,
+                                                        double tolerance)
+{
+    Split split;
+    split.K = K;
+    std::vector<double> v(component_count, 0.0);
+    SplitState state;
+    stabler_roots = true;
+    const struct RootsRestored {
+        bool& flag;
+        ~RootsRestored() { flag = false; }
+    } restored{stabler_roots};
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        const std::optional<PhaseFractions> fractions = rachfordRice(feed, split.K, present);
+        if (!fractions)
+            return split;
+        // The vapour's mole numbers from the smaller phase, whose trace they resolve.
+        for (int i : present) {
+            const double x = feed[i] / (fractions->liquid + fractions->vapour * split.K[i]);
+            v[i] = fractions->vapour < fractions->liquid ? fractions->vapour * split.K[i] * x
+                                                         : feed[i] - fractions->liquid * x;
+        }
+        if (!evaluateSplit(v, false, state))
+            return split;
+        split.liquid = state.x;
+        split.vapour = state.y;
+        split.vapour_fraction = state.V;
+        split.iterations = iteration;
+        if (state.largest_gradient < tolerance) {
+            split.found = belowFeedGibbsEnergy(state.gibbs);
+            return split;
+        }
+        // ln f_V - ln f_L = ln K_i + ln phi_i(y) - ln phi_i(x): the new ln K_i is the old less it.
+        for (std::size_t a = 0; a < present.size(); ++a)
+            split.K[present[a]] *= std::exp(-state.gradient[a]);
     }
     return split;
 }

@@ -57,6 +57,12 @@ public:
     // equilibrium, the feed's distance is its Gibbs energy less the split's, over RT per mole.
     double distanceFrom(const std::vector<double>& z, double T, double P, const std::vector<double>& w);
 
+    // test() of a phase z in equilibrium with another phase, `other` (normalised): a trial that
+    // comes within `reach` (sum |w_i - other_i|) of that phase ends there, short of the
+    // stationary point of tm = 0 it is heading for.
+    bool testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+                    const std::vector<double>& other, double reach);
+
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
     // trials on to their stationary points, the better start of a flash.
     void convergeTrials();
@@ -82,6 +88,19 @@ public:
     // |ln f_i(vapour) - ln f_i(liquid)| is below tolerance; found is false when the steps do
     // not get there within the given number or end on a Gibbs energy not below the feed's.
     Split newtonSplit(const Split& start, int iterations, double tolerance);
+
+    // The trials of the feed z at T (K) and P (Pa) from each of the given components nearly pure,
+    // carried to their stationary points: those that did not end on the feed. The feed becomes
+    // that of the splits after it; the verdict and trials of the last test are kept.
+    std::vector<Trial> componentTrials(const std::vector<double>& z, double T, double P,
+                                       const std::vector<int>& components);
+    // The split reached by successive substitution from the K-values K, K_i = phi_i(x) / phi_i(y)
+    // with each phase on its root of lower Gibbs energy
+    // with the vapour fraction of Rachford and Rice's equation, until every
+    // |ln f_i(vapour) - ln f_i(liquid)| is below tolerance; found is false when it does not get
+    // there within the given number of steps, leaves the two-phase region or ends on a Gibbs
+    // energy not below the feed's.
+    Split substitutionSplit(const std::vector<double>& K, int iterations, double tolerance);
 
     // Wilson's K_i = Pc_i / P exp(5.373 (1 + omega_i)(1 - Tc_i / T)), P in Pa.
     static std::vector<double> wilsonKValues(const ClaCubic0& model, double T, double P);
@@ -110,6 +129,8 @@ private:
     };
 
     void evaluate(const std::vector<double>& w, bool withDerivatives, Evaluation& out);
+    bool belowFeedGibbsEnergy(double gibbs) const;
+    void takeStablerRoot(ICubic& model, const std::vector<double>& w);
     struct SplitState {
         std::vector<double> x, y;
         double V = 0, L = 0;
@@ -150,6 +171,10 @@ private:
     } work;
     std::vector<double> excluded;  // a stationary point that proves nothing, or empty
     bool stable = true;
+    // The phase, and its reach, at which the trials of testBeside end; empty otherwise.
+    std::vector<double> known_phase;
+    double known_reach = 0;
+    bool stabler_roots = false;  // the splits evaluated take each phase's root of lower Gibbs energy
     Trial vapour_trial;
     Trial liquid_trial;
     Trial heaviest_trial;

@@ -3,6 +3,7 @@
 // the nine-component gas condensate (about 451.15 K), where the solve from the ideal-mixture
 // start fails from 440 K on, and on the stock-tank benchmark's oil, whose liquid is stable in
 // a window above its bubble point or, with 240 components, at no pressure at all.
+#include "support/SaturationChecks.h"
 #include "support/StockTankBenchmarkOil.h"
 #include "support/TestFluids.h"
 #include "support/TextbookFlash.h"
@@ -89,16 +90,21 @@ TEST(SaturationSearch, BubblePointOfTheCondensateUpToItsCriticalTemperature)
 }
 
 // Above the critical temperature the saturation point of the condensate is a dew point: no
-// bubble point, and the reason for the log.
+// bubble point, and the reason for the log names the dew point, which the textbook's test finds
+// where the feed turns unstable.
 TEST(SaturationSearch, NoBubblePointOfTheCondensateAboveItsCriticalTemperature)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, nineComponentCondensate())));
+    const auto components = nineComponentCondensate();
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, components)));
     const SaturationPressure bubble = ci.saturationPressure(180, SaturationKind::bubblePoint);
     EXPECT_FALSE(bubble.found()) << bubble.pressure;
-    EXPECT_EQ(bubble.whyNone, "No bubble point at 180.00°C: the fluid is not one phase just above the highest "
-                              "pressure at which a gas separates from it.");
     EXPECT_FALSE(reportedBubblePressure(ci, 180 + 273.15));
+    EXPECT_NE(bubble.whyNone.find("dew point"), std::string::npos) << bubble.whyNone;
+    const std::vector<double> named = test::pressuresIn(bubble.whyNone);
+    ASSERT_EQ(named.size(), 1u) << bubble.whyNone;
+    const test::Feed feed{test::textbookSpecies(components), test::moleFractions(components)};
+    EXPECT_TRUE(test::onTheTextbookBoundary(test::textbookMixture(components), feed, 180 + 273.15, named[0], true));
 }
 
 struct HeavyEnd {

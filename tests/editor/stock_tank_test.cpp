@@ -316,8 +316,11 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
     EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
     EXPECT_FALSE(condensate.contains("Psat")) << "no earlier pressure stands as this temperature's";
     const QString logged = log->text().plainText().mid(start);
-    EXPECT_TRUE(logged.contains("No bubble point at 180.00\u00b0C: the fluid is not one phase just above the highest "
-                                "pressure at which a gas separates from it."))
+    // The log names the dew point the condensate has there, the one the interface gives.
+    const double dew = calculation.saturationPressure(180, SaturationKind::dewPoint).pressure;
+    ASSERT_NE(dew, kSaturationFailure);
+    EXPECT_TRUE(logged.contains("No bubble point at 180.00\u00b0C: the fluid has a dew point here instead, at "
+                                + QString::asprintf("%.2f", dew) + " bar."))
         << logged.toStdString();
 }
 

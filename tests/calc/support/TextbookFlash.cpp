@@ -155,10 +155,16 @@ std::optional<Flash> flash(const std::vector<Species>& species, double T, double
 std::optional<Flash> flashFrom(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
                                const std::vector<double>& K, double beta)
 {
+    return flashFrom(PengRobinsonMixture(species), T, P, z, K, beta);
+}
+
+std::optional<Flash> flashFrom(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
+                               const std::vector<double>& K, double beta)
+{
     State start{std::vector<double>(K.size()), beta};
     for (std::size_t i = 0; i < K.size(); ++i)
         start.lnK[i] = std::log(K[i]);
-    const std::optional<State> solved = newton(PengRobinsonMixture(species), T, P, z, start);
+    const std::optional<State> solved = newton(mixture, T, P, z, start);
     if (!solved || !(solved->beta > 0 && solved->beta < 1))
         return std::nullopt;
     const Phases p = phasesOf(*solved, z);
@@ -226,7 +232,12 @@ double splitGibbsEnergy(const std::vector<Species>& species, double T, double P,
 std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& species, double T, double P,
                                                   const std::vector<double>& z, double margin)
 {
-    const PengRobinsonMixture m(species);
+    return incipientPhase(PengRobinsonMixture(species), T, P, z, margin);
+}
+
+std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& m, double T, double P,
+                                                  const std::vector<double>& z, double margin)
+{
     const std::size_t n = z.size();
     const std::vector<double> lnPhiZ = lnPhiOfStablerRoot(m, z, T, P);
     // d_i = ln z_i + ln phi_i(z): a trial W lowers the Gibbs energy when sum W_i > 1 at the
@@ -234,7 +245,8 @@ std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& sp
     std::vector<std::vector<double>> trials;
     std::vector<double> vapourLike(n), liquidLike(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double K = species[i].Pc / P * std::exp(5.373 * (1 + species[i].omega) * (1 - species[i].Tc / T));
+        const Species& s = m.species(int(i));
+        const double K = s.Pc / P * std::exp(5.373 * (1 + s.omega) * (1 - s.Tc / T));
         vapourLike[i] = z[i] * K;
         liquidLike[i] = z[i] / K;
     }
@@ -279,6 +291,11 @@ std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& sp
 bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z, double margin)
 {
     return !incipientPhase(species, T, P, z, margin);
+}
+
+bool isStable(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z, double margin)
+{
+    return !incipientPhase(mixture, T, P, z, margin);
 }
 
 namespace {

@@ -62,4 +62,12 @@ std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& sp
 bool isStable(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
               double margin = 1e-8);
 
+// The same on a mixture of either equation and its interaction coefficients.
+std::optional<Flash> flashFrom(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
+                               const std::vector<double>& K, double beta);
+std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& mixture, double T, double P,
+                                                  const std::vector<double>& z, double margin = 1e-8);
+bool isStable(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
+              double margin = 1e-8);
+
 }  // namespace quorvel::textbook

@@ -9,9 +9,23 @@ namespace quorvel::textbook {
 
 namespace {
 
-constexpr double kOmegaA = 0.45724;
-constexpr double kOmegaB = 0.0778;
-const double kSqrt2 = std::sqrt(2.0);
+// P = RT / (v - b) - a / ((v + d1 b)(v + d2 b)) with the Soave alpha function
+// (1 + m (1 - sqrt(T / Tc)))^2, m = m0 + m1 omega + m2 omega^2: Peng and Robinson (1976),
+// d1,2 = 1 +- sqrt 2; Soave (1972), d1 = 1, d2 = 0.
+// The attractive term's denominator is written v (v + b) + e b (v - b), e = 1 and 0, and
+// d1 - d2 kept as its own constant.
+struct CubicConstants {
+    double omegaA, omegaB, m0, m1, m2, d1, d2, d1MinusD2, e;
+};
+const CubicConstants kPengRobinson{0.45724, 0.0778, 0.37464, 1.54226, -0.26992, 1 + std::sqrt(2.0),
+                                   1 - std::sqrt(2.0), 2 * std::sqrt(2.0), 1};
+const CubicConstants kSoaveRedlichKwong{1 / (9 * (std::cbrt(2.0) - 1)), (std::cbrt(2.0) - 1) / 3, 0.480, 1.574,
+                                        -0.176, 1, 0, 1, 0};
+
+const CubicConstants& constantsOf(Cubic cubic)
+{
+    return cubic == Cubic::soaveRedlichKwong ? kSoaveRedlichKwong : kPengRobinson;
+}
 
 bool isInorganic(const std::string& name)
 {
@@ -48,11 +62,12 @@ std::vector<double> cubicRoots(double c2, double c1, double c0)
 
 } // namespace
 
-PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species) : mSpecies(std::move(species))
+PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species, Cubic cubic, Interaction interaction)
+    : mSpecies(std::move(species)), mCubic(cubic)
 {
     for (int i = 0; i < size(); ++i)
         for (int j = 0; j < size(); ++j)
-            mKij.push_back(correlatedKij(i, j));
+            mKij.push_back(interaction == Interaction::correlated ? correlatedKij(i, j) : 0.0);
 }
 
 double PengRobinsonMixture::kij(int i, int j) const
@@ -74,12 +89,13 @@ double PengRobinsonMixture::correlatedKij(int i, int j) const
 
 PengRobinsonMixture::Parameters PengRobinsonMixture::parametersAt(double T) const
 {
+    const CubicConstants& c = constantsOf(mCubic);
     Parameters p;
     for (const Species& s : mSpecies) {
-        const double kappa = 0.37464 + 1.54226 * s.omega - 0.26992 * s.omega * s.omega;
+        const double kappa = c.m0 + c.m1 * s.omega + c.m2 * s.omega * s.omega;
         const double root = 1 + kappa * (1 - std::sqrt(T / s.Tc));
-        p.a.push_back(kOmegaA * R * R * s.Tc * s.Tc / s.Pc * root * root);
-        p.b.push_back(kOmegaB * R * s.Tc / s.Pc);
+        p.a.push_back(c.omegaA * R * R * s.Tc * s.Tc / s.Pc * root * root);
+        p.b.push_back(c.omegaB * R * s.Tc / s.Pc);
     }
     return p;
 }
@@ -102,7 +118,8 @@ double PengRobinsonMixture::pressure(double T, double v, const std::vector<doubl
         for (int j = 0; j < size(); ++j)
             a += x[i] * x[j] * std::sqrt(p.a[i] * p.a[j]) * (1 - kij(i, j));
     }
-    return R * T / (v - b) - a / (v * (v + b) + b * (v - b));
+    const CubicConstants& c = constantsOf(mCubic);
+    return R * T / (v - b) - a / (v * (v + b) + c.e * b * (v - b));
 }
 
 std::optional<double> PengRobinsonMixture::molarVolume(double T, double P, const std::vector<double>& x, Root root) const
@@ -179,15 +196,18 @@ std::vector<double> PengRobinsonMixture::lnPhi(const std::vector<double>& x, dou
     }
     const double A = a * P / (R * R * T * T);
     const double B = b * P / (R * T);
-    std::vector<double> Z = cubicRoots(B - 1, A - 3 * B * B - 2 * B, B * B * B + B * B - A * B);
+    const CubicConstants& c = constantsOf(mCubic);
+    std::vector<double> Z = mCubic == Cubic::pengRobinson
+                                ? cubicRoots(B - 1, A - 3 * B * B - 2 * B, B * B * B + B * B - A * B)
+                                : cubicRoots(-1, A - B - B * B, -A * B);
     std::erase_if(Z, [B](double z) { return z <= B; });
     const double z = root == Root::liquid ? *std::min_element(Z.begin(), Z.end())
                                           : *std::max_element(Z.begin(), Z.end());
-    const double logTerm = std::log((z + (1 + kSqrt2) * B) / (z + (1 - kSqrt2) * B));
+    const double logTerm = std::log((z + c.d1 * B) / (z + c.d2 * B));
     std::vector<double> result(n);
     for (int i = 0; i < n; ++i)
         result[i] = p.b[i] / b * (z - 1) - std::log(z - B)
-                    - A / (2 * kSqrt2 * B) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
+                    - A / (c.d1MinusD2 * B) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
     return result;
 }
 
@@ -206,13 +226,14 @@ std::vector<double> PengRobinsonMixture::lnFugacitiesAtVolume(double T, double v
             aSum[i] += x[j] * std::sqrt(p.a[i] * p.a[j]) * (1 - kij(i, j));
         a += x[i] * aSum[i];
     }
-    const double P = R * T / (v - b) - a / (v * (v + b) + b * (v - b));
+    const CubicConstants& c = constantsOf(mCubic);
+    const double P = R * T / (v - b) - a / (v * (v + b) + c.e * b * (v - b));
     const double Z = P * v / (R * T);
-    const double logTerm = std::log((v + (1 + kSqrt2) * b) / (v + (1 - kSqrt2) * b));
+    const double logTerm = std::log((v + c.d1 * b) / (v + c.d2 * b));
     std::vector<double> result(n);
     for (int i = 0; i < n; ++i)
         result[i] = std::log(x[i] * R * T / (v - b)) + p.b[i] / b * (Z - 1)
-                    - a / (2 * kSqrt2 * b * R * T) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
+                    - a / (c.d1MinusD2 * b * R * T) * (2 * aSum[i] / a - p.b[i] / b) * logTerm;
     return result;
 }
 

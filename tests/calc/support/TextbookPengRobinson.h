@@ -27,9 +27,15 @@ struct Species {
 
 enum class Root { liquid, vapour };
 
+// The equation: Peng-Robinson, or Soave-Redlich-Kwong (Soave 1972) on the same mixing rules.
+enum class Cubic { pengRobinson, soaveRedlichKwong };
+// The interaction coefficients: the correlation above, or none.
+enum class Interaction { correlated, none };
+
 class PengRobinsonMixture {
 public:
-    explicit PengRobinsonMixture(std::vector<Species> species);
+    explicit PengRobinsonMixture(std::vector<Species> species, Cubic cubic = Cubic::pengRobinson,
+                                 Interaction interaction = Interaction::correlated);
 
     int size() const { return static_cast<int>(mSpecies.size()); }
     const Species& species(int i) const { return mSpecies[i]; }
@@ -101,6 +107,7 @@ private:
                                   std::vector<double> K, std::vector<double>* incipient = nullptr) const;
 
     std::vector<Species> mSpecies;
+    Cubic mCubic = Cubic::pengRobinson;
     std::vector<double> mKij;  // row by row
 };
 

@@ -1,0 +1,81 @@
+// Saturation points wherever the fluid has one, each checked by the textbook's tangent-plane
+// test on both sides of it: the two dew points of a wet gas with a retrograde region (the upper
+// one is its saturation pressure, the lower one is named beside it), and the nine-component
+// gas condensate next to its critical temperature, where no bubble point is given for a dew
+// point and the refusal names the dew point the fluid has instead.
+#include "support/LibraryFluids.h"
+#include "support/SaturationChecks.h"
+#include "support/TestFluids.h"
+#include "support/TextbookCriticalPoint.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(SaturationPoints, BothDewPointsOfAWetGas)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList,
+                                 test::libraryFluid({{"C1", 97.8}, {"H2S", 0.365}, {"C2", 0.25}, {"C3", 0.159},
+                                                     {"nC4", 0.119}, {"iC5", 0.592}, {"nC5", 0.0628}, {"C7", 0.165},
+                                                     {"C13", 0.156}, {"C20", 0.372}})));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const double celsius : {178.35, 206.28}) {
+        const double T = celsius + 273.15;
+        const SaturationPressure dew = ci.saturationPressure(celsius, SaturationKind::dewPoint);
+        ASSERT_TRUE(dew.found()) << celsius << " °C: " << dew.whyNone;
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, dew.pressure, true)) << celsius << " °C, upper";
+        const std::vector<double> named = test::pressuresIn(dew.note);
+        ASSERT_EQ(named.size(), 2u) << dew.note;
+        EXPECT_NEAR(named[0], dew.pressure, 0.005) << dew.note;
+        EXPECT_LT(named[1], dew.pressure) << dew.note;
+        EXPECT_NE(dew.note.find("upper"), std::string::npos) << dew.note;
+        EXPECT_NE(dew.note.find("lower"), std::string::npos) << dew.note;
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[1], false)) << celsius << " °C, lower";
+    }
+}
+
+// Around the condensate's textbook critical temperature: above it no bubble point, and the dew
+// point named instead; below it the bubble point.
+TEST(SaturationPoints, NoBubblePointAboveTheCriticalTemperature)
+{
+    const auto components = test::nineComponentCondensate();
+    const auto mixture = test::textbookMixture(components);
+    const auto z = test::moleFractions(components);
+    const std::vector<textbook::CriticalPoint> critical = textbook::criticalPoints(mixture, z);
+    ASSERT_EQ(critical.size(), 1u);
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, components)));
+    const test::Feed feed{test::textbookSpecies(components), z};
+    // Within a thousandth of a kelvin the phases next to the dew point differ too little to name it.
+    for (const double above : {0.001, 0.1, 1.0}) {
+        const double T = critical.front().T + above;
+        const SaturationPressure bubble = ci.saturationPressure(T - 273.15, SaturationKind::bubblePoint);
+        EXPECT_FALSE(bubble.found()) << above << " K above: " << bubble.pressure << " bar";
+        EXPECT_FALSE(bubble.whyNone.empty());
+        if (above < 0.01)
+            continue;
+        EXPECT_NE(bubble.whyNone.find("dew point"), std::string::npos) << bubble.whyNone;
+        const std::vector<double> named = test::pressuresIn(bubble.whyNone);
+        ASSERT_EQ(named.size(), 1u) << bubble.whyNone;
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true)) << above << " K above";
+    }
+    // Below it, a bubble point where the textbook's test finds one, or a refusal with its reason.
+    for (const double below : {1.0, 0.2, 0.05}) {
+        const double T = critical.front().T - below;
+        const SaturationPressure bubble = ci.saturationPressure(T - 273.15, SaturationKind::bubblePoint);
+        if (below >= 1) {
+            ASSERT_TRUE(bubble.found()) << below << " K below: " << bubble.whyNone;
+        }
+        if (bubble.found()) {
+            EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, bubble.pressure, true)) << below << " K below";
+        } else {
+            EXPECT_FALSE(bubble.whyNone.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

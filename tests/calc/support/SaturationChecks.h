@@ -1,0 +1,48 @@
+#pragma once
+
+// Checks of a saturation pressure against the textbook's tangent-plane test on both sides of
+// it, and the pressures a sentence of the log names.
+
+#include "LoadedFluid.h"
+#include "TextbookFlash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace quorvel::test {
+
+// Distance from a saturation pressure at which the textbook test tells the sides apart: relative,
+// and at least the rounding of a pressure the log prints to 0.01 bar.
+inline constexpr double kSide = 1e-3;
+inline constexpr double kPrintedRounding = 0.006;  // bar
+
+// Whether P (bar) lies where the textbook feed turns from unstable to stable: stable just above
+// it when stableAbove, just below it otherwise.
+inline ::testing::AssertionResult onTheTextbookBoundary(const textbook::PengRobinsonMixture& mixture,
+                                                        const Feed& feed, double T, double P, bool stableAbove)
+{
+    const double side = std::max(P * kSide, kPrintedRounding);
+    const double above = (P + side) * 1e5, below = (P - side) * 1e5;
+    const bool stableUp = textbook::isStable(mixture, T, above, feed.z);
+    const bool stableDown = textbook::isStable(mixture, T, below, feed.z);
+    if (stableUp == stableAbove && stableDown == !stableAbove)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << P << " bar: the textbook feed is " << (stableUp ? "stable" : "unstable")
+                                         << " above and " << (stableDown ? "stable" : "unstable") << " below";
+}
+
+// The pressures (bar) a sentence names, in its order.
+inline std::vector<double> pressuresIn(const std::string& text)
+{
+    std::vector<double> pressures;
+    const std::regex number(R"(([0-9]+\.[0-9]+) bar)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        pressures.push_back(std::stod((*it)[1]));
+    return pressures;
+}
+
+}  // namespace quorvel::test
