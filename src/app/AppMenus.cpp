@@ -75,6 +75,14 @@ MenuDefinition windowMenu()
              {tr("Show Axis Range"), actionname::showAxisRangePanel, ""}}};
 }
 
+MenuDefinition helpMenu()
+{
+    return {tr("&Help"),
+            {{tr("Getting Started"), actionname::showGettingStarted, "F1"},
+             {},
+             {tr("About Quorvel"), actionname::showAboutPanel, ""}}};
+}
+
 // The controllers of the open documents' windows on screen, in the order the documents were
 // opened; the splash window greets the user and is no document's window.
 QList<WindowController*> shownDocumentWindows()
@@ -127,13 +135,15 @@ void listDocumentWindows(QMenu* menu)
 
 void installApplicationMenus(QMainWindow* window, const QList<MenuDefinition>& documentMenus)
 {
-    buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu()});
-    listDocumentWindows(window->menuBar()->actions().constLast()->menu());
+    buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu(), helpMenu()});
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->text() == windowMenu().title)
+            listDocumentWindows(menu->menu());
 }
 
 void installApplicationShortcuts(QWidget* panel)
 {
-    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu()});
+    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu(), helpMenu()});
 }
 
 QList<MenuDefinition> alphaBetaPlotMenus()

@@ -5,9 +5,11 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
+#include "app/HelpTexts.h"
 #include "app/MySplashDocument.h"
 #include "app/Ports.h"
 #include "platform/ActionNames.h"
+#include "platform/AlertService.h"
 #include "platform/Document.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/WindowController.h"
@@ -53,6 +55,12 @@ std::span<const TypeCommands> typeCommands()
     return rows;
 }
 
+// No document class reads or writes alpha-beta correlations: their commands say so.
+void explainNoCorrelationDocument()
+{
+    showTitledAlert(QObject::tr("Alpha-Beta Correlation"), noCorrelationDocumentText());
+}
+
 void showPanel(Panel panel, QObject* sender)
 {
     if (panel == Panel::PhaseDiagram)
@@ -85,16 +93,24 @@ void CCQuorvelDocumentController::answerApplicationActions()
         // Also when the log window is on screen but covered.
         {actionname::showLogWindow, nullptr, [this](QObject* sender) { onShowLogWindow(sender); }},
         {actionname::showAxisRangePanel, nullptr, [this](QObject* sender) { onShowAxisRangePanel(sender); }},
+        {actionname::showAboutPanel, nullptr,
+         [](QObject*) { showTitledAlert(QObject::tr("About Quorvel"), aboutQuorvelText()); }},
+        {actionname::showGettingStarted, nullptr,
+         [](QObject*) { showTitledAlert(QObject::tr("Getting Started"), gettingStartedText()); }},
     });
     for (const TypeCommands& row : typeCommands()) {
         answerActions({
             {row.newAction, nullptr,
              [this, &row](QObject* sender) {
+                 if (row.type == DocumentTypes::AlphaBetaCorrelation)
+                     return explainNoCorrelationDocument();
                  newDocumentOfType(row.type);
                  showPanel(row.newPanel, sender);
              }},
             {row.openAction, nullptr,
              [this, &row](QObject* sender) {
+                 if (row.type == DocumentTypes::AlphaBetaCorrelation)
+                     return explainNoCorrelationDocument();
                  openDocumentWithExtension(row.extension);
                  showPanel(row.openPanel, sender);
              }},

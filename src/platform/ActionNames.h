@@ -45,6 +45,10 @@ inline const QString showLogWindow = QStringLiteral("onShowLogWindow:");
 inline const QString showAxisRangePanel = QStringLiteral("onShowAxisRangePanel:");
 inline const QString showFluidPropertiesPanel = QStringLiteral("showFluidPropertiesPanel:");
 
+// Help.
+inline const QString showAboutPanel = QStringLiteral("orderFrontStandardAboutPanel:");
+inline const QString showGettingStarted = QStringLiteral("showHelp:");
+
 // Inclusion data exports.
 inline const QString exportToASCII = QStringLiteral("exportToASCII:");
 inline const QString exportToLaTeX = QStringLiteral("exportToLaTeX:");
