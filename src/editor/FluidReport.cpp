@@ -73,7 +73,7 @@ void writeComponentTable(CLogWindow& log, const FluidRecord& fluid)
     using namespace componentkey;
     log.appendFormat1(kRule);
     log.appendFormat1("%8s %11s %11s %11s %12s %11s %11s %11s %11s", "    Name", "Tc (K)", "Tb (K)", "Pc (bar)",
-                      "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (g/cm3)", "Mole %");
+                      "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (60\u00b0F)", "Mole %");
     log.appendFormat1(kRule);
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();

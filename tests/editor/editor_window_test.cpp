@@ -308,6 +308,37 @@ TEST_F(EditorWindow, FluidsTableNamesTheEquationOfStateOfARecordWithoutOne)
     EXPECT_FALSE(unnamed.contains("EOS")) << "shown, not written";
 }
 
+// The tables show what a stored code stands for: the fluid's model and the correlation of each
+// component by name, the code in the cell's tooltip.
+TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
+{
+    FluidRecord characterised = fluid("Oil", {"C1", "C10", "C20"});
+    Array components = characterised.arrayValue("components");
+    components.at(1).toDictionary().setValue("corr", code_number(CorrelationCode::riaziDaubert));
+    components.at(2).toDictionary().setValue("corr", code_number(CorrelationCode::firstSet));
+    open({characterised, fluid("Model", {"C1"}, FluidType::alphaBeta)});
+    const auto columnTitled = [](const QAbstractItemModel* table, const QString& title) {
+        int column = 0;
+        while (column < table->columnCount() && table->headerData(column, Qt::Horizontal).toString() != title)
+            ++column;
+        return column;
+    };
+    const QAbstractItemModel* fluids = editor->fluidsView()->model();
+    const int type = columnTitled(fluids, "Type");
+    ASSERT_LT(type, fluids->columnCount());
+    EXPECT_EQ(fluids->index(0, type).data().toString(), "Components");
+    EXPECT_EQ(fluids->index(1, type).data().toString(), "Alpha-beta model");
+    EXPECT_EQ(fluids->index(0, type).data(Qt::ToolTipRole).toString(), "Code 2");
+
+    const QAbstractItemModel* rows = editor->componentsView()->model();
+    const int corr = columnTitled(rows, "Corr.");
+    ASSERT_LT(corr, rows->columnCount());
+    EXPECT_EQ(rows->index(0, corr).data().toString(), "Jianzhong (carbon number)");
+    EXPECT_EQ(rows->index(1, corr).data().toString(), "Riazi-Daubert");
+    EXPECT_EQ(rows->index(2, corr).data().toString(), "Riazi-Daubert, then Edmister");
+    EXPECT_FALSE(rows->headerData(corr, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+}
+
 // The stock tank's two API gravities say which is which, in the box and in the fluids table,
 // and the Mix button, left as it is, says that it does nothing.
 TEST_F(EditorWindow, ControlsSayWhatTheyAre)
