@@ -537,7 +537,12 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     showStockTank(fluid, result);
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
-    const double celsius = Value(c.tsatEditField0->text()).toDouble();
+    // The field's temperature; while it shows the stored one, rounded (220 °F is 104.44 °C there),
+    // the stored one with every digit.
+    const QString shown = c.tsatEditField0->text();
+    const bool showsStored = fluid.contains(fluidkey::tsat)
+                             && shown == shownNumber(fluid.doubleValue(fluidkey::tsat), NumberFormat::Decimals2);
+    const double celsius = showsStored ? fluid.doubleValue(fluidkey::tsat) : Value(shown).toDouble();
     const SaturationKind kind = selectedSaturationKind();
     const double pressure = calculation->calculateSaturation(celsius, kind);
     if (pressure != kSaturationFailure) {

@@ -38,7 +38,12 @@ struct EditorWindow : ::testing::Test, EditorFixture
     void type(const char* outlet, const QString& text)
     {
         field(outlet)->setText(text);
-        editor->tables().details().onChangeComponentParameter(field(outlet));
+        if (QString::fromLatin1(outlet).startsWith("mTsatEditField")) {  // as typing leaves the field
+            field(outlet)->setModified(true);
+            emit field(outlet)->editingFinished();
+        } else {
+            editor->tables().details().onChangeComponentParameter(field(outlet));
+        }
         settle();
     }
 };
@@ -107,6 +112,40 @@ TEST_F(EditorWindow, TypedUnitsStoreTheirConversion)
     EXPECT_NEAR(c10.doubleValue("Pc"), 68.948, 1e-9);
     EXPECT_EQ(field("mPcEditField")->text(), "68.95");
     EXPECT_EQ(alerts.messages(), QStringList{notANumberAlert(InputQuantity::pressure, "abc")});
+}
+
+struct TypedBack
+{
+    const char* field;
+    const char* typed;
+};
+
+// A value typed in a unit comes back exactly as typed, to the digits shown, in that unit's field
+// and after the fluid is shown again: 220 °F stays 220.00 °F.
+TEST_F(EditorWindow, TypedValuesComeBackAsTypedInTheirUnit)
+{
+    open({fluid("F", {"C1", "C10"}), fluid("G", {"C1"})});
+    editor->selectComponentRow(1);
+    const TypedBack cases[] = {
+        {"mTsatEditField1", "220.00"}, {"mTsatEditField0", "104.45"}, {"mTsatEditField1", "-40.00"},
+        {"mTcREditField", "1211.50"},  {"mTkEditField", "617.37"},    {"mPcPsiaEditField", "304.00"},
+        {"mTbREditField", "806.03"},
+    };
+    for (const TypedBack& c : cases) {
+        type(c.field, c.typed);
+        EXPECT_EQ(field(c.field)->text(), c.typed) << c.field;
+    }
+    editor->selectFluidRow(1);
+    settle();
+    editor->selectFluidRow(0);
+    settle();
+    type("mTsatEditField1", "220");
+    editor->selectFluidRow(1);
+    settle();
+    editor->selectFluidRow(0);
+    settle();
+    EXPECT_EQ(field("mTsatEditField1")->text(), "220.00") << "after the fluid is shown again";
+    EXPECT_NEAR(editor->selectedFluid().doubleValue("Tsat"), (220 - 32) / 1.8, 1e-9);
 }
 
 TEST_F(EditorWindow, ModelFieldsTakeDefaultsBeforeTheFirstFluidShows)
