@@ -104,6 +104,8 @@ void ComponentDetails::makeControls(QWidget* box)
         c.correlationChoice->addItem(tr("Set %1: %2").arg(set).arg(runs), set);
         c.correlationChoice->setItemData(c.correlationChoice->count() - 1, runs, Qt::ToolTipRole);
     }
+    // A set's item names every correlation it runs: the pop-up keeps its width, the list opens wider.
+    keepPopupWidth(*c.correlationChoice);
     c.moleEditField = makeField(box, "mMoleEditField");
     c.spinMole = makeStepper(box, "mSpinMole", 0, 100, 0.1);
     c.mwEditField = makeField(box, "mMWEditField");
