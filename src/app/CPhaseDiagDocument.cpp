@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 
@@ -67,6 +68,34 @@ constexpr double kAqueousLineHeadroom = 1.1;
 
 Color blue() { return Color::fromRgb(0, 0, 1); }
 Color magenta() { return Color::fromRgb(1, 0, 1); }
+
+// The envelopes' colours, told apart also by colour-blind readers (Okabe and Ito, 2008): each new
+// envelope takes the first one no other envelope of the document shows.
+Color okabeIto(int red, int green, int blue) { return Color::fromRgb(red / 255.0, green / 255.0, blue / 255.0); }
+const std::array kEnvelopeColours{okabeIto(213, 94, 0),  okabeIto(0, 114, 178),   okabeIto(0, 158, 115),
+                                  okabeIto(230, 159, 0), okabeIto(204, 121, 167), okabeIto(86, 180, 233),
+                                  okabeIto(0, 0, 0)};
+
+Color envelopeColourBeside(const std::vector<PhaseDiagramPtr>& others)
+{
+    const auto shown = [&others](const Color& colour) {
+        return std::any_of(others.begin(), others.end(), [&colour](const PhaseDiagramPtr& other) {
+            return other && other->liquidIsopleth() && other->liquidIsopleth()->curveFormat()
+                   && other->liquidIsopleth()->curveFormat()->color() == colour;
+        });
+    };
+    for (const Color& colour : kEnvelopeColours)
+        if (!shown(colour))
+            return colour;
+    return kEnvelopeColours[others.size() % kEnvelopeColours.size()];
+}
+
+void colourEnvelope(CPhaseDiagram& diagram, const Color& colour)
+{
+    for (const IsoplethPtr& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
+        if (branch && branch->curveFormat())
+            branch->curveFormat()->setColor(colour);
+}
 
 // Takes every curve of an isochore part and of its trapping lines out of the plot.
 void unplotIsochor(const IsochorPtr& isochor)
@@ -284,6 +313,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         for (const PhaseDiagramPtr& other : mPhaseDiagrams)
             taken << (other ? other->name() : QString());
         diagram->setName(uniqueName(diagram->name(), taken));
+        colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams));
         mPhaseDiagrams.push_back(diagram);
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
