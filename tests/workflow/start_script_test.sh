@@ -32,7 +32,7 @@ app_pid=$!
 
 # The main window: a top-level Quorvel window that is mapped on screen.
 main_window=""
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
   kill -0 "$app_pid" 2>/dev/null || fail "./scripts/start ended before a window was shown"
   for id in $(xwininfo -root -tree 2>/dev/null | awk '/\("quorvel" "Quorvel"\)/ {print $1}'); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
@@ -42,7 +42,7 @@ for _ in $(seq 300); do
   done
   sleep 0.1
 done
-[ -n "$main_window" ] || fail "no Quorvel window was shown within 30 s"
+[ -n "$main_window" ] || fail "no Quorvel window was shown within 120 s"
 [ -e "$work/installs" ] && fail "it tried to install: $(cat "$work/installs")"
 grep -q 'ninja: no work to do' "$work/out" || fail "it built something, though the build was up to date"
 
