@@ -1,5 +1,6 @@
 #include "app/AppMenus.h"
 
+#include "app/ExampleDocuments.h"
 #include "app/MySplashDocument.h"
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
@@ -77,10 +78,12 @@ MenuDefinition windowMenu()
 
 MenuDefinition helpMenu()
 {
-    return {tr("&Help"),
-            {{tr("Getting Started"), actionname::showGettingStarted, "F1"},
-             {},
-             {tr("About Quorvel"), actionname::showAboutPanel, ""}}};
+    MenuDefinition help{tr("&Help"), {{tr("Getting Started"), actionname::showGettingStarted, "F1"}, {}}};
+    for (const ExampleDocument& example : exampleDocuments())
+        help.items.append({example.title, example.action, ""});
+    help.items.append(MenuItemDefinition{});
+    help.items.append({tr("About Quorvel"), actionname::showAboutPanel, ""});
+    return help;
 }
 
 // The controllers of the open documents' windows on screen, in the order the documents were

@@ -5,6 +5,7 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
+#include "app/ExampleDocuments.h"
 #include "app/HelpTexts.h"
 #include "app/MySplashDocument.h"
 #include "app/Ports.h"
@@ -17,6 +18,8 @@
 #include "widgets/CLogWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <span>
@@ -61,6 +64,14 @@ void explainNoCorrelationDocument()
     showTitledAlert(QObject::tr("Alpha-Beta Correlation"), noCorrelationDocumentText());
 }
 
+Panel panelOfOpened(const QString& type)
+{
+    for (const TypeCommands& row : typeCommands())
+        if (row.type == type)
+            return row.openPanel;
+    return Panel::None;
+}
+
 void showPanel(Panel panel, QObject* sender)
 {
     if (panel == Panel::PhaseDiagram)
@@ -98,6 +109,11 @@ void CCQuorvelDocumentController::answerApplicationActions()
         {actionname::showGettingStarted, nullptr,
          [](QObject*) { showTitledAlert(QObject::tr("Getting Started"), gettingStartedText()); }},
     });
+    for (const ExampleDocument& example : exampleDocuments())
+        answerActions({{example.action, nullptr, [this, &example](QObject* sender) {
+                             if (openExample(example))
+                                 showPanel(panelOfOpened(example.type), sender);
+                         }}});
     for (const TypeCommands& row : typeCommands()) {
         answerActions({
             {row.newAction, nullptr,
@@ -168,6 +184,20 @@ Document* CCQuorvelDocumentController::openDocumentWithExtension(const QString& 
 {
     const QString path = runModalOpenPanel({extension});
     return path.isEmpty() ? nullptr : openDocumentWithContentsOfFile(path, true);
+}
+
+Document* CCQuorvelDocumentController::openExample(const ExampleDocument& example)
+{
+    const QString folder = exampleDocumentsFolder();
+    const QString path = QDir(folder).filePath(example.fileName);
+    if (folder.isEmpty() || !QFileInfo::exists(path)) {
+        showTitledAlert(example.title,
+                        QObject::tr("The example documents are not installed: %1 is neither in "
+                                    "../share/quorvel/examples nor in examples next to the program.")
+                            .arg(example.fileName));
+        return nullptr;
+    }
+    return openDocumentWithContentsOfFile(path, true);
 }
 
 Document* openDocumentNoDisplay(const QString& extension)

@@ -48,6 +48,10 @@ inline const QString showFluidPropertiesPanel = QStringLiteral("showFluidPropert
 // Help.
 inline const QString showAboutPanel = QStringLiteral("orderFrontStandardAboutPanel:");
 inline const QString showGettingStarted = QStringLiteral("showHelp:");
+inline const QString openExampleFluidModel = QStringLiteral("openExampleFluidModel:");
+inline const QString openExampleInclusionData = QStringLiteral("openExampleInclusionData:");
+inline const QString openExamplePhaseDiagram = QStringLiteral("openExamplePhaseDiagram:");
+inline const QString openExampleAlphaBetaPlot = QStringLiteral("openExampleAlphaBetaPlot:");
 
 // Inclusion data exports.
 inline const QString exportToASCII = QStringLiteral("exportToASCII:");
