@@ -519,6 +519,32 @@ void drawRecord(CPlotView& view, const std::shared_ptr<Record>& record, BreakFla
 
 bool noBreak(const CIsochorPoint&) { return false; }
 
+// The curve drawing the record labelled at the record's point of the index, if it has one.
+void labelCurve(const CIsochor& record, const QString& label, std::size_t index)
+{
+    const std::shared_ptr<CGraphCurve>& curve = graphCurve(record);
+    if (!curve || index >= record.points().size() || !record.points()[index])
+        return;
+    const CIsochorPoint& at = *record.points()[index];
+    curve->setLabel(label, float(at.T()), float(at.P()));
+}
+
+// An isochore's label: the inclusion it belongs to (or its Th) without the fluid's name the
+// legend gives; set a quarter along it, clear of the envelope it starts on.
+void labelIsochor(const CIsochor& isochor)
+{
+    const QString name = isochor.name();
+    const qsizetype colon = name.indexOf(QStringLiteral(" : "));
+    labelCurve(isochor, colon < 0 ? name : name.mid(colon + 3), isochor.points().size() / 4);
+}
+
+// A trapping line's label: its temperature, at its upper end.
+void labelTrappingLine(const CTrappingLine& line)
+{
+    labelCurve(line, QObject::tr("Trap %1 °C").arg(line.trapCelsius(), 0, 'f', 0),
+               line.points().empty() ? 0 : line.points().size() - 1);
+}
+
 }  // namespace
 
 void CPhaseDiagDocument::plotIsoplethCurve(const IsoplethPtr& isopleth)
@@ -558,14 +584,18 @@ void CPhaseDiagDocument::plotMonophasicIsochorCurve(const IsochorPtr& isochor)
     if (!isochor || !mPlotView)
         return;
     drawRecord(*mPlotView, isochor, noBreak);
+    labelIsochor(*isochor);
     for (const TrappingLinePtr& line : isochor->trappingLines())
         plotTrappingLine(line);
 }
 
 void CPhaseDiagDocument::plotTrappingLine(const IsochorPtr& line)
 {
-    if (line && mPlotView)
-        drawRecord(*mPlotView, line, noBreak);
+    if (!line || !mPlotView)
+        return;
+    drawRecord(*mPlotView, line, noBreak);
+    if (const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get()))
+        labelTrappingLine(*trapping);
 }
 
 void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diagram)

@@ -10,6 +10,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/ExampleDocuments.h"
+#include "app/RecordDrawings.h"
 #include "calc/CalculationInterface.h"
 #include "numeric/Units.h"
 #include "platform/ActionNames.h"
@@ -110,6 +111,20 @@ TEST_F(ExampleDocuments, InclusionsEachHaveAnIsochoreOnTheExampleEnvelope)
         EXPECT_NE(onePhase, nullptr) << inclusion.stringValue(inclusionkey::name).toStdString();
     }
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
+}
+
+// The isochore is labelled with its inclusion, the trapping line with its temperature.
+TEST_F(ExampleDocuments, IsochoreAndTrappingLineCarryTheirLabels)
+{
+    auto* document = openedExample<CPhaseDiagDocument>(DocumentTypes::PhaseDiagram);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    const IsochorPtr isochore = document->phaseDiagrams().front()->monophasicIsochors().front();
+    ASSERT_EQ(isochore->trappingLines().size(), 1u);
+    const std::shared_ptr<CGraphCurve>& isochoreCurve = graphCurve(*isochore);
+    const std::shared_ptr<CGraphCurve>& trappingCurve = graphCurve(*isochore->trappingLines().front());
+    ASSERT_TRUE(isochoreCurve && trappingCurve);
+    EXPECT_EQ(isochoreCurve->mLabel().value_or(QString()), "FI-1");
+    EXPECT_EQ(trappingCurve->mLabel().value_or(QString()), QString::fromUtf8("Trap 120 \u00b0C"));
 }
 
 // Another curve on the example plot, as the calculation panel runs it.
