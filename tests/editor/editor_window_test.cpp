@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -412,3 +413,25 @@ TEST_F(EditorWindow, ControlsSayWhatTheyAre)
 }
 
 }  // namespace
+
+namespace quorvel::test {
+namespace {
+
+// Every button of the editor's window whose title does not say all it does carries a tooltip.
+TEST_F(EditorWindow, ButtonsWhoseTitlesSayLittleCarryATooltip)
+{
+    open({fluid("Oil", {"C1", "C10"})});
+    auto* window = qobject_cast<QMainWindow*>(editor->window());
+    ASSERT_NE(window, nullptr);
+    const QSet<QString> plain{"Add", "Delete"};
+    int buttons = 0;
+    for (const QPushButton* button : window->centralWidget()->findChildren<QPushButton*>()) {
+        ++buttons;
+        if (!plain.contains(button->text()))
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+    }
+    EXPECT_GT(buttons, 10);
+}
+
+}  // namespace
+}  // namespace quorvel::test

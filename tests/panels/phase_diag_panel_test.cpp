@@ -1268,4 +1268,13 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     EXPECT_EQ(trappingUi.mTrappingsView->model()->rowCount(), 0);
 }
 
+// Every button of the panel's pages says in a tooltip what it does.
+TEST_F(PhaseDiagPanel, EveryButtonCarriesATooltip)
+{
+    const QList<QPushButton*> buttons = panel.window()->findChildren<QPushButton*>();
+    EXPECT_GT(buttons.size(), 8);
+    for (const QPushButton* button : buttons)
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+}
+
 }  // namespace
