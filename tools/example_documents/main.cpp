@@ -29,6 +29,8 @@
 namespace {
 
 using namespace quorvel;
+using snapshot::inclusionRecord;
+using snapshot::runAlphaBetaCurve;
 
 // Killough and Kossack (1987), the fifth SPE comparative solution project: C1 50, C3 3, C6 7,
 // C10 20, C15 15, C20 5 mole %, bubble point near 2,300 psia at 160 °F.
@@ -68,46 +70,24 @@ void addPhaseDiagram(CPhaseDiagDocument& document)
         document.addTrappingLineTo(onePhase, 120);
 }
 
-Dictionary inclusion(const char* name, double Th, const QString& homog, double Fv, const char* comment)
-{
-    Dictionary record = newInclusionRecord();
-    record.setValue(inclusionkey::name, name);
-    record.setValue(inclusionkey::Th, Th);
-    record.setValue(inclusionkey::homog, homog);
-    record.setValue(inclusionkey::Fv, Fv);
-    record.setValue(inclusionkey::Tv, 20.0);
-    record.setValue(inclusionkey::comment, QString::fromLatin1(comment));
-    return record;
-}
-
 void addInclusions(CInclusionDataDocument& document)
 {
-    Dictionary first = inclusion("FI-1", 60, homogvalue::liquid, 8, "Quartz overgrowth, primary");
+    Dictionary first = inclusionRecord("FI-1", 60, homogvalue::liquid, 8, 0, QStringLiteral("Quartz overgrowth, primary"));
     first.arrayValue(inclusionkey::volumes).append(newVolumePoint(20, 8, VolumeCode::User));
     first.arrayValue(inclusionkey::volumes).append(newVolumePoint(45, 4, VolumeCode::User));
     document.getInclusions().append(first);
-    document.getInclusions().append(inclusion("FI-2", 95, homogvalue::liquid, 12, "Healed fracture, secondary"));
-    document.getInclusions().append(inclusion("FI-3", 140, homogvalue::liquid, 20, "Calcite cement"));
-}
-
-void runCurve(CAlphaBetaPlotDocument& document)
-{
-    constexpr int kMaximumTurns = 2000;
-    for (int turn = 0; turn < kMaximumTurns; ++turn) {
-        double alpha = 0, beta = 0;
-        const AlphaBetaTurn code = document.calculateAlphaBetaPoint(&alpha, &beta);
-        if (code == AlphaBetaTurn::done || code == AlphaBetaTurn::firstPointFailed)
-            break;
-    }
+    document.getInclusions().append(
+        inclusionRecord("FI-2", 95, homogvalue::liquid, 12, 0, QStringLiteral("Healed fracture, secondary")));
+    document.getInclusions().append(inclusionRecord("FI-3", 140, homogvalue::liquid, 20, 0, QStringLiteral("Calcite cement")));
 }
 
 void addAlphaBetaCurves(CAlphaBetaPlotDocument& document)
 {
     const double zero = units::kKelvinOffset;
     document.prepareCalculation(60 + zero, 20 + zero, 0.08, 0, 0, 0, Homogenisation::toLiquid, "FI-1", std::nullopt);
-    runCurve(document);
+    runAlphaBetaCurve(document);
     document.prepareCalculation(95 + zero, 20 + zero, 0.12, 0, 0, 0, Homogenisation::toLiquid, "FI-2", std::nullopt);
-    runCurve(document);
+    runAlphaBetaCurve(document);
     document.setShowLabels(true);
 }
 

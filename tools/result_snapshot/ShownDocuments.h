@@ -1,11 +1,15 @@
 #pragma once
 // Documents made and saved as a user makes them: a new document of a type with its window
-// shown, then Save As to a path.
+// shown, its inclusions typed, its alpha-beta curves run, then Save As to a path.
 
 #include <QWidget>  // before the headers that hold a QPointer<QWidget>
 
 #include "support/platform_fakes.h"
+#include "app/AlphaBetaTurn.h"
+#include "app/CAlphaBetaPlotDocument.h"
 #include "app/CCQuorvelDocumentController.h"
+#include "app/InclusionRecord.h"
+#include "records/InclusionRecordKeys.h"
 #include "platform/Document.h"
 
 #include <QCoreApplication>
@@ -51,6 +55,33 @@ Kind* savedAs(Kind* document, PresetFileChooser& chooser, const QString& path)
         return nullptr;
     chooser.queuePath(path);
     return document->saveDocumentAs() ? document : nullptr;
+}
+
+// An inclusion typed in the inclusion table, its vapour fraction read at 20 °C.
+inline Dictionary inclusionRecord(const char* name, double Th, const QString& homog, double Fv, double CO2,
+                                  const QString& comment)
+{
+    Dictionary record = newInclusionRecord();
+    record.setValue(inclusionkey::name, name);
+    record.setValue(inclusionkey::Th, Th);
+    record.setValue(inclusionkey::homog, homog);
+    record.setValue(inclusionkey::Fv, Fv);
+    record.setValue(inclusionkey::Tv, 20.0);
+    record.setValue(inclusionkey::CO2, CO2);
+    record.setValue(inclusionkey::comment, comment);
+    return record;
+}
+
+// Turns of the calculation panel's loop until the curve ends.
+inline void runAlphaBetaCurve(CAlphaBetaPlotDocument& document)
+{
+    constexpr int kMaximumTurns = 2000;
+    for (int turn = 0; turn < kMaximumTurns; ++turn) {
+        double alpha = 0, beta = 0;
+        const AlphaBetaTurn code = document.calculateAlphaBetaPoint(&alpha, &beta);
+        if (code == AlphaBetaTurn::done || code == AlphaBetaTurn::firstPointFailed)
+            break;
+    }
 }
 
 }  // namespace quorvel::snapshot
