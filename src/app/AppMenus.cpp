@@ -1,5 +1,6 @@
 #include "app/AppMenus.h"
 
+#include "app/ExampleDocuments.h"
 #include "app/MySplashDocument.h"
 #include "platform/ActionNames.h"
 #include "platform/Document.h"
@@ -75,6 +76,16 @@ MenuDefinition windowMenu()
              {tr("Show Axis Range"), actionname::showAxisRangePanel, ""}}};
 }
 
+MenuDefinition helpMenu()
+{
+    MenuDefinition help{tr("&Help"), {{tr("Getting Started"), actionname::showGettingStarted, "F1"}, {}}};
+    for (const ExampleDocument& example : exampleDocuments())
+        help.items.append({example.title, example.action, ""});
+    help.items.append(MenuItemDefinition{});
+    help.items.append({tr("About Quorvel"), actionname::showAboutPanel, ""});
+    return help;
+}
+
 // The controllers of the open documents' windows on screen, in the order the documents were
 // opened; the splash window greets the user and is no document's window.
 QList<WindowController*> shownDocumentWindows()
@@ -127,13 +138,15 @@ void listDocumentWindows(QMenu* menu)
 
 void installApplicationMenus(QMainWindow* window, const QList<MenuDefinition>& documentMenus)
 {
-    buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu()});
-    listDocumentWindows(window->menuBar()->actions().constLast()->menu());
+    buildMenuBar(window->menuBar(), fileAndEditMenus() + documentMenus + QList<MenuDefinition>{windowMenu(), helpMenu()});
+    for (QAction* menu : window->menuBar()->actions())
+        if (menu->text() == windowMenu().title)
+            listDocumentWindows(menu->menu());
 }
 
 void installApplicationShortcuts(QWidget* panel)
 {
-    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu()});
+    addMenuShortcuts(panel, fileAndEditMenus() + QList<MenuDefinition>{windowMenu(), helpMenu()});
 }
 
 QList<MenuDefinition> alphaBetaPlotMenus()

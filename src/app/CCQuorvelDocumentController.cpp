@@ -6,9 +6,12 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
+#include "app/ExampleDocuments.h"
+#include "app/HelpTexts.h"
 #include "app/MySplashDocument.h"
 #include "app/Ports.h"
 #include "platform/ActionNames.h"
+#include "platform/AlertService.h"
 #include "platform/Document.h"
 #include "platform/ScreenPlacement.h"
 #include "platform/WindowController.h"
@@ -16,6 +19,8 @@
 #include "widgets/CLogWindow.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QWidget>
 
@@ -58,6 +63,20 @@ std::span<const TypeCommands> typeCommands()
     return rows;
 }
 
+// No document class reads or writes alpha-beta correlations: their commands say so.
+void explainNoCorrelationDocument()
+{
+    showTitledAlert(QObject::tr("Alpha-Beta Correlation"), noCorrelationDocumentText());
+}
+
+Panel panelOfOpened(const QString& type)
+{
+    for (const TypeCommands& row : typeCommands())
+        if (row.type == type)
+            return row.openPanel;
+    return Panel::None;
+}
+
 void showPanel(Panel panel, QObject* sender)
 {
     if (panel == Panel::PhaseDiagram)
@@ -91,16 +110,29 @@ void CCQuorvelDocumentController::answerApplicationActions()
         // Also when the log window is on screen but covered.
         {actionname::showLogWindow, nullptr, [this](QObject* sender) { onShowLogWindow(sender); }},
         {actionname::showAxisRangePanel, nullptr, [this](QObject* sender) { onShowAxisRangePanel(sender); }},
+        {actionname::showAboutPanel, nullptr,
+         [](QObject*) { showTitledAlert(QObject::tr("About Quorvel"), aboutQuorvelText()); }},
+        {actionname::showGettingStarted, nullptr,
+         [](QObject*) { showTitledAlert(QObject::tr("Getting Started"), gettingStartedText()); }},
     });
+    for (const ExampleDocument& example : exampleDocuments())
+        answerActions({{example.action, nullptr, [this, &example](QObject* sender) {
+                             if (openExample(example))
+                                 showPanel(panelOfOpened(example.type), sender);
+                         }}});
     for (const TypeCommands& row : typeCommands()) {
         answerActions({
             {row.newAction, nullptr,
              [this, &row](QObject* sender) {
+                 if (row.type == DocumentTypes::AlphaBetaCorrelation)
+                     return explainNoCorrelationDocument();
                  newDocumentOfType(row.type);
                  showPanel(row.newPanel, sender);
              }},
             {row.openAction, nullptr,
              [this, &row](QObject* sender) {
+                 if (row.type == DocumentTypes::AlphaBetaCorrelation)
+                     return explainNoCorrelationDocument();
                  openDocumentWithExtension(row.extension);
                  showPanel(row.openPanel, sender);
              }},
@@ -165,6 +197,20 @@ Document* CCQuorvelDocumentController::openDocumentWithExtension(const QString& 
 {
     const QString path = runModalOpenPanel({extension});
     return path.isEmpty() ? nullptr : openDocumentWithContentsOfFile(path, true);
+}
+
+Document* CCQuorvelDocumentController::openExample(const ExampleDocument& example)
+{
+    const QString folder = exampleDocumentsFolder();
+    const QString path = QDir(folder).filePath(example.fileName);
+    if (folder.isEmpty() || !QFileInfo::exists(path)) {
+        showTitledAlert(example.title,
+                        QObject::tr("The example documents are not installed: %1 is neither in "
+                                    "../share/quorvel/examples nor in examples next to the program.")
+                            .arg(example.fileName));
+        return nullptr;
+    }
+    return openDocumentWithContentsOfFile(path, true);
 }
 
 Document* openDocumentNoDisplay(const QString& extension)

@@ -12,6 +12,7 @@ class QWidget;
 namespace quorvel {
 
 class Document;
+struct ExampleDocument;
 
 class CCQuorvelDocumentController : public DocumentController
 {
@@ -43,6 +44,9 @@ public:
     Document* newDocumentOfType(const QString& type);
     // The open panel limited to the extension; the document, or none when cancelled or refused.
     Document* openDocumentWithExtension(const QString& extension);
+
+    // The shipped example, opened and shown; none (after an alert) when it is not installed.
+    Document* openExample(const ExampleDocument& example);
 
 private:
     void answerApplicationActions();

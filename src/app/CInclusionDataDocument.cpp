@@ -6,7 +6,10 @@
 #include "app/InclusionRecord.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
+#include "platform/PrintPanel.h"
 #include "records/NotificationCenter.h"
+
+#include <QTemporaryDir>
 
 namespace quorvel {
 
@@ -65,6 +68,20 @@ bool CInclusionDataDocument::loadDataRepresentation(const QByteArray& data, cons
 void CInclusionDataDocument::documentDidRevert()
 {
     NotificationCenter::defaultCenter().postNotification(InclusionsDataDocModified, this);
+}
+
+void CInclusionDataDocument::printDocument()
+{
+    if (windowControllers().empty())
+        return;
+    const QTemporaryDir figures;
+    if (!figures.isValid())
+        return showCriticalAlert(tr("Print"), tr("No folder for the figures of \u201c%1\u201d could be made: %2")
+                                                  .arg(displayName(), figures.errorString()));
+    const InclusionExports report(*this);
+    printWithPanel(displayName(), windowControllers().front()->window(), [&report, &figures](QPainter& painter) {
+        report.printReport(painter, figures.filePath(QStringLiteral("figures")));
+    });
 }
 
 void CInclusionDataDocument::exportToASCII()

@@ -34,9 +34,10 @@ public:
     void exportToLaTeX();
     void exportToHTML();
 
-    // Prints the editor's window as it shows (the tables and the diagram) on one page.
+    // Prints while its editor's window is open.
     bool canPrint() const override { return mController != nullptr; }
-    void printDocument() override { printFirstWindow(); }
+    // The document's report, its tables and volume diagrams, laid out on as many pages as it takes.
+    void printDocument() override;
 
 protected:
     void documentDidRevert() override;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <variant>
 
@@ -68,6 +69,34 @@ constexpr double kAqueousLineHeadroom = 1.1;
 
 Color blue() { return Color::fromRgb(0, 0, 1); }
 Color magenta() { return Color::fromRgb(1, 0, 1); }
+
+// The envelopes' colours, told apart also by colour-blind readers (Okabe and Ito, 2008): each new
+// envelope takes the first one no other envelope of the document shows.
+Color okabeIto(int red, int green, int blue) { return Color::fromRgb(red / 255.0, green / 255.0, blue / 255.0); }
+const std::array kEnvelopeColours{okabeIto(213, 94, 0),  okabeIto(0, 114, 178),   okabeIto(0, 158, 115),
+                                  okabeIto(230, 159, 0), okabeIto(204, 121, 167), okabeIto(86, 180, 233),
+                                  okabeIto(0, 0, 0)};
+
+Color envelopeColourBeside(const std::vector<PhaseDiagramPtr>& others)
+{
+    const auto shown = [&others](const Color& colour) {
+        return std::any_of(others.begin(), others.end(), [&colour](const PhaseDiagramPtr& other) {
+            return other && other->liquidIsopleth() && other->liquidIsopleth()->curveFormat()
+                   && other->liquidIsopleth()->curveFormat()->color() == colour;
+        });
+    };
+    for (const Color& colour : kEnvelopeColours)
+        if (!shown(colour))
+            return colour;
+    return kEnvelopeColours[others.size() % kEnvelopeColours.size()];
+}
+
+void colourEnvelope(CPhaseDiagram& diagram, const Color& colour)
+{
+    for (const IsoplethPtr& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
+        if (branch && branch->curveFormat())
+            branch->curveFormat()->setColor(colour);
+}
 
 // Takes every curve of an isochore part and of its trapping lines out of the plot.
 void unplotIsochor(const IsochorPtr& isochor)
@@ -291,6 +320,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         for (const PhaseDiagramPtr& other : mPhaseDiagrams)
             taken << (other ? other->name() : QString());
         diagram->setName(uniqueName(diagram->name(), taken));
+        colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams));
         mPhaseDiagrams.push_back(diagram);
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
@@ -496,6 +526,32 @@ void drawRecord(CPlotView& view, const std::shared_ptr<Record>& record, BreakFla
 
 bool noBreak(const CIsochorPoint&) { return false; }
 
+// The curve drawing the record labelled at the record's point of the index, if it has one.
+void labelCurve(const CIsochor& record, const QString& label, std::size_t index)
+{
+    const std::shared_ptr<CGraphCurve>& curve = graphCurve(record);
+    if (!curve || index >= record.points().size() || !record.points()[index])
+        return;
+    const CIsochorPoint& at = *record.points()[index];
+    curve->setLabel(label, float(at.T()), float(at.P()));
+}
+
+// An isochore's label: the inclusion it belongs to (or its Th) without the fluid's name the
+// legend gives; set a quarter along it, clear of the envelope it starts on.
+void labelIsochor(const CIsochor& isochor)
+{
+    const QString name = isochor.name();
+    const qsizetype colon = name.indexOf(QStringLiteral(" : "));
+    labelCurve(isochor, colon < 0 ? name : name.mid(colon + 3), isochor.points().size() / 4);
+}
+
+// A trapping line's label: its temperature, at its upper end.
+void labelTrappingLine(const CTrappingLine& line)
+{
+    labelCurve(line, QObject::tr("Trap %1 °C").arg(line.trapCelsius(), 0, 'f', 0),
+               line.points().empty() ? 0 : line.points().size() - 1);
+}
+
 }  // namespace
 
 void CPhaseDiagDocument::plotIsoplethCurve(const IsoplethPtr& isopleth)
@@ -535,14 +591,18 @@ void CPhaseDiagDocument::plotMonophasicIsochorCurve(const IsochorPtr& isochor)
     if (!isochor || !mPlotView)
         return;
     drawRecord(*mPlotView, isochor, noBreak);
+    labelIsochor(*isochor);
     for (const TrappingLinePtr& line : isochor->trappingLines())
         plotTrappingLine(line);
 }
 
 void CPhaseDiagDocument::plotTrappingLine(const IsochorPtr& line)
 {
-    if (line && mPlotView)
-        drawRecord(*mPlotView, line, noBreak);
+    if (!line || !mPlotView)
+        return;
+    drawRecord(*mPlotView, line, noBreak);
+    if (const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get()))
+        labelTrappingLine(*trapping);
 }
 
 void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diagram)

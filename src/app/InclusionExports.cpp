@@ -9,14 +9,17 @@
 #include "plot/CPlotView.h"
 #include "records/FileAccess.h"
 
-#include <QDateTime>
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -630,6 +633,35 @@ void InclusionExports::exportToHTML()
     if (!writeAtomically(page, htmlReport(documentName(), nowText(), QFileInfo(figures).fileName()).toUtf8()))
         return;
     openReport(page);
+}
+
+QString InclusionExports::htmlReportWithFiguresIn(const QString& folder) const
+{
+    if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("png")))
+        return {};
+    return htmlReport(documentName(), nowText(), QFileInfo(folder).fileName());
+}
+
+void InclusionExports::printReport(QPainter& painter, const QString& figuresFolder) const
+{
+    auto* pages = dynamic_cast<QPagedPaintDevice*>(painter.device());
+    const QString html = htmlReportWithFiguresIn(figuresFolder);
+    if (!pages || html.isEmpty())
+        return;
+    QTextDocument report;
+    report.documentLayout()->setPaintDevice(pages);  // type sized for the paper, not the screen
+    report.setBaseUrl(QUrl::fromLocalFile(QFileInfo(figuresFolder).absolutePath() + QLatin1Char('/')));
+    report.setHtml(html);
+    const QSizeF page(pages->width(), pages->height());
+    report.setPageSize(page);
+    for (int k = 0; k < report.pageCount(); ++k) {
+        if (k > 0)
+            pages->newPage();
+        painter.save();
+        painter.translate(0, -k * page.height());
+        report.drawContents(&painter, QRectF(QPointF(0, k * page.height()), page));
+        painter.restore();
+    }
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "records/Value.h"
 
 #include <QByteArray>
+#include <QPainter>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,12 @@ public:
     QString asciiReport(const QString& documentName, const QString& date) const;
     QString latexReport() const;
     QString htmlReport(const QString& documentName, const QString& date, const QString& figuresFolderName) const;
+
+    // The HTML report with its figures written as PNG files into the folder (made when missing), for
+    // a printout; empty (reported) when a figure could not be written.
+    QString htmlReportWithFiguresIn(const QString& folder) const;
+    // The document's report laid out on the painter's pages, its figures drawn from the folder.
+    void printReport(QPainter& painter, const QString& figuresFolder) const;
 
     // How a written report is opened: the desktop's handler unless tests install another.
     using ReportOpener = std::function<void(const QString& path)>;

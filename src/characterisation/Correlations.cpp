@@ -125,6 +125,37 @@ CorrelationStatus applyCorrelation(Dictionary& component, CorrelationCode code)
     return applySingleCorrelation(component, code);
 }
 
+QString correlationTitle(CorrelationCode code)
+{
+    using enum CorrelationCode;
+    switch (code) {
+    case jianzhong0: return QStringLiteral("Jianzhong (carbon number)");
+    case jianzhong1: return QStringLiteral("Jianzhong (mw, SG)");
+    case jianzhong2: return QStringLiteral("Jianzhong (Tb, SG)");
+    case katzFiroozabadi: return QStringLiteral("Katz-Firoozabadi");
+    case ahmed: return QStringLiteral("Ahmed");
+    case riaziDaubert: return QStringLiteral("Riazi-Daubert");
+    case edmister: return QStringLiteral("Edmister");
+    case leeKesler: return QStringLiteral("Lee-Kesler");
+    case winn: return QStringLiteral("Winn");
+    case cavett: return QStringLiteral("Cavett");
+    case pedersen: return QStringLiteral("Pedersen");
+    case montel: return QStringLiteral("Montel");
+    case twu: return QStringLiteral("Twu");
+    case riaziAlSahhaf: return QStringLiteral("Riazi-Al-Sahhaf");
+    case stamataki: return QStringLiteral("Stamataki");
+    case pedersenTb: return QStringLiteral("Pedersen (Tb)");
+    case whitsonTb: return QStringLiteral("Whitson (Tb)");
+    default: break;
+    }
+    if (!isCorrelationSet(code))
+        return QStringLiteral("correlation %1").arg(code_number(code));
+    QStringList titles;
+    for (const CorrelationCode member : correlationsOfSet(code))
+        titles << correlationTitle(member);
+    return titles.join(QStringLiteral(", then "));
+}
+
 QList<CorrelationCode> correlationsOfSet(CorrelationCode set)
 {
     if (!isCorrelationSet(set))

@@ -21,6 +21,11 @@ CorrelationStatus applyCorrelation(Dictionary& component, CorrelationCode code);
 // The correlations a set (101 to 117) runs, in their order; empty for any other code.
 QList<CorrelationCode> correlationsOfSet(CorrelationCode set);
 
+// What a user reads for a correlation code: the authors of a single correlation
+// ("Riazi-Daubert"), or what a set runs in its order ("Riazi-Daubert, then Edmister");
+// "correlation <n>" for a number of no correlation.
+QString correlationTitle(CorrelationCode code);
+
 // Stores "name" and its "nc"; the eleven light species get their built-in data and
 // "corr" = code, any other name is characterised by applyCorrelation(code).
 CorrelationStatus setComponentName(const QString& name, Dictionary& component, CorrelationCode code);

@@ -578,13 +578,7 @@ void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, dou
 {
     ardx = 0;
     aadx = 0;
-    int rows = 0;
-    if (writeLog) {
-        writeCharacterisationLog(QStringLiteral("Comparison of (%1) with (%2) : \n\n")
-                                     .arg(source.stringValue(fluidkey::name), splitFluid.stringValue(fluidkey::name)));
-        writeCharacterisationLog(QString::asprintf("%8s%16s%16s%16s%16s\n\n", "Index", "Component", "Mole (exp, %)",
-                                                   "Mole (calc, %)", "Dev. (%)"));
-    }
+    QStringList lines;
     const Array splitComponents = splitFluid.arrayValue(fluidkey::components);
     for (const Value& element : source.arrayValue(fluidkey::components)) {
         const Dictionary component = element.toDictionary();
@@ -597,15 +591,28 @@ void compareSplittedFluids(const Dictionary& source, Dictionary& splitFluid, dou
             continue;
         const double calculated = namesake->doubleValue(componentkey::mole);
         const double deviation = (calculated - measured) / measured;
-        ++rows;
-        if (writeLog)
-            writeCharacterisationLog(QString::asprintf("%8d%16s%16.6f%16.6f%16.6f\n", rows, name.toUtf8().constData(),
-                                                       measured, calculated, deviation * 100));
+        lines << QString::asprintf("%8lld%16s%16.6f%16.6f%16.6f\n", static_cast<long long>(lines.size() + 1),
+                                   name.toUtf8().constData(), measured, calculated, deviation * 100);
         ardx += deviation;
         aadx += std::fabs(deviation);
     }
-    if (rows == 0)
+    const QString heading = QStringLiteral("Comparison of (%1) with (%2) : ")
+                                .arg(source.stringValue(fluidkey::name), splitFluid.stringValue(fluidkey::name));
+    if (lines.isEmpty()) {
+        // A source with its heavy part as one plus fraction has no measured cut to compare with.
+        if (writeLog)
+            writeCharacterisationLog(heading + QStringLiteral("no heavy component of the source is also a component "
+                                                              "of the split fluid; nothing to compare.\n\n"));
         return;
+    }
+    if (writeLog) {
+        writeCharacterisationLog(heading + QStringLiteral("\n\n"));
+        writeCharacterisationLog(QString::asprintf("%8s%16s%16s%16s%16s\n\n", "Index", "Component", "Mole (exp, %)",
+                                                   "Mole (calc, %)", "Dev. (%)"));
+        for (const QString& line : lines)
+            writeCharacterisationLog(line);
+    }
+    const auto rows = static_cast<double>(lines.size());
     ardx /= rows;
     aadx /= rows;
     if (writeLog)

@@ -54,36 +54,6 @@ const QStringList kSpeciesNames{"N2", "CO2", "H2S", "C1", "C2", "C3", "iC4", "nC
                                 "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C14", "C15", "C16", "C17",
                                 "C18", "C19", "C20", "C7+", "C10+", "C12+", "C20+", "C30+", "Cn1", "Cn2"};
 
-const QList<std::pair<CorrelationCode, QString>> kCorrelationItems{
-    {CorrelationCode::jianzhong0, "Jianzhong (carbon number)"},
-    {CorrelationCode::jianzhong1, "Jianzhong (mw, SG)"},
-    {CorrelationCode::jianzhong2, "Jianzhong (Tb, SG)"},
-    {CorrelationCode::katzFiroozabadi, "Katz-Firoozabadi"},
-    {CorrelationCode::ahmed, "Ahmed"},
-    {CorrelationCode::riaziDaubert, "Riazi-Daubert"},
-    {CorrelationCode::edmister, "Edmister"},
-    {CorrelationCode::leeKesler, "Lee-Kesler"},
-    {CorrelationCode::winn, "Winn"},
-    {CorrelationCode::cavett, "Cavett"},
-    {CorrelationCode::pedersen, "Pedersen"},
-    {CorrelationCode::montel, "Montel"},
-    {CorrelationCode::twu, "Twu"},
-    {CorrelationCode::riaziAlSahhaf, "Riazi-Al-Sahhaf"},
-    {CorrelationCode::stamataki, "Stamataki"},
-    {CorrelationCode::pedersenTb, "Pedersen (Tb)"},
-    {CorrelationCode::whitsonTb, "Whitson (Tb)"}};
-
-// What a set runs, in its order: "Riazi-Daubert, then Edmister".
-QString correlationSetToolTip(CorrelationCode set)
-{
-    QStringList titles;
-    for (const CorrelationCode code : correlationsOfSet(set))
-        for (const auto& [item, title] : kCorrelationItems)
-            if (item == code)
-                titles << title;
-    return titles.join(QStringLiteral(", then "));
-}
-
 // Single carbon numbers that the molar-weight rules apply to.
 constexpr int kFirstRuleCarbonNumber = 7;
 constexpr int kLastRuleCarbonNumber = 99;
@@ -126,13 +96,16 @@ void ComponentDetails::makeControls(QWidget* box)
     c.mwChoice->addItems({QStringLiteral("14n + 2"), QStringLiteral("14n - 4")});
     c.correlationChoice = makePopup(box, "mCorrelationChoice");
     // Each item holds its code's stored number.
-    for (const auto& [code, title] : kCorrelationItems)
-        c.correlationChoice->addItem(title, code_number(code));
+    for (int code = code_number(CorrelationCode::jianzhong0); code <= code_number(CorrelationCode::whitsonTb); ++code)
+        c.correlationChoice->addItem(correlationTitle(correlationCodeFromNumber(code)), code);
+    // A set is named by what it runs, its number kept for those who know the sets by it.
     for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set) {
-        c.correlationChoice->addItem(tr("Set %1").arg(set), set);
-        c.correlationChoice->setItemData(c.correlationChoice->count() - 1,
-                                         correlationSetToolTip(correlationCodeFromNumber(set)), Qt::ToolTipRole);
+        const QString runs = correlationTitle(correlationCodeFromNumber(set));
+        c.correlationChoice->addItem(tr("Set %1: %2").arg(set).arg(runs), set);
+        c.correlationChoice->setItemData(c.correlationChoice->count() - 1, runs, Qt::ToolTipRole);
     }
+    // A set's item names every correlation it runs: the pop-up keeps its width, the list opens wider.
+    keepPopupWidth(*c.correlationChoice);
     c.moleEditField = makeField(box, "mMoleEditField");
     c.spinMole = makeStepper(box, "mSpinMole", 0, 100, 0.1);
     c.mwEditField = makeField(box, "mMWEditField");

@@ -2,6 +2,7 @@
 
 #include "widgets/ValueStepper.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,6 +40,14 @@ QComboBox* makePopup(QWidget* parent, const QString& outlet)
     auto* popup = new QComboBox(parent);
     popup->setObjectName(outlet);
     return popup;
+}
+
+void keepPopupWidth(QComboBox& popup)
+{
+    constexpr int kShownCharacters = 22;
+    popup.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup.setMinimumContentsLength(kShownCharacters);
+    popup.view()->setMinimumWidth(popup.view()->sizeHintForColumn(0));
 }
 
 QWidget* withStepper(QWidget* parent, QWidget* field, ValueStepper* stepper)

@@ -812,7 +812,7 @@ ComponentTableImport readComponentTable(const QString& text, qint64 recordBudget
 
 void FluidTableEditor::onClickImport()
 {
-    const QString path = FileChooser::current().chooseFileToOpen(tr("Import Fluids"), {}, mHooks.window());
+    const QString path = FileChooser::current().chooseFileToImport(tr("Import Fluids"), kFluidTableFormat, mHooks.window());
     if (path.isEmpty())
         return;
     const ImportText file = readImportText(path);
@@ -843,7 +843,8 @@ void FluidTableEditor::onImportData()
     if (!hasSelectedFluid() || mFluids.isEmpty())
         return;
     FluidRecord fluid = selectedFluid();
-    const QString path = FileChooser::current().chooseFileToOpen(tr("Import Components"), {}, mHooks.window());
+    const QString path =
+        FileChooser::current().chooseFileToImport(tr("Import Components"), kComponentTableFormat, mHooks.window());
     if (path.isEmpty())
         return;
     const ImportText file = readImportText(path);

@@ -38,6 +38,14 @@ QString importFileErrorMessage(ImportFileError error);
 // What the records read from a file of that size may take: the budget less the file and its text.
 qint64 importRecordBudget(qint64 fileBytes);
 
+// What the import dialogs say each file must hold.
+inline const QString kFluidTableFormat = QStringLiteral(
+    "Fluid table: UTF-8 text, a line of column names (Name, components such as C1 or C7+, Mw, SG), "
+    "then one fluid a line, values apart by spaces or tabs");
+inline const QString kComponentTableFormat = QStringLiteral(
+    "Component table: UTF-8 text, a line of column names (Name, Mole, Mw, SG, Tc, Pc, Omega, Tb, Vc; "
+    "\u00b0C, bar, cm3/mol), then one component a line");
+
 // --- Fluid table
 
 struct FluidTableImport

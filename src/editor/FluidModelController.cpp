@@ -14,6 +14,7 @@
 #include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/TextPrinting.h"
+#include "widgets/ToolTips.h"
 #include "widgets/ValueStepper.h"
 
 #include <QAction>
@@ -155,6 +156,32 @@ void FluidModelController::finishGenerateAlphaBetaFluid()
 
 // --- Window
 
+namespace {
+
+// The editor's buttons whose titles do not say all they do.
+constexpr NamedToolTip kEditorToolTips[]{
+    {"mFluidAddButton", QT_TR_NOOP("Add a new fluid to the list")},
+    {"mDuplicateButton", QT_TR_NOOP("Add a copy of the selected fluid after it")},
+    {"mFlashButton", QT_TR_NOOP("Flash the selected fluid at a temperature and pressure and add its liquid, "
+                                "vapour or both after it")},
+    {"mTestButton", QT_TR_NOOP("Run the characterisation tests on the selected fluid or on every fluid and "
+                               "write the results to the log")},
+    {"mLumpButton", QT_TR_NOOP("Lump the heavy components of the selected fluid into fewer pseudo-components")},
+    {"mSplitButton", QT_TR_NOOP("Split the C7+ part of the selected fluid (or of every fluid) into single "
+                                "carbon numbers")},
+    {"mAlphaBetaize", QT_TR_NOOP("Turn the selected fluid (or every fluid) into an alpha-beta model fluid: "
+                                 "Montel fit or Tovik estimate")},
+    {"mImportFileButton", QT_TR_NOOP("Add the fluids of a fluid table (a text file, one fluid per line)")},
+    {"mNormalizeButton", QT_TR_NOOP("Scale the mole percents of the components to a sum of 100")},
+    {"mImportButton", QT_TR_NOOP("Read the components of the selected fluid from a component table (a text file "
+                                 "of nine columns)")},
+    {"mLogButton", QT_TR_NOOP("Write the report of the selected fluid to the log window: model, interaction "
+                              "coefficients, saturation and stock-tank results")},
+    {"mSelectC7plus", QT_TR_NOOP("Select the heavy components (C7 and above) in the table")},
+};
+
+}  // namespace
+
 QWidget* FluidModelController::makeWindow()
 {
     auto* window = new QMainWindow;
@@ -191,6 +218,7 @@ QWidget* FluidModelController::makeWindow()
     fitInsideScreen(window);
 
     mSheets.makeSheets(window);
+    (void)setToolTips(*window, kEditorToolTips);
     connectControls();
     return window;
 }
@@ -537,7 +565,12 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     showStockTank(fluid, result);
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
-    const double celsius = Value(c.tsatEditField0->text()).toDouble();
+    // The field's temperature; while it shows the stored one, rounded (220 °F is 104.44 °C there),
+    // the stored one with every digit.
+    const QString shown = c.tsatEditField0->text();
+    const bool showsStored = fluid.contains(fluidkey::tsat)
+                             && shown == shownNumber(fluid.doubleValue(fluidkey::tsat), NumberFormat::Decimals2);
+    const double celsius = showsStored ? fluid.doubleValue(fluidkey::tsat) : Value(shown).toDouble();
     const SaturationKind kind = selectedSaturationKind();
     const double pressure = calculation->calculateSaturation(celsius, kind);
     if (pressure != kSaturationFailure) {

@@ -146,4 +146,16 @@ bool correlationReadsKey(CorrelationCode code, const QString& key)
     return false;
 }
 
+QString fluidTypeTitle(FluidType type)
+{
+    switch (type) {
+    case FluidType::alphaBeta: return QStringLiteral("Alpha-beta model");
+    case FluidType::componentList: return QStringLiteral("Components");
+    case FluidType::gamma: return QStringLiteral("Gamma model");
+    case FluidType::carbonNumbers: return QStringLiteral("Alpha-beta by carbon number");
+    case FluidType::none: break;
+    }
+    return QStringLiteral("type %1").arg(code_number(type));
+}
+
 }  // namespace quorvel

@@ -44,6 +44,10 @@ inline const QString kCorrectedApiToolTip =
     QStringLiteral("API gravity of the stock-tank oil with the Tovik-Dorvane volume translation of the equation "
                    "of state's liquid volume");
 
+// The model of a fluid as the editor names it: "Alpha-beta model", "Components", ...; the
+// number of an unknown model as "type <n>".
+[[nodiscard]] QString fluidTypeTitle(FluidType type);
+
 namespace fluidkey {
 // "API0" .. "API5"
 QString apiMethod(ApiMethod method);

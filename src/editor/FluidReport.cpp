@@ -1,6 +1,9 @@
 #include "editor/FluidReport.h"
 
 #include "calc/CalculationInterface.h"
+#include "characterisation/Correlations.h"
+#include "thermo/ClaCubic0.h"
+#include "thermo/StockTankCorrelations.h"
 #include "editor/FluidTableEditor.h"
 #include "widgets/CLogWindow.h"
 
@@ -18,6 +21,7 @@ const QString& kFailed = apivalue::failed;
 constexpr int kLogWidth = 800;
 constexpr int kLogHeight = 400;
 
+const char* const kProvenanceHeading = "How the numbers were made:";
 const char* const kRule = "---------------------------------------------------------------------------------------------------------";
 
 // A stock-tank value: a number with two decimals, or the word the calculation left instead.
@@ -72,12 +76,102 @@ void writeModelLines(CLogWindow& log, const FluidRecord& fluid)
     }
 }
 
+// The correlation that gave a component's data; the eleven light species have published data.
+QString correlationOf(const ComponentRecord& component)
+{
+    if (findBuiltInSpecies(component.intValue(componentkey::nc)))
+        return QStringLiteral("built-in data");
+    if (!component.contains(componentkey::corr))
+        return QStringLiteral("as entered");
+    return correlationTitle(correlationCodeFromNumber(component.intValue(componentkey::corr)));
+}
+
+QString equationOfStateText(const FluidRecord& fluid)
+{
+    if (fluidTypeOf(fluid) == FluidType::alphaBeta)
+        return QStringLiteral("alpha-beta model's cubic equation with its built-in component data (Montel, 1993)");
+    return getEOSCode(fluid.value(fluidkey::eos)) == EquationOfState::srk
+               ? QStringLiteral("Soave-Redlich-Kwong (Soave, 1972), no volume translation")
+               : QStringLiteral("Peng-Robinson (Peng and Robinson, 1976), no volume translation");
+}
+
+QString interactionSourceText(const FluidRecord& fluid)
+{
+    if (fluidTypeOf(fluid) == FluidType::alphaBeta)
+        return QStringLiteral("the alpha-beta model's built-in table (Montel, 1993)");
+    return QStringLiteral("Gao et al. (1992) from Tc, Pc and Vc for two hydrocarbons of Mw up to 160 g/mol; "
+                          "0 for any pair with N2, CO2 or H2S or a heavier component");
+}
+
+// The binary interaction coefficients on a the engine uses for the fluid, below the diagonal.
+void writeInteractionCoefficients(CLogWindow& log, const FluidRecord& fluid)
+{
+    log.appendString1(QStringLiteral("Interaction coefficients kij : ") + interactionSourceText(fluid));
+    CalculationInterface engine(fluidTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)));
+    if (!engine.liquidModel() || !engine.setModelFluid(fluidTypeOf(fluid), fluid)) {
+        log.appendString2(QStringLiteral("    (not listed: the fluid cannot be loaded into the engine)"));
+        return;
+    }
+    ClaCubic0& model = *engine.liquidModel();
+    model.temperature(kStockTankTemperature);
+    model.calculate_parameters_of_pure_components();  // stores the coefficients it calculates with
+    const std::vector<std::string>& names = model.componentName();
+    const Matrix& kij = model.kaij();
+    for (int i = 1; i < kij.rows(); ++i) {
+        QString row = QString::asprintf("%8s", names.at(std::size_t(i)).c_str());
+        for (int j = 0; j < i; ++j)
+            row += QString::asprintf(" %7.4f", kij[i][j]);
+        log.appendString1(row);
+    }
+    QString footer = QString::asprintf("%8s", "");
+    for (int j = 0; j + 1 < kij.rows(); ++j)
+        footer += QString::asprintf(" %7s", names.at(std::size_t(j)).c_str());
+    log.appendString2(footer);
+}
+
+// The saturation point the editor calculated, with its temperature and kind.
+void writeSaturationLine(CLogWindow& log, const FluidRecord& fluid)
+{
+    const Value psat = fluid.value(fluidkey::psat);
+    if (!psat.isNumber() || !std::isfinite(psat.toDouble()) || !fluid.contains(fluidkey::tsat)) {
+        log.appendString1(QStringLiteral("Saturation pressure : not calculated"));
+        return;
+    }
+    const SaturationKind kind = fluid.contains(fluidkey::satPhase)
+                                    ? saturationKindFromNumber(fluid.intValue(fluidkey::satPhase))
+                                    : SaturationKind::bubblePoint;
+    log.appendString1(QString::asprintf("Saturation pressure : %.2f bar (%s point) at %.2f \u00b0C", psat.toDouble(),
+                                        kind == SaturationKind::bubblePoint ? "bubble" : "dew",
+                                        fluid.doubleValue(fluidkey::tsat)));
+}
+
+// The data of each component: its correlation, or the published data of a light species.
+void writeComponentSources(CLogWindow& log, const FluidRecord& fluid)
+{
+    log.appendString1(QStringLiteral("Component data :"));
+    for (const Value& value : fluid.arrayValue(fluidkey::components)) {
+        const ComponentRecord component = value.toDictionary();
+        log.appendString1(QStringLiteral("%1 : %2").arg(component.stringValue(componentkey::name), 8).arg(correlationOf(component)));
+    }
+}
+
+void writeProvenance(CLogWindow& log, const FluidRecord& fluid)
+{
+    log.appendString1(QString::fromLatin1(kProvenanceHeading));
+    log.appendString1(QStringLiteral("Equation of state : ") + equationOfStateText(fluid));
+    writeComponentSources(log, fluid);
+    writeInteractionCoefficients(log, fluid);
+    writeSaturationLine(log, fluid);
+    log.appendString2(QString::asprintf("Stock-tank conditions : %.2f \u00b0C, %.2f bar, one flash from the feed",
+                                        units::celsiusOfKelvin(kStockTankTemperature), kStockTankPressure));
+}
+
 void writeComponentTable(CLogWindow& log, const FluidRecord& fluid)
 {
     using namespace componentkey;
     log.appendFormat1(kRule);
     log.appendFormat1("%8s %11s %11s %11s %12s %11s %11s %11s %11s", "    Name", "Tc (K)", "Tb (K)", "Pc (bar)",
-                      "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (g/cm3)", "Mole %");
+                      "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (60/60F)", "Mole %");
     log.appendFormat1(kRule);
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();
@@ -110,7 +204,9 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
     if (state == kAllLiquid) {
         log.appendFormat1("    GOR                                     : liquid");
     } else {
-        log.appendFormat1("    GOR  (Non translated Peng-Robinson EOS) : %s ", stockTankText(fluid.value(fluidkey::gor)));
+        const QString gor = stockTankText(fluid.value(fluidkey::gor));
+        const bool number = fluid.value(fluidkey::gor).isNumber() && std::isfinite(fluid.value(fluidkey::gor).toDouble());
+        log.appendFormat1("    GOR  (Non translated Peng-Robinson EOS) : %s %s", gor, number ? "Sm3/Sm3" : "");
     }
     const auto api = [&](ApiMethod method) { return stockTankText(fluid.value(fluidkey::apiMethod(method))); };
     using enum ApiMethod;
@@ -128,6 +224,7 @@ void writeFluidReport(CLogWindow& log, const FluidRecord& fluid)
 {
     writeTitle(log, fluid);
     writeModelLines(log, fluid);
+    writeProvenance(log, fluid);
     writeComponentTable(log, fluid);
     writeStockTankLines(log, fluid);
 }

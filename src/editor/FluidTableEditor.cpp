@@ -77,7 +77,8 @@ void FluidTableEditor::makeTables(QWidget* parent)
     mFluidsView = makeTable(parent, "mFluidsView",
                             {{fluidkey::reference, tr("Ref."), std::nullopt, true, true},
                              {fluidkey::name, tr("Name")},
-                             {fluidkey::fluidType, tr("Type"), std::nullopt, false},
+                             {fluidkey::fluidType, tr("Type"), std::nullopt, false, false, tr("The fluid's model"),
+                              [](const Value& type) { return fluidTypeTitle(fluidTypeFromNumber(type.toInt())); }},
                              {fluidkey::eos, tr("EOS"), std::nullopt, false},
                              {fluidkey::gor, tr("GOR"), two, false},
                              {fluidkey::api, kEosApiTitle, two, false, false, kEosApiToolTip},
@@ -87,13 +88,17 @@ void FluidTableEditor::makeTables(QWidget* parent)
                                 {{componentkey::name, tr("Name")},
                                  {componentkey::mole, tr("Mole %"), four},
                                  {componentkey::mw, tr("MW"), two},
-                                 {componentkey::sg, tr("SG"), four},
+                                 {componentkey::sg, tr("SG"), four, true, false, tr("Specific gravity of the liquid at 60 \u00b0F, water = 1")},
                                  {componentkey::tc, tr("Tc (\u00b0C)"), two},
                                  {componentkey::pc, tr("Pc (bar)"), two},
                                  {componentkey::omega, tr("Omega"), four},
                                  {componentkey::tb, tr("Tb (\u00b0C)"), two},
                                  {componentkey::vc, tr("Vc (cm3/mol)"), two},
-                                 {componentkey::corr, tr("Corr."), std::nullopt, false}},
+                                 {componentkey::corr, tr("Corr."), std::nullopt, false, false,
+                                  tr("The correlation that gave the component's critical data"),
+                                  [](const Value& code) {
+                                      return correlationTitle(correlationCodeFromNumber(code.toInt()));
+                                  }}},
                                 mComponentsModel);
 }
 

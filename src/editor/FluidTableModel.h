@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace quorvel {
@@ -31,6 +32,9 @@ public:
         bool editable = true;
         bool checkBox = false;
         QString toolTip = {};  // what the title abbreviates, where it does not say it all
+        // The words a stored code stands for (a fluid's type, a correlation): shown in its place,
+        // the code in the cell's tooltip. None: the value itself.
+        std::function<QString(const Value&)> words = {};
     };
     using DataSource = RecordTableModel::DataSource;
 

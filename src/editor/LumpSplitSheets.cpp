@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,8 +172,13 @@ SplitSheet::SplitSheet(FluidModelController& editor, QWidget* window) : QObject(
     mSplitChoice = new QComboBox(mSplitPanel);
     mSplitChoice->setObjectName("mSplitChoice");
     mSplitChoice->addItems({tr("Katz"), tr("Ahmed"), tr("Lohrenz"), tr("Pedersen"), tr("Al-Meshari"),
-                            tr("Alpha-beta (Montel)"), tr("Alpha-beta (Montel), again"),
+                            tr("Alpha-beta (Montel)"), tr("Alpha-beta (Montel)"),
                             tr("Alpha-beta model components")});
+    // The alpha-beta method's second entry splits exactly as the first: listed once.
+    static_cast<QListView*>(mSplitChoice->view())->setRowHidden(code_number(SplitMethod::montelAgain), true);
+    static_cast<QStandardItemModel*>(mSplitChoice->model())
+        ->item(code_number(SplitMethod::montelAgain))
+        ->setEnabled(false);
     mSplitLastCombo = new QComboBox(mSplitPanel);
     mSplitLastCombo->setObjectName("mSplitLastCombo");
     mSplitLastCombo->setEditable(true);

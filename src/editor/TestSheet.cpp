@@ -1,7 +1,9 @@
 #include "editor/TestSheet.h"
 
+#include "characterisation/Correlations.h"
 #include "characterisation/FluidTestChain.h"
 #include "characterisation/MeasuredPoint.h"
+#include "editor/EditorControls.h"
 #include "editor/FluidModelController.h"
 #include "editor/SaturationCells.h"
 #include "editor/SheetUnits.h"
@@ -154,7 +156,8 @@ void TestSheet::makePanel(QWidget* window)
     mTestChoice->setObjectName("mTestChoice");
     // Item i is the correlation set firstSet + i.
     for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set)
-        mTestChoice->addItem(tr("Set %1").arg(set));
+        mTestChoice->addItem(tr("Set %1: %2").arg(set).arg(correlationTitle(correlationCodeFromNumber(set))));
+    keepPopupWidth(*mTestChoice);
     mTestBatch = makeCheckBox("mTestBatch", tr("Test every fluid"));
     mTestTovik = makeCheckBox("mTestTovik", tr("Start from Tovik's estimate"));
     mTestT = makeField("mTestT");

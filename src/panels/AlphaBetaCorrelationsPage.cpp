@@ -63,7 +63,9 @@ AlphaBetaCorrelationsPage::AlphaBetaCorrelationsPage(AlphaBetaPageHost& host) : 
         page);
     ui.correlationsView1->setObjectName(QStringLiteral("mCorrelationsView1"));
     ui.addCorrelationButton = new QPushButton(tr("Add..."), page);
+    ui.addCorrelationButton->setObjectName(QStringLiteral("mAddCorrelationButton"));
     ui.removeCorrelationButton = new QPushButton(tr("Remove"), page);
+    ui.removeCorrelationButton->setObjectName(QStringLiteral("mRemoveCorrelationButton"));
     ui.showCorrelation = new QCheckBox(tr("Show line"), page);
     ui.showCorrelationLabels = new QCheckBox(tr("Show labels"), page);
     ui.showIsoGORCheckBox = new QCheckBox(tr("Iso-GOR curves"), page);

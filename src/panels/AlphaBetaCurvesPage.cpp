@@ -93,9 +93,13 @@ AlphaBetaCurvesPage::AlphaBetaCurvesPage(AlphaBetaPageHost& host) : AlphaBetaPag
                         page);
     ui.curvesView1->setObjectName(QStringLiteral("mAlphaBetaCurvesView1"));
     ui.calcButton = new QPushButton(tr("Calculate"), page);
+    ui.calcButton->setObjectName(QStringLiteral("mCalcButton"));
     ui.calculateAllButton = new QPushButton(tr("Calculate all"), page);
+    ui.calculateAllButton->setObjectName(QStringLiteral("mCalculateAllButton"));
     ui.removeCurveButton = new QPushButton(tr("Remove"), page);
+    ui.removeCurveButton->setObjectName(QStringLiteral("mRemoveCurveButton"));
     ui.sortButton = new QPushButton(sortButtonTitle(false), page);
+    ui.sortButton->setObjectName(QStringLiteral("mSortButton"));
 
     connect(ui.inclusionsView, &RecordTable::selectionDidChange, this, &AlphaBetaCurvesPage::onInclusionSelectionChanged);
     connect(ui.curvesView1, &RecordTable::selectionDidChange, this, &AlphaBetaCurvesPage::onAlphaBetaCurveSelected);

@@ -130,9 +130,13 @@ void AlphaBetaFluidsPage::makeControls()
     ui.petroleumLabel = new QLabel(page);
     ui.petroleumLabel->setObjectName(QStringLiteral("mPetroleumLabel"));
     ui.newFluidButton = new QPushButton(tr("New marker"), page);
+    ui.newFluidButton->setObjectName(QStringLiteral("mNewFluidButton"));
     ui.deleteFluidButton = new QPushButton(tr("Remove"), page);
+    ui.deleteFluidButton->setObjectName(QStringLiteral("mDeleteFluidButton"));
     ui.generateButton = new QPushButton(tr("Generate fluid"), page);
+    ui.generateButton->setObjectName(QStringLiteral("mGenerateButton"));
     ui.logButton = new QPushButton(tr("Log"), page);
+    ui.logButton->setObjectName(QStringLiteral("mLogButton"));
 
     ui.pointsView = new RecordTable(
         {{fluidkey::name, tr("Marker")}, {fluidkey::alpha, tr("Alpha")}, {fluidkey::beta, tr("Beta")}},

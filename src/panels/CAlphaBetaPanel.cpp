@@ -11,6 +11,7 @@
 #include "app/CInclusionDataDocument.h"
 #include "platform/MainWindowTracker.h"
 #include "plot/CPlotView.h"
+#include "widgets/ToolTips.h"
 
 #include <QVBoxLayout>
 
@@ -45,6 +46,24 @@ CAlphaBetaPanel::~CAlphaBetaPanel()
     destroyWindow();
 }
 
+namespace {
+
+// The panel's buttons whose titles do not say all they do.
+constexpr NamedToolTip kPanelToolTips[]{
+    {"mCalcButton", QT_TR_NOOP("Calculate the alpha-beta curve of the inclusion selected or typed above")},
+    {"mCalculateAllButton", QT_TR_NOOP("Calculate the curve of every inclusion of the list")},
+    {"mRemoveCurveButton", QT_TR_NOOP("Remove the selected curve from the plot")},
+    {"mSortButton", QT_TR_NOOP("List the curves by their first alpha, or back in the order they were made")},
+    {"mNewFluidButton", QT_TR_NOOP("Add a marker at the fluid's alpha and beta")},
+    {"mDeleteFluidButton", QT_TR_NOOP("Remove the selected marker")},
+    {"mGenerateButton", QT_TR_NOOP("Make a fluid model of the fluid of these alpha, beta and gases")},
+    {"mLogButton", QT_TR_NOOP("Write the fluid's alpha, beta and stock-tank properties to the log window")},
+    {"mAddCorrelationButton", QT_TR_NOOP("Draw the alpha-beta fluids of a fluid model file as a correlation line")},
+    {"mRemoveCorrelationButton", QT_TR_NOOP("Remove the selected correlation line")},
+};
+
+}  // namespace
+
 QWidget* CAlphaBetaPanel::makeWindow()
 {
     QWidget* panel = makePanelWindow(QStringLiteral("AlphaBetaPanel1"), tr("Alpha-Beta"));
@@ -70,6 +89,7 @@ QWidget* CAlphaBetaPanel::makeWindow()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(mTabView);
+    (void)setToolTips(*panel, kPanelToolTips);
     panel->adjustSize();
     return panel;
 }

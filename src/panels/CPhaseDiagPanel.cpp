@@ -14,6 +14,7 @@
 #include "platform/DocumentController.h"
 #include "plot/CPlotView.h"
 #include "records/NotificationCenter.h"
+#include "widgets/ToolTips.h"
 
 #include <QVBoxLayout>
 
@@ -59,6 +60,24 @@ CPhaseDiagPanel::~CPhaseDiagPanel()
 
 // ---- The window and its pages ----
 
+namespace {
+
+// The panel's buttons whose titles do not say all they do (the Log buttons and the aqueous page's say
+// themselves that they do nothing).
+constexpr NamedToolTip kPanelToolTips[]{
+    {"mIsoplethCalcButton", QT_TR_NOOP("Trace the phase envelope of the chosen fluid")},
+    {"mIsoplethDeleteButton", QT_TR_NOOP("Remove the selected envelope from the diagram")},
+    {"mIsochorCalcButton", QT_TR_NOOP("Trace the isochore of the inclusion, or of the typed Th, on the selected "
+                                      "envelope")},
+    {"mIsochorDeleteButton", QT_TR_NOOP("Remove the selected isochore from the diagram")},
+    {"mSetTrappingButton", QT_TR_NOOP("Draw a trapping line across the selected isochore at the trapping "
+                                      "temperature and read the trapping pressure")},
+    {"mTrapLineDeleteButton", QT_TR_NOOP("Remove the selected trapping line")},
+    {"mDeleteButton", QT_TR_NOOP("Remove the element selected in the summary from the diagram")},
+};
+
+}  // namespace
+
 QWidget* CPhaseDiagPanel::makeWindow()
 {
     QWidget* panel = makePanelWindow(kLayoutName, tr("Phase Diagram"));
@@ -82,6 +101,7 @@ QWidget* CPhaseDiagPanel::makeWindow()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(mTabView);
     panel->resize(kPanelWidth, kPanelHeight);
+    (void)setToolTips(*panel, kPanelToolTips);
     connect(mTabView, &PanelPages::willSelectPage, this, [this](const QString& page) { updatePanel(page); });
     connect(mTabView, &PanelPages::didSelectPage, this, [this] {
         // The page now in front takes up the plot's current selection.

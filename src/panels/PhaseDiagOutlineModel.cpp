@@ -1,5 +1,9 @@
 #include "panels/PhaseDiagOutlineModel.h"
 
+#include "app/CPhaseDiagDocument.h"
+#include "app/RecordDrawings.h"
+#include "plot/CGraphPoint.h"
+
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QTreeView>
@@ -10,6 +14,16 @@ namespace {
 
 const QString kNatureOfKind[] = {QStringLiteral("Phase Diagram"), QStringLiteral("Isopleth"),
                                  QStringLiteral("Isochor"), QStringLiteral("Trap line")};
+
+// An envelope's nature with its critical point, where its branches meet at one.
+QString envelopeNature(const CPhaseDiagram& diagram)
+{
+    const std::shared_ptr<CGraphPoint>& critical = criticalPoint(diagram);
+    if (!critical)
+        return kNatureOfKind[1];
+    return QStringLiteral("%1, critical point %2 \u00b0C, %3 bar")
+        .arg(kNatureOfKind[1], QString::number(critical->getX(), 'f', 2), QString::number(critical->getY(), 'f', 2));
+}
 
 }  // namespace
 
@@ -36,6 +50,7 @@ void PhaseDiagOutlineModel::build(CPhaseDiagDocument* document)
         if (!diagram)
             continue;
         const int diagramNode = addNode(Kind::PhaseDiagram, diagram, diagram.get(), root, diagram->name());
+        mNodes[std::size_t(diagramNode)].nature = envelopeNature(*diagram);
         for (const IsochorPtr& isochor : diagram->monophasicIsochors()) {
             if (!isochor)
                 continue;
@@ -163,7 +178,9 @@ QVariant PhaseDiagOutlineModel::data(const QModelIndex& index, int role) const
     const Node* node = nodeOf(index);
     if (!node || role != Qt::DisplayRole)
         return {};
-    return index.column() == 0 ? node->name : kNatureOfKind[int(node->kind)];
+    if (index.column() == 0)
+        return node->name;
+    return node->nature.isEmpty() ? kNatureOfKind[int(node->kind)] : node->nature;
 }
 
 QVariant PhaseDiagOutlineModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -56,6 +56,7 @@ private:
         int row;               // among its parent's children
         QString name;
         std::vector<int> children;
+        QString nature = {};  // what the node is, when more than its kind says
     };
     int addNode(Kind kind, const std::shared_ptr<ArchivableObject>& record, const void* identity, int parent,
                 const QString& name);

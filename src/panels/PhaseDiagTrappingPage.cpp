@@ -315,6 +315,8 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
     connect(ui.mAqueousDeleteButton, &QPushButton::clicked, this,
             [this] { onDeleteAqueousButton(ui.mAqueousDeleteButton); });
     connect(ui.mAqueousLogButton, &QPushButton::clicked, this, [this] { onLogAqueousButton(ui.mAqueousLogButton); });
+    for (QPushButton* button : {ui.mAqueousCalcButton, ui.mAqueousDeleteButton, ui.mAqueousLogButton})
+        button->setToolTip(kAqueousPageDoesNothing);
 
     QGridLayout* fields = labelledFields({{tr("CH4 molality:"), ui.mCH4MolalityEdit},
                                           {tr("NaCl molality:"), ui.mNaClMolalityEdit},

@@ -45,6 +45,14 @@ inline const QString showLogWindow = QStringLiteral("onShowLogWindow:");
 inline const QString showAxisRangePanel = QStringLiteral("onShowAxisRangePanel:");
 inline const QString showFluidPropertiesPanel = QStringLiteral("showFluidPropertiesPanel:");
 
+// Help.
+inline const QString showAboutPanel = QStringLiteral("orderFrontStandardAboutPanel:");
+inline const QString showGettingStarted = QStringLiteral("showHelp:");
+inline const QString openExampleFluidModel = QStringLiteral("openExampleFluidModel:");
+inline const QString openExampleInclusionData = QStringLiteral("openExampleInclusionData:");
+inline const QString openExamplePhaseDiagram = QStringLiteral("openExamplePhaseDiagram:");
+inline const QString openExampleAlphaBetaPlot = QStringLiteral("openExampleAlphaBetaPlot:");
+
 // Inclusion data exports.
 inline const QString exportToASCII = QStringLiteral("exportToASCII:");
 inline const QString exportToLaTeX = QStringLiteral("exportToLaTeX:");

@@ -136,6 +136,13 @@ QString DialogFileChooser::chooseFileToOpen(const QString& title, const QStringL
     return chosen;
 }
 
+QString DialogFileChooser::chooseFileToImport(const QString& title, const QString& format, QWidget* parent)
+{
+    QFileDialog dialog(windowForDialog(parent), title, QString(), format + QStringLiteral(" (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runChooser(dialog);
+}
+
 QString DialogFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
                                             const QStringList& extensions, QWidget* parent)
 {

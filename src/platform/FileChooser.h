@@ -17,6 +17,9 @@ public:
 
     // A file to open, restricted to the extensions (without dots; empty: any file).
     virtual QString chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent = nullptr) = 0;
+    // A file to import, of any name, the chooser naming the format it must hold (its file-type
+    // list reads "<format> (*)").
+    virtual QString chooseFileToImport(const QString& title, const QString& format, QWidget* parent = nullptr) = 0;
     // A path to save to, proposing a file name (e.g. "plot.pdf"), or a path whose folder the
     // chooser starts in.
     virtual QString chooseFileToSave(const QString& title, const QString& proposedName,
@@ -51,6 +54,7 @@ class DialogFileChooser : public FileChooser
 {
 public:
     QString chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent) override;
+    QString chooseFileToImport(const QString& title, const QString& format, QWidget* parent) override;
     QString chooseFileToSave(const QString& title, const QString& proposedName, const QStringList& extensions,
                              QWidget* parent) override;
     QString chooseFolder(const QString& title, QWidget* parent) override;

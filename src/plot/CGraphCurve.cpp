@@ -93,10 +93,9 @@ void CGraphCurve::render(ViewCanvas& canvas, const PlotFrame& frame)
 
     if (mCurveLabel) {
         const TextAttributes& attributes = frame.legendsAttributes;
-        const QSizeF size = textSize(*mCurveLabel, attributes);
-        const QPointF anchor = frame.toView(mAnchor.x, mAnchor.y);
-        canvas.drawText(*mCurveLabel, attributes,
-                        {anchor.x() - 0.5 * size.width(), anchor.y() - 0.5 * size.height()});
+        const QRectF placed =
+            frame.placeLabel(textSize(*mCurveLabel, attributes), frame.toView(mAnchor.x, mAnchor.y));
+        canvas.drawText(*mCurveLabel, attributes, placed.topLeft());
     }
     canvas.restore();
 }

@@ -9,6 +9,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <memory>
+#include <vector>
+
 namespace quorvel {
 
 // view = a * coordinate + b, where the coordinate of a value is the value itself, or its
@@ -27,8 +30,14 @@ struct PlotFrame {
     AxisTransform y;
     QRectF plotRect;                  // view coordinates, y growing upward
     TextAttributes legendsAttributes; // legend rows and the labels of curves and markers
+    // The curve labels drawn so far in this paint, shared by the frame's copies.
+    std::shared_ptr<std::vector<QRectF>> placedLabels = std::make_shared<std::vector<QRectF>>();
 
     QPointF toView(float dataX, float dataY) const { return {x.toView(dataX), y.toView(dataY)}; }
+    // Where a label of the size goes, centred on `centre` if it can be: inside the plot
+    // rectangle and clear of the labels placed before, moved along y by its height as far as
+    // it must. The rectangle taken counts for the labels placed after.
+    QRectF placeLabel(QSizeF size, QPointF centre) const;
 };
 
 } // namespace quorvel

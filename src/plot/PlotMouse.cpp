@@ -137,7 +137,11 @@ bool PlotMouse::answerSelection(CGraphObject* selected, int clicks)
         name = labelled->getHitPointName();
     if (name) {
         selected->setHilited(true);
-        writeStatus(name, 1);
+        // A marker stands for its point: the status gives its coordinates, not the pointer's.
+        if (auto* point = dynamic_cast<CGraphPoint*>(selected))
+            writeStatus(name, 1, QPointF(point->getX(), point->getY()));
+        else
+            writeStatus(name, 1);
         mCommands.updateColorPanel();
         mView.notifyObjectSelection();
         mView.update();
@@ -246,13 +250,13 @@ void PlotMouse::mouseUp(QPointF p)
     mView.update();
 }
 
-void PlotMouse::writeStatus(const std::optional<QString>& name, int extraDigits)
+void PlotMouse::writeStatus(const std::optional<QString>& name, int extraDigits, std::optional<QPointF> at)
 {
     CDrawPlotView* frame = mView.drawPlotView();
     if (!frame)
         return;
-    const double x = mState.selection().pointX;
-    const double y = mState.selection().pointY;
+    const double x = at ? at->x() : mState.selection().pointX;
+    const double y = at ? at->y() : mState.selection().pointY;
     const AxisSettings& axes = mState.axes();
     const int xDigits = axes.xTickDigits + extraDigits;
     const int yDigits = axes.yTickDigits + extraDigits;

@@ -54,7 +54,8 @@ private:
     // Picks up what a press on the selected object does: highlight, status, colour panel
     // and announcement; answers whether the press ends there.
     bool answerSelection(CGraphObject* selected, int clicks);
-    void writeStatus(const std::optional<QString>& name, int extraDigits);
+    // The selection's position, or the given one (a point's own coordinates), in the status text.
+    void writeStatus(const std::optional<QString>& name, int extraDigits, std::optional<QPointF> at = std::nullopt);
     void redrawViewArea(const QRectF& area);
 
     CPlotView& mView;

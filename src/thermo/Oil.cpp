@@ -1121,17 +1121,23 @@ double Oil::calculateBulkMw() const
 
 void Oil::characterizeC7plus(const double* z)
 {
-    double f = 0, m = 0, s = 0;
+    // The gravity is that of the cuts mixed as liquids: their mass over their volume, of the
+    // cuts that have a gravity.
+    double f = 0, m = 0, massWithGravity = 0, volume = 0;
     for (short i = 0; i < component_count; ++i) {
         if (std::any_of(std::begin(kLightNames), std::end(kLightNames),
                         [&](const char* name) { return component_name[i] == name; }))
             continue;
+        const double mass = z[i] * liquid->molarWeight()[i];
         f += z[i];
-        m += z[i] * liquid->molarWeight()[i];
-        s += z[i] * specific_gravity[i];
+        m += mass;
+        if (specific_gravity[i] > 0) {
+            massWithGravity += mass;
+            volume += mass / specific_gravity[i];
+        }
     }
     const double weight = f > 0 ? m / f : 0;
-    const double gravity = f > 0 ? s / f : 0;
+    const double gravity = volume > 0 ? massWithGravity / volume : 0;
     if (z == feed_composition.data()) {
         feed_c7plus_fraction = f;
         feed_c7plus_molar_weight = weight;

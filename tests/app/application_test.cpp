@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -279,6 +280,85 @@ TEST_F(Application, TheApplicationOutlivesAWritePastTheFileSizeLimit)
         << "it ended: " << application.readAllStandardError().toStdString();
     application.kill();
     application.waitForFinished();
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar of a window as "Menu › Item" paths, the mnemonics left out.
+QSet<QString> menuPaths(QWidget* window)
+{
+    QSet<QString> paths;
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (!item->isSeparator())
+                    paths << menu->text().remove('&') + QStringLiteral(" \u203a ") + item->text();
+    return paths;
+}
+
+TEST_F(Application, AboutNamesTheRunningVersionTheLicenceAndTheLibraries)
+{
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("7.3.1"));
+    controller->performAction(QStringLiteral("orderFrontStandardAboutPanel:"), nullptr);
+    QCoreApplication::setApplicationVersion(version);
+
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().front().title, QStringLiteral("About Quorvel"));
+    const QString text = alerts.alerts().front().message;
+    EXPECT_TRUE(text.contains(QStringLiteral("Quorvel 7.3.1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Licence:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("libplist 2."))) << text.toStdString();
+}
+
+// Every "Menu › Item" the guide names is an item of the menu bar of the windows it sends the
+// user to, and its six steps are numbered in order.
+TEST_F(Application, TheGettingStartedGuideNamesMenuItemsThatExist)
+{
+    QSet<QString> paths;
+    for (const char* action : {"onNewPhaseDiagDocument:", "onNewAlphaBetaPlotDocument:"}) {
+        controller->performAction(QString::fromLatin1(action), nullptr);
+        paths += menuPaths(controller->documents().last()->windowControllers().front()->window());
+    }
+    ASSERT_TRUE(paths.contains(QStringLiteral("Help \u203a Getting Started")));
+    alerts.clear();
+    controller->performAction(QStringLiteral("showHelp:"), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const QString guide = alerts.alerts().front().message;
+
+    for (int step = 1; step <= 6; ++step)
+        EXPECT_TRUE(guide.contains(QStringLiteral("\n%1. ").arg(step))) << step;
+    EXPECT_FALSE(guide.contains(QStringLiteral("\n7. ")));
+    // Each named path: the menu's title before the arrow, the longest item title the text goes on with.
+    const QRegularExpression menuName(QStringLiteral("([A-Z][A-Za-z-]*(?: [A-Z][A-Za-z-]*)*) \u203a "));
+    int named = 0;
+    for (const QRegularExpressionMatch& match : menuName.globalMatch(guide)) {
+        const QString after = guide.mid(match.capturedEnd());
+        const QString prefix = match.captured(1) + QStringLiteral(" \u203a ");
+        bool found = false;
+        for (const QString& path : paths)
+            found = found || (path.startsWith(prefix) && after.startsWith(path.mid(prefix.size())));
+        EXPECT_TRUE(found) << "no such menu item: " << (prefix + after.left(30)).toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, 6);
+}
+
+TEST_F(Application, NewAndOpenOfAnAlphaBetaCorrelationSayWhyTheyMakeNoDocument)
+{
+    for (const char* action : {"onNewCorrelationDocument:", "onOpenCorrelationDocument:"}) {
+        alerts.clear();
+        const qsizetype count = controller->documents().size();
+        controller->performAction(QString::fromLatin1(action), nullptr);
+        EXPECT_EQ(controller->documents().size(), count) << action;
+        ASSERT_EQ(alerts.alerts().size(), 1) << action;
+        EXPECT_TRUE(alerts.alerts().front().message.contains(QStringLiteral("Alpha-Beta \u203a Correlations and Reference Curves")))
+            << action;
+    }
+    EXPECT_TRUE(chooser.requests().isEmpty()) << "no open panel for a file nothing can read";
 }
 
 }  // namespace

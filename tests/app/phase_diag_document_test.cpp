@@ -15,6 +15,8 @@
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/RecordDrawings.h"
+#include "platform/ColorConversion.h"
+#include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
@@ -27,8 +29,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +128,17 @@ struct ScriptedCalculatorInstalled
     }
     ~ScriptedCalculatorInstalled() { PhaseDiagramCalculator::setFactory(nullptr); }
 };
+
+// A left click at the point of the widget.
+void clickAt(QWidget& view, QPointF widget)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, widget, view.mapToGlobal(widget), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, widget, view.mapToGlobal(widget), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+}
 
 // ---- Notifications ----
 
@@ -304,6 +319,39 @@ TEST_F(PhaseDiagDocument, EnvelopesOfFluidsOfOneNameAreNumberedWithinTheirDocume
     calculator.script.envelope = envelope("New");
     other->calculateImmiscibilityLoop(alphaBetaFluid("New"));
     EXPECT_EQ(other->phaseDiagrams().back()->name(), "New");
+}
+
+// Each new envelope of a document takes its own colour of the colour-blind-safe palette, both of
+// its branches alike; a colour freed by a removed envelope goes to the next one.
+TEST_F(PhaseDiagDocument, EachEnvelopeHasItsOwnColourFromAColourBlindSafePalette)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    const QStringList names{"Black oil", "Volatile oil", "Gas condensate"};
+    for (int k = 0; k < names.size(); ++k) {
+        const double shift = 60.0 * k;
+        calculator.script.envelope =
+            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210 - 40 * k}}),
+                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210 - 40 * k}}));
+        document->calculateImmiscibilityLoop(alphaBetaFluid(names[k]));
+    }
+    ASSERT_EQ(document->phaseDiagrams().size(), 3u);
+    // Okabe and Ito's vermillion, blue and bluish green.
+    const QList<QColor> expected{QColor(213, 94, 0), QColor(0, 114, 178), QColor(0, 158, 115)};
+    for (int k = 0; k < 3; ++k) {
+        const PhaseDiagramPtr& made = document->phaseDiagrams().at(std::size_t(k));
+        for (const IsoplethPtr& part : {made->liquidIsopleth(), made->vapourIsopleth()}) {
+            const std::shared_ptr<CGraphCurve> curve = graphCurve(*part);
+            ASSERT_TRUE(curve && curve->getColor()) << k;
+            EXPECT_EQ(toQColor(*curve->getColor()).toRgb(), expected[k]) << k;
+        }
+    }
+    const QImage image = drawn(*document, QSize(900, 600));
+    ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_three_envelopes.png")));
+
+    document->removeFluidPhaseDiagram(document->phaseDiagrams().at(1));
+    calculator.script.envelope = envelope("Fourth");
+    document->calculateImmiscibilityLoop(alphaBetaFluid("Fourth"));
+    EXPECT_EQ(toQColor(document->phaseDiagrams().back()->liquidIsopleth()->curveFormat()->color()).toRgb(), expected[1]);
 }
 
 TEST_F(PhaseDiagDocument, EnvelopeResetsTheRangesToTheWidenedDefaults)
@@ -981,15 +1029,33 @@ TEST_F(PhaseDiagDocument, ClickingAnObjectPostsPTPlotSelectionOnly)
     drawn(*document);
     const QPointF widget(view->getXValue(145), view->height() - view->getYValue(260));
     Posts posts;
-    QMouseEvent press(QEvent::MouseButtonPress, widget, view->mapToGlobal(widget), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, widget, view->mapToGlobal(widget), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &release);
+    clickAt(*view, widget);
     EXPECT_EQ(posts.names, QStringList{PTPlotSelection});
     EXPECT_EQ(view->selectedObject(),
               graphCurve(*document->phaseDiagrams().front()->monophasicIsochors().front()).get());
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// Clicking the critical-point marker a few pixels off its centre: the status text gives the
+// critical point's own temperature and pressure, not where the pointer was.
+TEST_F(PhaseDiagDocument, ClickingTheCriticalPointShowsItsOwnCoordinates)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    calculator.script.envelope = envelope();
+    document->calculateImmiscibilityLoop(alphaBetaFluid("Fluid A"));
+    CPhaseDiagView* view = viewOf(*document);
+    drawn(*document, QSize(900, 600));
+    const float cpT = 200, cpP = 210;  // where the scripted branches meet
+    const QPointF widget(view->getXValue(cpT) + 2, view->height() - view->getYValue(cpP) - 2);
+    clickAt(*view, widget);
+    const QString status = view->drawPlotView()->statusMessage()->text();
+    ASSERT_TRUE(status.startsWith("CP: Fluid A")) << status.toStdString();
+    QList<double> numbers;
+    for (const QRegularExpressionMatch& match : QRegularExpression("= (-?[0-9.]+)").globalMatch(status))
+        numbers << match.captured(1).toDouble();
+    ASSERT_EQ(numbers.size(), 2) << status.toStdString();
+    EXPECT_DOUBLE_EQ(numbers[0], cpT) << status.toStdString();
+    EXPECT_DOUBLE_EQ(numbers[1], cpP) << status.toStdString();
     document->updateChangeCount(Document::ChangeCleared);
 }
 

@@ -7,6 +7,7 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/InclusionDataController.h"
+#include "app/InclusionRecord.h"
 #include "app/PlotPrinting.h"
 #include "platform/PrintPanel.h"
 #include "platform/Responder.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -56,10 +58,20 @@ struct Printing : ::testing::Test, AppFixture
     }
 };
 
-TEST_F(Printing, InclusionDataPrintsItsEditorWindowOnOnePage)
+// The printout is the document's report laid out for paper: its inclusion table and each
+// inclusion's volume table and diagram, on as many pages as they take; no window, no buttons.
+TEST_F(Printing, InclusionDataPrintsItsReportOnAsManyPagesAsItTakes)
 {
     auto* document = newDocument<CInclusionDataDocument>("onNewInclusionDataDocument:");
     ASSERT_NE(document, nullptr);
+    Array inclusions = document->getInclusions();
+    inclusions.at(0).toDictionary().setValue("name", "FI-1");
+    for (int k = 2; k <= 4; ++k) {
+        Dictionary inclusion = newInclusionRecord();
+        inclusion.setValue("name", QStringLiteral("FI-%1").arg(k));
+        inclusion.setValue("Th", 100.0 + k);
+        inclusions.append(inclusion);
+    }
     QWidget* window = document->controller()->window();
     QAction* print = menuItem(window, kPrint);
     ASSERT_NE(print, nullptr);
@@ -70,20 +82,23 @@ TEST_F(Printing, InclusionDataPrintsItsEditorWindowOnOnePage)
     PdfPrintPanel panel(path("inclusions.pdf"));
     EXPECT_TRUE(sendAction(print, window));
     EXPECT_EQ(panel.runs, 1);
-    EXPECT_EQ(pdfPageCount(panel.pdfPath), 1);
-    EXPECT_GT(QFileInfo(panel.pdfPath).size(), 1000) << "the window is drawn, not an empty page";
+    EXPECT_GE(pdfPageCount(panel.pdfPath), 2) << "four diagrams do not fit one page";
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_EQ(document->changeCount(), changes) << "printing changes nothing";
 
-    // The page as drawn, for a look: the editor's contents on an A4 page, without the menus.
-    QImage page(595, 842, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        drawWidgetOnOnePage(painter, *qobject_cast<QMainWindow*>(window)->centralWidget());
-    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", panel.pdfPath, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("Inclusions of document")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Th (\u00b0C)"))) << printed.toStdString();
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(printed.contains(QStringLiteral("Volume data for FI-%1").arg(k))) << k;
+    EXPECT_TRUE(printed.contains("104")) << "the fourth inclusion's Th";
+    // The printout, for a look.
     QDir().mkpath("renders");
-    EXPECT_TRUE(page.save("renders/print_inclusions.png"));
+    QFile::remove("renders/print_inclusions.pdf");
+    EXPECT_TRUE(QFile::copy(panel.pdfPath, "renders/print_inclusions.pdf"));
 }
 
 TEST_F(Printing, CancelWritesNothingAndAnUnwritablePrinterIsReportedOnce)

@@ -265,6 +265,30 @@ TEST(BulkDensity, LiquidModelDensityOfTheWholeFeed)
     EXPECT_NEAR(oil.bulkDensity(), M / ((lo + hi) / 2 * 1e6), 1e-9);
 }
 
+// The C7+ gravity is that of the heavy cuts mixed as liquids: their mass over their volume
+// (M / SG summed), not the mole-weighted mean of their gravities. A light cut and a heavy one
+// far apart in gravity tell the two apart by 0.01.
+TEST(StockTank, PlusFractionGravityIsTheVolumeConsistentMean)
+{
+    ComponentData heavy = kC10;
+    heavy.name = "C20";
+    heavy.nc = 20;
+    heavy.mw = 275;
+    heavy.SG = 0.93;
+    heavy.Tc = 495;
+    heavy.Pc = 11.6;
+    heavy.omega = 0.9;
+    heavy.Vc = 1100;
+    const std::vector<ComponentData> fluid{withMole(kC1, 40), withMole(kC10, 40), withMole(heavy, 20)};
+    auto ci = loaded(fluid);
+    ci->calculateGOR();
+    const double mass = 40 * kC10.mw + 20 * heavy.mw;
+    const double volume = 40 * kC10.mw / kC10.SG + 20 * heavy.mw / heavy.SG;
+    EXPECT_NEAR(ci->getSGC7plus(), mass / volume, 1e-12);
+    EXPECT_GT(std::fabs(ci->getSGC7plus() - (40 * kC10.SG + 20 * heavy.SG) / 60), 0.01);
+    EXPECT_NEAR(ci->getMwC7plus(), mass / 60, 1e-9);
+}
+
 TEST(StockTank, ResultsInTheFieldsInTheOrderOfTheMethods)
 {
     const std::vector<ComponentData> fluid = nineComponentOil();

@@ -361,6 +361,8 @@ TEST(SplittingFramework, ComparisonLogLineByLine)
     EXPECT_DOUBLE_EQ(quiet.doubleValue("ardx"), split.doubleValue("ardx"));
 }
 
+// No cut of the source is in the split (its heavy part is one plus fraction): no deviation is
+// stored and the log says so in one line instead of a table header with no row.
 TEST(SplittingFramework, ComparisonWithoutRowsStoresNoDeviation)
 {
     Dictionary source = testfluids::fluid("Oil C", Array{component("C1", 70), component("C7+", 30, 200, 0.83)});
@@ -371,7 +373,9 @@ TEST(SplittingFramework, ComparisonWithoutRowsStoresNoDeviation)
     double ardx = 1;
     double aadx = 1;
     compareSplittedFluids(source, split, ardx, aadx, true);
-    EXPECT_EQ(log.lines().size(), 2);
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('|').toStdString();
+    EXPECT_TRUE(log.lines().front().startsWith("Comparison of (Oil C) with ("));
+    EXPECT_TRUE(log.lines().front().contains("nothing to compare"));
     EXPECT_EQ(ardx, 0);
     EXPECT_EQ(aadx, 0);
     EXPECT_FALSE(split.contains("ardx"));

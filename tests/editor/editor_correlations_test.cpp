@@ -207,8 +207,8 @@ TEST_F(EditorCorrelations, EachSetsTooltipNamesWhatItRunsInOrder)
     for (int set = code_number(CorrelationCode::firstSet); set <= code_number(CorrelationCode::lastSet); ++set) {
         const int item = choice->findData(set);
         ASSERT_GE(item, 0);
-        EXPECT_EQ(choice->itemText(item), QString("Set %1").arg(set));
         const QString tip = choice->itemData(item, Qt::ToolTipRole).toString();
+        EXPECT_EQ(choice->itemText(item), QString("Set %1: %2").arg(set).arg(tip)) << "the set described where it is chosen";
         SCOPED_TRACE(tip.toStdString());
         ASSERT_FALSE(tip.isEmpty());
         ComponentRecord bySet = componentAt(1).copy();

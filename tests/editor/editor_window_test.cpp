@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -38,7 +39,12 @@ struct EditorWindow : ::testing::Test, EditorFixture
     void type(const char* outlet, const QString& text)
     {
         field(outlet)->setText(text);
-        editor->tables().details().onChangeComponentParameter(field(outlet));
+        if (QString::fromLatin1(outlet).startsWith("mTsatEditField")) {  // as typing leaves the field
+            field(outlet)->setModified(true);
+            emit field(outlet)->editingFinished();
+        } else {
+            editor->tables().details().onChangeComponentParameter(field(outlet));
+        }
         settle();
     }
 };
@@ -149,6 +155,40 @@ TEST_F(EditorWindow, ComponentPropertiesOutsideTheirPhysicalRangeAreRefusedInEve
         EXPECT_EQ(c10.doubleValue(key), stored) << key;
     }
     EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
+}
+
+struct TypedBack
+{
+    const char* field;
+    const char* typed;
+};
+
+// A value typed in a unit comes back exactly as typed, to the digits shown, in that unit's field
+// and after the fluid is shown again: 220 °F stays 220.00 °F.
+TEST_F(EditorWindow, TypedValuesComeBackAsTypedInTheirUnit)
+{
+    open({fluid("F", {"C1", "C10"}), fluid("G", {"C1"})});
+    editor->selectComponentRow(1);
+    const TypedBack cases[] = {
+        {"mTsatEditField1", "220.00"}, {"mTsatEditField0", "104.45"}, {"mTsatEditField1", "-40.00"},
+        {"mTcREditField", "1211.50"},  {"mTkEditField", "617.37"},    {"mPcPsiaEditField", "304.00"},
+        {"mTbREditField", "806.03"},
+    };
+    for (const TypedBack& c : cases) {
+        type(c.field, c.typed);
+        EXPECT_EQ(field(c.field)->text(), c.typed) << c.field;
+    }
+    editor->selectFluidRow(1);
+    settle();
+    editor->selectFluidRow(0);
+    settle();
+    type("mTsatEditField1", "220");
+    editor->selectFluidRow(1);
+    settle();
+    editor->selectFluidRow(0);
+    settle();
+    EXPECT_EQ(field("mTsatEditField1")->text(), "220.00") << "after the fluid is shown again";
+    EXPECT_NEAR(editor->selectedFluid().doubleValue("Tsat"), (220 - 32) / 1.8, 1e-9);
 }
 
 TEST_F(EditorWindow, ModelFieldsTakeDefaultsBeforeTheFirstFluidShows)
@@ -350,6 +390,37 @@ TEST_F(EditorWindow, FluidsTableNamesTheEquationOfStateOfARecordWithoutOne)
     EXPECT_FALSE(unnamed.contains("EOS")) << "shown, not written";
 }
 
+// The tables show what a stored code stands for: the fluid's model and the correlation of each
+// component by name, the code in the cell's tooltip.
+TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
+{
+    FluidRecord characterised = fluid("Oil", {"C1", "C10", "C20"});
+    Array components = characterised.arrayValue("components");
+    components.at(1).toDictionary().setValue("corr", code_number(CorrelationCode::riaziDaubert));
+    components.at(2).toDictionary().setValue("corr", code_number(CorrelationCode::firstSet));
+    open({characterised, fluid("Model", {"C1"}, FluidType::alphaBeta)});
+    const auto columnTitled = [](const QAbstractItemModel* table, const QString& title) {
+        int column = 0;
+        while (column < table->columnCount() && table->headerData(column, Qt::Horizontal).toString() != title)
+            ++column;
+        return column;
+    };
+    const QAbstractItemModel* fluids = editor->fluidsView()->model();
+    const int type = columnTitled(fluids, "Type");
+    ASSERT_LT(type, fluids->columnCount());
+    EXPECT_EQ(fluids->index(0, type).data().toString(), "Components");
+    EXPECT_EQ(fluids->index(1, type).data().toString(), "Alpha-beta model");
+    EXPECT_EQ(fluids->index(0, type).data(Qt::ToolTipRole).toString(), "Code 2");
+
+    const QAbstractItemModel* rows = editor->componentsView()->model();
+    const int corr = columnTitled(rows, "Corr.");
+    ASSERT_LT(corr, rows->columnCount());
+    EXPECT_EQ(rows->index(0, corr).data().toString(), "Jianzhong (carbon number)");
+    EXPECT_EQ(rows->index(1, corr).data().toString(), "Riazi-Daubert");
+    EXPECT_EQ(rows->index(2, corr).data().toString(), "Riazi-Daubert, then Edmister");
+    EXPECT_FALSE(rows->headerData(corr, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+}
+
 // The stock tank's two API gravities say which is which, in the box and in the fluids table,
 // and the Mix button, left as it is, says that it does nothing.
 TEST_F(EditorWindow, ControlsSayWhatTheyAre)
@@ -384,3 +455,25 @@ TEST_F(EditorWindow, ControlsSayWhatTheyAre)
 }
 
 }  // namespace
+
+namespace quorvel::test {
+namespace {
+
+// Every button of the editor's window whose title does not say all it does carries a tooltip.
+TEST_F(EditorWindow, ButtonsWhoseTitlesSayLittleCarryATooltip)
+{
+    open({fluid("Oil", {"C1", "C10"})});
+    auto* window = qobject_cast<QMainWindow*>(editor->window());
+    ASSERT_NE(window, nullptr);
+    const QSet<QString> plain{"Add", "Delete"};
+    int buttons = 0;
+    for (const QPushButton* button : window->centralWidget()->findChildren<QPushButton*>()) {
+        ++buttons;
+        if (!plain.contains(button->text()))
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+    }
+    EXPECT_GT(buttons, 10);
+}
+
+}  // namespace
+}  // namespace quorvel::test

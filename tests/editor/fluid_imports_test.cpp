@@ -514,6 +514,26 @@ TEST_F(ImportFixture, ComponentImportWithoutSelectedFluidAsksForNoFile)
     EXPECT_TRUE(alerts.messages().isEmpty());
 }
 
+// Each import's dialog names the format it reads, with the columns a file must have; a file
+// written the way the fluids' dialog describes it is read.
+TEST_F(ImportFixture, ImportDialogsNameTheFormatTheyRead)
+{
+    open({fluid("F", {"C1"})});
+    editor->tables().onClickImport();  // cancelled
+    editor->tables().onImportData();   // cancelled
+    ASSERT_EQ(chooser.requests().size(), 2);
+    const QString fluids = chooser.requests().at(0).format;
+    const QString components = chooser.requests().at(1).format;
+    EXPECT_TRUE(fluids.startsWith("Fluid table: ")) << fluids.toStdString();
+    EXPECT_TRUE(components.startsWith("Component table: ")) << components.toStdString();
+    for (const char* column : {"Name", "Mole", "Mw", "SG", "Tc", "Pc", "Omega", "Tb", "Vc"})
+        EXPECT_TRUE(components.contains(column)) << column;
+
+    chooseFile("Name\tC1\tC7+\tMw\tSG\nDescribed\t40\t60\t218\t0.8515\n");
+    editor->tables().onClickImport();
+    EXPECT_EQ(fluidNames(), (QStringList{"F", "Described"})) << alerts.messages().join('|').toStdString();
+}
+
 TEST_F(ImportFixture, ImportButtonsRunTheirImports)
 {
     open({fluid("F", {"C1"})});

@@ -3,6 +3,7 @@
 
 #include "support/EditorTestSupport.h"
 
+#include "thermo/VLE.h"
 #include "widgets/CLogWindow.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -57,7 +60,7 @@ QStringList modelLines(const QStringList& lines)
 {
     QStringList model;
     for (const QString& line : lines) {
-        if (line.startsWith('-'))
+        if (line.startsWith('-') || line.startsWith("How the numbers were made"))
             break;
         if (!line.contains("Petroleum") && !line.trimmed().isEmpty())
             model << line;
@@ -140,7 +143,7 @@ TEST_F(FluidReport, ComponentTableHasFixedColumnsInKelvin)
     // Each column ends where its header ends.
     const QList<int> columnEnds{8, 20, 32, 44, 57, 69, 81, 93, 105};
     const QStringList labels{"Name", "Tc (K)", "Tb (K)", "Pc (bar)", "Vc (cm3/mol)", "Omega", "Mw (g/mol)",
-                             "SG (g/cm3)", "Mole %"};
+                             "SG (60/60F)", "Mole %"};
     for (int i = 0; i < labels.size(); ++i)
         EXPECT_EQ(lines[header].mid(columnEnds[i] - labels[i].size(), labels[i].size()), labels[i]);
     const QString co2 = lines[header + 3];
@@ -167,7 +170,7 @@ TEST_F(FluidReport, StockTankLinesFollowTheStockTankState)
 {
     const QList<StockTankCase> cases{
         {"two phases", StockTankState::TwoPhases,
-         {"    GOR  (Non translated Peng-Robinson EOS) : 100.00 ",
+         {"    GOR  (Non translated Peng-Robinson EOS) : 100.00 Sm3/Sm3",
           "    API\u00b0 (Non translated Peng-Robinson EOS) : 30.00 ",
           "    API\u00b0 (Montel volume translation)        : 34.00 ",
           "    API\u00b0 (Tovik-Dorvane volume translation)   : 33.00 ",
@@ -272,11 +275,84 @@ TEST_F(FluidReport, PrintedReportKeepsEveryColumnOfTheTable)
     ASSERT_TRUE(pdftotext.waitForFinished());
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char* title : {"Name", "Tc (K)", "Tb (K)", "Pc (bar)", "Vc (cm3/mol)", "Omega", "Mw (g/mol)",
-                              "SG (g/cm3)", "Mole %"})
+                              "SG (60/60F)", "Mole %"})
         EXPECT_TRUE(text.contains(title)) << title << " in\n" << text.toStdString();
     const QRegularExpression co2Row(
         "CO2 +304\\.200 +194\\.700 +73\\.800 +94\\.000 +0\\.2250 +44\\.01 +0\\.8180 +50\\.0000");
     EXPECT_TRUE(co2Row.match(text).hasMatch()) << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The generalised coefficient of two hydrocarbons, Gao, Robinson, Mohamed, Bressler and
+// Stapleton, Fluid Phase Equilibria 74 (1992) 85: 1 - (2 sqrt(Tci Tcj) / (Tci + Tcj))^Zcij,
+// Zcij the mean critical compressibility factor.
+double gaoKij(const ComponentRecord& i, const ComponentRecord& j)
+{
+    const auto zc = [](const ComponentRecord& c) {
+        return c.doubleValue("Pc") * 1e5 * c.doubleValue("Vc") * 1e-6 / (8.314472 * (c.doubleValue("Tc") + 273.15));
+    };
+    const double ti = i.doubleValue("Tc") + 273.15;
+    const double tj = j.doubleValue("Tc") + 273.15;
+    return 1 - std::pow(2 * std::sqrt(ti * tj) / (ti + tj), (zc(i) + zc(j)) / 2);
+}
+
+// The fifth SPE comparative solution project's oil (Killough and Kossack, 1987): C1 50, C3 3,
+// C6 7, C10 20, C15 15, C20 5 mole %, bubble point at 160 °F. Its report names the equation of
+// state, where each component's data come from, the interaction coefficients and their source,
+// the saturation pressure with its temperature and the stock-tank conditions.
+TEST_F(FluidReport, SaysHowItsNumbersWereMade)
+{
+    FluidRecord oil = fluid("SPE5 oil", {"C1", "C3", "C6", "C10", "C15", "C20"});
+    const QList<double> moles{50, 3, 7, 20, 15, 5};
+    Array components = oil.arrayValue(fluidkey::components);
+    for (int i = 0; i < moles.size(); ++i)
+        components.at(i).toDictionary().setValue("mole", moles[i]);
+    Dictionary c10 = components.at(3).toDictionary();
+    ASSERT_EQ(applyCorrelation(c10, CorrelationCode::riaziDaubert), CorrelationStatus::Applied);
+    oil.setValue(fluidkey::tsat, 71.11);
+    oil.setValue(fluidkey::psat, 158.72);
+    oil.setValue(fluidkey::satPhase, code_number(SaturationKind::bubblePoint));
+    open({oil});
+    const QStringList lines = report(0);
+    const QString text = lines.join('\n');
+
+    EXPECT_TRUE(lines.contains("Equation of state : Peng-Robinson (Peng and Robinson, 1976), no volume translation"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("      C1 : built-in data")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C10 : Riazi-Daubert")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C20 : Jianzhong (carbon number)")) << text.toStdString();
+    // The saturation point the editor holds for the fluid once it has calculated it.
+    const Dictionary shown = fluids().at(0).toDictionary();
+    EXPECT_TRUE(lines.contains(QString::asprintf("Saturation pressure : %.2f bar (bubble point) at 71.11 \u00b0C",
+                                                 shown.doubleValue(fluidkey::psat))))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("Stock-tank conditions : 15.55 \u00b0C, 1.00 bar, one flash from the feed"))
+        << text.toStdString();
+
+    // The matrix below the diagonal, a row per component from the second, read back.
+    const int heading = lines.indexOf(QRegularExpression("^Interaction coefficients kij : Gao et al. \\(1992\\).*"));
+    ASSERT_GE(heading, 0) << text.toStdString();
+    QList<QList<double>> kij;
+    for (int row = 1; row < 6; ++row) {
+        const QStringList fields = lines.value(heading + row).split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(fields.size(), row + 1) << lines.value(heading + row).toStdString();
+        QList<double> values;
+        for (const QString& field : fields.mid(1))
+            values << field.toDouble();
+        kij << values;
+    }
+    const auto at = [&](int i) { return components.at(i).toDictionary(); };
+    EXPECT_NEAR(kij[0][0], gaoKij(at(1), at(0)), 5e-5);  // C3-C1
+    EXPECT_NEAR(kij[1][0], gaoKij(at(2), at(0)), 5e-5);  // C6-C1
+    EXPECT_NEAR(kij[1][1], gaoKij(at(2), at(1)), 5e-5);  // C6-C3
+    EXPECT_GT(kij[1][0], 0.005) << "a real coefficient, not a zero";
+    for (int j = 0; j < 4; ++j) {  // C15 and C20 are heavier than 160 g/mol
+        EXPECT_EQ(kij[3][j], 0) << j;
+        EXPECT_EQ(kij[4][j], 0) << j;
+    }
 }
 
 }  // namespace

@@ -521,5 +521,15 @@ TEST(AlphaBetaPanelTest, PageChangesAndThePagesMenuItems)
     EXPECT_TRUE(f.correlations.addCorrelationButton->isEnabled());
 }
 
+// Every button of the panel's pages says in a tooltip what it does.
+TEST(AlphaBetaPanelTest, EveryButtonCarriesATooltip)
+{
+    PanelFixture f;
+    const QList<QPushButton*> buttons = f.panel->window()->findChildren<QPushButton*>();
+    EXPECT_GE(buttons.size(), 10);
+    for (const QPushButton* button : buttons)
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+}
+
 }  // namespace
 }  // namespace quorvel

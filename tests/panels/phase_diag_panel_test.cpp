@@ -212,7 +212,8 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     ASSERT_EQ(model->rowCount(root), 2);
     const QModelIndex firstNode = model->index(0, 0, root);
     EXPECT_EQ(firstNode.data().toString(), "Fluid A");
-    EXPECT_EQ(model->index(0, 1, root).data().toString(), "Isopleth");
+    // An envelope whose branches meet gives its critical point, the marker's own numbers.
+    EXPECT_EQ(model->index(0, 1, root).data().toString(), "Isopleth, critical point 200.00 \u00b0C, 210.00 bar");
     EXPECT_TRUE(model->hasChildren(firstNode));
     EXPECT_FALSE(model->hasChildren(model->index(1, 0, root)));
     ASSERT_EQ(model->rowCount(firstNode), 2);
@@ -1411,6 +1412,15 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     trapping.tableViewDeleteSelectedRow(trappingUi.mTrappingsView);
     EXPECT_TRUE(isochor->trappingLines().empty());
     EXPECT_EQ(trappingUi.mTrappingsView->model()->rowCount(), 0);
+}
+
+// Every button of the panel's pages says in a tooltip what it does.
+TEST_F(PhaseDiagPanel, EveryButtonCarriesATooltip)
+{
+    const QList<QPushButton*> buttons = panel.window()->findChildren<QPushButton*>();
+    EXPECT_GT(buttons.size(), 8);
+    for (const QPushButton* button : buttons)
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
 }
 
 }  // namespace

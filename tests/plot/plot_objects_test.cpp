@@ -492,3 +492,35 @@ TEST(GraphLegend, ExtentFromItsRows)
     EXPECT_FLOAT_EQ(legend.height(), static_cast<float>(height));
     EXPECT_FALSE(legend.isHit({110, 60}, view.plotFrame()));
 }
+
+namespace quorvel {
+namespace {
+
+// Curve labels of one paint: centred on their anchors when they can be, never over one
+// another, kept inside the plot rectangle; a curve's label out of sight is left where it is.
+TEST(CurveLabels, PlacedClearOfEachOtherAndInsideThePlot)
+{
+    PlotFrame frame;
+    frame.plotRect = QRectF(0, 0, 400, 300);
+    const QSizeF size(60, 12);
+    struct Case {
+        QPointF centre;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {{100, 100}, QRectF(70, 94, 60, 12)},   // free: centred
+        {{110, 102}, QRectF(80, 108, 60, 12)},  // over the first: moved up by a height
+        {{105, 98}, QRectF(75, 80, 60, 12)},    // over both: moved down below the first
+        {{395, 298}, QRectF(340, 288, 60, 12)}, // at the corner: inside the plot
+        {{500, 100}, QRectF(470, 94, 60, 12)},  // out of sight: as wanted
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame.placeLabel(size, c.centre), c.expected) << c.centre.x() << ", " << c.centre.y();
+    const std::vector<QRectF>& placed = *frame.placedLabels;
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(placed[i].intersects(placed[j])) << i << " and " << j;
+}
+
+} // namespace
+} // namespace quorvel

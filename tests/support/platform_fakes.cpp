@@ -21,6 +21,12 @@ QString PresetFileChooser::chooseFileToOpen(const QString& title, const QStringL
     return next();
 }
 
+QString PresetFileChooser::chooseFileToImport(const QString& title, const QString& format, QWidget* parent)
+{
+    mRequests.append(Request{false, title, QString(), {}, parent, false, format});
+    return next();
+}
+
 QString PresetFileChooser::chooseFileToSave(const QString& title, const QString& proposedName,
                                             const QStringList& extensions, QWidget* parent)
 {

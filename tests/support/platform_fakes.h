@@ -23,6 +23,7 @@ public:
         QStringList extensions;
         QWidget* parent = nullptr;
         bool folder = false;
+        QString format = {};  // the format an import names
     };
 
     PresetFileChooser();
@@ -32,6 +33,7 @@ public:
     const QList<Request>& requests() const { return mRequests; }
 
     QString chooseFileToOpen(const QString& title, const QStringList& extensions, QWidget* parent) override;
+    QString chooseFileToImport(const QString& title, const QString& format, QWidget* parent) override;
     QString chooseFileToSave(const QString& title, const QString& proposedName, const QStringList& extensions,
                              QWidget* parent) override;
     QString chooseFolder(const QString& title, QWidget* parent) override;

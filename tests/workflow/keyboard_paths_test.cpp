@@ -208,7 +208,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
          // Pages, inclusions, the measured values row by row (Th, CO2 / Fv, N2 / Tv, H2S), the
          // homogenisation, the buttons, the curves.
          {"quorvel::PanelPages tabs", "mInclusionsView", "mThEditField", "mCO2EditField", "mFvEditField",
-          "mN2EditField", "mTvEditField", "mH2SEditField", "To liquid", "Calculate", "Calculate all",
+          "mN2EditField", "mTvEditField", "mH2SEditField", "To liquid", "mCalcButton", "mCalculateAllButton",
           "mAlphaBetaCurvesView1"}},
         {"fluid-properties panel",
          [&](KeyboardPaths&) {

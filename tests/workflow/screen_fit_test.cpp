@@ -251,7 +251,7 @@ TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneT
 
     // The list at the end of the Window menu of a window: each title once, the main one ticked.
     const auto listed = [](QWidget* window) {
-        QMenu* menu = static_cast<QMainWindow*>(window)->menuBar()->actions().constLast()->menu();
+        QMenu* menu = quorvel::test::windowMenuOf(window);
         emit menu->aboutToShow();
         QList<QAction*> items;
         for (QAction* item : menu->actions())
@@ -299,7 +299,7 @@ TEST_F(ScreenFit, TheWindowMenuListsTheOpenDocumentWindowsAndBringsTheChosenOneT
     // The log window on screen comes last, unticked; chosen, it comes to the front as the key window.
     QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
     CLogWindow::sharedLogWindowCtroller()->showWindow();
-    QMenu* menu = static_cast<QMainWindow*>(editor)->menuBar()->actions().constLast()->menu();
+    QMenu* menu = quorvel::test::windowMenuOf(editor);
     emit menu->aboutToShow();
     QAction* last = menu->actions().constLast();
     EXPECT_EQ(last->text(), log->windowTitle());

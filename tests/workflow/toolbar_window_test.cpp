@@ -79,7 +79,7 @@ struct ToolBarWindowTest : ::testing::Test
     // The items of the toolbar's Window menu as it opens, after its commands.
     QList<QAction*> listedWindows() const
     {
-        QMenu* menu = app.toolBar->menuBar()->actions().constLast()->menu();
+        QMenu* menu = windowMenuOf(app.toolBar.get());
         emit menu->aboutToShow();
         QList<QAction*> listed;
         bool afterSeparator = false;

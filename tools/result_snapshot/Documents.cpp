@@ -1,10 +1,8 @@
 #include "Documents.h"
 
 #include "Fluids.h"
+#include "ShownDocuments.h"
 
-#include <QWidget>  // before the headers that hold a QPointer<QWidget>
-
-#include "support/platform_fakes.h"
 #include "app/AlphaBetaTurn.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CCQuorvelDocumentController.h"
@@ -25,44 +23,7 @@
 
 namespace quorvel::snapshot {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 namespace {
-
-// A new document with its window shown. A list document is filled before (`fill`), as when
-// it is opened from a file: its window shows the list it finds. A plot document is filled
-// after, on its plot.
-template <class Kind>
-Kind* shownDocument(CCQuorvelDocumentController& controller, const QString& type,
-                    const std::function<void(Kind&)>& fill = nullptr)
-{
-    std::unique_ptr<Document> made = controller.makeUntitledDocumentOfType(type);
-    auto* document = dynamic_cast<Kind*>(made.get());
-    if (!document)
-        return nullptr;
-    if (fill)
-        fill(*document);
-    controller.addDocument(std::move(made));
-    document->makeWindowControllers();
-    document->showWindows();
-    settle();
-    return document;
-}
-
-template <class Kind>
-Kind* savedAs(Kind* document, PresetFileChooser& chooser, const QString& path)
-{
-    if (!document)
-        return nullptr;
-    chooser.queuePath(path);
-    return document->saveDocumentAs() ? document : nullptr;
-}
 
 void addPhaseDiagrams(CPhaseDiagDocument& document)
 {
@@ -97,25 +58,13 @@ void addPhaseDiagrams(CPhaseDiagDocument& document)
     }
 }
 
-// Turns of the calculation panel's loop until the curve ends.
-void runCurve(CAlphaBetaPlotDocument& document)
-{
-    constexpr int kMaximumTurns = 2000;
-    for (int turn = 0; turn < kMaximumTurns; ++turn) {
-        double alpha = 0, beta = 0;
-        const AlphaBetaTurn code = document.calculateAlphaBetaPoint(&alpha, &beta);
-        if (code == AlphaBetaTurn::done || code == AlphaBetaTurn::firstPointFailed)
-            break;
-    }
-}
-
 void addAlphaBetaCurves(CAlphaBetaPlotDocument& document)
 {
     const double zero = units::kKelvinOffset;
     document.prepareCalculation(100 + zero, 20 + zero, 0.10, 0, 0, 0, Homogenisation::toLiquid, "FI-1", std::nullopt);
-    runCurve(document);
+    runAlphaBetaCurve(document);
     document.prepareCalculation(140 + zero, 20 + zero, 0.15, 0.02, 0, 0, Homogenisation::toLiquid, "FI-2", std::nullopt);
-    runCurve(document);
+    runAlphaBetaCurve(document);
     if (!document.alphaBetaCurves().isEmpty())
         document.setAlphaBetaMarker(0.6, 0.2, 0, 0, 0, 0, document.alphaBetaCurves().at(0).toDictionary());
     document.setAlphaBetaMarker(0.8, 0.3, 2, 1, 0, 0, std::nullopt);
@@ -131,27 +80,16 @@ void addFluids(CFluidModelDataDocument& document)
     document.fluids().append(oil);
 }
 
-Dictionary inclusion(const char* name, double Th, const QString& homog, double Fv, double CO2)
-{
-    Dictionary record = newInclusionRecord();
-    record.setValue(inclusionkey::name, name);
-    record.setValue(inclusionkey::Th, Th);
-    record.setValue(inclusionkey::homog, homog);
-    record.setValue(inclusionkey::Fv, Fv);
-    record.setValue(inclusionkey::Tv, 20.0);
-    record.setValue(inclusionkey::CO2, CO2);
-    record.setValue(inclusionkey::comment, QString::fromUtf8("Quartz, zone \u00e9"));
-    return record;
-}
+const QString kInclusionComment = QString::fromUtf8("Quartz, zone \u00e9");
 
 void addInclusions(CInclusionDataDocument& document)
 {
-    Dictionary first = inclusion("FI-1", 100, homogvalue::liquid, 10, 0);
+    Dictionary first = inclusionRecord("FI-1", 100, homogvalue::liquid, 10, 0, kInclusionComment);
     first.arrayValue(inclusionkey::volumes).append(newVolumePoint(-5.5, 12.25, VolumeCode::User));
     first.arrayValue(inclusionkey::volumes).append(newVolumePoint(60, 6.5, VolumeCode::User));
     document.getInclusions().append(first);
-    document.getInclusions().append(inclusion("FI-2", 140, homogvalue::liquid, 15, 2));
-    document.getInclusions().append(inclusion("FI-3", 250, homogvalue::gas, 60, 0));
+    document.getInclusions().append(inclusionRecord("FI-2", 140, homogvalue::liquid, 15, 2, kInclusionComment));
+    document.getInclusions().append(inclusionRecord("FI-3", 250, homogvalue::gas, 60, 0, kInclusionComment));
 }
 
 }  // namespace

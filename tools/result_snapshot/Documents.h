@@ -21,9 +21,6 @@ struct SnapshotDocuments {
     CInclusionDataDocument* inclusions = nullptr;
 };
 
-// Lets queued work run: windows lay out, deferred deletions happen.
-void settle();
-
 // One document of each type built on the real engine as a user builds it (envelopes,
 // isochores and a trapping line; alpha-beta curves and a marker; fluids generated from the
 // alpha-beta model; inclusions with volume points), each saved through Save As into `folder`.

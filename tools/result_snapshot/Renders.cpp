@@ -1,6 +1,7 @@
 #include "Renders.h"
 
 #include "Documents.h"
+#include "ShownDocuments.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CFluidModelDataDocument.h"

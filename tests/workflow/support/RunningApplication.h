@@ -30,6 +30,16 @@ inline QWidget* windowOf(const Document* document)
     return document->windowControllers().empty() ? nullptr : document->windowControllers().front()->window();
 }
 
+// The Window menu of the window's menu bar.
+inline QMenu* windowMenuOf(QWidget* window)
+{
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QLatin1String("Window"))
+                return menu->menu();
+    return nullptr;
+}
+
 // Chooses the menu item of the action in the window's menu bar, as the user does.
 inline void choose(QWidget* window, const QString& action)
 {

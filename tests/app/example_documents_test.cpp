@@ -1,0 +1,162 @@
+// The example documents of the Help menu: each is found where the program looks for it,
+// opens without an alert, and calculates with the engine (an envelope and its isochores, a
+// fluid's stock tank, an inclusion's isochore, an alpha-beta curve).
+#include "support/AppTestSupport.h"
+
+#include "app/AlphaBetaTurn.h"
+#include "app/CAlphaBetaPlotDocument.h"
+#include "app/CFluidModelDataDocument.h"
+#include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
+#include "app/DocumentTypes.h"
+#include "app/ExampleDocuments.h"
+#include "app/RecordDrawings.h"
+#include "calc/CalculationInterface.h"
+#include "numeric/Units.h"
+#include "platform/ActionNames.h"
+#include "records/FluidRecordKeys.h"
+#include "records/InclusionRecordKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace quorvel::test {
+namespace {
+
+struct ExampleDocuments : ::testing::Test, AppFixture
+{
+    RecordingPanels panels;
+    RecordingEditorFactory editors;
+
+    template <class Kind>
+    Kind* openedExample(const QString& type)
+    {
+        for (const ExampleDocument& example : exampleDocuments())
+            if (example.type == type)
+                return dynamic_cast<Kind*>(controller->openExample(example));
+        return nullptr;
+    }
+    QString alertTexts() const
+    {
+        QStringList texts;
+        for (const Alert& alert : alerts.alerts())
+            texts << alert.message;
+        return texts.join('\n');
+    }
+};
+
+TEST_F(ExampleDocuments, EachTypeHasOneInstalledExampleInTheHelpMenu)
+{
+    ASSERT_FALSE(exampleDocumentsFolder().isEmpty());
+    auto* diagram = openedExample<CPhaseDiagDocument>(DocumentTypes::PhaseDiagram);
+    ASSERT_NE(diagram, nullptr) << alertTexts().toStdString();
+    QWidget* window = diagram->windowControllers().front()->window();
+    QSet<QString> types;
+    for (const ExampleDocument& example : exampleDocuments()) {
+        types << example.type;
+        EXPECT_NE(menuItem(window, example.action), nullptr) << example.title.toStdString();
+    }
+    EXPECT_EQ(types, (QSet<QString>{DocumentTypes::FluidModel, DocumentTypes::InclusionData,
+                                    DocumentTypes::PhaseDiagram, DocumentTypes::AlphaBetaPlot}));
+}
+
+// The SPE5 oil's envelope with its isochore and trapping line; a new isochore on it.
+TEST_F(ExampleDocuments, PhaseDiagramTracesAnotherIsochoreOnItsEnvelope)
+{
+    auto* document = openedExample<CPhaseDiagDocument>(DocumentTypes::PhaseDiagram);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    const PhaseDiagramPtr envelope = document->phaseDiagrams().front();
+    ASSERT_EQ(envelope->monophasicIsochors().size(), 1u);
+    IsochorPtr onePhase;
+    document->calculateIsochor(envelope, std::nullopt, 90, Homogenisation::toLiquid, &onePhase, 0);
+    EXPECT_NE(onePhase, nullptr);
+    EXPECT_EQ(envelope->monophasicIsochors().size(), 2u);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
+}
+
+// The SPE5 oil through one stock-tank flash: gas and oil, the gas-oil ratio of a live oil.
+TEST_F(ExampleDocuments, FluidModelGivesTheStockTankOfItsOil)
+{
+    auto* document = openedExample<CFluidModelDataDocument>(DocumentTypes::FluidModel);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    ASSERT_FALSE(document->fluids().isEmpty());
+    const FluidRecord oil = document->fluids().at(0).toDictionary();
+    EXPECT_EQ(oil.stringValue(fluidkey::name), "SPE5 oil");
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, oil));
+    ASSERT_TRUE(ci.calculateGOR());
+    // Half the feed is methane: some hundred Sm3 of gas per Sm3 of oil.
+    EXPECT_GT(ci.getGOR()[0], 50);
+    EXPECT_LT(ci.getGOR()[0], 1000);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
+}
+
+// Each inclusion's isochore on the SPE5 oil's envelope.
+TEST_F(ExampleDocuments, InclusionsEachHaveAnIsochoreOnTheExampleEnvelope)
+{
+    auto* inclusions = openedExample<CInclusionDataDocument>(DocumentTypes::InclusionData);
+    ASSERT_NE(inclusions, nullptr) << alertTexts().toStdString();
+    auto* diagram = openedExample<CPhaseDiagDocument>(DocumentTypes::PhaseDiagram);
+    ASSERT_NE(diagram, nullptr);
+    const PhaseDiagramPtr envelope = diagram->phaseDiagrams().front();
+    ASSERT_FALSE(inclusions->getInclusions().isEmpty());
+    for (const Value& value : inclusions->getInclusions()) {
+        const Dictionary inclusion = value.toDictionary();
+        IsochorPtr onePhase;
+        diagram->calculateIsochor(envelope, inclusion, inclusion.doubleValue(inclusionkey::Th), Homogenisation::toLiquid,
+                                  &onePhase, 0);
+        EXPECT_NE(onePhase, nullptr) << inclusion.stringValue(inclusionkey::name).toStdString();
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
+}
+
+// The isochore is labelled with its inclusion, the trapping line with its temperature.
+TEST_F(ExampleDocuments, IsochoreAndTrappingLineCarryTheirLabels)
+{
+    auto* document = openedExample<CPhaseDiagDocument>(DocumentTypes::PhaseDiagram);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    const IsochorPtr isochore = document->phaseDiagrams().front()->monophasicIsochors().front();
+    ASSERT_EQ(isochore->trappingLines().size(), 1u);
+    const std::shared_ptr<CGraphCurve>& isochoreCurve = graphCurve(*isochore);
+    const std::shared_ptr<CGraphCurve>& trappingCurve = graphCurve(*isochore->trappingLines().front());
+    ASSERT_TRUE(isochoreCurve && trappingCurve);
+    EXPECT_EQ(isochoreCurve->mLabel().value_or(QString()), "FI-1");
+    EXPECT_EQ(trappingCurve->mLabel().value_or(QString()), QString::fromUtf8("Trap 120 \u00b0C"));
+}
+
+// Another curve on the example plot, as the calculation panel runs it.
+TEST_F(ExampleDocuments, AlphaBetaPlotCalculatesAnotherCurve)
+{
+    auto* document = openedExample<CAlphaBetaPlotDocument>(DocumentTypes::AlphaBetaPlot);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    const qsizetype shipped = document->alphaBetaCurves().size();
+    ASSERT_GT(shipped, 0);
+    const double zero = units::kKelvinOffset;
+    document->prepareCalculation(120 + zero, 20 + zero, 0.1, 0, 0, 0, Homogenisation::toLiquid, "FI-9", std::nullopt);
+    AlphaBetaTurn turn = AlphaBetaTurn::done;
+    for (int i = 0; i < 2000; ++i) {
+        double alpha = 0, beta = 0;
+        turn = document->calculateAlphaBetaPoint(&alpha, &beta);
+        if (turn == AlphaBetaTurn::done || turn == AlphaBetaTurn::firstPointFailed)
+            break;
+    }
+    EXPECT_EQ(turn, AlphaBetaTurn::done);
+    EXPECT_EQ(document->alphaBetaCurves().size(), shipped + 1);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
+}
+
+// Without the installed files the command says where it looked, and opens nothing.
+TEST_F(ExampleDocuments, AMissingExampleIsNamedInAnAlert)
+{
+    const ExampleDocument missing{"Example", "no_such_example.flu", DocumentTypes::FluidModel,
+                                  actionname::openExampleFluidModel};
+    EXPECT_EQ(controller->openExample(missing), nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.alerts().front().message.contains("no_such_example.flu"));
+}
+
+}  // namespace
+}  // namespace quorvel::test
