@@ -169,7 +169,8 @@ TEST_F(ModelBox, TheFluidsTableShowsTheNewModelAtOnce)
         click(to);
         ASSERT_EQ(acted.intValue("fluidType"), to);
         EXPECT_TRUE(told) << "the Type cell still shows the model it had";
-        EXPECT_EQ(fluids->index(1, typeColumn).data().toString(), QString::number(to));
+        EXPECT_EQ(fluids->index(1, typeColumn).data().toString(),
+                  to == user ? QStringLiteral("Components") : QStringLiteral("Alpha-beta model"));
         document.reset();
         settle();
     }
