@@ -102,7 +102,6 @@ void CAxisRangeWindow::buildWindow()
         field->setAlignment(Qt::AlignRight);
         field->setMinimumWidth(90);
         setNumberRule(*field, {InputQuantity::axisLimit});
-        connect(field, &QLineEdit::returnPressed, this, [this] { onChangeCoordinates(nullptr); });
         return field;
     };
     auto makeStepper = [this](const char* name) {
@@ -146,6 +145,7 @@ void CAxisRangeWindow::buildWindow()
     mCancelButton->setObjectName(QStringLiteral("mCancelButton"));
     mOKButton = new QPushButton(tr("OK"), mWindow);
     mOKButton->setObjectName(QStringLiteral("mOKButton"));
+    mOKButton->setDefault(true);
     connect(mUseDefaultButton, &QPushButton::clicked, this, [this] { onUseDefaultRangeValues(mUseDefaultButton); });
     connect(mUseMaxButton, &QPushButton::clicked, this, [this] { onUseMaximumRangeValues(mUseMaxButton); });
     connect(mCancelButton, &QPushButton::clicked, this, [this] { onCancelButton(mCancelButton); });
@@ -336,8 +336,15 @@ bool CAxisRangeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mWindow && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Escape && plain) {
             onCancelButton(mCancelButton);
+            return true;
+        }
+        // Return in a field reaches the panel too: it presses the default button, OK.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            if (mOKButton->isEnabled())
+                mOKButton->click();
             return true;
         }
     }

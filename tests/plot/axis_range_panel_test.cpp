@@ -140,17 +140,42 @@ TEST_F(AxisPanel, AStepIntoAnotherWidthClassChangesTheStepAndTheDecimals)
     EXPECT_EQ(panel->stepXmin()->increment(), 50.0);
 }
 
+// Return in any field presses the default button, OK: the typed ranges apply and the panel closes.
 TEST_F(AxisPanel, TypedRangesApplyWithoutUndoAndOkHidesThePanel)
 {
+    const struct
+    {
+        const char* way;
+        std::function<void(CAxisRangeWindow*)> accept;
+    } ways[] = {
+        {"the OK button", [](CAxisRangeWindow* p) { p->okButton()->click(); }},
+        {"Return in X min", [](CAxisRangeWindow* p) { QTest::keyClick(p->xminEditField(), Qt::Key_Return); }},
+        {"Return in Y max", [](CAxisRangeWindow* p) { QTest::keyClick(p->ymaxEditField(), Qt::Key_Return); }},
+        {"Enter in X max", [](CAxisRangeWindow* p) { QTest::keyClick(p->xmaxEditField(), Qt::Key_Enter, Qt::KeypadModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        view.setXYRange(0, 400, 0, 5);
+        view.perform(PlotCommand::ShowAxisRangePanel);
+        EXPECT_TRUE(panel->okButton()->isDefault());
+        type("10", "300.5", "-2", "8");
+        way.accept(panel);
+        EXPECT_EQ(ranges(), (std::array{10.f, 300.5f, -2.f, 8.f}));
+        EXPECT_FALSE(panel->window()->isVisible());
+        EXPECT_FALSE(view.undoManager()->canUndo());
+    }
+}
+
+// Return on a refused range keeps the panel open with one message, as OK does.
+TEST_F(AxisPanel, ReturnOnARefusedRangeWarnsOnceAndKeepsThePanel)
+{
+    RecordingAlertService alerts;
     view.perform(PlotCommand::ShowAxisRangePanel);
-    type("10", "300.5", "-2", "8");
-    emit panel->xmaxEditField()->returnPressed();
-    EXPECT_EQ(ranges(), (std::array{10.f, 300.5f, -2.f, 8.f}));
-    type("20", "250", "0", "4");
-    panel->okButton()->click();
-    EXPECT_EQ(ranges(), (std::array{20.f, 250.f, 0.f, 4.f}));
-    EXPECT_FALSE(panel->window()->isVisible());
-    EXPECT_FALSE(view.undoManager()->canUndo());
+    type("500", "400", "0", "5");
+    QTest::keyClick(panel->xmaxEditField(), Qt::Key_Return);
+    EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_EQ(alerts.messages(), QStringList{"The minimum of each axis must be less than its maximum."});
 }
 
 TEST_F(AxisPanel, AMinimumNotBelowItsMaximumOrTextThatIsNoNumberIsRefused)
