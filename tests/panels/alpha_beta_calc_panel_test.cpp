@@ -242,21 +242,33 @@ TEST(AlphaBetaCurveNamePanelTest, ProposesTheNameAndAnswersTheConfirmedOneWhethe
     }
 }
 
-// The panel has no Cancel: Escape in its field ends it with the proposed name, the typing left.
+// Return in its field presses OK, the default button, and takes the typed name; the panel has
+// no Cancel: Escape ends it with the proposed name, the typing left.
 TEST(AlphaBetaCurveNamePanelTest, EscapeEndsItWithTheProposedName)
 {
-    CAlphaBetaCurveNamePanel prompt;
-    prompt.setCurveName("New inclusion");
-    QTimer::singleShot(0, [&] {
-        QLineEdit* field = prompt.curveNameEditField();
-        field->setText("Quartz 7");
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_Escape);
-    });
-    prompt.doModal();
-    EXPECT_EQ(prompt.getCurveName(), "New inclusion");
-    EXPECT_EQ(ModalSession::current(), nullptr);
-    EXPECT_FALSE(prompt.window()->isVisible());
+    const struct
+    {
+        Qt::Key key;
+        const char* answered;
+    } keys[] = {{Qt::Key_Return, "Quartz 7"}, {Qt::Key_Enter, "Quartz 7"}, {Qt::Key_Escape, "New inclusion"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.answered);
+        CAlphaBetaCurveNamePanel prompt;
+        prompt.setCurveName("New inclusion");
+        bool okIsDefault = false;
+        QTimer::singleShot(0, [&] {
+            QLineEdit* field = prompt.curveNameEditField();
+            okIsDefault = prompt.okButton()->isDefault();
+            field->setText("Quartz 7");
+            field->setFocus();
+            QTest::keyClick(field, key.key);
+        });
+        prompt.doModal();
+        EXPECT_TRUE(okIsDefault);
+        EXPECT_EQ(prompt.getCurveName(), key.answered);
+        EXPECT_EQ(ModalSession::current(), nullptr);
+        EXPECT_FALSE(prompt.window()->isVisible());
+    }
 }
 
 TEST(AlphaBetaCurveNamePanelTest, NestedInsideACalculationTurnOnlyItsOwnSessionStops)
