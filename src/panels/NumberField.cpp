@@ -1,36 +1,18 @@
 #include "panels/NumberField.h"
 
 #include "platform/AlertService.h"
-
-#include <QEvent>
-#include <QPalette>
+#include "widgets/FieldRules.h"
 
 namespace quorvel {
 
 NumberField::NumberField(QWidget* parent) : QLineEdit(parent)
 {
+    showEditability(*this);
     connect(this, &QLineEdit::returnPressed, this, &NumberField::takeTypedText);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (isModified())
             takeTypedText();
     });
-}
-
-void NumberField::changeEvent(QEvent* event)
-{
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::ReadOnlyChange)
-        showEditability();
-}
-
-void NumberField::showEditability()
-{
-    QPalette look;  // resolves nothing: the field's own colours
-    if (isReadOnly()) {
-        look = palette();
-        look.setBrush(QPalette::Base, look.brush(QPalette::Window));
-    }
-    setPalette(look);
 }
 
 void NumberField::showValue(const QString& text, std::optional<double> value)

@@ -46,12 +46,7 @@ public:
 signals:
     void numberEntered();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    // A read-only field is drawn on the window's colour: it does not look like one to type into.
-    void showEditability();
     void showValue(const QString& text, std::optional<double> value);
     std::optional<double> mValue;
     QString mShownText;

@@ -192,6 +192,7 @@ QLineEdit* PhaseDiagPage::makeField(const char* name, bool readOnly)
     field->setObjectName(QLatin1String(name));
     field->setAlignment(Qt::AlignLeft);
     field->setReadOnly(readOnly);
+    showEditability(*field);
     field->setMinimumWidth(70);
     return field;
 }

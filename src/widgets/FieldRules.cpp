@@ -2,14 +2,49 @@
 
 #include "platform/AlertService.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace quorvel {
 
 namespace {
+
+void paintEditability(QLineEdit& field)
+{
+    QPalette look;  // resolves nothing: the field's own colours
+    if (field.isReadOnly()) {
+        look = field.palette();
+        look.setBrush(QPalette::Base, look.brush(QPalette::Window));
+    }
+    field.setPalette(look);
+}
+
+// Repaints its field each time the field becomes read-only or editable.
+class EditabilityLook : public QObject
+{
+public:
+    explicit EditabilityLook(QLineEdit& field) : QObject(&field) { field.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange)
+            paintEditability(*static_cast<QLineEdit*>(watched));
+        return false;
+    }
+};
+
+bool showsEditability(const QLineEdit& field)
+{
+    const QObjectList& children = field.children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* child) { return dynamic_cast<const EditabilityLook*>(child) != nullptr; });
+}
 
 // The field's own note of what it holds: a child object, so it lives and dies with the field.
 class FieldContent : public QObject
@@ -120,6 +155,13 @@ std::optional<double> takeFieldNumber(const QLineEdit& field)
         return std::nullopt;
     }
     return fieldNumber(field);
+}
+
+void showEditability(QLineEdit& field)
+{
+    if (!showsEditability(field))
+        new EditabilityLook(field);
+    paintEditability(field);
 }
 
 }  // namespace quorvel

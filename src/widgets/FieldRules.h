@@ -32,6 +32,10 @@ void setNumberRule(QLineEdit& field, NumberRule rule);
 void setTextField(QLineEdit& field);
 [[nodiscard]] bool isTextField(const QLineEdit& field);
 
+// The field looks as it acts from now on: while read-only it is drawn on the window's colour,
+// not the colour of a field that takes typing.
+void showEditability(QLineEdit& field);
+
 // The alert refusing a value under the rule (in the field's unit), naming it as `shown` when
 // given; empty when the rule takes it.
 [[nodiscard]] QString ruleAlert(const NumberRule& rule, double value, const QString& shown = {});

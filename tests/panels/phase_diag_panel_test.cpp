@@ -569,6 +569,38 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 3);
 }
 
+QColor fieldBackground(QLineEdit* field)
+{
+    const QImage picture = field->grab().toImage();
+    return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+}
+
+// Fields that take no typing are drawn on the window's colour, not the colour of a field to
+// type into; Th changes its look as it changes between the two.
+TEST_F(PhaseDiagPanel, FieldsThatTakeNoTypingLookReadOnly)
+{
+    auto* data = listedDocument<CInclusionDataDocument>(DocumentTypes::InclusionData);
+    data->getInclusions().append(Dictionary{{"name", "FI-1"}, {"type0", "Oil"}, {"homog", "liquid"}, {"Th", 95.5}});
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    attachedDocumentWithIsochores();
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    ASSERT_FALSE(isochorsUi.mThEdit->isReadOnly());
+    const QColor editable = fieldBackground(isochorsUi.mThEdit);
+    const QColor window = isochorsUi.mThEdit->palette().color(QPalette::Window);
+    ASSERT_NE(editable, window);
+
+    selectListRow(isochorsUi.mInclusionsView, 1);
+    ASSERT_TRUE(isochorsUi.mThEdit->isReadOnly());
+    for (QLineEdit* field : {isochorsUi.mThEdit, isochorsUi.mDensityEdit, isochorsUi.mPhEdit, isochorsUi.mAPIEdit,
+                             isochorsUi.mGOREdit}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(fieldBackground(field), window);
+    }
+    selectListRow(isochorsUi.mInclusionsView, 0);
+    EXPECT_EQ(fieldBackground(isochorsUi.mThEdit), editable);
+}
+
 TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
 {
     attachedDocumentWithIsochores();
