@@ -37,6 +37,7 @@ QLineEdit* makeField(QWidget* parent, const QString& outlet)
     auto* field = new QLineEdit(parent);
     field->setObjectName(outlet);
     field->setMinimumWidth(90);
+    showEditability(*field);
     return field;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/EditorControls.h"
 
+#include "widgets/FieldRules.h"
 #include "widgets/ValueStepper.h"
 
 #include <QAbstractItemView>
@@ -15,6 +16,7 @@ QLineEdit* makeField(QWidget* parent, const QString& outlet)
     auto* field = new QLineEdit(parent);
     field->setObjectName(outlet);
     field->setMinimumWidth(72);
+    showEditability(*field);
     return field;
 }
 

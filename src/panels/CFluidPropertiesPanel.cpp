@@ -89,8 +89,10 @@ QWidget* CFluidPropertiesPanel::makePropertiesPage()
     m.fluidsView->setObjectName(QStringLiteral("mFluidsView"));
     m.gorField = new QLineEdit(page);
     m.apiField = new QLineEdit(page);
-    for (QLineEdit* field : {m.gorField, m.apiField})
+    for (QLineEdit* field : {m.gorField, m.apiField}) {
         field->setReadOnly(true);
+        showEditability(*field);
+    }
     m.logButton = new QPushButton(tr("Write to log"), page);
     connect(m.logButton, &QPushButton::clicked, this, &CFluidPropertiesPanel::showSTProperties);
 

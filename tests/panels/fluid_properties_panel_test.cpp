@@ -14,6 +14,8 @@
 #include "widgets/CLogWindow.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -189,6 +191,24 @@ TEST(FluidPropertiesPanelTest, TheInertControlsAreDisabledAndTheFieldsRefuseText
     EXPECT_FALSE(c.flashTemperature->takeTypedText());
     EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number for a temperature. \u201c-500\u201d is outside "
                                                "the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."});
+}
+
+// The stock-tank fields show results and take no typing: they look read-only beside a field
+// that takes a pressure.
+TEST(FluidPropertiesPanelTest, TheStockTankFieldsLookReadOnly)
+{
+    PropertiesFixture f;
+    const auto& c = f.panel->controls();
+    const auto background = [](QLineEdit* field) {
+        const QImage picture = field->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    };
+    const QColor window = c.gorField->palette().color(QPalette::Window);
+    ASSERT_NE(background(c.flashPressure), window);
+    for (QLineEdit* field : {c.gorField, c.apiField}) {
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_EQ(background(field), window);
+    }
 }
 
 }  // namespace
