@@ -322,11 +322,6 @@ TEST(AlphaBetaPanelTest, TypedInclusionIsCalculatedNamedAtThePromptAndSelectedAt
 }
 
 // The field's background as drawn, at its middle right, past any text.
-QColor fieldBackground(QLineEdit* field)
-{
-    const QImage picture = field->grab().toImage();
-    return picture.pixelColor(picture.width() - 6, picture.height() / 2);
-}
 
 // After a curve is calculated its values show: Calculate, with no inclusion chosen, cannot act
 // and is disabled; the fields, which take no typing, look read-only; choosing the placeholder

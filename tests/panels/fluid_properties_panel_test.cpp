@@ -14,7 +14,6 @@
 #include "widgets/CLogWindow.h"
 
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -199,15 +198,11 @@ TEST(FluidPropertiesPanelTest, TheStockTankFieldsLookReadOnly)
 {
     PropertiesFixture f;
     const auto& c = f.panel->controls();
-    const auto background = [](QLineEdit* field) {
-        const QImage picture = field->grab().toImage();
-        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
-    };
     const QColor window = c.gorField->palette().color(QPalette::Window);
-    ASSERT_NE(background(c.flashPressure), window);
+    ASSERT_NE(fieldBackground(c.flashPressure), window);
     for (QLineEdit* field : {c.gorField, c.apiField}) {
         EXPECT_TRUE(field->isReadOnly());
-        EXPECT_EQ(background(field), window);
+        EXPECT_EQ(fieldBackground(field), window);
     }
 }
 

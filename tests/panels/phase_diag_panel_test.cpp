@@ -3,6 +3,7 @@
 // plot selection on every page, and no dangling choice once a record or document goes.
 
 #include "panels/support/PhaseDiagPanelSupport.h"
+#include "panels/support/FieldLook.h"
 
 #include "app/RecordDrawings.h"
 #include "calc/QuantityRules.h"
@@ -567,12 +568,6 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(calculator.script.isochores[0].homog, kToVapour);
     EXPECT_EQ(calculator.script.isochores[0].Ph, 175);
     EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 3);
-}
-
-QColor fieldBackground(QLineEdit* field)
-{
-    const QImage picture = field->grab().toImage();
-    return picture.pixelColor(picture.width() - 6, picture.height() / 2);
 }
 
 // Fields that take no typing are drawn on the window's colour, not the colour of a field to

@@ -3,6 +3,7 @@
 // alpha-beta plot document shown and inclusion-data documents, alerts recorded, and an
 // alpha-beta curve engine that plays a script per homogenisation temperature.
 
+#include "panels/support/FieldLook.h"
 #include "support/platform_fakes.h"
 #include "app/support/ScriptedCurveEngine.h"
 
