@@ -12,6 +12,7 @@
 #include "platform/TabOrder.h"
 #include "records/NotificationCenter.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -341,10 +342,13 @@ bool CAxisRangeWindow::eventFilter(QObject* watched, QEvent* event)
             onCancelButton(mCancelButton);
             return true;
         }
-        // Return in a field reaches the panel too: it presses the default button, OK.
+        // Return on a button presses that button; in a field it reaches the panel and presses
+        // the default button, OK.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
-            if (mOKButton->isEnabled())
-                mOKButton->click();
+            auto* focused = qobject_cast<QAbstractButton*>(mWindow->focusWidget());
+            QAbstractButton* pressed = focused ? focused : mOKButton;
+            if (pressed->isEnabled())
+                pressed->click();
             return true;
         }
     }

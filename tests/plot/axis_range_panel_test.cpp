@@ -113,6 +113,11 @@ TEST_F(AxisPanel, StepsApplyAtOnceAndCancelPutsBackTheRangesItTook)
     } ways[] = {
         {"the Cancel button", [](CAxisRangeWindow* p) { p->cancelButton()->click(); }},
         {"Escape in a field", [](CAxisRangeWindow* p) { QTest::keyClick(p->xmaxEditField(), Qt::Key_Escape); }},
+        {"Return on the Cancel button",
+         [](CAxisRangeWindow* p) {
+             p->cancelButton()->setFocus();
+             QTest::keyClick(p->cancelButton(), Qt::Key_Return);
+         }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
