@@ -67,6 +67,8 @@ TEST_F(Installation, PutsEveryFileWhereTheDesktopLooksAndTheEntryValidates)
         const QImage icon(installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/quorvel.png").arg(size)));
         EXPECT_EQ(icon.size(), QSize(size, size)) << size;
     }
+    for (const char* example : {"spe5_oil.flu", "spe5_oil_envelope.ptd", "quartz_inclusions.inc", "inclusion_oils.abp"})
+        EXPECT_TRUE(QFileInfo::exists(installed(QStringLiteral("share/quorvel/examples/") + example))) << example;
     const QString manual = installed("share/man/man1/quorvel.1");
     ASSERT_TRUE(QFileInfo::exists(manual));
     QFile manualFile(manual);
