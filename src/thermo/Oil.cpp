@@ -7,6 +7,8 @@
 #include "thermo/StockTankCorrelations.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,11 +83,20 @@ double ratio(double numerator, double denominator)
     return denominator != 0 && std::isfinite(denominator) ? numerator / denominator : kUnavailable;
 }
 
-// The text of format with the temperature T (K) in degrees C and the pressure P (bar).
+// A number with two decimals and '.', whatever the locale: the note is kept in records too.
+std::string twoDecimals(double value)
+{
+    std::array<char, 64> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2);
+    return std::string(digits.data(), end.ptr);
+}
+
+// The text of format (two %s) with the temperature T (K) in degrees C and the pressure P (bar).
 std::string describeState(const char* format, double T, double P)
 {
     std::array<char, 512> text{};
-    std::snprintf(text.data(), text.size(), format, T - units::kKelvinOffset, P);
+    std::snprintf(text.data(), text.size(), format, twoDecimals(T - units::kKelvinOffset).c_str(),
+                  twoDecimals(P).c_str());
     return text.data();
 }
 
@@ -279,7 +290,7 @@ void Oil::calculateFlash(double T, double P)
     if (failure_code != equilibrium_failure::none) {
         if (failure_code == equilibrium_failure::solve_failed)
             flash_note = describeState(
-                "No two phases were found at %.2f°C and %.2f bar: the equilibrium solve did not converge from "
+                "No two phases were found at %s°C and %s bar: the equilibrium solve did not converge from "
                 "the ideal-mixture start, the stability test's trial phases, the trials of each component nearly "
                 "pure (by successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
                 T, P);
@@ -288,7 +299,7 @@ void Oil::calculateFlash(double T, double P)
     }
     if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P)) {
         flash_third_phase = true;
-        flash_note = describeState("A third phase appears at %.2f°C and %.2f bar: the two phases found are not "
+        flash_note = describeState("A third phase appears at %s°C and %s bar: the two phases found are not "
                                    "stable, a heavier liquid splits off their liquid.",
                                    T, P);
     }
