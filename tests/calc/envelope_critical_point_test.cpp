@@ -8,6 +8,7 @@
 #include "calc/CalculationInterface.h"
 
 #include "support/LoadedFluid.h"
+#include "support/PublishedCondensates.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
 #include "support/TextbookFlash.h"
@@ -92,6 +93,18 @@ Case lightWithDecane(const ComponentData& light, double decane, bool hasCritical
                          {withMole(light, 100 - decane), withMole(kC10, decane)}, hasCriticalPoint);
 }
 
+// A fluid as the editor makes it, its feed as the engine's phase model holds it.
+Case recordCase(std::string name, const FluidRecord& record)
+{
+    return {std::move(name),
+            [record] {
+                CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+                const PhaseDiagramPtr diagram = traceEnvelope(ci, record).diagram;
+                return Traced{diagram, feedPresent(ci)};
+            },
+            true};
+}
+
 Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
 {
     return {std::move(name),
@@ -136,6 +149,8 @@ std::vector<Case> cases()
         componentCase("methane_decane", binary()),
         componentCase("nine_component_condensate", nineComponentCondensate()),
         componentCase("yarborough_y8_condensate", yarboroughY8()),
+        // Its liquid branch meets a second liquid 144 K below the critical point.
+        recordCase("kenyon_behie_condensate", kenyonBehieCondensate()),
         componentCase("nine_component_oil", nineComponentOil()),
         componentCase("riazi_daubert_oil", riaziDaubertOil()),
         alphaBetaCase("alpha_beta_050_020", 0.5, 0.2, 0),

@@ -6,6 +6,7 @@
 #include "support/screen_numbers.h"
 #include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
+#include "calc/support/PublishedCondensates.h"
 #include "calc/support/TestFluids.h"
 
 #include "calc/CalculationInterface.h"
@@ -335,39 +336,61 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
         << logged.toStdString();
 }
 
-// On the engine, Yarborough's gas condensate Y8 at a reservoir temperature between its critical
-// point (-10.6 degrees Celsius) and its cricondentherm (165.6 degrees Celsius): the Saturation
-// box shows and stores the upper (retrograde) dew point, the one the calculation interface gives
-// (checked against the textbook in the calculation tests), and the log names the lower one
-// beside it, saying which is which.
-TEST_F(StockTank, RetrogradeGasShowsItsUpperDewPointAndTheLogNamesTheLowerOne)
+// On the engine, a gas condensate at a reservoir temperature between its critical point and its
+// cricondentherm: the Saturation box shows and stores the upper (retrograde) dew point, the one
+// the calculation interface gives (checked against the textbook in the calculation tests), and
+// the log names the lower one beside it, saying which is which. Answers the pressure shown.
+struct RetrogradeGas : StockTank
 {
-    FluidRecord condensate = fluidRecord(2, yarboroughY8());
-    condensate.setValue("Tsat", 100.0);
-    condensate.setValue("satPhase", code_number(SaturationKind::dewPoint));
-    CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
-    ASSERT_TRUE(calculation.setModelFluid(FluidType::componentList, condensate));
-    const Outcome<SaturationPressure> found = calculation.saturationPressure(Temperature::fromCelsius(93.33), SaturationKind::dewPoint);
-    ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
-    const SaturationPressure& dew = found.value();
-    ASSERT_FALSE(dew.note.isEmpty());
+    double saturationAtReservoirTemperature(FluidRecord condensate)
+    {
+        condensate.setValue("Tsat", 100.0);
+        condensate.setValue("satPhase", code_number(SaturationKind::dewPoint));
+        CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
+        EXPECT_TRUE(calculation.setModelFluid(FluidType::componentList, condensate));
+        const Outcome<SaturationPressure> found =
+            calculation.saturationPressure(Temperature::fromCelsius(93.33), SaturationKind::dewPoint);
+        EXPECT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
+        if (!found)
+            return 0;
+        const SaturationPressure& dew = found.value();
+        EXPECT_FALSE(dew.note.isEmpty());
 
-    open({condensate}, true);
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    const qsizetype start = log->text().plainText().size();
-    editor->control<QLineEdit>("mTsatEditField0")->setText(onScreen("93.33"));
-    editor->calculateGORAPI();
-    EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", dew.pressure)));
-    EXPECT_EQ(condensate.doubleValue("Psat"), dew.pressure);
-    const QString logged = log->text().plainText().mid(start);
-    EXPECT_TRUE(logged.contains(dew.note)) << logged.toStdString();
-    const QString upper = onScreen(QString::asprintf("the upper (retrograde) one, %.2f bar", dew.pressure));
-    const qsizetype lowerAt = logged.indexOf(QStringLiteral("the lower one is "));
-    ASSERT_TRUE(logged.contains(upper)) << logged.toStdString();
-    ASSERT_GE(lowerAt, 0) << logged.toStdString();
-    const double lower = screenNumber(logged.mid(lowerAt + 17).section(' ', 0, 0));
-    EXPECT_GT(lower, 0);
-    EXPECT_LT(lower, dew.pressure / 10);
+        open({condensate}, true);
+        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+        const qsizetype start = log->text().plainText().size();
+        editor->control<QLineEdit>("mTsatEditField0")->setText(onScreen("93.33"));
+        editor->calculateGORAPI();
+        EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", dew.pressure)));
+        EXPECT_EQ(condensate.doubleValue("Psat"), dew.pressure);
+        const QString logged = log->text().plainText().mid(start);
+        EXPECT_TRUE(logged.contains(dew.note)) << logged.toStdString();
+        const QString upper = onScreen(QString::asprintf("the upper (retrograde) one, %.2f bar", dew.pressure));
+        const qsizetype lowerAt = logged.indexOf(QStringLiteral("the lower one is "));
+        EXPECT_TRUE(logged.contains(upper)) << logged.toStdString();
+        EXPECT_GE(lowerAt, 0) << logged.toStdString();
+        if (lowerAt >= 0) {
+            const double lower = screenNumber(logged.mid(lowerAt + 17).section(' ', 0, 0));
+            EXPECT_GT(lower, 0);
+            EXPECT_LT(lower, dew.pressure / 10);
+        }
+        return screenNumber(text("mPsatEditField0"));
+    }
+};
+
+// Yarborough's Y8: critical point -10.6 degrees Celsius, cricondentherm 165.6 degrees Celsius.
+TEST_F(RetrogradeGas, YarboroughY8ShowsItsUpperDewPointAndTheLogNamesTheLowerOne)
+{
+    EXPECT_GT(saturationAtReservoirTemperature(fluidRecord(2, yarboroughY8())), 100);
+}
+
+// The third SPE comparative solution project's condensate, its C7+ characterised from its molar
+// weight and gravity: at its reservoir temperature the box shows the dew point within 1 % of the
+// measured 238.4 bar, not the lower one of about 1 bar.
+TEST_F(RetrogradeGas, KenyonBehieCondensateShowsTheMeasuredDewPoint)
+{
+    EXPECT_NEAR(saturationAtReservoirTemperature(kenyonBehieCondensate()), kKenyonBehiePublishedDew,
+                0.01 * kKenyonBehiePublishedDew);
 }
 
 TEST_F(StockTank, FluidWithoutTsatShowsTheDefaultAndStaysUnchanged)

@@ -1,0 +1,222 @@
+// A published gas condensate with a heptanes-plus fraction (the third SPE comparative solution
+// project's reservoir fluid), entered as a user enters it, traced whole: its dew branch from the
+// lower dew points at hundredths of a bar round the cricondentherm and down the retrograde upper
+// dew points to the critical point; its bubble branch, which a second liquid interrupts at about
+// -72 degrees Celsius, marked there and going on to the same critical point; each point on the
+// textbook's boundary of stability and the critical point on the criticality conditions. At the
+// reservoir temperature the saturation is the upper dew point, with the lower one named beside it.
+#include "calc/CPhaseDiagram.h"
+#include "calc/CalculationInterface.h"
+
+#include "support/IsochoreCalls.h"
+#include "support/LibraryFluids.h"
+#include "support/PublishedCondensates.h"
+#include "support/SaturationChecks.h"
+#include "support/TestFluids.h"
+#include "support/TextbookCriticalPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using namespace test;
+
+constexpr double kKelvin = 273.15;
+constexpr double kToleranceT = 0.01;  // K
+constexpr double kToleranceP = 0.01;  // bar
+// Next to the cricondentherm both sides of the dew curve are one phase, and next to the
+// critical point the textbook's test cannot tell the sides apart at 1e-3 of the pressure.
+constexpr double kAwayFromCricondentherm = 2;  // K
+constexpr double kAwayFromCritical = 1;        // K
+// The critical points an envelope can reach: above the liquid branch's lowest end and below
+// the tracer's pressure ceiling.
+constexpr double kLowestCriticalT = -101;   // degrees Celsius
+constexpr double kHighestCriticalP = 2000;  // bar
+
+struct KenyonBehieCondensate : ::testing::Test {
+    void SetUp() override
+    {
+        traced = traceEnvelope(ci, kenyonBehieCondensate());
+        diagram = traced.diagram;
+        feed = normalisedFeed(ci);
+        for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture(), feed.z))
+            if (point.T - kKelvin > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
+                && textbook::isStable(mixture(), point.T, point.P, feed.z))
+                critical.push_back(point);
+    }
+    textbook::PengRobinsonMixture mixture() const { return textbookMixtureOf(feed, EquationOfState::pengRobinson); }
+    // The molar weight of amounts of the feed's components.
+    double molarWeight(const std::vector<double>& amounts) const
+    {
+        double weight = 0, total = 0;
+        for (std::size_t i = 0; i < amounts.size(); ++i) {
+            weight += amounts[i] * feed.species[i].mw;
+            total += amounts[i];
+        }
+        return weight / total;
+    }
+
+    CalculationInterface ci{FluidType::componentList, EquationOfState::pengRobinson};
+    PhaseDiagramPtr diagram;
+    Envelope traced;
+    Feed feed;
+    std::vector<textbook::CriticalPoint> critical;  // the textbook's the envelope can reach
+};
+
+// The leading ordinary points of a branch: its first stretch.
+std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
+{
+    std::vector<const CIsoplethPoint*> points;
+    for (const auto& point : branch.points()) {
+        if (!point->isOrdinary())
+            break;
+        points.push_back(point.get());
+    }
+    return points;
+}
+
+TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
+{
+    ASSERT_TRUE(diagram && diagram->vapourIsopleth() && diagram->liquidIsopleth());
+    ASSERT_EQ(critical.size(), 1u);
+    const double Tc = critical.front().T - kKelvin;
+    const std::vector<const CIsoplethPoint*> dew = firstStretch(*diagram->vapourIsopleth());
+    ASSERT_GE(dew.size(), 20u);
+    EXPECT_LE(dew.front()->T(), 0);
+    EXPECT_LT(dew.front()->P(), 0.1);
+    EXPECT_NEAR(dew.back()->T(), Tc, kToleranceT);
+    EXPECT_NEAR(dew.back()->P(), critical.front().P / 1e5, kToleranceP);
+    const auto cricondentherm =
+        std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->T() < b->T(); });
+    // Retrograde at the reservoir temperature: between the critical point and the cricondentherm.
+    EXPECT_LT(Tc, kKenyonBehieReservoirT);
+    EXPECT_GT((*cricondentherm)->T(), kKenyonBehieReservoirT);
+    int upper = 0, lower = 0;
+    for (const CIsoplethPoint* point : dew) {
+        if (std::fabs(point->T() - (*cricondentherm)->T()) < kAwayFromCricondentherm
+            || std::fabs(point->T() - Tc) < kAwayFromCritical)
+            continue;
+        const bool isUpper = point->P() > (*cricondentherm)->P();
+        (isUpper ? upper : lower) += 1;
+        EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), isUpper))
+            << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
+    }
+    EXPECT_GE(upper, 5);
+    EXPECT_GE(lower, 10);
+}
+
+TEST_F(KenyonBehieCondensate, BubbleBranchGoesOnPastTheSecondLiquidToTheCriticalPoint)
+{
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    ASSERT_EQ(critical.size(), 1u);
+    const double Tc = critical.front().T - kKelvin;
+    ASSERT_TRUE(traced.threePhases);
+    const ThreePhaseStretch& stretch = *traced.threePhases;
+    EXPECT_LT(stretch.fromT, stretch.toT);
+    EXPECT_LT(stretch.toT, Tc - 100);
+    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    ASSERT_GE(bubble.size(), 10u);
+    EXPECT_LE(bubble.front()->T(), stretch.fromT);
+    EXPECT_NEAR(bubble.back()->T(), Tc, kToleranceT);
+    EXPECT_NEAR(bubble.back()->P(), critical.front().P / 1e5, kToleranceP);
+    // The stretch is marked between two points of the branch.
+    const auto at = [&](double T, double P) {
+        return std::any_of(bubble.begin(), bubble.end(), [&](auto p) { return p->T() == T && p->P() == P; });
+    };
+    EXPECT_TRUE(at(stretch.fromT, stretch.fromP));
+    EXPECT_TRUE(at(stretch.toT, stretch.toP));
+    // Where the branch stops, the liquid above the bubble point already splits in two.
+    EXPECT_FALSE(textbook::isStable(mixture(), stretch.fromT + kKelvin, (stretch.fromP + 0.1) * 1e5, feed.z));
+    int checked = 0;
+    for (const CIsoplethPoint* point : bubble)
+        if (std::fabs(point->T() - Tc) >= kAwayFromCritical && point->T() != stretch.fromT) {
+            ++checked;
+            EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), true))
+                << "bubble point at " << point->T() << " degrees Celsius";
+        }
+    EXPECT_GE(checked, 10);
+}
+
+// Homogenisation temperatures along both branches, those where the bubble branch is not traced
+// next to the second liquid among them: each has its saturation point, a bubble point (vapour
+// appears, lighter than the feed) or a dew point (liquid appears, heavier), and its isochores are made.
+struct Homogenising {
+    double Th;  // degrees Celsius
+    Homogenisation homog;
+};
+
+void PrintTo(const Homogenising& h, std::ostream* os)
+{
+    *os << h.Th << (h.homog == Homogenisation::toLiquid ? " to liquid" : " to vapour");
+}
+
+class KenyonBehieInclusion : public KenyonBehieCondensate, public ::testing::WithParamInterface<Homogenising> {};
+
+TEST_P(KenyonBehieInclusion, IsochoresStartOnTheTextbookSaturationPoint)
+{
+    ASSERT_TRUE(diagram);
+    const auto [Th, homog] = GetParam();
+    const bool bubble = homog == Homogenisation::toLiquid;
+    const Outcome<SaturationPressure> saturation = ci.saturationPressure(
+        Temperature::fromCelsius(Th), bubble ? SaturationKind::bubblePoint : SaturationKind::dewPoint);
+    ASSERT_TRUE(saturation.ok()) << saturation.refusal().sentence.toStdString();
+    // Below the critical point the bubble point; above it the upper dew point: stable above.
+    const double P = saturation->pressure;
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, Th + kKelvin, P, true)) << P << " bar";
+    const double below = (P - std::max(P * kSide, kPrintedRounding)) * 1e5;
+    const std::optional<std::vector<double>> incipient = textbook::incipientPhase(mixture(), Th + kKelvin, below, feed.z);
+    ASSERT_TRUE(incipient);
+    EXPECT_EQ(molarWeight(*incipient) < molarWeight(feed.z), bubble) << molarWeight(*incipient) << " g/mol";
+    std::string refusal;
+    EXPECT_EQ(calculateIsochors(ci, diagram, nullptr, Th, 0, homog, nullptr, nullptr, nullptr, &refusal),
+              isochor_result::both_made)
+        << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieInclusion,
+                         ::testing::Values(Homogenising{-72.0, Homogenisation::toLiquid},
+                                           Homogenising{-71.6, Homogenisation::toLiquid},
+                                           Homogenising{-71.2, Homogenisation::toLiquid},
+                                           Homogenising{-65, Homogenisation::toLiquid},
+                                           Homogenising{-20, Homogenisation::toLiquid},
+                                           Homogenising{20, Homogenisation::toLiquid},
+                                           Homogenising{60, Homogenisation::toLiquid},
+                                           Homogenising{kKenyonBehieReservoirT, Homogenisation::toVapour},
+                                           Homogenising{150, Homogenisation::toVapour}));
+
+TEST_F(KenyonBehieCondensate, ReservoirSaturationIsTheUpperDewPointAndNamesTheLowerOne)
+{
+    const double T = kKenyonBehieReservoirT + kKelvin;
+    const Outcome<SaturationPressure> found =
+        ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::dewPoint);
+    ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
+    const SaturationPressure& dew = found.value();
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure, true)) << "upper";
+    // The equation of state with one pseudo-component for the heptanes-plus comes within 1 % of
+    // the measured dew point.
+    EXPECT_NEAR(dew.pressure, kKenyonBehiePublishedDew, 0.01 * kKenyonBehiePublishedDew);
+    const std::string note = dew.note.toStdString();
+    const std::vector<double> named = pressuresIn(note);
+    ASSERT_EQ(named.size(), 2u) << note;
+    EXPECT_NEAR(named[0], dew.pressure, kPrintedRounding) << note;
+    EXPECT_NE(note.find("upper"), std::string::npos) << note;
+    EXPECT_NE(note.find("lower"), std::string::npos) << note;
+    EXPECT_LT(named[1], 10) << note;
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, named[1], false)) << "lower, " << note;
+
+    const Outcome<SaturationPressure> bubble =
+        ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::bubblePoint);
+    ASSERT_FALSE(bubble.ok()) << bubble->pressure << " bar";
+    const std::vector<double> instead = pressuresIn(bubble.refusal().sentence.toStdString());
+    ASSERT_EQ(instead.size(), 1u) << bubble.refusal().sentence.toStdString();
+    EXPECT_NEAR(instead[0], dew.pressure, kPrintedRounding);
+}
+
+}  // namespace
+}  // namespace quorvel
