@@ -7,6 +7,7 @@
 #include "thermo/CriticalPoint.h"
 #include "thermo/SolveSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -497,7 +498,11 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
                 before = from;
             from = lastSolved;
             points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
-            step = std::min(kBubbleStepBelowCritical, step * kBubbleStepGrowth);
+            // The last step comes down to the stop's temperature, so that the stretch left
+            // unmarked is no wider than the smallest step.
+            step = std::min({kBubbleStepBelowCritical, step * kBubbleStepGrowth, T - lowest - kSmallestBubbleStep});
+            if (step < kSmallestBubbleStep)
+                break;
             T -= step;
             continue;
         }

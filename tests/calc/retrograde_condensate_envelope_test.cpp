@@ -143,6 +143,39 @@ TEST_F(KenyonBehieCondensate, BubbleBranchGoesOnPastTheSecondLiquidToTheCritical
     EXPECT_GE(checked, 10);
 }
 
+// Between the stop where a second liquid appears and the branch traced back from the critical
+// point, the liquid above the bubble point is stable again within a tenth of a kelvin: the
+// drawn branch gives the textbook's bubble point there, not a line across to the stop.
+class KenyonBehieNextToTheSecondLiquid : public KenyonBehieCondensate, public ::testing::WithParamInterface<double> {};
+
+TEST_P(KenyonBehieNextToTheSecondLiquid, DrawnBranchIsTheTextbookBubblePoint)
+{
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth() && traced.threePhases);
+    const double Th = GetParam();
+    const ThreePhaseStretch& stretch = *traced.threePhases;
+    // The textbook bubble point: unstable below, stable above.
+    double unstable = stretch.fromP - 1, stable = stretch.toP + 5;
+    ASSERT_FALSE(textbook::isStable(mixture(), Th + kKelvin, unstable * 1e5, feed.z));
+    ASSERT_TRUE(textbook::isStable(mixture(), Th + kKelvin, stable * 1e5, feed.z));
+    while (stable - unstable > 1e-4) {
+        const double P = (stable + unstable) / 2;
+        (textbook::isStable(mixture(), Th + kKelvin, P * 1e5, feed.z) ? stable : unstable) = P;
+    }
+    // The drawn pressure at Th on the last segment of the branch across it.
+    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    std::optional<double> drawn;
+    for (std::size_t i = 1; i < bubble.size(); ++i) {
+        const CIsoplethPoint& a = *bubble[i - 1];
+        const CIsoplethPoint& b = *bubble[i];
+        if ((a.T() - Th) * (b.T() - Th) <= 0 && a.T() != b.T())
+            drawn = a.P() + (b.P() - a.P()) * (Th - a.T()) / (b.T() - a.T());
+    }
+    ASSERT_TRUE(drawn);
+    EXPECT_NEAR(*drawn, stable, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieNextToTheSecondLiquid, ::testing::Values(-72.0, -71.6, -71.2));
+
 // Homogenisation temperatures along both branches, those where the bubble branch is not traced
 // next to the second liquid among them: each has its saturation point, a bubble point (vapour
 // appears, lighter than the feed) or a dew point (liquid appears, heavier), and its isochores are made.
