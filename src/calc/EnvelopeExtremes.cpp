@@ -366,7 +366,10 @@ std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSam
         if (!CriticalProgress::onBranchSide(reachedProgress, liquidBranch)
             || (!samples.empty() && std::fabs(*reachedProgress) <= std::fabs(samples.back().progress)))
             continue;
-        const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress);
+        // The end solved again (within the critical point's tolerances) is not drawn twice.
+        const bool atTheEnd = std::fabs(lastSolved.T - lastState.T) < kCriticalPointToleranceT
+                              && std::fabs(lastSolved.P - lastState.P) < kCriticalPointToleranceP;
+        const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress) && !atTheEnd;
         std::shared_ptr<CIsoplethPoint> point;
         if (beforeTheEnd)
             point = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);

@@ -197,6 +197,25 @@ std::size_t firstStretchSize(const CIsopleth& branch)
 
 class EnvelopeCriticalPoint : public ::testing::TestWithParam<Case> {};
 
+// Each point of a branch is drawn once: no two neighbours within a thousandth of a kelvin and
+// of a bar.
+TEST_P(EnvelopeCriticalPoint, NoPointIsDrawnTwice)
+{
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    for (const IsoplethPtr& branch : {traced.diagram->liquidIsopleth(), traced.diagram->vapourIsopleth()}) {
+        if (!branch)
+            continue;
+        const auto& points = branch->points();
+        for (std::size_t i = 1; i < points.size(); ++i)
+            if (points[i - 1]->isOrdinary() && points[i]->isOrdinary()) {
+                EXPECT_FALSE(std::fabs(points[i]->T() - points[i - 1]->T()) < 1e-3
+                             && std::fabs(points[i]->P() - points[i - 1]->P()) < 1e-3)
+                    << points[i]->T() << " degrees Celsius, " << points[i]->P() << " bar, point " << i;
+            }
+    }
+}
+
 TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
 {
     const Traced traced = GetParam().trace();
