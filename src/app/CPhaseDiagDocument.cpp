@@ -396,9 +396,11 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     }
     if (monophasic)
         *monophasic = onePhase;
-    placeLegendClearOfData();
+    if (made) {  // a refusal added nothing: the legend stays and the document is unchanged
+        placeLegendClearOfData();
+        updateChangeCount(ChangeDone);
+    }
     redraw();
-    updateChangeCount(ChangeDone);
     if (onePhase && mPlotView && graphCurve(*onePhase))
         mPlotView->setSelectedObject(graphCurve(*onePhase).get());
     calculator.reset();
