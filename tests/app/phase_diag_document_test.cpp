@@ -1255,6 +1255,43 @@ TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNam
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+// A saved brine of the model's range whose isopleth the model cannot compute opens as it was
+// saved, with no curve, and the log says why; the file saves again byte for byte.
+TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)
+{
+    const double methane = aqueous::kMostMethane, nacl = aqueous::kMostNaCl;
+    const Outcome<aqueous::Isopleth> none = aqueous::isopleth(methane, nacl);
+    ASSERT_FALSE(none) << "the fixture needs a brine without a pressure at any temperature";
+    CPhaseDiagDocument* document = documentWithEverything();
+    ASSERT_TRUE(document->calculateAqueousIsopleth(0.1, 1));
+    QString error;
+    const QByteArray good = test::valueOrEmpty(document->dataRepresentationOfType(DocumentTypes::PhaseDiagram), &error);
+    auto roots = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(good, {}), &error);
+    ASSERT_TRUE(roots) << error.toStdString();
+    Array entries = roots->value("aqueousIsopleths").toArray();
+    entries.append(Value(Dictionary{{"name", "Supersaturated"}, {"CH4Molality", methane}, {"NaClMolality", nacl}}));
+    const KeyedArchiver::RootList list{{"phaseDiagrams", roots->value("phaseDiagrams")},
+                                       {"plotFormat", roots->value("plotFormat")},
+                                       {"aqueousIsopleths", Value(entries)}};
+    const QByteArray saved = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(list));
+
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype start = log->text().plainText().size();
+    CPhaseDiagDocument reopened;
+    ASSERT_TRUE(test::holdsValue(reopened.loadDataRepresentation(saved, DocumentTypes::PhaseDiagram), &error))
+        << error.toStdString();
+    ASSERT_EQ(reopened.aqueousIsopleths().size(), 2u);
+    EXPECT_FALSE(reopened.aqueousIsopleths()[0]->curve.points.empty());
+    EXPECT_TRUE(reopened.aqueousIsopleths()[1]->curve.points.empty());
+    const QString logged = log->text().plainText().mid(start);
+    EXPECT_EQ(logged.count("has no curve"), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("\u201cSupersaturated\u201d has no curve: " + none.refusal().sentence))
+        << logged.toStdString();
+    EXPECT_TRUE(test::valueOrEmpty(reopened.dataRepresentationOfType(DocumentTypes::PhaseDiagram)) == saved)
+        << "the brine is kept as saved";
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
 // ---- The real engine ----
 
 TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
