@@ -841,6 +841,17 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     ASSERT_TRUE(document->aqueousHomogLine());
     EXPECT_NEAR(document->aqueousHomogLine()->points().front()->T(), T, 0.005);
     ASSERT_TRUE(aqueousUi.mAqSetTrappingButton->isEnabled());
+    // Without its isopleth, or without its isochore, the crossing's line goes.
+    for (QTableView* list : std::initializer_list<QTableView*>{aqueousUi.mAqueousView, aqueousUi.mAqIsochorsView}) {
+        selectListRow(aqueousUi.mAqueousView, 0);
+        selectListRow(aqueousUi.mAqIsochorsView, 0);
+        ASSERT_FALSE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
+        list->selectionModel()->clearSelection();
+        EXPECT_TRUE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
+        EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
+    }
+    selectListRow(aqueousUi.mAqueousView, 0);
+    selectListRow(aqueousUi.mAqIsochorsView, 0);
 
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const qsizetype start = log->text().plainText().size();
