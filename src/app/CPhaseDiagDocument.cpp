@@ -184,9 +184,16 @@ Value aqueousIsoplethEntry(const AqueousIsoplethRecord& isopleth)
     return Value(entry);
 }
 
+// A file's aqueous isopleths, their curves computed again, and why each that has no curve has none.
+struct ReadAqueousIsopleths
+{
+    std::vector<AqueousIsoplethPtr> isopleths;
+    std::vector<std::string> notes;
+};
+
 // The aqueous isopleths of a file's entry (none when the file has no such entry), their
 // curves computed again; refused when it is no list of such dictionaries.
-Outcome<std::vector<AqueousIsoplethPtr>> aqueousIsoplethsOf(const Value& list)
+Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
 {
     const QString& key = DocumentTypes::rootkey::aqueousIsopleths;
     const auto refusal = [&key](const Value& found) {
@@ -195,9 +202,9 @@ Outcome<std::vector<AqueousIsoplethPtr>> aqueousIsoplethsOf(const Value& list)
                                                QObject::tr("a list of dictionaries of a name and two molalities in "
                                                            "the range of the aqueous model"))};
     };
-    std::vector<AqueousIsoplethPtr> isopleths;
+    ReadAqueousIsopleths read;
     if (list.isNull())
-        return isopleths;
+        return read;
     if (!list.isArray())
         return refusal(list);
     for (const Value& element : list.toArray()) {
@@ -212,10 +219,16 @@ Outcome<std::vector<AqueousIsoplethPtr>> aqueousIsoplethsOf(const Value& list)
         isopleth->methane = methane.toDouble();
         isopleth->nacl = nacl.toDouble();
         isopleth->name = name.toString();
-        isopleth->curve = aqueous::isopleth(isopleth->methane, isopleth->nacl).valueOr({});
-        isopleths.push_back(std::move(isopleth));
+        Outcome<aqueous::Isopleth> curve = aqueous::isopleth(isopleth->methane, isopleth->nacl);
+        if (curve)
+            isopleth->curve = std::move(curve).value();
+        else  // kept as saved, with no curve to draw
+            read.notes.push_back(QObject::tr("The aqueous isopleth \u201c%1\u201d has no curve: %2\n")
+                                     .arg(isopleth->name, curve.refusal().sentence)
+                                     .toStdString());
+        read.isopleths.push_back(std::move(isopleth));
     }
-    return isopleths;
+    return read;
 }
 
 void Msg_noTrappingPressure(double T)
@@ -313,7 +326,8 @@ Done CPhaseDiagDocument::loadDataRepresentation(const QByteArray& data, const QS
         return damagedFileRefusal(aqueousIsopleths.refusal().sentence);
     unplotAll();
     mAqueousHomogLine.reset();
-    mAqueousIsopleths = std::move(aqueousIsopleths).value();
+    mAqueousIsopleths = std::move(aqueousIsopleths->isopleths);
+    logNotes(aqueousIsopleths->notes);
     mPhaseDiagrams = std::move(diagrams).value();
     for (const PhaseDiagramPtr& diagram : mPhaseDiagrams)
         relinkRecords(diagram);
@@ -396,9 +410,11 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     }
     if (monophasic)
         *monophasic = onePhase;
-    placeLegendClearOfData();
+    if (made) {  // a refusal added nothing: the legend stays and the document is unchanged
+        placeLegendClearOfData();
+        updateChangeCount(ChangeDone);
+    }
     redraw();
-    updateChangeCount(ChangeDone);
     if (onePhase && mPlotView && graphCurve(*onePhase))
         mPlotView->setSelectedObject(graphCurve(*onePhase).get());
     calculator.reset();

@@ -3,6 +3,7 @@
 #include "calc/AqueousMethane.h"
 
 #include "numeric/Units.h"
+#include "records/StringFormat.h"
 #include "thermo/AlphaBetaModel.h"
 
 #include <QObject>
@@ -145,9 +146,15 @@ QString tr(const char* text)
     return QObject::tr(text);
 }
 
+// A number of an alert, with the locale's decimal mark.
+QString shownValue(double value)
+{
+    return formatLocaleString("%g", value);
+}
+
 QString bound(double value, const char* unit)
 {
-    return QString::number(value, 'g', 6) + QString::fromUtf8(unit);
+    return shownValue(value) + QString::fromUtf8(unit);
 }
 
 // The allowed values in words: "from 0 to 100 %", "above 0 and below 1", "above 0 bar".
@@ -173,11 +180,6 @@ QString refusal(const Rule& rule, const QString& detail)
 QString outOfRange(const Rule& rule, const QString& shown)
 {
     return refusal(rule, tr("\u201c%1\u201d is outside the allowed range: %2.").arg(shown, rangeText(rule)));
-}
-
-QString shownValue(double value)
-{
-    return QString::number(value, 'g', 6);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FluidTableEditor.h"
 #include "editor/FluidTableModel.h"
+#include "platform/AlertService.h"
 #include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
@@ -374,6 +375,7 @@ void ComponentDetails::onChangeCorrelation()
     const Array components = mTables.selectedFluid().arrayValue(fluidkey::components);
     const CorrelationCode code = correlationCodeFromNumber(mControls->correlationChoice->currentData().toInt());
     bool changed = false;
+    QStringList refusals;
     {
         const EditorChanges::Group step = mChanges.group();  // once closed, marks the document changed
         for (int row : mTables.selectedComponentRows()) {
@@ -383,8 +385,12 @@ void ComponentDetails::onChangeCorrelation()
             // The undo puts back the values themselves: re-applying the previous code would lose
             // typed values and could not restore a correlation that records no code.
             const ComponentRecord before = component.copy();
-            // A correlation that does not apply leaves the component as it was.
-            (void)applyCorrelation(component, code);
+            // A correlation that does not apply leaves the component as it was, and says why.
+            if (const Done applied = applyCorrelation(component, code); !applied) {
+                refusals << tr("\u201c%1\u201d keeps its data: %2")
+                                .arg(component.stringValue(componentkey::name), applied.refusal().sentence);
+                continue;
+            }
             changed = true;
             mChanges.registerUndo([this, before, component]() mutable { restoreCorrelationTo(before, component); });
         }
@@ -392,8 +398,11 @@ void ComponentDetails::onChangeCorrelation()
     if (changed) {
         mTables.reloadComponents();
         mCompositionChanged();
-        mTables.refreshComponents();
     }
+    if (changed || !refusals.isEmpty())
+        mTables.refreshComponents();  // the pop-up shows the code the component holds
+    if (!refusals.isEmpty())
+        showAlert(refusals.join(QLatin1Char('\n')));
 }
 
 void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, ComponentRecord& component)

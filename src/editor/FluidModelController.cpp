@@ -607,7 +607,13 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     const bool showsStored =
         fluid.contains(fluidkey::tsat)
         && shown == localeNumberText(shownNumber(fluid.doubleValue(fluidkey::tsat), NumberFormat::Decimals2));
-    const double celsius = showsStored ? fluid.doubleValue(fluidkey::tsat) : fieldNumber(*c.tsatEditField0).value_or(0);
+    const std::optional<double> typed =
+        showsStored ? std::optional(fluid.doubleValue(fluidkey::tsat)) : takeFieldNumber(*c.tsatEditField0);
+    if (!typed) {  // refused, after the rule's alert: the record keeps its saturation point
+        mTables.details().showMoleSum(sum);
+        return;
+    }
+    const double celsius = *typed;
     const SaturationKind kind = selectedSaturationKind();
     if (const Outcome<double> saturation = calculation->calculateSaturation(celsius, kind)) {
         const double pressure = saturation.value();

@@ -442,6 +442,8 @@ void PhaseDiagAqueousPage::showCrossing()
     CPhaseDiagDocument* document = mHost.document();
     if (!document || !isopleth || !isochor) {
         clearCrossing(document ? tr("Choose an aqueous isopleth and an isochor for their trapping point.") : QString());
+        if (document)  // no crossing chosen: no line for one
+            document->hideTemporaryAqueousHomogLine();
         return;
     }
     const Outcome<aqueous::IsoplethPoint> found = aqueous::crossing(

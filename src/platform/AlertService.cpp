@@ -78,7 +78,7 @@ AlertResponse runAlert(Alert alert)
 {
     const BusyCursor::Suspension answering;  // the user answers with the ordinary cursor
     const bool refusal = alert.alternateButton.isEmpty() && alert.otherButton.isEmpty();
-    const QPointer<QWidget> field = lastFocus();
+    const QPointer<QWidget> field = alert.refusedField ? alert.refusedField.data() : lastFocus().data();
     ++shownAlerts;
     const AlertResponse response = AlertService::current().run(alert);
     if (refusal && field && isTypingField(field))
@@ -138,6 +138,11 @@ int alertsShown()
 void showAlert(const QString& message)
 {
     runAlert({.message = message});
+}
+
+void showFieldAlert(const QString& message, QLineEdit& refusedField)
+{
+    runAlert({.message = message, .refusedField = &refusedField});
 }
 
 void showTitledAlert(const QString& title, const QString& message)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 namespace quorvel {
@@ -28,6 +29,9 @@ struct Alert
     AlertResponse cancelResponse = AlertResponse::Default;
     // The window the alert is about, which it is shown over; none: the active window.
     QPointer<QWidget> window;
+    // The text field whose text the alert refuses: it gets the keyboard back, wherever the
+    // keyboard was (on the button that found the fault); none: the field the keyboard was in.
+    QPointer<QLineEdit> refusedField;
 };
 
 // Every alert of the application goes through the current service: modal
@@ -53,6 +57,7 @@ int alertsShown();
 
 // The platform's alert panels as the Msg_ functions use them.
 void showAlert(const QString& message);                              // no title, OK
+void showFieldAlert(const QString& message, QLineEdit& refusedField);  // no title, OK
 void showTitledAlert(const QString& title, const QString& message);  // e.g. "Alert"
 void showCriticalAlert(const QString& title, const QString& message);
 // A question; `cancel` names the button that changes nothing (Escape and the close box answer it).

@@ -191,10 +191,10 @@ QString requiredFieldAlert(const QLineEdit& field)
     return typed.reading == Reading::empty ? emptyFieldAlert(validator->rule().quantity) : typed.alert;
 }
 
-std::optional<double> takeFieldNumber(const QLineEdit& field)
+std::optional<double> takeFieldNumber(QLineEdit& field)
 {
     if (const QString alert = requiredFieldAlert(field); !alert.isEmpty()) {
-        showAlert(alert);
+        showFieldAlert(alert, field);  // the keyboard goes back to it
         return std::nullopt;
     }
     return fieldNumber(field);

@@ -91,6 +91,6 @@ void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S);
 [[nodiscard]] QString requiredFieldAlert(const QLineEdit& field);
 // The number typed into the field, for an edit that takes it at once; none, after the alert
 // that refuses the text (or names the emptied field), when its rule does not take it.
-[[nodiscard]] std::optional<double> takeFieldNumber(const QLineEdit& field);
+[[nodiscard]] std::optional<double> takeFieldNumber(QLineEdit& field);
 
 }  // namespace quorvel

@@ -20,6 +20,7 @@
 #include "platform/ColorConversion.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
+#include "plot/CGraphLegend.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
 #include "plot/PlotFrame.h"
@@ -267,13 +268,18 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                 // Isochores on the document's diagram, or on a diagram of no document.
                 const PhaseDiagramPtr target = present ? document->phaseDiagrams().front() : envelope("outside");
                 alerts.clear();
+                // The legend where the user left it, the envelope's own placing drawn already.
+                (void)view->grab();
+                view->setLegendPosition(100, 100);
                 IsochorPtr place;
                 Posts posts;
                 const bool made = document->calculateIsochor(target, std::nullopt, 120, c.homog, &place, 0);
+                (void)view->grab();
                 EXPECT_EQ(made, !c.refusal) << what;
                 EXPECT_EQ(alerts.messages(), c.refusal ? QStringList{c.refusal->sentence} : QStringList()) << what;
                 EXPECT_EQ(posts.count(PTPlotModified), 1) << what;
-                EXPECT_EQ(document->changeCount(), (present ? 1 : 0) + 1) << what;
+                // A refusal adds nothing: the document is as it was, not changed.
+                EXPECT_EQ(document->changeCount(), (present ? 1 : 0) + (c.refusal ? 0 : 1)) << what;
                 ASSERT_EQ(calculator.script.calls.size(), 2) << what;
                 EXPECT_EQ(calculator.script.calls[0].fluidType, 1) << what;
                 EXPECT_EQ(calculator.script.calls[1].eos, code_number(kPhaseDiagramEos)) << what;
@@ -292,6 +298,9 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                     EXPECT_TRUE(target->biphasicIsochors().empty()) << what;
                     EXPECT_TRUE(target->monophasicIsochors().empty()) << what;
                     EXPECT_EQ(view->graphObjects().size(), drawn) << what << ": nothing drawn";
+                    float legendX = 0, legendY = 0;
+                    view->mLegend()->getPosition(legendX, legendY);
+                    EXPECT_EQ(std::pair(legendX, legendY), std::pair(100.0f, 100.0f)) << what << ": the legend stays";
                 }
                 document->updateChangeCount(Document::ChangeCleared);
                 document->close();
@@ -1243,6 +1252,43 @@ TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNam
         EXPECT_TRUE(error.contains("aqueousIsopleths")) << error.toStdString();
         EXPECT_TRUE(other.aqueousIsopleths().empty());
     }
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// A saved brine of the model's range whose isopleth the model cannot compute opens as it was
+// saved, with no curve, and the log says why; the file saves again byte for byte.
+TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)
+{
+    const double methane = aqueous::kMostMethane, nacl = aqueous::kMostNaCl;
+    const Outcome<aqueous::Isopleth> none = aqueous::isopleth(methane, nacl);
+    ASSERT_FALSE(none) << "the fixture needs a brine without a pressure at any temperature";
+    CPhaseDiagDocument* document = documentWithEverything();
+    ASSERT_TRUE(document->calculateAqueousIsopleth(0.1, 1));
+    QString error;
+    const QByteArray good = test::valueOrEmpty(document->dataRepresentationOfType(DocumentTypes::PhaseDiagram), &error);
+    auto roots = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(good, {}), &error);
+    ASSERT_TRUE(roots) << error.toStdString();
+    Array entries = roots->value("aqueousIsopleths").toArray();
+    entries.append(Value(Dictionary{{"name", "Supersaturated"}, {"CH4Molality", methane}, {"NaClMolality", nacl}}));
+    const KeyedArchiver::RootList list{{"phaseDiagrams", roots->value("phaseDiagrams")},
+                                       {"plotFormat", roots->value("plotFormat")},
+                                       {"aqueousIsopleths", Value(entries)}};
+    const QByteArray saved = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(list));
+
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype start = log->text().plainText().size();
+    CPhaseDiagDocument reopened;
+    ASSERT_TRUE(test::holdsValue(reopened.loadDataRepresentation(saved, DocumentTypes::PhaseDiagram), &error))
+        << error.toStdString();
+    ASSERT_EQ(reopened.aqueousIsopleths().size(), 2u);
+    EXPECT_FALSE(reopened.aqueousIsopleths()[0]->curve.points.empty());
+    EXPECT_TRUE(reopened.aqueousIsopleths()[1]->curve.points.empty());
+    const QString logged = log->text().plainText().mid(start);
+    EXPECT_EQ(logged.count("has no curve"), 1) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("\u201cSupersaturated\u201d has no curve: " + none.refusal().sentence))
+        << logged.toStdString();
+    EXPECT_TRUE(test::valueOrEmpty(reopened.dataRepresentationOfType(DocumentTypes::PhaseDiagram)) == saved)
+        << "the brine is kept as saved";
     document->updateChangeCount(Document::ChangeCleared);
 }
 

@@ -280,7 +280,8 @@ TEST(CalculationInterfaceLoading, AlphaBetaFluidsWithGasesReachingTheWholeOrNonF
             record.setValue(key, value);
         const RecordingNotes notes(ci.notes());
         EXPECT_FALSE(ci.setModelFluid(FluidType::alphaBeta, record));
-        EXPECT_NE(notes.text().toStdString().find(c.reason), std::string::npos);
+        const QString reason = onScreen(c.reason);  // the values given, with the locale's mark
+        EXPECT_TRUE(notes.text().contains(reason)) << notes.text().toStdString();
         EXPECT_FALSE(ci.isLoaded());
 
         CalculationInterface typed(FluidType::alphaBeta, EquationOfState::pengRobinson);
@@ -291,7 +292,7 @@ TEST(CalculationInterfaceLoading, AlphaBetaFluidsWithGasesReachingTheWholeOrNonF
         typed.setH2S(c.H2S);
         const RecordingNotes typedNotes(typed.notes());
         typed.finalize();
-        EXPECT_NE(typedNotes.text().toStdString().find(c.reason), std::string::npos);
+        EXPECT_TRUE(typedNotes.text().contains(reason)) << typedNotes.text().toStdString();
         EXPECT_FALSE(typed.isLoaded());
     }
 }

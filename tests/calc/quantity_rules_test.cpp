@@ -3,6 +3,7 @@
 #include "calc/QuantityRules.h"
 
 #include "support/comma_locale.h"
+#include "support/screen_numbers.h"
 
 #include <QLocale>
 
@@ -37,7 +38,8 @@ TEST_P(TypedTexts, ReadAsTheirQuantitysRuleSays)
         EXPECT_EQ(typed.value, c.value);
         EXPECT_TRUE(typed.alert.isEmpty());
     } else if (c.reading == Reading::refused) {
-        EXPECT_TRUE(typed.alert.contains(QString::fromUtf8(c.alertPart))) << typed.alert.toStdString();
+        const QString shown = onScreenQuoting(QString::fromUtf8(c.alertPart), QString::fromUtf8(c.text));
+        EXPECT_TRUE(typed.alert.contains(shown)) << typed.alert.toStdString();
     }
 }
 
@@ -189,6 +191,30 @@ TEST(QuantityRules, ACommaReadsAsTheDecimalMarkOnlyUnderALocaleThatWritesIt)
         EXPECT_EQ(read.reading, Reading::number) << typed;
         EXPECT_EQ(read.value, 1.5) << typed;
     }
+}
+
+// Under a comma locale an alert writes its bounds and the values it was given with the comma;
+// the text a user typed it quotes as typed.
+TEST(QuantityRules, AnAlertWritesItsNumbersWithTheLocalesMarkAndTheTypedTextAsTyped)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    const QString alpha = "This is not a valid number for the alpha parameter (which must be between 0 and 1). ";
+    for (const char* typed : {"1.5", "1,5"})
+        EXPECT_EQ(readTypedValue(InputQuantity::alpha, typed).alert,
+                  alpha + QString::fromUtf8("\u201c%1\u201d is outside the allowed range: above 0 and at most 0,967.")
+                              .arg(typed));
+    EXPECT_EQ(valueAlert(InputQuantity::Th, -500.5),
+              QString::fromUtf8("This is not a valid number for the homogenisation temperature Th. \u201c-500,5\u201d is "
+                                "outside the allowed range: above -273,15 \u00b0C and at most 1000 \u00b0C."));
+    EXPECT_EQ(valueAlert(InputQuantity::methaneMolality, 2, "2.0"),
+              QString::fromUtf8("This is not a valid number for a CH4 molality. \u201c2.0\u201d is outside the allowed "
+                                "range: above 0 mol/kg and at most 1,79 mol/kg."));
+    EXPECT_EQ(gasesAlert(InputQuantity::N2, 60.5, 40, 0),
+              "This is not a valid number for a N2 mole percent. CO2, N2 and H2S together make 100,5 %: they must "
+              "stay below 100 %.");
+    EXPECT_TRUE(modelFluidAlert(0.98, 0.1, 0, 0, 0).contains(QString::fromUtf8("\u201c0,98\u201d is outside")));
 }
 
 TEST(QuantityRules, OneSidedRangesTakeEveryFiniteNumberAboveTheirBound)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -100,6 +101,54 @@ TEST_F(EditorCorrelations, SameCodeAgainChangesNothing)
     expectValues(before);
     EXPECT_EQ(changes(), 0);
     EXPECT_FALSE(undo()->canUndo());
+}
+
+// A correlation that does not apply to a selected component leaves it as it was and says why,
+// naming it; the others take it, in one undo group.
+TEST_F(EditorCorrelations, ACorrelationThatDoesNotApplyLeavesTheComponentAndSaysWhy)
+{
+    open({fluid("F", {"C1", "C7", "C60"})});
+    // A code of the pop-up that characterises C7 and refuses C60, with its refusal and C7 as it makes it.
+    struct Refusing
+    {
+        CorrelationCode code;
+        Refusal refusal;
+        ComponentRecord c7;
+    };
+    std::optional<Refusing> refusing;
+    QComboBox* choice = popup("mCorrelationChoice");
+    for (int item = 0; item < choice->count() && !refusing; ++item) {
+        const CorrelationCode code = correlationCodeFromNumber(choice->itemData(item).toInt());
+        ComponentRecord c60 = componentAt(2).copy();
+        ComponentRecord c7 = componentAt(1).copy();
+        if (const Done applied = applyCorrelation(c60, code); !applied && applyCorrelation(c7, code))
+            refusing = Refusing{code, applied.refusal(), c7};
+    }
+    ASSERT_TRUE(refusing) << "the fixture needs a correlation that characterises C7 but not C60";
+    const auto& [code, refusal, c7] = *refusing;
+    RecordingAlertService alerts;
+    const QList<ComponentRecord> before = snapshot();
+
+    selectComponents({2});
+    chooseCorrelation(code);
+    expectValues(before);
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_EQ(alerts.messages().first(), "\u201cC60\u201d keeps its data: " + refusal.sentence);
+    EXPECT_EQ(changes(), 0);
+    EXPECT_FALSE(undo()->canUndo());
+    EXPECT_EQ(popup("mCorrelationChoice")->currentData().toInt(), before[2].intValue("corr"))
+        << "the pop-up shows the code the component holds";
+
+    alerts.clear();
+    selectComponents({1, 2});
+    chooseCorrelation(code);
+    EXPECT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(componentAt(1).isEqualTo(c7));
+    EXPECT_TRUE(componentAt(2).isEqualTo(before[2]));
+    EXPECT_EQ(changes(), 1);
+    undo()->undo();
+    settle();
+    expectValues(before);
 }
 
 TEST_F(EditorCorrelations, UndoOfACorrelationSetAppliedTwice)

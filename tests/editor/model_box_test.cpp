@@ -360,8 +360,10 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
             type(c.outlet, c.typed);
         }
         ASSERT_EQ(alerts.alerts().size(), c.message ? 1 : 0);
-        if (c.message)
-            EXPECT_TRUE(alerts.messages().first().startsWith(c.message)) << alerts.messages().first().toStdString();
+        if (c.message) {
+            EXPECT_TRUE(alerts.messages().first().startsWith(onScreenQuoting(c.message, c.typed)))
+                << alerts.messages().first().toStdString();
+        }
         EXPECT_TRUE(f.isEqualTo(before)) << "the fluid keeps its parameters and components";
         EXPECT_EQ(changes(), 0);
         const char* shown = QByteArray(c.outlet).startsWith("mSpin") ? "mBetaEditField" : c.outlet;

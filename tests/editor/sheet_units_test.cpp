@@ -149,7 +149,7 @@ TEST(SheetUnits, TypedTextTheFieldsRuleRefusesIsRefusedAndTheValueKept)
         EXPECT_FALSE(takeTypedNumber(field, value)) << text.toStdString();
         EXPECT_EQ(value, 12.5);
         EXPECT_EQ(field.text(), onScreen("12.50"));
-        EXPECT_EQ(alerts.messages(), QStringList{alert});
+        EXPECT_EQ(alerts.messages(), QStringList{onScreenQuoting(alert, text)});
     }
     alerts.clear();
     field.setText(" 1273 ");  // 999.85 °C, near the hottest the rule takes

@@ -10,7 +10,10 @@
 #include "calc/support/TestFluids.h"
 
 #include "calc/CalculationInterface.h"
+#include "editor/AlphaBetaSheet.h"
+#include "editor/EditorSheetHost.h"
 #include "editor/FlashSheet.h"
+#include "editor/TestSheet.h"
 #include "editor/FluidReport.h"
 #include "platform/AlertService.h"
 #include "plot/CBarPlotView.h"
@@ -391,6 +394,52 @@ TEST_F(RetrogradeGas, KenyonBehieCondensateShowsTheMeasuredDewPoint)
 {
     EXPECT_NEAR(saturationAtReservoirTemperature(kenyonBehieCondensate()), kKenyonBehiePublishedDew,
                 0.01 * kKenyonBehiePublishedDew);
+}
+
+// A saturation temperature its field's rule refuses, or an empty field, is no temperature: the
+// stock-tank calculation and the two sheets that start from it say so with the rule's alert,
+// and the record keeps its saturation point whole.
+TEST_F(StockTank, ARefusedOrEmptyTsatIsRefusedAndTheRecordKeepsItsPoint)
+{
+    const struct
+    {
+        QString typed;
+        QString alertSays;
+    } cases[] = {
+        {"", "The field of the temperature is empty"},
+        {"   ", "The field of the temperature is empty"},
+        {"warm", "\u201cwarm\u201d is not a number."},
+        {"-300", "-300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        RecordingAlertService alerts;
+        tank.saturation = 1;
+        FluidRecord f = fluid("F", {"C1", "C10"});
+        f.setValue("Tsat", 80.0);
+        open({f});
+        ASSERT_EQ(f.doubleValue("Psat"), 1);
+        const int changesBefore = changes();
+        tank.saturation = 7;
+        editor->control<QLineEdit>("mTsatEditField0")->setText(c.typed);
+
+        editor->calculateGORAPI();
+        editor->sheets().alphaBetaSheet().onClickAlphaBetaize();
+        editor->sheets().testSheet()->onClickTest();
+        settle();
+
+        ASSERT_EQ(alerts.messages().size(), 3) << alerts.messages().join("\n").toStdString();
+        for (const QString& message : alerts.messages())
+            EXPECT_TRUE(message.contains(c.alertSays)) << message.toStdString();
+        EXPECT_EQ(f.doubleValue("Tsat"), 80);
+        EXPECT_EQ(f.doubleValue("Psat"), 1);
+        EXPECT_EQ(text("mPsatEditField0"), onScreen("1.00"));
+        EXPECT_EQ(changes(), changesBefore);
+        EXPECT_FALSE(editor->sheets().alphaBetaSheet().isOpen());
+        EXPECT_FALSE(editor->sheets().testSheet()->panel()->isVisible());
+        document.reset();
+        settle();
+    }
 }
 
 TEST_F(StockTank, FluidWithoutTsatShowsTheDefaultAndStaysUnchanged)

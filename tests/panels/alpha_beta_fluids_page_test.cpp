@@ -319,7 +319,8 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
         f.alerts.clear();
         f.type(c.field, c.typed);
         ASSERT_EQ(f.alerts.messages().size(), 1);
-        EXPECT_TRUE(f.alerts.messages().front().contains(QString::fromUtf8(c.alert)))
+        EXPECT_TRUE(f.alerts.messages().front().contains(
+            onScreenQuoting(QString::fromUtf8(c.alert), QString::fromUtf8(c.typed))))
             << f.alerts.messages().front().toStdString();
         EXPECT_EQ(c.field->text(), before);
     }

@@ -3,6 +3,7 @@
 // filter, the calculation of one and of all curves through the calculation panel.
 
 #include "support/PanelsTestSupport.h"
+#include "support/screen_numbers.h"
 
 #include "panels/CAlphaBetaCalcPanel.h"
 #include "panels/CAlphaBetaPanel.h"
@@ -161,7 +162,7 @@ TEST(AlphaBetaPanelTest, NumberFieldsRefuseTextOutsideTheirRuleNamingItAndKeepTh
         const double value = c.field->doubleValue();
         c.field->setText(c.typed);
         EXPECT_FALSE(c.field->takeTypedText());
-        EXPECT_EQ(f.alerts.messages(), QStringList{c.message});
+        EXPECT_EQ(f.alerts.messages(), QStringList{onScreenQuoting(c.message, c.typed)});
         EXPECT_EQ(c.field->text(), before);
         EXPECT_EQ(c.field->doubleValue(), value);
     }

@@ -2,6 +2,7 @@
 // through the alpha-beta plot document.
 
 #include "support/PanelsTestSupport.h"
+#include "support/screen_numbers.h"
 
 #include "panels/CFluidPropertiesPanel.h"
 #include "panels/NumberField.h"
@@ -188,8 +189,10 @@ TEST(FluidPropertiesPanelTest, TheInertControlsAreDisabledAndTheFieldsRefuseText
     f.alerts.clear();
     c.flashTemperature->setText("-500");
     EXPECT_FALSE(c.flashTemperature->takeTypedText());
-    EXPECT_EQ(f.alerts.messages(), QStringList{"This is not a valid number for a temperature. \u201c-500\u201d is outside "
-                                               "the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C."});
+    EXPECT_EQ(f.alerts.messages(),
+              QStringList{onScreenQuoting("This is not a valid number for a temperature. \u201c-500\u201d is outside "
+                                          "the allowed range: above -273.15 \u00b0C and at most 1000 \u00b0C.",
+                                          "-500")});
 }
 
 // The stock-tank fields show results and take no typing: they look read-only beside a field

@@ -346,8 +346,9 @@ TEST_F(PhaseDiagPanel, AStoredImpossibleMarkerIsRefusedWithItsReason)
     CPhaseDiagDocument* document = phaseDiagDocument();
     makeMain(*document);
     showPage(CPhaseDiagPanel::kIsoplethsPage);
-    const QString reasons[] = {QString::fromUtf8("\u201c1.5\u201d is outside the allowed range: above 0 and at most %1.")
-                                   .arg(rangeOf(InputQuantity::alpha).upper),
+    // The stored values are shown as numbers, with the locale's mark.
+    const QString reasons[] = {onScreen(QString::fromUtf8("\u201c1.5\u201d is outside the allowed range: above 0 and at most %1.")
+                                            .arg(rangeOf(InputQuantity::alpha).upper)),
                                QString::fromUtf8("\u201c150\u201d is outside the allowed range: from 0 % to 100 %.")};
     for (int row : {1, 2}) {
         SCOPED_TRACE(row);
@@ -619,7 +620,8 @@ TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
         isochorsUi.mThEdit->setText(typed);
         isochors.onCalculateIsochor();
         ASSERT_EQ(alerts.messages().size(), 1);
-        EXPECT_TRUE(alerts.messages().front().contains(QString::fromUtf8(alert))) << alerts.messages().front().toStdString();
+        EXPECT_TRUE(alerts.messages().front().contains(onScreenQuoting(QString::fromUtf8(alert), typed)))
+            << alerts.messages().front().toStdString();
         EXPECT_TRUE(calculator.script.isochores.empty());
     }
 }
@@ -841,6 +843,17 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     ASSERT_TRUE(document->aqueousHomogLine());
     EXPECT_NEAR(document->aqueousHomogLine()->points().front()->T(), T, 0.005);
     ASSERT_TRUE(aqueousUi.mAqSetTrappingButton->isEnabled());
+    // Without its isopleth, or without its isochore, the crossing's line goes.
+    for (QTableView* list : std::initializer_list<QTableView*>{aqueousUi.mAqueousView, aqueousUi.mAqIsochorsView}) {
+        selectListRow(aqueousUi.mAqueousView, 0);
+        selectListRow(aqueousUi.mAqIsochorsView, 0);
+        ASSERT_FALSE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
+        list->selectionModel()->clearSelection();
+        EXPECT_TRUE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
+        EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
+    }
+    selectListRow(aqueousUi.mAqueousView, 0);
+    selectListRow(aqueousUi.mAqIsochorsView, 0);
 
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const qsizetype start = log->text().plainText().size();

@@ -28,6 +28,17 @@ inline QStringList onScreen(const QStringList& pointTexts)
     return shown;
 }
 
+// An alert as shown: its numbers with the locale's decimal mark, but the text the user typed,
+// which it quotes (\u201ctyped\u201d), as it was typed.
+inline QString onScreenQuoting(const QString& pointText, const QString& typed)
+{
+    const QString quoted = QChar(0x201c) + typed + QChar(0x201d);
+    QStringList parts = pointText.split(quoted);
+    for (QString& part : parts)
+        part = onScreen(part);
+    return parts.join(quoted);
+}
+
 // The number a text on screen shows, with the locale's decimal mark or, as typed, with '.';
 // NaN when it is none.
 inline double screenNumber(const QString& text)

@@ -28,6 +28,7 @@
 #include "panels/AlphaBetaCurvesPage.h"
 #include "panels/PhaseDiagIsochorsPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
+#include "panels/PhaseDiagTrappingPage.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
@@ -612,6 +613,46 @@ TEST_F(KeyboardPaths, AfterARefusalTheNextValueTypedReplacesTheRefusedOne)
         pressAtFocus(Qt::Key_Tab);
         EXPECT_EQ(field.taken(), QString(field.meant).toDouble());
         EXPECT_EQ(answers.questions().size(), 1) << answers.questions().last().text.toStdString();
+    }
+}
+
+// A molality the rule refuses when the Calculate button the mouse clicked takes it: the keyboard
+// goes back to the refused field, its text selected, as after Return in it, wherever it was.
+TEST_F(KeyboardPaths, AFieldRefusedByTheButtonThatTakesItGetsTheKeyboardBack)
+{
+    AlertService* recording = AlertService::setCurrent(nullptr);
+    const auto restore = qScopeGuard([recording] { AlertService::setCurrent(recording); });
+    activate(windowOf(app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
+    CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+    const PhaseDiagAqueousPage::Controls& ui = panel->aqueousPage().controls();
+    struct Case
+    {
+        const char* methane;
+        const char* nacl;
+        QLineEdit* typedIn;
+        QLineEdit* refused;
+    };
+    const Case cases[] = {
+        {"9", "1", ui.mCH4MolalityEdit, ui.mCH4MolalityEdit},
+        {"0.1", "abc", ui.mCH4MolalityEdit, ui.mNaClMolalityEdit},
+        {"0.1", "", ui.mNaClMolalityEdit, ui.mNaClMolalityEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.methane) + " / " + c.nacl);
+        MessageBoxAnswers answers({BoxKey::Return});
+        activate(ui.mCH4MolalityEdit->window());
+        panel->selectTabViewIndex(PhaseDiagPanelPage::Aqueous);
+        ui.mCH4MolalityEdit->setText(c.methane);
+        ui.mNaClMolalityEdit->setText(c.nacl);
+        QTest::mouseClick(c.typedIn, Qt::LeftButton);
+        QTest::mouseClick(ui.mAqueousCalcButton, Qt::LeftButton);
+        ASSERT_EQ(answers.questions().size(), 1) << "the molality is refused";
+        const auto keyboardBack = [&] {
+            auto* at = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return at == c.refused && at->isActiveWindow() && at->selectedText() == at->text();
+        };
+        EXPECT_TRUE(waitUntil(keyboardBack)) << "the keyboard is in " << nameOf(QApplication::focusWidget()).toStdString()
+                                             << " of " << nameOf(QApplication::activeWindow()).toStdString();
     }
 }
 
