@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -106,6 +108,38 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
                 << "bubble point at " << point->T() << " degrees Celsius";
         }
 }
+
+// Below the temperature where the bubble-point search first finds the branch (-49 degrees
+// Celsius), the drawn branch gives the textbook's bubble point: the liquid stable above it,
+// the feed two-phase below it.
+class YarboroughColdLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
+{
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    const double T = GetParam() + kKelvin;
+    // The textbook bubble point, between a two-phase and a one-phase pressure.
+    double unstable = 1, stable = 300;
+    ASSERT_FALSE(textbook::isStable(mixture(), T, unstable * 1e5, feed.z));
+    ASSERT_TRUE(textbook::isStable(mixture(), T, stable * 1e5, feed.z));
+    while (stable - unstable > 1e-4) {
+        const double P = (stable + unstable) / 2;
+        (textbook::isStable(mixture(), T, P * 1e5, feed.z) ? stable : unstable) = P;
+    }
+    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    std::optional<double> drawn;
+    for (std::size_t i = 1; i < bubble.size() && !drawn; ++i) {
+        const CIsoplethPoint& a = *bubble[i - 1];
+        const CIsoplethPoint& b = *bubble[i];
+        if ((a.T() - GetParam()) * (b.T() - GetParam()) <= 0 && a.T() != b.T())
+            drawn = a.P() + (b.P() - a.P()) * (GetParam() - a.T()) / (b.T() - a.T());
+    }
+    ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
+    // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
+    EXPECT_NEAR(*drawn, stable, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
 
 // Reservoir temperatures between the critical point (-10.6 degrees Celsius) and the
 // cricondentherm (165.6 degrees Celsius).
