@@ -7,6 +7,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "support/EnvelopeChecks.h"
 #include "support/LibraryFluids.h"
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
@@ -50,18 +51,6 @@ struct YarboroughCondensate : ::testing::Test {
     std::vector<textbook::CriticalPoint> critical;  // the textbook's, where the feed is stable
 };
 
-// The leading ordinary points of a branch: its first stretch.
-std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
-{
-    std::vector<const CIsoplethPoint*> points;
-    for (const auto& point : branch.points()) {
-        if (!point->isOrdinary())
-            break;
-        points.push_back(point.get());
-    }
-    return points;
-}
-
 TEST_F(YarboroughCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
 {
     EXPECT_FALSE(traced.metLiquidLiquidGas);
@@ -80,18 +69,10 @@ TEST_F(YarboroughCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalP
     // Retrograde: the upper dew points run from the cricondentherm down below 0 degrees Celsius.
     EXPECT_GT((*cricondentherm)->T(), 100);
     EXPECT_LT(Tc, 0);
-    int upper = 0, lower = 0;
-    for (const CIsoplethPoint* point : dew) {
-        if (std::fabs(point->T() - (*cricondentherm)->T()) < kAwayFromCricondentherm
-            || std::fabs(point->T() - Tc) < kAwayFromCritical)
-            continue;
-        const bool isUpper = point->P() > (*cricondentherm)->P();
-        (isUpper ? upper : lower) += 1;
-        EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), isUpper))
-            << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
-    }
-    EXPECT_GE(upper, 10);
-    EXPECT_GE(lower, 10);
+    const DewPointsChecked checked =
+        checkDewPointsOnTheTextbookBoundary(dew, Tc, mixture(), feed, kAwayFromCricondentherm, kAwayFromCritical);
+    EXPECT_GE(checked.upper, 10);
+    EXPECT_GE(checked.lower, 10);
 }
 
 TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
@@ -117,26 +98,14 @@ class YarboroughColdLiquid : public YarboroughCondensate, public ::testing::With
 TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
 {
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    const double T = GetParam() + kKelvin;
     // The textbook bubble point, between a two-phase and a one-phase pressure.
-    double unstable = 1, stable = 300;
-    ASSERT_FALSE(textbook::isStable(mixture(), T, unstable * 1e5, feed.z));
-    ASSERT_TRUE(textbook::isStable(mixture(), T, stable * 1e5, feed.z));
-    while (stable - unstable > 1e-4) {
-        const double P = (stable + unstable) / 2;
-        (textbook::isStable(mixture(), T, P * 1e5, feed.z) ? stable : unstable) = P;
-    }
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 1, 300);
+    ASSERT_TRUE(textbookP);
     const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
-    std::optional<double> drawn;
-    for (std::size_t i = 1; i < bubble.size() && !drawn; ++i) {
-        const CIsoplethPoint& a = *bubble[i - 1];
-        const CIsoplethPoint& b = *bubble[i];
-        if ((a.T() - GetParam()) * (b.T() - GetParam()) <= 0 && a.T() != b.T())
-            drawn = a.P() + (b.P() - a.P()) * (GetParam() - a.T()) / (b.T() - a.T());
-    }
+    const std::optional<double> drawn = drawnPressureAt(bubble, GetParam());
     ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
     // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
-    EXPECT_NEAR(*drawn, stable, 0.2);
+    EXPECT_NEAR(*drawn, *textbookP, 0.2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
