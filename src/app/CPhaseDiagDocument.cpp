@@ -458,6 +458,7 @@ AqueousIsoplethPtr CPhaseDiagDocument::calculateAqueousIsopleth(double methane, 
         taken << other->name;
     isopleth->name = uniqueName(aqueous::isoplethName(methane, nacl), taken);
     isopleth->curve = std::move(curve).value();
+    placeLegendClearOfData();  // a row longer, it may no longer fit where it stood
     insertAqueousIsopleth(isopleth, mAqueousIsopleths.size());
     if (undoManager())
         undoManager()->setActionName(tr("Aqueous Isopleth"));

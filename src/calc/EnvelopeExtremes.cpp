@@ -3,8 +3,10 @@
 // and the critical point, where the incipient phase becomes the feed.
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
+#include "calc/PointCalculations.h"
 #include "calc/Units.h"
 #include "thermo/CriticalPoint.h"
+#include "thermo/PhaseStability.h"
 #include "thermo/SolveSettings.h"
 
 #include <algorithm>
@@ -41,6 +43,12 @@ constexpr double kBubbleStepBelowCritical = 2;
 constexpr double kSmallestBubbleStep = 0.01;
 constexpr double kBubbleStepGrowth = 1.5;
 constexpr int kMaxBubbleSteps = 2000;
+// Below a liquid branch's first point: the largest step (K), and the largest share of the
+// pressure predicted by which a bubble point solved may differ from it and still be on the branch.
+constexpr double kBubbleStepBelowStart = 5;
+constexpr double kLargestBubbleJump = 0.2;
+// The share of its pressure below a bubble point where the feed is tested for two phases.
+constexpr double kBelowBubblePoint = 1e-3;
 constexpr double kTrivialLnK = 1e-6;
 // The most equal steps a saturation solve of the extremes' search is split into.
 constexpr int kMaxSlopeSolvePieces = 8;
@@ -523,6 +531,56 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     return CriticalState{solved->T, solved->P};
 }
 
+void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
+{
+    if (liquid.points().empty() || !liquid.points().front()->isOrdinary())
+        return;
+    SaturationState from = stateOf(*liquid.points().front(), true);
+    const double floor = kLowStartFloor + kKelvinOffset;
+    std::vector<std::shared_ptr<CIsoplethPoint>> points;
+    std::optional<SaturationState> before;
+    double step = kBubbleStepBelowStart;
+    double T = from.T - step;
+    for (int turn = 0; turn < kMaxBubbleSteps && T >= floor; ++turn) {
+        // Each from the last with its pressure extrapolated from the two before.
+        SaturationState predicted = from;
+        if (before)
+            predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
+        if (solveSaturation(predicted, true, true, T) && isPlainBubblePoint(lastSolved, predicted.P)
+            && !liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed,
+                                          lastSolved.T, lastSolved.P, lastSolved.y)) {
+            before = from;
+            from = lastSolved;
+            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            step = std::min(kBubbleStepBelowStart, step * kBubbleStepGrowth);
+            T -= step;
+            continue;
+        }
+        if (step < kSmallestBubbleStep)
+            break;
+        T += step;
+        step /= 2;
+        T -= step;
+    }
+    liquid.points().insert(liquid.points().begin(), points.rbegin(), points.rend());
+}
+
+bool EnvelopeTracer::isPlainBubblePoint(const SaturationState& bubble, double predictedP) const
+{
+    double apart = 0;
+    for (std::size_t i = 0; i < isoplethFeed.size(); ++i)
+        if (isoplethFeed[i] > 0 && bubble.y[i] > 0)
+            apart += std::fabs(std::log(bubble.y[i] / isoplethFeed[i]));
+    if (!(apart > kTrivialLnK && bubble.P > 0 && std::fabs(bubble.P - predictedP) <= kLargestBubbleJump * predictedP))
+        return false;
+    // Just below a bubble point the feed is two-phase: where it is not, the liquid solved is not
+    // the stable one.
+    ClaCubic0& liquidModel = *calculation.liquidModel();
+    const double below = bubble.P * (1 - kBelowBubblePoint);
+    PhaseStability stability(liquidModel, *calculation.vapourModel());
+    return !stability.test(isoplethFeed, bubble.T, below, PhaseStability::wilsonKValues(liquidModel, bubble.T, below));
+}
+
 bool EnvelopeTracer::bubbleSide(const SaturationState& bubble, const SaturationState& dew) const
 {
     // The incipient vapour's ln K against the dew end's incipient liquid's: opposite signs.
@@ -544,6 +602,8 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     isoplethFeed.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
+    if (liquid && lowTemperatureStart && !liquidStopped)
+        bubbleBranchBelowItsStart(*liquid);
     const ScopedSolveSettings tight(*oil, kCriticalPointRefinement);
     std::optional<CriticalState> critical;
     if (liquid && vapour)

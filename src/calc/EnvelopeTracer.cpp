@@ -24,7 +24,6 @@ constexpr double kStepGrowth = 1.2;
 constexpr double kSmallestIsoplethStep = 0.01;
 
 constexpr double kLiquidBranchFloor = -80;       // degrees Celsius
-constexpr double kLowTemperatureFloor = -101;    // degrees Celsius, every branch of a low start
 // Dew branches of light fluids run on to ever lower temperatures and pressures.
 constexpr double kVapourBranchFloor = -150;      // degrees Celsius
 constexpr double kEnvelopeCeiling = 2000;        // bar
@@ -135,7 +134,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
 
-    const double floor = lowTemperatureStart                     ? kLowTemperatureFloor
+    const double floor = lowTemperatureStart                     ? kLowStartFloor
                          : branch == EnvelopeBranch::bubblePoint ? kLiquidBranchFloor
                                                                  : kVapourBranchFloor;
     if (*T < floor || *P > kEnvelopeCeiling)

@@ -79,12 +79,19 @@ private:
     // A liquid branch stopped by a third phase is traced on from the critical point solved
     // next to the dew branch's end.
     std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour, bool liquidStopped);
+    // The bubble points below the first point of a liquid branch that started low, down to the
+    // floor of such a branch, inserted before it: the branch is traced upwards from its first
+    // point, and the ideal-mixture start finds none much colder. They end where the solve
+    // loses the branch or the liquid above them splits in two.
+    void bubbleBranchBelowItsStart(CIsopleth& liquid);
     // The bubble points from the critical point solved next to the dew branch's end down to the
     // liquid branch's last point, inserted after it; answers the critical point.
     std::optional<CriticalState> bubbleBranchFromCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
     // Whether a solved bubble point lies on the other side of the critical point from the dew
     // branch's end, and is no trivial solution.
     [[nodiscard]] bool bubbleSide(const SaturationState& bubble, const SaturationState& dew) const;
+    // Whether a bubble point solved is no trivial solution and lies near the pressure predicted (Pa).
+    [[nodiscard]] bool isPlainBubblePoint(const SaturationState& bubble, double predictedP) const;
     // The highest pressure (inPressure) or temperature of a branch between its walked points.
     void refineBranchMaximum(CIsopleth& branch, bool liquidBranch, bool inPressure);
     // The critical point where the branches' first stretches meet, read on saturation points
@@ -128,6 +135,8 @@ private:
     // is left, then solves the bubble point there; solve_failed when the fluid turns into one
     // vapour phase, or no such temperature is reached.
     [[nodiscard]] SolveResult heatUntilLiquid(const EquilibriumState& start);
+
+    static constexpr double kLowStartFloor = -101;  // degrees Celsius, every branch of a low start
 
     CalculationInterface& calculation;
     Oil* oil;  // the interface's engine, null without one

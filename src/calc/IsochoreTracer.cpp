@@ -46,9 +46,6 @@ constexpr double kLargestFlashStepT = 5;
 constexpr int kMaxFlashSolves = 40;
 constexpr double kFlashVolumeTolerance = 1e-9;
 constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: the secant's second point
-// A bubble point is a homogenisation point only where the liquid is one phase when
-// compressed by this share of its pressure.
-constexpr double kCompressionAboveBubblePoint = 1e-5;
 // A split whose Gibbs energy lies this far below the feed's (over RT per mole) proves the
 // feed two-phase without a tangent-plane test; nearer, as next to a critical point, the
 // test tells.
@@ -693,13 +690,9 @@ bool IsochoreTracer::splitsOnCompression(const SolveResult& saturation)
 {
     if (!homogenisesToLiquid())
         return false;
-    const double T = saturation.state.temperature;
-    const double P = saturation.state.pressure * (1 + kCompressionAboveBubblePoint);
-    PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    // So close to the bubble point a trial may still end on its gas: only another phase counts.
-    return !stability.testBeside(mIsopleth->xref(), T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P),
-                                 saturation.state.vapour_composition, kOtherPhaseReach,
-                                 PhaseStability::Trials::wilsonAndHeaviest);
+    return liquidSplitsOnCompression(*mCalculation.liquidModel(), *mCalculation.vapourModel(), mIsopleth->xref(),
+                                     saturation.state.temperature, saturation.state.pressure,
+                                     saturation.state.vapour_composition);
 }
 
 bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)

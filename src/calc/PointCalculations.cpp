@@ -8,6 +8,7 @@
 #include "records/StringFormat.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/Oil1.h"
+#include "thermo/PhaseStability.h"
 #include "thermo/PureSaturation.h"
 
 #include <QString>
@@ -279,6 +280,24 @@ bool CalculationInterface::calculateGOR()
     mwC7plus = tank.feed_c7plus_molar_weight;
     SGC7plus = tank.feed_c7plus_specific_gravity;
     return tank.failure == equilibrium_failure::none;
+}
+
+namespace {
+// A bubble point is a homogenisation point only where the liquid is one phase when
+// compressed by this share of its pressure.
+constexpr double kCompressionAboveBubblePoint = 1e-5;
+// A trial of the stability test that comes within this (sum of the differences of the mole
+// fractions) of the incipient vapour is heading there and ends.
+constexpr double kVapourReach = 1e-2;
+}  // namespace
+
+bool liquidSplitsOnCompression(ClaCubic0& liquidModel, ClaCubic0& vapourModel,
+                               const std::vector<double>& z, double T, double P, const std::vector<double>& vapour)
+{
+    const double compressed = P * (1 + kCompressionAboveBubblePoint);
+    PhaseStability stability(liquidModel, vapourModel);
+    return !stability.testBeside(z, T, compressed, PhaseStability::wilsonKValues(liquidModel, T, compressed), vapour,
+                                 kVapourReach, PhaseStability::Trials::wilsonAndHeaviest);
 }
 
 } // namespace quorvel

@@ -27,4 +27,12 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, doubl
 [[nodiscard]] std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z,
                                                                  int i, double T);
 
+// Whether the liquid of a bubble point, feed z at T (K) and P (Pa) beside its incipient vapour,
+// splits when compressed a little: a third phase meets the bubble point there. By the
+// tangent-plane test with the heaviest component's trial too; a trial heading for the vapour
+// proves nothing.
+[[nodiscard]] bool liquidSplitsOnCompression(ClaCubic0& liquidModel, ClaCubic0& vapourModel,
+                                             const std::vector<double>& z, double T, double P,
+                                             const std::vector<double>& vapour);
+
 } // namespace quorvel

@@ -79,6 +79,10 @@ public:
         watched->installEventFilter(this);
         mTicks.setInterval(kTickMs);
         connect(&mTicks, &QTimer::timeout, this, &BelowAnchorOnceFramed::check);
+        // Its own timer, gone with the window: nothing of a closed window waits out the watch.
+        mWatch.setSingleShot(true);
+        mWatch.setInterval(kWatchMs);
+        connect(&mWatch, &QTimer::timeout, this, &QObject::deleteLater);
     }
 
 protected:
@@ -86,7 +90,7 @@ protected:
     {
         if (event->type() == QEvent::Show && !mTicks.isActive()) {
             mTicks.start();
-            QTimer::singleShot(kWatchMs, this, &QObject::deleteLater);
+            mWatch.start();
         }
         return false;
     }
@@ -107,6 +111,7 @@ private:
 
     QWidget* mWindow;  // the parent: lives longer
     QTimer mTicks;
+    QTimer mWatch;
 };
 
 // The frames of the other document windows on screen (any window that can become main).

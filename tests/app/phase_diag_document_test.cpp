@@ -1146,6 +1146,7 @@ void expectDrawn(const CPlotView& view, const AqueousIsoplethRecord& isopleth)
 TEST_F(PhaseDiagDocument, AnAqueousIsoplethIsNamedAfterItsBrineDrawnAndInTheLegend)
 {
     CPhaseDiagDocument* document = documentWithEverything();
+    (void)drawn(*document);  // the legend placed for what the document held
     const int changes = document->changeCount();
     const AqueousIsoplethPtr made = document->calculateAqueousIsopleth(0.1, 1);
     ASSERT_TRUE(made) << alerts.messages().join("|").toStdString();
@@ -1153,6 +1154,14 @@ TEST_F(PhaseDiagDocument, AnAqueousIsoplethIsNamedAfterItsBrineDrawnAndInTheLege
     EXPECT_EQ(made->curve.points.size(), 51u);
     expectDrawn(*document->plotView(), *made);
     EXPECT_GT(document->changeCount(), changes);
+    // The legend, a row longer, stands inside the plot clear of its frame.
+    (void)drawn(*document);
+    const PlotFrame frame = document->plotView()->drawing().plotFrame();
+    const QRectF legend = document->plotView()->mLegend()->getBounds(frame);
+    const double margin = 4;
+    EXPECT_TRUE(frame.plotRect.adjusted(margin, margin, -margin, -margin).contains(legend))
+        << "legend " << legend.top() << " to " << legend.bottom() << ", plot " << frame.plotRect.top() << " to "
+        << frame.plotRect.bottom();
     // The same brine again gets a name of its own.
     EXPECT_EQ(document->calculateAqueousIsopleth(0.1, 1)->name, QString("Aqueous m(CH4) 0.10, m(NaCl) 1.00 2"));
     document->updateChangeCount(Document::ChangeCleared);

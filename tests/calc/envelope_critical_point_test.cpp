@@ -7,6 +7,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "support/EnvelopeChecks.h"
 #include "support/LoadedFluid.h"
 #include "support/PublishedCondensates.h"
 #include "support/TestFluids.h"
@@ -31,10 +32,6 @@ constexpr double kToleranceP = 0.01;  // bar
 // How far the straight line a branch is drawn on to its critical point may pass from it.
 constexpr double kLineToleranceT = 0.05;  // K
 constexpr double kLineToleranceP = 0.05;  // bar
-// The critical points an envelope can reach: above the liquid branch's lowest end and below
-// the tracer's pressure ceiling.
-constexpr double kLowestCriticalT = -101;  // degrees Celsius
-constexpr double kHighestCriticalP = 2000;  // bar
 
 // A traced envelope with the textbook mixture of its fluid's components present in the feed.
 struct Traced {
@@ -162,18 +159,10 @@ std::vector<Case> cases()
     };
 }
 
-// The textbook critical points of the feed that an envelope can reach: in its range, and
-// where the feed is stable (the criticality conditions also hold at points inside the
-// two-phase region, where another phase lowers the Gibbs energy).
+// The textbook critical points of the feed that an envelope can reach.
 std::vector<textbook::CriticalPoint> reachableCriticalPoints(const Feed& feed)
 {
-    std::vector<textbook::CriticalPoint> reachable;
-    const textbook::PengRobinsonMixture mixture(feed.species);
-    for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture, feed.z))
-        if (point.T - kKelvin > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
-            && textbook::isStable(feed.species, point.T, point.P, feed.z))
-            reachable.push_back(point);
-    return reachable;
+    return test::reachableCriticalPoints(textbook::PengRobinsonMixture(feed.species), feed);
 }
 
 // The points of a branch where the incipient phase is the feed: the critical point.

@@ -7,6 +7,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "support/EnvelopeChecks.h"
 #include "support/LibraryFluids.h"
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -48,18 +51,6 @@ struct YarboroughCondensate : ::testing::Test {
     std::vector<textbook::CriticalPoint> critical;  // the textbook's, where the feed is stable
 };
 
-// The leading ordinary points of a branch: its first stretch.
-std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
-{
-    std::vector<const CIsoplethPoint*> points;
-    for (const auto& point : branch.points()) {
-        if (!point->isOrdinary())
-            break;
-        points.push_back(point.get());
-    }
-    return points;
-}
-
 TEST_F(YarboroughCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
 {
     EXPECT_FALSE(traced.metLiquidLiquidGas);
@@ -78,18 +69,10 @@ TEST_F(YarboroughCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalP
     // Retrograde: the upper dew points run from the cricondentherm down below 0 degrees Celsius.
     EXPECT_GT((*cricondentherm)->T(), 100);
     EXPECT_LT(Tc, 0);
-    int upper = 0, lower = 0;
-    for (const CIsoplethPoint* point : dew) {
-        if (std::fabs(point->T() - (*cricondentherm)->T()) < kAwayFromCricondentherm
-            || std::fabs(point->T() - Tc) < kAwayFromCritical)
-            continue;
-        const bool isUpper = point->P() > (*cricondentherm)->P();
-        (isUpper ? upper : lower) += 1;
-        EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), isUpper))
-            << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
-    }
-    EXPECT_GE(upper, 10);
-    EXPECT_GE(lower, 10);
+    const DewPointsChecked checked =
+        checkDewPointsOnTheTextbookBoundary(dew, Tc, mixture(), feed, kAwayFromCricondentherm, kAwayFromCritical);
+    EXPECT_GE(checked.upper, 10);
+    EXPECT_GE(checked.lower, 10);
 }
 
 TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
@@ -106,6 +89,26 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
                 << "bubble point at " << point->T() << " degrees Celsius";
         }
 }
+
+// Below the temperature where the bubble-point search first finds the branch (-49 degrees
+// Celsius), the drawn branch gives the textbook's bubble point: the liquid stable above it,
+// the feed two-phase below it.
+class YarboroughColdLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
+{
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    // The textbook bubble point, between a two-phase and a one-phase pressure.
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 1, 300);
+    ASSERT_TRUE(textbookP);
+    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    const std::optional<double> drawn = drawnPressureAt(bubble, GetParam());
+    ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
+    // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
+    EXPECT_NEAR(*drawn, *textbookP, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
 
 // Reservoir temperatures between the critical point (-10.6 degrees Celsius) and the
 // cricondentherm (165.6 degrees Celsius).

@@ -8,6 +8,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "support/EnvelopeChecks.h"
 #include "support/IsochoreCalls.h"
 #include "support/LibraryFluids.h"
 #include "support/PublishedCondensates.h"
@@ -27,17 +28,14 @@ namespace {
 
 using namespace test;
 
-constexpr double kKelvin = 273.15;
+constexpr double kKelvin = kCelsiusZero;
+// The critical point to 0.01 K and 0.01 bar.
 constexpr double kToleranceT = 0.01;  // K
 constexpr double kToleranceP = 0.01;  // bar
 // Next to the cricondentherm both sides of the dew curve are one phase, and next to the
 // critical point the textbook's test cannot tell the sides apart at 1e-3 of the pressure.
 constexpr double kAwayFromCricondentherm = 2;  // K
 constexpr double kAwayFromCritical = 1;        // K
-// The critical points an envelope can reach: above the liquid branch's lowest end and below
-// the tracer's pressure ceiling.
-constexpr double kLowestCriticalT = -101;   // degrees Celsius
-constexpr double kHighestCriticalP = 2000;  // bar
 
 struct KenyonBehieCondensate : ::testing::Test {
     void SetUp() override
@@ -45,10 +43,7 @@ struct KenyonBehieCondensate : ::testing::Test {
         traced = traceEnvelope(ci, kenyonBehieCondensate());
         diagram = traced.diagram;
         feed = normalisedFeed(ci);
-        for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture(), feed.z))
-            if (point.T - kKelvin > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
-                && textbook::isStable(mixture(), point.T, point.P, feed.z))
-                critical.push_back(point);
+        critical = reachableCriticalPoints(mixture(), feed);
     }
     textbook::PengRobinsonMixture mixture() const { return textbookMixtureOf(feed, EquationOfState::pengRobinson); }
     // The molar weight of amounts of the feed's components.
@@ -69,18 +64,6 @@ struct KenyonBehieCondensate : ::testing::Test {
     std::vector<textbook::CriticalPoint> critical;  // the textbook's the envelope can reach
 };
 
-// The leading ordinary points of a branch: its first stretch.
-std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
-{
-    std::vector<const CIsoplethPoint*> points;
-    for (const auto& point : branch.points()) {
-        if (!point->isOrdinary())
-            break;
-        points.push_back(point.get());
-    }
-    return points;
-}
-
 TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
 {
     ASSERT_TRUE(diagram && diagram->vapourIsopleth() && diagram->liquidIsopleth());
@@ -97,18 +80,10 @@ TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCritical
     // Retrograde at the reservoir temperature: between the critical point and the cricondentherm.
     EXPECT_LT(Tc, kKenyonBehieReservoirT);
     EXPECT_GT((*cricondentherm)->T(), kKenyonBehieReservoirT);
-    int upper = 0, lower = 0;
-    for (const CIsoplethPoint* point : dew) {
-        if (std::fabs(point->T() - (*cricondentherm)->T()) < kAwayFromCricondentherm
-            || std::fabs(point->T() - Tc) < kAwayFromCritical)
-            continue;
-        const bool isUpper = point->P() > (*cricondentherm)->P();
-        (isUpper ? upper : lower) += 1;
-        EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), isUpper))
-            << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
-    }
-    EXPECT_GE(upper, 5);
-    EXPECT_GE(lower, 10);
+    const DewPointsChecked checked =
+        checkDewPointsOnTheTextbookBoundary(dew, Tc, mixture(), feed, kAwayFromCricondentherm, kAwayFromCritical);
+    EXPECT_GE(checked.upper, 5);
+    EXPECT_GE(checked.lower, 10);
 }
 
 TEST_F(KenyonBehieCondensate, BubbleBranchGoesOnPastTheSecondLiquidToTheCriticalPoint)
@@ -154,24 +129,13 @@ TEST_P(KenyonBehieNextToTheSecondLiquid, DrawnBranchIsTheTextbookBubblePoint)
     const double Th = GetParam();
     const ThreePhaseStretch& stretch = *traced.threePhases;
     // The textbook bubble point: unstable below, stable above.
-    double unstable = stretch.fromP - 1, stable = stretch.toP + 5;
-    ASSERT_FALSE(textbook::isStable(mixture(), Th + kKelvin, unstable * 1e5, feed.z));
-    ASSERT_TRUE(textbook::isStable(mixture(), Th + kKelvin, stable * 1e5, feed.z));
-    while (stable - unstable > 1e-4) {
-        const double P = (stable + unstable) / 2;
-        (textbook::isStable(mixture(), Th + kKelvin, P * 1e5, feed.z) ? stable : unstable) = P;
-    }
+    const std::optional<double> textbookP =
+        textbookSaturationPressure(mixture(), feed, Th + kKelvin, stretch.fromP - 1, stretch.toP + 5);
+    ASSERT_TRUE(textbookP);
     // The drawn pressure at Th on the last segment of the branch across it.
-    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
-    std::optional<double> drawn;
-    for (std::size_t i = 1; i < bubble.size(); ++i) {
-        const CIsoplethPoint& a = *bubble[i - 1];
-        const CIsoplethPoint& b = *bubble[i];
-        if ((a.T() - Th) * (b.T() - Th) <= 0 && a.T() != b.T())
-            drawn = a.P() + (b.P() - a.P()) * (Th - a.T()) / (b.T() - a.T());
-    }
+    const std::optional<double> drawn = drawnPressureAt(firstStretch(*diagram->liquidIsopleth()), Th);
     ASSERT_TRUE(drawn);
-    EXPECT_NEAR(*drawn, stable, 0.1);
+    EXPECT_NEAR(*drawn, *textbookP, 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieNextToTheSecondLiquid, ::testing::Values(-72.0, -71.6, -71.2));

@@ -37,13 +37,18 @@ start_xvfb() {
   [ -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null
 }
 
-# Starts openbox and waits for it to announce itself on the root window.
+# Starts openbox and waits until it runs: it announces itself on the root window while it is
+# still starting, and a window mapped then is taken as one that was there before it, never
+# given the keyboard. Openbox runs the --startup command once it has started.
 start_openbox() {
   mkdir -p "$work/config/openbox"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  rm -f "$work/openbox.running"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable --startup "touch $work/openbox.running" \
+    >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  for _ in $(seq 600); do
+    [ -e "$work/openbox.running" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' \
+      && return 0
     kill -0 "$wm_pid" 2>/dev/null || return 1
     sleep 0.1
   done

@@ -8,6 +8,7 @@
 #include "support/message_box_answers.h"
 #include "support/platform_fakes.h"
 #include "support/wait_for_events.h"
+#include "support/window_manager_state.h"
 #include "workflow/support/RunningApplication.h"
 
 #include "app/CAlphaBetaPlotDocument.h"
@@ -97,14 +98,18 @@ QString nameOf(const QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className());
 }
 
-// Brings the window in front as the key window, waiting for the platform to say so.
+// Brings the window in front as the key window, waiting for the platform to say so and, under
+// a window manager, for it too: until then a focus it owes another window (one just shown) may
+// still come and take the keyboard away.
 void activate(QWidget* window)
 {
     window->show();
     window->raise();
     window->activateWindow();
     // As long as a machine under load may take, not the toolkit's five seconds.
-    ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([window] {
+        return window->isActiveWindow() && (isOffscreen() || isActiveForWindowManager(window));
+    }));
 }
 
 // The controls that Tab visits from `first` until it comes back to it.

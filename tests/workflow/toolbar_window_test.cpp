@@ -169,10 +169,10 @@ TEST_F(ToolBarWindowTest, ThePanelsKeepClearOfTheToolbar)
     moved->activateWindow();
     ASSERT_TRUE(waitUntil([&] { return isActive(moved) && panels[1]->frameGeometry().topLeft() != before; }))
         << "the panel follows the main window";
-    settle();
-    const QRect bar = toolBar()->frameGeometry();
+    // It gets there in more than one move (beside the window, then below the toolbar once the
+    // window manager has framed it): the first move is not yet its place.
     for (QWidget* panel : panels)
-        EXPECT_FALSE(panel->frameGeometry().intersects(bar))
+        EXPECT_TRUE(waitUntil([this, panel] { return !panel->frameGeometry().intersects(toolBar()->frameGeometry()); }))
             << panel->windowTitle().toStdString() << " covers the toolbar";
 }
 

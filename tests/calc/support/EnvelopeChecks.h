@@ -1,0 +1,113 @@
+#pragma once
+
+// Checks of a traced envelope's branches against the textbook: the critical points it can
+// reach, its first stretch, the textbook saturation pressure at a temperature and the pressure
+// the branch is drawn at there, and each dew point of a branch on the boundary of stability.
+
+#include "calc/CIsopleth.h"
+
+#include "LoadedFluid.h"
+#include "SaturationChecks.h"
+#include "TextbookCriticalPoint.h"
+#include "TextbookFlash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace quorvel::test {
+
+inline constexpr double kCelsiusZero = 273.15;  // K
+// The critical points an envelope can reach: above the liquid branch's lowest end and below
+// the tracer's pressure ceiling.
+inline constexpr double kLowestCriticalT = -101;    // degrees Celsius
+inline constexpr double kHighestCriticalP = 2000;   // bar
+
+// The textbook critical points of the feed that an envelope can reach: in its range, and
+// where the feed is stable (the criticality conditions also hold at points inside the
+// two-phase region, where another phase lowers the Gibbs energy).
+inline std::vector<textbook::CriticalPoint> reachableCriticalPoints(const textbook::PengRobinsonMixture& mixture,
+                                                                    const Feed& feed)
+{
+    std::vector<textbook::CriticalPoint> reachable;
+    for (const textbook::CriticalPoint& point : textbook::criticalPoints(mixture, feed.z))
+        if (point.T - kCelsiusZero > kLowestCriticalT && point.P / 1e5 < kHighestCriticalP
+            && textbook::isStable(mixture, point.T, point.P, feed.z))
+            reachable.push_back(point);
+    return reachable;
+}
+
+// The leading ordinary points of a branch: its first stretch.
+inline std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
+{
+    std::vector<const CIsoplethPoint*> points;
+    for (const auto& point : branch.points()) {
+        if (!point->isOrdinary())
+            break;
+        points.push_back(point.get());
+    }
+    return points;
+}
+
+// The textbook's pressure (bar) at T (K) between a pressure where the feed is two-phase and
+// one where it is stable, to 1e-4 bar; nothing where the two are not so.
+inline std::optional<double> textbookSaturationPressure(const textbook::PengRobinsonMixture& mixture,
+                                                        const Feed& feed, double T, double unstable, double stable)
+{
+    if (textbook::isStable(mixture, T, unstable * 1e5, feed.z) || !textbook::isStable(mixture, T, stable * 1e5, feed.z))
+        return std::nullopt;
+    while (std::fabs(stable - unstable) > 1e-4) {
+        const double P = (stable + unstable) / 2;
+        (textbook::isStable(mixture, T, P * 1e5, feed.z) ? stable : unstable) = P;
+    }
+    return stable;
+}
+
+// The pressure (bar) a branch is drawn at at T (degrees Celsius): on its last segment across T.
+inline std::optional<double> drawnPressureAt(const std::vector<const CIsoplethPoint*>& points, double T)
+{
+    std::optional<double> drawn;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const CIsoplethPoint& a = *points[i - 1];
+        const CIsoplethPoint& b = *points[i];
+        if ((a.T() - T) * (b.T() - T) <= 0 && a.T() != b.T())
+            drawn = a.P() + (b.P() - a.P()) * (T - a.T()) / (b.T() - a.T());
+    }
+    return drawn;
+}
+
+// Checks each dew point of a branch's first stretch on the textbook's boundary, stable above
+// the upper (retrograde) ones and below the lower ones, but those within `awayFromCricondentherm`
+// of the cricondentherm (where both sides are one phase) and `awayFromCritical` of the critical
+// temperature Tc (degrees Celsius; where the textbook cannot tell the sides apart at 1e-3 of the
+// pressure). Answers how many upper and lower points it checked.
+struct DewPointsChecked {
+    int upper = 0, lower = 0;
+};
+
+inline DewPointsChecked checkDewPointsOnTheTextbookBoundary(const std::vector<const CIsoplethPoint*>& dew, double Tc,
+                                                            const textbook::PengRobinsonMixture& mixture,
+                                                            const Feed& feed, double awayFromCricondentherm,
+                                                            double awayFromCritical)
+{
+    DewPointsChecked checked;
+    if (dew.empty())
+        return checked;
+    const auto cricondentherm =
+        std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->T() < b->T(); });
+    for (const CIsoplethPoint* point : dew) {
+        if (std::fabs(point->T() - (*cricondentherm)->T()) < awayFromCricondentherm
+            || std::fabs(point->T() - Tc) < awayFromCritical)
+            continue;
+        const bool isUpper = point->P() > (*cricondentherm)->P();
+        (isUpper ? checked.upper : checked.lower) += 1;
+        EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, point->T() + kCelsiusZero, point->P(), isUpper))
+            << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
+    }
+    return checked;
+}
+
+}  // namespace quorvel::test
