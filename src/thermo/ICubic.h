@@ -90,6 +90,10 @@ public:
     // False: the mixing parameters and fugacities leave out their composition derivatives
     // (fugacity_dn and the terms that only feed it), for callers that need ln phi alone.
     void setCompositionDerivatives(bool with) { composition_derivatives = with; }
+    // False: the mixing parameters leave out their temperature derivatives, one of the three
+    // n x n row sums; a_mix_dt and all that is built on it (dv_dt, the fugacities' temperature
+    // derivatives) are then not-a-number. For callers that need ln phi alone.
+    void setTemperatureDerivatives(bool with) { temperature_derivatives = with; }
 
 protected:
     double delta1 = 0;
@@ -133,6 +137,7 @@ protected:
     std::vector<double> ln_gamma_dt;
     std::vector<double> ln_phi;
     bool composition_derivatives = true;  // see setCompositionDerivatives
+    bool temperature_derivatives = true;  // see setTemperatureDerivatives
 
     // dP/dv, dP/da and dP/db of the untranslated equation at v_e.
     struct PressureSlopes {

@@ -985,9 +985,21 @@ Oil::SaturationPoint Oil::searchBubblePoint(double T)
             return otherKindInstead(saturationAt(T, boundary));
         return missed;
     };
+    // The ladder's tests work out ln phi alone, without the liquid model's temperature
+    // derivatives (a third of each evaluation of a feed of many components), which they leave
+    // not-a-number: every answer of the search is solved afresh.
+    auto* model = dynamic_cast<ICubic*>(liquid);
+    const auto stateFromLnPhiAt = [&](double P) {
+        if (model)
+            model->setTemperatureDerivatives(false);
+        const FeedState state = feedStateAt(T, P);
+        if (model)
+            model->setTemperatureDerivatives(true);
+        return state;
+    };
     std::optional<std::pair<double, LadderRung>> above;
     for (double P : kBubbleLadder) {
-        LadderRung rung{feedStateAt(T, P), {}};
+        LadderRung rung{stateFromLnPhiAt(P), {}};
         if (rung.state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
         if (rung.state != FeedState::stable)

@@ -4,6 +4,7 @@
 #include "thermo/RowSums.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvel {
 
@@ -60,7 +61,10 @@ void QuadraMix::mixByRowSums()
     // j: the same sums as along each row, in a loop along memory over i.
     weightedRowSums(s.a.data(), pairs->a_ij, x, n);
     weightedRowSums(s.b.data(), pairs->b_ij, x, n);
-    weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
+    if (temperature_derivatives)
+        weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
+    else
+        std::fill(s.a_dt.begin(), s.a_dt.end(), std::numeric_limits<double>::quiet_NaN());
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {

@@ -214,6 +214,37 @@ TEST_P(CubicDerivatives, MixtureAttractionTemperatureDerivatives)
     EXPECT_NEAR(a_dt2, central(a_dt_at, T, 1e-3), 1e-6 * std::abs(a_dt2));
 }
 
+// Left without its temperature derivatives, a state has the same ln phi, volume and amount
+// derivatives to the bit, and the derivatives it lacks read not-a-number, not the values of an
+// earlier state; switched back on, they are those of the state again.
+TEST_P(CubicDerivatives, WithoutTemperatureDerivativesOnlyThoseAreMissing)
+{
+    const std::vector<double> ln_phi = phase->lnPhi();
+    const Matrix by_moles = phase->fugacityDn();
+    const double volume = phase->molarVolume();
+    const double a_dt = phase->aMixDt();
+    const double dv_dt = phase->dvDt();
+    ASSERT_TRUE(std::isfinite(a_dt) && std::isfinite(dv_dt));
+
+    phase->setTemperatureDerivatives(false);
+    set_state(T, P, x);
+    EXPECT_EQ(phase->molarVolume(), volume);
+    const int n = phase->componentCount();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(phase->lnPhi()[i], ln_phi[i]) << i;
+        EXPECT_TRUE(std::isnan(phase->fugacityDt()[i])) << i;
+        for (int j = 0; j < n; ++j)
+            EXPECT_EQ(phase->fugacityDn()[i][j], by_moles[i][j]) << i << ", " << j;
+    }
+    EXPECT_TRUE(std::isnan(phase->aMixDt()));
+    EXPECT_TRUE(std::isnan(phase->dvDt()));
+
+    phase->setTemperatureDerivatives(true);
+    set_state(T, P, x);
+    EXPECT_EQ(phase->aMixDt(), a_dt);
+    EXPECT_EQ(phase->dvDt(), dv_dt);
+}
+
 // Sum_i x_i dln(phi_i)/dn_j = 0 and the symmetry dln(phi_i)/dn_j = dln(phi_j)/dn_i, with
 // the mole-number derivatives built from the fraction derivatives of one mole of phase.
 TEST_P(CubicDerivatives, GibbsDuhemAndSymmetryOfTheAmountDerivatives)
