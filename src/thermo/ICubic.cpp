@@ -87,6 +87,7 @@ bool ICubic::resolve_cubic_equation_in_Z()
     const double P = pressure_pa;
     // The equation has roots of any sign; only a positive pressure gives a phase.
     if (!(P > 0)) {
+        volume_roots = 0;
         reportVolumeFailure();
         return false;
     }
@@ -111,6 +112,7 @@ bool ICubic::resolve_cubic_equation_in_Z()
             kept[kept_count++] = roots[k];
 
     pseudo_critical_volume = critical_compressibility * b_mix / omega_b;
+    volume_roots = kept_count;
     if (kept_count == 0) {
         reportVolumeFailure();
         return false;
@@ -200,6 +202,27 @@ void ICubic::calculate_fugacities()
     fugacitiesWithDerivatives();
 }
 
+// The temperature derivatives of the excess and activity terms, for those of the fugacities.
+void ICubic::temperatureDerivativesOfExcessTerms()
+{
+    const short n = component_count;
+    const std::vector<double>& x = mole_fraction;
+    const double T = temperature_k;
+    const double scale = lambda / (R * T);
+    double sum_a_over_b_dt = 0;
+    for (short i = 0; i < n; ++i)
+        sum_a_over_b_dt += x[i] * (a_dt_over_b_ii[i] - a_over_b_ii[i] / T);
+    excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+    for (short i = 0; i < n; ++i)
+        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_dt_over_b_ii[i]
+                             - a_over_b_ii[i] / T) * scale;
+    double mean_term_dt = 0;
+    for (short k = 0; k < n; ++k)
+        mean_term_dt += x[k] * excess_term_dt[k];
+    for (short i = 0; i < n; ++i)
+        ln_gamma_dt[i] = excess_gibbs_dt + excess_term_dt[i] - mean_term_dt;
+}
+
 QUORVEL_VECTOR_KERNEL
 void ICubic::fugacitiesWithDerivatives()
 {
@@ -218,30 +241,21 @@ void ICubic::fugacitiesWithDerivatives()
 
     // Excess functions implied by the mixing rule.
     double sum_a_over_b = 0;
-    double sum_a_over_b_dt = 0;
-    for (short i = 0; i < n; ++i) {
+    for (short i = 0; i < n; ++i)
         sum_a_over_b += x[i] * a_over_b_ii[i];
-        sum_a_over_b_dt += x[i] * (a_dt_over_b_ii[i] - a_over_b_ii[i] / T);
-    }
     excess_gibbs = (sum_a_over_b - a_over_b) * scale;
-    excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
-    for (short i = 0; i < n; ++i) {
+    for (short i = 0; i < n; ++i)
         excess_term[i] = (a_over_b_ii[i] - a_over_b_dn[i]) * scale;
-        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_dt_over_b_ii[i]
-                             - a_over_b_ii[i] / T) * scale;
-    }
 
     // Activity terms.
     double mean_term = 0;
-    double mean_term_dt = 0;
-    for (short k = 0; k < n; ++k) {
+    for (short k = 0; k < n; ++k)
         mean_term += x[k] * excess_term[k];
-        mean_term_dt += x[k] * excess_term_dt[k];
-    }
-    for (short i = 0; i < n; ++i) {
+    for (short i = 0; i < n; ++i)
         ln_gamma[i] = excess_gibbs + excess_term[i] - mean_term;
-        ln_gamma_dt[i] = excess_gibbs_dt + excess_term_dt[i] - mean_term_dt;
-    }
+    const bool ln_phi_alone = ln_phi_only && !composition_derivatives;
+    if (!ln_phi_alone)
+        temperatureDerivativesOfExcessTerms();
     // sum_k x_k d(excess_term_k)/dn_j, by rows so that the inner loop runs along memory; the
     // composition derivatives of the excess and activity terms are worked out with the
     // fugacities' below.
@@ -270,6 +284,8 @@ void ICubic::fugacitiesWithDerivatives()
         const double bb = b_dn[i] / b - 1;
         const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;
         ln_phi[i] = bb * (Z - 1) - ln_residual_volume + alpha * L - shift[i] * P / RT;
+        if (ln_phi_alone)
+            continue;
         const double phi_p = P * std::exp(ln_phi[i]);
         fugacity[i] = x[i] * phi_p;
 

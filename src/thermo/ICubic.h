@@ -51,6 +51,9 @@ public:
     // Returns false (and sets volume_failure) at a pressure that is not positive or when no
     // root lies above the co-volume.
     bool resolve_cubic_equation_in_Z();
+    // Whether the last resolve_cubic_equation_in_Z found one root only, which every phase
+    // type takes.
+    [[nodiscard]] bool oneVolumeRoot() const { return volume_roots == 1; }
 
     [[nodiscard]] double eosDelta1() const { return delta1; }
     [[nodiscard]] double eosDelta2() const { return delta2; }
@@ -94,6 +97,10 @@ public:
     // n x n row sums; a_mix_dt and all that is built on it (dv_dt, the fugacities' temperature
     // derivatives) are then not-a-number. For callers that need ln phi alone.
     void setTemperatureDerivatives(bool with) { temperature_derivatives = with; }
+    // True, with the composition derivatives left out: calculate_fugacities works out ln phi
+    // alone, leaving the fugacities and their temperature and pressure derivatives as they
+    // were, for callers that describe the model again after.
+    void setLnPhiOnly(bool only) { ln_phi_only = only; }
 
 protected:
     double delta1 = 0;
@@ -138,6 +145,8 @@ protected:
     std::vector<double> ln_phi;
     bool composition_derivatives = true;  // see setCompositionDerivatives
     bool temperature_derivatives = true;  // see setTemperatureDerivatives
+    bool ln_phi_only = false;             // see setLnPhiOnly
+    int volume_roots = 0;                 // roots above the co-volume, see oneVolumeRoot
 
     // dP/dv, dP/da and dP/db of the untranslated equation at v_e.
     struct PressureSlopes {
@@ -152,6 +161,7 @@ private:
     // The body of calculate_fugacities, which as a virtual function cannot have
     // processor-specific forms.
     void fugacitiesWithDerivatives();
+    void temperatureDerivativesOfExcessTerms();
     std::vector<double> mean_term_dn;  // sum_k x_k d(excess_term_k)/dn_j, scratch of calculate_fugacities
     std::vector<double> shift_constant;   // c0_i, m3/mol
     std::vector<double> shift_slope;      // c1_i, m3/(mol K)

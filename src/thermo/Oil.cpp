@@ -549,6 +549,8 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     };
     std::optional<std::vector<double>> found;
     const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
+    // The liquid is described again after the tests: they need ln phi alone.
+    stability->setLnPhiOnly(true);
     // A trial heading for the flashed vapour ends there: it is that phase, not another.
     if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
         && another(stability->lowestTrial()))
@@ -562,6 +564,7 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
              stability->componentTrials({heaviest}))
             if (another(trial))
                 found = trial.composition;
+    stability->setLnPhiOnly(false);
     // The tests evaluate on the liquid model alone: the vapour model still describes the answer.
     current = answer;
     describeLiquid();

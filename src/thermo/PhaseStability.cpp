@@ -77,6 +77,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(withDerivatives);
+    model.setLnPhiOnly(ln_phi_only);
     setState(model, w);
     if (pure_parameters_current) {
         model.calculate_mixing_parameters();
@@ -87,6 +88,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     }
     if (model.volumeFailure()) {
         model.setCompositionDerivatives(true);
+        model.setLnPhiOnly(false);
         return;
     }
     const double liquid_volume = model.eosVolume();
@@ -94,27 +96,31 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     const double liquid_gibbs = gibbs();
     out.ln_phi = model.lnPhi();
 
-    model.set_the_phase_as(phase_kind::vapour);
-    model.resolve_cubic_equation_in_Z();
-    bool vapour_chosen = false;
-    if (!model.volumeFailure() && model.eosVolume() != liquid_volume) {
-        model.calculate_fugacities();
-        if (gibbs() < liquid_gibbs) {
-            out.ln_phi = model.lnPhi();
-            vapour_chosen = true;
-        }
-    }
-    if (!vapour_chosen) {
-        model.set_the_phase_as(phase_kind::liquid);
-        if (withDerivatives && model.eosVolume() != liquid_volume) {
-            model.resolve_cubic_equation_in_Z();
+    // One root is both the liquid's and the vapour's: the vapour's is sought among three.
+    if (!model.oneVolumeRoot()) {
+        model.set_the_phase_as(phase_kind::vapour);
+        model.resolve_cubic_equation_in_Z();
+        bool vapour_chosen = false;
+        if (!model.volumeFailure() && model.eosVolume() != liquid_volume) {
             model.calculate_fugacities();
+            if (gibbs() < liquid_gibbs) {
+                out.ln_phi = model.lnPhi();
+                vapour_chosen = true;
+            }
+        }
+        if (!vapour_chosen) {
+            model.set_the_phase_as(phase_kind::liquid);
+            if (withDerivatives && model.eosVolume() != liquid_volume) {
+                model.resolve_cubic_equation_in_Z();
+                model.calculate_fugacities();
+            }
         }
     }
     if (withDerivatives)
         lnPhiMoleNumberDerivatives(model, w, out.ln_phi_dn);
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(true);
+    model.setLnPhiOnly(false);
 }
 
 // d ln phi_i / dx_k of the model's function, then the mole-number derivative
@@ -340,9 +346,13 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         return sum < kTrivialDistance;
     };
 
-    std::vector<double> residual(component_count, 0.0);
-    std::vector<double> extrapolated_residual(component_count, 0.0);
-    std::vector<double> previous_step(component_count, 0.0);
+    std::vector<double>& residual = work.residual;
+    std::vector<double>& extrapolated_residual = work.extrapolated_residual;
+    std::vector<double>& previous_step = work.previous_step;
+    std::vector<double>& next = work.next;
+    std::vector<double>& extrapolated = work.extrapolated;
+    for (std::vector<double>* v : {&residual, &extrapolated_residual, &previous_step})
+        v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual);
     bool residual_current = true;  // the residual of W, worked out with its tm
@@ -366,7 +376,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
 
         // Successive substitution ln W_i = d_i - ln phi_i(w), extrapolated along the
         // dominant eigenvector every few steps when that lowers tm.
-        std::vector<double> next = W;
+        next = W;
         for (int i : present)
             next[i] = W[i] * std::exp(-residual[i]);
         if (++substitutions % kAccelerationPeriod == 0) {
@@ -378,7 +388,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             const double lambda = back != 0 ? along / back : 0;
             if (lambda > 0 && lambda < 1) {
                 previous_step = residual;
-                std::vector<double> extrapolated = next;
+                extrapolated = next;
                 for (int i : present)
                     extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
                 evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);

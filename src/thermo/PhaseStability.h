@@ -117,6 +117,11 @@ public:
     // of proof: a state next to the critical point, where the trials crawl.
     bool marginal() const;
 
+    // True: the tests and trials that follow leave the liquid model's fugacities and their
+    // temperature and pressure derivatives as they were, working out ln phi alone, for a
+    // caller that describes the model again after them.
+    void setLnPhiOnly(bool only) { ln_phi_only = only; }
+
     // The verdict and the trials of the last test (carried on by convergeTrials).
     [[nodiscard]] bool isStable() const { return stable; }
     [[nodiscard]] const Trial& vapourTrial() const { return vapour_trial; }
@@ -186,6 +191,8 @@ private:
         Matrix liquid_dn, vapour_dn;
         Matrix split_hessian, damped_hessian;
         std::vector<double> composition;  // the normalised iterate evaluated
+        // A trial's residuals, last step and next iterates (one trial runs at a time).
+        std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
     } work;
     bool stable = true;
     // The phase, and its reach, at which the trials of testBeside end; empty otherwise.
@@ -194,6 +201,7 @@ private:
     // Whether the liquid model's pure-component parameters are those of the feed's temperature:
     // set by the first evaluation of a feed, whose temperature every evaluation of it shares.
     bool pure_parameters_current = false;
+    bool ln_phi_only = false;    // see setLnPhiOnly
     bool stabler_roots = false;  // the splits evaluated take each phase's root of lower Gibbs energy
     Trial vapour_trial;
     Trial liquid_trial;
