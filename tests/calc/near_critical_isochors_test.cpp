@@ -349,6 +349,8 @@ PhaseDiagramPtr namedEnvelope(const std::string& fluid)
 {
     if (fluid == "alpha 0.30 beta 0.05 CO2 10 %")
         return envelopeOf(0.30, 0.05, 0.10);
+    if (fluid == "alpha 0.50 beta 0.20")
+        return envelopeOf(0.50, 0.20);
     static std::map<std::string, PhaseDiagramPtr> traced;
     PhaseDiagramPtr& diagram = traced[fluid];
     if (!diagram)
@@ -392,9 +394,14 @@ TEST_P(OneBubblePoint, TheIsochorStartsOnTheInterfacesBubblePointAsTheTextbookSo
 INSTANTIATE_TEST_SUITE_P(
     Fluids, OneBubblePoint,
     ::testing::Values(NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.5}, NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.3},
-                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.1}, NearCriticalBubble{"oil", 0.1},
-                      NearCriticalBubble{"oil", 0.05}, NearCriticalBubble{"condensate", 0.15}, NearCriticalBubble{"binary", 0.15},
-                      NearCriticalBubble{"binary", 0.05}));
+                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.1}, NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 1.0},
+                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 2.0}, NearCriticalBubble{"alpha 0.50 beta 0.20", 0.1},
+                      NearCriticalBubble{"alpha 0.50 beta 0.20", 0.5}, NearCriticalBubble{"alpha 0.50 beta 0.20", 1.0},
+                      NearCriticalBubble{"alpha 0.50 beta 0.20", 2.0}, NearCriticalBubble{"oil", 0.1},
+                      NearCriticalBubble{"oil", 0.05}, NearCriticalBubble{"oil", 1.0}, NearCriticalBubble{"condensate", 0.15},
+                      NearCriticalBubble{"condensate", 0.5}, NearCriticalBubble{"condensate", 1.0},
+                      NearCriticalBubble{"condensate", 2.0}, NearCriticalBubble{"condensate", 3.0},
+                      NearCriticalBubble{"binary", 0.15}, NearCriticalBubble{"binary", 0.05}));
 
 // Next to the cricondentherm of alpha 0.7, beta 0.1 the dew curve bends between its traced
 // points: the log quotes the two dew pressures of Th as the textbook solves them from there,

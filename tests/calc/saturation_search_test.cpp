@@ -156,6 +156,53 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
     }
 }
 
+// Carrying a bubble point on to the smallest residual moves it by a thousandth of its pressure at
+// most, and where it cannot, the point handed in is the answer and the engine's state again. The
+// oil's textbook bubble point at 100 degrees Celsius is handed in a hundredth too high with its
+// incipient gas (the solve, unbounded, would reach the bubble point itself), and on the textbook
+// pressure with the feed as its gas (the solve falls on the feed itself).
+TEST(SaturationSearch, ARefinedBubblePointStaysNearItsStartOrIsItsStartWithItsState)
+{
+    constexpr double T = 373.15;
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, test::nineComponentOil())));
+    const test::TextbookFeed feed = test::textbookFeedOf(ci);
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const std::optional<double> start = mixture.bubblePressure(T, feed.z);
+    ASSERT_TRUE(start);
+    std::vector<double> wilson(feed.z.size());  // Wilson's incipient gas at that pressure
+    double sum = 0;
+    for (std::size_t i = 0; i < feed.z.size(); ++i) {
+        const textbook::Species& c = feed.species[i];
+        sum += wilson[i] = feed.z[i] * c.Pc / *start * std::exp(5.373 * (1 + c.omega) * (1 - c.Tc / T));
+    }
+    for (double& y : wilson)
+        y /= sum;
+    std::vector<double> gas;
+    const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, *start, wilson, &gas);
+    ASSERT_TRUE(bubble && !gas.empty());
+    Oil& oil = *engineOf(ci);
+
+    struct Handed {
+        const char* what;
+        double share;  // of the textbook bubble pressure
+        std::vector<double> incipient;
+    };
+    for (const Handed& h : {Handed{"a hundredth too high", 1.01, gas}, Handed{"the feed as its gas", 1.0, feed.z}}) {
+        SCOPED_TRACE(h.what);
+        const SolveResult found{equilibrium_failure::none,
+                                {T, *bubble * h.share, 1, 0, feed.z, h.incipient},
+                                {}};
+        const SolveResult refined = oil.refinedBubblePoint(found);
+        EXPECT_NEAR(refined.state.pressure, found.state.pressure, 1e-3 * found.state.pressure);
+        EXPECT_EQ(oil.failureCode(), refined.failure);
+        EXPECT_EQ(oil.currentTemperature(), refined.state.temperature);
+        EXPECT_EQ(oil.currentPressure(), refined.state.pressure);
+        EXPECT_EQ(oil.liquidComposition(), refined.state.liquid_composition);
+        EXPECT_EQ(oil.vapourComposition(), refined.state.vapour_composition);
+    }
+}
+
 struct HeavyEnd {
     int components;
     bool bubblePoint;
