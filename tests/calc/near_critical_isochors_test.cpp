@@ -1080,3 +1080,41 @@ INSTANTIATE_TEST_SUITE_P(AlphaBetaFluids, ThScan,
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Alpha 0.30, beta 0.05 with 10 % CO2, Th -64.5 and -64.0 degrees Celsius: where a third phase
+// ends the two-phase isochore, the textbook flash from Wilson's K-values at its last point
+// finds another split, some hundredths apart. The isochore's split is the stable one of the
+// two: its Gibbs energy is not above the flash's, and each of its phases passes the textbook's
+// tangent-plane test with every pure trial.
+TEST(IsochorEndedByAThirdPhase, ItsLastTwoPhasePointIsTheStableSplitNotTheFlashsOther)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
+    ASSERT_TRUE(diagram);
+    for (const double Th : {-64.5, -64.0}) {
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
+                  test::isochor_result::both_made);
+        const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
+        ASSERT_GE(points.size(), 2u);
+        const CBiphasicIsochorPoint& last = *points.back();
+        const Feed feed = feedPresent(ci);
+        const double T = last.T() + kKelvin, P = last.P() * 1e5;
+        const std::vector<double> gas = presentFractions(ci, last.otherz());
+        const std::optional<textbook::Flash> own = splitOfPoint(feed, last, *biphasic, gas);
+        const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
+        ASSERT_TRUE(own && flashed);
+        const double ownEnergy = textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *own);
+        EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed) - ownEnergy,
+                  -kStablerSplit * std::fabs(ownEnergy));
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, own->x, kPlainSplit));
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, own->y, kPlainSplit));
+    }
+}
+
+} // namespace
+} // namespace quorvel
