@@ -329,10 +329,10 @@ const QString& largePhaseDiagramFile()
         };
         for (int i = 0; i < kEnvelopes; ++i) {
             CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
-            PhaseDiagramPtr diagram;
-            if (!ci.calculateImmiscibilityLoop(componentFluid(i), &diagram))
+            const Outcome<Envelope> envelope = ci.calculateImmiscibilityLoop(componentFluid(i));
+            if (!envelope)
                 qFatal("no envelope for fluid %d", i);
-            document.phaseDiagrams().push_back(diagram);
+            document.phaseDiagrams().push_back(envelope->diagram);
         }
         qint64 bytes = 0;
         for (int k = 0; bytes < kLargePhaseDiagramBytes && k < 2000; ++k) {

@@ -401,7 +401,7 @@ std::size_t pointCount(const PhaseDiagramPtr& diagram)
 PhaseDiagramPtr envelopeOf(const FluidRecord& record)
 {
     CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
-    return ci.calculateImmiscibilityLoop(record, nullptr).valueOr(Envelope{}).diagram;
+    return ci.calculateImmiscibilityLoop(record).valueOr(Envelope{}).diagram;
 }
 
 // The whole envelope, both branches and any segment that completes them, as the

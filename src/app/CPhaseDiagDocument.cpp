@@ -354,7 +354,7 @@ void CPhaseDiagDocument::documentDidRevert()
 void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
 {
     auto calculator = PhaseDiagramCalculator::make(fluidTypeOf(fluid), kPhaseDiagramEos);
-    const Outcome<Envelope> traced = calculator->calculateImmiscibilityLoop(fluid, nullptr);
+    const Outcome<Envelope> traced = calculator->calculateImmiscibilityLoop(fluid);
     if (traced && traced->metLiquidLiquidGas) {
         if (traced->liquidLiquidGasAt)
             logNotes({(liquidLiquidGasSentence(traced->liquidLiquidGasAt) + "\n").toStdString()});

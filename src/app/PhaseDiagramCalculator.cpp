@@ -11,9 +11,9 @@ class InterfaceCalculator : public PhaseDiagramCalculator
 public:
     InterfaceCalculator(FluidType fluidType, EquationOfState eos) : interface(fluidType, eos, calculationLog()) {}
 
-    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid, PhaseDiagramPtr* diagram) override
+    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid) override
     {
-        return interface.calculateImmiscibilityLoop(fluid, diagram);
+        return interface.calculateImmiscibilityLoop(fluid);
     }
     Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& diagram, const InclusionRecord* inclusion, double Th,
                                          double Ph, Homogenisation homog) override

@@ -19,8 +19,7 @@ public:
 
     // The envelope of the fluid into a new diagram, or why none was traced, in the words of
     // the alert.
-    [[nodiscard]] virtual Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid,
-                                                                       PhaseDiagramPtr* diagram) = 0;
+    [[nodiscard]] virtual Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid) = 0;
     // The two isochores of an inclusion homogenising at Th (degrees Celsius) as homog says,
     // added to the diagram; or why not, in the words of the alert, with nothing added.
     [[nodiscard]] virtual Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& diagram,

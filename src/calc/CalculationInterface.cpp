@@ -241,13 +241,10 @@ QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at)
                               at->T, at->P);
 }
 
-Outcome<Envelope> CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record,
-                                                                   std::shared_ptr<CPhaseDiagram>* diagram)
+Outcome<Envelope> CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record)
 {
     Envelope envelope;
     static_cast<EnvelopeTrace&>(envelope) = EnvelopeTracer(*this).trace(record, &envelope.diagram);
-    if (diagram)
-        *diagram = envelope.diagram;
     if (envelope.diagram)
         return envelope;
     if (envelope.metLiquidLiquidGas)

@@ -260,7 +260,7 @@ public:
     // ---- Phase envelope (degrees Celsius, bar) ----
     // Traces the envelope of the record into a new diagram (null when neither branch has a
     // point), or says why there is none. The tracing is EnvelopeTracer's.
-    [[nodiscard]] Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram);
+    [[nodiscard]] Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& record);
 
     // ---- Isochores (degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the

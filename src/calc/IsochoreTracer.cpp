@@ -46,6 +46,10 @@ constexpr double kLargestFlashStepT = 5;
 constexpr int kMaxFlashSolves = 40;
 constexpr double kFlashVolumeTolerance = 1e-9;
 constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: the secant's second point
+// The bubble point the calculations and reports solve at Th is the isochore's where it lies
+// within this share of the pressure of the one found from the branch: next to the critical
+// point the solves from different starts stop at different places about it.
+constexpr double kSameBubblePoint = 1e-3;
 // A split whose Gibbs energy lies this far below the feed's (over RT per mole) proves the
 // feed two-phase without a tangent-plane test; nearer, as next to a critical point, the
 // test tells.
@@ -216,6 +220,12 @@ Refusal tooNearCriticalPoint()
                         "homogenisation temperature by 0.5°C.")};
 }
 
+// Why an isochore cannot be asked for at all: what it is traced on is missing.
+Refusal nothingToTraceOn(const char* missing)
+{
+    return {RefusalCode::badInput, QObject::tr("%1: no isochor can be calculated.").arg(QLatin1String(missing))};
+}
+
 Refusal noBranchOfType(Homogenisation homog)
 {
     if (homog == Homogenisation::toLiquid)
@@ -260,6 +270,7 @@ IsochoreTracer::~IsochoreTracer() = default;
 
 void IsochoreTracer::solveNearCritically(const SolveSettings& settings)
 {
+    mNearCriticalSettings = settings;
     if (mNearCritical)
         mNearCritical->apply(settings);
     else
@@ -420,22 +431,39 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
             return std::move(*between);
         return tooNearCriticalPoint();
     };
-    if (Outcome<SolveResult> found = search())
-        return found;
-    solveNearCritically(kNearCriticalSolve);
     Outcome<SolveResult> found = search();
+    if (!found) {
+        solveNearCritically(kNearCriticalSolve);
+        found = search();
+    }
     if (!found) {
         solveNearCritically(kNearerCriticalSolve);
         found = search();
     }
+    if (found && homogenisesToLiquid())
+        return reportedBubblePoint(found.value());
     return found;
+}
+
+SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+{
+    // Solved as the calculations solve it: with the engine's own settings.
+    const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
+    mNearCritical.reset();
+    const Oil::SaturationPoint reported = mOil->saturationPoint(mTh + kKelvinOffset, SaturationKind::bubblePoint);
+    if (nearCritical)
+        solveNearCritically(*nearCritical);
+    if (reported.found() && reachesSecondPhase(reported.point)
+        && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure)
+        return reported.point;
+    return mOil->refinedBubblePoint(found);
 }
 
 Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
 {
     mStep = 1;
     if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
-        return tooNearCriticalPoint();
+        return nothingToTraceOn("No fluid is loaded");
     mCalculation.finalize();
     const Extent extent = extentOf(mIsopleth);
     IsoplethPointPtr first, second;
@@ -646,7 +674,7 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
         mStep = std::min(1.0, mStep * kStepGrowth);
     if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax) {
         // The last point: it and those before it not yet tested are tested now.
-        const bool lastHolds = mTested || isTwoPhaseEquilibrium(mReached.state);
+        const bool lastHolds = mTested || verdictOn(mReached.state) == PointVerdict::twoPhases;
         withdrawFailingPoints();
         return lastHolds && mWithdrawn == 0 ? step_code::end_of_curve : step_code::failed;
     }
@@ -702,27 +730,43 @@ bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcom
     mTested = !mVerified || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
     if (!mTested)
         return true;
-    if (isTwoPhaseEquilibrium(outcome->state)) {
+    const PointVerdict verdict = verdictOn(outcome->state);
+    if (verdict == PointVerdict::twoPhases) {
         mVerified = outcome->state;
         mUntested.clear();
         mThirdPhase.reset();
         return true;
     }
-    // Between the last point tested and this one a third phase appeared, or a stabler split.
+    // Between the last point tested and this one the feed became one phase, a third phase
+    // appeared, or a stabler split.
     mTestEveryPoint = true;
-    mThirdPhase = outcome->state;
+    endsAt(outcome->state, verdict);
     withdrawFailingPoints();
     return false;
 }
 
 void IsochoreTracer::withdrawFailingPoints()
 {
-    const auto firstFailing = std::partition_point(mUntested.begin(), mUntested.end(),
-                                                   [&](const EquilibriumState& s) { return isTwoPhaseEquilibrium(s); });
+    std::pair<const EquilibriumState*, PointVerdict> lastFailure{nullptr, PointVerdict::twoPhases};
+    const auto firstFailing =
+        std::partition_point(mUntested.begin(), mUntested.end(), [&](const EquilibriumState& s) {
+            const PointVerdict verdict = verdictOn(s);
+            if (verdict != PointVerdict::twoPhases)
+                lastFailure = {&s, verdict};
+            return verdict == PointVerdict::twoPhases;
+        });
     mWithdrawn = static_cast<int>(std::distance(firstFailing, mUntested.end()));
     if (firstFailing != mUntested.end())
-        mThirdPhase = *firstFailing;
+        endsAt(*firstFailing, lastFailure.first == &*firstFailing ? lastFailure.second : verdictOn(*firstFailing));
     mUntested.clear();
+}
+
+void IsochoreTracer::endsAt(const EquilibriumState& state, PointVerdict verdict)
+{
+    if (verdict == PointVerdict::thirdPhase)
+        mThirdPhase = state;
+    else
+        mThirdPhase.reset();
 }
 
 bool IsochoreTracer::turnsBack(const EquilibriumState& state) const
@@ -748,13 +792,16 @@ bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
            || feedStabilityAt(T, P) != FeedStability::stable;
 }
 
-bool IsochoreTracer::isTwoPhaseEquilibrium(const EquilibriumState& state)
+IsochoreTracer::PointVerdict IsochoreTracer::verdictOn(const EquilibriumState& state)
 {
+    if (!feedSplitsAt(state))
+        return PointVerdict::onePhase;
     const double T = state.temperature, P = state.pressure;
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    return feedSplitsAt(state)
-           && stability.testSplit(state.liquid_composition, state.vapour_composition, T, P,
-                                  PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P), kOtherPhaseReach);
+    return stability.testSplit(state.liquid_composition, state.vapour_composition, T, P,
+                               PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P), kOtherPhaseReach)
+               ? PointVerdict::twoPhases
+               : PointVerdict::thirdPhase;
 }
 
 bool IsochoreTracer::isOnePhaseAt(double T, double P)
@@ -794,7 +841,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
                                  const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog)
 {
     if (!diagram)
-        return noBranchOfType(homog);
+        return nothingToTraceOn("No phase envelope is given");
     calculation.setThermodynamicModel(diagram->thermoModel());
     const bool toLiquid = homog == Homogenisation::toLiquid;
     const IsoplethPtr& branchOfType = toLiquid ? diagram->liquidIsopleth() : diagram->vapourIsopleth();

@@ -83,6 +83,10 @@ private:
     [[nodiscard]] Outcome<SolveResult> homogenisationPoint(bool beyondBranch,
                                                                  const std::shared_ptr<CIsoplethPoint>& first,
                                                                  const std::shared_ptr<CIsoplethPoint>& second);
+    // The bubble point at Th as the calculations and reports solve it, where it is the one found
+    // from the branch; else the one found, carried on to the smallest residual where it can be.
+    // Either is the engine's current state.
+    [[nodiscard]] SolveResult reportedBubblePoint(const SolveResult& found);
     // The engine solves with the settings of a critical point's neighbourhood from here on
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);
@@ -123,6 +127,11 @@ private:
     // handed out since are tested and those that fail are withdrawn.
     bool isNewTwoPhasePoint(const std::optional<SolveResult>& outcome);
     bool feedSplitsAt(const EquilibriumState& state);
+    // What the stability tests make of a state the two-phase isochore reached: a split into two
+    // phases that stay so, the feed one phase there (the two-phase part ends), or a split one
+    // of whose phases splits again (a third phase, or a stabler split).
+    enum class PointVerdict { twoPhases, onePhase, thirdPhase };
+    PointVerdict verdictOn(const EquilibriumState& state);
     // Whether a point goes back in temperature against the two-phase isochore's way: at one
     // temperature and volume the stable state is one, and a solve that turns back has passed
     // the fold where the split it followed ends.
@@ -130,7 +139,10 @@ private:
     // Tests the points handed out untested, bisecting for the first that fails, and sets how
     // many are withdrawn from it on.
     void withdrawFailingPoints();
-    bool isTwoPhaseEquilibrium(const EquilibriumState& state);
+    // The end of the two-phase part is the state given: the state nearest the last point kept
+    // whose split failed is noted where a third phase failed it, forgotten where the feed is one
+    // phase there.
+    void endsAt(const EquilibriumState& state, PointVerdict verdict);
     // The largest change of the molar vapour fraction or of a phase's mole fraction.
     static double changeBetween(const EquilibriumState& a, const EquilibriumState& b);
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
@@ -142,6 +154,7 @@ private:
     // The engine's settings next to a critical point, its own given back when the tracer goes;
     // none while they stand.
     std::optional<ScopedSolveSettings> mNearCritical;
+    std::optional<SolveSettings> mNearCriticalSettings;  // the last applied
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     double mTh;
     double mPh;
@@ -167,7 +180,8 @@ private:
     bool mTested = false;
     bool mTestEveryPoint = false;
     int mWithdrawn = 0;
-    // Since the last point kept: the state nearest it whose split failed the stability test.
+    // Since the last point kept: the state nearest it whose phases failed the stability test
+    // because a third phase (or a stabler split) appears there.
     std::optional<EquilibriumState> mThirdPhase;
     // Whether the two-phase points are flashed, the temperature step (K), and the state of
     // the point before the last.

@@ -71,6 +71,9 @@ constexpr int kBracketHalvings = 40;
 // How far (relative) the bubble point solved from a bracket may lie outside it: next to the
 // critical point the tangent-plane test proves the gas a little below the bubble point only.
 constexpr double kBracketTolerance = 1e-3;
+// How far (relative) a bubble point found next to the critical point may move when carried on
+// to the smallest residual: the solve's own residual leaves it loose by less.
+constexpr double kRefinementReach = 1e-3;
 // Relative width at which a bisection stops.
 constexpr double kRelativeBisectionWidth = 1e-15;
 // A bubble point the solves at its temperature miss next to the critical point is followed up
@@ -714,7 +717,7 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
     }
     if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, kBubblePointVapourFraction)
         && incipientPhaseOfItsKind(kind))
-        return {solveResult(), SaturationMiss::none};
+        return {refinedBubblePoint(solveResult()), SaturationMiss::none};
     const SaturationPoint searched = searchBubblePoint(T);
     if (searched.found())
         return {refinedBubblePoint(searched.point), SaturationMiss::none};
@@ -726,27 +729,60 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
     return noSaturationPoint(searched.miss);
 }
 
-// The bubble points the search and the walk up the curve solve lie next to the critical point,
-// where the solve's own residual leaves them loose by up to a thousandth of their pressure: the
-// solve carried on from there to the smallest residual, where it gets there.
+// Next to the critical point the solve's own residual leaves a bubble point loose by up to a
+// thousandth of its pressure, and solves from different starts stop at different places: each
+// is carried on from there to the smallest residual, where it gets there, so that every start
+// gives one answer.
 SolveResult Oil::refinedBubblePoint(const SolveResult& found)
 {
+    const double P = found.state.pressure * units::kBarPerPascal;
+    // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
+    for (const SolveSettings& settings : kRefinedSaturation) {
+        const std::optional<SolveResult> refined = solveSaturationFrom(
+            {found.state.temperature, SaturationKind::bubblePoint, P, found.state.vapour_composition,
+             &found.state.liquid_composition},
+            settings, PressureRange{P * (1 - kRefinementReach), P * (1 + kRefinementReach)});
+        if (!refined)
+            continue;
+        double apart = 0;
+        for (short i = 0; i < component_count; ++i)
+            apart += std::fabs(current.vapour_composition[i] - current.liquid_composition[i]);
+        if (incipientPhaseOfItsKind(SaturationKind::bubblePoint) && apart > kNearerCriticalTrivialDistance)
+            return *refined;
+        break;
+    }
+    takeBack(found);
+    return found;
+}
+
+std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
+                                                    std::optional<PressureRange> within)
+{
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(found.state.temperature);
-    set_the_vaporization_ratio(kBubblePointVapourFraction);
-    takeStartState(found.state.temperature, found.state.pressure, found.state.liquid_composition,
-                   found.state.vapour_composition);
+    set_the_temperature(start.T);
+    set_the_vaporization_ratio(saturationVapourFraction(start.kind));
+    const bool bubble = start.kind == SaturationKind::bubblePoint;
+    const std::vector<double>& other = start.other ? *start.other : feed_composition;
+    takeStartState(start.T, start.P * units::kPascalPerBar, bubble ? other : start.incipient,
+                   bubble ? start.incipient : other);
     set_initialization_flag(initialization::from_estimates);
     {
-        const ScopedSolveSettings tight(*this, kRefinedSaturation);
+        const ScopedSolveSettings solveSettings(*this, settings);
+        std::optional<PressureBounds> bounds;
+        if (within)
+            bounds.emplace(*this, within->lowest * units::kPascalPerBar, within->highest * units::kPascalPerBar);
         calculateVLE();
     }
-    if (failure_code != equilibrium_failure::none || !incipientPhaseOfItsKind(SaturationKind::bubblePoint))
-        return found;
-    double apart = 0;
-    for (short i = 0; i < component_count; ++i)
-        apart += std::fabs(current.vapour_composition[i] - current.liquid_composition[i]);
-    return apart > kNearerCriticalTrivialDistance ? solveResult() : found;
+    if (failure_code != equilibrium_failure::none)
+        return std::nullopt;
+    return solveResult();
+}
+
+void Oil::takeBack(const SolveResult& result)
+{
+    current = result.state;
+    failure_code = result.failure;
+    describe();
 }
 
 std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
@@ -931,23 +967,9 @@ std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
 std::optional<SolveResult> Oil::saturationWithin(double T, SaturationKind kind, double from, double other,
                                                  const std::vector<double>& incipient)
 {
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T);
-    set_the_vaporization_ratio(saturationVapourFraction(kind));
-    const bool bubble = kind == SaturationKind::bubblePoint;
-    takeStartState(T, from * units::kPascalPerBar, bubble ? feed_composition : incipient,
-                   bubble ? incipient : feed_composition);
-    set_initialization_flag(initialization::from_estimates);
-    {
-        const ScopedSolveSettings closePhases(*this, kNextToItsAnswer);
-        const PressureBounds withinBracket(*this,
-                                           std::min(from, other) * (1 - kBracketTolerance) * units::kPascalPerBar,
-                                           std::max(from, other) * (1 + kBracketTolerance) * units::kPascalPerBar);
-        calculateVLE();
-    }
-    if (failure_code != equilibrium_failure::none)
-        return std::nullopt;
-    return solveResult();
+    return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
+                               PressureRange{std::min(from, other) * (1 - kBracketTolerance),
+                                             std::max(from, other) * (1 + kBracketTolerance)});
 }
 
 Oil::FeedState Oil::feedStateAt(double T, double P)
@@ -1070,16 +1092,8 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
 // next to the critical point they differ by less than the solves usually accept.
 bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour)
 {
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T);
-    set_the_vaporization_ratio(kBubblePointVapourFraction);
-    takeStartState(T, P * units::kPascalPerBar, feed_composition, incipientVapour);
-    set_initialization_flag(initialization::from_estimates);
-    {
-        const ScopedSolveSettings closePhases(*this, kNextToItsAnswer);
-        calculateVLE();
-    }
-    return failure_code == equilibrium_failure::none;
+    return solveSaturationFrom({T, SaturationKind::bubblePoint, P, incipientVapour}, kNextToItsAnswer, std::nullopt)
+        .has_value();
 }
 
 SolveResult Oil::bubblePoint(double T)

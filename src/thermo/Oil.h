@@ -19,6 +19,7 @@
 namespace quorvel {
 
 class ClaCubic0;
+struct SolveSettings;
 
 // Which of the fluid's two phase models computes a property of the whole feed.
 enum class PhaseModel : std::int8_t { vapour, liquid };
@@ -177,6 +178,9 @@ public:
     // iterate of the solve stays there. Nothing where the solve does not converge within it.
     [[nodiscard]] std::optional<SolveResult> saturationWithin(double T, SaturationKind kind, double from, double other,
                                                               const std::vector<double>& incipient);
+    // A bubble point found, carried on to the smallest residual within a thousandth of its
+    // pressure; where that fails, the point found, whose state is the current one again.
+    [[nodiscard]] SolveResult refinedBubblePoint(const SolveResult& found);
     // Bubble point at T (K), tried from a ladder of start pressures.
     void calculateBubblePressure(double T);
     // calculateBubblePressure with the bubble point it reached.
@@ -439,8 +443,24 @@ private:
     // critical point, where the solves and searches at T miss it. Nothing where the curve does
     // not reach T.
     std::optional<SolveResult> bubblePointAlongCurve(double T);
-    // The bubble point found carried on to the smallest residual, or found where that fails.
-    SolveResult refinedBubblePoint(const SolveResult& found);
+    // Where a saturation solve starts: the point of the kind at T (K), from P (bar) with the
+    // incipient phase given, the other phase the one given or else the feed.
+    struct SaturationStart {
+        double T;
+        SaturationKind kind;
+        double P;
+        const std::vector<double>& incipient;
+        const std::vector<double>* other = nullptr;
+    };
+    struct PressureRange {
+        double lowest, highest;  // bar
+    };
+    // The saturation point solved from the start with the settings given, every iterate within
+    // the range where one is given; nothing where the solve does not converge.
+    std::optional<SolveResult> solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
+                                                   std::optional<PressureRange> within);
+    // The outcome and state of a solve made before as the current ones, its phases described.
+    void takeBack(const SolveResult& result);
     // No saturation point, for the reason given.
     SaturationPoint noSaturationPoint(SaturationMiss miss);
     // The bubble point between the pressures lower, where the feed releases a gas, and upper

@@ -4,6 +4,7 @@
 
 #include "thermo/Oil.h"
 
+#include <array>
 #include <optional>
 
 namespace quorvel {
@@ -33,8 +34,10 @@ inline constexpr SolveSettings kNextToItsAnswer{.trivialDistance = kNearerCritic
 // above that residual and the engine's own, and stops at a larger one.
 inline constexpr SolveSettings kNearCriticalSolve{kNearCriticalTrivialDistance, 1e-10};
 inline constexpr SolveSettings kNearerCriticalSolve{kNearerCriticalTrivialDistance, 1e-6};
-// A saturation point found next to a critical point, carried on to the smallest residual.
-inline constexpr SolveSettings kRefinedSaturation{kNearerCriticalTrivialDistance, 1e-12};
+// A saturation point found next to a critical point, carried on to the smallest residual, or,
+// where the solve stalls above it, to a larger one.
+inline constexpr std::array kRefinedSaturation{SolveSettings{kNearerCriticalTrivialDistance, 1e-12},
+                                               SolveSettings{kNearerCriticalTrivialDistance, 1e-10}};
 // A critical point refined from the branches' ends: the incipient phase's composition, on
 // which it is read, needs more than a traced point.
 inline constexpr SolveSettings kCriticalPointRefinement{.residual = 1e-12};

@@ -231,16 +231,17 @@ void VLE::apply_conditions()
 {
     if (!hasPhaseModels())
         return;
-    for (FluidPhase* phase : {liquid, vapour}) {
-        phase->temperature(current.temperature);
-        phase->pressure(current.pressure / units::kPascalPerBar);
-    }
-    liquid->total_number_of_moles(current.liquid_moles);
-    vapour->total_number_of_moles(current.vapour_moles);
-    for (short i = 0; i < component_count; ++i) {
-        liquid->composition_of_component(i, current.liquid_composition[i]);
-        vapour->composition_of_component(i, current.vapour_composition[i]);
-    }
+    applyConditionsTo(*liquid, current.liquid_moles, current.liquid_composition);
+    applyConditionsTo(*vapour, current.vapour_moles, current.vapour_composition);
+}
+
+void VLE::applyConditionsTo(FluidPhase& phase, double moles, const std::vector<double>& composition)
+{
+    phase.temperature(current.temperature);
+    phase.pressure(current.pressure / units::kPascalPerBar);
+    phase.total_number_of_moles(moles);
+    for (short i = 0; i < component_count; ++i)
+        phase.composition_of_component(i, composition[i]);
 }
 
 void VLE::takeSpecifiedPhaseAmounts()
@@ -367,11 +368,7 @@ void VLE::describeLiquid()
 {
     if (!hasPhaseModels())
         return;
-    liquid->temperature(current.temperature);
-    liquid->pressure(current.pressure / units::kPascalPerBar);
-    liquid->total_number_of_moles(current.liquid_moles);
-    for (short i = 0; i < component_count; ++i)
-        liquid->composition_of_component(i, current.liquid_composition[i]);
+    applyConditionsTo(*liquid, current.liquid_moles, current.liquid_composition);
     liquid->describe();
 }
 

@@ -300,6 +300,11 @@ protected:
     [[nodiscard]] SolveResult solveResult() const;
     // The phase volumes the last evaluation left in the phase models.
     [[nodiscard]] PhaseVolumes phaseVolumes() const;
+
+private:
+    // The current temperature and pressure, and the phase's amount and composition given,
+    // into one phase model.
+    void applyConditionsTo(FluidPhase& phase, double moles, const std::vector<double>& composition);
 };
 
 }  // namespace quorvel

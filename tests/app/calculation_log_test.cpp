@@ -23,9 +23,9 @@ TEST(CalculationLog, TheCalculatorWritesTheNotesOfAnIsochoreTracingAndShowsTheLo
                             {"CO2", 0.0},           {"N2", 0.0},
                             {"H2S", 0.0}};
     const auto calculator = PhaseDiagramCalculator::make(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    PhaseDiagramPtr diagram;
-    ASSERT_TRUE(calculator->calculateImmiscibilityLoop(fluid, &diagram));
-    ASSERT_TRUE(diagram);
+    const Outcome<Envelope> envelope = calculator->calculateImmiscibilityLoop(fluid);
+    ASSERT_TRUE(envelope && envelope->diagram);
+    const PhaseDiagramPtr diagram = envelope->diagram;
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const qsizetype start = log->text().plainText().size();
 

@@ -96,11 +96,9 @@ public:
     }
     ~ScriptedCalculator() override { --script.live; }
 
-    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord&, PhaseDiagramPtr* made) override
+    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord&) override
     {
         script.calls.append({fluidType, eos, 0, 0, std::nullopt, QString()});
-        if (made)
-            *made = script.envelope;
         if (!script.envelope && script.metLiquidLiquidGas)
             return Refusal{RefusalCode::threePhases, liquidLiquidGasSentence(script.liquidLiquidGasAt)};
         if (!script.envelope)

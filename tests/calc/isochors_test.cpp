@@ -170,6 +170,10 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
     const auto vapourOnly = std::make_shared<CPhaseDiagram>();
     vapourOnly->setThermoModel(diagram->thermoModel());
     vapourOnly->setVapourIsopleth(diagram->vapourIsopleth());
+    // The branches drawn, but a fluid record that loads nothing.
+    const auto noFluid = std::make_shared<CPhaseDiagram>();
+    noFluid->setLiquidIsopleth(diagram->liquidIsopleth());
+    noFluid->setVapourIsopleth(diagram->vapourIsopleth());
     struct Case {
         PhaseDiagramPtr diagram;
         double Th;
@@ -182,8 +186,10 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
                "For the given composition, the inclusion cannot homogenize to vapour.\nChange the homogenisation type."},
           Case{vapourOnly, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
                "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
-          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
-               "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
+          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::badInput,
+               "No phase envelope is given: no isochor can be calculated."},
+          Case{noFluid, 40, Homogenisation::toLiquid, RefusalCode::badInput,
+               "No fluid is loaded: no isochor can be calculated."},
           Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::badInput,
                "The homogenisation temperature is too low."},
           Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::badInput,

@@ -349,6 +349,8 @@ PhaseDiagramPtr namedEnvelope(const std::string& fluid)
 {
     if (fluid == "alpha 0.30 beta 0.05 CO2 10 %")
         return envelopeOf(0.30, 0.05, 0.10);
+    if (fluid == "alpha 0.50 beta 0.20")
+        return envelopeOf(0.50, 0.20);
     static std::map<std::string, PhaseDiagramPtr> traced;
     PhaseDiagramPtr& diagram = traced[fluid];
     if (!diagram)
@@ -392,9 +394,14 @@ TEST_P(OneBubblePoint, TheIsochorStartsOnTheInterfacesBubblePointAsTheTextbookSo
 INSTANTIATE_TEST_SUITE_P(
     Fluids, OneBubblePoint,
     ::testing::Values(NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.5}, NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.3},
-                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.1}, NearCriticalBubble{"oil", 0.1},
-                      NearCriticalBubble{"oil", 0.05}, NearCriticalBubble{"condensate", 0.15}, NearCriticalBubble{"binary", 0.15},
-                      NearCriticalBubble{"binary", 0.05}));
+                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 0.1}, NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 1.0},
+                      NearCriticalBubble{"alpha 0.30 beta 0.05 CO2 10 %", 2.0}, NearCriticalBubble{"alpha 0.50 beta 0.20", 0.1},
+                      NearCriticalBubble{"alpha 0.50 beta 0.20", 0.5}, NearCriticalBubble{"alpha 0.50 beta 0.20", 1.0},
+                      NearCriticalBubble{"alpha 0.50 beta 0.20", 2.0}, NearCriticalBubble{"oil", 0.1},
+                      NearCriticalBubble{"oil", 0.05}, NearCriticalBubble{"oil", 1.0}, NearCriticalBubble{"condensate", 0.15},
+                      NearCriticalBubble{"condensate", 0.5}, NearCriticalBubble{"condensate", 1.0},
+                      NearCriticalBubble{"condensate", 2.0}, NearCriticalBubble{"condensate", 3.0},
+                      NearCriticalBubble{"binary", 0.15}, NearCriticalBubble{"binary", 0.05}));
 
 // Next to the cricondentherm of alpha 0.7, beta 0.1 the dew curve bends between its traced
 // points: the log quotes the two dew pressures of Th as the textbook solves them from there,
@@ -1070,6 +1077,44 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
 INSTANTIATE_TEST_SUITE_P(AlphaBetaFluids, ThScan,
                          ::testing::Values(ScanFluid{0.9, 0.4, 0, true}, ScanFluid{0.30, 0.05, 0.10, false, {-64, -63}},
                                            ScanFluid{0.7, 0.1, 0, false}));
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Alpha 0.30, beta 0.05 with 10 % CO2, Th -64.5 and -64.0 degrees Celsius: where a third phase
+// ends the two-phase isochore, the textbook flash from Wilson's K-values at its last point
+// finds another split, some hundredths apart. The isochore's split is the stable one of the
+// two: its Gibbs energy is not above the flash's, and each of its phases passes the textbook's
+// tangent-plane test with every pure trial.
+TEST(IsochorEndedByAThirdPhase, ItsLastTwoPhasePointIsTheStableSplitNotTheFlashsOther)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
+    ASSERT_TRUE(diagram);
+    for (const double Th : {-64.5, -64.0}) {
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
+        CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+        IsochorPtr monophasic, biphasic;
+        ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
+                  test::isochor_result::both_made);
+        const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
+        ASSERT_GE(points.size(), 2u);
+        const CBiphasicIsochorPoint& last = *points.back();
+        const Feed feed = feedPresent(ci);
+        const double T = last.T() + kKelvin, P = last.P() * 1e5;
+        const std::vector<double> gas = presentFractions(ci, last.otherz());
+        const std::optional<textbook::Flash> own = splitOfPoint(feed, last, *biphasic, gas);
+        const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
+        ASSERT_TRUE(own && flashed);
+        const double ownEnergy = textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *own);
+        EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed) - ownEnergy,
+                  -kStablerSplit * std::fabs(ownEnergy));
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, own->x, kPlainSplit));
+        EXPECT_TRUE(textbook::isStable(feed.species, T, P, own->y, kPlainSplit));
+    }
+}
 
 } // namespace
 } // namespace quorvel

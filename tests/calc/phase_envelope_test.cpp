@@ -399,10 +399,8 @@ TEST(PhaseEnvelope, FluidWithoutMethaneHasNoLiquidLiquidGasSegment)
 TEST(PhaseEnvelope, UnloadableFluidGivesNoDiagram)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    PhaseDiagramPtr diagram = std::make_shared<CPhaseDiagram>();
     const Outcome<Envelope> trace =
-        ci.calculateImmiscibilityLoop(FluidRecord{{"fluidType", code_number(FluidType::componentList)}}, &diagram);
-    EXPECT_FALSE(diagram);
+        ci.calculateImmiscibilityLoop(FluidRecord{{"fluidType", code_number(FluidType::componentList)}});
     ASSERT_FALSE(trace);
     EXPECT_EQ(trace.refusal().code, RefusalCode::badInput);
     EXPECT_FALSE(trace.refusal().sentence.isEmpty());

@@ -111,6 +111,34 @@ TEST(SaturationSearch, NoBubblePointOfTheCondensateAboveItsCriticalTemperature)
     EXPECT_TRUE(test::onTheTextbookBoundary(test::textbookMixture(components), feed, 180 + 273.15, named[0], true));
 }
 
+// The textbook bubble point of the feed at T (K): solved from Wilson's incipient gas at the
+// textbook's own bubble pressure, its pressure (Pa) and incipient gas; nothing where a solve fails.
+struct TextbookBubble {
+    double P;
+    std::vector<double> gas;
+};
+
+std::optional<TextbookBubble> textbookBubbleOf(const test::TextbookFeed& feed, double T)
+{
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const std::optional<double> start = mixture.bubblePressure(T, feed.z);
+    if (!start)
+        return std::nullopt;
+    std::vector<double> wilson(feed.z.size());  // Wilson's incipient gas at that pressure
+    double sum = 0;
+    for (std::size_t i = 0; i < feed.z.size(); ++i) {
+        const textbook::Species& c = feed.species[i];
+        sum += wilson[i] = feed.z[i] * c.Pc / *start * std::exp(5.373 * (1 + c.omega) * (1 - c.Tc / T));
+    }
+    for (double& y : wilson)
+        y /= sum;
+    std::vector<double> gas;
+    const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, *start, wilson, &gas);
+    if (!bubble || gas.empty())
+        return std::nullopt;
+    return TextbookBubble{*bubble, std::move(gas)};
+}
+
 // A saturation point solved from a bracket lies within it. The oil's bubble point at 100 degrees
 // Celsius and its incipient gas, by the textbook solver, start solves within brackets about it
 // and beside it: a solve started so close to a bubble point outside its bracket would reach it
@@ -122,21 +150,10 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
     ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, test::nineComponentOil())));
     const test::TextbookFeed feed = test::textbookFeedOf(ci);
     ASSERT_EQ(static_cast<int>(feed.z.size()), ci.getNumberOfComponents());
-    const textbook::PengRobinsonMixture mixture(feed.species);
-    const std::optional<double> start = mixture.bubblePressure(T, feed.z);
-    ASSERT_TRUE(start);
-    std::vector<double> wilson(feed.z.size());  // Wilson's incipient gas at that pressure
-    double sum = 0;
-    for (std::size_t i = 0; i < feed.z.size(); ++i) {
-        const textbook::Species& c = feed.species[i];
-        sum += wilson[i] = feed.z[i] * c.Pc / *start * std::exp(5.373 * (1 + c.omega) * (1 - c.Tc / T));
-    }
-    for (double& y : wilson)
-        y /= sum;
-    std::vector<double> gas;
-    const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, *start, wilson, &gas);
+    const std::optional<TextbookBubble> bubble = textbookBubbleOf(feed, T);
     ASSERT_TRUE(bubble);
-    const double Pb = *bubble / 1e5;
+    const double Pb = bubble->P / 1e5;
+    const std::vector<double>& gas = bubble->gas;
     Oil& oil = *engineOf(ci);
 
     const std::optional<SolveResult> about = oil.saturationWithin(T, SaturationKind::bubblePoint, Pb - 0.5, Pb + 0.5, gas);
@@ -153,6 +170,42 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
         const double P = beside->state.pressure / 1e5;
         EXPECT_GE(P, std::min(b.from, b.other) * (1 - 1e-3)) << b.from << " to " << b.other << " bar";
         EXPECT_LE(P, std::max(b.from, b.other) * (1 + 1e-3)) << b.from << " to " << b.other << " bar";
+    }
+}
+
+// Carrying a bubble point on to the smallest residual moves it by a thousandth of its pressure at
+// most, and where it cannot, the point handed in is the answer and the engine's state again. The
+// oil's textbook bubble point at 100 degrees Celsius is handed in a hundredth too high with its
+// incipient gas (the solve, unbounded, would reach the bubble point itself), and on the textbook
+// pressure with the feed as its gas (the solve falls on the feed itself).
+TEST(SaturationSearch, ARefinedBubblePointStaysNearItsStartOrIsItsStartWithItsState)
+{
+    constexpr double T = 373.15;
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, test::nineComponentOil())));
+    const test::TextbookFeed feed = test::textbookFeedOf(ci);
+    const std::optional<TextbookBubble> bubble = textbookBubbleOf(feed, T);
+    ASSERT_TRUE(bubble);
+    const std::vector<double>& gas = bubble->gas;
+    Oil& oil = *engineOf(ci);
+
+    struct Handed {
+        const char* what;
+        double share;  // of the textbook bubble pressure
+        std::vector<double> incipient;
+    };
+    for (const Handed& h : {Handed{"a hundredth too high", 1.01, gas}, Handed{"the feed as its gas", 1.0, feed.z}}) {
+        SCOPED_TRACE(h.what);
+        const SolveResult found{equilibrium_failure::none,
+                                {T, bubble->P * h.share, 1, 0, feed.z, h.incipient},
+                                {}};
+        const SolveResult refined = oil.refinedBubblePoint(found);
+        EXPECT_NEAR(refined.state.pressure, found.state.pressure, 1e-3 * found.state.pressure);
+        EXPECT_EQ(oil.failureCode(), refined.failure);
+        EXPECT_EQ(oil.currentTemperature(), refined.state.temperature);
+        EXPECT_EQ(oil.currentPressure(), refined.state.pressure);
+        EXPECT_EQ(oil.liquidComposition(), refined.state.liquid_composition);
+        EXPECT_EQ(oil.vapourComposition(), refined.state.vapour_composition);
     }
 }
 

@@ -223,11 +223,12 @@ int main(int argc, char** argv)
     int total = 0;
     for (const Fluid& fluid : kFluids) {
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        PhaseDiagramPtr diagram;
-        if (!ci.calculateImmiscibilityLoop(recordOf(fluid), &diagram)) {
+        const Outcome<Envelope> envelope = ci.calculateImmiscibilityLoop(recordOf(fluid));
+        if (!envelope) {
             std::printf("%s: no envelope\n", nameOf(fluid).c_str());
             continue;
         }
+        const PhaseDiagramPtr& diagram = envelope->diagram;
         for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
             Count count;
             scanBranch(fluid, diagram, homog, list, count);

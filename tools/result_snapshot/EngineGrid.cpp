@@ -136,7 +136,7 @@ void writeBulkDensities(SnapshotText& out, const std::string& label, const Snaps
 void writeEnvelope(SnapshotText& out, const SnapshotFluid& fluid)
 {
     auto ci = loaded(fluid);
-    writeEnvelopeLines(out, fluid.name + " envelope", ci->calculateImmiscibilityLoop(fluid.record, nullptr));
+    writeEnvelopeLines(out, fluid.name + " envelope", ci->calculateImmiscibilityLoop(fluid.record));
 }
 
 void writeFluid(SnapshotText& out, const SnapshotFluid& fluid)

@@ -72,9 +72,10 @@ void addIsochoreLines(LogCapture& logs)
     FluidRecord fluid = alphaBetaRecord(0.7, 0.1);
     fluid.setValue("inclusion", inclusion);  // the fluid made on the inclusion's alpha-beta curve
     CalculationInterface envelope(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    PhaseDiagramPtr diagram;
-    if (!envelope.calculateImmiscibilityLoop(fluid, &diagram))
+    const Outcome<Envelope> traced = envelope.calculateImmiscibilityLoop(fluid);
+    if (!traced)
         return;
+    const PhaseDiagramPtr diagram = traced->diagram;
     for (const InclusionRecord* given : {&inclusion, static_cast<const InclusionRecord*>(nullptr)})
         logs.add(given ? "isochore of FI-V" : "isochore at a typed Th", [&] {
             CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson, calculationLog());

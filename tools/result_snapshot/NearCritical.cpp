@@ -81,11 +81,10 @@ private:
         const auto key = std::pair{alpha, beta};
         if (const auto found = mEnvelopes.find(key); found != mEnvelopes.end())
             return found->second;
-        PhaseDiagramPtr& diagram = mEnvelopes[key];
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        writeEnvelopeLines(mOut, fluidLabel(alpha, beta) + " envelope",
-                           ci.calculateImmiscibilityLoop(alphaBetaRecord(alpha, beta), &diagram));
-        return diagram;
+        const Outcome<Envelope> envelope = ci.calculateImmiscibilityLoop(alphaBetaRecord(alpha, beta));
+        writeEnvelopeLines(mOut, fluidLabel(alpha, beta) + " envelope", envelope);
+        return mEnvelopes[key] = envelope ? envelope->diagram : nullptr;
     }
 
     SnapshotText& mOut;

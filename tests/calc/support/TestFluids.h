@@ -119,7 +119,7 @@ inline FluidRecord fluidRecord(int fluidType, const std::vector<ComponentData>& 
 // The envelope the interface traces for a record; one without a diagram where it refuses.
 inline Envelope traceEnvelope(CalculationInterface& ci, const FluidRecord& record)
 {
-    return ci.calculateImmiscibilityLoop(record, nullptr).valueOr(Envelope{});
+    return ci.calculateImmiscibilityLoop(record).valueOr(Envelope{});
 }
 
 // The phase envelope of a component fluid, as the phase-diagram document traces it.

@@ -67,7 +67,7 @@ class ScriptedCalculator : public PhaseDiagramCalculator
 public:
     explicit ScriptedCalculator(CalculatorScript& script) : script(script) {}
 
-    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid, PhaseDiagramPtr* made) override
+    Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid) override
     {
         script.envelopes.append({fluid, 0, 0, std::nullopt, QString()});
         if (script.failEnvelope)
@@ -75,8 +75,6 @@ public:
         Envelope envelope;
         envelope.end = step_code::end_of_curve;
         envelope.diagram = envelopeOf(fluid.deepCopy());
-        if (made)
-            *made = envelope.diagram;
         return envelope;
     }
     Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th,
