@@ -206,7 +206,7 @@ Outcome<std::vector<AqueousIsoplethPtr>> aqueousIsoplethsOf(const Value& list)
         const Value methane = entry.value(DocumentTypes::aqueouskey::methaneMolality);
         const Value nacl = entry.value(DocumentTypes::aqueouskey::naclMolality);
         if (!element.isDictionary() || !name.isString() || !methane.isNumber() || !nacl.isNumber()
-            || !aqueous::brineAlert(methane.toDouble(), nacl.toDouble()).isEmpty())
+            || !aqueous::checkBrine(methane.toDouble(), nacl.toDouble()).ok())
             return refusal(element);
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
         isopleth->methane = methane.toDouble();
