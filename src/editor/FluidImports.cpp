@@ -5,7 +5,7 @@
 #include "characterisation/MeasuredPoint.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "records/FileAccess.h"
@@ -184,7 +184,7 @@ struct PhysicalRange
 constexpr PhysicalRange kMolePercent{0, 100, true};
 constexpr PhysicalRange kMolarWeight{0, 10000, false};  // g/mol
 constexpr PhysicalRange kSpecificGravity{0, 3, false};
-constexpr PhysicalRange kCelsius{-units::kKelvinOffset, 2000, false};
+constexpr PhysicalRange kCelsius{units::celsiusOfKelvin(0), 2000, false};
 constexpr PhysicalRange kBar{0, 10000, false};
 constexpr PhysicalRange kCriticalVolume{0, 100000, false};  // cm3/mol
 constexpr PhysicalRange kAcentricFactor{-1, 5, false};
