@@ -209,8 +209,7 @@ void AlphaBetaSheet::onClickAlphaBetaize()
         fluid, *mEditor.control<QLineEdit>("mTsatEditField0"), *mEditor.control<QLineEdit>("mPsatEditField0"));
     if (!start)
         return;  // refused, after the rule's alert
-    const double temperature = start->celsius;
-    const double pressure = start->bar;
+    const auto [temperature, pressure] = *start;
     const SaturationKind kind = fluid.contains(fluidkey::hexp)
                                     ? saturationKindFromNumber(fluid.intValue(fluidkey::hexp))
                                     : checkedSaturationKind(*mEditor.control<QButtonGroup>("mSatRadio"));

@@ -246,8 +246,7 @@ void TestSheet::onClickTest()
         fluid, *mEditor.control<QLineEdit>("mTsatEditField0"), *mEditor.control<QLineEdit>("mPsatEditField0"));
     if (!start)
         return;  // refused, after the rule's alert
-    const double temperature = start->celsius;
-    const double pressure = start->bar;
+    const auto [temperature, pressure] = *start;
     // The cell tagged with the stored number: a number of no kind checks none.
     const int storedKind = fluid.contains(fluidkey::hexp) ? fluid.intValue(fluidkey::hexp)
                                                           : mEditor.control<QButtonGroup>("mSatRadio")->checkedId();
