@@ -9,6 +9,7 @@
 #include "app/Ports.h"
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "platform/WindowController.h"
@@ -144,7 +145,7 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
 QString CAlphaBetaPlotDocument::inclusionRefusal() const
 {
     using units::asGiven;  // a bound the fields take is taken here too
-    return inclusionAlert(asGiven(mEngine->getTh() - units::kKelvinOffset), asGiven(mEngine->getTfv() - units::kKelvinOffset),
+    return inclusionAlert(asGiven(units::celsiusOfKelvin(mEngine->getTh())), asGiven(units::celsiusOfKelvin(mEngine->getTfv())),
                           asGiven(mEngine->getFv() * 100), asGiven(mEngine->getCO2() * 100),
                           asGiven(mEngine->getN2() * 100), asGiven(mEngine->getH2S() * 100));
 }
@@ -174,9 +175,9 @@ AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, dou
 Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& inclusion)
 {
     Dictionary curve{{inclusionkey::name, mCurveName},
-                     {inclusionkey::Th, units::asGiven(mEngine->getTh() - units::kKelvinOffset)},
+                     {inclusionkey::Th, units::asGiven(units::celsiusOfKelvin(mEngine->getTh()))},
                      {inclusionkey::Fv, units::asGiven(mEngine->getFv() * 100)},
-                     {inclusionkey::Tv, units::asGiven(mEngine->getTfv() - units::kKelvinOffset)},
+                     {inclusionkey::Tv, units::asGiven(units::celsiusOfKelvin(mEngine->getTfv()))},
                      {inclusionkey::CO2, units::asGiven(mEngine->getCO2() * 100)},
                      {inclusionkey::N2, units::asGiven(mEngine->getN2() * 100)},
                      {inclusionkey::H2S, units::asGiven(mEngine->getH2S() * 100)},

@@ -213,7 +213,7 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         const Value methane = entry.value(DocumentTypes::aqueouskey::methaneMolality);
         const Value nacl = entry.value(DocumentTypes::aqueouskey::naclMolality);
         if (!element.isDictionary() || !name.isString() || !methane.isNumber() || !nacl.isNumber()
-            || !aqueous::brineAlert(methane.toDouble(), nacl.toDouble()).isEmpty())
+            || !aqueous::checkBrine(methane.toDouble(), nacl.toDouble()).ok())
             return refusal(element);
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
         isopleth->methane = methane.toDouble();

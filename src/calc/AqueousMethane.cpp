@@ -185,15 +185,16 @@ std::optional<double> methaneSolubility(double kelvin, double bar, double nacl)
     return std::exp(lnMolality);
 }
 
-QString brineAlert(double methane, double nacl)
+Done checkBrine(double methane, double nacl)
 {
     if (!std::isfinite(methane) || !(methane > 0) || methane > kMostMethane)
-        return tr("The CH4 molality must be above 0 and at most %1 mol/kg, the most the model "
+        return Refusal{RefusalCode::badInput, tr("The CH4 molality must be above 0 and at most %1 mol/kg, the most the model "
                   "(Duan & Mao 2006) dissolves.")
-            .arg(shown(kMostMethane, 2));
+            .arg(shown(kMostMethane, 2))};
     if (!std::isfinite(nacl) || nacl < 0 || nacl > kMostNaCl)
-        return tr("The NaCl molality must be from 0 to %1 mol/kg, the range of the model (Duan & Mao 2006).")
-            .arg(shown(kMostNaCl, 0));
+        return Refusal{RefusalCode::badInput,
+                       tr("The NaCl molality must be from 0 to %1 mol/kg, the range of the model (Duan & Mao 2006).")
+                           .arg(shown(kMostNaCl, 0))};
     return {};
 }
 
@@ -248,8 +249,8 @@ Outcome<double> saturationPressure(double celsius, double methane, double nacl)
 
 Outcome<Isopleth> isopleth(double methane, double nacl)
 {
-    if (QString alert = brineAlert(methane, nacl); !alert.isEmpty())
-        return Refusal{RefusalCode::badInput, alert};
+    if (const Done brine = checkBrine(methane, nacl); !brine)
+        return brine.refusal();
     Isopleth curve;
     const int steps = int(std::lround((kHottestCelsius - kColdestCelsius) / kIsoplethStepCelsius));
     for (int step = 0; step <= steps; ++step) {
@@ -279,8 +280,8 @@ Outcome<IsoplethPoint> crossing(const PressureAt& isochore, double fromCelsius, 
     const Refusal apart{RefusalCode::noSuchState,
                         tr("The isochor and the aqueous isopleth do not meet between %1 °C and %2 °C.")
                             .arg(shown(fromCelsius, 2), shown(kHottestCelsius, 0))};
-    if (QString alert = brineAlert(methane, nacl); !alert.isEmpty())
-        return Refusal{RefusalCode::badInput, alert};
+    if (const Done brine = checkBrine(methane, nacl); !brine)
+        return brine.refusal();
     if (!(fromCelsius <= kHottestCelsius))
         return apart;
     const double from = std::max(fromCelsius, kColdestCelsius);

@@ -39,12 +39,12 @@ inline constexpr double kMostMethane = 1.79;
 [[nodiscard]] double waterVapourPressure(double kelvin);
 // The molality of methane (mol/kg of water) in a brine of `nacl` mol/kg saturated with
 // methane at T (kelvin) and P (bar); none where P is not above the water's vapour pressure
-// or the fugacity cannot be found. No range check: see solubilityAlert.
+// or the fugacity cannot be found. No range check: see checkBrine.
 [[nodiscard]] std::optional<double> methaneSolubility(double kelvin, double bar, double nacl);
 
-// Why a brine of these molalities (mol/kg) cannot be calculated: a molality out of the
-// model's range, named with the range; empty when it can.
-[[nodiscard]] QString brineAlert(double methane, double nacl);
+// Whether a brine of these molalities (mol/kg) can be calculated; refused as bad input,
+// naming the model's range, when a molality lies outside it.
+[[nodiscard]] Done checkBrine(double methane, double nacl);
 
 struct IsoplethPoint
 {

@@ -61,31 +61,59 @@ TovikEstimate tovikEstimate(double C1Percent)
             0.90411 - 0.0013052 * C1Percent};
 }
 
-Dictionary quickFittedFluid(const Dictionary& source, const QString& methodWord, bool estimateC7plus,
-                            const NoteSink& notes, bool* fitted)
+// What a quick fit matches: the source's composition, its C7+ as measured or as Tovik
+// estimates it, and the record it starts from.
+struct QuickFitTarget
 {
-    CompositionSummary s;
-    Dictionary fluid = createSplittedFluid(source, methodWord, s);
-    double targetC7plus = s.zC7plus, mw = s.mwC7plus, SG = s.SGC7plus;
-    if (estimateC7plus) {
+    CompositionSummary summary;
+    Dictionary fluid;
+    double C7plus;
+    double mwC7plus;
+    double SGC7plus;
+};
+
+QuickFitTarget quickFitTarget(const Dictionary& source, QuickFitC7plus c7plus)
+{
+    const bool estimated = c7plus == QuickFitC7plus::tovikEstimate;
+    QuickFitTarget t;
+    t.fluid = createSplittedFluid(source, estimated ? QStringLiteral("Tovik") : kMontelWord, t.summary);
+    const CompositionSummary& s = t.summary;
+    t.C7plus = s.zC7plus;
+    t.mwC7plus = s.mwC7plus;
+    t.SGC7plus = s.SGC7plus;
+    if (estimated) {
         const TovikEstimate e = tovikEstimate(s.C1 * 100);
-        targetC7plus = e.C7plusPercent * 0.01;
-        mw = e.mwC7plus;
-        SG = e.SGC7plus;
+        t.C7plus = e.C7plusPercent * 0.01;
+        t.mwC7plus = e.mwC7plus;
+        t.SGC7plus = e.SGC7plus;
     }
+    return t;
+}
+
+Dictionary quickFluid(QuickFitTarget t, double alpha, double beta)
+{
+    const CompositionSummary& s = t.summary;
+    fillMontelFittedFluid(t.fluid, s.N2, s.CO2, s.H2S, t.mwC7plus, t.SGC7plus, alpha, beta);
+    setGasesAndLightGroups(t.fluid, s);
+    return t.fluid;
+}
+
+Outcome<Dictionary> quickFittedFluid(const Dictionary& source, QuickFitC7plus c7plus, const NoteSink& notes)
+{
+    const QuickFitTarget t = quickFitTarget(source, c7plus);
+    const CompositionSummary& s = t.summary;
     double alpha = 0, beta = 0;
-    const bool ok = applyMontelFitting(s.C1, targetC7plus, alpha, beta, s.N2, s.CO2, s.H2S);
-    if (!ok)
-        notes.write(QStringLiteral("Alpha-beta fit of %1: no alpha and beta match C1 = %2 and C7+ = %3; the fluid is "
-                                   "built with alpha = beta = 0.\n")
-                        .arg(source.stringValue(fluidkey::name))
-                        .arg(s.C1, 0, 'g', 6)
-                        .arg(targetC7plus, 0, 'g', 6));
-    if (fitted)
-        *fitted = ok;
-    fillMontelFittedFluid(fluid, s.N2, s.CO2, s.H2S, mw, SG, alpha, beta);
-    setGasesAndLightGroups(fluid, s);
-    return fluid;
+    if (!applyMontelFitting(s.C1, t.C7plus, alpha, beta, s.N2, s.CO2, s.H2S)) {
+        const QString sentence =
+            QStringLiteral("Alpha-beta fit of %1: no alpha and beta match C1 = %2 and C7+ = %3; the fluid is "
+                           "built with alpha = beta = 0.\n")
+                .arg(source.stringValue(fluidkey::name))
+                .arg(s.C1, 0, 'g', 6)
+                .arg(t.C7plus, 0, 'g', 6);
+        notes.write(sentence);
+        return Refusal{RefusalCode::notConverged, sentence.trimmed()};
+    }
+    return quickFluid(t, alpha, beta);
 }
 
 // A last carbon number that names a plus fraction from C7+ to C45+.
@@ -208,14 +236,19 @@ void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S,
     fluid.setValue(fluidkey::beta, beta);
 }
 
-Dictionary getMontelFittedFluid(const Dictionary& source, const NoteSink& notes, bool* fitted)
+Outcome<Dictionary> getMontelFittedFluid(const Dictionary& source, const NoteSink& notes)
 {
-    return quickFittedFluid(source, kMontelWord, false, notes, fitted);
+    return quickFittedFluid(source, QuickFitC7plus::measured, notes);
 }
 
-Dictionary getTovikFluid(const Dictionary& source, const NoteSink& notes, bool* fitted)
+Outcome<Dictionary> getTovikFluid(const Dictionary& source, const NoteSink& notes)
 {
-    return quickFittedFluid(source, QStringLiteral("Tovik"), true, notes, fitted);
+    return quickFittedFluid(source, QuickFitC7plus::tovikEstimate, notes);
+}
+
+Dictionary unfittedQuickFluid(const Dictionary& source, QuickFitC7plus c7plus)
+{
+    return quickFluid(quickFitTarget(source, c7plus), 0, 0);
 }
 
 // ---- Alpha-beta split ----

@@ -8,6 +8,7 @@
 #include "numeric/Fitting.h"
 #include "records/Value.h"
 
+#include <cstdint>
 #include <span>
 
 namespace quorvel {
@@ -43,9 +44,15 @@ void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S,
                            double alpha, double beta);
 
 // Quick fits of the source's C1 and C7+ ("<name> - Montel"), or of its C1 and the C7+
-// estimated from it ("<name> - Tovik"). A failed fit is written to notes and leaves fitted false.
-Dictionary getMontelFittedFluid(const Dictionary& source, const NoteSink& notes, bool* fitted = nullptr);
-Dictionary getTovikFluid(const Dictionary& source, const NoteSink& notes, bool* fitted = nullptr);
+// estimated from it ("<name> - Tovik"). Where no alpha and beta match them the fit is refused
+// (notConverged) with a line to notes; unfittedQuickFluid is then the fluid it leaves.
+[[nodiscard]] Outcome<Dictionary> getMontelFittedFluid(const Dictionary& source, const NoteSink& notes);
+[[nodiscard]] Outcome<Dictionary> getTovikFluid(const Dictionary& source, const NoteSink& notes);
+
+// The C7+ a quick fit matches: the measured one (getMontelFittedFluid) or Tovik's estimate.
+enum class QuickFitC7plus : std::int8_t { measured, tovikEstimate };
+// The record of a quick fit that found no alpha and beta: its components at alpha = beta = 0.
+[[nodiscard]] Dictionary unfittedQuickFluid(const Dictionary& source, QuickFitC7plus c7plus);
 
 // The regression model of the alpha-beta split: Y is the composition group X[0]; alpha
 // outside [0, 1] or beta above 1 is an evaluation error.

@@ -43,9 +43,13 @@ void copyFitKeys(const Dictionary& fitted, Dictionary& result)
 Dictionary doTestFluid(const Dictionary& source, CorrelationCode correlationCode, TestStart start,
                        const NoteSink& notes)
 {
-    bool fitted = false;
-    const Dictionary fittedFluid = start == TestStart::tovikEstimate ? getTovikFluid(source, notes, &fitted)
-                                                                     : getMontelFittedFluid(source, notes, &fitted);
+    const QuickFitC7plus c7plus =
+        start == TestStart::tovikEstimate ? QuickFitC7plus::tovikEstimate : QuickFitC7plus::measured;
+    const Outcome<Dictionary> fit =
+        c7plus == QuickFitC7plus::tovikEstimate ? getTovikFluid(source, notes) : getMontelFittedFluid(source, notes);
+    const bool fitted = fit.ok();
+    // Where the fit is refused the chain goes on with alpha = beta = 0.
+    const Dictionary fittedFluid = fitted ? fit.value() : unfittedQuickFluid(source, c7plus);
     // Where the split is refused the chain goes on with the fitted C7+ as it is.
     const Outcome<Dictionary> splitOutcome =
         getAhmedSplittedFluid(fittedFluid, kTestSplitLastCarbonNumber, false, true, notes);

@@ -205,15 +205,11 @@ void AlphaBetaSheet::onClickAlphaBetaize()
         return;
     panel();
     const FluidRecord fluid = mEditor.fluids().at(row).toDictionary();
-    const std::optional<double> measured = fluid.contains(fluidkey::texp)
-                                               ? std::optional(measuredTemperatureCelsius(fluid))
-                                               : takeFieldNumber(*mEditor.control<QLineEdit>("mTsatEditField0"));
-    if (!measured)
-        return;  // refused, after the rule's alert: no sheet opens on a made-up temperature
-    const double temperature = *measured;
-    const double pressure = fluid.contains(fluidkey::pexp)
-                                ? fluid.doubleValue(fluidkey::pexp)
-                                : fieldNumber(*mEditor.control<QLineEdit>("mPsatEditField0")).value_or(0);
+    const std::optional<SheetStartPoint> start = sheetStartPoint(
+        fluid, *mEditor.control<QLineEdit>("mTsatEditField0"), *mEditor.control<QLineEdit>("mPsatEditField0"));
+    if (!start)
+        return;  // refused, after the rule's alert
+    const auto [temperature, pressure] = *start;
     const SaturationKind kind = fluid.contains(fluidkey::hexp)
                                     ? saturationKindFromNumber(fluid.intValue(fluidkey::hexp))
                                     : checkedSaturationKind(*mEditor.control<QButtonGroup>("mSatRadio"));

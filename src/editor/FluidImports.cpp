@@ -5,7 +5,7 @@
 #include "characterisation/MeasuredPoint.h"
 #include "editor/EditorChanges.h"
 #include "editor/FluidTableControls.h"
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "records/FileAccess.h"
@@ -38,18 +38,15 @@ Refusal unreadable(const QString& sentence) { return {RefusalCode::unreadable, s
 
 Outcome<ImportText> readImportText(const QString& path)
 {
-    const FileContents file = readWholeFile(path, kMaxImportFileBytes);
-    switch (file.status) {
-    case FileReadStatus::Read: break;
-    case FileReadStatus::Unreadable: return unreadable(QObject::tr("The file could not be read."));
-    case FileReadStatus::NotARegularFile:
-        return unreadable(QObject::tr("The file is not a regular file and was not imported."));
-    case FileReadStatus::TooLarge:
-        return unreadable(QObject::tr("The file is larger than %1 MB and was not imported.")
-                              .arg(kMaxImportFileBytes / (1024 * 1024)));
-    }
+    static const FileReadWording kImportWording{
+        QT_TRANSLATE_NOOP("QObject", "The file is not a regular file and was not imported."),
+        QT_TRANSLATE_NOOP("QObject", "The file is larger than %1 MB and was not imported.")};
+    const Outcome<QByteArray> file = readWholeFile(path, kMaxImportFileBytes, kImportWording);
+    if (!file)  // the system's own reason is left out of an import's alert
+        return unreadable(file.refusal().code == RefusalCode::badInput ? file.refusal().sentence
+                                                                      : QObject::tr("The file could not be read."));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    ImportText result{decoder.decode(file.bytes), file.bytes.size()};
+    ImportText result{decoder.decode(file.value()), file->size()};
     if (decoder.hasError())
         return unreadable(QObject::tr("The file is not UTF-8 text and was not imported."));
     return result;
@@ -187,7 +184,7 @@ struct PhysicalRange
 constexpr PhysicalRange kMolePercent{0, 100, true};
 constexpr PhysicalRange kMolarWeight{0, 10000, false};  // g/mol
 constexpr PhysicalRange kSpecificGravity{0, 3, false};
-constexpr PhysicalRange kCelsius{-units::kKelvinOffset, 2000, false};
+constexpr PhysicalRange kCelsius{units::celsiusOfKelvin(0), 2000, false};
 constexpr PhysicalRange kBar{0, 10000, false};
 constexpr PhysicalRange kCriticalVolume{0, 100000, false};  // cm3/mol
 constexpr PhysicalRange kAcentricFactor{-1, 5, false};

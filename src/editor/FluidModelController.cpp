@@ -6,6 +6,7 @@
 #include "editor/EditorControls.h"
 #include "editor/LumpSplitSheets.h"
 #include "editor/SaturationCells.h"
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "platform/ActionNames.h"
 #include "platform/Pasteboard.h"
@@ -296,7 +297,7 @@ QGroupBox* FluidModelController::makeSaturationBox(QWidget* parent)
     c.psatEditField1 = makeField(box, "mPsatEditField1");
     c.psatEditField0->setReadOnly(true);
     c.psatEditField1->setReadOnly(true);
-    c.spinTsat0 = makeStepper(box, "mSpinTsat0", -units::kKelvinOffset, 1000, 1);
+    c.spinTsat0 = makeStepper(box, "mSpinTsat0", units::celsiusOfKelvin(0), 1000, 1);
     c.spinTsat1 = makeStepper(box, "mSpinTsat1", -units::kRankineAtZeroFahrenheit, 1832, 1);
     // The temperature rule in both units, its open end at absolute zero included.
     const QuantityRange celsius = rangeOf(InputQuantity::temperature);

@@ -1,5 +1,6 @@
 #include "editor/SheetUnits.h"
 
+#include "characterisation/MeasuredPoint.h"
 #include "numeric/Units.h"
 #include "platform/AlertService.h"
 #include "platform/TabOrder.h"
@@ -232,6 +233,17 @@ void EditorSheet::endSheet(QDialog::DialogCode returnCode)
         didEnd(this, returnCode, mContextInfo);
     else
         hide();
+}
+
+std::optional<SheetStartPoint> sheetStartPoint(const Dictionary& fluid, QLineEdit& tsatField, const QLineEdit& psatField)
+{
+    const std::optional<double> celsius = fluid.contains(fluidkey::texp) ? std::optional(measuredTemperatureCelsius(fluid))
+                                                                         : takeFieldNumber(tsatField);
+    if (!celsius)
+        return std::nullopt;
+    const double bar =
+        fluid.contains(fluidkey::pexp) ? fluid.doubleValue(fluidkey::pexp) : fieldNumber(psatField).value_or(0);
+    return SheetStartPoint{*celsius, bar};
 }
 
 }  // namespace quorvel

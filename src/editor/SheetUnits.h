@@ -4,10 +4,12 @@
 // that order), their conversions, and the document-modal sheet itself.
 
 #include "numeric/Quantities.h"
+#include "records/Value.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -28,6 +30,18 @@ inline constexpr int kUnitCodeCount = 4;
 {
     return static_cast<TemperatureUnit>(number);
 }
+
+// The point a sheet starts from: the record's measured point where it holds one, else the
+// editor's saturation point as its fields show it (an unreadable pressure as 0 bar).
+struct SheetStartPoint
+{
+    double celsius;
+    double bar;
+};
+// None, after the rule's alert, when the record has no measured temperature and the editor's
+// temperature field is empty or refused: no sheet opens on a made-up temperature.
+[[nodiscard]] std::optional<SheetStartPoint> sheetStartPoint(const Dictionary& fluid, QLineEdit& tsatField,
+                                                             const QLineEdit& psatField);
 
 // A value held in a unit, in bar or kelvin (a number of no unit reads as bar or kelvin).
 double barOfPressure(double p, PressureUnit unit);

@@ -242,15 +242,11 @@ void TestSheet::onClickTest()
     if (!mEditor.hasSelectedFluid())
         return;
     const FluidRecord fluid = mEditor.selectedFluid();
-    const std::optional<double> measured = fluid.contains(fluidkey::texp)
-                                               ? std::optional(measuredTemperatureCelsius(fluid))
-                                               : takeFieldNumber(*mEditor.control<QLineEdit>("mTsatEditField0"));
-    if (!measured)
-        return;  // refused, after the rule's alert: no sheet opens on a made-up temperature
-    const double temperature = *measured;
-    const double pressure = fluid.contains(fluidkey::pexp)
-                                ? fluid.doubleValue(fluidkey::pexp)
-                                : fieldNumber(*mEditor.control<QLineEdit>("mPsatEditField0")).value_or(0);
+    const std::optional<SheetStartPoint> start = sheetStartPoint(
+        fluid, *mEditor.control<QLineEdit>("mTsatEditField0"), *mEditor.control<QLineEdit>("mPsatEditField0"));
+    if (!start)
+        return;  // refused, after the rule's alert
+    const auto [temperature, pressure] = *start;
     // The cell tagged with the stored number: a number of no kind checks none.
     const int storedKind = fluid.contains(fluidkey::hexp) ? fluid.intValue(fluidkey::hexp)
                                                           : mEditor.control<QButtonGroup>("mSatRadio")->checkedId();

@@ -13,7 +13,7 @@
 #include "app/DocumentTypes.h"
 #include "app/InclusionRecord.h"
 #include "calc/QuantityRules.h"
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "plot/CGraphCurve.h"
@@ -314,7 +314,7 @@ void AlphaBetaCurvesPage::onCalculateButton()
         showAlert(refusal);
         return;
     }
-    document()->prepareCalculation(Th + units::kKelvinOffset, Tv + units::kKelvinOffset, Fv * kPercent, CO2 * kPercent,
+    document()->prepareCalculation(units::kelvinOfCelsius(Th), units::kelvinOfCelsius(Tv), Fv * kPercent, CO2 * kPercent,
                                   N2 * kPercent, H2S * kPercent, homog, name, inclusion);
     calculation->doModal();
 }

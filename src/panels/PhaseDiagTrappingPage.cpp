@@ -1,7 +1,7 @@
 #include "panels/PhaseDiagTrappingPage.h"
 
 #include "app/RecordDrawings.h"
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "panels/FloatingPanel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
@@ -130,7 +130,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(T + units::kKelvinOffset);
+    const double P = isochor->calculateTrappingPressure(units::kelvinOfCelsius(T));
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);
@@ -451,7 +451,7 @@ void PhaseDiagAqueousPage::showCrossing()
             // Only where the isochore is drawn, the stretch a trapping line can stand on.
             if (isochor->getPressure(celsius, nullptr) <= 0)
                 return std::nullopt;
-            return isochor->homogeneousPressure(celsius + units::kKelvinOffset);
+            return isochor->homogeneousPressure(units::kelvinOfCelsius(celsius));
         },
         isochor->Th(), isopleth->methane, isopleth->nacl);
     if (!found) {

@@ -126,10 +126,10 @@ void Document::showWindows()
 Done Document::readFromFile(const QString& path)
 {
     const BusyCursor reading;
-    const FileContents file = readWholeFile(path, PropertyListCheck::maxSize);
-    if (file.status != FileReadStatus::Read)
-        return Refusal{RefusalCode::unreadable, fileReadProblem(file, PropertyListCheck::maxSize)};
-    return loadDataRepresentation(file.bytes, mFileType);
+    const Outcome<QByteArray> file = readWholeFile(path, PropertyListCheck::maxSize);
+    if (!file)
+        return Refusal{RefusalCode::unreadable, file.refusal().sentence};
+    return loadDataRepresentation(file.value(), mFileType);
 }
 
 Done Document::writeToFile(const QString& path, WriteOptions options)

@@ -3,6 +3,7 @@
 #include "platform/AlertService.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
+#include "records/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
@@ -56,12 +56,6 @@ void removeEndedSessionLocks()
         if (lock->tryLock(0))
             lock->unlock();
     }
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 int intervalMilliseconds()
@@ -162,9 +156,9 @@ bool DocumentRecovery::write(Document& document)
         {kSessionKey, mSession},
     };
     // The data first: a record always names data that are whole.
-    return writeAtomically(folder.filePath(name + QLatin1String(kDataSuffix)), data.value())
-           && writeAtomically(folder.filePath(name + QLatin1String(kRecordSuffix)),
-                              QJsonDocument(record).toJson());
+    return writeFileAtomically(folder.filePath(name + QLatin1String(kDataSuffix)), data.value()).ok()
+           && writeFileAtomically(folder.filePath(name + QLatin1String(kRecordSuffix)), QJsonDocument(record).toJson())
+                  .ok();
 }
 
 std::vector<RecoveredDocument> DocumentRecovery::recoveredDocuments()

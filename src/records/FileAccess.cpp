@@ -202,38 +202,29 @@ bool overwrite(int fd, const QByteArray& bytes)
 
 }  // namespace
 
-FileContents readWholeFile(const QString& path, qint64 maxSize)
+Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording)
 {
+    const auto unreadable = [](int error) { return Refusal{RefusalCode::unreadable, systemReason(error)}; };
+    const Refusal tooLarge{RefusalCode::badInput,
+                           QObject::tr(wording.tooLarge).arg(maxSize / (1024 * 1024))};
     // Not blocking: opening a named pipe for reading would wait for a writer.
     Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
-        return {{}, FileReadStatus::Unreadable, systemReason(errno)};
+        return unreadable(errno);
     struct stat status{};
     if (::fstat(file.fd, &status) != 0)
-        return {{}, FileReadStatus::Unreadable, systemReason(errno)};
+        return unreadable(errno);
     if (!S_ISREG(status.st_mode))
-        return {{}, FileReadStatus::NotARegularFile, {}};
+        return Refusal{RefusalCode::badInput, QObject::tr(wording.notARegularFile)};
     if (status.st_size > maxSize)
-        return {{}, FileReadStatus::TooLarge, {}};
+        return tooLarge;
     // One byte more than allowed: a file that grew since its size was taken still stops.
     QByteArray bytes;
     if (!readUpTo(file.fd, maxSize + 1, bytes))
-        return {{}, FileReadStatus::Unreadable, systemReason(errno)};
+        return unreadable(errno);
     if (bytes.size() > maxSize)
-        return {{}, FileReadStatus::TooLarge, {}};
-    return {bytes, FileReadStatus::Read, {}};
-}
-
-QString fileReadProblem(const FileContents& contents, qint64 maxSize)
-{
-    switch (contents.status) {
-    case FileReadStatus::Read: return {};
-    case FileReadStatus::Unreadable: return contents.reason;
-    case FileReadStatus::NotARegularFile: return QObject::tr("It is not a regular file.");
-    case FileReadStatus::TooLarge:
-        return QObject::tr("It is larger than %1 MB.").arg(maxSize / (1024 * 1024));
-    }
-    return {};
+        return tooLarge;
+    return bytes;
 }
 
 bool isWriteProtected(const QString& path)

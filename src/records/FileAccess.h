@@ -15,20 +15,18 @@
 
 namespace quorvel {
 
-enum class FileReadStatus { Read, Unreadable, NotARegularFile, TooLarge };
-
-struct FileContents
+// How a reader says why it took no byte of a path that names no regular file, or a file larger
+// than it allows (%1: the limit in MB); untranslated, as QT_TRANSLATE_NOOP leaves them.
+struct FileReadWording
 {
-    QByteArray bytes;
-    FileReadStatus status = FileReadStatus::Read;
-    QString reason;  // the system's reason when unreadable
+    const char* notARegularFile = QT_TRANSLATE_NOOP("QObject", "It is not a regular file.");
+    const char* tooLarge = QT_TRANSLATE_NOOP("QObject", "It is larger than %1 MB.");
 };
 
-// The file's bytes when it is a regular file of at most maxSize bytes.
-[[nodiscard]] FileContents readWholeFile(const QString& path, qint64 maxSize);
-
-// Why a read was refused, in a sentence (empty after a successful read).
-QString fileReadProblem(const FileContents& contents, qint64 maxSize);
+// The file's bytes when it is a regular file of at most maxSize bytes. Refused as unreadable
+// with the system's reason when the system cannot read it, and as bad input, in the wording
+// given, when the path names no regular file or a larger one.
+[[nodiscard]] Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording = {});
 
 // Whether the path names an existing file this user may not write (its permissions lock it);
 // a save would replace it only by the folder's leave, so it is asked about or refused.

@@ -981,11 +981,11 @@ bool KeyedUnarchiver::releaseSurvivors(const std::vector<std::weak_ptr<Archivabl
 
 Outcome<Dictionary> KeyedUnarchiver::readFile(const QString& path, const QStringList& requiredKeys)
 {
-    const FileContents file = readWholeFile(path, PropertyListCheck::maxSize);
-    if (file.status != FileReadStatus::Read)
-        return Refusal{RefusalCode::unreadable, QObject::tr("The file \"%1\" could not be read: %2")
-                                                    .arg(path, fileReadProblem(file, PropertyListCheck::maxSize))};
-    return unarchivedRootKeys(file.bytes, requiredKeys);
+    const Outcome<QByteArray> file = readWholeFile(path, PropertyListCheck::maxSize);
+    if (!file)
+        return Refusal{RefusalCode::unreadable,
+                       QObject::tr("The file \"%1\" could not be read: %2").arg(path, file.refusal().sentence)};
+    return unarchivedRootKeys(file.value(), requiredKeys);
 }
 
 }  // namespace quorvel

@@ -159,10 +159,10 @@ TEST(AlphaBetaQuickFit, RecoversTheModelsOwnAlphaAndBeta)
     for (const Case c : {Case{0.92, 0.4}, Case{0.85, 0.2}, Case{0.9, 0.6}, Case{0.95, 0.75}, Case{0.88, -0.1}}) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.a << " beta " << c.b);
         const Dictionary source = modelFluid("Model oil", c.a, c.b);
-        bool fitted = false;
         RecordingLog log;
-        const Dictionary fit = getMontelFittedFluid(source, log, &fitted);
-        EXPECT_TRUE(fitted);
+        const Outcome<Dictionary> fitted = getMontelFittedFluid(source, log);
+        ASSERT_TRUE(fitted.ok());
+        const Dictionary& fit = fitted.value();
         EXPECT_TRUE(log.lines().isEmpty());
         EXPECT_NEAR(fit.doubleValue("alpha"), c.a, 1e-8);
         EXPECT_NEAR(fit.doubleValue("beta"), c.b, 1e-8);
@@ -182,20 +182,27 @@ TEST(AlphaBetaQuickFit, RecoversTheModelsOwnAlphaAndBeta)
     }
 }
 
-TEST(AlphaBetaQuickFit, FailedFitIsBuiltWithZerosAndLogged)
+TEST(AlphaBetaQuickFit, FailedFitIsRefusedAndLoggedAndItsFluidBuiltWithZeros)
 {
     // More C1 and C7+ than the whole fluid: no (alpha, beta) gives it.
     const Dictionary source = testfluids::fluid(
         "Impossible", Array{component("C1", 70), component("C2", 1), component("C7+", 29, 200, 0.84)});
     RecordingLog log;
-    bool fitted = true;
-    const Dictionary fit = getMontelFittedFluid(source, log, &fitted);
-    EXPECT_FALSE(fitted);
+    const Outcome<Dictionary> fitted = getMontelFittedFluid(source, log);
+    ASSERT_FALSE(fitted.ok());
+    EXPECT_EQ(fitted.refusal().code, RefusalCode::notConverged);
+    const QString line = "Alpha-beta fit of Impossible: no alpha and beta match C1 = 0.7 and C7+ = 0.29; "
+                         "the fluid is built with alpha = beta = 0.";
+    EXPECT_EQ(fitted.refusal().sentence, line);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines()[0], line + "\n");
+
+    const Dictionary fit = unfittedQuickFluid(source, QuickFitC7plus::measured);
+    EXPECT_EQ(fit.stringValue("name"), "Impossible - Montel");
     EXPECT_EQ(fit.doubleValue("alpha"), 0);
     EXPECT_EQ(fit.doubleValue("beta"), 0);
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines()[0], "Alpha-beta fit of Impossible: no alpha and beta match C1 = 0.7 and C7+ = 0.29; "
-                              "the fluid is built with alpha = beta = 0.\n");
+    EXPECT_DOUBLE_EQ(fit.doubleValue("C1"), 0.7);
+    EXPECT_EQ(unfittedQuickFluid(source, QuickFitC7plus::tovikEstimate).stringValue("name"), "Impossible - Tovik");
 }
 
 TEST(AlphaBetaQuickFit, TovikEstimatesFromFortyPercentMethane)
@@ -208,9 +215,9 @@ TEST(AlphaBetaQuickFit, TovikEstimatesFromFortyPercentMethane)
     Dictionary c2 = components.at(4).toDictionary();
     c2.setValue("mole", c2.doubleValue("mole") + c1.doubleValue("mole") - 40);
     c1.setValue("mole", 40.0);
-    bool fitted = false;
-    const Dictionary fit = getTovikFluid(forty, NoteSink(), &fitted);
-    EXPECT_TRUE(fitted);
+    const Outcome<Dictionary> fitted = getTovikFluid(forty, NoteSink());
+    ASSERT_TRUE(fitted.ok());
+    const Dictionary& fit = fitted.value();
     EXPECT_EQ(fit.stringValue("name"), "Tovik oil - Tovik");
     const double estimated = 92.164 * std::exp(-0.66044) - 14.053;
     EXPECT_NEAR(estimated, 33.5, 0.1);

@@ -42,7 +42,7 @@ TEST(FluidTestChain, RecordKeysAndTheFittedFluidsValues)
     EXPECT_TRUE(result.value("hexp").isInt());
 
     // alpha, beta, gases and C1 .. C6 are the fit's, not the source's own keys.
-    const Dictionary fitted = getMontelFittedFluid(source, NoteSink());
+    const Dictionary fitted = getMontelFittedFluid(source, NoteSink()).value();
     for (const char* key : {"alpha", "beta", "N2", "CO2", "H2S", "C1", "C2", "C3", "C4", "C5", "C6"})
         EXPECT_EQ(result.doubleValue(key), fitted.doubleValue(key)) << key;
     EXPECT_NE(result.doubleValue("alpha"), 0.5);
@@ -77,7 +77,7 @@ TEST(FluidTestChain, OwnPressureGivesZeroDeviation)
     }
     // Tovik's start carries the alpha of Tovik's estimate.
     EXPECT_EQ(doTestFluid(blackOil(), kSet103, TestStart::tovikEstimate, NoteSink()).doubleValue("alpha"),
-              getTovikFluid(blackOil(), NoteSink()).doubleValue("alpha"));
+              getTovikFluid(blackOil(), NoteSink())->doubleValue("alpha"));
     EXPECT_NE(doTestFluid(blackOil(), kSet103, TestStart::tovikEstimate, NoteSink()).doubleValue("C7+"),
               doTestFluid(blackOil(), kSet103, TestStart::quickFit, NoteSink()).doubleValue("C7+"));
 }

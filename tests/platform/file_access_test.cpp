@@ -71,18 +71,19 @@ TEST_F(FileAccess, WhatIsNotARegularFileOfAllowedSizeIsRefusedBeforeReading)
     const struct
     {
         const char* name;
-        FileReadStatus status;
+        RefusalCode code;
         QString reason;
     } cases[] = {
-        {"folder.inc", FileReadStatus::NotARegularFile, "not a regular file"},
-        {"huge.inc", FileReadStatus::TooLarge, "larger than 256 MB"},
-        {"absent.inc", FileReadStatus::Unreadable, QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"folder.inc", RefusalCode::badInput, "It is not a regular file."},
+        {"huge.inc", RefusalCode::badInput, "It is larger than 256 MB."},
+        {"absent.inc", RefusalCode::unreadable, QString::fromLocal8Bit(std::strerror(ENOENT))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const FileContents read = readWholeFile(path(c.name), PropertyListCheck::maxSize);
-        EXPECT_EQ(read.status, c.status);
-        EXPECT_TRUE(read.bytes.isEmpty());
+        const Outcome<QByteArray> read = readWholeFile(path(c.name), PropertyListCheck::maxSize);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.refusal().code, c.code);
+        EXPECT_EQ(read.refusal().sentence, c.reason);
 
         BytesDocument document;
         const Done refused = document.readFromFile(path(c.name));
@@ -106,12 +107,16 @@ TEST_F(FileAccess, ANamedPipeWithoutWriterIsRefusedAtOnce)
 TEST_F(FileAccess, ReadingStopsAtTheLimitItIsGiven)
 {
     writeBytes(path("ten"), "0123456789");
-    const FileContents whole = readWholeFile(path("ten"), 10);
-    EXPECT_EQ(whole.status, FileReadStatus::Read);
-    EXPECT_EQ(whole.bytes, "0123456789");
-    EXPECT_EQ(readWholeFile(path("ten"), 9).status, FileReadStatus::TooLarge);
+    const Outcome<QByteArray> whole = readWholeFile(path("ten"), 10);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(whole.value(), "0123456789");
+    const Outcome<QByteArray> cut = readWholeFile(path("ten"), 9);
+    ASSERT_FALSE(cut.ok());
+    EXPECT_EQ(cut.refusal().code, RefusalCode::badInput);
     writeBytes(path("empty"), "");
-    EXPECT_EQ(readWholeFile(path("empty"), 0).status, FileReadStatus::Read);
+    const Outcome<QByteArray> empty = readWholeFile(path("empty"), 0);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->isEmpty());
 }
 
 TEST_F(FileAccess, RevertFromANamedPipeIsRefusedWithOneAlert)
