@@ -410,11 +410,9 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     }
     if (monophasic)
         *monophasic = onePhase;
-    if (made) {  // a refusal added nothing: the legend stays and the document is unchanged
-        placeLegendClearOfData();
-        updateChangeCount(ChangeDone);
-    }
+    placeLegendClearOfData();
     redraw();
+    updateChangeCount(ChangeDone);
     if (onePhase && mPlotView && graphCurve(*onePhase))
         mPlotView->setSelectedObject(graphCurve(*onePhase).get());
     calculator.reset();
