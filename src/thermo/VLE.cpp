@@ -1,6 +1,5 @@
 #include "thermo/VLE.h"
 
-#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 
 #include <cstdio>
@@ -167,9 +166,9 @@ void VLE::set_the_temperature(double T)
     specified_temperature = T;
 }
 
-void VLE::set_the_pressure(double P)
+void VLE::set_the_pressure(Pressure P)
 {
-    specified_pressure = P * units::kPascalPerBar;
+    specified_pressure = P.pascal();
 }
 
 void VLE::set_the_volume(double v)
@@ -201,9 +200,9 @@ void VLE::temperature(double T)
         vapour->temperature(T);
 }
 
-void VLE::pressure(double P)
+void VLE::pressure(Pressure P)
 {
-    saved.pressure = estimated_pressure = current.pressure = P * units::kPascalPerBar;
+    saved.pressure = estimated_pressure = current.pressure = P.pascal();
     if (liquid)
         liquid->pressure(P);
     if (vapour)
@@ -233,7 +232,7 @@ void VLE::apply_conditions()
         return;
     for (FluidPhase* phase : {liquid, vapour}) {
         phase->temperature(current.temperature);
-        phase->pressure(current.pressure / units::kPascalPerBar);
+        phase->pressure(throughBar(current.pressure));
     }
     liquid->total_number_of_moles(current.liquid_moles);
     vapour->total_number_of_moles(current.vapour_moles);
@@ -368,7 +367,7 @@ void VLE::describeLiquid()
     if (!hasPhaseModels())
         return;
     liquid->temperature(current.temperature);
-    liquid->pressure(current.pressure / units::kPascalPerBar);
+    liquid->pressure(throughBar(current.pressure));
     liquid->total_number_of_moles(current.liquid_moles);
     for (short i = 0; i < component_count; ++i)
         liquid->composition_of_component(i, current.liquid_composition[i]);
