@@ -4,6 +4,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/EnvelopeTracer.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "thermo/CriticalPoint.h"
 #include "thermo/SolveSettings.h"
 
@@ -151,7 +152,7 @@ std::optional<std::array<const CIsoplethPoint*, 2>> firstStretchEnd(const CIsopl
 EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {point.T() + kKelvinOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
+    return {units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
@@ -209,7 +210,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
     // The cricondenbar is solved in temperature, the cricondentherm in pressure.
     const bool fixedTemperature = inPressure;
     const auto variable = [&](const CIsoplethPoint& p) {
-        return fixedTemperature ? p.T() + kKelvinOffset : p.P() * kPascalPerBar;
+        return fixedTemperature ? units::kelvinOfCelsius(p.T()) : units::pascalOfBar(p.P());
     };
     std::vector<SaturationState> known;
     for (std::size_t i = *top - 1; i <= *top + 1; ++i)
@@ -229,7 +230,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
         const std::optional<double> root = bracketedRoot(middle, *atMiddle, end, *atEnd, slope);
         if (!root)
             return;
-        auto refined = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+        auto refined = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(std::max(neighbour, *top)), std::move(refined));
         return;
     }
@@ -368,7 +369,7 @@ std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSam
         const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress);
         std::shared_ptr<CIsoplethPoint> point;
         if (beforeTheEnd)
-            point = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+            point = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
         samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P, std::move(point)});
     }
     return samples;
@@ -396,7 +397,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
             if (!CriticalProgress::onBranchSide(at, liquidBranch))
                 return std::nullopt;
             (liquidBranch ? walked.bubble : walked.dew)
-                .push_back({*at, point->T() + kKelvinOffset, point->P() * kPascalPerBar, nullptr});
+                .push_back({*at, units::kelvinOfCelsius(point->T()), units::pascalOfBar(point->P()), nullptr});
         }
     const CriticalState first = walked.valueAtZero(0);
 
@@ -433,7 +434,7 @@ void EnvelopeTracer::drawBranchTo(CIsopleth& branch, const std::vector<CriticalS
     // T and P from the branch's end, in units of the critical point's tolerances.
     const auto fromEnd = [&](double T, double P) {
         return std::pair{(T - end.T() - kKelvinOffset) / kCriticalPointToleranceT,
-                         (P - end.P() * kPascalPerBar) / kCriticalPointToleranceP};
+                         (P - units::pascalOfBar(end.P())) / kCriticalPointToleranceP};
     };
     const auto [alongT, alongP] = fromEnd(critical.T, critical.P);
     const double length = std::hypot(alongT, alongP);
@@ -464,7 +465,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     const std::optional<CriticalPointSolution> solved =
         solveCriticalPoint(*calculation.liquidModel(), isoplethFeed, dewState.T, dewState.P);
     if (!solved || !(std::fabs(solved->T - dewState.T) <= CPhaseDiagram::kCriticalPointGap)
-        || !(solved->T > stop.T() + kKelvinOffset))
+        || !(solved->T > units::kelvinOfCelsius(stop.T())))
         return std::nullopt;
     // The bubble side's first point mirrors the dew branch's end about the critical point,
     // every ln K of the incipient phase turned over in proportion to the distance from it.
@@ -486,7 +487,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     // with its pressure extrapolated from the two before.
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
     double step = kBubbleStepBelowCritical;
-    const double lowest = stop.T() + kKelvinOffset;
+    const double lowest = units::kelvinOfCelsius(stop.T());
     std::optional<SaturationState> before;
     for (int turn = 0; turn < kMaxBubbleSteps && T > lowest; ++turn) {
         SaturationState predicted = from;
@@ -496,7 +497,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
             if (!points.empty())
                 before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
             step = std::min(kBubbleStepBelowCritical, step * kBubbleStepGrowth);
             T -= step;
             continue;
