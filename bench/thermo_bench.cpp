@@ -34,7 +34,7 @@ Peng make_liquid(short n)
     }
     phase.composition(x);
     phase.temperature(350);
-    phase.pressure(200);
+    phase.pressure(quorvel::Pressure::fromBar(200));
     return phase;
 }
 

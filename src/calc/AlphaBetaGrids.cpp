@@ -2,6 +2,7 @@
 // (alpha, beta) lattice, written as Igor text waves.
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "thermo/AlphaBetaModel.h"
 #include "records/FileAccess.h"
 
@@ -169,8 +170,8 @@ QByteArray CAlphaBetaModelInterface::fvGridRow(double a, double b)
         .fixed(kGridTh)
         .fixed(fv)
         .fixed(kGridTv)
-        .fixed(ph * kBarPerPascal)
-        .fixed(pv * kBarPerPascal)
+        .fixed(units::barOfPascal(ph))
+        .fixed(units::barOfPascal(pv))
         .line();
 }
 

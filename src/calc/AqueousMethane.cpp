@@ -1,5 +1,6 @@
 #include "calc/AqueousMethane.h"
 
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "records/StringFormat.h"
 
@@ -200,7 +201,7 @@ Done checkBrine(double methane, double nacl)
 
 Outcome<double> saturationPressure(double celsius, double methane, double nacl)
 {
-    const double kelvin = celsius + units::kKelvinOffset;
+    const double kelvin = units::kelvinOfCelsius(celsius);
     if (!(celsius >= kColdestCelsius && celsius <= kHottestCelsius))
         return Refusal{RefusalCode::badInput, tr("%1 °C is outside the model's range, %2 to %3 °C.")
                                                   .arg(shown(celsius, 2), shown(kColdestCelsius, 0),

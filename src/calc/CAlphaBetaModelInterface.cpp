@@ -1,6 +1,7 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 
 #include <algorithm>
 #include <vector>
@@ -58,8 +59,8 @@ void CAlphaBetaModelInterface::setInputParameters(double ThCelsius, double TfvCe
                                                   double CO2Percent, double N2Percent, double H2SPercent,
                                                   Homogenisation homogenisation)
 {
-    Th = ThCelsius + kKelvinOffset;
-    Tfv = TfvCelsius + kKelvinOffset;
+    Th = units::kelvinOfCelsius(ThCelsius);
+    Tfv = units::kelvinOfCelsius(TfvCelsius);
     Fv = FvPercent * kPercent;
     CO2 = CO2Percent * kPercent;
     N2 = N2Percent * kPercent;
@@ -118,14 +119,14 @@ void CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved, do
     beta = lastBeta = oil->getBeta();
     *alphaOut = alpha;
     *betaOut = beta;
-    *P = solved.homogenization_pressure * kBarPerPascal;
+    *P = units::barOfPascal(solved.homogenization_pressure);
 }
 
 QString CAlphaBetaModelInterface::inputRefusal() const
 {
     // Back in the units they were given: a bound the fields take is taken here too.
     using units::asGiven;
-    return inclusionAlert(asGiven(Th - kKelvinOffset), asGiven(Tfv - kKelvinOffset), asGiven(Fv / kPercent),
+    return inclusionAlert(asGiven(units::celsiusOfKelvin(Th)), asGiven(units::celsiusOfKelvin(Tfv)), asGiven(Fv / kPercent),
                           asGiven(CO2 / kPercent), asGiven(N2 / kPercent), asGiven(H2S / kPercent));
 }
 

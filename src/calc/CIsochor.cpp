@@ -2,6 +2,7 @@
 
 #include "calc/CPhaseDiagram.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "records/StringFormat.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ bool CTrappingLine::attachToIsochor(const IsochorPtr& isochor, double T)
     // On a one-phase isochore the pressure is the homogeneous fluid's at its molar volume, the
     // one shown while the temperature is chosen; the points only give the line's slope.
     const double P = isochor->isBiphasic() ? found->P
-                                           : isochor->homogeneousPressure(T + units::kKelvinOffset).value_or(found->P);
+                                           : isochor->homogeneousPressure(units::kelvinOfCelsius(T)).value_or(found->P);
     detachFromIsochor();
     setIsochor(isochor);
     setTrap(T);

@@ -37,7 +37,7 @@ inline constexpr const char* kNotAvailableText = "not available";
 // A saturation pressure found, and what the log says beside it (which of two dew points it
 // is), or nothing.
 struct SaturationPressure {
-    double pressure = 0;  // bar
+    Pressure pressure = Pressure::fromPascal(0);
     QString note;
 };
 

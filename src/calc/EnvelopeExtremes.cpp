@@ -5,6 +5,7 @@
 #include "calc/EnvelopeTracer.h"
 #include "calc/PointCalculations.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "thermo/CriticalPoint.h"
 #include "thermo/PhaseStability.h"
 #include "thermo/SolveSettings.h"
@@ -163,7 +164,7 @@ std::optional<std::array<const CIsoplethPoint*, 2>> firstStretchEnd(const CIsopl
 EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {point.T() + kKelvinOffset, point.P() * kPascalPerBar, liquidBranch ? isoplethFeed : point.otherz(),
+    return {units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
@@ -221,7 +222,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
     // The cricondenbar is solved in temperature, the cricondentherm in pressure.
     const bool fixedTemperature = inPressure;
     const auto variable = [&](const CIsoplethPoint& p) {
-        return fixedTemperature ? p.T() + kKelvinOffset : p.P() * kPascalPerBar;
+        return fixedTemperature ? units::kelvinOfCelsius(p.T()) : units::pascalOfBar(p.P());
     };
     std::vector<SaturationState> known;
     for (std::size_t i = *top - 1; i <= *top + 1; ++i)
@@ -241,7 +242,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
         const std::optional<double> root = bracketedRoot(middle, *atMiddle, end, *atEnd, slope);
         if (!root)
             return;
-        auto refined = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+        auto refined = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(std::max(neighbour, *top)), std::move(refined));
         return;
     }
@@ -383,7 +384,7 @@ std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSam
         const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress) && !atTheEnd;
         std::shared_ptr<CIsoplethPoint> point;
         if (beforeTheEnd)
-            point = isoplethPoint(celsius(lastSolved.T), lastSolved.P * kBarPerPascal, liquidBranch);
+            point = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
         samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P, std::move(point)});
     }
     return samples;
@@ -411,7 +412,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineCriticalPoint
             if (!CriticalProgress::onBranchSide(at, liquidBranch))
                 return std::nullopt;
             (liquidBranch ? walked.bubble : walked.dew)
-                .push_back({*at, point->T() + kKelvinOffset, point->P() * kPascalPerBar, nullptr});
+                .push_back({*at, units::kelvinOfCelsius(point->T()), units::pascalOfBar(point->P()), nullptr});
         }
     const CriticalState first = walked.valueAtZero(0);
 
@@ -448,7 +449,7 @@ void EnvelopeTracer::drawBranchTo(CIsopleth& branch, const std::vector<CriticalS
     // T and P from the branch's end, in units of the critical point's tolerances.
     const auto fromEnd = [&](double T, double P) {
         return std::pair{(T - end.T() - kKelvinOffset) / kCriticalPointToleranceT,
-                         (P - end.P() * kPascalPerBar) / kCriticalPointToleranceP};
+                         (P - units::pascalOfBar(end.P())) / kCriticalPointToleranceP};
     };
     const auto [alongT, alongP] = fromEnd(critical.T, critical.P);
     const double length = std::hypot(alongT, alongP);
@@ -479,7 +480,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     const std::optional<CriticalPointSolution> solved =
         solveCriticalPoint(*calculation.liquidModel(), isoplethFeed, dewState.T, dewState.P);
     if (!solved || !(std::fabs(solved->T - dewState.T) <= CPhaseDiagram::kCriticalPointGap)
-        || !(solved->T > stop.T() + kKelvinOffset))
+        || !(solved->T > units::kelvinOfCelsius(stop.T())))
         return std::nullopt;
     // The bubble side's first point mirrors the dew branch's end about the critical point,
     // every ln K of the incipient phase turned over in proportion to the distance from it.
@@ -501,7 +502,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     // with its pressure extrapolated from the two before.
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
     double step = kBubbleStepBelowCritical;
-    const double lowest = stop.T() + kKelvinOffset;
+    const double lowest = units::kelvinOfCelsius(stop.T());
     std::optional<SaturationState> before;
     for (int turn = 0; turn < kMaxBubbleSteps && T > lowest; ++turn) {
         SaturationState predicted = from;
@@ -511,7 +512,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
             if (!points.empty())
                 before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
             // The last step comes down to the stop's temperature, so that the stretch left
             // unmarked is no wider than the smallest step.
             step = std::min({kBubbleStepBelowCritical, step * kBubbleStepGrowth, T - lowest - kSmallestBubbleStep});
@@ -554,7 +555,7 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
                                           lastSolved.T, lastSolved.P, lastSolved.y)) {
             before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
             step = std::min(kBubbleStepBelowStart, step * kBubbleStepGrowth);
             T -= step;
             continue;
@@ -585,7 +586,7 @@ void EnvelopeTracer::bubbleBranchBelowASecondLiquid(CIsopleth& liquid)
     if (!isPlainBubblePoint(from, from.P) || liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(),
                                                                        isoplethFeed, from.T, from.P, from.y))
         return;
-    std::vector<std::shared_ptr<CIsoplethPoint>> points{isoplethPoint(celsius(from.T), from.P * kBarPerPascal, true)};
+    std::vector<std::shared_ptr<CIsoplethPoint>> points{isoplethPoint(celsius(from.T), units::barOfPascal(from.P), true)};
     // Bubble points at rising temperatures up to where the liquid above them splits in two,
     // each from the last with its pressure extrapolated from the two before.
     std::optional<SaturationState> before;
@@ -602,7 +603,7 @@ void EnvelopeTracer::bubbleBranchBelowASecondLiquid(CIsopleth& liquid)
         if (solved && !splits) {
             before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), lastSolved.P * kBarPerPascal, true));
+            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
             step = std::min({kBubbleStepBelowASecondLiquid, step * kBubbleStepGrowth, ceiling - T - kSmallestBubbleStep});
             T += step;
             continue;

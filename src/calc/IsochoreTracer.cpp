@@ -303,7 +303,7 @@ bool IsochoreTracer::setIsochorStart(IsoplethPointPtr first, IsoplethPointPtr se
             mOil->xcomposition(i, incipient);
         }
     }
-    mOil->pressure(first->P() * (1 - r) + second->P() * r);
+    mOil->pressure(Pressure::fromBar(first->P() * (1 - r) + second->P() * r));
     return true;
 }
 

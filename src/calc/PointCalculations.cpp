@@ -72,7 +72,7 @@ double CalculationInterface::calculateTrappingPressure(double T)
     if (!isEngineReady())
         return kNaN;
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume) * kBarPerPascal;
+    return units::barOfPascal(pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume));
 }
 
 namespace {
@@ -133,18 +133,18 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
             return noSaturationPoint(T.celsius(), kind, RefusalCode::notConverged,
                                      "its vapour pressure could not be solved");
         }
-        return SaturationPressure{saturation->state.pressure * kBarPerPascal, {}};
+        return SaturationPressure{Pressure::fromPascal(saturation->state.pressure), {}};
     }
     const Oil::SaturationPoint saturation = oil->saturationPoint(T.kelvin(), kind, choice);
     if (!saturation.found())
         return noSaturationPoint(T.celsius(), kind, saturation);
-    const double pressure = saturation.point.state.pressure * kBarPerPascal;
+    const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
     if (std::isnan(saturation.lower_dew_pressure))
         return SaturationPressure{pressure, {}};
     return SaturationPressure{
         pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %.2lf bar, "
                                      "is its saturation pressure; the lower one is %.2lf bar.",
-                                     T.celsius(), pressure, saturation.lower_dew_pressure)};
+                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure)};
 }
 
 Outcome<double> CalculationInterface::calculateSaturation(double T, SaturationKind kind)
@@ -153,7 +153,7 @@ Outcome<double> CalculationInterface::calculateSaturation(double T, SaturationKi
         saturationPressure(Temperature::fromCelsius(T), kind, Oil::DewChoice::idealMixtureStart);
     if (!saturation)
         return saturation.refusal();
-    return saturation->pressure;
+    return saturation->pressure.bar();
 }
 
 double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,

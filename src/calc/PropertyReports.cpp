@@ -98,8 +98,8 @@ std::string bulkPropertiesReport(CalculationInterface& calculation, Temperature 
     }
     if (const Outcome<SaturationPressure> bubble = calculation.saturationPressure(T, SaturationKind::bubblePoint)) {
         report.line("\n");
-        report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble->pressure,
-                    bubble->pressure / kBarPerPsia);
+        report.line("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble->pressure.bar(),
+                    bubble->pressure.bar() / kBarPerPsia);
     }
     report.line("\n");
     return report.text();

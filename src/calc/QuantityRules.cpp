@@ -2,7 +2,7 @@
 
 #include "calc/AqueousMethane.h"
 
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "records/StringFormat.h"
 #include "thermo/AlphaBetaModel.h"
 
@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kAbsoluteZero = -units::kKelvinOffset;  // degrees Celsius
+constexpr double kAbsoluteZero = Temperature::fromKelvin(0).celsius();
 constexpr double kWholePercent = 100;
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kLargestFloat = std::numeric_limits<float>::max();

@@ -2,7 +2,7 @@
 
 #include "calc/CalculationInterface.h"
 #include "characterisation/SplittingFramework.h"
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 #include "thermo/AlphaBetaModel.h"
 
 #include <algorithm>
@@ -176,7 +176,7 @@ bool MontelModelEx::evaluateAt(double trialAlpha, double trialBeta, bool& failed
         interface->setH2S(H2S);
         interface->finalize();
         readModelComposition();
-        Pcal = interface->calculateSaturation(Texp - units::kKelvinOffset, saturationKind)
+        Pcal = interface->calculateSaturation(units::celsiusOfKelvin(Texp), saturationKind)
                    .valueOr(fluidkey::kFailedSaturationPressure);
         ++saturationSolves;
         haveEvaluated = true;

@@ -2,6 +2,7 @@
 
 #include "characterisation/CarbonNumberTables.h"
 #include "characterisation/SpeciesIdentifier.h"
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "records/FluidRecordKeys.h"
 #include "thermo/CorrelationCodes.h"
@@ -249,7 +250,7 @@ Done applyMontelCorrelation(Dictionary& component)
     const double Vc = montelCriticalVolume(Tc, Pc);                  // m3/mol
     return writeCorrelationResult(component,
                                   {{componentkey::tc, kelvinToCelsius(Tc)},
-                                   {componentkey::pc, Pc * units::kBarPerPascal},
+                                   {componentkey::pc, units::barOfPascal(Pc)},
                                    {componentkey::omega, omega},
                                    {componentkey::vc, Vc * units::kCm3PerCubicMetre}},
                                   CorrelationCode::montel);

@@ -51,7 +51,7 @@ public:
         }
         if (!saturation->note.isEmpty())
             appendNote(saturation->note.toStdString());
-        return saturation->pressure;
+        return saturation->pressure.bar();
     }
 
 private:

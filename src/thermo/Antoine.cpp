@@ -1,6 +1,6 @@
 #include "thermo/Antoine.h"
 
-#include "numeric/Units.h"
+#include "numeric/Quantities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ void Antoine::set_constants(double a_, double b_, double c_)
 
 double Antoine::Psat(double T)
 {
-    const double t = T - units::kKelvinOffset;
+    const double t = units::celsiusOfKelvin(T);
     if (c + t < 0)
         return 1e-20;
     // Clamped so that far outside its range the correlation stays finite and positive.
@@ -27,7 +27,7 @@ double Antoine::Psat(double T)
 double Antoine::Tsat(double P)
 {
     const double t = b / (a - std::log10(P / units::kPascalPerMmHg)) - c;
-    return t + units::kKelvinOffset;
+    return units::kelvinOfCelsius(t);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "thermo/Montel.h"
 
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "thermo/Peng.h"
 
@@ -110,7 +111,7 @@ void Montel::read_component_data(short i, const std::string& name)
     } else {
         const BuiltinComponent& c = builtin_components[i];
         setCriticalTemperature(i, c.tc);
-        setCriticalPressure(i, c.pc * units::kPascalPerBar);
+        setCriticalPressure(i, units::pascalOfBar(c.pc));
         setAcentricFactor(i, c.omega);
         setMolarWeight(i, c.mw);
         setCriticalVolume(i, c.vc * units::kCubicMetrePerCm3);

@@ -390,7 +390,7 @@ void Oil::flashFromPressureLadder(double T, double P)
             continue;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
-        set_the_pressure(P);
+        set_the_pressure(Pressure::fromBar(P));
         set_initialization_flag(initialization::from_estimates);
         if (twoPhaseFlash([&] { calculateVLE(); return failure_code == equilibrium_failure::none; }))
             return;
@@ -427,7 +427,7 @@ void Oil::reportOnePhase(double T, double P)
 {
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P);
+    set_the_pressure(Pressure::fromBar(P));
     failure_code = equilibrium_failure::one_phase;
 }
 
@@ -500,7 +500,7 @@ bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
         return false;
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P);
+    set_the_pressure(Pressure::fromBar(P));
     current.temperature = T;
     current.pressure = P * units::kPascalPerBar;
     current.liquid_composition = split.liquid;
@@ -664,7 +664,7 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
     } else {
         vapour->composition(separatedGas);
         vapour->temperature(kStockTankTemperature);
-        vapour->pressure(kStockTankPressure);
+        vapour->pressure(Pressure::fromBar(kStockTankPressure));
         vapour->calculate_molar_volume();
         stockTankGasVolume = vapour->molarVolume();
     }
@@ -1156,7 +1156,7 @@ void Oil::bubblePointFromFlashSearch()
         P += 1;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
-        set_the_pressure(P);
+        set_the_pressure(Pressure::fromBar(P));
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
         converged = failure_code == equilibrium_failure::none;
@@ -1219,7 +1219,7 @@ void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
     set_initialization_flag(initialization::from_estimates);
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P * units::kBarPerPascal);
+    set_the_pressure(Pressure::fromPascal(P));
     failure_code = equilibrium_failure::none;
     estimated_liquid_composition = feed_composition;
     estimated_vapour_composition.assign(y, y + component_count);
@@ -1265,7 +1265,7 @@ void Oil::firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, co
     estimated_pressure = saved.pressure = P;
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P * units::kBarPerPascal);
+    set_the_pressure(Pressure::fromPascal(P));
     calculateVLE();
 }
 
@@ -1381,7 +1381,7 @@ bool Oil::flashFromTrialPhases(double T, double P)
     }
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(P);
+    set_the_pressure(Pressure::fromBar(P));
     takeStartState(T, P * units::kPascalPerBar, x, y);
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
@@ -1489,7 +1489,7 @@ void Oil::stockTankSinglePhase()
     gor_alani_kennedy_range = {0, 0};
 
     liquid->temperature(288.75);
-    liquid->pressure(kStockTankPressure);
+    liquid->pressure(Pressure::fromBar(kStockTankPressure));
     liquid->composition(feed_composition);
     liquid->calculate_molar_volume();
     stock_tank_state = liquid->compressibilityFactor() <= 0.5 ? StockTankState::Liquid : StockTankState::Gas;
@@ -1536,7 +1536,7 @@ Oil::BulkProperties Oil::calculateBulkDensity(double T, double P, PhaseModel mod
 {
     bulk_molar_weight = calculateBulkMw();
     temperature(T);
-    pressure(P);
+    pressure(Pressure::fromBar(P));
     FluidPhase* phase = model == PhaseModel::vapour ? vapour : liquid;
     const std::vector<double> kept = phase->moleFraction();
     phase->composition(feed_composition);

@@ -1,6 +1,5 @@
 #include "thermo/Phase.h"
 
-#include "numeric/Units.h"
 
 namespace quorvel {
 
@@ -46,9 +45,9 @@ void Phase::temperature(double T)
     temperature_k = T;
 }
 
-void Phase::pressure(double P)
+void Phase::pressure(Pressure P)
 {
-    pressure_pa = P * units::kPascalPerBar;
+    pressure_pa = P.pascal();
 }
 
 void Phase::volume(double v)

@@ -2,6 +2,7 @@
 
 #include "numeric/Equation.h"
 #include "numeric/Matrix.h"
+#include "numeric/Quantities.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ enum class phase_kind : short { unset = 0, vapour = 1, liquid = 2 };
 
 // A liquid or vapour of an n-component mixture: composition, amounts, component names and
 // molar weights, the thermodynamic state, and the fugacities with their derivatives.
-// Temperatures are in K, pressures are held in Pa (pressure() takes bar), molar
+// Temperatures are in K, pressures in Pa, molar
 // volumes in m3/mol and molar weights in g/mol. Results stay until the next calculation
 // overwrites them.
 class Phase : public Equation {
@@ -35,7 +36,7 @@ public:
     virtual void read_component_data(short i, const std::string& name);
     virtual void read_remaining_component_data();
     virtual void temperature(double T);  // K
-    virtual void pressure(double P);     // bar
+    virtual void pressure(Pressure P);
     virtual void volume(double v);       // m3/mol
     virtual void composition_of_component(short i, double x);
     virtual void number_of_moles_of_component(short i, double m);

@@ -1,7 +1,6 @@
 #include "thermo/PhaseStability.h"
 
 #include "numeric/LinearSystem.h"
-#include "numeric/Units.h"
 #include "thermo/ClaCubic0.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ std::vector<double> PhaseStability::wilsonKValues(const ClaCubic0& model, double
 void PhaseStability::setState(ICubic& model, const std::vector<double>& w) const
 {
     model.temperature(temperature);
-    model.pressure(pressure * units::kBarPerPascal);
+    model.pressure(Pressure::fromPascal(pressure));
     for (short i = 0; i < component_count; ++i)
         model.composition_of_component(i, w[i]);
 }

@@ -301,7 +301,7 @@ void Quenta::specify(Quantity quantity, double value)
         set_the_temperature(value);
         break;
     case pressure_quantity:
-        set_the_pressure(value);
+        set_the_pressure(Pressure::fromBar(value));
         break;
     case vapour_amount_quantity:
         set_the_vaporization_ratio(value);

@@ -3,7 +3,6 @@
 // equilibrium Jacobian and extrapolated one step in temperature, or in pressure where the
 // curve is steep (|dP/dT| >= 1e5 Pa/K).
 
-#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 #include "thermo/Quenta.h"
 
@@ -126,7 +125,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                 stepP = path_slope * stepT > 0 ? dP : -dP;  // keep the direction of travel
             }
             const double step = f * stepP;
-            set_the_pressure((saved.pressure + step) / units::kPascalPerBar);
+            set_the_pressure(throughBar(saved.pressure + step));
             estimated_pressure = saved.pressure + step;
             estimated_temperature = saved.temperature + derivatives[0] * step;
             extrapolateCompositions(step);
@@ -197,7 +196,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
         }
         for (FluidPhase* phase : {liquid, vapour}) {
             phase->temperature(saved.temperature);
-            phase->pressure(saved.pressure / units::kPascalPerBar);
+            phase->pressure(throughBar(saved.pressure));
         }
         liquid->composition(saved.liquid_composition);
         vapour->composition(saved.vapour_composition);
@@ -254,7 +253,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
                 stepP = path_slope * stepT > 0 ? pressure_step : -pressure_step;
             }
             const double step = f * stepP;
-            set_the_pressure((saved.pressure + step) / units::kPascalPerBar);
+            set_the_pressure(throughBar(saved.pressure + step));
             estimated_temperature = saved.temperature + derivatives[0] * step;
             estimated_pressure = saved.pressure + step;
             extrapolateCompositions(step);

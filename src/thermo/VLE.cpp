@@ -1,6 +1,5 @@
 #include "thermo/VLE.h"
 
-#include "numeric/Units.h"
 #include "thermo/FluidPhase.h"
 
 #include <cstdio>
@@ -167,9 +166,9 @@ void VLE::set_the_temperature(double T)
     specified_temperature = T;
 }
 
-void VLE::set_the_pressure(double P)
+void VLE::set_the_pressure(Pressure P)
 {
-    specified_pressure = P * units::kPascalPerBar;
+    specified_pressure = P.pascal();
 }
 
 void VLE::set_the_volume(double v)
@@ -201,9 +200,9 @@ void VLE::temperature(double T)
         vapour->temperature(T);
 }
 
-void VLE::pressure(double P)
+void VLE::pressure(Pressure P)
 {
-    saved.pressure = estimated_pressure = current.pressure = P * units::kPascalPerBar;
+    saved.pressure = estimated_pressure = current.pressure = P.pascal();
     if (liquid)
         liquid->pressure(P);
     if (vapour)
@@ -238,7 +237,7 @@ void VLE::apply_conditions()
 void VLE::applyConditionsTo(FluidPhase& phase, double moles, const std::vector<double>& composition)
 {
     phase.temperature(current.temperature);
-    phase.pressure(current.pressure / units::kPascalPerBar);
+    phase.pressure(throughBar(current.pressure));
     phase.total_number_of_moles(moles);
     for (short i = 0; i < component_count; ++i)
         phase.composition_of_component(i, composition[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numeric/Equation.h"
+#include "numeric/Quantities.h"
 
 #include <string>
 #include <utility>
@@ -161,12 +162,12 @@ public:
     virtual ~VLE();
     virtual void set_initialization_flag(initialization flag);
     virtual void set_the_temperature(double T);             // K
-    virtual void set_the_pressure(double P);                // bar
+    virtual void set_the_pressure(Pressure P);
     virtual void set_the_volume(double v);                  // m3/mol
     virtual void set_the_vaporization_ratio(double f);      // molar fraction
     virtual void set_the_vaporization_ratio1(double fv);    // volumetric fraction
     virtual void temperature(double T);                     // start value, K
-    virtual void pressure(double P);                        // start value, bar
+    virtual void pressure(Pressure P);                      // start value
     virtual void vaporization_ratio(double f);              // start value, molar fraction
     virtual void vaporization_ratio1(double fv);            // start value, volumetric fraction
     virtual void number_of_components(short n);
@@ -254,6 +255,11 @@ public:
     bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
 protected:
+    // A pressure in Pa handed to the phase models or specified again as the equilibrium always
+    // has: divided down to bar and multiplied back up, a round trip that keeps every result to
+    // the last bit as it was.
+    static Pressure throughBar(double pascal) { return Pressure::fromBar(pascal / units::kPascalPerBar); }
+
     std::vector<std::string> component_name;
     short component_count = 0;
     std::vector<double> feed_moles;

@@ -178,23 +178,23 @@ TEST_P(YarboroughReservoir, SaturationIsTheUpperDewPointAndNamesTheLowerOne)
     ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
     const SaturationPressure& dew = found.value();
     const std::string note = dew.note.toStdString();
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure, true)) << "upper";
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure.bar(), true)) << "upper";
     const std::vector<double> named = pressuresIn(note);
     ASSERT_EQ(named.size(), 2u) << note;
-    EXPECT_NEAR(named[0], dew.pressure, kPrintedRounding) << note;
+    EXPECT_NEAR(named[0], dew.pressure.bar(), kPrintedRounding) << note;
     EXPECT_NE(note.find("upper"), std::string::npos) << note;
     EXPECT_NE(note.find("lower"), std::string::npos) << note;
-    EXPECT_LT(named[1], dew.pressure / 2) << note;
+    EXPECT_LT(named[1], dew.pressure.bar() / 2) << note;
     EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, named[1], false)) << "lower, " << note;
 
     // Above the critical temperature no dew point is given as a bubble point: the refusal
     // names the upper dew point instead.
     const Outcome<SaturationPressure> bubble = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint);
-    ASSERT_FALSE(bubble.ok()) << bubble->pressure << " bar";
+    ASSERT_FALSE(bubble.ok()) << bubble->pressure.bar() << " bar";
     const std::string whyNone = bubble.refusal().sentence.toStdString();
     const std::vector<double> instead = pressuresIn(whyNone);
     ASSERT_EQ(instead.size(), 1u) << whyNone;
-    EXPECT_NEAR(instead[0], dew.pressure, kPrintedRounding) << whyNone;
+    EXPECT_NEAR(instead[0], dew.pressure.bar(), kPrintedRounding) << whyNone;
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughReservoir, ::testing::Values(20.0, 50.0, 93.33, 150.0));

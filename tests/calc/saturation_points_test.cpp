@@ -27,12 +27,12 @@ TEST(SaturationPoints, BothDewPointsOfAWetGas)
         const Outcome<SaturationPressure> found = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
         ASSERT_TRUE(found) << celsius << " °C: " << test::toldBy(found);
         const SaturationPressure& dew = found.value();
-        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, dew.pressure, true)) << celsius << " °C, upper";
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, dew.pressure.bar(), true)) << celsius << " °C, upper";
         const std::string note = dew.note.toStdString();
         const std::vector<double> named = test::pressuresIn(note);
         ASSERT_EQ(named.size(), 2u) << note;
-        EXPECT_NEAR(named[0], dew.pressure, 0.005) << note;
-        EXPECT_LT(named[1], dew.pressure) << note;
+        EXPECT_NEAR(named[0], dew.pressure.bar(), 0.005) << note;
+        EXPECT_LT(named[1], dew.pressure.bar()) << note;
         EXPECT_NE(note.find("upper"), std::string::npos) << note;
         EXPECT_NE(note.find("lower"), std::string::npos) << note;
         EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[1], false)) << celsius << " °C, lower";
@@ -79,7 +79,7 @@ TEST(SaturationPoints, NoBubblePointAboveTheCriticalTemperature)
             const double T = critical.front().T - below;
             const Outcome<SaturationPressure> bubble = ci.saturationPressure(Temperature::fromKelvin(T), SaturationKind::bubblePoint);
             ASSERT_TRUE(bubble) << below << " K below: " << test::toldBy(bubble);
-            EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, bubble->pressure, true)) << below << " K below";
+            EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, bubble->pressure.bar(), true)) << below << " K below";
         }
     }
 }

@@ -238,9 +238,9 @@ TEST_P(BenchmarkOilBubblePoint, OneAnswerForTheInterfaceAndTheReportAsTheTextboo
     }
     ASSERT_TRUE(bubble) << test::toldBy(bubble);
     ASSERT_TRUE(reported);
-    EXPECT_NEAR(*reported, bubble->pressure, 0.005);
-    EXPECT_FALSE(textbook::isStable(feed.species, T, (bubble->pressure - 0.02) * 1e5, feed.z));
-    EXPECT_TRUE(textbook::isStable(feed.species, T, (bubble->pressure + 0.02) * 1e5, feed.z));
+    EXPECT_NEAR(*reported, bubble->pressure.bar(), 0.005);
+    EXPECT_FALSE(textbook::isStable(feed.species, T, (bubble->pressure.bar() - 0.02) * 1e5, feed.z));
+    EXPECT_TRUE(textbook::isStable(feed.species, T, (bubble->pressure.bar() + 0.02) * 1e5, feed.z));
 }
 
 INSTANTIATE_TEST_SUITE_P(HeavyEnds, BenchmarkOilBubblePoint,

@@ -333,7 +333,7 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
     // The log names the dew point the condensate has there, the one the interface gives.
     const Outcome<SaturationPressure> solvedDew = calculation.saturationPressure(Temperature::fromCelsius(180), SaturationKind::dewPoint);
     ASSERT_TRUE(solvedDew) << solvedDew.refusal().sentence.toStdString();
-    const double dew = solvedDew->pressure;
+    const double dew = solvedDew->pressure.bar();
     EXPECT_TRUE(logged.contains(onScreen("No bubble point at 180.00 \u00b0C: the fluid has a dew point here instead, at "
                                          + QString::asprintf("%.2f", dew) + " bar.")))
         << logged.toStdString();
@@ -364,18 +364,18 @@ struct RetrogradeGas : StockTank
         const qsizetype start = log->text().plainText().size();
         editor->control<QLineEdit>("mTsatEditField0")->setText(onScreen("93.33"));
         editor->calculateGORAPI();
-        EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", dew.pressure)));
-        EXPECT_EQ(condensate.doubleValue("Psat"), dew.pressure);
+        EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", dew.pressure.bar())));
+        EXPECT_EQ(condensate.doubleValue("Psat"), dew.pressure.bar());
         const QString logged = log->text().plainText().mid(start);
         EXPECT_TRUE(logged.contains(dew.note)) << logged.toStdString();
-        const QString upper = onScreen(QString::asprintf("the upper (retrograde) one, %.2f bar", dew.pressure));
+        const QString upper = onScreen(QString::asprintf("the upper (retrograde) one, %.2f bar", dew.pressure.bar()));
         const qsizetype lowerAt = logged.indexOf(QStringLiteral("the lower one is "));
         EXPECT_TRUE(logged.contains(upper)) << logged.toStdString();
         EXPECT_GE(lowerAt, 0) << logged.toStdString();
         if (lowerAt >= 0) {
             const double lower = screenNumber(logged.mid(lowerAt + 17).section(' ', 0, 0));
             EXPECT_GT(lower, 0);
-            EXPECT_LT(lower, dew.pressure / 10);
+            EXPECT_LT(lower, dew.pressure.bar() / 10);
         }
         return screenNumber(text("mPsatEditField0"));
     }

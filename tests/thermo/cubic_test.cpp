@@ -70,7 +70,7 @@ std::unique_ptr<ClaCubic0> make_mixture(Eos eos, phase_kind type, const std::vec
         phase->setShiftSlope(i, (0.5 - 0.2 * i) * 1e-8);
     }
     phase->temperature(T);
-    phase->pressure(P_bar);
+    phase->pressure(Pressure::fromBar(P_bar));
     phase->composition(x);
     return phase;
 }
@@ -432,7 +432,7 @@ TEST(CubicParameters, PengRobinsonPairsFollowTheTextbookFormulas)
     const double T = 320;
     auto phase = make_phase(Eos::peng, phase_kind::liquid, five_components);
     phase->temperature(T);
-    phase->pressure(20);
+    phase->pressure(Pressure::fromBar(20));
     phase->composition(x);
     phase->describe();
 
@@ -488,7 +488,7 @@ TEST(CubicParameters, GeneralisedInteractionsReplaceStoredValuesAndSkipHeavyOrIn
             phase->set_binary_interaction_kaij(0, 1, 0.5);
             phase->set_binary_interaction_kaij(0, 2, 0.5);
             phase->temperature(T);
-            phase->pressure(10);
+            phase->pressure(Pressure::fromBar(10));
             phase->composition(std::vector<double>{0.6, 0.2, 0.1, 0.05, 0.05});
             phase->describe();
 
@@ -511,7 +511,7 @@ TEST(CubicParameters, GivenSlopeReplacesThePolynomialAndAlphaIsOneAtTc)
     phase->setGivenSlope(2, 0.9);
     phase->setAcentricFactor(2, 3);  // ignored while the slope is given
     phase->temperature(five_components[2].tc);
-    phase->pressure(1);
+    phase->pressure(Pressure::fromBar(1));
     phase->composition(std::vector<double>{0.2, 0.2, 0.2, 0.2, 0.2});
     phase->describe();
     EXPECT_EQ(phase->slopeInUse()[2], 0.9);
@@ -525,7 +525,7 @@ TEST(CubicParameters, OneComponentMixingIsThePureComponent)
     auto phase = make_phase(Eos::peng, phase_kind::vapour, {five_components[0]});
     EXPECT_EQ(phase->moleFraction()[0], 1);
     phase->temperature(250);
-    phase->pressure(10);
+    phase->pressure(Pressure::fromBar(10));
     phase->describe();
     EXPECT_DOUBLE_EQ(phase->aMix(), phase->aIj()[0][0]);
     EXPECT_DOUBLE_EQ(phase->bMix(), phase->bIj()[0][0]);
@@ -542,7 +542,7 @@ TEST(CubicRoots, ThreeRootStatePicksTheSmallestForLiquidAndTheLargestForVapour)
     const double T = 300, P = 9e5;
     for (auto* phase : {liquid.get(), vapour.get()}) {
         phase->temperature(T);
-        phase->pressure(P / 1e5);
+        phase->pressure(Pressure::fromPascal(P));
         phase->describe();
     }
     // The roots of the textbook cubic Z^3 - (1 - B) Z^2 + (A - 3B^2 - 2B) Z - (AB - B^2 - B^3),
@@ -588,7 +588,7 @@ TEST(CubicRoots, OneRootServesBothPhaseTypesAndLeavesThemAsGiven)
         for (const phase_kind type : {phase_kind::vapour, phase_kind::liquid}) {
             auto phase = make_phase(Eos::peng, type, {five_components[2]});
             phase->temperature(c.T);
-            phase->pressure(c.P_bar);
+            phase->pressure(Pressure::fromBar(c.P_bar));
             phase->describe();
             EXPECT_EQ(phase->phase_type, type) << c.T << " K " << c.P_bar << " bar";
             EXPECT_NEAR(phase->molarVolume(), phase->compressibilityFactor() * R * c.T / (c.P_bar * 1e5), 1e-18);
@@ -632,7 +632,7 @@ TEST(CubicState, PureVapourAboveTcHasOneRoot)
 {
     auto phase = make_phase(Eos::srk, phase_kind::vapour, {five_components[0]});
     phase->temperature(400);
-    phase->pressure(20);
+    phase->pressure(Pressure::fromBar(20));
     phase->describe();
     EXPECT_GT(phase->compressibilityFactor(), 0.95);
     EXPECT_LT(phase->compressibilityFactor(), 1.0);
@@ -664,7 +664,7 @@ TEST(CubicState, NoRootAboveTheCoVolumeIsReportedNotLeftStale)
 
         phase->setCriticalPressure(0, c.pc_of_first * 1e5);
         phase->temperature(c.T);
-        phase->pressure(c.P);
+        phase->pressure(Pressure::fromBar(c.P));
         phase->describe();
         EXPECT_TRUE(phase->volumeFailure()) << c.what;
         EXPECT_TRUE(std::isnan(phase->molarVolume())) << c.what;
@@ -679,7 +679,7 @@ TEST(CubicState, NoRootAboveTheCoVolumeIsReportedNotLeftStale)
         // A sound state afterwards clears the report.
         phase->setCriticalPressure(0, 45.99e5);
         phase->temperature(350);
-        phase->pressure(100);
+        phase->pressure(Pressure::fromBar(100));
         phase->describe();
         EXPECT_FALSE(phase->volumeFailure());
         EXPECT_TRUE(std::isfinite(phase->fugacities()[0]));
@@ -696,7 +696,7 @@ TEST(CubicConstants, SrkCriticalPointIsATripleRootAtOneThird)
     for (const phase_kind type : {phase_kind::vapour, phase_kind::liquid}) {
         phase->set_the_phase_as(type);
         phase->temperature(five_components[2].tc);
-        phase->pressure(five_components[2].pc);
+        phase->pressure(Pressure::fromBar(five_components[2].pc));
         phase->describe();
         EXPECT_NEAR(phase->compressibilityFactor(), 1.0 / 3.0, 1e-4) << "type " << code_number(type);
     }
@@ -715,7 +715,7 @@ TEST(CubicConstants, EquationConstantsAndCriticalTemperatureFunction)
 
     // equation(T) vanishes at Tc of a pure component.
     auto phase = make_phase(Eos::peng, phase_kind::vapour, {five_components[3]});
-    phase->pressure(1);
+    phase->pressure(Pressure::fromBar(1));
     EXPECT_NEAR(phase->equation(five_components[3].tc, nullptr), 0, 1e-10);
     EXPECT_GT(phase->equation(0.9 * five_components[3].tc, nullptr), 0);
     EXPECT_EQ(phase->temperatureK(), 0.9 * five_components[3].tc);

@@ -366,7 +366,7 @@ TEST(Equilibrium, TrivialSolutionIsDetectedAndNeverReturned)
     // Started on the trivial solution inside the two-phase region: rejected at once.
     e.set_type_of_problem(problem_type::fixed_T_and_P);
     e.set_the_temperature(350);
-    e.set_the_pressure(50);
+    e.set_the_pressure(Pressure::fromBar(50));
     for (short i = 0; i < 3; ++i) {
         e.xcomposition(i, m.feed[i].z);
         e.ycomposition(i, m.feed[i].z);
@@ -397,7 +397,7 @@ TEST(Equilibrium, ImpossibleSpecificationsReturnTheFailureCode)
         Quenta& e = m.equilibrium;
         e.set_type_of_problem(static_cast<problem_type>(16));
         e.temperature(250);
-        e.pressure(50);
+        e.pressure(Pressure::fromBar(50));
         for (short i = 0; i < 5; ++i) {
             e.xcomposition(i, m.feed[i].z);
             e.ycomposition(i, i == 0 ? 0.9 : 0.025);
@@ -490,7 +490,7 @@ TEST(VLE, PhaseRolesFollowThePhaseTypes)
     two_vapours.composition(1, 0.5);
     two_vapours.set_type_of_problem(problem_type::fixed_T_and_P);
     two_vapours.set_the_temperature(250);
-    two_vapours.set_the_pressure(20);
+    two_vapours.set_the_pressure(Pressure::fromBar(20));
     two_vapours.set_initialization_flag(initialization::from_current_state);
     two_vapours.calculateVLE();
     EXPECT_EQ(two_vapours.failureCode(), equilibrium_failure::solve_failed);
@@ -561,7 +561,7 @@ TEST(VLE, InitializeTakesTheSpecifiedQuantitiesOfTheTypeOfProblem)
         VLE e(liquid_model, vapour_model);
         e.number_of_components(2);
         e.temperature(280);
-        e.pressure(30);
+        e.pressure(Pressure::fromBar(30));
         e.xcomposition(0, 0.2);
         e.ycomposition(0, 0.9);
         e.vaporization_ratio(0.4);
@@ -569,7 +569,7 @@ TEST(VLE, InitializeTakesTheSpecifiedQuantitiesOfTheTypeOfProblem)
         e.setEstimatedLiquidComposition(with(e.estimatedLiquidComposition(), 0, 0.3));
         e.set_type_of_problem(static_cast<problem_type>(c.code));
         e.set_the_temperature(300);
-        e.set_the_pressure(50);
+        e.set_the_pressure(Pressure::fromBar(50));
         e.set_the_vaporization_ratio(0);
         e.calculateVLE();
 
@@ -592,9 +592,9 @@ TEST(VLE, SettersConvertUnitsAndFractions)
 {
     TwoPhaseMixture m(light_gas);
     Quenta& e = m.equilibrium;
-    e.set_the_pressure(1.0);
+    e.set_the_pressure(Pressure::fromBar(1.0));
     EXPECT_EQ(e.specifiedPressure(), 1e5);
-    e.pressure(2.0);
+    e.pressure(Pressure::fromBar(2.0));
     EXPECT_EQ(e.currentPressure(), 2e5);
     EXPECT_EQ(e.estimatedPressure(), 2e5);
     EXPECT_EQ(e.savedPressure(), 2e5);
@@ -636,7 +636,7 @@ TEST(IdealMixture, SaturationPressuresFollowRaoultsLaw)
 
     // Bubble temperature at the pressure found first.
     e.set_type_of_problem(problem_type::fixed_P_and_Fv);
-    e.set_the_pressure(bubble / 1e5);
+    e.set_the_pressure(Pressure::fromPascal(bubble));
     e.set_the_vaporization_ratio(0);
     e.IdealMixture::calculateVLE();
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
@@ -654,14 +654,14 @@ TEST(IdealMixture, FlashSplitSolvesRachfordRiceWithRaoultKValues)
         K.push_back(e.Psat(i, T) / P);
     e.set_type_of_problem(problem_type::fixed_T_and_P);
     e.set_the_temperature(T);
-    e.set_the_pressure(P / 1e5);
+    e.set_the_pressure(Pressure::fromPascal(P));
     e.IdealMixture::calculateVLE();
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_NEAR(e.vapourMoles(), rachford_rice(feed_fractions(m), K), 1e-3);
     EXPECT_NEAR(e.liquidMoles() + e.vapourMoles(), 1, 1e-15);
 
     // A feed that Raoult's law keeps single-phase at these conditions has no root.
-    e.set_the_pressure(5000);
+    e.set_the_pressure(Pressure::fromBar(5000));
     e.IdealMixture::calculateVLE();
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
 }

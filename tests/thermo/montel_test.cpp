@@ -219,7 +219,7 @@ TEST(Montel, StoresItsTableThenCalculatesWithTheGeneralisedCorrelation)
     for (double T : {350.0, 450.0}) {
         SCOPED_TRACE(T);
         phase->temperature(T);
-        phase->pressure(200);
+        phase->pressure(Pressure::fromBar(200));
         phase->composition(x);
         phase->describe();
         for (short i = 0; i < 17; ++i)

@@ -205,7 +205,7 @@ double ladder_flash(Oil& oil, double T, double P)
             continue;
         oil.setEstimatedLiquidComposition(oil.liquidComposition());
         oil.setEstimatedVapourComposition(oil.vapourComposition());
-        oil.set_the_pressure(P);
+        oil.set_the_pressure(Pressure::fromBar(P));
         oil.set_initialization_flag(initialization::from_estimates);
         oil.calculateVLE();
     }

@@ -70,7 +70,7 @@ TEST(Phase, FractionsAndAmountsFollowEachOtherOnlyWithATotal)
 TEST(Phase, StateSettersAndUnits)
 {
     Phase phase;
-    phase.pressure(1.0);
+    phase.pressure(Pressure::fromBar(1.0));
     phase.temperature(300.0);
     phase.volume(1e-4);
     phase.set_the_phase_as(phase_kind::liquid);

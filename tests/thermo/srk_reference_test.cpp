@@ -57,7 +57,7 @@ textbook::SrkMixture textbookSrk(const std::vector<Species>& species)
 void describeAt(SRK& phase, double T, double P, const std::vector<double>& x)
 {
     phase.temperature(T);
-    phase.pressure(P / 1e5);
+    phase.pressure(Pressure::fromPascal(P));
     phase.composition(x);
     phase.describe();
 }

@@ -63,7 +63,7 @@ std::string toldBy(const Outcome<T>& outcome)
     if constexpr (std::is_same_v<T, double>)
         return std::to_string(outcome.value()) + " bar";
     else
-        return std::to_string(outcome->pressure) + " bar";
+        return std::to_string(outcome->pressure.bar()) + " bar";
 }
 
 }  // namespace quorvel::test
