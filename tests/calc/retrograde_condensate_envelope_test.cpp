@@ -164,7 +164,7 @@ TEST_P(KenyonBehieInclusion, IsochoresStartOnTheTextbookSaturationPoint)
         Temperature::fromCelsius(Th), bubble ? SaturationKind::bubblePoint : SaturationKind::dewPoint);
     ASSERT_TRUE(saturation.ok()) << saturation.refusal().sentence.toStdString();
     // Below the critical point the bubble point; above it the upper dew point: stable above.
-    const double P = saturation->pressure;
+    const double P = saturation->pressure.bar();
     EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, Th + kKelvin, P, true)) << P << " bar";
     const double below = (P - std::max(P * kSide, kPrintedRounding)) * 1e5;
     const std::optional<std::vector<double>> incipient = textbook::incipientPhase(mixture(), Th + kKelvin, below, feed.z);
@@ -194,14 +194,14 @@ TEST_F(KenyonBehieCondensate, ReservoirSaturationIsTheUpperDewPointAndNamesTheLo
         ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::dewPoint);
     ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
     const SaturationPressure& dew = found.value();
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure, true)) << "upper";
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure.bar(), true)) << "upper";
     // The equation of state with one pseudo-component for the heptanes-plus comes within 1 % of
     // the measured dew point.
-    EXPECT_NEAR(dew.pressure, kKenyonBehiePublishedDew, 0.01 * kKenyonBehiePublishedDew);
+    EXPECT_NEAR(dew.pressure.bar(), kKenyonBehiePublishedDew, 0.01 * kKenyonBehiePublishedDew);
     const std::string note = dew.note.toStdString();
     const std::vector<double> named = pressuresIn(note);
     ASSERT_EQ(named.size(), 2u) << note;
-    EXPECT_NEAR(named[0], dew.pressure, kPrintedRounding) << note;
+    EXPECT_NEAR(named[0], dew.pressure.bar(), kPrintedRounding) << note;
     EXPECT_NE(note.find("upper"), std::string::npos) << note;
     EXPECT_NE(note.find("lower"), std::string::npos) << note;
     EXPECT_LT(named[1], 10) << note;
@@ -209,10 +209,10 @@ TEST_F(KenyonBehieCondensate, ReservoirSaturationIsTheUpperDewPointAndNamesTheLo
 
     const Outcome<SaturationPressure> bubble =
         ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::bubblePoint);
-    ASSERT_FALSE(bubble.ok()) << bubble->pressure << " bar";
+    ASSERT_FALSE(bubble.ok()) << bubble->pressure.bar() << " bar";
     const std::vector<double> instead = pressuresIn(bubble.refusal().sentence.toStdString());
     ASSERT_EQ(instead.size(), 1u) << bubble.refusal().sentence.toStdString();
-    EXPECT_NEAR(instead[0], dew.pressure, kPrintedRounding);
+    EXPECT_NEAR(instead[0], dew.pressure.bar(), kPrintedRounding);
 }
 
 }  // namespace
