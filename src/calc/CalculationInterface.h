@@ -74,9 +74,6 @@ struct EnvelopeTrace
     bool metLiquidLiquidGas = false;  // the liquid branch ran into a liquid-liquid-gas region
     std::optional<ThreePhaseStretch> threePhases;  // when the branch goes on past it
     std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last liquid point before that region
-    // Where a second liquid lies between a lower stretch of the liquid branch (from) and the
-    // branch's first point above it (to).
-    std::optional<ThreePhaseStretch> threePhasesBelow;
 };
 
 // A traced envelope: its diagram and how the trace went.

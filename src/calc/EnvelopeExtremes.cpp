@@ -48,9 +48,6 @@ constexpr int kMaxBubbleSteps = 2000;
 // pressure predicted by which a bubble point solved may differ from it and still be on the branch.
 constexpr double kBubbleStepBelowStart = 5;
 constexpr double kLargestBubbleJump = 0.2;
-// The largest step (K) of the bubble curve below a second liquid, whose straight segments
-// stay within a thousandth of its pressure.
-constexpr double kBubbleStepBelowASecondLiquid = 1;
 // The share of its pressure below a bubble point where the feed is tested for two phases.
 constexpr double kBelowBubblePoint = 1e-3;
 constexpr double kTrivialLnK = 1e-6;
@@ -569,61 +566,6 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
     liquid.points().insert(liquid.points().begin(), points.rbegin(), points.rend());
 }
 
-void EnvelopeTracer::bubbleBranchBelowASecondLiquid(CIsopleth& liquid)
-{
-    const double floor = kLowStartFloor + kKelvinOffset;
-    if (liquid.points().empty() || !liquid.points().front()->isOrdinary()
-        || liquid.points().front()->T() + kKelvinOffset - floor <= kSmallestBubbleStep)
-        return;
-    // The bubble curve below a second liquid ends below the branch's first point.
-    const double ceiling = liquid.points().front()->T() + kKelvinOffset;
-    const Oil::SaturationPoint start = oil->saturationPoint(floor, SaturationKind::bubblePoint);
-    if (!start.found())
-        return;
-    reached = start.point;
-    const EquilibriumState& state = reached.state;
-    SaturationState from{state.temperature, state.pressure, state.liquid_composition, state.vapour_composition};
-    if (!isPlainBubblePoint(from, from.P) || liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(),
-                                                                       isoplethFeed, from.T, from.P, from.y))
-        return;
-    std::vector<std::shared_ptr<CIsoplethPoint>> points{isoplethPoint(celsius(from.T), units::barOfPascal(from.P), true)};
-    // Bubble points at rising temperatures up to where the liquid above them splits in two,
-    // each from the last with its pressure extrapolated from the two before.
-    std::optional<SaturationState> before;
-    double step = std::min(kBubbleStepBelowASecondLiquid, ceiling - from.T - kSmallestBubbleStep);
-    double T = from.T + step;
-    bool splits = false;  // the liquid of the last bubble point refused
-    for (int turn = 0; turn < kMaxBubbleSteps && step >= kSmallestBubbleStep; ++turn) {
-        SaturationState predicted = from;
-        if (before)
-            predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
-        const bool solved = solveSaturation(predicted, true, true, T) && isPlainBubblePoint(lastSolved, predicted.P);
-        splits = solved && liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(),
-                                                     isoplethFeed, lastSolved.T, lastSolved.P, lastSolved.y);
-        if (solved && !splits) {
-            before = from;
-            from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
-            step = std::min({kBubbleStepBelowASecondLiquid, step * kBubbleStepGrowth, ceiling - T - kSmallestBubbleStep});
-            T += step;
-            continue;
-        }
-        T -= step;
-        step /= 2;
-        T += step;
-    }
-    // Where the bubble curve meets the second liquid the boundary turns up to the branch's
-    // first point round a liquid-liquid region: the curve is drawn apart, after a break.
-    const CIsoplethPoint& above = *liquid.points().front();
-    if (splits)
-        lowerThreePhaseStretch = ThreePhaseStretch{points.back()->T(), points.back()->P(), above.T(), above.P()};
-    auto separator = std::make_shared<CIsoplethPoint>();
-    separator->setSkip(CIsoplethPoint::kBreak);
-    separator->setN(calculation.getNumberOfComponents());
-    liquid.points().push_back(std::move(separator));
-    liquid.points().insert(liquid.points().end(), points.begin(), points.end());
-}
-
 bool EnvelopeTracer::isPlainBubblePoint(const SaturationState& bubble, double predictedP) const
 {
     double apart = 0;
@@ -675,8 +617,6 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
         refineBranchMaximum(*branch, liquidBranch, true);
         refineBranchMaximum(*branch, liquidBranch, false);
     }
-    if (liquid && lowTemperatureStart && !liquidStopped)
-        bubbleBranchBelowASecondLiquid(*liquid);
     return critical;
 }
 

@@ -278,7 +278,6 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         *diagram = nullptr;
     calculation.setThermodynamicModel(record);
     threePhaseStretch.reset();
-    lowerThreePhaseStretch.reset();
     double T = 0, P = 0;
 
     if (isEngineReady()) {
@@ -391,12 +390,12 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     }
 
     if (!liquid && !vapour)
-        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt};
+        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt};
     const std::optional<CriticalState> critical =
         refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
-    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch};
+    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt};
 }
 
 } // namespace quorvel

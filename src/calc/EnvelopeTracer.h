@@ -84,10 +84,6 @@ private:
     // point, and the ideal-mixture start finds none much colder. They end where the solve
     // loses the branch or the liquid above them splits in two.
     void bubbleBranchBelowItsStart(CIsopleth& liquid);
-    // Where a second liquid stops that above the floor: the bubble curve below it, from the
-    // saturation point at the floor up to where its liquid splits when compressed, appended
-    // after a break.
-    void bubbleBranchBelowASecondLiquid(CIsopleth& liquid);
     // The bubble points from the critical point solved next to the dew branch's end down to the
     // liquid branch's last point, inserted after it; answers the critical point.
     std::optional<CriticalState> bubbleBranchFromCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
@@ -152,7 +148,6 @@ private:
     SaturationState lastSolved;        // the state the last solveSaturation reached
     SolveResult reached;               // the last two-phase point found, the next point's values
     std::optional<ThreePhaseStretch> threePhaseStretch;  // of the last trace
-    std::optional<ThreePhaseStretch> lowerThreePhaseStretch;  // of the last trace
 };
 
 } // namespace quorvel

@@ -90,30 +90,9 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
         }
 }
 
-// The pressures (bar) a branch is drawn at at T (degrees Celsius): one for each of its
-// stretches that crosses T.
-std::vector<double> drawnPressuresAt(const CIsopleth& branch, double T)
-{
-    std::vector<double> drawn;
-    std::vector<const CIsoplethPoint*> stretch;
-    const auto close = [&] {
-        if (const std::optional<double> P = drawnPressureAt(stretch, T))
-            drawn.push_back(*P);
-        stretch.clear();
-    };
-    for (const auto& point : branch.points()) {
-        if (point->isOrdinary())
-            stretch.push_back(point.get());
-        else
-            close();
-    }
-    close();
-    return drawn;
-}
-
 // Below the temperature where the bubble-point search first finds the branch (-49 degrees
 // Celsius), the drawn branch gives the textbook's bubble point: the liquid stable above it,
-// the feed two-phase below it; below the second liquid at about -95.7 degrees Celsius too.
+// the feed two-phase below it.
 class YarboroughColdLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
 
 TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
@@ -122,49 +101,14 @@ TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
     // The textbook bubble point, between a two-phase and a one-phase pressure.
     const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 1, 300);
     ASSERT_TRUE(textbookP);
-    const std::vector<double> drawn = drawnPressuresAt(*diagram->liquidIsopleth(), GetParam());
-    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    const std::optional<double> drawn = drawnPressureAt(bubble, GetParam());
+    ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
     // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
-    EXPECT_NEAR(drawn.front(), *textbookP, 0.2);
+    EXPECT_NEAR(*drawn, *textbookP, 0.2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid,
-                         ::testing::Values(-100.5, -100.0, -98.0, -96.0, -92.0, -80.0, -65.0, -52.0));
-
-// At about -95.7 degrees Celsius a second liquid meets the bubble curve, whose vapour is
-// almost pure methane: above it the boundary turns round a liquid-liquid region, whose upper
-// edge the branch follows from -95.6 degrees Celsius. The curve below is drawn apart, the
-// stretch between is named, and nowhere below -90 degrees Celsius is the branch drawn where the
-// textbook finds the feed stable on both sides.
-TEST_F(YarboroughCondensate, ColdBubbleCurveGoesOnBelowTheSecondLiquid)
-{
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    ASSERT_TRUE(traced.threePhasesBelow);
-    const ThreePhaseStretch& stretch = *traced.threePhasesBelow;
-    EXPECT_GT(stretch.toT, stretch.fromT);
-    EXPECT_LT(stretch.toT - stretch.fromT, 0.5);
-    // The textbook: the feed two-phase just below the stretch's ends and one liquid just above.
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, stretch.fromT + kKelvin, stretch.fromP, true));
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, stretch.toT + kKelvin, stretch.toP, true));
-
-    constexpr int kSamples = 8;
-    constexpr double kSide = 1e-3;  // share of the pressure
-    const auto& points = diagram->liquidIsopleth()->points();
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const CIsoplethPoint& a = *points[i - 1];
-        const CIsoplethPoint& b = *points[i];
-        if (!a.isOrdinary() || !b.isOrdinary() || std::min(a.T(), b.T()) > -90)
-            continue;
-        for (int k = 0; k <= kSamples; ++k) {
-            const double share = static_cast<double>(k) / kSamples;
-            const double T = a.T() + (b.T() - a.T()) * share + kKelvin;
-            const double P = a.P() + (b.P() - a.P()) * share;
-            EXPECT_FALSE(textbook::isStable(mixture(), T, P * (1 - kSide) * 1e5, feed.z)
-                         && textbook::isStable(mixture(), T, P * (1 + kSide) * 1e5, feed.z))
-                << "drawn at " << T - kKelvin << " degrees Celsius, " << P << " bar";
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
 
 // Reservoir temperatures between the critical point (-10.6 degrees Celsius) and the
 // cricondentherm (165.6 degrees Celsius).
