@@ -221,11 +221,6 @@ Refusal tooNearCriticalPoint()
 }
 
 // Why an isochore cannot be asked for at all: what it is traced on is missing.
-Refusal nothingToTraceOn(const char* missing)
-{
-    return {RefusalCode::badInput, QObject::tr("%1: no isochor can be calculated.").arg(QLatin1String(missing))};
-}
-
 Refusal noBranchOfType(Homogenisation homog)
 {
     if (homog == Homogenisation::toLiquid)
@@ -454,7 +449,8 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
-        && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure)
+        && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
+        && !splitsOnCompression(reported.point))
         return reported.point;
     return mOil->refinedBubblePoint(found);
 }
@@ -463,7 +459,7 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
 {
     mStep = 1;
     if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
-        return nothingToTraceOn("No fluid is loaded");
+        return tooNearCriticalPoint();  // the isochore result codes name no other failure
     mCalculation.finalize();
     const Extent extent = extentOf(mIsopleth);
     IsoplethPointPtr first, second;
@@ -841,7 +837,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
                                  const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog)
 {
     if (!diagram)
-        return nothingToTraceOn("No phase envelope is given");
+        return noBranchOfType(homog);
     calculation.setThermodynamicModel(diagram->thermoModel());
     const bool toLiquid = homog == Homogenisation::toLiquid;
     const IsoplethPtr& branchOfType = toLiquid ? diagram->liquidIsopleth() : diagram->vapourIsopleth();

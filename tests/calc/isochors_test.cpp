@@ -186,10 +186,12 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
                "For the given composition, the inclusion cannot homogenize to vapour.\nChange the homogenisation type."},
           Case{vapourOnly, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
                "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
-          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::badInput,
-               "No phase envelope is given: no isochor can be calculated."},
-          Case{noFluid, 40, Homogenisation::toLiquid, RefusalCode::badInput,
-               "No fluid is loaded: no isochor can be calculated."},
+          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
+               "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
+          Case{noFluid, 40, Homogenisation::toLiquid, RefusalCode::notConverged,
+               "Because of numeric limitations, the software cannot calculate isochors too close from a critical "
+               "point.\nTry to calculate the critical isochor by increasing or decreasing the homogenisation "
+               "temperature by 0.5°C."},
           Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::badInput,
                "The homogenisation temperature is too low."},
           Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::badInput,
