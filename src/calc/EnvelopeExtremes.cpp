@@ -540,7 +540,7 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
     if (liquid.points().empty() || !liquid.points().front()->isOrdinary())
         return;
     SaturationState from = stateOf(*liquid.points().front(), true);
-    const double floor = kLowStartFloor + kKelvinOffset;
+    const double floor = units::kelvinOfCelsius(kLowStartFloor);
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
     std::optional<SaturationState> before;
     double step = kBubbleStepBelowStart;
@@ -571,12 +571,12 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
 
 void EnvelopeTracer::bubbleBranchBelowASecondLiquid(CIsopleth& liquid)
 {
-    const double floor = kLowStartFloor + kKelvinOffset;
+    const double floor = units::kelvinOfCelsius(kLowStartFloor);
     if (liquid.points().empty() || !liquid.points().front()->isOrdinary()
-        || liquid.points().front()->T() + kKelvinOffset - floor <= kSmallestBubbleStep)
+        || units::kelvinOfCelsius(liquid.points().front()->T()) - floor <= kSmallestBubbleStep)
         return;
     // The bubble curve below a second liquid ends below the branch's first point.
-    const double ceiling = liquid.points().front()->T() + kKelvinOffset;
+    const double ceiling = units::kelvinOfCelsius(liquid.points().front()->T());
     const Oil::SaturationPoint start = oil->saturationPoint(floor, SaturationKind::bubblePoint);
     if (!start.found())
         return;
