@@ -537,7 +537,7 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
     if (liquid.points().empty() || !liquid.points().front()->isOrdinary())
         return;
     SaturationState from = stateOf(*liquid.points().front(), true);
-    const double floor = kLowStartFloor + kKelvinOffset;
+    const double floor = units::kelvinOfCelsius(kLowStartFloor);
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
     std::optional<SaturationState> before;
     double step = kBubbleStepBelowStart;

@@ -5,6 +5,7 @@
 #include "calc/EnvelopeTracer.h"
 #include "calc/PointCalculations.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "records/FluidRecordKeys.h"
 #include "thermo/CriticalPoint.h"
 
@@ -129,7 +130,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
     }
     oil->save();
     *T = celsius(next.state.temperature);
-    *P = next.state.pressure * kBarPerPascal;
+    *P = units::barOfPascal(next.state.pressure);
     reached = std::move(next);
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
@@ -178,7 +179,7 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
-    SolveResult found = oil->solve(problem_type::fixed_T_and_P, startT + kKelvinOffset, kLLGSearchPressure,
+    SolveResult found = oil->solve(problem_type::fixed_T_and_P, units::kelvinOfCelsius(startT), kLLGSearchPressure,
                                    Oil::Start::new_curve);
     if (found.converged()) {
         oil->save();
@@ -189,7 +190,7 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
         *T = *P = 0;
     } else {
         *T = celsius(found.state.temperature);
-        *P = found.state.pressure * kBarPerPascal;
+        *P = units::barOfPascal(found.state.pressure);
         reached = std::move(found);
     }
     return error;
@@ -222,7 +223,7 @@ std::shared_ptr<CPhaseDiagram> EnvelopeTracer::makeDiagram(const FluidRecord& re
     // Branches that do not meet at a critical point stay open.
     if (critical) {
         made->buildCriticalPoint();
-        placeCriticalPoint(*made, celsius(critical->T), critical->P * kBarPerPascal);
+        placeCriticalPoint(*made, celsius(critical->T), units::barOfPascal(critical->P));
     }
     return made;
 }
@@ -252,7 +253,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
         model, z, model.criticalTemperature()[component], model.criticalPressure()[component]);
     if (!critical)
         return std::nullopt;
-    const double lowest = std::max(kVapourBranchFloor + kKelvinOffset, kLowestReducedTemperature * critical->T);
+    const double lowest = std::max(units::kelvinOfCelsius(kVapourBranchFloor), kLowestReducedTemperature * critical->T);
     for (int k = 0; k < kVapourPressurePoints; ++k) {
         // Closer together towards the critical point, where the curve bends most.
         const double remaining = 1 - double(k) / kVapourPressurePoints;
@@ -260,7 +261,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
         std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, T);
         if (!saturation)
             continue;
-        const double P = saturation->state.pressure * kBarPerPascal;
+        const double P = units::barOfPascal(saturation->state.pressure);
         reached = std::move(*saturation);
         liquid.points().push_back(isoplethPoint(celsius(T), P, true));
         vapour.points().push_back(isoplethPoint(celsius(T), P, false));

@@ -5,6 +5,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/PointCalculations.h"
 #include "calc/Units.h"
+#include "numeric/Quantities.h"
 #include "records/FluidRecordKeys.h"
 #include "records/InclusionRecordKeys.h"
 #include "records/StringFormat.h"
@@ -169,7 +170,7 @@ QString thirdPhaseNote(double Th, const CIsochorPoint& last, const EquilibriumSt
 {
     return formatLocaleString("\nTh = %.2lf°C: a third phase ends the two-phase isochor at %.2lf °C and %.2lf bar (it "
                               "appears by %.2lf °C and %.2lf bar).\n",
-                              Th, last.T(), last.P(), celsius(beyond.temperature), beyond.pressure * kBarPerPascal);
+                              Th, last.T(), last.P(), celsius(beyond.temperature), units::barOfPascal(beyond.pressure));
 }
 
 // The note for the log telling that the two-phase isochore is its homogenisation point
@@ -257,7 +258,7 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     const Extent l = extentOf(diagram.liquidIsopleth().get());
     const Extent v = extentOf(diagram.vapourIsopleth().get());
     mTmin = std::min(l.minT, v.minT);
-    mTmax = std::max(l.maxT, v.maxT) + kTmaxAboveBranch + kKelvinOffset;
+    mTmax = units::kelvinOfCelsius(std::max(l.maxT, v.maxT) + kTmaxAboveBranch);
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }
 
@@ -312,7 +313,7 @@ bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
         mOil->composition(i, xref[i]);
     const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
     const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
-    mOil->takeStartState(point.T() + kKelvinOffset, point.P() * kPascalPerBar, x, y);
+    mOil->takeStartState(units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), x, y);
     return true;
 }
 
@@ -347,7 +348,8 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
         const bool last = std::fabs(mTh - reachedT) <= std::fabs(step);
         const double T = last ? mTh : reachedT + step;
         SolveResult outcome =
-            mOil->solve(problem_type::fixed_T_and_Fv, T + kKelvinOffset, saturationVapourFraction(), Oil::Start::from_estimates);
+            mOil->solve(problem_type::fixed_T_and_Fv, units::kelvinOfCelsius(T), saturationVapourFraction(),
+                        Oil::Start::from_estimates);
         if (reachesSecondPhase(outcome)) {
             if (last)
                 return outcome;
@@ -373,7 +375,8 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
-        mOil->solve(problem_type::fixed_T_and_Fv, mTh + kKelvinOffset, saturationVapourFraction(), Oil::Start::new_curve);
+        mOil->solve(problem_type::fixed_T_and_Fv, units::kelvinOfCelsius(mTh), saturationVapourFraction(),
+                    Oil::Start::new_curve);
     if (reachesSecondPhase(direct))
         return direct;
     // Next to a critical point the start between two points far apart misses: the saturation
@@ -399,7 +402,7 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
     const auto homogenises = [&](const SolveResult& saturation) {
         if (!splitsOnCompression(saturation))
             return true;
-        splitsAt = saturation.state.pressure * kBarPerPascal;
+        splitsAt = units::barOfPascal(saturation.state.pressure);
         return false;
     };
     if (std::optional<SolveResult> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
@@ -407,7 +410,8 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
     if (homogenisesToLiquid() && setStartAt(*highest)) {
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
-        const Oil::SaturationPoint searched = mOil->saturationPoint(mTh + kKelvinOffset, SaturationKind::bubblePoint);
+        const Oil::SaturationPoint searched =
+            mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
     }
@@ -445,7 +449,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(mTh + kKelvinOffset, SaturationKind::bubblePoint);
+    const Oil::SaturationPoint reported = mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
@@ -481,7 +485,7 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
-        return secondLiquidRefusal(mTh, homogenisation->state.pressure * kBarPerPascal);
+        return secondLiquidRefusal(mTh, units::barOfPascal(homogenisation->state.pressure));
     startAt(std::move(homogenisation).value(), T, P);
     return {};
 }
@@ -490,7 +494,7 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
 {
 
     mOil->startNewCurve();
-    mPh = homogenisation.state.pressure * kBarPerPascal;
+    mPh = units::barOfPascal(homogenisation.state.pressure);
     mOil->save();
     const PhaseVolumes& volumes = homogenisation.volumes;
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
@@ -514,7 +518,8 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
 Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
 {
     std::optional<SolveResult> saturation =
-        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent, mTh + kKelvinOffset);
+        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
+                                units::kelvinOfCelsius(mTh));
     if (!saturation)
         return noIsochoreStart(RefusalCode::noSuchState,
                                formatLocaleString("No saturation point at %.2lf °C: the fluid is above its critical "
@@ -545,7 +550,7 @@ step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
     volumes.volumetric_vapour_fraction = vapourMoles * volumes.vapour.molar_volume / mBulkVolume;
     mReached = std::move(*saturation);
     *T = celsius(next);
-    *P = mReached.state.pressure * kBarPerPascal;
+    *P = units::barOfPascal(mReached.state.pressure);
     return *T < mTmin ? step_code::end_of_curve : step_code::new_point;
 }
 
@@ -579,7 +584,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
     // pressure whose flash finds no split is taken back halfway to the last that did.
     const auto split = [&](double pressure) -> std::optional<SolveResult> {
-        const Oil::FlashResult flash = mOil->flash(T, pressure * kBarPerPascal);
+        const Oil::FlashResult flash = mOil->flash(T, units::barOfPascal(pressure));
         if (!flash.twoPhases())
             return std::nullopt;
         const double beta = flash.molar_gas_fraction;
@@ -662,13 +667,13 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     if (mTested)
         mOil->restore();  // the phase models as the solve left them, after the stability tests
     *T = celsius(outcome->state.temperature);
-    *P = outcome->state.pressure * kBarPerPascal;
+    *P = units::barOfPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     if (!mTwoPhaseRanUpwards)
         mTwoPhaseRanUpwards = *T > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
-    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax) {
+    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax) {
         // The last point: it and those before it not yet tested are tested now.
         const bool lastHolds = mTested || verdictOn(mReached.state) == PointVerdict::twoPhases;
         withdrawFailingPoints();
@@ -684,10 +689,10 @@ step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome, d
     if (!outcome)
         return step_code::failed;
     *T = celsius(outcome->state.temperature);
-    *P = outcome->state.pressure * kBarPerPascal;
+    *P = units::barOfPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     mTwoPhaseRanUpwards = false;
-    if (*T < mTmin || *T + kKelvinOffset > mTmax || *P > mPmax)
+    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
@@ -696,9 +701,9 @@ void IsochoreTracer::firstIsochor1Point(double* T, double* P)
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mTh + kKelvinOffset, mBulkVolume);
+    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), units::kelvinOfCelsius(mTh), mBulkVolume);
     *T = celsius(mOnePhase->temperatureK());
-    *P = pressure * kBarPerPascal;
+    *P = units::barOfPascal(pressure);
     mPh = *P;
 }
 
@@ -827,7 +832,7 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
         return step_code::failed;
     }
     *T = celsius(next);
-    *P = pressure * kBarPerPascal;
+    *P = units::barOfPascal(pressure);
     if (*P > mPmax || next > mTmax || *T < mTmin)
         return step_code::end_of_curve;
     return step_code::new_point;

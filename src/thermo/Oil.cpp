@@ -1,5 +1,6 @@
 #include "thermo/Oil.h"
 
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/CriticalPoint.h"
@@ -105,7 +106,7 @@ std::string twoDecimals(double value)
 std::string describeState(const char* format, double T, double P)
 {
     std::array<char, 512> text{};
-    std::snprintf(text.data(), text.size(), format, twoDecimals(T - units::kKelvinOffset).c_str(),
+    std::snprintf(text.data(), text.size(), format, twoDecimals(units::celsiusOfKelvin(T)).c_str(),
                   twoDecimals(P).c_str());
     return text.data();
 }
@@ -316,7 +317,7 @@ void Oil::calculateFlash(double T, double P)
     recordFlashedPhases();
 
     const double Tk = current.temperature;
-    const double Pbar = current.pressure * units::kBarPerPascal;
+    const double Pbar = units::barOfPascal(current.pressure);
     const double nL = current.liquid_moles;
     const double nV = current.vapour_moles;
     const double vV = vapour->molarVolume();
@@ -415,7 +416,7 @@ Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials tr
     auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
     if (!liquidModel || !vapourModel || liquid_liquid)
         return Stability::unknown;
-    const double pressure = P * units::kPascalPerBar;
+    const double pressure = units::pascalOfBar(P);
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     const bool stable = stability->test(feed_composition, T, pressure,
@@ -448,7 +449,7 @@ bool Oil::flashFromComponentTrials(double T, double P)
     for (short i = 0; i < component_count; ++i)
         every[i] = i;
     const std::vector<std::vector<double>> starts =
-        trialKValues(stability->componentTrials(feed_composition, T, P * units::kPascalPerBar, every));
+        trialKValues(stability->componentTrials(feed_composition, T, units::pascalOfBar(P), every));
     for (const std::vector<double>& K : starts) {
         const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
         if (!substituted.found)
@@ -502,7 +503,7 @@ bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
     set_the_temperature(T);
     set_the_pressure(Pressure::fromBar(P));
     current.temperature = T;
-    current.pressure = P * units::kPascalPerBar;
+    current.pressure = units::pascalOfBar(P);
     current.liquid_composition = split.liquid;
     current.vapour_composition = split.vapour;
     current.vapour_moles = split.vapour_fraction * total_feed_moles;
@@ -542,7 +543,7 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
 std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double P)
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
-    const double pressure = P * units::kPascalPerBar;
+    const double pressure = units::pascalOfBar(P);
     const EquilibriumState answer = current;
     const auto another = [&](const PhaseStability::Trial& trial) {
         double fromVapour = 0;
@@ -684,7 +685,7 @@ void Oil::calculateBubblePressure(double T)
     const std::vector<double> idealVapour = current.vapour_composition;
     set_initialization_flag(initialization::from_estimates);
     for (double ladder : kBubbleLadder) {
-        estimated_pressure = ladder * units::kPascalPerBar;
+        estimated_pressure = units::pascalOfBar(ladder);
         estimated_liquid_composition = idealLiquid;
         estimated_vapour_composition = idealVapour;
         calculateVLE();
@@ -703,7 +704,7 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
                 return {solved, SaturationMiss::none};
-            const double P = solved.state.pressure * units::kBarPerPascal;
+            const double P = units::barOfPascal(solved.state.pressure);
             if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
                 return {solved, SaturationMiss::none, lowerDewPressure(T, P)};
             SaturationPoint upper = searchDewPoints(T);
@@ -735,7 +736,7 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
 // gives one answer.
 SolveResult Oil::refinedBubblePoint(const SolveResult& found)
 {
-    const double P = found.state.pressure * units::kBarPerPascal;
+    const double P = units::barOfPascal(found.state.pressure);
     // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
     for (const SolveSettings& settings : kRefinedSaturation) {
         const std::optional<SolveResult> refined = solveSaturationFrom(
@@ -763,14 +764,14 @@ std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start
     set_the_vaporization_ratio(saturationVapourFraction(start.kind));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
-    takeStartState(start.T, start.P * units::kPascalPerBar, bubble ? other : start.incipient,
+    takeStartState(start.T, units::pascalOfBar(start.P), bubble ? other : start.incipient,
                    bubble ? start.incipient : other);
     set_initialization_flag(initialization::from_estimates);
     {
         const ScopedSolveSettings solveSettings(*this, settings);
         std::optional<PressureBounds> bounds;
         if (within)
-            bounds.emplace(*this, within->lowest * units::kPascalPerBar, within->highest * units::kPascalPerBar);
+            bounds.emplace(*this, units::pascalOfBar(within->lowest), units::pascalOfBar(within->highest));
         calculateVLE();
     }
     if (failure_code != equilibrium_failure::none)
@@ -830,7 +831,7 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
                 sum += yi;
             for (double& yi : y)
                 yi /= sum;
-            if (solveBubblePointFrom(next, std::exp(lnP) * units::kBarPerPascal, y)
+            if (solveBubblePointFrom(next, units::barOfPascal(std::exp(lnP)), y)
                 && incipientPhaseOfItsKind(SaturationKind::bubblePoint)) {
                 auto [reached, apart] = pointReached();
                 if (apart > kTrivialCurveLnK) {
@@ -881,7 +882,7 @@ Oil::SaturationPoint Oil::searchDewPoints(double T)
         const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
         if (bottom.released == FeedState::releasesHeavier)
             if (const std::optional<SolveResult> point = saturationAt(T, bottom))
-                lower = point->state.pressure * units::kBarPerPascal;
+                lower = units::barOfPascal(point->state.pressure);
     }
     const std::optional<SolveResult> upper = saturationAt(T, top);
     if (!upper)
@@ -893,7 +894,7 @@ Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& oth
 {
     SaturationPoint instead = noSaturationPoint(SaturationMiss::otherKind);
     if (other)
-        instead.other_pressure = other->state.pressure * units::kBarPerPascal;
+        instead.other_pressure = units::barOfPascal(other->state.pressure);
     return instead;
 }
 
@@ -916,7 +917,7 @@ double Oil::lowerDewPressure(double T, double upper)
         if (bottom.released != FeedState::releasesHeavier)
             break;
         const std::optional<SolveResult> lower = saturationAt(T, bottom);
-        return lower ? lower->state.pressure * units::kBarPerPascal : kUnavailable;
+        return lower ? units::barOfPascal(lower->state.pressure) : kUnavailable;
     }
     return kUnavailable;
 }
@@ -1053,7 +1054,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
     std::vector<double> heavier = upper.rung.released;  // the phase released at high, if heavier
     const auto heavierSplitsOffAt = [&](double P) {
         return atHigh == FeedState::releasesHeavier && !heavier.empty()
-               && stability->distanceFrom(feed_composition, T, P * units::kPascalPerBar, heavier)
+               && stability->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
                       < PhaseStability::kUnstableDistance;
     };
     // A heavier phase splitting off at both ends splits off all between (its tangent-plane
@@ -1111,13 +1112,13 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
     };
     constexpr double kLowPressure = 2e6;  // Pa
 
-    if (bubble(units::kKelvinOffset)) {
+    if (bubble(units::kelvinOfCelsius(0.0))) {
         if (current.pressure > kLowPressure) {
             if (bubble(224.15)) {
                 if (current.pressure > kLowPressure && !bubble(200.15))
                     bubble(224.15);
             } else {
-                bubble(units::kKelvinOffset);
+                bubble(units::kelvinOfCelsius(0.0));
             }
         }
     } else if (bubble(224.15)) {
@@ -1137,8 +1138,8 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current.temperature - units::kKelvinOffset;
-        P = current.pressure * units::kBarPerPascal;
+        T = units::celsiusOfKelvin(current.temperature);
+        P = units::barOfPascal(current.pressure);
     } else {
         T = P = 0;
     }
@@ -1184,18 +1185,18 @@ SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
     constexpr double kLowPressure = 10000;  // Pa
 
     if (dew(373.15)) {
-        if (current.pressure > kLowPressure && !dew(units::kKelvinOffset))
+        if (current.pressure > kLowPressure && !dew(units::kelvinOfCelsius(0.0)))
             dew(373.15);
     } else {
-        for (double Tk : {units::kKelvinOffset, 323.15, 223.15, 173.15})  // 0, 50, -50, -100 degrees C
+        for (double Tk : {units::kelvinOfCelsius(0.0), 323.15, 223.15, 173.15})  // 0, 50, -50, -100 degrees C
             if (dew(Tk))
                 break;
     }
 
     if (failure_code == equilibrium_failure::none) {
         save();
-        T = current.temperature - units::kKelvinOffset;
-        P = current.pressure * units::kBarPerPascal;
+        T = units::celsiusOfKelvin(current.temperature);
+        P = units::barOfPascal(current.pressure);
     } else {
         T = P = 0;
     }
@@ -1206,11 +1207,11 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, doubl
 {
     if (asked == DewSearch::skipped)
         return {DewSearch::skipped};
-    searchGasIsoplethByFlash(T + units::kKelvinOffset, P * units::kPascalPerBar, y);
+    searchGasIsoplethByFlash(units::kelvinOfCelsius(T), units::pascalOfBar(P), y);
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, current.temperature - units::kKelvinOffset, current.pressure * units::kBarPerPascal,
+    return {DewSearch::found, units::celsiusOfKelvin(current.temperature), units::barOfPascal(current.pressure),
             solveResult()};
 }
 
@@ -1382,7 +1383,7 @@ bool Oil::flashFromTrialPhases(double T, double P)
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
     set_the_pressure(Pressure::fromBar(P));
-    takeStartState(T, P * units::kPascalPerBar, x, y);
+    takeStartState(T, units::pascalOfBar(P), x, y);
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     set_initialization_flag(initialization::from_estimates);
