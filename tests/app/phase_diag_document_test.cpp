@@ -9,6 +9,7 @@
 #include "support/KeyRemoval.h"
 #include "support/PhaseDiagramRecords.h"
 #include "support/file_bytes.h"
+#include "calc/support/PublishedCondensates.h"
 #include "calc/support/TestFluids.h"
 
 #include "app/CPhaseDiagDocument.h"
@@ -1405,12 +1406,16 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+FluidRecord componentFluid(const std::vector<ComponentData>& components)
+{
+    return fluidRecord(code_number(FluidType::componentList), components);
+}
+
 // A fluid mostly of one light component with a little decane: both branches run up to the
 // critical point and end on it, where the marker is drawn. Rendered to be looked at.
-void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* name,
-                                    const std::vector<ComponentData>& components, const char* png)
+void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* name, FluidRecord fluid,
+                                    const char* png)
 {
-    FluidRecord fluid = fluidRecord(code_number(FluidType::componentList), components);
     fluid.setValue("name", name);
     document.calculateImmiscibilityLoop(fluid);
     ASSERT_EQ(document.phaseDiagrams().size(), 1u);
@@ -1433,7 +1438,8 @@ void expectClosedOnTheCriticalPoint(CPhaseDiagDocument& document, const char* na
 TEST_F(PhaseDiagDocument, CarbonDioxideWithOnePercentDecaneClosesOnItsCriticalPoint)
 {
     PhaseDiagramCalculator::setFactory(nullptr);
-    expectClosedOnTheCriticalPoint(*shownDocument(), "CO2 1% nC10", {withMole(kCO2, 99), withMole(kC10, 1)},
+    expectClosedOnTheCriticalPoint(*shownDocument(), "CO2 1% nC10",
+                                   componentFluid({withMole(kCO2, 99), withMole(kC10, 1)}),
                                    "phase_diagram_co2_decane.png");
 }
 
@@ -1441,8 +1447,17 @@ TEST_F(PhaseDiagDocument, MethaneWithPropaneAndDecaneClosesOnItsCriticalPoint)
 {
     PhaseDiagramCalculator::setFactory(nullptr);
     expectClosedOnTheCriticalPoint(*shownDocument(), "C1 C3 nC10",
-                                   {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)},
+                                   componentFluid({withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}),
                                    "phase_diagram_methane_propane_decane.png");
+}
+
+// Gas condensates, whose liquid branch runs a long way below the critical point and is extended
+// down to the floor: the branch still ends on the critical point, where the marker is drawn.
+TEST_F(PhaseDiagDocument, GasCondensatesCloseOnTheirCriticalPoint)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    expectClosedOnTheCriticalPoint(*shownDocument(), "Y8", componentFluid(yarboroughY8()), "phase_diagram_y8.png");
+    expectClosedOnTheCriticalPoint(*shownDocument(), "SPE3", test::kenyonBehieCondensate(), "phase_diagram_spe3.png");
 }
 
 // ---- The window ----
