@@ -21,6 +21,38 @@ namespace quorvel {
 
 namespace {
 
+// Stability tests that work out ln phi alone for as long as the guard lives.
+class LnPhiOnly {
+public:
+    explicit LnPhiOnly(PhaseStability& test) : test(test) { test.setLnPhiOnly(true); }
+    ~LnPhiOnly() { test.setLnPhiOnly(false); }
+    LnPhiOnly(const LnPhiOnly&) = delete;
+    LnPhiOnly& operator=(const LnPhiOnly&) = delete;
+
+private:
+    PhaseStability& test;
+};
+
+// A cubic model without its temperature derivatives for as long as the guard lives.
+class WithoutTemperatureDerivatives {
+public:
+    explicit WithoutTemperatureDerivatives(ICubic* model) : model(model)
+    {
+        if (model)
+            model->setTemperatureDerivatives(false);
+    }
+    ~WithoutTemperatureDerivatives()
+    {
+        if (model)
+            model->setTemperatureDerivatives(true);
+    }
+    WithoutTemperatureDerivatives(const WithoutTemperatureDerivatives&) = delete;
+    WithoutTemperatureDerivatives& operator=(const WithoutTemperatureDerivatives&) = delete;
+
+private:
+    ICubic* model;
+};
+
 // Flash retries walk up this ladder (bar) until a flash converges there and the
 // requested flash converges from its compositions.
 constexpr auto kFlashLadder = [] {
@@ -553,22 +585,22 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     };
     std::optional<std::vector<double>> found;
     const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
-    // The liquid is described again after the tests: they need ln phi alone.
-    stability->setLnPhiOnly(true);
-    // A trial heading for the flashed vapour ends there: it is that phase, not another.
-    if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
-        && another(stability->lowestTrial()))
-        found = stability->lowestTrial().composition;
-    int heaviest = -1;
-    for (short i = 0; i < component_count; ++i)
-        if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
-            heaviest = i;
-    if (!found)
-        for (const PhaseStability::Trial& trial :
-             stability->componentTrials({heaviest}))
-            if (another(trial))
-                found = trial.composition;
-    stability->setLnPhiOnly(false);
+    {
+        // The liquid is described again after the tests: they need ln phi alone.
+        const LnPhiOnly lnPhiOnly(*stability);
+        // A trial heading for the flashed vapour ends there: it is that phase, not another.
+        if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
+            && another(stability->lowestTrial()))
+            found = stability->lowestTrial().composition;
+        int heaviest = -1;
+        for (short i = 0; i < component_count; ++i)
+            if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
+                heaviest = i;
+        if (!found)
+            for (const PhaseStability::Trial& trial : stability->componentTrials({heaviest}))
+                if (another(trial))
+                    found = trial.composition;
+    }
     // The tests evaluate on the liquid model alone: the vapour model still describes the answer.
     current = answer;
     describeLiquid();
@@ -1014,14 +1046,9 @@ Oil::SaturationPoint Oil::searchBubblePoint(double T)
     // The ladder's tests work out ln phi alone, without the liquid model's temperature
     // derivatives (a third of each evaluation of a feed of many components), which they leave
     // not-a-number: every answer of the search is solved afresh.
-    auto* model = dynamic_cast<ICubic*>(liquid);
     const auto stateFromLnPhiAt = [&](double P) {
-        if (model)
-            model->setTemperatureDerivatives(false);
-        const FeedState state = feedStateAt(T, P);
-        if (model)
-            model->setTemperatureDerivatives(true);
-        return state;
+        const WithoutTemperatureDerivatives lnPhiAlone(dynamic_cast<ICubic*>(liquid));
+        return feedStateAt(T, P);
     };
     std::optional<std::pair<double, LadderRung>> above;
     for (double P : kBubbleLadder) {

@@ -43,7 +43,7 @@ start_xvfb() {
 start_openbox() {
   mkdir -p "$work/config/openbox"
   rm -f "$work/openbox.running"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable --startup "touch $work/openbox.running" \
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable --startup "touch '$work/openbox.running'" \
     >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 600); do
