@@ -74,6 +74,19 @@ class IsochorsOfATernary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { diagram = test::componentEnvelope(ternary()); }
     static inline PhaseDiagramPtr diagram;
+
+    // The ternary's diagram with only the parts asked for.
+    static PhaseDiagramPtr partOfTheDiagram(bool liquid, bool vapour, bool fluid = true)
+    {
+        const auto part = std::make_shared<CPhaseDiagram>();
+        if (fluid)
+            part->setThermoModel(diagram->thermoModel());
+        if (liquid)
+            part->setLiquidIsopleth(diagram->liquidIsopleth());
+        if (vapour)
+            part->setVapourIsopleth(diagram->vapourIsopleth());
+        return part;
+    }
 };
 
 TEST_F(IsochorsOfATernary, TwoPhasePointsKeepTheVolumeOfTheInclusion)
@@ -164,16 +177,10 @@ TEST_F(IsochorsOfATernary, TwinsCarryTheSolvedHomogenisationPointAndNames)
 TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
 {
     ASSERT_TRUE(diagram);
-    const auto liquidOnly = std::make_shared<CPhaseDiagram>();
-    liquidOnly->setThermoModel(diagram->thermoModel());
-    liquidOnly->setLiquidIsopleth(diagram->liquidIsopleth());
-    const auto vapourOnly = std::make_shared<CPhaseDiagram>();
-    vapourOnly->setThermoModel(diagram->thermoModel());
-    vapourOnly->setVapourIsopleth(diagram->vapourIsopleth());
+    const PhaseDiagramPtr liquidOnly = partOfTheDiagram(true, false);
+    const PhaseDiagramPtr vapourOnly = partOfTheDiagram(false, true);
     // The branches drawn, but a fluid record that loads nothing.
-    const auto noFluid = std::make_shared<CPhaseDiagram>();
-    noFluid->setLiquidIsopleth(diagram->liquidIsopleth());
-    noFluid->setVapourIsopleth(diagram->vapourIsopleth());
+    const PhaseDiagramPtr noFluid = partOfTheDiagram(true, true, false);
     struct Case {
         PhaseDiagramPtr diagram;
         double Th;
@@ -207,9 +214,7 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
 TEST_F(IsochorsOfATernary, ResultCodesAddNothing)
 {
     ASSERT_TRUE(diagram);
-    const auto liquidOnly = std::make_shared<CPhaseDiagram>();
-    liquidOnly->setThermoModel(diagram->thermoModel());
-    liquidOnly->setLiquidIsopleth(diagram->liquidIsopleth());
+    const PhaseDiagramPtr liquidOnly = partOfTheDiagram(true, false);
     struct Case {
         PhaseDiagramPtr diagram;
         double Th;
