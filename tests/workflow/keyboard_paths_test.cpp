@@ -630,6 +630,14 @@ TEST_F(KeyboardPaths, AFieldRefusedByTheButtonThatTakesItGetsTheKeyboardBack)
     activate(windowOf(app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument)));
     CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
     const PhaseDiagAqueousPage::Controls& ui = panel->aqueousPage().controls();
+    // The shared panel is left as found: valid molalities, which no later focus change refuses,
+    // and the first page.
+    const auto leavePanel = qScopeGuard([&ui, panel, methane = ui.mCH4MolalityEdit->text(),
+                                         nacl = ui.mNaClMolalityEdit->text()] {
+        ui.mCH4MolalityEdit->setText(methane);
+        ui.mNaClMolalityEdit->setText(nacl);
+        panel->selectTabViewIndex(PhaseDiagPanelPage::Isopleths);
+    });
     struct Case
     {
         const char* methane;
