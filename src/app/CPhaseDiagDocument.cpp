@@ -365,6 +365,11 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
                                      "the branch goes on from %.2lf °C and %.2lf bar to the critical point.\n",
                                      stretch->fromT, stretch->fromP, stretch->toT, stretch->toP)
                       .toStdString()});
+    if (const std::optional<ThreePhaseStretch> below = traced ? traced->threePhasesBelow : std::nullopt)
+        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble curve below the "
+                                     "bubble-point branch, which goes on from %.2lf °C and %.2lf bar.\n",
+                                     below->fromT, below->fromP, below->toT, below->toP)
+                      .toStdString()});
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
         QStringList taken;

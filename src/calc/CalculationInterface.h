@@ -74,6 +74,9 @@ struct EnvelopeTrace
     bool metLiquidLiquidGas = false;  // the liquid branch ran into a liquid-liquid-gas region
     std::optional<ThreePhaseStretch> threePhases;  // when the branch goes on past it
     std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last liquid point before that region
+    // Where the ordinary bubble curve below a low start meets a second liquid (from), and where
+    // the liquid branch above it starts (to).
+    std::optional<ThreePhaseStretch> threePhasesBelow;
 };
 
 // A traced envelope: its diagram and how the trace went.

@@ -48,6 +48,8 @@ constexpr int kMaxBubbleSteps = 2000;
 // pressure predicted by which a bubble point solved may differ from it and still be on the branch.
 constexpr double kBubbleStepBelowStart = 5;
 constexpr double kLargestBubbleJump = 0.2;
+// The largest step (K) of the ordinary bubble curve below a second liquid.
+constexpr double kBubbleStepBelowASecondLiquid = 1;
 // The share of its pressure below a bubble point where the feed is tested for two phases.
 constexpr double kBelowBubblePoint = 1e-3;
 constexpr double kTrivialLnK = 1e-6;
@@ -532,10 +534,10 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     return CriticalState{solved->T, solved->P};
 }
 
-void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
+std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
 {
     if (liquid.points().empty() || !liquid.points().front()->isOrdinary())
-        return;
+        return std::nullopt;
     SaturationState from = stateOf(*liquid.points().front(), true);
     const double floor = units::kelvinOfCelsius(kLowStartFloor);
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
@@ -564,6 +566,67 @@ void EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
         T -= step;
     }
     liquid.points().insert(liquid.points().begin(), points.rbegin(), points.rend());
+    if (T < floor)
+        return std::nullopt;
+    // Stopped above the floor: a second liquid that turned the branch back meets the ordinary
+    // bubble curve below at a three-phase point.
+    const CIsoplethPoint& stop = *liquid.points().front();
+    const std::vector<std::shared_ptr<CIsoplethPoint>> below =
+        bubbleCurveUpToASecondLiquid(units::kelvinOfCelsius(stop.T()));
+    if (below.empty())
+        return std::nullopt;
+    const CIsoplethPoint& threePhase = *below.back();
+    return ThreePhaseStretch{threePhase.T(), threePhase.P(), stop.T(), stop.P()};
+}
+
+std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASecondLiquid(double ceiling)
+{
+    const double floor = units::kelvinOfCelsius(kLowStartFloor);
+    if (!(ceiling - floor > kSmallestBubbleStep))
+        return {};
+    // The interface's own saturation solve at the floor starts it.
+    const Oil::SaturationPoint start = oil->saturationPoint(floor, SaturationKind::bubblePoint);
+    if (!start.found())
+        return {};
+    reached = start.point;
+    const EquilibriumState& state = reached.state;
+    SaturationState from{state.temperature, state.pressure, state.liquid_composition, state.vapour_composition};
+    if (!isPlainBubblePoint(from, from.P)
+        || liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, from.T,
+                                     from.P, from.y))
+        return {};
+    std::vector<std::shared_ptr<CIsoplethPoint>> points{
+        isoplethPoint(celsius(from.T), units::barOfPascal(from.P), true)};
+    // Bubble points at rising temperatures up to where the liquid above them splits in two,
+    // each from the last with its pressure extrapolated from the two before.
+    std::optional<SaturationState> before;
+    double step = std::min(kBubbleStepBelowASecondLiquid, ceiling - from.T - kSmallestBubbleStep);
+    double T = from.T + step;
+    bool metSecondLiquid = false;  // by a bubble point refused since the last one kept
+    for (int turn = 0; turn < kMaxBubbleSteps && step >= kSmallestBubbleStep; ++turn) {
+        SaturationState predicted = from;
+        if (before)
+            predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
+        const bool solved = solveSaturation(predicted, true, true, T) && isPlainBubblePoint(lastSolved, predicted.P);
+        const bool splits = solved && liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(),
+                                                                isoplethFeed, lastSolved.T, lastSolved.P, lastSolved.y);
+        if (solved && !splits) {
+            metSecondLiquid = false;
+            before = from;
+            from = lastSolved;
+            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
+            step = std::min({kBubbleStepBelowASecondLiquid, step * kBubbleStepGrowth, ceiling - T - kSmallestBubbleStep});
+            T += step;
+            continue;
+        }
+        metSecondLiquid = metSecondLiquid || splits;
+        T -= step;
+        step /= 2;
+        T += step;
+    }
+    if (!metSecondLiquid)
+        return {};
+    return points;
 }
 
 bool EnvelopeTracer::isPlainBubblePoint(const SaturationState& bubble, double predictedP) const
@@ -604,7 +667,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     for (int i = 0; i < n; ++i)
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
     if (liquid && lowTemperatureStart && !liquidStopped)
-        bubbleBranchBelowItsStart(*liquid);
+        lowerThreePhaseStretch = bubbleBranchBelowItsStart(*liquid);
     const ScopedSolveSettings tight(*oil, kCriticalPointRefinement);
     std::optional<CriticalState> critical;
     if (liquid && vapour)

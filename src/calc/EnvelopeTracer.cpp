@@ -279,6 +279,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         *diagram = nullptr;
     calculation.setThermodynamicModel(record);
     threePhaseStretch.reset();
+    lowerThreePhaseStretch.reset();
     double T = 0, P = 0;
 
     if (isEngineReady()) {
@@ -391,12 +392,12 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     }
 
     if (!liquid && !vapour)
-        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt};
+        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt};
     const std::optional<CriticalState> critical =
         refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
-    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt};
+    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch};
 }
 
 } // namespace quorvel

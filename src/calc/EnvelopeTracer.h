@@ -81,9 +81,15 @@ private:
     std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour, bool liquidStopped);
     // The bubble points below the first point of a liquid branch that started low, down to the
     // floor of such a branch, inserted before it: the branch is traced upwards from its first
-    // point, and the ideal-mixture start finds none much colder. They end where the solve
-    // loses the branch or the liquid above them splits in two.
-    void bubbleBranchBelowItsStart(CIsopleth& liquid);
+    // point, and the ideal-mixture start finds none much colder. Above the floor they end where
+    // the solve loses the branch or a second liquid turns it back; for the latter, answers the
+    // stretch from the three-phase point where the ordinary bubble curve below (see
+    // bubbleCurveUpToASecondLiquid) meets that liquid to the branch's first point.
+    [[nodiscard]] std::optional<ThreePhaseStretch> bubbleBranchBelowItsStart(CIsopleth& liquid);
+    // The ordinary bubble curve from the saturation point at the floor up to where its liquid
+    // splits when compressed, below the temperature ceiling (K); nothing where it reaches the
+    // ceiling, or is lost, before a second liquid appears.
+    std::vector<std::shared_ptr<CIsoplethPoint>> bubbleCurveUpToASecondLiquid(double ceiling);
     // The bubble points from the critical point solved next to the dew branch's end down to the
     // liquid branch's last point, inserted after it; answers the critical point.
     std::optional<CriticalState> bubbleBranchFromCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
@@ -148,6 +154,8 @@ private:
     SaturationState lastSolved;        // the state the last solveSaturation reached
     SolveResult reached;               // the last two-phase point found, the next point's values
     std::optional<ThreePhaseStretch> threePhaseStretch;  // of the last trace
+    // Between the ordinary bubble curve below a low start and the branch's first point.
+    std::optional<ThreePhaseStretch> lowerThreePhaseStretch;
 };
 
 } // namespace quorvel

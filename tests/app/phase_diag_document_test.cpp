@@ -1460,6 +1460,33 @@ TEST_F(PhaseDiagDocument, GasCondensatesCloseOnTheirCriticalPoint)
     expectClosedOnTheCriticalPoint(*shownDocument(), "SPE3", test::kenyonBehieCondensate(), "phase_diagram_spe3.png");
 }
 
+// Y8's cold bubble-point branch is turned back by a second liquid: the log names the
+// three-phase point where the ordinary bubble curve below meets it, the textbook's -95.65 °C and
+// 27.19 bar (the trace is checked against the textbook solver with the calculations), and the
+// branch's first point above it.
+TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidMeetsTheBubbleCurveBelowY8)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    CPhaseDiagDocument* document = shownDocument();
+    FluidRecord fluid = componentFluid(yarboroughY8());
+    fluid.setValue("name", "Y8");
+    document->calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    const QString logged = log->text().plainText().mid(logStart);
+    static const QRegularExpression place(
+        QStringLiteral("A second liquid appears at (\\S+) °C and (\\S+) bar .*goes on from (\\S+) °C and (\\S+) bar"));
+    const QRegularExpressionMatch named = place.match(logged);
+    ASSERT_TRUE(named.hasMatch()) << logged.toStdString();
+    EXPECT_NEAR(screenNumber(named.captured(1)), -95.65, 0.1) << logged.toStdString();
+    EXPECT_NEAR(screenNumber(named.captured(2)), 27.19, 0.1) << logged.toStdString();
+    const CIsoplethPoint& first = *document->phaseDiagrams().front()->liquidIsopleth()->points().front();
+    EXPECT_NEAR(screenNumber(named.captured(3)), first.T(), 0.005) << logged.toStdString();
+    EXPECT_NEAR(screenNumber(named.captured(4)), first.P(), 0.005) << logged.toStdString();
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
 // ---- The window ----
 
 TEST_F(PhaseDiagDocument, WindowWithEnvelopeIsochoreTrappingAndAqueousLinesRendersToPng)

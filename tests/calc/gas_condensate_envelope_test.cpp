@@ -145,3 +145,93 @@ INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughReservoir, ::testing::Values(20
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+using namespace test;
+
+// The textbook's three-phase point on the ordinary bubble curve: followed up from the floor,
+// the first temperature where the liquid of its bubble point splits when compressed by a
+// thousandth, bisected to 1e-3 K. Nothing where the curve is lost first. The phase tested is the
+// feed itself, known exactly, so the margin only stands above rounding: next to the three-phase
+// point the second liquid lowers the Gibbs energy by less than a solver's tolerance.
+constexpr double kFeedMargin = 1e-12;
+struct ThreePhasePoint {
+    double T, P;  // K, Pa
+};
+std::optional<ThreePhasePoint> textbookThreePhasePoint(const textbook::PengRobinsonMixture& mixture, const Feed& feed)
+{
+    const auto liquidSplits = [&](double T, double& P, std::vector<double>& vapour) {
+        const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, P, vapour, &vapour);
+        if (!bubble)
+            return std::optional<bool>{};
+        P = *bubble;
+        return std::optional<bool>{!textbook::isStable(mixture, T, P * (1 + 1e-3), feed.z, kFeedMargin)};
+    };
+    double T = -101 + kKelvin;
+    const std::optional<double> start = textbookSaturationPressure(mixture, feed, T, 15, 24);
+    if (!start)
+        return std::nullopt;
+    double P = *start * 1e5;
+    std::optional<std::vector<double>> vapour = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
+    if (!vapour)
+        return std::nullopt;
+    double sum = 0;
+    for (double w : *vapour)
+        sum += w;
+    for (double& w : *vapour)
+        w /= sum;
+    for (double step = 0.25; T < -90 + kKelvin; T += step) {
+        double nextP = P;
+        std::vector<double> nextVapour = *vapour;
+        const std::optional<bool> splits = liquidSplits(T + step, nextP, nextVapour);
+        if (!splits)
+            return std::nullopt;
+        if (!*splits) {
+            P = nextP;
+            *vapour = nextVapour;
+            continue;
+        }
+        // Between T and T + step.
+        double high = T + step;
+        while (high - T > 1e-3) {
+            const double middle = (T + high) / 2;
+            double middleP = P;
+            std::vector<double> middleVapour = *vapour;
+            const std::optional<bool> split = liquidSplits(middle, middleP, middleVapour);
+            if (!split)
+                return std::nullopt;
+            if (*split)
+                high = middle;
+            else {
+                T = middle;
+                P = middleP;
+                *vapour = middleVapour;
+            }
+        }
+        return ThreePhasePoint{T, P};
+    }
+    return std::nullopt;
+}
+
+// Where a second liquid turns the cold bubble-point branch back, the ordinary bubble curve below
+// meets it at the textbook's three-phase point, which the trace names.
+TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveBelow)
+{
+    const std::optional<ThreePhasePoint> textbookPoint = textbookThreePhasePoint(mixture(), feed);
+    ASSERT_TRUE(textbookPoint);
+    ASSERT_TRUE(traced.threePhasesBelow);
+    const ThreePhaseStretch& stretch = *traced.threePhasesBelow;
+    EXPECT_NEAR(stretch.fromT, textbookPoint->T - kKelvin, 0.1);
+    // On the bubble curve, which rises about 0.9 bar/K there.
+    EXPECT_NEAR(stretch.fromP, textbookPoint->P / 1e5, 0.1);
+    // The branch above goes on from its first point, where the second liquid turns it back.
+    const CIsoplethPoint& first = *diagram->liquidIsopleth()->points().front();
+    EXPECT_EQ(stretch.toT, first.T());
+    EXPECT_EQ(stretch.toP, first.P());
+    EXPECT_GT(stretch.toP, stretch.fromP);
+}
+
+}  // namespace
+}  // namespace quorvel
