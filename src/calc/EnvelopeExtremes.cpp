@@ -576,7 +576,19 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
     if (below.empty())
         return std::nullopt;
     const CIsoplethPoint& threePhase = *below.back();
+    lowerBubbleCurve = below;
     return ThreePhaseStretch{threePhase.T(), threePhase.P(), stop.T(), stop.P()};
+}
+
+void EnvelopeTracer::drawLowerBubbleCurve(CIsopleth& liquid) const
+{
+    if (lowerBubbleCurve.empty())
+        return;
+    auto separator = std::make_shared<CIsoplethPoint>();
+    separator->setSkip(CIsoplethPoint::kBreak);
+    separator->setN(calculation.getNumberOfComponents());
+    liquid.points().insert(liquid.points().begin(), std::move(separator));
+    liquid.points().insert(liquid.points().begin(), lowerBubbleCurve.begin(), lowerBubbleCurve.end());
 }
 
 std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASecondLiquid(double ceiling)

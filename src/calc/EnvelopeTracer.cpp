@@ -280,6 +280,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     calculation.setThermodynamicModel(record);
     threePhaseStretch.reset();
     lowerThreePhaseStretch.reset();
+    lowerBubbleCurve.clear();
     double T = 0, P = 0;
 
     if (isEngineReady()) {
@@ -397,6 +398,8 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
         refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
+    if (liquid)
+        drawLowerBubbleCurve(*liquid);
     return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch};
 }
 

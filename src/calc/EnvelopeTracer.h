@@ -90,6 +90,11 @@ private:
     // splits when compressed, below the temperature ceiling (K); nothing where it reaches the
     // ceiling, or is lost, before a second liquid appears.
     std::vector<std::shared_ptr<CIsoplethPoint>> bubbleCurveUpToASecondLiquid(double ceiling);
+    // Puts the bubble curve below a second liquid, when one was found, first on the liquid
+    // branch, apart from the rest: the branch still ends on its critical point, where the
+    // document closes the diagram. Called once the critical point is placed on the branch's
+    // first stretch.
+    void drawLowerBubbleCurve(CIsopleth& liquid) const;
     // The bubble points from the critical point solved next to the dew branch's end down to the
     // liquid branch's last point, inserted after it; answers the critical point.
     std::optional<CriticalState> bubbleBranchFromCriticalPoint(CIsopleth& liquid, CIsopleth& vapour);
@@ -156,6 +161,7 @@ private:
     std::optional<ThreePhaseStretch> threePhaseStretch;  // of the last trace
     // Between the ordinary bubble curve below a low start and the branch's first point.
     std::optional<ThreePhaseStretch> lowerThreePhaseStretch;
+    std::vector<std::shared_ptr<CIsoplethPoint>> lowerBubbleCurve;  // its bubble curve
 };
 
 } // namespace quorvel

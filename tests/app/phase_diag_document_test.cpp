@@ -1481,7 +1481,11 @@ TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidMeetsTheBubbleCurveBelowY
     ASSERT_TRUE(named.hasMatch()) << logged.toStdString();
     EXPECT_NEAR(screenNumber(named.captured(1)), -95.65, 0.1) << logged.toStdString();
     EXPECT_NEAR(screenNumber(named.captured(2)), 27.19, 0.1) << logged.toStdString();
-    const CIsoplethPoint& first = *document->phaseDiagrams().front()->liquidIsopleth()->points().front();
+    // The branch's first point follows the bubble curve below and the break after it.
+    const auto& liquid = document->phaseDiagrams().front()->liquidIsopleth()->points();
+    const auto brk = std::find_if(liquid.begin(), liquid.end(), [](const auto& point) { return !point->isOrdinary(); });
+    ASSERT_TRUE(brk != liquid.end() && std::next(brk) != liquid.end());
+    const CIsoplethPoint& first = **std::next(brk);
     EXPECT_NEAR(screenNumber(named.captured(3)), first.T(), 0.005) << logged.toStdString();
     EXPECT_NEAR(screenNumber(named.captured(4)), first.P(), 0.005) << logged.toStdString();
     document->updateChangeCount(Document::ChangeCleared);

@@ -37,6 +37,8 @@ constexpr double kLineToleranceP = 0.05;  // bar
 struct Traced {
     PhaseDiagramPtr diagram;
     Feed feed;
+    // Where the bubble curve drawn apart below the liquid branch meets a second liquid.
+    std::optional<ThreePhaseStretch> threePhasesBelow;
 };
 
 struct Case {
@@ -79,7 +81,11 @@ Feed presentComponents(const std::vector<ComponentData>& components)
 Case componentCase(std::string name, std::vector<ComponentData> components, bool hasCriticalPoint = true)
 {
     return {std::move(name),
-            [components] { return Traced{componentEnvelope(components), presentComponents(components)}; },
+            [components] {
+                CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+                const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), components));
+                return Traced{traced.diagram, presentComponents(components), traced.threePhasesBelow};
+            },
             hasCriticalPoint};
 }
 
@@ -96,8 +102,8 @@ Case recordCase(std::string name, const FluidRecord& record)
     return {std::move(name),
             [record] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-                const PhaseDiagramPtr diagram = traceEnvelope(ci, record).diagram;
-                return Traced{diagram, feedPresent(ci)};
+                const Envelope traced = traceEnvelope(ci, record);
+                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow};
             },
             true};
 }
@@ -109,8 +115,8 @@ Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
                 const FluidRecord record{{"name", "alpha-beta"}, {"fluidType", code_number(FluidType::alphaBeta)},
                                          {"alpha", alpha}, {"beta", beta}, {"CO2", CO2}, {"N2", 0.0}, {"H2S", 0.0}};
                 CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-                const PhaseDiagramPtr diagram = traceEnvelope(ci, record).diagram;
-                return Traced{diagram, feedPresent(ci)};
+                const Envelope traced = traceEnvelope(ci, record);
+                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow};
             },
             true};
 }
@@ -184,6 +190,23 @@ std::size_t firstStretchSize(const CIsopleth& branch)
     return n;
 }
 
+// Index past the last point of the stretch that starts at `first`.
+std::size_t stretchEnd(const CIsopleth& branch, std::size_t first)
+{
+    std::size_t end = first;
+    while (end < branch.points().size() && branch.points()[end]->isOrdinary())
+        ++end;
+    return end;
+}
+
+// Where the branch's main stretch starts: after the bubble curve drawn apart below the liquid
+// branch, when a second liquid separates the two.
+std::size_t mainStretchStart(const Traced& traced, const CIsopleth& branch)
+{
+    const bool lowerCurve = traced.threePhasesBelow && &branch == traced.diagram->liquidIsopleth().get();
+    return lowerCurve ? firstStretchSize(branch) + 1 : 0;
+}
+
 class EnvelopeCriticalPoint : public ::testing::TestWithParam<Case> {};
 
 // Each point of a branch is drawn once: no two neighbours within a thousandth of a kelvin and
@@ -226,15 +249,46 @@ TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
     ASSERT_TRUE(liquid && vapour);
     const textbook::CriticalPoint& critical = reference.front();
     for (const IsoplethPtr& branch : {liquid, vapour}) {
-        // One closing point, the last of the first stretch: the branch is drawn to it and
-        // through no other.
+        // One closing point, the last of the main stretch: the branch is drawn to it and
+        // through no other. Only a bubble curve below a second liquid comes before that stretch.
         const std::vector<std::size_t> closing = closingPoints(*branch);
         ASSERT_EQ(closing.size(), 1u);
-        EXPECT_EQ(closing.front() + 1, firstStretchSize(*branch));
+        EXPECT_EQ(closing.front() + 1, stretchEnd(*branch, mainStretchStart(traced, *branch)));
         const CIsoplethPoint& point = *branch->points()[closing.front()];
         EXPECT_NEAR(point.T() + kKelvin, critical.T, kToleranceT);
         EXPECT_NEAR(point.P(), critical.P / 1e5, kToleranceP);
     }
+}
+
+// A bubble curve is drawn apart below the liquid branch only where a second liquid separates
+// them: the fluids that have one are named, and the curve ends where the second liquid appears,
+// at the textbook's three-phase point, below the temperature where the branch above starts.
+TEST_P(EnvelopeCriticalPoint, OnlyASecondLiquidDrawsABubbleCurveApartBelowTheBranch)
+{
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    const bool expected = GetParam().name == "yarborough_y8_condensate" || GetParam().name == "C1_CO2_nC10";
+    ASSERT_EQ(traced.threePhasesBelow.has_value(), expected);
+    if (!expected)
+        return;
+    const std::optional<ThreePhasePoint> textbookPoint =
+        textbookThreePhasePoint(textbook::PengRobinsonMixture(traced.feed.species), traced.feed, 5, 40);
+    ASSERT_TRUE(textbookPoint);
+    EXPECT_NEAR(traced.threePhasesBelow->fromT, textbookPoint->T - kKelvin, 0.1);
+    EXPECT_NEAR(traced.threePhasesBelow->fromP, textbookPoint->P / 1e5, 0.1);
+    const CIsopleth& liquid = *traced.diagram->liquidIsopleth();
+    const std::size_t lowerSize = firstStretchSize(liquid);
+    ASSERT_GE(lowerSize, 2u);
+    ASSERT_LT(lowerSize + 1, liquid.points().size());
+    const CIsoplethPoint& threePhase = *liquid.points()[lowerSize - 1];
+    const CIsoplethPoint& above = *liquid.points()[lowerSize + 1];
+    EXPECT_EQ(threePhase.T(), traced.threePhasesBelow->fromT);
+    EXPECT_EQ(threePhase.P(), traced.threePhasesBelow->fromP);
+    EXPECT_EQ(above.T(), traced.threePhasesBelow->toT);
+    EXPECT_EQ(above.P(), traced.threePhasesBelow->toP);
+    EXPECT_LT(threePhase.T(), above.T());
+    for (std::size_t i = 0; i < lowerSize; ++i)
+        EXPECT_LE(liquid.points()[i]->T(), threePhase.T()) << "point " << i;
 }
 
 // The straight line a branch is drawn on from its point before the critical point to the

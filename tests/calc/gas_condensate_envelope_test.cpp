@@ -1,7 +1,9 @@
 // A published gas condensate, Yarborough's synthetic "Y8" (methane to n-decane), traced whole:
 // its dew branch from the lower dew points at hundredths of a bar round the cricondentherm and
 // down the retrograde upper dew points to the critical point, its bubble branch up to the same
-// point, each point on the textbook's boundary of stability; and its saturation at reservoir
+// point, each point on the textbook's boundary of stability; below the three-phase point where a
+// second liquid turns its cold bubble branch back, the ordinary bubble curve drawn apart; and its
+// saturation at reservoir
 // temperatures between the critical point and the cricondentherm: the upper (retrograde) dew
 // point, with the lower one named beside it, both textbook dew points, and no bubble point.
 #include "calc/CPhaseDiagram.h"
@@ -44,6 +46,10 @@ struct YarboroughCondensate : ::testing::Test {
     }
     textbook::PengRobinsonMixture mixture() const { return textbookMixtureOf(feed, EquationOfState::pengRobinson); }
 
+    // The liquid branch's stretch that ends on the critical point: its last (a bubble curve
+    // below a second liquid is drawn apart before it).
+    std::vector<const CIsoplethPoint*> bubbleBranch() const { return stretchesOf(*diagram->liquidIsopleth()).back(); }
+
     CalculationInterface ci{FluidType::componentList, EquationOfState::pengRobinson};
     PhaseDiagramPtr diagram;
     Envelope traced;
@@ -79,7 +85,7 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
 {
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     ASSERT_EQ(critical.size(), 1u);
-    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    const std::vector<const CIsoplethPoint*> bubble = bubbleBranch();
     ASSERT_GE(bubble.size(), 5u);
     EXPECT_NEAR(bubble.back()->T(), critical.front().T - kKelvin, 0.01);
     EXPECT_NEAR(bubble.back()->P(), critical.front().P / 1e5, 0.01);
@@ -101,7 +107,7 @@ TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
     // The textbook bubble point, between a two-phase and a one-phase pressure.
     const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 1, 300);
     ASSERT_TRUE(textbookP);
-    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
+    const std::vector<const CIsoplethPoint*> bubble = bubbleBranch();
     const std::optional<double> drawn = drawnPressureAt(bubble, GetParam());
     ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
     // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
@@ -143,83 +149,11 @@ TEST_P(YarboroughReservoir, SaturationIsTheUpperDewPointAndNamesTheLowerOne)
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughReservoir, ::testing::Values(20.0, 50.0, 93.33, 150.0));
 
-}  // namespace
-}  // namespace quorvel
-
-namespace quorvel {
-namespace {
-
-using namespace test;
-
-// The textbook's three-phase point on the ordinary bubble curve: followed up from the floor,
-// the first temperature where the liquid of its bubble point splits when compressed by a
-// thousandth, bisected to 1e-3 K. Nothing where the curve is lost first. The phase tested is the
-// feed itself, known exactly, so the margin only stands above rounding: next to the three-phase
-// point the second liquid lowers the Gibbs energy by less than a solver's tolerance.
-constexpr double kFeedMargin = 1e-12;
-struct ThreePhasePoint {
-    double T, P;  // K, Pa
-};
-std::optional<ThreePhasePoint> textbookThreePhasePoint(const textbook::PengRobinsonMixture& mixture, const Feed& feed)
-{
-    const auto liquidSplits = [&](double T, double& P, std::vector<double>& vapour) {
-        const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, P, vapour, &vapour);
-        if (!bubble)
-            return std::optional<bool>{};
-        P = *bubble;
-        return std::optional<bool>{!textbook::isStable(mixture, T, P * (1 + 1e-3), feed.z, kFeedMargin)};
-    };
-    double T = -101 + kKelvin;
-    const std::optional<double> start = textbookSaturationPressure(mixture, feed, T, 15, 24);
-    if (!start)
-        return std::nullopt;
-    double P = *start * 1e5;
-    std::optional<std::vector<double>> vapour = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
-    if (!vapour)
-        return std::nullopt;
-    double sum = 0;
-    for (double w : *vapour)
-        sum += w;
-    for (double& w : *vapour)
-        w /= sum;
-    for (double step = 0.25; T < -90 + kKelvin; T += step) {
-        double nextP = P;
-        std::vector<double> nextVapour = *vapour;
-        const std::optional<bool> splits = liquidSplits(T + step, nextP, nextVapour);
-        if (!splits)
-            return std::nullopt;
-        if (!*splits) {
-            P = nextP;
-            *vapour = nextVapour;
-            continue;
-        }
-        // Between T and T + step.
-        double high = T + step;
-        while (high - T > 1e-3) {
-            const double middle = (T + high) / 2;
-            double middleP = P;
-            std::vector<double> middleVapour = *vapour;
-            const std::optional<bool> split = liquidSplits(middle, middleP, middleVapour);
-            if (!split)
-                return std::nullopt;
-            if (*split)
-                high = middle;
-            else {
-                T = middle;
-                P = middleP;
-                *vapour = middleVapour;
-            }
-        }
-        return ThreePhasePoint{T, P};
-    }
-    return std::nullopt;
-}
-
 // Where a second liquid turns the cold bubble-point branch back, the ordinary bubble curve below
 // meets it at the textbook's three-phase point, which the trace names.
 TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveBelow)
 {
-    const std::optional<ThreePhasePoint> textbookPoint = textbookThreePhasePoint(mixture(), feed);
+    const std::optional<ThreePhasePoint> textbookPoint = textbookThreePhasePoint(mixture(), feed, 15, 24);
     ASSERT_TRUE(textbookPoint);
     ASSERT_TRUE(traced.threePhasesBelow);
     const ThreePhaseStretch& stretch = *traced.threePhasesBelow;
@@ -227,11 +161,36 @@ TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveB
     // On the bubble curve, which rises about 0.9 bar/K there.
     EXPECT_NEAR(stretch.fromP, textbookPoint->P / 1e5, 0.1);
     // The branch above goes on from its first point, where the second liquid turns it back.
-    const CIsoplethPoint& first = *diagram->liquidIsopleth()->points().front();
+    const CIsoplethPoint& first = *bubbleBranch().front();
     EXPECT_EQ(stretch.toT, first.T());
     EXPECT_EQ(stretch.toP, first.P());
     EXPECT_GT(stretch.toP, stretch.fromP);
 }
+
+// Below the three-phase point (-95.65 degrees Celsius) the ordinary bubble curve is drawn apart,
+// from the floor up to where the second liquid appears, on the textbook's bubble points.
+class YarboroughBelowASecondLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughBelowASecondLiquid, DrawnCurveIsTheTextbookBubblePoint)
+{
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
+    const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
+    ASSERT_EQ(stretches.size(), 2u) << "the bubble curve below and the branch above";
+    const std::vector<const CIsoplethPoint*>& below = stretches.front();
+    // Apart from the branch above, which starts warmer, and up to where the second liquid appears.
+    EXPECT_LT(below.back()->T(), stretches.back().front()->T());
+    ASSERT_TRUE(traced.threePhasesBelow);
+    EXPECT_EQ(below.back()->T(), traced.threePhasesBelow->fromT);
+    // The textbook bubble point, between a two-phase and a one-phase pressure.
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 15, 30);
+    ASSERT_TRUE(textbookP);
+    const std::optional<double> drawn = drawnPressureAt(below, GetParam());
+    ASSERT_TRUE(drawn) << "the curve runs from " << below.front()->T() << " to " << below.back()->T()
+                       << " degrees Celsius";
+    EXPECT_NEAR(*drawn, *textbookP, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughBelowASecondLiquid, ::testing::Values(-100.5, -99.0, -97.5, -96.0));
 
 }  // namespace
 }  // namespace quorvel

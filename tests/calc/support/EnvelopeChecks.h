@@ -52,6 +52,21 @@ inline std::vector<const CIsoplethPoint*> firstStretch(const CIsopleth& branch)
     return points;
 }
 
+// The stretches of ordinary points of a branch, in order: a break point ends each.
+inline std::vector<std::vector<const CIsoplethPoint*>> stretchesOf(const CIsopleth& branch)
+{
+    std::vector<std::vector<const CIsoplethPoint*>> stretches(1);
+    for (const auto& point : branch.points()) {
+        if (point->isOrdinary())
+            stretches.back().push_back(point.get());
+        else if (!stretches.back().empty())
+            stretches.emplace_back();
+    }
+    if (stretches.back().empty())
+        stretches.pop_back();
+    return stretches;
+}
+
 // The textbook's pressure (bar) at T (K) between a pressure where the feed is two-phase and
 // one where it is stable, to 1e-4 bar; nothing where the two are not so.
 inline std::optional<double> textbookSaturationPressure(const textbook::PengRobinsonMixture& mixture,
@@ -77,6 +92,74 @@ inline std::optional<double> drawnPressureAt(const std::vector<const CIsoplethPo
             drawn = a.P() + (b.P() - a.P()) * (T - a.T()) / (b.T() - a.T());
     }
     return drawn;
+}
+
+inline constexpr double kHighestThreePhaseT = -60;  // degrees Celsius
+
+// The textbook's three-phase point on the ordinary bubble curve: followed up from the floor (its
+// bubble point there between the pressures (bar) `unstable` and `stable`) to -60 degrees Celsius,
+// the first temperature where the liquid of its bubble point splits when compressed by a
+// thousandth, bisected to 1e-3 K. Nothing where the curve is lost first. The phase tested is the
+// feed itself, known exactly, so the margin only stands above rounding: next to the three-phase
+// point the second liquid lowers the Gibbs energy by less than a solver's tolerance.
+inline constexpr double kFeedMargin = 1e-12;
+struct ThreePhasePoint {
+    double T, P;  // K, Pa
+};
+inline std::optional<ThreePhasePoint> textbookThreePhasePoint(const textbook::PengRobinsonMixture& mixture,
+                                                              const Feed& feed, double unstable, double stable)
+{
+    const auto liquidSplits = [&](double T, double& P, std::vector<double>& vapour) {
+        const std::optional<double> bubble = mixture.saturationPressureFrom(T, feed.z, true, P, vapour, &vapour);
+        if (!bubble)
+            return std::optional<bool>{};
+        P = *bubble;
+        return std::optional<bool>{!textbook::isStable(mixture, T, P * (1 + 1e-3), feed.z, kFeedMargin)};
+    };
+    double T = kLowestCriticalT + kCelsiusZero;
+    const std::optional<double> start = textbookSaturationPressure(mixture, feed, T, unstable, stable);
+    if (!start)
+        return std::nullopt;
+    double P = *start * 1e5;
+    std::optional<std::vector<double>> vapour = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
+    if (!vapour)
+        return std::nullopt;
+    double sum = 0;
+    for (double w : *vapour)
+        sum += w;
+    for (double& w : *vapour)
+        w /= sum;
+    for (double step = 0.25; T < kHighestThreePhaseT + kCelsiusZero; T += step) {
+        double nextP = P;
+        std::vector<double> nextVapour = *vapour;
+        const std::optional<bool> splits = liquidSplits(T + step, nextP, nextVapour);
+        if (!splits)
+            return std::nullopt;
+        if (!*splits) {
+            P = nextP;
+            *vapour = nextVapour;
+            continue;
+        }
+        // Between T and T + step.
+        double high = T + step;
+        while (high - T > 1e-3) {
+            const double middle = (T + high) / 2;
+            double middleP = P;
+            std::vector<double> middleVapour = *vapour;
+            const std::optional<bool> split = liquidSplits(middle, middleP, middleVapour);
+            if (!split)
+                return std::nullopt;
+            if (*split)
+                high = middle;
+            else {
+                T = middle;
+                P = middleP;
+                *vapour = middleVapour;
+            }
+        }
+        return ThreePhasePoint{T, P};
+    }
+    return std::nullopt;
 }
 
 // Checks each dew point of a branch's first stretch on the textbook's boundary, stable above
