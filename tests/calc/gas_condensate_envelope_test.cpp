@@ -2,14 +2,15 @@
 // its dew branch from the lower dew points at hundredths of a bar round the cricondentherm and
 // down the retrograde upper dew points to the critical point, its bubble branch up to the same
 // point, each point on the textbook's boundary of stability; below the three-phase point where a
-// second liquid turns its cold bubble branch back, the ordinary bubble curve drawn apart; and its
-// saturation at reservoir
-// temperatures between the critical point and the cricondentherm: the upper (retrograde) dew
-// point, with the lower one named beside it, both textbook dew points, and no bubble point.
+// second liquid turns its cold bubble branch back, the ordinary bubble curve drawn apart, with
+// the isochores of liquids homogenising there; and its saturation at reservoir temperatures
+// between the critical point and the cricondentherm: the upper (retrograde) dew point, with the
+// lower one named beside it, both textbook dew points, and no bubble point.
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
 #include "support/EnvelopeChecks.h"
+#include "support/IsochoreCalls.h"
 #include "support/LibraryFluids.h"
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
@@ -191,6 +192,31 @@ TEST_P(YarboroughBelowASecondLiquid, DrawnCurveIsTheTextbookBubblePoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughBelowASecondLiquid, ::testing::Values(-100.5, -99.0, -97.5, -96.0));
+
+// A liquid homogenising below the three-phase point has its isochore, from the textbook's bubble
+// point at Th.
+class YarboroughLiquidBelowASecondLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughLiquidBelowASecondLiquid, HasItsIsochoreFromTheTextbookBubblePoint)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
+                                                  &twoPhase, nullptr, &refusal);
+    ASSERT_TRUE(code == isochor_result::both_made || code == isochor_result::only_homogenisation_point)
+        << static_cast<int>(code) << " " << refusal;
+    ASSERT_TRUE(twoPhase && !twoPhase->points().empty());
+    const auto homogenisation = std::max_element(twoPhase->points().begin(), twoPhase->points().end(),
+                                                 [](const auto& a, const auto& b) { return a->T() < b->T(); });
+    EXPECT_NEAR((*homogenisation)->T(), Th, 1e-6);
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, Th + kKelvin, 15, 30);
+    ASSERT_TRUE(textbookP);
+    EXPECT_NEAR((*homogenisation)->P(), *textbookP, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidBelowASecondLiquid, ::testing::Values(-100.0, -98.0, -96.5));
 
 }  // namespace
 }  // namespace quorvel
