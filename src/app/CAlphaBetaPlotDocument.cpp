@@ -21,6 +21,7 @@
 #include "records/FluidRecordKeys.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/NotificationCenter.h"
+#include "records/RecordKinds.h"
 #include "records/RunTimeKeys.h"
 #include "records/StringFormat.h"
 

@@ -12,6 +12,7 @@
 #include "records/FluidRecordKeys.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/NotificationCenter.h"
+#include "records/RecordKinds.h"
 #include "records/StringFormat.h"
 
 namespace quorvel {

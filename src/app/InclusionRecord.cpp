@@ -5,6 +5,7 @@
 
 #include "platform/Document.h"
 #include "records/KeyedUnarchiver.h"
+#include "records/RecordKinds.h"
 
 #include <QObject>
 

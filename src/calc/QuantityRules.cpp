@@ -157,19 +157,9 @@ QString bound(double value, const char* unit)
     return shownValue(value) + QString::fromUtf8(unit);
 }
 
-// The allowed values in words: "from 0 to 100 %", "above 0 and below 1", "above 0 bar".
 QString rangeText(const Rule& rule)
 {
-    const QuantityRange& r = rule.range;
-    const QString lower = bound(r.lower, rule.unit);
-    if (r.upper == kLargest)
-        return (r.lowerIncluded ? tr("at least %1") : tr("above %1")).arg(lower);
-    const QString upper = bound(r.upper, rule.unit);
-    if (r.lowerIncluded && r.upperIncluded)
-        return tr("from %1 to %2").arg(lower, upper);
-    if (!r.lowerIncluded && !r.upperIncluded)
-        return tr("above %1 and below %2").arg(lower, upper);
-    return tr("above %1 and at most %2").arg(lower, upper);
+    return rangeInWords(rule.range, rule.unit);
 }
 
 QString refusal(const Rule& rule, const QString& detail)
@@ -189,6 +179,19 @@ bool QuantityRange::contains(double value) const
     const bool aboveLower = lowerIncluded ? value >= lower : value > lower;
     const bool belowUpper = upperIncluded ? value <= upper : value < upper;
     return std::isfinite(value) && aboveLower && belowUpper;
+}
+
+QString rangeInWords(const QuantityRange& r, const char* unit)
+{
+    const QString lower = bound(r.lower, unit);
+    if (r.upper == kLargest)
+        return (r.lowerIncluded ? tr("at least %1") : tr("above %1")).arg(lower);
+    const QString upper = bound(r.upper, unit);
+    if (r.lowerIncluded && r.upperIncluded)
+        return tr("from %1 to %2").arg(lower, upper);
+    if (!r.lowerIncluded && !r.upperIncluded)
+        return tr("above %1 and below %2").arg(lower, upper);
+    return tr("above %1 and at most %2").arg(lower, upper);
 }
 
 QuantityRange rangeOf(InputQuantity quantity)

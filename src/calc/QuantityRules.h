@@ -54,6 +54,9 @@ struct QuantityRange
 inline constexpr double kHottestTemperature = 1000;
 
 [[nodiscard]] QuantityRange rangeOf(InputQuantity quantity);
+// The range in words, each bound followed by `unit` and written with the locale's decimal mark:
+// "from 0 % to 100 %", "above -273.15 °C and at most 2000 °C", "above 0 bar".
+[[nodiscard]] QString rangeInWords(const QuantityRange& range, const char* unit = "");
 
 // The carbon numbers a split may end at.
 inline constexpr int kFirstSplitLast = 8;

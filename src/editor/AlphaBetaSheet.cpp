@@ -215,8 +215,8 @@ void AlphaBetaSheet::onClickAlphaBetaize()
                                     : checkedSaturationKind(*mEditor.control<QButtonGroup>("mSatRadio"));
     mAlphaBetaTValue = temperature;
     mAlphaBetaPValue = pressure;
-    showValue(mAlphaBetaT, mSpinAlphaBetaT, temperature);
-    showValue(mAlphaBetaP, mSpinAlphaBetaP, pressure);
+    showValue(mAlphaBetaT, mSpinAlphaBetaT, mAlphaBetaTValue);
+    showValue(mAlphaBetaP, mSpinAlphaBetaP, mAlphaBetaPValue);
     checkSaturationCell(*mAlphaBetaPhase, kind);
     mAlphaBetaTUnitCode = TemperatureUnit::celsius;
     mAlphaBetaPUnitCode = PressureUnit::bar;
@@ -254,10 +254,11 @@ void AlphaBetaSheet::endSheet()
 
 // --- The field family
 
-void AlphaBetaSheet::showValue(QLineEdit* field, ValueStepper* stepper, double value)
+void AlphaBetaSheet::showValue(QLineEdit* field, ValueStepper* stepper, std::optional<double> value)
 {
-    setDoubleValue2(*field, value);
-    stepper->setValue(value);
+    showHeldValue(*field, value);
+    if (value)
+        stepper->setValue(*value);
 }
 
 bool AlphaBetaSheet::takeMeasuredPoint()
@@ -268,25 +269,25 @@ bool AlphaBetaSheet::takeMeasuredPoint()
 void AlphaBetaSheet::onSpinAlphaBetaT()
 {
     mAlphaBetaTValue = mSpinAlphaBetaT->value();
-    setDoubleValue2(*mAlphaBetaT, mAlphaBetaTValue);
+    showHeldValue(*mAlphaBetaT, mAlphaBetaTValue);
 }
 
 void AlphaBetaSheet::onSpinAlphaBetaP()
 {
     mAlphaBetaPValue = mSpinAlphaBetaP->value();
-    setDoubleValue2(*mAlphaBetaP, mAlphaBetaPValue);
+    showHeldValue(*mAlphaBetaP, mAlphaBetaPValue);
 }
 
 void AlphaBetaSheet::onChangeAlphaBetaT()
 {
-    if (takeTypedNumber(*mAlphaBetaT, mAlphaBetaTValue))
-        mSpinAlphaBetaT->setValue(mAlphaBetaTValue);
+    if (takeEditedNumber(*mAlphaBetaT, mAlphaBetaTValue))
+        mSpinAlphaBetaT->setValue(*mAlphaBetaTValue);
 }
 
 void AlphaBetaSheet::onChangeAlphaBetaP()
 {
-    if (takeTypedNumber(*mAlphaBetaP, mAlphaBetaPValue))
-        mSpinAlphaBetaP->setValue(mAlphaBetaPValue);
+    if (takeEditedNumber(*mAlphaBetaP, mAlphaBetaPValue))
+        mSpinAlphaBetaP->setValue(*mAlphaBetaPValue);
 }
 
 void AlphaBetaSheet::onChangeAlphaBetaTUnit()
@@ -306,12 +307,12 @@ void AlphaBetaSheet::onConstrainAlpha()
 
 double AlphaBetaSheet::temperatureKelvin() const
 {
-    return kelvinOfTemperature(mAlphaBetaTValue, mAlphaBetaTUnitCode);
+    return kelvinOfTemperature(mAlphaBetaTValue.value(), mAlphaBetaTUnitCode);
 }
 
 double AlphaBetaSheet::pressureBar() const
 {
-    return barOfPressure(mAlphaBetaPValue, mAlphaBetaPUnitCode);
+    return barOfPressure(mAlphaBetaPValue.value(), mAlphaBetaPUnitCode);
 }
 
 // --- The actions

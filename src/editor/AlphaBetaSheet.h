@@ -50,7 +50,7 @@ public:
     void onFitAlphaBetaModel();
     void onTovikAlphaBetaModel();
 
-    // The sheet's point by its unit codes: kelvin and bar.
+    // The sheet's point by its unit codes: kelvin and bar; only once each field holds a value.
     double temperatureKelvin() const;
     double pressureBar() const;
 
@@ -68,7 +68,7 @@ private:
     void beginSheet();
     void endSheet();
     AlphaBetaFluidMaker fluidMaker() const;
-    void showValue(QLineEdit* field, ValueStepper* stepper, double value);
+    void showValue(QLineEdit* field, ValueStepper* stepper, std::optional<double> value);
     // The measured point as typed, each field taken by its rule; false, after the alert, when one is refused.
     bool takeMeasuredPoint();
     // Builds a result for every fluid of the list as it was when the batch began, each
@@ -95,8 +95,8 @@ private:
 
     TemperatureUnit mAlphaBetaTUnitCode = TemperatureUnit::celsius;
     PressureUnit mAlphaBetaPUnitCode = PressureUnit::bar;
-    double mAlphaBetaTValue = 0;
-    double mAlphaBetaPValue = 0;
+    std::optional<double> mAlphaBetaTValue;  // none while its field is empty
+    std::optional<double> mAlphaBetaPValue;  // none while its field is empty
 };
 
 }  // namespace quorvel

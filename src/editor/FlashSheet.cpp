@@ -173,14 +173,19 @@ void FlashSheet::onClickFlash()
 {
     if (!mEditor.hasSelectedFluid())
         return;
-    const QLineEdit* tsat = mEditor.control<QLineEdit>("mTsatEditField0");
-    const QLineEdit* psat = mEditor.control<QLineEdit>("mPsatEditField0");
-    mFlashT->setText(tsat->text());
-    mFlashP->setText(psat->text());
-    mFlashTValue = fieldNumber(*tsat).value_or(0);
-    mFlashPValue = fieldNumber(*psat).value_or(0);
-    mSpinFlashT->setValue(mFlashTValue);
-    mSpinFlashP->setValue(mFlashPValue);
+    // The saturation point as the editor's fields show it: a refused temperature opens no sheet
+    // (after its rule's alert), and a pressure not found leaves the sheet's empty, to be typed.
+    const std::optional<double> tsat = takeFieldNumber(*mEditor.control<QLineEdit>("mTsatEditField0"));
+    if (!tsat)
+        return;
+    mFlashTValue = tsat;
+    mFlashPValue = fieldNumber(*mEditor.control<QLineEdit>("mPsatEditField0"));
+    for (const auto& [field, stepper, value] :
+         {std::tuple{mFlashT, mSpinFlashT, mFlashTValue}, {mFlashP, mSpinFlashP, mFlashPValue}}) {
+        showHeldValue(*field, value);
+        if (value)
+            stepper->setValue(*value);
+    }
     mFlashTUnitCode = TemperatureUnit::celsius;
     mFlashPUnitCode = PressureUnit::bar;
     selectUnit(*mFlashTUnit, TemperatureUnit::celsius);
@@ -191,25 +196,25 @@ void FlashSheet::onClickFlash()
 void FlashSheet::onSpinFlashT()
 {
     mFlashTValue = mSpinFlashT->value();
-    setDoubleValue2(*mFlashT, mFlashTValue);
+    showHeldValue(*mFlashT, mFlashTValue);
 }
 
 void FlashSheet::onSpinFlashP()
 {
     mFlashPValue = mSpinFlashP->value();
-    setDoubleValue2(*mFlashP, mFlashPValue);
+    showHeldValue(*mFlashP, mFlashPValue);
 }
 
 void FlashSheet::onChangeFlashT()
 {
-    if (takeTypedNumber(*mFlashT, mFlashTValue))
-        mSpinFlashT->setValue(mFlashTValue);
+    if (takeEditedNumber(*mFlashT, mFlashTValue))
+        mSpinFlashT->setValue(*mFlashTValue);
 }
 
 void FlashSheet::onChangeFlashP()
 {
-    if (takeTypedNumber(*mFlashP, mFlashPValue))
-        mSpinFlashP->setValue(mFlashPValue);
+    if (takeEditedNumber(*mFlashP, mFlashPValue))
+        mSpinFlashP->setValue(*mFlashPValue);
 }
 
 void FlashSheet::onChangeFlashTUnit()
@@ -224,12 +229,12 @@ void FlashSheet::onChangeFlashPUnit()
 
 Temperature FlashSheet::getFlashTemperature() const
 {
-    return temperatureOf(mFlashTValue, mFlashTUnitCode);
+    return temperatureOf(mFlashTValue.value(), mFlashTUnitCode);
 }
 
 Pressure FlashSheet::getFlashPressure() const
 {
-    return pressureOf(mFlashPValue, mFlashPUnitCode);
+    return pressureOf(mFlashPValue.value(), mFlashPUnitCode);
 }
 
 // --- The flash
@@ -242,7 +247,7 @@ bool FlashSheet::takeConditions()
         const std::optional<double> typed = takeFieldNumber(*field);
         if (!typed)
             return false;
-        *value = *typed;
+        *value = typed;
     }
     return true;
 }

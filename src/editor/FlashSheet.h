@@ -41,6 +41,7 @@ public:
     void onGetFlashedLiquid();
     void onCloseFlashPanel();
 
+    // The conditions held: only once each field holds a value.
     Temperature getFlashTemperature() const;
     Pressure getFlashPressure() const;
     // Flashes the selected fluid into the given records, left empty unless it splits into two
@@ -64,8 +65,8 @@ private:
     QComboBox* mFlashPUnit = nullptr;
     TemperatureUnit mFlashTUnitCode = TemperatureUnit::kelvin;
     PressureUnit mFlashPUnitCode = PressureUnit::bar;
-    double mFlashTValue = 0;
-    double mFlashPValue = 0;
+    std::optional<double> mFlashTValue;  // none while its field is empty
+    std::optional<double> mFlashPValue;  // none while its field is empty
 };
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "records/FileAccess.h"
+#include "records/StringFormat.h"
 #include "thermo/VLE.h"
 
 #include <QComboBox>
@@ -172,21 +173,23 @@ std::optional<double> wholeNumber(QStringView token)
     return token[0] == u'-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
 }
 
-// The values a quantity can physically take: above (or from) low, up to high.
+// The values a quantity can physically take: above (or from) low, up to high, in the unit named
+// after each bound where a refusal writes the range.
 struct PhysicalRange
 {
     double low;
     double high;
     bool lowIncluded;
     bool wholeNumbers = false;
+    const char* unit = "";
 };
 
-constexpr PhysicalRange kMolePercent{0, 100, true};
-constexpr PhysicalRange kMolarWeight{0, 10000, false};  // g/mol
+constexpr PhysicalRange kMolePercent{0, 100, true, false, " %"};
+constexpr PhysicalRange kMolarWeight{0, 10000, false, false, " g/mol"};
 constexpr PhysicalRange kSpecificGravity{0, 3, false};
-constexpr PhysicalRange kCelsius{units::celsiusOfKelvin(0), 2000, false};
-constexpr PhysicalRange kBar{0, 10000, false};
-constexpr PhysicalRange kCriticalVolume{0, 100000, false};  // cm3/mol
+constexpr PhysicalRange kCelsius{units::celsiusOfKelvin(0), 2000, false, false, " \u00b0C"};
+constexpr PhysicalRange kBar{0, 10000, false, false, " bar"};
+constexpr PhysicalRange kCriticalVolume{0, 100000, false, false, " cm3/mol"};
 constexpr PhysicalRange kAcentricFactor{-1, 5, false};
 constexpr PhysicalRange kPhaseSelector{0, 1, true, true};  // dew point 0, bubble point 1
 
@@ -199,12 +202,12 @@ bool isWithin(double value, const PhysicalRange& range)
     return range.lowIncluded ? value >= range.low : value > range.low;
 }
 
+// The range in words, its numbers with the locale's decimal mark: an interval's brackets and
+// comma would be ambiguous under a comma locale.
 QString rangeText(const PhysicalRange& range)
 {
-    if (range.wholeNumbers)
-        return QObject::tr("(whole numbers from %1 to %2)").arg(range.low).arg(range.high);
-    const QString opening = range.lowIncluded ? QStringLiteral("[") : QStringLiteral("(");
-    return QStringLiteral("%1%2, %3]").arg(opening).arg(range.low).arg(range.high);
+    const QString words = rangeInWords({range.low, range.high, range.lowIncluded, true}, range.unit);
+    return range.wholeNumbers ? QObject::tr("whole numbers %1").arg(words) : words;
 }
 
 // The token as an alert quotes it: a long one shortened.
@@ -228,7 +231,7 @@ Outcome<double> checkedValue(const Cell& cell, const QString& columnName, const 
         return refusalAt(cell, QObject::tr("%1 in the column \u201c%2\u201d is not a number.")
                                    .arg(quoted(cell.token), columnName));
     if (!isWithin(*value, range))
-        return refusalAt(cell, QObject::tr("%1 in the column \u201c%2\u201d is outside its range %3.")
+        return refusalAt(cell, QObject::tr("%1 in the column \u201c%2\u201d is outside its range: %3.")
                                    .arg(quoted(cell.token), columnName, rangeText(range)));
     return *value;
 }
@@ -250,7 +253,7 @@ Done checkMoleSum(const Cell& cell, double sum)
 {
     if (std::abs(sum - 100) <= kMoleSumMargin)
         return {};
-    return refusalAt(cell, QObject::tr("The mole percentages sum to %1 %, not 100 %.").arg(sum, 0, 'g', 6));
+    return refusalAt(cell, QObject::tr("The mole percentages sum to %1 %, not 100 %.").arg(formatLocaleString("%g", sum)));
 }
 
 Refusal repeatedColumnRefusal(const Cell& cell)

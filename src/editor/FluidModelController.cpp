@@ -562,6 +562,21 @@ void FluidModelController::calculateGORAPI()
     mTables.reloadFluids();
 }
 
+// The field's temperature; while it shows the stored one, rounded (220 °F is 104.44 °C there),
+// the stored one with every digit. Text the field's rule refuses was refused by the edit that
+// typed it, which alerted: every other path (a fluid, a model, a phase chosen) calculates
+// silently at the stored temperature.
+std::optional<double> FluidModelController::saturationTemperatureOf(const FluidRecord& fluid) const
+{
+    const std::optional<double> stored =
+        fluid.contains(fluidkey::tsat) ? std::optional(fluid.doubleValue(fluidkey::tsat)) : std::nullopt;
+    const QLineEdit& field = *mControls->tsatEditField0;
+    if (stored && field.text() == localeNumberText(shownNumber(*stored, NumberFormat::Decimals2)))
+        return stored;
+    const std::optional<double> typed = fieldNumber(field);
+    return typed ? typed : stored;
+}
+
 void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
 {
     const Controls& c = *mControls;
@@ -602,19 +617,12 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     showStockTank(fluid, result);
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
-    // The field's temperature; while it shows the stored one, rounded (220 °F is 104.44 °C there),
-    // the stored one with every digit.
-    const QString shown = c.tsatEditField0->text();
-    const bool showsStored =
-        fluid.contains(fluidkey::tsat)
-        && shown == localeNumberText(shownNumber(fluid.doubleValue(fluidkey::tsat), NumberFormat::Decimals2));
-    const std::optional<double> typed =
-        showsStored ? std::optional(fluid.doubleValue(fluidkey::tsat)) : takeFieldNumber(*c.tsatEditField0);
-    if (!typed) {  // refused, after the rule's alert: the record keeps its saturation point
+    const std::optional<double> saturationCelsius = saturationTemperatureOf(fluid);
+    if (!saturationCelsius) {  // nothing accepted to calculate at: the record keeps its saturation point
         mTables.details().showMoleSum(sum);
         return;
     }
-    const double celsius = *typed;
+    const double celsius = *saturationCelsius;
     const SaturationKind kind = selectedSaturationKind();
     if (const Outcome<double> saturation = calculation->calculateSaturation(celsius, kind)) {
         const double pressure = saturation.value();

@@ -13,6 +13,7 @@
 #include "platform/WindowController.h"
 
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLineEdit;
@@ -97,6 +98,7 @@ private:
     void onSelectReferenceFluid(QObject* sender);
     // The stock tank and saturation of the fluid shown, and written into its record.
     void calculateStockTankOf(FluidRecord& fluid);
+    [[nodiscard]] std::optional<double> saturationTemperatureOf(const FluidRecord& fluid) const;
     void showStockTank(FluidRecord& fluid, const StockTankResult& result);
     void clearStockTankFields();
     void showUncalculatedComposition(FluidRecord& fluid, const QString& alert);

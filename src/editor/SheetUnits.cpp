@@ -127,19 +127,22 @@ double convertedTemperature(double t, TemperatureUnit from, TemperatureUnit to)
     }
 }
 
-void convertPressure(double& value, PressureUnit& unit, QLineEdit& field, const QComboBox& popup)
+void convertPressure(std::optional<double>& value, PressureUnit& unit, QLineEdit& field, const QComboBox& popup)
 {
     const PressureUnit selected = selectedPressureUnit(popup);
-    value = convertedPressure(value, unit, selected);
-    setDoubleValue2(field, value);
+    if (value)
+        value = convertedPressure(*value, unit, selected);
+    showHeldValue(field, value);
     unit = selected;
 }
 
-void convertTemperature(double& value, TemperatureUnit& unit, QLineEdit& field, const QComboBox& popup)
+void convertTemperature(std::optional<double>& value, TemperatureUnit& unit, QLineEdit& field,
+                        const QComboBox& popup)
 {
     const TemperatureUnit selected = selectedTemperatureUnit(popup);
-    value = convertedTemperature(value, unit, selected);
-    setDoubleValue2(field, value);
+    if (value)
+        value = convertedTemperature(*value, unit, selected);
+    showHeldValue(field, value);
     unit = selected;
 }
 
@@ -177,15 +180,30 @@ void setPressureRule(QLineEdit& field, const QComboBox& unitPopup)
                           }});
 }
 
-bool takeTypedNumber(QLineEdit& field, double& value)
+bool takeTypedNumber(QLineEdit& field, std::optional<double>& value)
 {
     const std::optional<double> typed = takeFieldNumber(field);
     if (!typed) {
-        setDoubleValue2(field, value);
+        showHeldValue(field, value);
         return false;
     }
-    value = *typed;
+    value = typed;
     return true;
+}
+
+bool takeEditedNumber(QLineEdit& field, std::optional<double>& value)
+{
+    if (!value && field.text().trimmed().isEmpty())
+        return false;
+    return takeTypedNumber(field, value);
+}
+
+void showHeldValue(QLineEdit& field, const std::optional<double>& value)
+{
+    if (value)
+        setDoubleValue2(field, *value);
+    else
+        field.clear();
 }
 
 void addPressureUnitItems(QComboBox& popup)
@@ -241,8 +259,8 @@ std::optional<SheetStartPoint> sheetStartPoint(const Dictionary& fluid, QLineEdi
                                                                          : takeFieldNumber(tsatField);
     if (!celsius)
         return std::nullopt;
-    const double bar =
-        fluid.contains(fluidkey::pexp) ? fluid.doubleValue(fluidkey::pexp) : fieldNumber(psatField).value_or(0);
+    const std::optional<double> bar =
+        fluid.contains(fluidkey::pexp) ? std::optional(fluid.doubleValue(fluidkey::pexp)) : fieldNumber(psatField);
     return SheetStartPoint{*celsius, bar};
 }
 

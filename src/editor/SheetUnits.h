@@ -32,11 +32,12 @@ inline constexpr int kUnitCodeCount = 4;
 }
 
 // The point a sheet starts from: the record's measured point where it holds one, else the
-// editor's saturation point as its fields show it (an unreadable pressure as 0 bar).
+// editor's saturation point as its fields show it (no pressure where its field shows no number,
+// as when none was found: the sheet's field starts empty, to be typed).
 struct SheetStartPoint
 {
     double celsius;
-    double bar;
+    std::optional<double> bar;
 };
 // None, after the rule's alert, when the record has no measured temperature and the editor's
 // temperature field is empty or refused: no sheet opens on a made-up temperature.
@@ -56,9 +57,11 @@ double convertedPressure(double p, PressureUnit from, PressureUnit to);
 double convertedTemperature(double t, TemperatureUnit from, TemperatureUnit to);
 
 // A unit pop-up's change: the value held in `unit` goes to the unit now selected in the
-// pop-up, the field shows it with two decimals, and value and unit take the new unit.
-void convertPressure(double& value, PressureUnit& unit, QLineEdit& field, const QComboBox& popup);
-void convertTemperature(double& value, TemperatureUnit& unit, QLineEdit& field, const QComboBox& popup);
+// pop-up, the field shows it with two decimals, and value and unit take the new unit. A field
+// holding no value yet stays empty.
+void convertPressure(std::optional<double>& value, PressureUnit& unit, QLineEdit& field, const QComboBox& popup);
+void convertTemperature(std::optional<double>& value, TemperatureUnit& unit, QLineEdit& field,
+                        const QComboBox& popup);
 
 // The unit a pop-up shows selected, and the selection of a unit.
 [[nodiscard]] PressureUnit selectedPressureUnit(const QComboBox& popup);
@@ -72,8 +75,14 @@ void setTemperatureRule(QLineEdit& field, const QComboBox& unitPopup);
 void setPressureRule(QLineEdit& field, const QComboBox& unitPopup);
 
 // A number typed into a sheet's field goes into value when the field's rule takes it;
-// otherwise the rule's alert shows and the field shows value again (two decimals).
-bool takeTypedNumber(QLineEdit& field, double& value);
+// otherwise the rule's alert shows and the field shows value again (two decimals; empty when
+// it holds none).
+bool takeTypedNumber(QLineEdit& field, std::optional<double>& value);
+// The same for an edit of the field (Return, or leaving it), except that a field holding no value
+// and left empty has nothing to take: it waits, without a word, for a calculation to ask for it.
+bool takeEditedNumber(QLineEdit& field, std::optional<double>& value);
+// The field shows the value with two decimals, or nothing when there is none.
+void showHeldValue(QLineEdit& field, const std::optional<double>& value);
 
 // The unit pop-ups' items, in code order.
 void addPressureUnitItems(QComboBox& popup);

@@ -252,12 +252,13 @@ void TestSheet::onClickTest()
                                                           : mEditor.control<QButtonGroup>("mSatRadio")->checkedId();
     mTestTValue = temperature;
     mTestPValue = pressure;
-    setDoubleValue2(*mTestT, temperature);
-    setDoubleValue2(*mTestP, pressure);
+    showHeldValue(*mTestT, mTestTValue);
+    showHeldValue(*mTestP, mTestPValue);
     if (QAbstractButton* cell = mTestPhase->button(storedKind))
         cell->setChecked(true);
     mSpinTestT->setValue(temperature);
-    mSpinTestP->setValue(pressure);
+    if (pressure)
+        mSpinTestP->setValue(*pressure);
     mTestTUnitCode = TemperatureUnit::celsius;
     mTestPUnitCode = PressureUnit::bar;
     selectUnit(*mTestTUnit, TemperatureUnit::celsius);
@@ -268,25 +269,25 @@ void TestSheet::onClickTest()
 void TestSheet::onSpinTestT()
 {
     mTestTValue = mSpinTestT->value();
-    setDoubleValue2(*mTestT, mTestTValue);
+    showHeldValue(*mTestT, mTestTValue);
 }
 
 void TestSheet::onSpinTestP()
 {
     mTestPValue = mSpinTestP->value();
-    setDoubleValue2(*mTestP, mTestPValue);
+    showHeldValue(*mTestP, mTestPValue);
 }
 
 void TestSheet::onChangeTestT()
 {
-    if (takeTypedNumber(*mTestT, mTestTValue))
-        mSpinTestT->setValue(mTestTValue);
+    if (takeEditedNumber(*mTestT, mTestTValue))
+        mSpinTestT->setValue(*mTestTValue);
 }
 
 void TestSheet::onChangeTestP()
 {
-    if (takeTypedNumber(*mTestP, mTestPValue))
-        mSpinTestP->setValue(mTestPValue);
+    if (takeEditedNumber(*mTestP, mTestPValue))
+        mSpinTestP->setValue(*mTestPValue);
 }
 
 void TestSheet::onChangeTestTUnit()

@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -65,8 +67,8 @@ private:
     QCheckBox* mTestTovik = nullptr;
     TemperatureUnit mTestTUnitCode = TemperatureUnit::kelvin;
     PressureUnit mTestPUnitCode = PressureUnit::bar;
-    double mTestTValue = 0;
-    double mTestPValue = 0;
+    std::optional<double> mTestTValue;  // none while its field is empty
+    std::optional<double> mTestPValue;  // none while its field is empty
 };
 
 }  // namespace quorvel

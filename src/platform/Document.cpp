@@ -26,16 +26,6 @@ bool isArrayOfDictionaries(const Value& value)
     return !notARecordIn(value);
 }
 
-std::optional<Value> notARecordIn(const Value& list)
-{
-    if (!list.isArray())
-        return list;
-    for (const Value& element : list.toArray())
-        if (!element.isDictionary())
-            return element;
-    return std::nullopt;
-}
-
 QString damagedRootEntryMessage(const QString& key, const Value& found, const QString& expected)
 {
     return QObject::tr("The archive's \"%1\" entry is damaged: it holds %2, where %3 is expected.")

@@ -130,9 +130,6 @@ private:
 
 // Whether a value read from a file is a list of records (an array of dictionaries only).
 bool isArrayOfDictionaries(const Value& value);
-// What keeps a value read from a file from being a list of records: the value itself when it
-// is no array, else its first element that is no dictionary; none when it is a list of records.
-std::optional<Value> notARecordIn(const Value& list);
 
 // The message for a root entry of an archive that holds another kind of value than its key's:
 // `found` is the entry, or the element of its list that is not what the list should hold.

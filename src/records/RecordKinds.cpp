@@ -143,6 +143,16 @@ Refusal damagedFileRefusal(const QString& message)
     return {RefusalCode::unreadable, message};
 }
 
+std::optional<Value> notARecordIn(const Value& list)
+{
+    if (!list.isArray())
+        return list;
+    for (const Value& element : list.toArray())
+        if (!element.isDictionary())
+            return element;
+    return std::nullopt;
+}
+
 Done wrongKindInRecord(const Dictionary& record, const QString& owner, const RecordKinds& kinds)
 {
     for (const KeyKind& kind : kinds) {
@@ -166,11 +176,8 @@ Done wrongKindInRecordOrItsList(const Dictionary& record, const QString& owner, 
     const Value list = record.value(listKey);
     if (list.isNull())
         return {};
-    if (!list.isArray())
-        return damagedFileRefusal(wrongKindMessage(owner, listKey, list, listNoun));
-    for (const Value& element : list.toArray())
-        if (!element.isDictionary())
-            return damagedFileRefusal(wrongKindMessage(owner, listKey, element, listNoun));
+    if (const std::optional<Value> wrong = notARecordIn(list))
+        return damagedFileRefusal(wrongKindMessage(owner, listKey, *wrong, listNoun));
     return {};
 }
 

@@ -60,6 +60,10 @@ using RecordKinds = QList<KeyKind>;
 // A damaged file's refusal, with the message that names what is wrong in it.
 [[nodiscard]] Refusal damagedFileRefusal(const QString& message);
 
+// What keeps a value read from a file from being a list of records: the value itself when it
+// is no array, else its first element that is no dictionary; none when it is a list of records.
+[[nodiscard]] std::optional<Value> notARecordIn(const Value& list);
+
 // Refused with the message for the first key of the record whose value is not of its kind.
 // Absent keys and keys the kinds do not name are not checked.
 Done wrongKindInRecord(const Dictionary& record, const QString& owner, const RecordKinds& kinds);

@@ -324,6 +324,41 @@ TEST_F(DocumentFiles, WrongContainerKindsInsideRecordsAreRefused)
     EXPECT_TRUE(controller->documents().isEmpty());
 }
 
+// A root entry that should hold a list of records is refused, naming what it holds instead:
+// the entry itself when it is no list, else its first element that is no record.
+TEST_F(DocumentFiles, ARootListOfRecordsHoldingSomethingElseIsRefusedNamingIt)
+{
+    const struct
+    {
+        const char* file;
+        const char* key;
+        Value entry;
+        QString says;
+    } cases[] = {
+        {"number.inc", "InclusionsArray", 3,
+         "The archive's \"InclusionsArray\" entry is damaged: it holds the number 3, where a list of inclusion records "
+         "is expected."},
+        {"numbers.inc", "InclusionsArray", Array{1, 2},
+         "The archive's \"InclusionsArray\" entry is damaged: it holds the number 1, where a list of inclusion "
+         "records is expected."},
+        {"text.flu", "fluids", "none",
+         "The archive's \"fluids\" entry is damaged: it holds the text \u201cnone\u201d, where a list of fluid records "
+         "is expected."},
+        {"mixed.flu", "fluids", Array{componentFluid("Oil A"), 7},
+         "The archive's \"fluids\" entry is damaged: it holds the number 7, where a list of fluid records is "
+         "expected."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(KeyedArchiver::writeFile(path(c.file), {{c.key, c.entry}}).ok());
+        alerts.clear();
+        EXPECT_EQ(controller->openDocumentWithContentsOfFile(path(c.file), false), nullptr);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts()[0].message.contains(c.says)) << alerts.alerts()[0].message.toStdString();
+    }
+    EXPECT_TRUE(controller->documents().isEmpty());
+}
+
 // A small file whose list holds one record a million times: read, every document would build
 // it at each place. Each type is refused with the reason, whatever its records.
 TEST_F(DocumentFiles, ARecordRepeatedBeyondTheBudgetIsRefusedInEveryDocumentType)

@@ -9,6 +9,7 @@
 #include "calc/CalculationInterface.h"
 #include "calc/QuantityRules.h"
 #include "characterisation/SplittingFramework.h"
+#include "editor/AlphaBetaSheet.h"
 #include "editor/FlashSheet.h"
 #include "editor/LumpSplitSheets.h"
 #include "editor/SheetUnits.h"
@@ -172,6 +173,100 @@ TEST_F(EditorSheetActions, AFlashWithoutAValidTemperatureAndPressureDoesNotRun)
         EXPECT_TRUE(sheet->panel()->isVisible());
         sheet->onCloseFlashPanel();
     }
+}
+
+// A saturation temperature its field's rule refuses, or none, opens no flash sheet: the rule's
+// alert gives the keyboard back to the editor's field, and nothing is flashed at a made-up 0 °C.
+TEST_F(EditorSheetActions, ARefusedOrEmptyTsatOpensNoFlashSheet)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "This is not a valid number for a temperature. \u201cabc\u201d is not a number."},
+        {"", "The field of the temperature is empty: fill it in to calculate."},
+    };
+    for (const auto& [typed, alert] : cases) {
+        SCOPED_TRACE(typed);
+        RecordingAlertService alerts;
+        FluidRecord a = fluid("A", {"C1", "C10"});
+        a.setValue(fluidkey::tsat, 80.0);
+        open({a});
+        auto* tsat = editor->control<QLineEdit>("mTsatEditField0");
+        tsat->setText(typed);
+        const int changesBefore = changes();
+        FlashSheet* sheet = editor->sheets().flashSheet();
+        sheet->onClickFlash();
+        settle();
+        ASSERT_EQ(alerts.alerts().size(), 1) << alerts.messages().join("\n").toStdString();
+        EXPECT_EQ(alerts.messages().front(), QString::fromUtf8(alert));
+        EXPECT_EQ(alerts.alerts().front().refusedField.data(), tsat);
+        EXPECT_FALSE(sheet->panel()->isVisible());
+        EXPECT_EQ(fluidNames(), QStringList{"A"});
+        EXPECT_EQ(a.doubleValue(fluidkey::tsat), 80);
+        EXPECT_EQ(changes(), changesBefore);
+        document.reset();
+        settle();
+    }
+}
+
+// Where no saturation pressure was found the editor's field shows no number: each sheet that
+// starts from it opens with its pressure empty, a change of unit leaves it empty, and what needs
+// it asks for it with the field's alert, adding and storing nothing.
+TEST_F(EditorSheetActions, APressureNotFoundLeavesEachSheetsPressureEmpty)
+{
+    const QString emptyPressure = "The field of the pressure is empty: fill it in to calculate.";
+    tank.saturation = Refusal{RefusalCode::noSuchState, "No bubble point at 80.00 \u00b0C: none here."};
+    FluidRecord a = fluid("A", {"C1", "C10"});
+    a.setValue(fluidkey::tsat, 80.0);
+    open({a});
+    ASSERT_EQ(editor->control<QLineEdit>("mPsatEditField0")->text(), kSaturationNotFoundText);
+    RecordingAlertService alerts;
+
+    FlashSheet* flash = editor->sheets().flashSheet();
+    flash->onClickFlash();
+    QWidget* panel = flash->panel();
+    ASSERT_TRUE(panel->isVisible());
+    auto* pressure = in<QLineEdit>(panel, "mFlashP");
+    EXPECT_EQ(in<QLineEdit>(panel, "mFlashT")->text(), onScreen("80.00"));
+    EXPECT_EQ(pressure->text(), QString());
+    in<QComboBox>(panel, "mFlashPUnit")->setCurrentIndex(code_number(PressureUnit::psia));
+    flash->onChangeFlashPUnit();
+    EXPECT_EQ(pressure->text(), QString());
+    pressure->setText("-5");
+    flash->onChangeFlashP();
+    EXPECT_EQ(pressure->text(), QString()) << "a refused pressure leaves the field as it was";
+    alerts.clear();
+    saveRender(panel, "flash_sheet_no_saturation_pressure.png");
+    in<QPushButton>(panel, "mFlashLiquidVapourButton")->click();
+    settle();
+    ASSERT_EQ(alerts.messages(), QStringList{emptyPressure});
+    EXPECT_EQ(alerts.alerts().front().refusedField.data(), pressure);
+    EXPECT_EQ(fluidNames(), QStringList{"A"});
+    flash->onCloseFlashPanel();
+
+    TestSheet* test = editor->sheets().testSheet();
+    test->onClickTest();
+    ASSERT_TRUE(test->panel()->isVisible());
+    EXPECT_EQ(in<QLineEdit>(test->panel(), "mTestP")->text(), QString());
+    in<QComboBox>(test->panel(), "mTestPUnit")->setCurrentIndex(code_number(PressureUnit::mpa));
+    test->onChangeTestPUnit();
+    EXPECT_EQ(in<QLineEdit>(test->panel(), "mTestP")->text(), QString());
+    test->onCloseTestPanel();
+
+    alerts.clear();
+    AlphaBetaSheet& alphaBeta = editor->sheets().alphaBetaSheet();
+    alphaBeta.onClickAlphaBetaize();
+    ASSERT_TRUE(alphaBeta.isOpen());
+    auto* measuredPressure = alphaBeta.control<QLineEdit>("mAlphaBetaP");
+    EXPECT_EQ(measuredPressure->text(), QString());
+    alphaBeta.control<QComboBox>("mAlphaBetaPUnit")->setCurrentIndex(code_number(PressureUnit::pa));
+    alphaBeta.onChangeAlphaBetaPUnit();
+    EXPECT_EQ(measuredPressure->text(), QString());
+    alphaBeta.onCloseAlphaBetaPanel();
+    settle();
+    ASSERT_EQ(alerts.messages(), QStringList{emptyPressure});
+    EXPECT_EQ(alerts.alerts().front().refusedField.data(), measuredPressure);
+    EXPECT_TRUE(alphaBeta.isOpen());
+    EXPECT_FALSE(fluids().at(0).toDictionary().contains(fluidkey::pexp));
+    alphaBeta.panel()->endSheet();
 }
 
 struct FlashCase

@@ -1,7 +1,10 @@
 // The fluid table and component table imports: what each file adds or replaces, what is
 // ignored and said in one alert, and the files refused whole; nothing is ever half-added.
 
+#include "support/comma_locale.h"
+#include "support/message_box_answers.h"
 #include "support/platform_fakes.h"
+#include "support/screen_numbers.h"
 #include "support/EditorTestSupport.h"
 
 #include "characterisation/MeasuredPoint.h"
@@ -13,6 +16,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,10 +148,10 @@ QList<FluidTableCase> refusedFluidTableCases()
         {"trailing letter", line("1", "99x"), {}, "\u201c99x\u201d in the column \u201cC1\u201d is not a number"},
         {"bare sign", line("-"), {}, "\u201c-\u201d"},
         {"exponent without digits", line("1e"), {}, "\u201c1e\u201d"},
-        {"negative mole amount", line("-1"), {}, "Line 3, column 5: \u201c-1\u201d in the column \u201cN2\u201d is outside its range [0, 100]"},
-        {"mole amount above 100", line("1", "100.5"), {}, "outside its range [0, 100]"},
+        {"negative mole amount", line("-1"), {}, "Line 3, column 5: \u201c-1\u201d in the column \u201cN2\u201d is outside its range: from 0 % to 100 %."},
+        {"mole amount above 100", line("1", "100.5"), {}, "outside its range: from 0 % to 100 %."},
         {"beyond a double", line("1e400"), {}, "outside its range"},
-        {"zero molar weight", line("1", "99", "0"), {}, "\u201c0\u201d in the column \u201cMw\u201d is outside its range (0, 10000]"},
+        {"zero molar weight", line("1", "99", "0"), {}, "\u201c0\u201d in the column \u201cMw\u201d is outside its range: above 0 g/mol and at most 10000 g/mol."},
         {"molar weight 1e308", line("1", "99", "1e308"), {}, "\u201c1e308\u201d in the column \u201cMw\u201d is outside"},
         {"negative gravity", line("1", "99", "16", "-0.3"), {}, "\u201c-0.3\u201d in the column \u201cSG\u201d is outside"},
         {"below absolute zero", line("1", "99", "16", "0.3", "-500"), {}, "\u201c-500\u201d in the column \u201cTexp\u201d"},
@@ -163,7 +167,7 @@ QList<FluidTableCase> refusedFluidTableCases()
         {"a fitted point without its unit", "Name C1 Texp Pexp fvcal\nA 100 120 200 0.3\n", {},
          "Line 2, column 7: \u201c120\u201d in the column \u201cTexp\u201d has no unit"},
         {"an unknown unit", "Name C1 Texp Pexp fvcal TexpUnit\nA 100 120 200 0.3 5\n", {},
-         "\u201c5\u201d in the column \u201cTexpUnit\u201d is outside"},
+         "\u201c5\u201d in the column \u201cTexpUnit\u201d is outside its range: whole numbers from 0 to 1."},
         {"fewer values than columns", "Name C1 C2 C3\nx 60 40\n", {},
          "Line 2 holds 3 values for the 4 columns of the header. Nothing was imported."},
         {"a short line after whole ones", "N2 C1 C7+ Texp\n1 59 40 90\n1 99\n", {},
@@ -483,7 +487,8 @@ QList<ComponentTableCase> componentTableCases()
         {"minus nan keeps its column", kComponentHeader + "C1 -nan -161.5 45.99 98.6 0.012 16.04 0.3 60\n", unchanged,
          "\u201c-nan\u201d in the column \u201cTc\u201d"},
         {"below absolute zero", kComponentHeader + "C1 -500 -161.5 45.99 98.6 0.012 16.04 0.3 60\n", unchanged,
-         "\u201c-500\u201d in the column \u201cTc\u201d is outside its range (-273.15, 2000]"},
+         onScreen("\u201c-500\u201d in the column \u201cTc\u201d is outside its range: above -273.15 \u00b0C and at most "
+                  "2000 \u00b0C.")},
         {"negative mole amount", kComponentHeader + kMethane + "C2 32.2 -88.6 48.7 145.5 0.1 30.07 0.36 -5\n",
          unchanged, "Line 3, column 41: \u201c-5\u201d in the column \u201cmole\u201d is outside"},
         {"zero molar weight", kComponentHeader + "C1 -82.59 -161.5 45.99 98.6 0.012 0 0.3 60\n", unchanged,
@@ -531,6 +536,53 @@ TEST_F(ImportFixture, ComponentTableCasesReplaceWithWholeComponentsOrNothing)
         }
         if (c.check)
             c.check(readComponentTable(QString::fromUtf8(c.file), kImportMemoryAllowance).value());
+        document.reset();
+        settle();
+    }
+}
+
+// Under a comma locale a refused import writes its numbers with the comma, and its ranges in
+// words, which a comma cannot make ambiguous; the values it quotes stay as the file has them.
+TEST_F(ImportFixture, RefusalsWriteTheirNumbersWithTheLocalesMark)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    const struct
+    {
+        bool components;
+        QByteArray file;
+        QString alert;
+    } cases[] = {
+        {true, kComponentHeader + "C1 -500 -161.5 45.99 98.6 0.012 16.04 0.3 100\n",
+         "Line 2, column 4: \u201c-500\u201d in the column \u201cTc\u201d is outside its range: above -273,15 \u00b0C and "
+         "at most 2000 \u00b0C. Nothing was imported."},
+        {false, "Name N2 C1 Texp\nA 1 99 2000.5\n",
+         "Line 2, column 8: \u201c2000.5\u201d in the column \u201cTexp\u201d is outside its range: above -273,15 \u00b0C "
+         "and at most 2000 \u00b0C. Nothing was imported."},
+        {false, "N2 C1\n1.25 98\n", "Line 2, column 1: The mole percentages sum to 99,25 %, not 100 %. Nothing was "
+                                    "imported."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        open({fluid("F", {"C1", "C2"})});
+        alerts.clear();
+        chooseFile(c.file);
+        if (c.components)
+            editor->tables().onImportData();
+        else
+            editor->tables().onClickImport();
+        settle();
+        EXPECT_EQ(alerts.messages(), QStringList{c.alert});
+        EXPECT_EQ(fluidNames(), QStringList{"F"});
+        EXPECT_EQ(componentNames(0), (QStringList{"C1", "C2"}));
+        if (c.components && !alerts.alerts().isEmpty()) {  // the box as the user sees it
+            test::MessageBoxAnswers answers({test::BoxKey::Return});
+            (void)MessageBoxAlertService().run(alerts.alerts().front());
+            ASSERT_EQ(answers.questions().size(), 1);
+            QDir().mkpath("renders");
+            EXPECT_TRUE(answers.questions().front().picture.save("renders/import_refusal_comma_locale.png"));
+        }
         document.reset();
         settle();
     }

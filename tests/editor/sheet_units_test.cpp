@@ -95,13 +95,13 @@ TEST(SheetUnits, PopupChangeShowsTheConvertedValueWithTwoDecimals)
     QComboBox pressureUnits;
     addPressureUnitItems(pressureUnits);
     ASSERT_EQ(pressureUnits.count(), kUnitCodeCount);
-    double value = 1;
+    std::optional<double> value = 1;
     PressureUnit pressureUnit = PressureUnit::bar;
     pressureUnits.setCurrentIndex(code_number(PressureUnit::psia));
     convertPressure(value, pressureUnit, field, pressureUnits);
     EXPECT_EQ(field.text(), onScreen("14.50"));
     EXPECT_EQ(pressureUnit, PressureUnit::psia);
-    EXPECT_NEAR(value, 14.5037, 1e-4);
+    EXPECT_NEAR(value.value(), 14.5037, 1e-4);
 
     value = 1;
     pressureUnit = PressureUnit::mpa;
@@ -134,7 +134,7 @@ TEST(SheetUnits, TypedTextTheFieldsRuleRefusesIsRefusedAndTheValueKept)
     addTemperatureUnitItems(units);
     selectUnit(units, TemperatureUnit::kelvin);
     setTemperatureRule(field, units);
-    double value = 12.5;
+    std::optional<double> value = 12.5;
     const QString sentence = "This is not a valid number for a temperature. ";
     const std::pair<QString, QString> refused[] = {
         {"abc", sentence + "\u201cabc\u201d is not a number."},
@@ -185,7 +185,7 @@ TEST(SheetUnits, TheHottestTemperatureTheRuleTakesIsTakenInEveryUnit)
         selectUnit(units, c.unit);
         setTemperatureRule(field, units);
         const NumberRule& rule = *numberRuleOf(field);
-        double value = 12.5;
+        std::optional<double> value = 12.5;
         field.setText(QString::number(c.end, 'f', 2));
         EXPECT_TRUE(takeTypedNumber(field, value));
         EXPECT_EQ(value, c.end);

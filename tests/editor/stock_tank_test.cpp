@@ -397,8 +397,8 @@ TEST_F(RetrogradeGas, KenyonBehieCondensateShowsTheMeasuredDewPoint)
 }
 
 // A saturation temperature its field's rule refuses, or an empty field, is no temperature: the
-// stock-tank calculation and the two sheets that start from it say so with the rule's alert,
-// and the record keeps its saturation point whole.
+// edit that typed it and the two sheets that start from it say so with the rule's alert, and
+// the record keeps its saturation point whole.
 TEST_F(StockTank, ARefusedOrEmptyTsatIsRefusedAndTheRecordKeepsItsPoint)
 {
     const struct
@@ -420,10 +420,16 @@ TEST_F(StockTank, ARefusedOrEmptyTsatIsRefusedAndTheRecordKeepsItsPoint)
         open({f});
         ASSERT_EQ(f.doubleValue("Psat"), 1);
         const int changesBefore = changes();
-        tank.saturation = 7;
-        editor->control<QLineEdit>("mTsatEditField0")->setText(c.typed);
+        auto* tsat = editor->control<QLineEdit>("mTsatEditField0");
+        tsat->setText(c.typed);
+        tsat->setModified(true);
+        emit tsat->editingFinished();  // Return in the field
+        settle();
+        ASSERT_EQ(alerts.messages().size(), 1) << alerts.messages().join("\n").toStdString();
+        EXPECT_EQ(text("mTsatEditField0"), onScreen("80.00")) << "the field shows the record again";
 
-        editor->calculateGORAPI();
+        tank.saturation = 7;  // any calculation from here on would show it
+        tsat->setText(c.typed);
         editor->sheets().alphaBetaSheet().onClickAlphaBetaize();
         editor->sheets().testSheet()->onClickTest();
         settle();
@@ -437,6 +443,33 @@ TEST_F(StockTank, ARefusedOrEmptyTsatIsRefusedAndTheRecordKeepsItsPoint)
         EXPECT_EQ(changes(), changesBefore);
         EXPECT_FALSE(editor->sheets().alphaBetaSheet().isOpen());
         EXPECT_FALSE(editor->sheets().testSheet()->panel()->isVisible());
+        document.reset();
+        settle();
+    }
+}
+
+// Only the edit that typed a saturation temperature answers for it: a calculation another
+// control starts (here the dew-point cell) while the field holds text its rule refuses says
+// nothing and calculates at the temperature last taken, the record's.
+TEST_F(StockTank, ARefusedTsatLeftInTheFieldAlertsOnlyFromItsOwnEdit)
+{
+    for (const QString& typed : {QString("warm"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        RecordingAlertService alerts;
+        tank.saturation = 1;
+        FluidRecord f = fluid("F", {"C1", "C10"});
+        f.setValue("Tsat", 80.0);
+        open({f});
+        ASSERT_EQ(f.intValue("satPhase"), code_number(SaturationKind::bubblePoint));
+        tank.saturation = 7;
+        editor->control<QLineEdit>("mTsatEditField0")->setText(typed);
+        editor->window()->findChild<QButtonGroup*>("mSatRadio")->button(code_number(SaturationKind::dewPoint))->click();
+        settle();
+        EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("\n").toStdString();
+        EXPECT_EQ(f.intValue("satPhase"), code_number(SaturationKind::dewPoint));
+        EXPECT_EQ(f.doubleValue("Tsat"), 80);
+        EXPECT_EQ(f.doubleValue("Psat"), 7) << "the dew point at the record's temperature";
+        EXPECT_EQ(text("mPsatEditField0"), onScreen("7.00"));
         document.reset();
         settle();
     }

@@ -4,6 +4,7 @@
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/PropertyListCheck.h"
+#include "records/RecordKinds.h"
 #include "support/ends_within.h"
 #include "support/property_list_text.h"
 #include "support/shared_structure_archives.h"
@@ -781,5 +782,36 @@ TEST(ArchiveBadInput, ValuesAreReadByTheirKind)
         ASSERT_TRUE(read);
         const double field = std::string(c.key) == "x" ? read->x : std::string(c.key) == "flag" ? read->flag : read->n;
         EXPECT_EQ(field, *c.read);
+    }
+}
+
+// A record's list of records is refused, naming what it holds instead: the list itself when it
+// is none, else its first element that is no record; the records themselves are left to their
+// own checks, and an absent list is no fault.
+TEST(ArchiveBadInput, ARecordsListOfRecordsIsRefusedNamingWhatItHolds)
+{
+    const QString owner = "probe \u201cP\u201d";
+    const QString noun = "a list of parts";
+    const struct
+    {
+        Value parts;
+        QString refusal;  // empty: taken
+    } cases[] = {
+        {3, "The archive is damaged: the \"parts\" of a probe \u201cP\u201d is the number 3, where a list of parts is expected."},
+        {Array{Dictionary{{"x", 1}}, "two", 3},
+         "The archive is damaged: the \"parts\" of a probe \u201cP\u201d is the text \u201ctwo\u201d, where a list of parts "
+         "is expected."},
+        {Array{Dictionary{{"x", "not checked"}}}, {}},
+        {Array{}, {}},
+        {Value(), {}},
+    };
+    for (const auto& c : cases) {
+        Dictionary record{{"name", "P"}};
+        if (!c.parts.isNull())
+            record.setValue("parts", c.parts);
+        const Done checked = wrongKindInRecordOrItsList(record, owner, {{"name", ValueKind::text}}, "parts", noun);
+        EXPECT_EQ(checked.ok(), c.refusal.isEmpty()) << c.refusal.toStdString();
+        if (!checked.ok())
+            EXPECT_EQ(checked.refusal().sentence, c.refusal);
     }
 }
