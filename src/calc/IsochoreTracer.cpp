@@ -853,8 +853,9 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction)
-        if (const Outcome<double> dew = calculation.calculateSaturation(Th, SaturationKind::dewPoint))
-            Ph = dew.value();
+        if (const Outcome<Pressure> dew =
+                calculation.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::dewPoint))
+            Ph = dew->bar();
 
     const NoteSink& notes = calculation.notes();
     const std::optional<std::pair<double, double>> dew =

@@ -130,7 +130,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(units::kelvinOfCelsius(T));
+    const double P = isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).bar();
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);
@@ -451,7 +451,8 @@ void PhaseDiagAqueousPage::showCrossing()
             // Only where the isochore is drawn, the stretch a trapping line can stand on.
             if (isochor->getPressure(celsius, nullptr) <= 0)
                 return std::nullopt;
-            return isochor->homogeneousPressure(units::kelvinOfCelsius(celsius));
+            const std::optional<Pressure> P = isochor->homogeneousPressure(Temperature::fromCelsius(celsius));
+            return P ? std::optional(P->bar()) : std::nullopt;
         },
         isochor->Th(), isopleth->methane, isopleth->nacl);
     if (!found) {

@@ -1327,7 +1327,7 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     const double Taq = onePhase->points().front()->T() + 30;
     const double onIsochore = onePhase->getPressure(Taq, nullptr);
     ASSERT_GT(onIsochore, 0);
-    const double trapping = onePhase->calculateTrappingPressure(Taq + 273.15);
+    const double trapping = onePhase->calculateTrappingPressure(Temperature::fromCelsius(Taq)).bar();
     EXPECT_NEAR(trapping, onIsochore, 0.01 * onIsochore);
     const TrappingLinePtr line = document->addTrappingLineTo(onePhase, Taq);
     ASSERT_TRUE(line);
@@ -1357,7 +1357,8 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     const auto onIsochore = [&onePhase](double celsius) -> std::optional<double> {
         if (onePhase->getPressure(celsius, nullptr) <= 0)
             return std::nullopt;
-        return onePhase->homogeneousPressure(celsius + 273.15);
+        const std::optional<Pressure> P = onePhase->homogeneousPressure(Temperature::fromCelsius(celsius));
+        return P ? std::optional(P->bar()) : std::nullopt;
     };
     const double lastT = onePhase->points().back()->T();
 

@@ -139,8 +139,8 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
                 << point->T();
         // The trapping pressure at a one-phase point is that point's pressure.
         const auto& middle = monophasic.points()[monophasic.points().size() / 2];
-        EXPECT_NEAR(isochors.monophasic->calculateTrappingPressure(middle->T() + 273.15), middle->P(),
-                    1e-9 * middle->P());
+        EXPECT_NEAR(isochors.monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
+                    middle->P(), 1e-9 * middle->P());
     }
 }
 
