@@ -447,14 +447,13 @@ void PhaseDiagAqueousPage::showCrossing()
         return;
     }
     const Outcome<aqueous::IsoplethPoint> found = aqueous::crossing(
-        [&isochor](double celsius) -> std::optional<double> {
+        [&isochor](Temperature T) -> std::optional<Pressure> {
             // Only where the isochore is drawn, the stretch a trapping line can stand on.
-            if (isochor->getPressure(celsius, nullptr) <= 0)
+            if (isochor->getPressure(T.celsius(), nullptr) <= 0)
                 return std::nullopt;
-            const std::optional<Pressure> P = isochor->homogeneousPressure(Temperature::fromCelsius(celsius));
-            return P ? std::optional(P->bar()) : std::nullopt;
+            return isochor->homogeneousPressure(T);
         },
-        isochor->Th(), isopleth->methane, isopleth->nacl);
+        Temperature::fromCelsius(isochor->Th()), isopleth->methane, isopleth->nacl);
     if (!found) {
         clearCrossing(found.refusal().sentence);
         document->hideTemporaryAqueousHomogLine();

@@ -821,7 +821,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     ASSERT_GT(isochor->getPressure(20, nullptr), 0);
     const std::optional<Pressure> P20 = isochor->homogeneousPressure(Temperature::fromCelsius(20));
     ASSERT_TRUE(P20);
-    const double methane = *aqueous::methaneSolubility(293.15, P20->bar(), 1);
+    const double methane = *aqueous::methaneSolubility(Temperature::fromCelsius(20), *P20, 1);
     showPage(CPhaseDiagPanel::kAqueousPage);
     EXPECT_FALSE(aqueousUi.mAqueousDeleteButton->isEnabled());
     EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
