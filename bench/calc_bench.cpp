@@ -88,7 +88,7 @@ void stockTankAndBubblePoint(const FluidRecord& record)
     ci.setModelFluid(FluidType::componentList, record);
     ci.calculateGOR();
     benchmark::DoNotOptimize(ci.getGOR());
-    benchmark::DoNotOptimize(ci.calculateSaturation(100, SaturationKind::bubblePoint).ok());
+    benchmark::DoNotOptimize(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
 }
 
 long minorPageFaults()
@@ -135,12 +135,12 @@ void BM_LoadAndSaturation(benchmark::State& state)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     for (auto _ : state) {
         ci.setModelFluid(FluidType::componentList, record);
-        const Outcome<double> P = ci.calculateSaturation(100, SaturationKind::bubblePoint);
+        const Outcome<Pressure> P = ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint);
         if (!P) {
             state.SkipWithError("no bubble point");
             break;
         }
-        benchmark::DoNotOptimize(P.value());
+        benchmark::DoNotOptimize(P->bar());
     }
 }
 BENCHMARK(BM_LoadAndSaturation)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
@@ -154,7 +154,7 @@ void BM_BubbleSearchWithoutBubblePoint(benchmark::State& state)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ci.setModelFluid(FluidType::componentList, record);
     for (auto _ : state) {
-        const Outcome<double> P = ci.calculateSaturation(100, SaturationKind::bubblePoint);
+        const Outcome<Pressure> P = ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint);
         if (P) {
             state.SkipWithError("a bubble point was found");
             break;
@@ -546,7 +546,7 @@ void BM_TrappingPressure(benchmark::State& state)
     }
     const IsochorPtr monophasic = made->monophasic;
     for (auto _ : state)
-        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(200 + units::kKelvinOffset));
+        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).bar());
 }
 BENCHMARK(BM_TrappingPressure)->Unit(benchmark::kMicrosecond);
 

@@ -303,8 +303,11 @@ FluidRecord measuredModelFluid(double alpha, double beta, const QString& name)
     fluid.setValue(fluidkey::name, name);
     fluid.setValue(fluidkey::eos, "PR");
     fluid.setValue(fluidkey::texp, kMeasuredCelsius);
-    fluid.setValue(fluidkey::pexp,
-                   calculation.calculateSaturation(kMeasuredCelsius, SaturationKind::bubblePoint).value());
+    fluid.setValue(
+        fluidkey::pexp,
+        calculation.calculateSaturation(Temperature::fromCelsius(kMeasuredCelsius), SaturationKind::bubblePoint)
+            .value()
+            .bar());
     fluid.setValue(fluidkey::hexp, code_number(SaturationKind::bubblePoint));
     return fluid;
 }

@@ -98,7 +98,8 @@ void BM_SeventeenComponentFlash(benchmark::State& state)
     SeventeenComponentFluid fluid;
     quorvel::Quenta& e = fluid.equilibrium;
     for (auto _ : state) {
-        if (!e.solveFromIdealMixture(quorvel::problem_type::fixed_T_and_P, 350, 100)) {
+        if (!e.solveFromIdealMixture(quorvel::StateSpec::temperatureAndPressure(quorvel::Temperature::fromKelvin(350),
+                                                                                quorvel::Pressure::fromBar(100)))) {
             state.SkipWithError("the flash failed");
             break;
         }
@@ -113,7 +114,8 @@ void BM_SeventeenComponentBubblePoint(benchmark::State& state)
     SeventeenComponentFluid fluid;
     quorvel::Quenta& e = fluid.equilibrium;
     for (auto _ : state) {
-        if (!e.solveFromIdealMixture(quorvel::problem_type::fixed_T_and_Fv, 350, 0)) {
+        if (!e.solveFromIdealMixture(
+                quorvel::StateSpec::temperatureAndVapourFraction(quorvel::Temperature::fromKelvin(350), 0))) {
             state.SkipWithError("the bubble point failed");
             break;
         }
@@ -288,7 +290,8 @@ void BM_OilIdealMixtureStartNearBubbleCurve(benchmark::State& state)
     quorvel::test::PetroleumFluid fluid(quorvel::test::nine_components);
     const double P = double(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(fluid.oil.solveFromIdealMixture(quorvel::problem_type::fixed_T_and_P, 300, P));
+        benchmark::DoNotOptimize(fluid.oil.solveFromIdealMixture(quorvel::StateSpec::temperatureAndPressure(
+            quorvel::Temperature::fromKelvin(300), quorvel::Pressure::fromBar(P))));
     state.counters["newton_iterations"] = fluid.oil.solver().iterations();
 }
 BENCHMARK(BM_OilIdealMixtureStartNearBubbleCurve)->Arg(190)->Arg(210)->Unit(benchmark::kMicrosecond);

@@ -142,17 +142,17 @@ Refusal fugacityUnknownAt(double celsius)
 
 }  // namespace
 
-std::optional<double> methaneCompressibility(double kelvin, double bar)
+std::optional<double> methaneCompressibility(Temperature T, Pressure P)
 {
-    const auto state = methaneState(kelvin, bar);
+    const auto state = methaneState(T.kelvin(), P.bar());
     if (!state)
         return std::nullopt;
     return state->Z;
 }
 
-std::optional<double> methaneFugacityCoefficient(double kelvin, double bar)
+std::optional<double> methaneFugacityCoefficient(Temperature T, Pressure P)
 {
-    const auto state = methaneState(kelvin, bar);
+    const auto state = methaneState(T.kelvin(), P.bar());
     if (!state)
         return std::nullopt;
     const auto& [Vr, Z, v] = *state;
@@ -163,21 +163,23 @@ std::optional<double> methaneFugacityCoefficient(double kelvin, double bar)
                     + v.E / (5 * std::pow(Vr, 5)) + G);
 }
 
-double waterVapourPressure(double kelvin)
+Pressure waterVapourPressure(Temperature T)
 {
+    const double kelvin = T.kelvin();
     const double tau = 1 - kelvin / kWaterTc;
     const double sum = kWaterA[0] * tau + kWaterA[1] * std::pow(tau, 1.5) + kWaterA[2] * std::pow(tau, 3)
                        + kWaterA[3] * std::pow(tau, 3.5) + kWaterA[4] * std::pow(tau, 4)
                        + kWaterA[5] * std::pow(tau, 7.5);
-    return kWaterPc * std::exp(kWaterTc / kelvin * sum);
+    return Pressure::fromBar(kWaterPc * std::exp(kWaterTc / kelvin * sum));
 }
 
-std::optional<double> methaneSolubility(double kelvin, double bar, double nacl)
+std::optional<double> methaneSolubility(Temperature T, Pressure P, double nacl)
 {
-    const double yMethane = (bar - waterVapourPressure(kelvin)) / bar;
+    const double kelvin = T.kelvin(), bar = P.bar();
+    const double yMethane = (bar - waterVapourPressure(T).bar()) / bar;
     if (!(yMethane > 0))
         return std::nullopt;
-    const auto phi = methaneFugacityCoefficient(kelvin, bar);
+    const auto phi = methaneFugacityCoefficient(T, P);
     if (!phi)
         return std::nullopt;
     // Duan & Mao (2006), their equation for m(CH4) with the Na and Cl of NaCl (lambda(CH4-Cl) = 0).
@@ -199,17 +201,19 @@ Done checkBrine(double methane, double nacl)
     return {};
 }
 
-Outcome<double> saturationPressure(double celsius, double methane, double nacl)
+Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
 {
-    const double kelvin = units::kelvinOfCelsius(celsius);
-    if (!(celsius >= kColdestCelsius && celsius <= kHottestCelsius))
+    const double celsius = T.celsius();
+    // Compared in kelvin: a temperature made from the range's ends in degrees C is within it.
+    if (!(T.kelvin() >= Temperature::fromCelsius(kColdestCelsius).kelvin()
+          && T.kelvin() <= Temperature::fromCelsius(kHottestCelsius).kelvin()))
         return Refusal{RefusalCode::badInput, tr("%1 °C is outside the model's range, %2 to %3 °C.")
                                                   .arg(shown(celsius, 2), shown(kColdestCelsius, 0),
                                                        shown(kHottestCelsius, 0))};
     // The lowest pressure: 1 bar, or just above the water's vapour pressure.
-    const double lowest = std::max(kLowestBar, waterVapourPressure(kelvin) * (1 + 1e-9) + 1e-6);
+    const double lowest = std::max(kLowestBar, waterVapourPressure(T).bar() * (1 + 1e-9) + 1e-6);
     const auto excess = [&](double bar) -> std::optional<double> {
-        const auto m = methaneSolubility(kelvin, bar, nacl);
+        const auto m = methaneSolubility(T, Pressure::fromBar(bar), nacl);
         if (!m)
             return std::nullopt;
         return std::log(*m / methane);
@@ -239,7 +243,7 @@ Outcome<double> saturationPressure(double celsius, double methane, double nacl)
                     return fugacityUnknownAt(celsius);
                 (*middleExcess < 0 ? low : high) = middle;
             }
-            return (low + high) / 2;
+            return Pressure::fromBar((low + high) / 2);
         }
         lower = upper;
     }
@@ -256,9 +260,9 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
     const int steps = int(std::lround((kHottestCelsius - kColdestCelsius) / kIsoplethStepCelsius));
     for (int step = 0; step <= steps; ++step) {
         const double celsius = kColdestCelsius + step * kIsoplethStepCelsius;
-        const Outcome<double> found = saturationPressure(celsius, methane, nacl);
+        const Outcome<Pressure> found = saturationPressure(Temperature::fromCelsius(celsius), methane, nacl);
         if (found)
-            curve.points.push_back({celsius, found.value()});
+            curve.points.push_back({celsius, found->bar()});
         else
             curve.gaps.push_back({celsius, found.refusal()});
     }
@@ -276,8 +280,9 @@ QString isoplethName(double methane, double nacl)
     return QStringLiteral("Aqueous m(CH4) %1, m(NaCl) %2").arg(number(methane, 2), number(nacl, 2));
 }
 
-Outcome<IsoplethPoint> crossing(const PressureAt& isochore, double fromCelsius, double methane, double nacl)
+Outcome<IsoplethPoint> crossing(const PressureAt& isochore, Temperature from, double methane, double nacl)
 {
+    const double fromCelsius = from.celsius();
     const Refusal apart{RefusalCode::noSuchState,
                         tr("The isochor and the aqueous isopleth do not meet between %1 °C and %2 °C.")
                             .arg(shown(fromCelsius, 2), shown(kHottestCelsius, 0))};
@@ -285,20 +290,21 @@ Outcome<IsoplethPoint> crossing(const PressureAt& isochore, double fromCelsius, 
         return brine.refusal();
     if (!(fromCelsius <= kHottestCelsius))
         return apart;
-    const double from = std::max(fromCelsius, kColdestCelsius);
+    const double start = std::max(fromCelsius, kColdestCelsius);
     // The isochore's pressure less the brine's saturation pressure; none where either is missing.
     const auto difference = [&](double celsius) -> std::optional<double> {
-        const auto onIsochore = isochore(celsius);
-        const Outcome<double> saturated = saturationPressure(celsius, methane, nacl);
+        const Temperature T = Temperature::fromCelsius(celsius);
+        const std::optional<Pressure> onIsochore = isochore(T);
+        const Outcome<Pressure> saturated = saturationPressure(T, methane, nacl);
         if (!onIsochore || !saturated)
             return std::nullopt;
-        return *onIsochore - saturated.value();
+        return onIsochore->bar() - saturated->bar();
     };
-    const int steps = std::max(1, int(std::ceil((kHottestCelsius - from) / kIsoplethStepCelsius)));
-    double lower = from;
+    const int steps = std::max(1, int(std::ceil((kHottestCelsius - start) / kIsoplethStepCelsius)));
+    double lower = start;
     std::optional<double> lowerDifference = difference(lower);
     for (int step = 1; step <= steps; ++step) {
-        const double upper = std::min(kHottestCelsius, from + step * kIsoplethStepCelsius);
+        const double upper = std::min(kHottestCelsius, start + step * kIsoplethStepCelsius);
         const std::optional<double> upperDifference = difference(upper);
         if (lowerDifference && upperDifference && (*lowerDifference <= 0) != (*upperDifference <= 0)) {
             double low = lower, high = upper;
@@ -312,10 +318,10 @@ Outcome<IsoplethPoint> crossing(const PressureAt& isochore, double fromCelsius, 
                 ((*middleDifference <= 0) == lowAtOrBelow ? low : high) = middle;
             }
             const double celsius = (low + high) / 2;
-            const Outcome<double> saturated = saturationPressure(celsius, methane, nacl);
+            const Outcome<Pressure> saturated = saturationPressure(Temperature::fromCelsius(celsius), methane, nacl);
             if (!saturated)
                 return apart;
-            return IsoplethPoint{celsius, saturated.value()};
+            return IsoplethPoint{celsius, saturated->bar()};
         }
         lower = upper;
         lowerDifference = upperDifference;

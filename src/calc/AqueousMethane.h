@@ -10,6 +10,7 @@
 // The aqueous isopleth of a brine of given methane and salt molalities is the pressure at
 // which that brine is just saturated with methane, at each temperature from 0 to 250 degC.
 
+#include "numeric/Quantities.h"
 #include "records/Outcome.h"
 
 #include <QString>
@@ -30,22 +31,23 @@ inline constexpr double kMostNaCl = 6;  // mol/kg of water
 // (mol/kg, rounded down).
 inline constexpr double kMostMethane = 1.79;
 
-// The fugacity coefficient of pure methane at T (kelvin) and P (bar); none where the
-// equation of state gives no gas volume.
-[[nodiscard]] std::optional<double> methaneFugacityCoefficient(double kelvin, double bar);
-// The compressibility factor of pure methane at T (kelvin) and P (bar), of the same equation.
-[[nodiscard]] std::optional<double> methaneCompressibility(double kelvin, double bar);
-// The vapour pressure of pure water (bar) at T (kelvin), 273.16 to 647.096 K.
-[[nodiscard]] double waterVapourPressure(double kelvin);
+// The fugacity coefficient of pure methane at T and P; none where the equation of state
+// gives no gas volume.
+[[nodiscard]] std::optional<double> methaneFugacityCoefficient(Temperature T, Pressure P);
+// The compressibility factor of pure methane at T and P, of the same equation.
+[[nodiscard]] std::optional<double> methaneCompressibility(Temperature T, Pressure P);
+// The vapour pressure of pure water at T, 273.16 to 647.096 K.
+[[nodiscard]] Pressure waterVapourPressure(Temperature T);
 // The molality of methane (mol/kg of water) in a brine of `nacl` mol/kg saturated with
-// methane at T (kelvin) and P (bar); none where P is not above the water's vapour pressure
-// or the fugacity cannot be found. No range check: see checkBrine.
-[[nodiscard]] std::optional<double> methaneSolubility(double kelvin, double bar, double nacl);
+// methane at T and P; none where P is not above the water's vapour pressure or the fugacity
+// cannot be found. No range check: see checkBrine.
+[[nodiscard]] std::optional<double> methaneSolubility(Temperature T, Pressure P, double nacl);
 
 // Whether a brine of these molalities (mol/kg) can be calculated; refused as bad input,
 // naming the model's range, when a molality lies outside it.
 [[nodiscard]] Done checkBrine(double methane, double nacl);
 
+// The points of an isopleth in the units the diagram's records keep them in.
 struct IsoplethPoint
 {
     double celsius;
@@ -68,9 +70,9 @@ struct Isopleth
 // The temperatures of an isopleth: 0 to 250 degC in steps of this many degrees.
 inline constexpr double kIsoplethStepCelsius = 5;
 
-// The saturation pressure (bar) of the brine at one temperature (degC), to 0.01 bar or better;
-// or why there is none between the water's vapour pressure (at least 1 bar) and 2000 bar.
-[[nodiscard]] Outcome<double> saturationPressure(double celsius, double methane, double nacl);
+// The saturation pressure of the brine at one temperature, to 0.01 bar or better; or why there
+// is none between the water's vapour pressure (at least 1 bar) and 2000 bar.
+[[nodiscard]] Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl);
 
 // The isopleth of the brine (molalities in mol/kg) over 0 to 250 degC; refused for a brine
 // out of the model's range or one without a pressure at any temperature.
@@ -79,11 +81,11 @@ inline constexpr double kIsoplethStepCelsius = 5;
 // The name of a brine's isopleth: "Aqueous m(CH4) 0.10, m(NaCl) 1.00".
 [[nodiscard]] QString isoplethName(double methane, double nacl);
 
-// Where a petroleum isochore, given as its pressure (bar) at a temperature (degC), meets the
-// brine's isopleth between `fromCelsius` (the isochore's Th) and 250 degC: the first crossing
-// in rising temperature, to 1e-6 degC; or why they do not meet.
-using PressureAt = std::function<std::optional<double>(double celsius)>;
-[[nodiscard]] Outcome<IsoplethPoint> crossing(const PressureAt& isochore, double fromCelsius, double methane,
+// Where a petroleum isochore, given as its pressure at a temperature, meets the brine's
+// isopleth between `from` (the isochore's Th) and 250 degC: the first crossing in rising
+// temperature, to 1e-6 degC; or why they do not meet.
+using PressureAt = std::function<std::optional<Pressure>(Temperature)>;
+[[nodiscard]] Outcome<IsoplethPoint> crossing(const PressureAt& isochore, Temperature from, double methane,
                                               double nacl);
 
 }  // namespace quorvel::aqueous

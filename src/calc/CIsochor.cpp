@@ -205,8 +205,9 @@ bool CTrappingLine::attachToIsochor(const IsochorPtr& isochor, double T)
         return false;  // no pressure on the isochore at T: there is no line to draw
     // On a one-phase isochore the pressure is the homogeneous fluid's at its molar volume, the
     // one shown while the temperature is chosen; the points only give the line's slope.
-    const double P = isochor->isBiphasic() ? found->P
-                                           : isochor->homogeneousPressure(units::kelvinOfCelsius(T)).value_or(found->P);
+    const std::optional<Pressure> homogeneous =
+        isochor->isBiphasic() ? std::nullopt : isochor->homogeneousPressure(Temperature::fromCelsius(T));
+    const double P = homogeneous ? homogeneous->bar() : found->P;
     detachFromIsochor();
     setIsochor(isochor);
     setTrap(T);

@@ -6,6 +6,7 @@
 
 #include "calc/PhaseDiagramRecords.h"
 
+#include "numeric/Quantities.h"
 #include "records/ArchivableObject.h"
 #include "thermo/Homogenisation.h"
 
@@ -132,13 +133,13 @@ public:
     // that holds T (start counted, end not); its dP/dT (bar per degree) goes to the place
     // (may be null). 0, and a slope of 0, when no rising interval holds T.
     double getPressure(double T, double* dPdT) const;
-    // Pressure of the homogeneous inclusion fluid at the isochore's bulk molar volume and T
-    // (kelvin), through a calculation interface on the diagram's fluid. Stores Trap (kelvin)
-    // and Ptrap and refreshes GOR, API, CH4 and the bulk properties. 0, with nothing stored,
+    // Pressure of the homogeneous inclusion fluid at the isochore's bulk molar volume and T,
+    // through a calculation interface on the diagram's fluid. Stores Trap (kelvin) and Ptrap
+    // (bar) and refreshes GOR, API, CH4 and the bulk properties. 0, with nothing stored,
     // without a diagram or when the engine gives no pressure.
-    double calculateTrappingPressure(double T);
+    Pressure calculateTrappingPressure(Temperature T);
     // The same pressure alone, nothing stored; none without a diagram or a pressure.
-    std::optional<double> homogeneousPressure(double T) const;
+    std::optional<Pressure> homogeneousPressure(Temperature T) const;
 
     // A new isochore with copies of the points, format and trapping lines, the same values,
     // homogenisation type and diagram; no curve and no sister.

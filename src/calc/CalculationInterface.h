@@ -210,19 +210,19 @@ public:
     double getC7plus() const;                    // mole percent of the feed
 
     // ---- Point calculations ----
-    // Pressure (bar) of the homogeneous fluid at T (K) and bulkVolume, with the phase model
-    // chosen by homog.
-    double calculateTrappingPressure(double T);
+    // Pressure of the homogeneous fluid at T and bulkVolume, with the phase model chosen by
+    // homog; not a number without an engine.
+    [[nodiscard]] Pressure calculateTrappingPressure(Temperature T);
     // Bubble or dew pressure (bar) at T, or why there is none: the engine's
     // saturation point, the one the property reports give.
     [[nodiscard]] Outcome<SaturationPressure> saturationPressure(Temperature T, SaturationKind kind);
     // The same with the dew point of a retrograde gas chosen.
     [[nodiscard]] Outcome<SaturationPressure> saturationPressure(Temperature T, SaturationKind kind,
                                                                  Oil::DewChoice choice);
-    // Its pressure alone at T (degrees Celsius). The dew point of a retrograde gas is the one
-    // the ideal-mixture start reaches, on which the alpha-beta fits and volume equations work,
-    // where saturationPressure gives the upper one.
-    [[nodiscard]] Outcome<double> calculateSaturation(double T, SaturationKind kind);
+    // Its pressure alone at T. The dew point of a retrograde gas is the one the ideal-mixture
+    // start reaches, on which the alpha-beta fits and volume equations work, where
+    // saturationPressure gives the upper one.
+    [[nodiscard]] Outcome<Pressure> calculateSaturation(Temperature T, SaturationKind kind);
     // Flash at T and P; with two phases fills the given records with them. The
     // feed is given back afterwards. Writes nothing when the fluid stays one phase or the
     // flash fails (no fluid loaded counts as a failure).

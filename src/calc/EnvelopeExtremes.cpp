@@ -173,9 +173,11 @@ bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBr
     oil->takeStartState(start.T, start.P, start.x, start.y);
     const double saturation = liquidBranch ? kBubblePointVapourFraction : kDewPointVapourFraction;
     reached = fixedTemperature
-                  ? oil->solve(problem_type::fixed_T_and_Fv, value, saturation, Oil::Start::from_estimates)
-                  : oil->solve(problem_type::fixed_P_and_Fv, value / kPascalPerBar, saturation,
-                               Oil::Start::from_estimates);
+                  ? oil->solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(value), saturation),
+                               Oil::Start::from_estimates)
+                  : oil->solve(
+                        StateSpec::pressureAndVapourFraction(Pressure::fromBar(value / kPascalPerBar), saturation),
+                        Oil::Start::from_estimates);
     const EquilibriumState& solved = reached.state;
     lastSolved = {solved.temperature, solved.pressure, solved.liquid_composition, solved.vapour_composition};
     return reached.converged();

@@ -31,7 +31,7 @@ constexpr double kEnvelopeCeiling = 2000;        // bar
 // A branch of more points than this has gone astray.
 constexpr int kMaxBranchPoints = 2000;
 
-constexpr double kLLGSearchPressure = 1500;      // bar
+constexpr Pressure kLLGSearchPressure = Pressure::fromBar(1500);
 constexpr double kLLGSearchBelow = 50;           // K below the last liquid point
 constexpr double kLLGHeatingStep = 5;            // K
 constexpr double kLLGStepShrink = 0.66;
@@ -158,7 +158,8 @@ SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
         if (Tlast + dT > Tstart + kLLGHeatingRange)
             return {};
         const SolveResult heated =
-            oil->solve(problem_type::fixed_T_and_P, Tlast + dT, kLLGSearchPressure, Oil::Start::from_estimates);
+            oil->solve(StateSpec::temperatureAndPressure(Temperature::fromKelvin(Tlast + dT), kLLGSearchPressure),
+                       Oil::Start::from_estimates);
         failed = !heated.converged();
         if (!failed) {
             oil->save();
@@ -172,15 +173,18 @@ SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
         if (dT < kLLGSmallestHeatingStep)
             break;
     }
-    return oil->solve(problem_type::fixed_T_and_Fv, Tlast, kBubblePointVapourFraction, Oil::Start::from_estimates);
+    return oil->solve(
+        StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tlast), kBubblePointVapourFraction),
+        Oil::Start::from_estimates);
 }
 
 equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double* T, double* P)
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
-    SolveResult found = oil->solve(problem_type::fixed_T_and_P, units::kelvinOfCelsius(startT), kLLGSearchPressure,
-                                   Oil::Start::new_curve);
+    SolveResult found =
+        oil->solve(StateSpec::temperatureAndPressure(Temperature::fromCelsius(startT), kLLGSearchPressure),
+                   Oil::Start::new_curve);
     if (found.converged()) {
         oil->save();
         found = heatUntilLiquid(found.state);

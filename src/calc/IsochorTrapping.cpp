@@ -24,21 +24,21 @@ std::unique_ptr<CalculationInterface> homogeneousFluid(const CPhaseDiagram& diag
     return calculation;
 }
 
-// The homogeneous fluid's pressure (bar) at T (kelvin); none without an engine for the fluid,
-// a molar volume or a positive pressure at it.
-std::optional<double> pressureAt(CalculationInterface& calculation, double T)
+// The homogeneous fluid's pressure at T; none without an engine for the fluid, a molar volume
+// or a positive pressure at it.
+std::optional<Pressure> pressureAt(CalculationInterface& calculation, Temperature T)
 {
     if (!(calculation.getBulkVolume() > 0))
         return std::nullopt;
-    const double P = calculation.calculateTrappingPressure(T);
-    if (!(std::isfinite(P) && P > 0))
+    const Pressure P = calculation.calculateTrappingPressure(T);
+    if (!(std::isfinite(P.bar()) && P.bar() > 0))
         return std::nullopt;
     return P;
 }
 
 } // namespace
 
-std::optional<double> CIsochor::homogeneousPressure(double T) const
+std::optional<Pressure> CIsochor::homogeneousPressure(Temperature T) const
 {
     const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
     if (!diagram)
@@ -46,18 +46,19 @@ std::optional<double> CIsochor::homogeneousPressure(double T) const
     return pressureAt(*homogeneousFluid(*diagram, mHomog, mBulkVolume), T);
 }
 
-double CIsochor::calculateTrappingPressure(double T)
+Pressure CIsochor::calculateTrappingPressure(Temperature T)
 {
+    constexpr Pressure kNothingCalculated = Pressure::fromBar(0);
     const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
     if (!diagram)
-        return 0;
+        return kNothingCalculated;
     const std::unique_ptr<CalculationInterface> calculation = homogeneousFluid(*diagram, mHomog, mBulkVolume);
-    const std::optional<double> P = pressureAt(*calculation, T);
+    const std::optional<Pressure> P = pressureAt(*calculation, T);
     if (!P)
-        return 0;  // no engine for this fluid, or no pressure at this volume: nothing calculated
+        return kNothingCalculated;  // no engine for this fluid, or no pressure at this volume
 
-    mTrap = T;
-    mPtrap = *P;
+    mTrap = T.kelvin();
+    mPtrap = P->bar();
     calculation->calculateGOR();
     const Oil::BulkProperties bulk =
         calculation->calculateBulkDensity(Temperature::fromKelvin(mTrap), Pressure::fromBar(mPtrap),
@@ -68,7 +69,7 @@ double CIsochor::calculateTrappingPressure(double T)
     mBulkMolarWeight = bulk.molar_weight;
     mBulkDensity0 = bulk.density;
     mBulkDensity1 = bulk.density_standing_katz;
-    return mPtrap;
+    return *P;
 }
 
 } // namespace quorvel

@@ -347,9 +347,9 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
     for (int solves = 0; solves < kMaxSaturationSolves && std::fabs(step) >= kSmallestSaturationStep; ++solves) {
         const bool last = std::fabs(mTh - reachedT) <= std::fabs(step);
         const double T = last ? mTh : reachedT + step;
-        SolveResult outcome =
-            mOil->solve(problem_type::fixed_T_and_Fv, units::kelvinOfCelsius(T), saturationVapourFraction(),
-                        Oil::Start::from_estimates);
+        SolveResult outcome = mOil->solve(
+            StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(T), saturationVapourFraction()),
+            Oil::Start::from_estimates);
         if (reachesSecondPhase(outcome)) {
             if (last)
                 return outcome;
@@ -375,7 +375,7 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
-        mOil->solve(problem_type::fixed_T_and_Fv, units::kelvinOfCelsius(mTh), saturationVapourFraction(),
+        mOil->solve(StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(mTh), saturationVapourFraction()),
                     Oil::Start::new_curve);
     if (reachesSecondPhase(direct))
         return direct;
@@ -853,8 +853,9 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction)
-        if (const Outcome<double> dew = calculation.calculateSaturation(Th, SaturationKind::dewPoint))
-            Ph = dew.value();
+        if (const Outcome<Pressure> dew =
+                calculation.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::dewPoint))
+            Ph = dew->bar();
 
     const NoteSink& notes = calculation.notes();
     const std::optional<std::pair<double, double>> dew =

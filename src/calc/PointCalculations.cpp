@@ -67,12 +67,12 @@ std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::
     return point;
 }
 
-double CalculationInterface::calculateTrappingPressure(double T)
+Pressure CalculationInterface::calculateTrappingPressure(Temperature T)
 {
     if (!isEngineReady())
-        return kNaN;
+        return Pressure::fromBar(kNaN);
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    return units::barOfPascal(pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume));
+    return Pressure::fromPascal(pressureAt(*currentPhase, oil->feedComposition(), T.kelvin(), bulkVolume));
 }
 
 namespace {
@@ -147,13 +147,12 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
                                      T.celsius(), pressure.bar(), saturation.lower_dew_pressure)};
 }
 
-Outcome<double> CalculationInterface::calculateSaturation(double T, SaturationKind kind)
+Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, SaturationKind kind)
 {
-    Outcome<SaturationPressure> saturation =
-        saturationPressure(Temperature::fromCelsius(T), kind, Oil::DewChoice::idealMixtureStart);
+    Outcome<SaturationPressure> saturation = saturationPressure(T, kind, Oil::DewChoice::idealMixtureStart);
     if (!saturation)
         return saturation.refusal();
-    return saturation->pressure.bar();
+    return saturation->pressure;
 }
 
 double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,

@@ -176,8 +176,9 @@ bool MontelModelEx::evaluateAt(double trialAlpha, double trialBeta, bool& failed
         interface->setH2S(H2S);
         interface->finalize();
         readModelComposition();
-        Pcal = interface->calculateSaturation(units::celsiusOfKelvin(Texp), saturationKind)
-                   .valueOr(fluidkey::kFailedSaturationPressure);
+        const Outcome<Pressure> saturation =
+            interface->calculateSaturation(Temperature::fromKelvin(Texp), saturationKind);
+        Pcal = saturation ? saturation->bar() : fluidkey::kFailedSaturationPressure;
         ++saturationSolves;
         haveEvaluated = true;
     }

@@ -23,12 +23,12 @@ std::optional<double> saturationPressureOf(const Dictionary& fluid, EquationOfSt
     CalculationInterface calculation(FluidType::componentList, eos, notes);
     if (!calculation.setModelFluid(FluidType::componentList, fluid))
         return std::nullopt;
-    const Outcome<double> saturation = calculation.calculateSaturation(Texp, kind);
+    const Outcome<Pressure> saturation = calculation.calculateSaturation(Temperature::fromCelsius(Texp), kind);
     if (!saturation) {
         notes.write(saturation.refusal().sentence + QLatin1Char('\n'));
         return std::nullopt;
     }
-    return saturation.value();
+    return saturation->bar();
 }
 
 void copyFitKeys(const Dictionary& fitted, Dictionary& result)

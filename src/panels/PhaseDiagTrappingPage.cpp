@@ -130,7 +130,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(units::kelvinOfCelsius(T));
+    const double P = isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).bar();
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);
@@ -447,13 +447,13 @@ void PhaseDiagAqueousPage::showCrossing()
         return;
     }
     const Outcome<aqueous::IsoplethPoint> found = aqueous::crossing(
-        [&isochor](double celsius) -> std::optional<double> {
+        [&isochor](Temperature T) -> std::optional<Pressure> {
             // Only where the isochore is drawn, the stretch a trapping line can stand on.
-            if (isochor->getPressure(celsius, nullptr) <= 0)
+            if (isochor->getPressure(T.celsius(), nullptr) <= 0)
                 return std::nullopt;
-            return isochor->homogeneousPressure(units::kelvinOfCelsius(celsius));
+            return isochor->homogeneousPressure(T);
         },
-        isochor->Th(), isopleth->methane, isopleth->nacl);
+        Temperature::fromCelsius(isochor->Th()), isopleth->methane, isopleth->nacl);
     if (!found) {
         clearCrossing(found.refusal().sentence);
         document->hideTemporaryAqueousHomogLine();

@@ -242,11 +242,9 @@ void Oil::clearBulkResults()
     bulk_density_alani_kennedy_range.fill(kUnavailable);
 }
 
-SolveResult Oil::solve(problem_type problem, double first, double second, Start start)
+SolveResult Oil::solve(const StateSpec& state, Start start)
 {
-    set_type_of_problem(problem);
-    specify(firstQuantity(problem), first);
-    specify(secondQuantity(problem), second);
+    specify(state);
     if (start == Start::new_curve)
         startNewCurve();
     set_initialization_flag(start == Start::from_ideal_mixture ? initialization::from_ideal_mixture
@@ -309,7 +307,10 @@ void Oil::calculateFlash(double T, double P)
     // the equilibrium solve that can only fail there. Unstable is flashed from the
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
-    const auto fromIdealMixture = [&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); };
+    const auto fromIdealMixture = [&] {
+        return solveFromIdealMixture(
+            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+    };
     flash_third_phase = false;
     flash_note.clear();
     const Stability judged = judgeStability(T, P);
@@ -419,7 +420,8 @@ void Oil::calculateFormationVolumeFactors()
 void Oil::flashFromPressureLadder(double T, double P)
 {
     for (double ladder : kFlashLadder) {
-        if (!solveFromIdealMixture(problem_type::fixed_T_and_P, T, ladder))
+        if (!solveFromIdealMixture(
+                StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder))))
             continue;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
@@ -731,7 +733,8 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
     if (kind == SaturationKind::dewPoint) {
         // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
         // the gas stable just above it.
-        if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, kDewPointVapourFraction)
+        if (solveFromIdealMixture(
+                StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(T), kDewPointVapourFraction))
             && incipientPhaseOfItsKind(kind)) {
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
@@ -748,7 +751,8 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
         }
         return searchDewPoints(T);
     }
-    if (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T, kBubblePointVapourFraction)
+    if (solveFromIdealMixture(
+            StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(T), kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind))
         return {refinedBubblePoint(solveResult()), SaturationMiss::none};
     const SaturationPoint searched = searchBubblePoint(T);
@@ -833,7 +837,8 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
         return std::make_pair(point, apart);
     };
     for (const double below : kCurveStartsBelow) {
-        const bool started = (solveFromIdealMixture(problem_type::fixed_T_and_Fv, T - below, kBubblePointVapourFraction)
+        const bool started = (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(
+                                   Temperature::fromKelvin(T - below), kBubblePointVapourFraction))
                               && incipientPhaseOfItsKind(SaturationKind::bubblePoint))
                              || searchBubblePoint(T - below).found();
         if (!started)
@@ -1135,7 +1140,7 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
     bool lowTemperatureStart = false;
     step_counter = 0;
     const auto bubble = [this](double Tk) {
-        return solveFromIdealMixture(problem_type::fixed_T_and_Fv, Tk, 0);
+        return solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 0));
     };
     constexpr double kLowPressure = 2e6;  // Pa
 
@@ -1179,7 +1184,8 @@ void Oil::bubblePointFromFlashSearch()
 {
     constexpr double T = 523.15;
     double P = 100;
-    bool converged = solveFromIdealMixture(problem_type::fixed_T_and_P, T, P);
+    bool converged =
+        solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     while (converged && current.liquid_moles < 0.99 && P < kFlashWalkLimit) {
         P += 1;
         estimated_liquid_composition = current.liquid_composition;
@@ -1207,7 +1213,7 @@ SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
-        return solveFromIdealMixture(problem_type::fixed_T_and_Fv, Tk, 1);
+        return solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 1));
     };
     constexpr double kLowPressure = 10000;  // Pa
 
@@ -1353,7 +1359,10 @@ bool Oil::stockTankFlash()
 {
     const double T = kStockTankTemperature;
     const double P = kStockTankPressure;
-    if (twoPhaseFlash([&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); }))
+    if (twoPhaseFlash([&] {
+            return solveFromIdealMixture(
+                StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+        }))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.

@@ -44,10 +44,8 @@ public:
         new_curve,           // the estimated state; the next predictor step is a curve's first
         from_ideal_mixture,  // an ideal-mixture estimate
     };
-    // Poses the problem with its two fixed quantities, in the order of the type's digits and
-    // in the units of their setters (T in K, P in bar, molar or volumetric vapour fraction,
-    // molar volume in m3/mol), and solves it; the solution is the current state.
-    [[nodiscard]] SolveResult solve(problem_type problem, double first, double second, Start start);
+    // Poses the problem of the state and solves it; the solution is the current state.
+    [[nodiscard]] SolveResult solve(const StateSpec& state, Start start);
     // Start values of the next solve from estimates: T (K), P (Pa), liquid and vapour mole fractions.
     void takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y);
     // The next point of the current isopleth: a predictor step of the given factor from the

@@ -145,7 +145,8 @@ bool Oil1::solveHomogenisationPoint()
     calculateVLE();
     if (failure_code == equilibrium_failure::none)
         return true;
-    return solveFromIdealMixture(problem_type::fixed_T_and_Fv, homogenization_temperature, bubble ? 0 : 1);
+    return solveFromIdealMixture(
+        StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(homogenization_temperature), bubble ? 0 : 1));
 }
 
 // The two-phase point at T with the measured volumetric vapour fraction, the saturation
@@ -175,8 +176,8 @@ bool Oil1::solveInclusionPoint()
         estimated_vapour_composition = working_states.inclusion_vapour_composition;
         if (solveFromEstimates(inclusion_vapour_moles))
             return true;
-    } else if (solveFromIdealMixture(problem_type::fixed_T_and_volumetric_Fv, inclusion_temperature,
-                                     inclusion_vapour_fraction)) {
+    } else if (solveFromIdealMixture(StateSpec::temperatureAndVolumetricVapourFraction(
+                   Temperature::fromKelvin(inclusion_temperature), inclusion_vapour_fraction))) {
         return true;
     }
 
@@ -307,7 +308,7 @@ equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2,
         return failure_code;
 
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
-    if (!solveFromIdealMixture(problem_type::fixed_T_and_Fv, Th, bubble ? 0 : 1))
+    if (!solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Th), bubble ? 0 : 1)))
         return failure_code;
     working_states.homogenization_pressure = current.pressure;
     ph = working_states.homogenization_pressure;

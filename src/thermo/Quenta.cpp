@@ -284,36 +284,34 @@ void Quenta::calculateVLE()
     estimate_next_state();
 }
 
-bool Quenta::solveFromIdealMixture(problem_type type, double first, double second)
+bool Quenta::solveFromIdealMixture(const StateSpec& state)
 {
-    set_type_of_problem(type);
-    specify(firstQuantity(type), first);
-    specify(secondQuantity(type), second);
+    specify(state);
     set_initialization_flag(initialization::from_ideal_mixture);
     calculateVLE();
     return failure_code == equilibrium_failure::none;
 }
 
-void Quenta::specify(Quantity quantity, double value)
+void Quenta::specify(const StateSpec& state)
 {
-    switch (quantity) {
-    case temperature_quantity:
-        set_the_temperature(value);
-        break;
-    case pressure_quantity:
-        set_the_pressure(Pressure::fromBar(value));
-        break;
-    case vapour_amount_quantity:
-        set_the_vaporization_ratio(value);
-        break;
-    case molar_volume_quantity:
-        set_the_volume(value);
-        break;
-    case volumetric_fraction_quantity:
-        set_the_vaporization_ratio1(value);
-        break;
-    default:
-        break;
+    set_type_of_problem(state.problem());
+    for (const Quantity quantity : {firstQuantity(state.problem()), secondQuantity(state.problem())}) {
+        switch (quantity) {
+        case temperature_quantity:
+            set_the_temperature(state.temperature().kelvin());
+            break;
+        case pressure_quantity:
+            set_the_pressure(state.pressure());
+            break;
+        case vapour_amount_quantity:
+            set_the_vaporization_ratio(state.vapourFraction());
+            break;
+        case volumetric_fraction_quantity:
+            set_the_vaporization_ratio1(state.vapourFraction());
+            break;
+        default:
+            break;
+        }
     }
 }
 

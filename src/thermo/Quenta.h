@@ -4,6 +4,7 @@
 #include "numeric/Newton.h"
 #include "thermo/IdealMixture.h"
 #include "thermo/PredictorState.h"
+#include "thermo/StateSpec.h"
 
 #include <array>
 #include <span>
@@ -32,11 +33,9 @@ public:
     void initialize() override;
     void calculateVLE() override;
 
-    // Solves the problem of the given type (problem_type) from ideal-mixture start values.
-    // The two fixed quantities come in the order of the type's digits, in the units of
-    // their setters: T in K, P in bar, molar or volumetric vapour fraction, molar volume in
-    // m3/mol. True when the solve converged; its outcome is also in failure_code.
-    bool solveFromIdealMixture(problem_type type, double first, double second);
+    // Solves the problem the state poses from ideal-mixture start values. True when the solve
+    // converged; its outcome is also in failure_code.
+    bool solveFromIdealMixture(const StateSpec& state);
 
     // The system handed to newton.
     void calculate_vector_function(std::span<const double> U, std::span<double> G, Matrix& J, bool& failed,
@@ -88,8 +87,8 @@ public:
     [[nodiscard]] const Newton& solver() const { return newton; }
 
 protected:
-    // Sets the fixed value of one constrained quantity with its setter.
-    void specify(Quantity quantity, double value);
+    // Sets the type of problem the state poses and its two fixed values with their setters.
+    void specify(const StateSpec& state);
 
     // For the life of the scope the solves keep the pressure within [lower, upper] (Pa): a step
     // that would leave goes only part of the way to the bound, so that every iterate, and the

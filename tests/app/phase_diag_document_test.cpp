@@ -1327,7 +1327,7 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     const double Taq = onePhase->points().front()->T() + 30;
     const double onIsochore = onePhase->getPressure(Taq, nullptr);
     ASSERT_GT(onIsochore, 0);
-    const double trapping = onePhase->calculateTrappingPressure(Taq + 273.15);
+    const double trapping = onePhase->calculateTrappingPressure(Temperature::fromCelsius(Taq)).bar();
     EXPECT_NEAR(trapping, onIsochore, 0.01 * onIsochore);
     const TrappingLinePtr line = document->addTrappingLineTo(onePhase, Taq);
     ASSERT_TRUE(line);
@@ -1354,28 +1354,30 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     ASSERT_TRUE(document->calculateIsochor(diagram, Dictionary{{"name", "FI-3"}}, Th, kToLiquid, &onePhase, 0));
     ASSERT_LT(onePhase->Th(), 240.0);
     // The isochore's pressure where it is drawn (the stretch a trapping line can stand on).
-    const auto onIsochore = [&onePhase](double celsius) -> std::optional<double> {
-        if (onePhase->getPressure(celsius, nullptr) <= 0)
+    const auto onIsochore = [&onePhase](Temperature T) -> std::optional<Pressure> {
+        if (onePhase->getPressure(T.celsius(), nullptr) <= 0)
             return std::nullopt;
-        return onePhase->homogeneousPressure(celsius + 273.15);
+        return onePhase->homogeneousPressure(T);
     };
     const double lastT = onePhase->points().back()->T();
 
     // The brine of 1 mol/kg NaCl just saturated with methane on the isochore halfway to 250 °C.
-    const double T0 = (onePhase->Th() + std::min(250.0, lastT)) / 2;
-    const std::optional<double> P0 = onIsochore(T0);
+    const Temperature T0 = Temperature::fromCelsius((onePhase->Th() + std::min(250.0, lastT)) / 2);
+    const std::optional<Pressure> P0 = onIsochore(T0);
     ASSERT_TRUE(P0);
-    const double methane = *aqueous::methaneSolubility(T0 + 273.15, *P0, 1);
+    const double methane = *aqueous::methaneSolubility(T0, *P0, 1);
     const AqueousIsoplethPtr isopleth = document->calculateAqueousIsopleth(methane, 1);
     ASSERT_TRUE(isopleth) << alerts.messages().join("|").toStdString();
 
-    const Outcome<aqueous::IsoplethPoint> met = aqueous::crossing(onIsochore, onePhase->Th(), methane, 1);
+    const Outcome<aqueous::IsoplethPoint> met =
+        aqueous::crossing(onIsochore, Temperature::fromCelsius(onePhase->Th()), methane, 1);
     ASSERT_TRUE(met) << met.refusal().sentence.toStdString();
     const auto [Ttrap, Ptrap] = met.value();
-    EXPECT_NEAR(*onIsochore(Ttrap), Ptrap, 0.01);
-    EXPECT_NEAR(*aqueous::methaneSolubility(Ttrap + 273.15, Ptrap, 1) / methane, 1.0, 1e-6);
+    const Temperature trap = Temperature::fromCelsius(Ttrap);
+    EXPECT_NEAR(onIsochore(trap)->bar(), Ptrap, 0.01);
+    EXPECT_NEAR(*aqueous::methaneSolubility(trap, Pressure::fromBar(Ptrap), 1) / methane, 1.0, 1e-6);
     EXPECT_GE(Ttrap, onePhase->Th());
-    EXPECT_LE(Ttrap, T0 + 1e-6);
+    EXPECT_LE(Ttrap, T0.celsius() + 1e-6);
 
     const TrappingLinePtr line = document->addTrappingLineTo(onePhase, Ttrap);
     ASSERT_TRUE(line);

@@ -440,7 +440,8 @@ TEST(AlphaBetaFlash, PhasesCarryTheModelsCriticalData)
     ci.setN2(N2);
     ci.setH2S(H2S);
     ci.finalize();
-    const double bubble = ci.calculateSaturation(celsius, SaturationKind::bubblePoint).value();
+    const double bubble =
+        ci.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint).value().bar();
     ASSERT_GT(bubble, 10);
     FluidRecord liquid, vapour;
     ASSERT_EQ(ci.calculateFlash(Temperature::fromCelsius(celsius), Pressure::fromBar(bubble / 2), liquid, vapour), FlashOutcome::twoPhases);

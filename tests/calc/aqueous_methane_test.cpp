@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
+#include <type_traits>
 
 namespace quorvel::aqueous {
 namespace {
@@ -75,7 +77,7 @@ class MeasuredSolubility : public testing::TestWithParam<Measured>
 TEST_P(MeasuredSolubility, LiesWithinTheModelsStatedDeviation)
 {
     const Measured& m = GetParam();
-    const auto model = methaneSolubility(m.kelvin, m.bar, m.nacl);
+    const auto model = methaneSolubility(Temperature::fromKelvin(m.kelvin), Pressure::fromBar(m.bar), m.nacl);
     ASSERT_TRUE(model.has_value()) << m.source;
     EXPECT_NEAR(*model / m.methane, 1.0, m.deviation)
         << m.source << " at " << m.kelvin << " K, " << m.bar << " bar, " << m.nacl << " mol/kg NaCl: model "
@@ -88,9 +90,12 @@ TEST(MethaneSolubility, FallsWithSaltAndRisesWithPressure)
 {
     // Salting out and Henry's law, the two trends every data set shows.
     const double T = 350;
-    EXPECT_GT(*methaneSolubility(T, 300, 0), *methaneSolubility(T, 300, 1));
-    EXPECT_GT(*methaneSolubility(T, 300, 1), *methaneSolubility(T, 300, 3));
-    EXPECT_LT(*methaneSolubility(T, 100, 1), *methaneSolubility(T, 300, 1));
+    EXPECT_GT(*methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(300), 0),
+              *methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(300), 1));
+    EXPECT_GT(*methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(300), 1),
+              *methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(300), 3));
+    EXPECT_LT(*methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(100), 1),
+              *methaneSolubility(Temperature::fromKelvin(T), Pressure::fromBar(300), 1));
 }
 
 // Salt lowers the solubility everywhere in the model's range, up to its saltiest, hottest and
@@ -100,19 +105,20 @@ TEST(MethaneSolubility, FallsWithSaltOverTheWholeRange)
     for (double kelvin = 275; kelvin <= 523.15; kelvin += 20)
         for (double bar = 50; bar <= 2000; bar += 150)
             for (double nacl = 0; nacl < 6; nacl += 1)
-                EXPECT_GT(*methaneSolubility(kelvin, bar, nacl), *methaneSolubility(kelvin, bar, nacl + 1))
+                EXPECT_GT(*methaneSolubility(Temperature::fromKelvin(kelvin), Pressure::fromBar(bar), nacl),
+                          *methaneSolubility(Temperature::fromKelvin(kelvin), Pressure::fromBar(bar), nacl + 1))
                     << kelvin << " K, " << bar << " bar, " << nacl << " mol/kg NaCl";
-    const double corner = *methaneSolubility(523.15, 2000, 6);
+    const double corner = *methaneSolubility(Temperature::fromKelvin(523.15), Pressure::fromBar(2000), 6);
     EXPECT_GT(corner, 0);
-    EXPECT_LT(corner, *methaneSolubility(523.15, 2000, 0));
+    EXPECT_LT(corner, *methaneSolubility(Temperature::fromKelvin(523.15), Pressure::fromBar(2000), 0));
     EXPECT_LT(corner, kMostMethane);
 }
 
 TEST(MethaneSolubility, NeedsAPressureAboveTheWatersVapourPressure)
 {
     // At 200 degC water boils at 15.5 bar: no methane gas phase below.
-    EXPECT_FALSE(methaneSolubility(473.15, 10, 0).has_value());
-    EXPECT_TRUE(methaneSolubility(473.15, 20, 0).has_value());
+    EXPECT_FALSE(methaneSolubility(Temperature::fromKelvin(473.15), Pressure::fromBar(10), 0).has_value());
+    EXPECT_TRUE(methaneSolubility(Temperature::fromKelvin(473.15), Pressure::fromBar(20), 0).has_value());
 }
 
 // ln phi = integral from 0 to P of (Z - 1)/P dP: the closed form of the equation of state
@@ -132,10 +138,10 @@ TEST(MethaneFugacityCoefficient, IsTheIntegralOfItsCompressibility)
         for (int i = 0; i <= intervals; ++i) {
             const double P = lowest * std::exp(i * h);
             const double weight = (i == 0 || i == intervals) ? 1 : (i % 2 ? 4 : 2);
-            sum += weight * (*methaneCompressibility(c.kelvin, P) - 1);
+            sum += weight * (*methaneCompressibility(Temperature::fromKelvin(c.kelvin), Pressure::fromBar(P)) - 1);
         }
         const double lnPhi = sum * h / 3;
-        const auto phi = methaneFugacityCoefficient(c.kelvin, c.bar);
+        const auto phi = methaneFugacityCoefficient(Temperature::fromKelvin(c.kelvin), Pressure::fromBar(c.bar));
         ASSERT_TRUE(phi.has_value());
         EXPECT_NEAR(std::log(*phi), lnPhi, 1e-6) << c.kelvin << " K, " << c.bar << " bar";
     }
@@ -143,9 +149,11 @@ TEST(MethaneFugacityCoefficient, IsTheIntegralOfItsCompressibility)
 
 TEST(MethaneFugacityCoefficient, TendsToOneAtLowPressureAndPassesItAtHighPressure)
 {
-    EXPECT_NEAR(*methaneFugacityCoefficient(298.15, 0.01), 1.0, 1e-4);
-    EXPECT_LT(*methaneFugacityCoefficient(298.15, 100), 1.0);   // attraction wins
-    EXPECT_GT(*methaneFugacityCoefficient(373.15, 1000), 1.0);  // repulsion wins
+    EXPECT_NEAR(*methaneFugacityCoefficient(Temperature::fromKelvin(298.15), Pressure::fromBar(0.01)), 1.0, 1e-4);
+    EXPECT_LT(*methaneFugacityCoefficient(Temperature::fromKelvin(298.15), Pressure::fromBar(100)),
+              1.0); // attraction wins
+    EXPECT_GT(*methaneFugacityCoefficient(Temperature::fromKelvin(373.15), Pressure::fromBar(1000)),
+              1.0); // repulsion wins
 }
 
 // The IAPWS steam tables (Wagner & Pruss 2002, Table 13.1): saturation pressures.
@@ -156,7 +164,7 @@ TEST(WaterVapourPressure, MatchesTheSteamTables)
         double kelvin, bar;
     };
     for (const Case c : {Case{298.15, 0.0316975}, Case{373.124, 1.01325}, Case{473.15, 15.5467}, Case{523.15, 39.7616}})
-        EXPECT_NEAR(waterVapourPressure(c.kelvin) / c.bar, 1.0, 2e-4) << c.kelvin;
+        EXPECT_NEAR(waterVapourPressure(Temperature::fromKelvin(c.kelvin)).bar() / c.bar, 1.0, 2e-4) << c.kelvin;
 }
 
 TEST(AqueousIsopleth, EachPointSaturatesTheBrineTo001Bar)
@@ -169,11 +177,11 @@ TEST(AqueousIsopleth, EachPointSaturatesTheBrineTo001Bar)
     EXPECT_DOUBLE_EQ(curve.points.front().celsius, 0);
     EXPECT_DOUBLE_EQ(curve.points.back().celsius, 250);
     for (const IsoplethPoint& p : curve.points) {
-        const double kelvin = p.celsius + 273.15;
-        EXPECT_NEAR(*methaneSolubility(kelvin, p.bar, nacl) / methane, 1.0, 1e-6) << p.celsius;
+        const Temperature T = Temperature::fromCelsius(p.celsius);
+        EXPECT_NEAR(*methaneSolubility(T, Pressure::fromBar(p.bar), nacl) / methane, 1.0, 1e-6) << p.celsius;
         // The saturation pressure lies within 0.01 bar: less methane dissolves below, more above.
-        EXPECT_LT(*methaneSolubility(kelvin, p.bar - 0.01, nacl), methane) << p.celsius;
-        EXPECT_GT(*methaneSolubility(kelvin, p.bar + 0.01, nacl), methane) << p.celsius;
+        EXPECT_LT(*methaneSolubility(T, Pressure::fromBar(p.bar - 0.01), nacl), methane) << p.celsius;
+        EXPECT_GT(*methaneSolubility(T, Pressure::fromBar(p.bar + 0.01), nacl), methane) << p.celsius;
     }
 }
 
@@ -217,12 +225,14 @@ TEST(AqueousIsopleth, NamesEachTemperatureWithoutAPressureAndWhy)
 // mol/kg in 1 m NaCl once: the crossing lies on both to 0.01 bar.
 TEST(AqueousCrossing, LiesOnTheIsochoreAndTheIsopleth)
 {
-    const auto line = [](double celsius) -> std::optional<double> { return 20 * (celsius - 100); };
-    const Outcome<IsoplethPoint> found = crossing(line, 100, 0.1, 1);
+    const auto line = [](Temperature T) -> std::optional<Pressure> {
+        return Pressure::fromBar(20 * (T.celsius() - 100));
+    };
+    const Outcome<IsoplethPoint> found = crossing(line, Temperature::fromCelsius(100), 0.1, 1);
     ASSERT_TRUE(found) << found.refusal().sentence.toStdString();
     const auto [celsius, bar] = found.value();
-    EXPECT_NEAR(*line(celsius), bar, 0.01);
-    EXPECT_NEAR(*methaneSolubility(celsius + 273.15, bar, 1) / 0.1, 1.0, 1e-6);
+    EXPECT_NEAR(20 * (celsius - 100), bar, 0.01);
+    EXPECT_NEAR(*methaneSolubility(Temperature::fromCelsius(celsius), Pressure::fromBar(bar), 1) / 0.1, 1.0, 1e-6);
     EXPECT_GT(celsius, 100);
     EXPECT_LT(celsius, 250);
 }
@@ -230,8 +240,8 @@ TEST(AqueousCrossing, LiesOnTheIsochoreAndTheIsopleth)
 TEST(AqueousCrossing, SaysWhenTheCurvesDoNotMeet)
 {
     // Always 3000 bar: above every saturation pressure of the model.
-    const auto high = [](double) -> std::optional<double> { return 3000; };
-    const Outcome<IsoplethPoint> apart = crossing(high, 120, 0.1, 1);
+    const auto high = [](Temperature) -> std::optional<Pressure> { return Pressure::fromBar(3000); };
+    const Outcome<IsoplethPoint> apart = crossing(high, Temperature::fromCelsius(120), 0.1, 1);
     ASSERT_FALSE(apart);
     EXPECT_EQ(apart.refusal().code, RefusalCode::noSuchState);
     const QString why = apart.refusal().sentence;
@@ -245,10 +255,40 @@ TEST(AqueousIsopleth, IsNamedAfterItsMolalities)
 
 TEST(SaturationPressure, RefusesATemperatureOutsideTheModel)
 {
-    const Outcome<double> hot = saturationPressure(260, 0.1, 1);
-    ASSERT_FALSE(hot);
-    EXPECT_EQ(hot.refusal().code, RefusalCode::badInput);
-    EXPECT_TRUE(hot.refusal().sentence.contains("0 to 250 °C")) << hot.refusal().sentence.toStdString();
+    for (const double celsius : {260.0, -0.01}) {
+        const Outcome<Pressure> outside = saturationPressure(Temperature::fromCelsius(celsius), 0.1, 1);
+        ASSERT_FALSE(outside) << celsius;
+        EXPECT_EQ(outside.refusal().code, RefusalCode::badInput);
+        EXPECT_TRUE(outside.refusal().sentence.contains("0 to 250 °C")) << outside.refusal().sentence.toStdString();
+    }
+    // The ends of the range are within it.
+    for (const double celsius : {0.0, 250.0})
+        EXPECT_TRUE(saturationPressure(Temperature::fromCelsius(celsius), 0.1, 1)) << celsius;
+}
+
+// The brine's calculations take a temperature and a pressure each with its unit, and answer
+// pressures with theirs: bare numbers do not compile.
+template <typename... Values>
+concept SolubilityAt = requires(Values... values) { methaneSolubility(values...); };
+template <typename Value>
+concept BrineSaturationAt = requires(Value T) {
+    { saturationPressure(T, 0.1, 1) } -> std::same_as<Outcome<Pressure>>;
+};
+static_assert(SolubilityAt<Temperature, Pressure, double>);
+static_assert(!SolubilityAt<double, double, double>);
+static_assert(!SolubilityAt<Pressure, Temperature, double>);
+static_assert(BrineSaturationAt<Temperature>);
+static_assert(!BrineSaturationAt<double>);
+static_assert(std::is_same_v<decltype(waterVapourPressure(Temperature::fromKelvin(300))), Pressure>);
+
+TEST(SaturationPressure, AtTheBoilingPointOfWaterAtOneAtmosphereIsAboveIt)
+{
+    // Boiling water at 1 atm: the brine needs its methane partial pressure on top.
+    const Temperature boiling = Temperature::fromKelvin(373.124);
+    EXPECT_NEAR(waterVapourPressure(boiling).pascal(), 101325, 0.0002 * 101325);
+    const Outcome<Pressure> P = saturationPressure(boiling, 0.001, 0);
+    ASSERT_TRUE(P) << P.refusal().sentence.toStdString();
+    EXPECT_GT(P->bar(), waterVapourPressure(boiling).bar());
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST(CalculationInterfaceLoading, AlphaBetaComponentListNeedsItsSeventeenCompone
         EXPECT_FALSE(ci.setModelFluid(FluidType::alphaBeta, fluidRecord(1, alphaBetaComponents(count))));
         EXPECT_NE(notes.text().toStdString().find("17 components"), std::string::npos) << count;
         EXPECT_EQ(ci.getNumberOfComponents(), 17);  // the model fluid is left as it was
-        EXPECT_FALSE(ci.calculateSaturation(20, SaturationKind::bubblePoint).ok());
+        EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
     }
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     FluidRecord record = fluidRecord(1, alphaBetaComponents(17));
@@ -322,7 +322,7 @@ TEST(CalculationInterfaceLoading, ComponentWithoutCriticalDataIsRefusedByName)
         EXPECT_NE(notes.text().toStdString().find("\"C3\""), std::string::npos);
         EXPECT_FALSE(ci.isLoaded());
         EXPECT_EQ(ci.getNumberOfComponents(), 2);  // nothing of the refused record written
-        EXPECT_FALSE(ci.calculateSaturation(20, SaturationKind::bubblePoint).ok());
+        EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
     }
 }
 
@@ -358,7 +358,7 @@ TEST(CalculationInterfaceLoading, ComponentWithoutCriticalVolumeTakesTheModelsCo
         FluidRecord fluid = fluidRecord(2, nineComponentOil());
         fluid.arrayValue("components").at(4).toDictionary().setValue("Vc", vcOfPropane);
         EXPECT_TRUE(ci.setModelFluid(FluidType::componentList, fluid));
-        return ci.calculateSaturation(60, SaturationKind::bubblePoint).value();
+        return ci.calculateSaturation(Temperature::fromCelsius(60), SaturationKind::bubblePoint).value().bar();
     };
     const double correlated = 2.5558574518639996 * (test::kC3.Tc + 273.15) / (test::kC3.Pc * 1e5) * 1e6;  // cm3/mol
     const double withoutVolume = bubblePressure(Value());
@@ -413,10 +413,10 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
             EXPECT_EQ(message, "Error model fluid type");
         EXPECT_FALSE(ci.isLoaded());
 
-        EXPECT_FALSE(ci.calculateSaturation(20, SaturationKind::bubblePoint).ok());
+        EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
         ci.setHomog(Homogenisation::toLiquid);
         ci.setBulkVolume(1e-4);
-        EXPECT_TRUE(std::isnan(ci.calculateTrappingPressure(300)));
+        EXPECT_TRUE(std::isnan(ci.calculateTrappingPressure(Temperature::fromKelvin(300)).bar()));
         FluidRecord liquid{{"name", "kept"}};
         EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(50), liquid, std::nullopt), FlashOutcome::failed);
         EXPECT_EQ(liquid.keys(), QStringList{"name"});
@@ -443,18 +443,18 @@ TEST(CalculationInterfaceFailures, EmptyComponentListLeavesTheFluidUnloaded)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     EXPECT_FALSE(ci.setModelFluid(FluidType::componentList, FluidRecord{{"fluidType", 2}}));
     EXPECT_FALSE(ci.isLoaded());
-    EXPECT_FALSE(ci.calculateSaturation(20, SaturationKind::bubblePoint).ok());
+    EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
 }
 
 TEST(CalculationInterfaceFailures, LoadedFluidGivenARecordOfAnotherTypeStopsAnswering)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(fluidRecord(2, binary()));
-    ASSERT_TRUE(ci.calculateSaturation(100, SaturationKind::bubblePoint).ok());
+    ASSERT_TRUE(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
     testing::internal::CaptureStderr();
     ci.setThermodynamicModel(fluidRecord(4, binary()));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error model fluid type");
-    EXPECT_FALSE(ci.calculateSaturation(100, SaturationKind::bubblePoint).ok());
+    EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
 }
 
 TEST(CalculationInterfaceLoading, SecondRecordReplacesTheFirst)
@@ -498,7 +498,7 @@ TEST(CalculationInterfaceLoading, AMissingSaturationPointIsWordedAsTheIsochoresW
     ASSERT_FALSE(bubble);
     EXPECT_EQ(bubble.refusal().code, RefusalCode::badInput);
     EXPECT_EQ(bubble.refusal().sentence, onScreen("No bubble point at 20.00 \u00b0C: no fluid is loaded."));
-    const Outcome<double> dew = ci.calculateSaturation(-5.5, SaturationKind::dewPoint);
+    const Outcome<Pressure> dew = ci.calculateSaturation(Temperature::fromCelsius(-5.5), SaturationKind::dewPoint);
     ASSERT_FALSE(dew);
     EXPECT_EQ(dew.refusal().sentence, onScreen("No dew point at -5.50 \u00b0C: no fluid is loaded."));
 }

@@ -53,7 +53,8 @@ bool flashAt(Oil& oil, const CBiphasicIsochorPoint& point, Homogenisation homog)
     const bool toLiquid = homog == Homogenisation::toLiquid;
     oil.setSolveResidual(kReferenceResidual);
     const double T = point.T() + 273.15;
-    if (oil.solveFromIdealMixture(problem_type::fixed_T_and_P, T, point.P()))
+    if (oil.solveFromIdealMixture(
+            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(point.P()))))
         return true;
     oil.set_type_of_problem(problem_type::fixed_T_and_P);
     oil.set_the_temperature(T);
@@ -138,8 +139,8 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
                 << point->T();
         // The trapping pressure at a one-phase point is that point's pressure.
         const auto& middle = monophasic.points()[monophasic.points().size() / 2];
-        EXPECT_NEAR(isochors.monophasic->calculateTrappingPressure(middle->T() + 273.15), middle->P(),
-                    1e-9 * middle->P());
+        EXPECT_NEAR(isochors.monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
+                    middle->P(), 1e-9 * middle->P());
     }
 }
 

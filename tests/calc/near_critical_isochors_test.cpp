@@ -149,7 +149,8 @@ TEST_P(NearCriticalIsochor, RunsDownInTwoPhasesAndUpInOneWithTheTextbookTrapping
     ASSERT_TRUE(line->attachToIsochor(monophasic, Ttrap));
     // The line stores the pressure shown while its temperature is chosen, not one read
     // between the isochore's points 20 K apart.
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(Ttrap + kKelvin), Ptextbook, 1e-7 * Ptextbook);
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(Ttrap)).bar(), Ptextbook,
+                1e-7 * Ptextbook);
     EXPECT_EQ(line->Ptrap(), monophasic->Ptrap());
 }
 
@@ -281,8 +282,8 @@ TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
               test::isochor_result::both_made);
     EXPECT_NEAR(biphasic->Ph(), 202.1206, 1e-4);
     EXPECT_NEAR(monophasic->bulkVolume() * 1e6, 105.915, 1e-3);
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(150 + kKelvin), 300.640, 1e-3);
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(200 + kKelvin), 396.685, 1e-3);
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(150)).bar(), 300.640, 1e-3);
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).bar(), 396.685, 1e-3);
     // A trapping line set at 150 degrees Celsius holds the same pressure.
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(monophasic, 150));
@@ -380,7 +381,8 @@ TEST_P(OneBubblePoint, TheIsochorStartsOnTheInterfacesBubblePointAsTheTextbookSo
 
     CalculationInterface asked(type, EquationOfState::pengRobinson);
     asked.setThermodynamicModel(diagram->thermoModel());
-    EXPECT_NEAR(asked.calculateSaturation(Th, SaturationKind::bubblePoint).value(), Ph, 1e-6 * Ph);
+    EXPECT_NEAR(asked.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint).value().bar(), Ph,
+                1e-6 * Ph);
 
     const Feed feed = feedPresent(ci);
     const std::vector<double> gas =
@@ -657,7 +659,8 @@ TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
     EXPECT_TRUE(textbook::isStable(feed.species, Th + kKelvin, *bubble * 1.001, feed.z));
     EXPECT_NEAR(biphasic->Ph(), *bubble / 1e5, 1e-6 * *bubble / 1e5);
     // The bubble point the interface reports is the one the isochore starts on.
-    EXPECT_NEAR(ci.calculateSaturation(Th, SaturationKind::bubblePoint).value(), biphasic->Ph(), 1e-6 * biphasic->Ph());
+    EXPECT_NEAR(ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint).value().bar(),
+                biphasic->Ph(), 1e-6 * biphasic->Ph());
     EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
     EXPECT_NEAR(monophasic->points().front()->T(), Th, 1e-9);
     // The inclusion's molar volume is the liquid's at its bubble point.

@@ -87,7 +87,7 @@ TEST_P(OneComponentIsochors, FollowTheVapourPressureCurveAndTheEquationAtTheirVo
     for (const IsochorPointPtr& point : onePhase)
         EXPECT_NEAR(point->P(), reference.pressure(point->T() + kKelvin, *v, pure) / 1e5, kToleranceP)
             << point->T() << " degrees Celsius";
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(kTrappingT + kKelvin),
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(kTrappingT)).bar(),
                 reference.pressure(kTrappingT + kKelvin, *v, pure) / 1e5, kToleranceP);
 }
 
@@ -111,7 +111,7 @@ TEST(OneComponentSaturation, IsTheVapourPressureUpToTheCriticalTemperature)
     const std::optional<double> P = reference.vapourPressure(20 + kKelvin, 57e5);
     ASSERT_TRUE(P);
     for (const SaturationKind kind : {SaturationKind::bubblePoint, SaturationKind::dewPoint}) {
-        EXPECT_NEAR(ci.calculateSaturation(20, kind).value(), *P / 1e5, kToleranceP);
+        EXPECT_NEAR(ci.calculateSaturation(Temperature::fromCelsius(20), kind).value().bar(), *P / 1e5, kToleranceP);
         const Outcome<SaturationPressure> above = ci.saturationPressure(Temperature::fromCelsius(40), kind);
         ASSERT_FALSE(above);
         EXPECT_EQ(above.refusal().code, RefusalCode::noSuchState);

@@ -1,12 +1,14 @@
 // Point calculations of the calculation interface: trapping pressure, saturation, flash,
 // bulk density and stock-tank properties, checked against textbook formulas and balances.
 #include "support/engine_access.h"
+#include "calc/CIsochor.h"
 #include "calc/CalculationInterface.h"
 #include "support/TestFluids.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -22,6 +24,22 @@ std::unique_ptr<CalculationInterface> loaded(const std::vector<ComponentData>& f
     ci->setThermodynamicModel(fluidRecord(2, fluid));
     return ci;
 }
+
+// The saturation and trapping pressures take a temperature and answer a pressure, each with
+// its unit: a bare number does not compile, and what comes back is not a bare number.
+template <typename Value>
+concept SaturationAt = requires(CalculationInterface& ci, Value T) {
+    { ci.calculateSaturation(T, SaturationKind::bubblePoint) } -> std::same_as<Outcome<Pressure>>;
+};
+template <typename Value>
+concept TrappingPressureAt = requires(CalculationInterface& ci, CIsochor& isochor, Value T) {
+    { ci.calculateTrappingPressure(T) } -> std::same_as<Pressure>;
+    { isochor.calculateTrappingPressure(T) } -> std::same_as<Pressure>;
+};
+static_assert(SaturationAt<Temperature>);
+static_assert(!SaturationAt<double>);
+static_assert(TrappingPressureAt<Temperature>);
+static_assert(!TrappingPressureAt<double>);
 
 TEST(TrappingPressure, OneComponentFluidFollowsTheClosedFormPengRobinsonPressure)
 {
@@ -41,7 +59,7 @@ TEST(TrappingPressure, OneComponentFluidFollowsTheClosedFormPengRobinsonPressure
         SCOPED_TRACE("T " + std::to_string(c.T) + ", v " + std::to_string(c.v));
         ci.setHomog(c.homog);
         ci.setBulkVolume(c.v);
-        const double P = ci.calculateTrappingPressure(c.T);
+        const double P = ci.calculateTrappingPressure(Temperature::fromKelvin(c.T)).bar();
         EXPECT_EQ(ci.getCurrentPhase(), c.homog == Homogenisation::toLiquid
                                        ? static_cast<FluidPhase*>(ci.liquidModel())
                                        : static_cast<FluidPhase*>(ci.vapourModel()));
@@ -81,8 +99,10 @@ TEST(Saturation, AgreesWithTheTextbookSolver)
                                        : textbook.dewPressure(T, moleFractions(c.fluid));
         ASSERT_TRUE(expected.has_value());
         auto ci = loaded(c.fluid);
-        const double P =
-            ci->calculateSaturation(c.T, c.bubble ? SaturationKind::bubblePoint : SaturationKind::dewPoint).value();
+        const double P = ci->calculateSaturation(Temperature::fromCelsius(c.T),
+                                                 c.bubble ? SaturationKind::bubblePoint : SaturationKind::dewPoint)
+                             .value()
+                             .bar();
         EXPECT_NEAR(P, *expected * 1e-5, 1e-6 * P);
     }
 }
@@ -91,8 +111,8 @@ TEST(Saturation, NoSaturationPointGivesExactlyTheFailureValue)
 {
     // Both components far above their critical temperatures.
     auto ci = loaded({withMole(kN2, 50), withMole(kC1, 50)});
-    EXPECT_FALSE(ci->calculateSaturation(300, SaturationKind::bubblePoint).ok());
-    EXPECT_FALSE(ci->calculateSaturation(300, SaturationKind::dewPoint).ok());
+    EXPECT_FALSE(ci->calculateSaturation(Temperature::fromCelsius(300), SaturationKind::bubblePoint).ok());
+    EXPECT_FALSE(ci->calculateSaturation(Temperature::fromCelsius(300), SaturationKind::dewPoint).ok());
 }
 
 // Flash of the nine-component oil below its bubble point.
@@ -102,7 +122,8 @@ protected:
     {
         ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, fluid)));
         feed = engineOf(ci)->feedComposition();
-        const double bubble = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value();
+        const double bubble =
+            ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar();
         ASSERT_GT(bubble, 0);
         P = bubble / 2;
     }
@@ -199,7 +220,8 @@ TEST_F(Flash, FlashedLiquidLoadsAsANewFluid)
         EXPECT_DOUBLE_EQ(again.liquidModel()->criticalVolume()[i], ci.liquidModel()->criticalVolume()[i]);
     }
     // The flashed liquid sits at its own bubble point at the flash conditions.
-    EXPECT_NEAR(again.calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value(), P, 1e-6 * P);
+    EXPECT_NEAR(again.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar(), P,
+                1e-6 * P);
 }
 
 TEST_F(Flash, OnePhaseFlashWritesNothingAndKeepsTheFeed)
@@ -236,10 +258,12 @@ TEST_F(Flash, NothingToRecoverAfterAFlashWithoutTwoPhases)
 TEST_F(Flash, LongLivedInterfaceGetsItsFeedBack)
 {
     // Without records the flash only runs the engine; the next calculation sees the feed.
-    const double bubbleBefore = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value();
+    const double bubbleBefore =
+        ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar();
     EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), std::nullopt, std::nullopt), FlashOutcome::twoPhases);
     EXPECT_EQ(engineOf(ci)->feedComposition(), feed);
-    EXPECT_NEAR(ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value(), bubbleBefore, 1e-9 * bubbleBefore);
+    EXPECT_NEAR(ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar(),
+                bubbleBefore, 1e-9 * bubbleBefore);
 }
 
 TEST(BulkDensity, LiquidModelDensityOfTheWholeFeed)

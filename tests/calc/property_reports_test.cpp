@@ -359,7 +359,7 @@ TEST_F(ReportTest, FlashPropertiesOfBothPhases)
     const std::vector<ComponentData> fluid = oilWithAnAbsentComponent();
     const double T = 353.15;
     auto ci = loaded(fluid);
-    const double P = ci->calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value() / 2;
+    const double P = ci->calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar() / 2;
     ASSERT_GT(P, 0);
     auto twin = loaded(fluid);
     const std::string expected = expectedFlashReport(*engineOf(*twin), T, P);

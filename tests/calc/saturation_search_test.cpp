@@ -83,7 +83,7 @@ TEST(SaturationSearch, BubblePointOfTheCondensateUpToItsCriticalTemperature)
     ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, nineComponentCondensate())));
     for (std::size_t k = 0; k < temperatures.size(); ++k) {
         const double T = temperatures[k];
-        const double P = ci.calculateSaturation(T - 273.15, SaturationKind::bubblePoint).value();
+        const double P = ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar();
         EXPECT_NEAR(P, textbook[k], 2e-5 * textbook[k]) << T << " K";
         const std::optional<double> reported = reportedBubblePressure(ci, T);
         ASSERT_TRUE(reported) << T << " K";

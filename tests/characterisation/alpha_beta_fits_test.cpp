@@ -392,7 +392,7 @@ ModelPoint modelPoint(double a, double b, double TexpKelvin, SaturationKind kind
     ModelPoint p;
     p.groups = {x[3], x[4], x[5], x[6] + x[7], x[8] + x[9], x[10], 0};
     p.groups[6] = std::accumulate(x.begin() + 11, x.end(), 0.0);
-    p.Pcal = calculation.calculateSaturation(TexpKelvin - 273.15, kind).value();
+    p.Pcal = calculation.calculateSaturation(Temperature::fromKelvin(TexpKelvin), kind).value().bar();
     return p;
 }
 

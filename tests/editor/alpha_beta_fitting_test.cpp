@@ -71,7 +71,9 @@ double modelBubblePressure(double alpha, double beta, double celsius)
     calculation.setN2(kN2);
     calculation.setH2S(kH2S);
     calculation.finalize();
-    return calculation.calculateSaturation(celsius, SaturationKind::bubblePoint).value();
+    return calculation.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint)
+        .value()
+        .bar();
 }
 
 // Mole fraction of the components of that name, summed from the record itself.

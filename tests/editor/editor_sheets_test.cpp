@@ -348,7 +348,9 @@ double modelBubblePressure(double alpha, double beta, double CO2, double N2, dou
     calculation.setN2(N2);
     calculation.setH2S(0);
     calculation.finalize();
-    return calculation.calculateSaturation(celsius, SaturationKind::bubblePoint).value();
+    return calculation.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint)
+        .value()
+        .bar();
 }
 
 TEST_F(EditorSheetActions, FlashedAlphaBetaModelFluidGivesComponentListsOfTheModelsComponents)
@@ -440,7 +442,8 @@ TEST_F(EditorSheetActions, FlashedAlphaBetaModelFluidGivesComponentListsOfTheMod
     // temperature and pressure.
     CalculationInterface again(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(again.setModelFluid(FluidType::componentList, liquid));
-    EXPECT_NEAR(again.calculateSaturation(celsius, SaturationKind::bubblePoint).value(), bubble / 2, 1e-5 * bubble / 2);
+    EXPECT_NEAR(again.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint).value().bar(),
+                bubble / 2, 1e-5 * bubble / 2);
 
     undo()->undo();
     EXPECT_EQ(fluidNames(), (QStringList{"A", "M adjusted", "C"}));

@@ -314,9 +314,10 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
     condensate.setValue("satPhase", code_number(SaturationKind::bubblePoint));
     CalculationInterface calculation(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(calculation.setModelFluid(FluidType::componentList, condensate));
-    const Outcome<double> solved = calculation.calculateSaturation(nextToCritical, SaturationKind::bubblePoint);
+    const Outcome<Pressure> solved =
+        calculation.calculateSaturation(Temperature::fromCelsius(nextToCritical), SaturationKind::bubblePoint);
     ASSERT_TRUE(solved) << solved.refusal().sentence.toStdString();
-    const double bubble = solved.value();
+    const double bubble = solved->bar();
 
     open({condensate}, true);
     EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", bubble)));
@@ -546,7 +547,9 @@ double bubblePressure(const FluidRecord& fluid, EquationOfState eos, double cels
 {
     CalculationInterface calculation(FluidType::componentList, eos);
     calculation.setModelFluid(FluidType::componentList, fluid);
-    return calculation.calculateSaturation(celsius, SaturationKind::bubblePoint).value();
+    return calculation.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint)
+        .value()
+        .bar();
 }
 
 // A flash's liquid is at its bubble point at the flash's temperature and pressure, as the

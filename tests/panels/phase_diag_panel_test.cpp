@@ -819,9 +819,9 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     // A brine of 1 mol/kg NaCl just saturated on the isochore at 20 °C.
     ASSERT_GT(isochor->getPressure(20, nullptr), 0);
-    const std::optional<double> P20 = isochor->homogeneousPressure(293.15);
+    const std::optional<Pressure> P20 = isochor->homogeneousPressure(Temperature::fromCelsius(20));
     ASSERT_TRUE(P20);
-    const double methane = *aqueous::methaneSolubility(293.15, *P20, 1);
+    const double methane = *aqueous::methaneSolubility(Temperature::fromCelsius(20), *P20, 1);
     showPage(CPhaseDiagPanel::kAqueousPage);
     EXPECT_FALSE(aqueousUi.mAqueousDeleteButton->isEnabled());
     EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
@@ -839,7 +839,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     const double T = screenNumber(aqueousUi.mTrapAqEdit->text());
     const double P = screenNumber(aqueousUi.mPtrapAqEdit->text());
     EXPECT_NEAR(T, 20, 0.01) << aqueousUi.mAqCrossingLabel->text().toStdString();
-    EXPECT_NEAR(P, *isochor->homogeneousPressure(T + 273.15), 0.02);
+    EXPECT_NEAR(P, isochor->homogeneousPressure(Temperature::fromCelsius(T))->bar(), 0.02);
     ASSERT_TRUE(document->aqueousHomogLine());
     EXPECT_NEAR(document->aqueousHomogLine()->points().front()->T(), T, 0.005);
     ASSERT_TRUE(aqueousUi.mAqSetTrappingButton->isEnabled());
@@ -961,7 +961,7 @@ TEST_F(PhaseDiagPanel, TheTrappingFieldsFollowTheirTemperatureByEveryPath)
     const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     ASSERT_EQ(trappingUi.mThAqEdit->text(), onScreen("-20.00"));
     const auto pressureAt = [&](double T) {
-        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(T + 273.15));
+        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).bar());
     };
     ASSERT_NE(pressureAt(35), pressureAt(-20));
     QLineEdit* field = trappingUi.mThAqEdit;

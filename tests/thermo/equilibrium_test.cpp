@@ -52,12 +52,14 @@ void PrintTo(const Problem& s, std::ostream* os)
 // Solves the problem from ideal-mixture start values.
 void solve(Quenta& e, const Problem& s)
 {
+    const Temperature T = Temperature::fromKelvin(s.T);
+    const Pressure P = Pressure::fromBar(s.P);
     if (s.type == problem_type::fixed_T_and_P)
-        e.solveFromIdealMixture(s.type, s.T, s.P);
+        e.solveFromIdealMixture(StateSpec::temperatureAndPressure(T, P));
     else if (s.type == problem_type::fixed_T_and_Fv)
-        e.solveFromIdealMixture(s.type, s.T, s.vapour_fraction);
+        e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(T, s.vapour_fraction));
     else
-        e.solveFromIdealMixture(s.type, s.P, s.vapour_fraction);
+        e.solveFromIdealMixture(StateSpec::pressureAndVapourFraction(P, s.vapour_fraction));
 }
 
 std::vector<double> feed_fractions(const TwoPhaseMixture& m)
@@ -125,14 +127,36 @@ INSTANTIATE_TEST_SUITE_P(
         Problem{"Co2RichBubble", &co2_rich, problem_type::fixed_T_and_Fv, 270, 0, 0}),
     [](const ::testing::TestParamInfo<Problem>& info) { return std::string(info.param.label); });
 
+// A temperature or a pressure reaches a solve only with its unit: a bare number, or one
+// quantity in the place of the other, does not compile.
+template <typename... Values>
+concept PosesTemperatureAndPressure = requires(Values... values) { StateSpec::temperatureAndPressure(values...); };
+template <typename... Values>
+concept PosesPressureAndVapourFraction = requires(Values... values) {
+    StateSpec::pressureAndVapourFraction(values...);
+};
+template <typename... Values>
+concept SolvesFromIdealMixture = requires(Quenta& e, Values... values) { e.solveFromIdealMixture(values...); };
+static_assert(PosesTemperatureAndPressure<Temperature, Pressure>);
+static_assert(!PosesTemperatureAndPressure<double, double>);
+static_assert(!PosesTemperatureAndPressure<Temperature, double>);
+static_assert(!PosesTemperatureAndPressure<Pressure, Temperature>);
+static_assert(PosesPressureAndVapourFraction<Pressure, double>);
+static_assert(!PosesPressureAndVapourFraction<double, double>);
+static_assert(!PosesPressureAndVapourFraction<Temperature, double>);
+static_assert(SolvesFromIdealMixture<StateSpec>);
+static_assert(!SolvesFromIdealMixture<problem_type, double, double>);
+
 TEST(Equilibrium, SwappedDigitsOfTheTypePoseTheSameProblem)
 {
     // The fixed values follow the digits: 250 K and no vapour for 13, the other way for 31.
     TwoPhaseMixture by_temperature_first(light_gas);
-    ASSERT_TRUE(by_temperature_first.equilibrium.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 250, 0));
+    const Temperature T = Temperature::fromKelvin(250);
+    ASSERT_TRUE(by_temperature_first.equilibrium.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(T, 0)));
     TwoPhaseMixture by_fraction_first(light_gas);
     Quenta& e = by_fraction_first.equilibrium;
-    ASSERT_TRUE(e.solveFromIdealMixture(problem_type::fixed_Fv_and_T, 0, 250));
+    ASSERT_TRUE(e.solveFromIdealMixture(StateSpec::vapourFractionAndTemperature(0, T)));
+    EXPECT_EQ(e.typeOfProblem(), problem_type::fixed_Fv_and_T);
     EXPECT_EQ(e.specifiedTemperature(), 250);
     const double P = by_temperature_first.equilibrium.currentPressure();
     EXPECT_NEAR(e.currentPressure(), P, 1e-6 * P);
@@ -142,7 +166,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     const double volume = e.currentVolume();
     const double volumetric_fraction = e.volumetricVaporizationRatio();
@@ -168,7 +192,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 
     // The volume rows are gone from the Jacobian of the next problem: the flash again gives
     // the same bits.
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(e.liquidComposition(), x);
     EXPECT_EQ(e.vapourComposition(), y);
@@ -195,7 +219,7 @@ TEST(Equilibrium, AnalyticJacobianMatchesFiniteDifferences)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -239,7 +263,7 @@ TEST(Equilibrium, ReducedNewtonStepSolvesTheWholeSystem)
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
     for (double P : {20.0, 150.0}) {  // mostly vapour, mostly liquid
-        e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, P);
+        e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(P)));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         const int N = e.variableCount();
         Vector U = e.solver().solution();
@@ -279,7 +303,7 @@ TEST(Equilibrium, NonFiniteIterateIsAFailedEvaluation)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -302,7 +326,7 @@ TEST(Equilibrium, IterateCheckClampsSmallOvershootsAndRejectsImpossibleStates)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     ASSERT_EQ(e.mostVolatileComponent(), 0);
     e.save();
@@ -378,7 +402,8 @@ TEST(Equilibrium, TrivialSolutionIsDetectedAndNeverReturned)
 
     // A single-phase state: the iteration drifts towards x = y and fails.
     TwoPhaseMixture co2(co2_rich);
-    co2.equilibrium.solveFromIdealMixture(problem_type::fixed_T_and_P, 270, 60);
+    co2.equilibrium.solveFromIdealMixture(
+        StateSpec::temperatureAndPressure(Temperature::fromKelvin(270), Pressure::fromBar(60)));
     EXPECT_EQ(co2.equilibrium.failureCode(), equilibrium_failure::solve_failed);
 }
 
@@ -388,7 +413,7 @@ TEST(Equilibrium, ImpossibleSpecificationsReturnTheFailureCode)
     {
         TwoPhaseMixture m(light_gas);
         Quenta& e = m.equilibrium;
-        e.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 600, 0);
+        e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(600), 0));
         EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
     }
     // A digit outside 1..5 leaves one specification row empty.
@@ -427,7 +452,7 @@ TEST(Equilibrium, MostVolatileComponentIsAPresentOne)
     EXPECT_EQ(e.mostVolatileComponent(), 3);
 
     // And the solve works with absent components in the list.
-    e.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 400, 0);
+    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(400), 0));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_LT(material_balance_error(m), balance_tolerance);
 }
@@ -436,7 +461,7 @@ TEST(Equilibrium, RestoreGivesBackTheSavedStateAfterAFailedSolve)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(problem_type::fixed_T_and_P, 350, 50);
+    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     const double T = e.currentTemperature();
@@ -675,7 +700,7 @@ TEST(IdealMixture, MissingCorrelationFailsInsteadOfCrashing)
     for (short i = 0; i < e.componentCount(); ++i)
         e.setPsatCorrelation(i, nullptr);
     EXPECT_EQ(e.Psat(0, 300), 0);
-    e.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 300, 0);
+    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
 }
 

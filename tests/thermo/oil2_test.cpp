@@ -87,7 +87,8 @@ TEST(Oil2Names, ComponentWithoutANameIsRefusedWithAMessage)
         // Without the component's vapour pressure there are no start values.
         oil.composition(0, 0.5);
         oil.composition(1, 0.5);
-        EXPECT_FALSE(oil.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 300, 0));
+        EXPECT_FALSE(
+            oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0)));
         EXPECT_EQ(oil.failureCode(), equilibrium_failure::solve_failed);
     }
 }

@@ -27,7 +27,8 @@ struct ModelFluid {
     {
         for (short i = 0; i < oil.componentCount(); ++i)
             oil.composition(i, z[i]);
-        return oil.solveFromIdealMixture(problem_type::fixed_T_and_P, T, P);
+        return oil.solveFromIdealMixture(
+            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     }
 };
 
@@ -241,7 +242,7 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
     for (double alpha : {0.3, 0.7, 0.95}) {
         SCOPED_TRACE(alpha);
         ModelFluid probe(alpha, 0.1);
-        probe.oil.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 273.15, 0);
+        probe.oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
 
         ModelFluid fluid(alpha, 0.1);
         double T = 0, P = 0;
@@ -309,27 +310,32 @@ TEST(OilLiquidLiquidGas, CheckLLGAtThreePercentOfMethane)
 // temperature and molar volume.
 TEST(OilSolve, ReturnsTheStateItReached)
 {
+    // Each state at 350 K, given in either unit of temperature and pressure.
     struct Case {
         const char* name;
-        problem_type problem;
-        double first, second;  // in the units of the problem's setters: K, bar, molar fraction
+        StateSpec state;
     };
     const Case cases[] = {
-        {"bubble point at 350 K", problem_type::fixed_T_and_Fv, 350, kBubblePointVapourFraction},
-        {"dew point at 350 K", problem_type::fixed_T_and_Fv, 350, kDewPointVapourFraction},
-        {"flash at 350 K and 50 bar", problem_type::fixed_T_and_P, 350, 50},
+        {"bubble point at 350 K",
+         StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(350), kBubblePointVapourFraction)},
+        {"dew point at 76.85 degrees C",
+         StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(76.85), kDewPointVapourFraction)},
+        {"flash at 350 K and 50 bar",
+         StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50))},
+        {"flash at 76.85 degrees C and 5 MPa",
+         StateSpec::temperatureAndPressure(Temperature::fromCelsius(76.85), Pressure::fromPascal(5e6))},
     };
     for (const Case& c : cases) {
         ModelFluid fluid(0.7, 0.1);
         const std::vector<double> z = fluid.oil.feedComposition();
-        const SolveResult result = fluid.oil.solve(c.problem, c.first, c.second, Oil::Start::from_ideal_mixture);
+        const SolveResult result = fluid.oil.solve(c.state, Oil::Start::from_ideal_mixture);
         ASSERT_TRUE(result.converged()) << c.name;
         const EquilibriumState& s = result.state;
         EXPECT_NEAR(s.temperature, 350, 1e-9) << c.name;
-        if (c.problem == problem_type::fixed_T_and_P)
+        if (c.state.problem() == problem_type::fixed_T_and_P)
             EXPECT_NEAR(s.pressure, 50e5, 1e-6) << c.name;
         else
-            EXPECT_NEAR(s.vapour_moles, c.second, 1e-9) << c.name;
+            EXPECT_NEAR(s.vapour_moles, c.state.vapourFraction(), 1e-9) << c.name;
         for (std::size_t i = 0; i < z.size(); ++i)
             EXPECT_NEAR(s.liquid_moles * s.liquid_composition[i] + s.vapour_moles * s.vapour_composition[i], z[i], 1e-9)
                 << c.name << ", component " << i;
@@ -374,13 +380,15 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
             for (double T : {300.0, 350.0, 400.0}) {
                 SCOPED_TRACE(testing::Message() << "alpha " << alpha << ", beta " << beta << ", " << T << " K");
                 ModelFluid fresh(alpha, beta);
-                ASSERT_TRUE(fresh.oil.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 373.15, 0));
+                ASSERT_TRUE(fresh.oil.solveFromIdealMixture(
+                    StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
 
                 ModelFluid used(alpha, beta);
                 used.oil.calculateBulkDensity(T, 200, PhaseModel::vapour);
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
-                const bool solved = used.oil.solveFromIdealMixture(problem_type::fixed_T_and_Fv, 373.15, 0);
+                const bool solved = used.oil.solveFromIdealMixture(
+                    StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0));
                 EXPECT_TRUE(solved);
                 if (!solved)
                     continue;

@@ -87,7 +87,9 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
     oil.setEstimatedTemperature(Th);
     oil.setEstimatedPressure(P0);
     return finishRecord(
-        oil.solve(problem_type::fixed_T_and_Fv, Th, kDewPointVapourFraction, Oil::Start::from_estimates), false);
+        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Th), kDewPointVapourFraction),
+                  Oil::Start::from_estimates),
+        false);
 }
 
 std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoint& start)
@@ -95,7 +97,8 @@ std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoin
     oil.setInclusionType(Homogenisation::toLiquid);
     oil.takeStartState(start.T, start.P, start.liquid, start.vapour);
     return finishRecord(
-        oil.solve(problem_type::fixed_T_and_Fv, start.T, kBubblePointVapourFraction, Oil::Start::from_estimates),
+        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(start.T), kBubblePointVapourFraction),
+                  Oil::Start::from_estimates),
         true);
 }
 
@@ -117,8 +120,9 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
         oil.setEstimatedPressure(pressure);
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
-        const SolveResult next = oil.solve(problem_type::fixed_T_and_Fv, last.T + step, kBubblePointVapourFraction,
-                                           Oil::Start::from_estimates);
+        const SolveResult next = oil.solve(
+            StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(last.T + step), kBubblePointVapourFraction),
+            Oil::Start::from_estimates);
         if (!next.converged() || nearCritical(next.state)) {
             step /= 2;
             continue;
@@ -132,7 +136,8 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
 {
     std::vector<SaturationPoint> curve;
     const SolveResult first =
-        oil.solve(problem_type::fixed_T_and_Fv, firstT, kDewPointVapourFraction, Oil::Start::from_ideal_mixture);
+        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(firstT), kDewPointVapourFraction),
+                  Oil::Start::from_ideal_mixture);
     if (!first.converged())
         return curve;
     curve.push_back(pointOf(first.state));
@@ -142,8 +147,9 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
         oil.setEstimatedTemperature(last.T);
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
-        const SolveResult next = oil.solve(problem_type::fixed_P_and_Fv, last.P * factor * units::kBarPerPascal,
-                                           kDewPointVapourFraction, Oil::Start::from_estimates);
+        const SolveResult next = oil.solve(
+            StateSpec::pressureAndVapourFraction(Pressure::fromPascal(last.P * factor), kDewPointVapourFraction),
+            Oil::Start::from_estimates);
         if (!next.converged() || nearCritical(next.state)) {
             factor = 1 + (factor - 1) / 2;
             continue;

@@ -75,10 +75,11 @@ constexpr double kNoSaturationPoint = -10000;
 void writeSaturation(SnapshotText& out, const SnapshotFluid& fluid, double T)
 {
     const std::string label = fluid.name + " " + at("T", T);
-    out.number(label + " bubblePressure",
-               loaded(fluid)->calculateSaturation(T, SaturationKind::bubblePoint).valueOr(kNoSaturationPoint));
-    out.number(label + " dewPressure",
-               loaded(fluid)->calculateSaturation(T, SaturationKind::dewPoint).valueOr(kNoSaturationPoint));
+    for (const SaturationKind kind : {SaturationKind::bubblePoint, SaturationKind::dewPoint}) {
+        const Outcome<Pressure> P = loaded(fluid)->calculateSaturation(Temperature::fromCelsius(T), kind);
+        out.number(label + (kind == SaturationKind::bubblePoint ? " bubblePressure" : " dewPressure"),
+                   P ? P->bar() : kNoSaturationPoint);
+    }
 }
 
 // The flash through the calculation interface: outcome, phase volumes, densities and compositions.

@@ -66,7 +66,7 @@ public:
         writeIsochoreLines(mOut, label + " onePhase", *monophasic);
         for (const double offset : kTrappingOffsets)
             mOut.number(label + " trapping " + at("dT", offset),
-                        monophasic->calculateTrappingPressure(inclusion.Th + offset + units::kKelvinOffset));
+                        monophasic->calculateTrappingPressure(Temperature::fromCelsius(inclusion.Th + offset)).bar());
         // Each inclusion is traced on the bare envelope.
         diagram->biphasicIsochors().clear();
         diagram->monophasicIsochors().clear();
