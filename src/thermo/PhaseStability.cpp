@@ -240,7 +240,10 @@ void PhaseStability::setFeed(const std::vector<double>& z, double T, double P)
     feed.assign(component_count, 0.0);
     for (int i : present)
         feed[i] = z[i] / total;
-    evaluate(feed, false, evaluation);
+    if (given_feed_ln_phi)
+        evaluation.ln_phi = *given_feed_ln_phi;
+    else
+        evaluate(feed, false, evaluation);
     d.assign(component_count, 0.0);
     for (int i : present)
         d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
@@ -283,6 +286,15 @@ bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P
     known_reach = reach;
     const bool verdict = test(z, T, P, K, trials);
     known_phase.clear();
+    return verdict;
+}
+
+bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, double T, double P,
+                                const std::vector<double>& K, const std::vector<double>& other, double reach)
+{
+    given_feed_ln_phi = &zLnPhi;
+    const bool verdict = testBeside(z, T, P, K, other, reach);
+    given_feed_ln_phi = nullptr;
     return verdict;
 }
 
@@ -354,7 +366,8 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual);
-    bool residual_current = true;  // the residual of W, worked out with its tm
+    bool residual_current = true;     // the residual of W, worked out with its tm
+    bool composition_current = true;  // work.composition is W normalised
     int substitutions = 0;
     bool settled_on_feed = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
@@ -368,10 +381,15 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
-            || (!known_phase.empty() && besideKnownPhase(normalise(W, work.composition))))
+            || (!known_phase.empty()
+                && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
-        if (error < kNewtonSwitch && newtonStep(W, tm))
-            continue;
+        if (error < kNewtonSwitch) {
+            // A step taken leaves W normalised in work.composition; one refused, the last tried.
+            composition_current = newtonStep(W, tm);
+            if (composition_current)
+                continue;
+        }
 
         // Successive substitution ln W_i = d_i - ln phi_i(w), extrapolated along the
         // dominant eigenvector every few steps when that lowers tm.
@@ -394,6 +412,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
                 const double extrapolated_tm = distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual);
                 evaluate(normalise(next, work.composition), false, evaluation);
                 tm = distance(next, evaluation.ln_phi, residual);
+                composition_current = !(extrapolated_tm < tm);
                 if (extrapolated_tm < tm) {
                     next = extrapolated;
                     tm = extrapolated_tm;
@@ -410,6 +429,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         evaluate(normalise(W, work.composition), false, evaluation);
         tm = distance(W, evaluation.ln_phi, residual);
         residual_current = true;
+        composition_current = true;
     }
     trial.composition = normalised(W);
     trial.amounts = W;
