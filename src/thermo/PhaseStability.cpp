@@ -264,13 +264,22 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         W_vapour[i] = feed[i] * k;
         W_liquid[i] = feed[i] / k;
     }
-    const Trial notRun{feed, feed, 0, true, false};
-    vapour_trial = runTrial(W_vapour, true, true);
-    liquid_trial = provesInstability(vapour_trial) ? notRun : runTrial(W_liquid, false, true);
+    const auto notRun = [&](Trial& trial) {
+        trial.composition = feed;
+        trial.amounts = feed;
+        trial.distance = 0;
+        trial.trivial = true;
+        trial.vapour_like = false;
+    };
+    runTrial(std::move(W_vapour), true, true, vapour_trial);
+    if (provesInstability(vapour_trial))
+        notRun(liquid_trial);
+    else
+        runTrial(std::move(W_liquid), false, true, liquid_trial);
     stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
-    heaviest_trial = notRun;
+    notRun(heaviest_trial);
     if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
-        heaviest_trial = runTrial(nearlyPure(leastVolatile(K)), false, true);
+        runTrial(nearlyPure(leastVolatile(K)), false, true, heaviest_trial);
         stable = !provesInstability(heaviest_trial);
     }
 
@@ -316,7 +325,9 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
     const phase_kind vapour_type = vapour_model.phase_type;
     known_phase = y;
     known_reach = reach;
-    stable = !provesInstability(runTrial(W, lighter > 0, true));
+    Trial away;
+    runTrial(std::move(W), lighter > 0, true, away);
+    stable = !provesInstability(away);
     known_phase.clear();
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
@@ -344,10 +355,8 @@ bool PhaseStability::marginal() const
     return stable && (marginal_trial(vapour_trial) || marginal_trial(liquid_trial));
 }
 
-PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance)
+void PhaseStability::runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    Trial trial;
-    trial.vapour_like = vapourLike;
     const auto on_feed = [&](const std::vector<double>& v) {
         double sum = 0;
         for (int i : present) {
@@ -431,11 +440,11 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         residual_current = true;
         composition_current = true;
     }
-    trial.composition = normalised(W);
+    normalise(W, trial.composition);
     trial.amounts = W;
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(W);
-    return trial;
+    trial.vapour_like = vapourLike;
 }
 
 // One Newton step on alpha_i = 2 sqrt(W_i) for the gradient g_i = sqrt(W_i) r_i of tm,
@@ -498,7 +507,8 @@ std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::ve
     for (int k : components) {
         if (k < 0 || k >= component_count || feed[k] <= 0)
             continue;
-        Trial trial = runTrial(nearlyPure(k), false, false);
+        Trial trial;
+        runTrial(nearlyPure(k), false, false, trial);
         if (!trial.trivial)
             found.push_back(std::move(trial));
     }
@@ -514,7 +524,7 @@ void PhaseStability::convergeTrials()
     const phase_kind vapour_type = vapour_model.phase_type;
     for (Trial* trial : {&vapour_trial, &liquid_trial})
         if (!trial->trivial)
-            *trial = runTrial(trial->amounts, trial->vapour_like, false);
+            runTrial(trial->amounts, trial->vapour_like, false, *trial);
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
 }

@@ -157,7 +157,8 @@ private:
     };
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
-    Trial runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance);
+    // Runs the trial from the amounts W into `trial`, whose vectors it reuses.
+    void runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
     // The present component of smallest K-value.
     int leastVolatile(const std::vector<double>& K) const;
     std::vector<double> nearlyPure(int k) const;
