@@ -98,6 +98,8 @@ constexpr double kSplitConverged = 1e-9;
 constexpr int kMinimisationSteps = 200;
 // Smallest sum |w_i - y_i| of a phase splitting off a flashed liquid that is not its vapour.
 constexpr double kDistinctPhase = 1e-3;
+// Pressures (Pa) that differ by no more than this share, the rounding of a conversion, are one.
+constexpr double kSamePressure = 1e-12;
 // Relative width at which the bracket of a bubble point is solved, and the most halvings.
 constexpr double kBracketWidth = 1e-4;
 constexpr int kBracketHalvings = 40;
@@ -313,7 +315,7 @@ void Oil::calculateFlash(double T, double P)
     };
     flash_third_phase = false;
     flash_note.clear();
-    const Stability judged = judgeStability(T, P);
+    const Stability judged = judgeStability(T, P, PhaseStability::Trials::wilson, true);
     switch (judged) {
     case Stability::stable:
         // Next to the critical point a trial may end just short of proving instability:
@@ -444,7 +446,7 @@ bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
     return true;
 }
 
-Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials)
+Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials, bool lnPhiAlone)
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
     auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
@@ -453,8 +455,10 @@ Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials tr
     const double pressure = units::pascalOfBar(P);
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
+    stability->setLnPhiOnly(lnPhiAlone);
     const bool stable = stability->test(feed_composition, T, pressure,
                                         PhaseStability::wilsonKValues(*liquidModel, T, pressure), trials);
+    stability->setLnPhiOnly(false);
     return stable ? Stability::stable : Stability::unstable;
 }
 
@@ -587,12 +591,19 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     };
     std::optional<std::vector<double>> found;
     const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(pressure);
     {
-        // The liquid is described again after the tests: they need ln phi alone.
+        // The liquid is described again after the tests: they need ln phi alone, and so
+        // neither the temperature derivatives.
         const LnPhiOnly lnPhiOnly(*stability);
+        const WithoutTemperatureDerivatives withoutDt(dynamic_cast<ICubic*>(liquid));
         // A trial heading for the flashed vapour ends there: it is that phase, not another.
-        if (!stability->testBeside(answer.liquid_composition, T, pressure, K, answer.vapour_composition, kDistinctPhase)
-            && another(stability->lowestTrial()))
+        const bool stable = flashedLiquidLnPhi
+                                ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T, pressure, K,
+                                                        answer.vapour_composition, kDistinctPhase)
+                                : stability->testBeside(answer.liquid_composition, T, pressure, K,
+                                                        answer.vapour_composition, kDistinctPhase);
+        if (!stable && another(stability->lowestTrial()))
             found = stability->lowestTrial().composition;
         int heaviest = -1;
         for (short i = 0; i < component_count; ++i)
@@ -607,6 +618,19 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     current = answer;
     describeLiquid();
     return found;
+}
+
+// ln phi of the current liquid as the liquid model holds them, where the model describes that
+// liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
+// energy, the one the stability test would take.
+const std::vector<double>* Oil::lnPhiOfFlashedLiquid(double pressure) const
+{
+    const auto* model = dynamic_cast<const ICubic*>(liquid);
+    if (!model || model->volumeFailure() || !model->oneVolumeRoot() || model->temperatureK() != current.temperature
+        || std::fabs(model->pressurePa() - pressure) > kSamePressure * pressure
+        || model->moleFraction() != current.liquid_composition)
+        return nullptr;
+    return &model->lnPhi();
 }
 
 // Whether the current split has a lower Gibbs energy than the other split of the same feed.

@@ -424,7 +424,8 @@ protected:
 private:
     enum class Stability { stable, unstable, unknown };
     // Tangent-plane test of the feed at T (K) and P (bar); unknown for models it cannot test.
-    Stability judgeStability(double T, double P, PhaseStability::Trials trials = PhaseStability::Trials::wilson);
+    Stability judgeStability(double T, double P, PhaseStability::Trials trials = PhaseStability::Trials::wilson,
+                             bool lnPhiAlone = false);
     // What the feed does at T (K) and P (bar), by the tangent-plane test with the heaviest
     // component's trial: stays one phase, or releases a phase lighter or heavier than itself.
     enum class FeedState : std::int8_t { stable, releasesLighter, releasesHeavier, unknown };
@@ -502,6 +503,7 @@ private:
     bool takeSplit(double T, double P, const PhaseStability::Split& split);
     // Whether another phase splits off the flashed liquid where no better split of the feed is.
     bool thirdPhaseSplitsOff(double T, double P);
+    const std::vector<double>* lnPhiOfFlashedLiquid(double pressure) const;
     // The composition of a phase other than the vapour that splits off the flashed liquid.
     std::optional<std::vector<double>> phaseSplittingOffLiquid(double T, double P);
     bool splitGibbsEnergyBelow(const EquilibriumState& other);

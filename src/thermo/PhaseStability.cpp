@@ -240,7 +240,10 @@ void PhaseStability::setFeed(const std::vector<double>& z, double T, double P)
     feed.assign(component_count, 0.0);
     for (int i : present)
         feed[i] = z[i] / total;
-    evaluate(feed, false, evaluation);
+    if (given_feed_ln_phi)
+        evaluation.ln_phi = *given_feed_ln_phi;
+    else
+        evaluate(feed, false, evaluation);
     d.assign(component_count, 0.0);
     for (int i : present)
         d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
@@ -261,13 +264,22 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         W_vapour[i] = feed[i] * k;
         W_liquid[i] = feed[i] / k;
     }
-    const Trial notRun{feed, feed, 0, true, false};
-    vapour_trial = runTrial(W_vapour, true, true);
-    liquid_trial = provesInstability(vapour_trial) ? notRun : runTrial(W_liquid, false, true);
+    const auto notRun = [&](Trial& trial) {
+        trial.composition = feed;
+        trial.amounts = feed;
+        trial.distance = 0;
+        trial.trivial = true;
+        trial.vapour_like = false;
+    };
+    runTrial(std::move(W_vapour), true, true, vapour_trial);
+    if (provesInstability(vapour_trial))
+        notRun(liquid_trial);
+    else
+        runTrial(std::move(W_liquid), false, true, liquid_trial);
     stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
-    heaviest_trial = notRun;
+    notRun(heaviest_trial);
     if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
-        heaviest_trial = runTrial(nearlyPure(leastVolatile(K)), false, true);
+        runTrial(nearlyPure(leastVolatile(K)), false, true, heaviest_trial);
         stable = !provesInstability(heaviest_trial);
     }
 
@@ -283,6 +295,15 @@ bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P
     known_reach = reach;
     const bool verdict = test(z, T, P, K, trials);
     known_phase.clear();
+    return verdict;
+}
+
+bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, double T, double P,
+                                const std::vector<double>& K, const std::vector<double>& other, double reach)
+{
+    given_feed_ln_phi = &zLnPhi;
+    const bool verdict = testBeside(z, T, P, K, other, reach);
+    given_feed_ln_phi = nullptr;
     return verdict;
 }
 
@@ -304,7 +325,9 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
     const phase_kind vapour_type = vapour_model.phase_type;
     known_phase = y;
     known_reach = reach;
-    stable = !provesInstability(runTrial(W, lighter > 0, true));
+    Trial away;
+    runTrial(std::move(W), lighter > 0, true, away);
+    stable = !provesInstability(away);
     known_phase.clear();
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
@@ -332,10 +355,8 @@ bool PhaseStability::marginal() const
     return stable && (marginal_trial(vapour_trial) || marginal_trial(liquid_trial));
 }
 
-PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance)
+void PhaseStability::runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    Trial trial;
-    trial.vapour_like = vapourLike;
     const auto on_feed = [&](const std::vector<double>& v) {
         double sum = 0;
         for (int i : present) {
@@ -354,7 +375,8 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual);
-    bool residual_current = true;  // the residual of W, worked out with its tm
+    bool residual_current = true;     // the residual of W, worked out with its tm
+    bool composition_current = true;  // work.composition is W normalised
     int substitutions = 0;
     bool settled_on_feed = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
@@ -368,10 +390,15 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
-            || (!known_phase.empty() && besideKnownPhase(normalise(W, work.composition))))
+            || (!known_phase.empty()
+                && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
-        if (error < kNewtonSwitch && newtonStep(W, tm))
-            continue;
+        if (error < kNewtonSwitch) {
+            // A step taken leaves W normalised in work.composition; one refused, the last tried.
+            composition_current = newtonStep(W, tm);
+            if (composition_current)
+                continue;
+        }
 
         // Successive substitution ln W_i = d_i - ln phi_i(w), extrapolated along the
         // dominant eigenvector every few steps when that lowers tm.
@@ -394,6 +421,7 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
                 const double extrapolated_tm = distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual);
                 evaluate(normalise(next, work.composition), false, evaluation);
                 tm = distance(next, evaluation.ln_phi, residual);
+                composition_current = !(extrapolated_tm < tm);
                 if (extrapolated_tm < tm) {
                     next = extrapolated;
                     tm = extrapolated_tm;
@@ -410,12 +438,13 @@ PhaseStability::Trial PhaseStability::runTrial(std::vector<double> W, bool vapou
         evaluate(normalise(W, work.composition), false, evaluation);
         tm = distance(W, evaluation.ln_phi, residual);
         residual_current = true;
+        composition_current = true;
     }
-    trial.composition = normalised(W);
+    normalise(W, trial.composition);
     trial.amounts = W;
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(W);
-    return trial;
+    trial.vapour_like = vapourLike;
 }
 
 // One Newton step on alpha_i = 2 sqrt(W_i) for the gradient g_i = sqrt(W_i) r_i of tm,
@@ -478,7 +507,8 @@ std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::ve
     for (int k : components) {
         if (k < 0 || k >= component_count || feed[k] <= 0)
             continue;
-        Trial trial = runTrial(nearlyPure(k), false, false);
+        Trial trial;
+        runTrial(nearlyPure(k), false, false, trial);
         if (!trial.trivial)
             found.push_back(std::move(trial));
     }
@@ -494,7 +524,7 @@ void PhaseStability::convergeTrials()
     const phase_kind vapour_type = vapour_model.phase_type;
     for (Trial* trial : {&vapour_trial, &liquid_trial})
         if (!trial->trivial)
-            *trial = runTrial(trial->amounts, trial->vapour_like, false);
+            runTrial(trial->amounts, trial->vapour_like, false, *trial);
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
 }

@@ -60,6 +60,10 @@ public:
     // proves nothing: its tm there is the noise of the split's solve.
     bool testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
                     const std::vector<double>& other, double reach, Trials trials = Trials::wilson);
+    // The same where the caller holds ln phi of z at T and P on its root of lower Gibbs energy
+    // (a phase just solved): the feed is not evaluated again.
+    bool testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, double T, double P,
+                    const std::vector<double>& K, const std::vector<double>& other, double reach);
 
     // Whether the split of the phases x and y (normalised) at T (K) and P (Pa) is stable: no
     // phase lies below the tangent plane the two share. testBeside() of x beside y, then,
@@ -153,7 +157,8 @@ private:
     };
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
-    Trial runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance);
+    // Runs the trial from the amounts W into `trial`, whose vectors it reuses.
+    void runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
     // The present component of smallest K-value.
     int leastVolatile(const std::vector<double>& K) const;
     std::vector<double> nearlyPure(int k) const;
@@ -195,6 +200,8 @@ private:
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
     } work;
     bool stable = true;
+    // ln phi of the next feed, given by its caller; null: the feed is evaluated.
+    const std::vector<double>* given_feed_ln_phi = nullptr;
     // The phase, and its reach, at which the trials of testBeside end; empty otherwise.
     std::vector<double> known_phase;
     double known_reach = 0;

@@ -184,6 +184,50 @@ TEST(PhaseStability, ConvergedTrialOfAnUnstableFeedIsAStationaryPoint)
     EXPECT_NEAR(ln_f_trial[0] - ln_f_feed[0], ln_f_trial[1] - ln_f_feed[1], 1e-6);
 }
 
+// A caller that holds ln phi of the feed (a phase just solved) gives them instead of having the
+// test evaluate the feed: given the textbook's ln phi, the test of a flashed liquid beside its
+// vapour, and of the feed itself beside that vapour, comes to the verdict and the trials of the
+// test that evaluates the feed itself; given fugacities e times higher, every liquid is unstable.
+TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
+{
+    struct Case {
+        double T, P;          // K, bar
+        bool flashed_liquid;  // the flash's liquid, stable; otherwise the feed, unstable
+    };
+    for (const Case c : {Case{300, 100, true}, Case{350, 50, true}, Case{400, 150, true}, Case{300, 100, false},
+                         Case{400, 150, false}}) {
+        PetroleumFluid fluid(nine_components);
+        fluid.oil.calculateFlash(c.T, c.P);
+        ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << c.T << " K, " << c.P << " bar";
+        const std::vector<double> z = c.flashed_liquid ? fluid.oil.flashLiquidComposition()
+                                                       : fluid.oil.feedComposition();
+        const std::vector<double> y = fluid.oil.flashVapourComposition();
+        const double P = c.P * 1e5;
+        std::vector<double> ln_f;
+        reduced_gibbs(fluid.feed, z, c.T, P, ln_f);
+        std::vector<double> ln_phi(z.size());
+        for (std::size_t i = 0; i < z.size(); ++i)
+            ln_phi[i] = ln_f[i] - std::log(z[i]);
+        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, c.T, P);
+
+        PhaseStability evaluating(fluid.liquid, fluid.vapour);
+        const bool verdict = evaluating.testBeside(z, c.T, P, K, y, 1e-3);
+        PhaseStability given(fluid.liquid, fluid.vapour);
+        EXPECT_EQ(given.testBeside(z, ln_phi, c.T, P, K, y, 1e-3), verdict) << c.T << " K, " << c.P << " bar";
+        EXPECT_EQ(verdict, c.flashed_liquid) << c.T << " K, " << c.P << " bar";
+        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
+            EXPECT_EQ((given.*trial)().trivial, (evaluating.*trial)().trivial) << c.T << " K, " << c.P << " bar";
+            EXPECT_NEAR((given.*trial)().distance, (evaluating.*trial)().distance, 1e-8)
+                << c.T << " K, " << c.P << " bar";
+        }
+        std::vector<double> raised = ln_phi;
+        for (double& v : raised)
+            v += 1;
+        PhaseStability fuller(fluid.liquid, fluid.vapour);
+        EXPECT_FALSE(fuller.testBeside(z, raised, c.T, P, K, y, 1e-3)) << c.T << " K, " << c.P << " bar";
+    }
+}
+
 // Today's flash: the ideal-mixture start, then the ladder of start pressures. Returns the
 // molar vapour fraction, or not-a-number when no flash converged.
 double ladder_flash(Oil& oil, double T, double P)
