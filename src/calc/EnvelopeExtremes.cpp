@@ -536,6 +536,19 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     return CriticalState{solved->T, solved->P};
 }
 
+void EnvelopeTracer::dropStrayStart(CIsopleth& liquid) const
+{
+    auto& points = liquid.points();
+    for (std::size_t i = 0; i < points.size() && points[i]->isOrdinary(); ++i) {
+        const SaturationState state = stateOf(*points[i], true);
+        if (!liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, state.T,
+                                       state.P, state.y)) {
+            points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
 std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
 {
     if (liquid.points().empty() || !liquid.points().front()->isOrdinary())
@@ -544,9 +557,11 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
     const double floor = units::kelvinOfCelsius(kLowStartFloor);
     std::vector<std::shared_ptr<CIsoplethPoint>> points;
     std::optional<SaturationState> before;
-    double step = kBubbleStepBelowStart;
+    // No step passes the floor: one that would ends the branch there, not short of it.
+    double step = std::min(kBubbleStepBelowStart, from.T - floor);
     double T = from.T - step;
-    for (int turn = 0; turn < kMaxBubbleSteps && T >= floor; ++turn) {
+    bool reachedFloor = !(step >= kSmallestBubbleStep);
+    for (int turn = 0; turn < kMaxBubbleSteps && !reachedFloor; ++turn) {
         // Each from the last with its pressure extrapolated from the two before.
         SaturationState predicted = from;
         if (before)
@@ -557,7 +572,8 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
             before = from;
             from = lastSolved;
             points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
-            step = std::min(kBubbleStepBelowStart, step * kBubbleStepGrowth);
+            reachedFloor = T - floor < kSmallestBubbleStep;
+            step = std::min({kBubbleStepBelowStart, step * kBubbleStepGrowth, T - floor});
             T -= step;
             continue;
         }
@@ -568,7 +584,7 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
         T -= step;
     }
     liquid.points().insert(liquid.points().begin(), points.rbegin(), points.rend());
-    if (T < floor)
+    if (reachedFloor)
         return std::nullopt;
     // Stopped above the floor: a second liquid that turned the branch back meets the ordinary
     // bubble curve below at a three-phase point.
@@ -680,6 +696,8 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     isoplethFeed.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
+    if (liquid && lowTemperatureStart)
+        dropStrayStart(*liquid);
     if (liquid && lowTemperatureStart && !liquidStopped)
         lowerThreePhaseStretch = bubbleBranchBelowItsStart(*liquid);
     const ScopedSolveSettings tight(*oil, kCriticalPointRefinement);

@@ -79,6 +79,10 @@ private:
     // A liquid branch stopped by a third phase is traced on from the critical point solved
     // next to the dew branch's end.
     std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour, bool liquidStopped);
+    // Removes the points a low start's first solve and the steps from it took before the branch
+    // reached its bubble curve: where the liquid of a point splits in two when compressed, the
+    // feed is not one phase above it. Nothing where no point of the first stretch is plain.
+    void dropStrayStart(CIsopleth& liquid) const;
     // The bubble points below the first point of a liquid branch that started low, down to the
     // floor of such a branch, inserted before it: the branch is traced upwards from its first
     // point, and the ideal-mixture start finds none much colder. Above the floor they end where

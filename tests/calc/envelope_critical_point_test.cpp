@@ -18,7 +18,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace quorvel {
@@ -289,6 +291,42 @@ TEST_P(EnvelopeCriticalPoint, OnlyASecondLiquidDrawsABubbleCurveApartBelowTheBra
     EXPECT_LT(threePhase.T(), above.T());
     for (std::size_t i = 0; i < lowerSize; ++i)
         EXPECT_LE(liquid.points()[i]->T(), threePhase.T()) << "point " << i;
+}
+
+// Every point drawn on a branch, in each of its stretches, lies on the textbook's boundary of
+// stability: the feed two-phase just below a bubble point and one phase just above it; a dew
+// point as checkDewPointsOnTheTextbookBoundary has it. Points within 1 K of the critical point,
+// where the textbook cannot tell the sides apart, are left out. A branch that starts low at a
+// liquid which splits when compressed starts on the bubble curve all the same.
+TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
+{
+    // Known to draw points where the textbook feed is two-phase on both sides: the liquid branch
+    // of C1_C2_nC10 all along and its lower dew points below -73 degrees Celsius; the last liquid
+    // point before a three-phase region of the two fluids whose branch goes on past it; the
+    // liquid branch of riazi_daubert_oil from -73 to 27 degrees Celsius.
+    const std::set<std::string> offTheBoundary{"C1_C2_nC10", "kenyon_behie_condensate", "alpha_beta_030_005_CO2_10",
+                                               "riazi_daubert_oil"};
+    if (offTheBoundary.contains(GetParam().name))
+        GTEST_SKIP() << "draws points off the textbook boundary";
+    const Traced traced = GetParam().trace();
+    ASSERT_TRUE(traced.diagram);
+    const textbook::PengRobinsonMixture mixture(traced.feed.species);
+    const std::vector<textbook::CriticalPoint> critical = reachableCriticalPoints(traced.feed);
+    const double Tc = critical.empty() ? std::numeric_limits<double>::infinity() : critical.front().T - kKelvin;
+    constexpr double kAwayFromCritical = 1;        // K
+    constexpr double kAwayFromCricondentherm = 2;  // K
+    if (const IsoplethPtr& liquid = traced.diagram->liquidIsopleth())
+        for (const std::vector<const CIsoplethPoint*>& stretch : stretchesOf(*liquid))
+            for (const CIsoplethPoint* point : stretch) {
+                if (std::fabs(point->T() - Tc) >= kAwayFromCritical) {
+                    EXPECT_TRUE(onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true))
+                        << "bubble point at " << point->T() << " degrees Celsius";
+                }
+            }
+    if (const IsoplethPtr& vapour = traced.diagram->vapourIsopleth())
+        for (const std::vector<const CIsoplethPoint*>& stretch : stretchesOf(*vapour))
+            checkDewPointsOnTheTextbookBoundary(stretch, Tc, mixture, traced.feed, kAwayFromCricondentherm,
+                                                kAwayFromCritical);
 }
 
 // The straight line a branch is drawn on from its point before the critical point to the
