@@ -478,8 +478,8 @@ Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials tr
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     stability->setLnPhiOnly(lnPhiAlone);
-    const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure), trials);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const bool stable = stability->test(feed_composition, T, pressure, wilson_k_values, trials);
     stability->setLnPhiOnly(false);
     return stable ? Stability::stable : Stability::unstable;
 }
@@ -584,7 +584,8 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
     const std::optional<std::vector<double>> w = phaseSplittingOffLiquid(T, P);
     if (!w)
         return false;
-    const EquilibriumState answer = current;
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
     std::vector<double> K(component_count, 1.0);
     for (short i = 0; i < component_count; ++i)
         if (feed_composition[i] > 0)
@@ -604,7 +605,8 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
     const double pressure = units::pascalOfBar(P);
-    const EquilibriumState answer = current;
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
     const auto another = [&](const PhaseStability::Trial& trial) {
         double fromVapour = 0;
         for (short i = 0; i < component_count; ++i)
@@ -612,7 +614,8 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
         return trial.distance < PhaseStability::kUnstableDistance && fromVapour > kDistinctPhase;
     };
     std::optional<std::vector<double>> found;
-    const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const std::vector<double>& K = wilson_k_values;
     const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(pressure);
     {
         // The liquid is described again after the tests: they need ln phi alone, and so

@@ -535,6 +535,10 @@ private:
     void bubblePointFromFlashSearch();
 
     std::unique_ptr<PhaseStability> stability;
+    // Storage the stability tests of every flash reuse: the Wilson K-values and the answer
+    // the third-phase check keeps while its tests move the models.
+    std::vector<double> wilson_k_values;
+    EquilibriumState kept_answer;
     // Phase amounts and vapour molar volume (m3/mol) of the last successful flash.
     struct FlashedPhases {
         double liquid_moles;
