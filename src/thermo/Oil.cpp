@@ -153,6 +153,27 @@ Oil::Oil(FluidPhase& liquidModel, FluidPhase& vapourModel) : Quenta(liquidModel,
 
 Oil::~Oil() = default;
 
+namespace {
+
+// Standing-Katz masses: C1 to C6 in slots 0 to 5, the C7+ part in the last; the
+// non-hydrocarbons enter none.
+constexpr signed char kStandingKatzHeavy = 6;
+constexpr signed char kStandingKatzNone = -1;
+
+signed char standingKatzSlot(const std::string& name)
+{
+    static constexpr std::pair<const char*, signed char> kLight[] = {
+        {"C1", 0},  {"CH4", 0}, {"C2", 1},  {"C3", 2}, {"iC4", 3},
+        {"nC4", 3}, {"iC5", 4}, {"nC5", 4}, {"C6", 5}, {"CO2", kStandingKatzNone},
+        {"H2S", kStandingKatzNone}, {"N2", kStandingKatzNone}};
+    for (const auto& [lightName, slot] : kLight)
+        if (name == lightName)
+            return slot;
+    return kStandingKatzHeavy;
+}
+
+} // namespace
+
 void Oil::read_component_data(short, const char*) {}
 
 void Oil::number_of_components(short n)
@@ -170,6 +191,7 @@ void Oil::number_of_components(short n)
     critical_volume_cm3.assign(n, 0.0);
     acentric_factor.assign(n, 0.0);
     component_molar_weight.assign(n, 0.0);
+    density_correlation_slot.assign(n, {kStandingKatzHeavy, alaniKennedyRows("")});
     for (WorkingStates* states : {&working_states, &saved_working_states})
         for (auto* v : {&states->homogenization_liquid_composition, &states->homogenization_vapour_composition,
                         &states->inclusion_liquid_composition, &states->inclusion_vapour_composition})
@@ -188,10 +210,12 @@ void Oil::setCarbonIndex(int i, int speciesIdentifier) { carbon_number[i] = spec
 
 void Oil::setModelFluidType(FluidType type) { model_fluid_type = type; }
 
-bool Oil::isNamed(int i, std::initializer_list<const char*> names) const
+void Oil::add_component(short i, const char* name)
 {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return component_name[i] == name; });
+    Quenta::add_component(i, name);
+    if (isComponent(i))
+        density_correlation_slot[i] = {standingKatzSlot(component_name[i]),
+                                       alaniKennedyRows(component_name[i].c_str())};
 }
 
 void Oil::setComponentConstants(short i, const ComponentConstants& c, ClaCubic0& liquidModel,
@@ -456,8 +480,8 @@ Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials tr
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     stability->setLnPhiOnly(lnPhiAlone);
-    const bool stable = stability->test(feed_composition, T, pressure,
-                                        PhaseStability::wilsonKValues(*liquidModel, T, pressure), trials);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const bool stable = stability->test(feed_composition, T, pressure, wilson_k_values, trials);
     stability->setLnPhiOnly(false);
     return stable ? Stability::stable : Stability::unstable;
 }
@@ -562,7 +586,8 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
     const std::optional<std::vector<double>> w = phaseSplittingOffLiquid(T, P);
     if (!w)
         return false;
-    const EquilibriumState answer = current;
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
     std::vector<double> K(component_count, 1.0);
     for (short i = 0; i < component_count; ++i)
         if (feed_composition[i] > 0)
@@ -582,7 +607,8 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
 {
     auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
     const double pressure = units::pascalOfBar(P);
-    const EquilibriumState answer = current;
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
     const auto another = [&](const PhaseStability::Trial& trial) {
         double fromVapour = 0;
         for (short i = 0; i < component_count; ++i)
@@ -590,7 +616,8 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
         return trial.distance < PhaseStability::kUnstableDistance && fromVapour > kDistinctPhase;
     };
     std::optional<std::vector<double>> found;
-    const std::vector<double> K = PhaseStability::wilsonKValues(*liquidModel, T, pressure);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const std::vector<double>& K = wilson_k_values;
     const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(pressure);
     {
         // The liquid is described again after the tests: they need ln phi alone, and so
@@ -1624,22 +1651,12 @@ double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double
     std::array<double, 7> m{};  // C1, C2, C3, C4, C5, C6, C7+ per mole of mixture
     double x7 = 0, s7 = 0;
     for (short i = 0; i < component_count; ++i) {
-        const double mass = x[i] * liquid->molarWeight()[i];
-        if (isNamed(i, {"C1", "CH4"}))
-            m[0] += mass;
-        else if (isNamed(i, {"C2"}))
-            m[1] += mass;
-        else if (isNamed(i, {"C3"}))
-            m[2] += mass;
-        else if (isNamed(i, {"iC4", "nC4"}))
-            m[3] += mass;
-        else if (isNamed(i, {"iC5", "nC5"}))
-            m[4] += mass;
-        else if (isNamed(i, {"C6"}))
-            m[5] += mass;
-        else if (!isNamed(i, {"CO2", "H2S", "N2"})) {
+        const signed char slot = density_correlation_slot[i].standing_katz;
+        if (slot == kStandingKatzNone)
+            continue;
+        m[slot] += x[i] * liquid->molarWeight()[i];
+        if (slot == kStandingKatzHeavy) {
             x7 += x[i];
-            m[6] += mass;
             s7 += x[i] * specific_gravity[i];
         }
     }
@@ -1686,7 +1703,7 @@ double Oil::calculateDensityAlaniKennedyMethod(const double* x, double T, double
     for (short i = 0; i < component_count; ++i) {
         sums.mass += x[i] * liquid->molarWeight()[i];
         double ai, bi;
-        if (alaniKennedyLightComponent(component_name[i].c_str(), t, ai, bi)) {
+        if (alaniKennedyLightComponent(density_correlation_slot[i].alani_kennedy, t, ai, bi)) {
             sums.a += x[i] * ai;
             sums.b += x[i] * bi;
         } else {

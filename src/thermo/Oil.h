@@ -86,6 +86,7 @@ public:
     // Component data are written directly into the members: nothing to read here.
     void read_component_data(short i, const char* name) override;
     void number_of_components(short n) override;
+    void add_component(short i, const char* name) override;
     // Index of methane in the component order, -1 for a fluid without it.
     virtual int methaneIndex() const;
     // Feed mole fraction of methane; 0 for a fluid without it.
@@ -399,6 +400,13 @@ protected:
     std::vector<int> carbon_number;  // species identifiers
     std::vector<CorrelationCode> correlation;
     FluidType model_fluid_type = FluidType::none;
+    // Where each component enters the liquid-density correlations, found from its name
+    // when it is added: its Standing-Katz mass (C1 ... C6, C7+ or none) and its Alani-Kennedy rows.
+    struct DensityCorrelationSlot {
+        signed char standing_katz;
+        AlaniKennedyRows alani_kennedy;
+    };
+    std::vector<DensityCorrelationSlot> density_correlation_slot;
 
     // Formation volume factors of the last flash: reservoir volume over stock-tank volume.
     double oil_formation_volume_factor = 0;  // "Bo"
@@ -523,9 +531,12 @@ private:
     // molar volume V (cm3/mol); answers the translated volume, unavailable when refused.
     double applyDorvaneTranslation(const double* x, double M, double V);
     void bubblePointFromFlashSearch();
-    bool isNamed(int i, std::initializer_list<const char*> names) const;
 
     std::unique_ptr<PhaseStability> stability;
+    // Storage the stability tests of every flash reuse: the Wilson K-values and the answer
+    // the third-phase check keeps while its tests move the models.
+    std::vector<double> wilson_k_values;
+    EquilibriumState kept_answer;
     // Phase amounts and vapour molar volume (m3/mol) of the last successful flash.
     struct FlashedPhases {
         double liquid_moles;

@@ -44,11 +44,17 @@ PhaseStability::PhaseStability(ICubic& liquidModel, ICubic& vapourModel)
 
 std::vector<double> PhaseStability::wilsonKValues(const ClaCubic0& model, double T, double P)
 {
-    std::vector<double> K(model.componentCount());
+    std::vector<double> K;
+    wilsonKValues(model, T, P, K);
+    return K;
+}
+
+void PhaseStability::wilsonKValues(const ClaCubic0& model, double T, double P, std::vector<double>& K)
+{
+    K.resize(model.componentCount());
     for (short i = 0; i < model.componentCount(); ++i)
         K[i] = model.criticalPressure()[i] / P
                * std::exp(5.373 * (1 + model.acentricFactor()[i]) * (1 - model.criticalTemperature()[i] / T));
-    return K;
 }
 
 void PhaseStability::setState(ICubic& model, const std::vector<double>& w) const
@@ -256,8 +262,10 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     const phase_kind vapour_type = vapour_model.phase_type;
     setFeed(z, T, P);
 
-    std::vector<double> W_vapour(component_count, 0.0);
-    std::vector<double> W_liquid(component_count, 0.0);
+    std::vector<double>& W_vapour = work.vapour_start;
+    std::vector<double>& W_liquid = work.liquid_start;
+    W_vapour.assign(component_count, 0.0);
+    W_liquid.assign(component_count, 0.0);
     for (int i : present) {
         // Far below a component's critical point its Wilson K can leave the doubles.
         const double k = std::clamp(K[i], kSmallestK, 1 / kSmallestK);
@@ -271,15 +279,15 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
         trial.trivial = true;
         trial.vapour_like = false;
     };
-    runTrial(std::move(W_vapour), true, true, vapour_trial);
+    runTrial(W_vapour, true, true, vapour_trial);
     if (provesInstability(vapour_trial))
         notRun(liquid_trial);
     else
-        runTrial(std::move(W_liquid), false, true, liquid_trial);
+        runTrial(W_liquid, false, true, liquid_trial);
     stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
     notRun(heaviest_trial);
     if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
-        runTrial(nearlyPure(leastVolatile(K)), false, true, heaviest_trial);
+        runTrial(nearlyPure(leastVolatile(K), W_liquid), false, true, heaviest_trial);
         stable = !provesInstability(heaviest_trial);
     }
 
@@ -326,7 +334,7 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
     known_phase = y;
     known_reach = reach;
     Trial away;
-    runTrial(std::move(W), lighter > 0, true, away);
+    runTrial(W, lighter > 0, true, away);
     stable = !provesInstability(away);
     known_phase.clear();
     liquid_model.set_the_phase_as(liquid_type);
@@ -340,9 +348,9 @@ int PhaseStability::leastVolatile(const std::vector<double>& K) const
 }
 
 // Amounts of component k alone, with a thousandth shared among the others.
-std::vector<double> PhaseStability::nearlyPure(int k) const
+std::vector<double>& PhaseStability::nearlyPure(int k, std::vector<double>& W) const
 {
-    std::vector<double> W(component_count, 0.0);
+    W.assign(component_count, 0.0);
     for (int i : present)
         W[i] = kNearlyPureRest / double(present.size());
     W[k] = 1;
@@ -355,7 +363,7 @@ bool PhaseStability::marginal() const
     return stable && (marginal_trial(vapour_trial) || marginal_trial(liquid_trial));
 }
 
-void PhaseStability::runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
+void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
     const auto on_feed = [&](const std::vector<double>& v) {
         double sum = 0;
@@ -508,7 +516,7 @@ std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::ve
         if (k < 0 || k >= component_count || feed[k] <= 0)
             continue;
         Trial trial;
-        runTrial(nearlyPure(k), false, false, trial);
+        runTrial(nearlyPure(k, work.liquid_start), false, false, trial);
         if (!trial.trivial)
             found.push_back(std::move(trial));
     }
@@ -523,8 +531,10 @@ void PhaseStability::convergeTrials()
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
     for (Trial* trial : {&vapour_trial, &liquid_trial})
-        if (!trial->trivial)
-            runTrial(trial->amounts, trial->vapour_like, false, *trial);
+        if (!trial->trivial) {
+            work.vapour_start = trial->amounts;
+            runTrial(work.vapour_start, trial->vapour_like, false, *trial);
+        }
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
 }

@@ -116,6 +116,8 @@ public:
 
     // Wilson's K_i = Pc_i / P exp(5.373 (1 + omega_i)(1 - Tc_i / T)), P in Pa.
     static std::vector<double> wilsonKValues(const ClaCubic0& model, double T, double P);
+    // The same into K, whose storage a caller testing again and again keeps.
+    static void wilsonKValues(const ClaCubic0& model, double T, double P, std::vector<double>& K);
 
     // A stable verdict with a trial off the feed whose tm is negative but above the threshold
     // of proof: a state next to the critical point, where the trials crawl.
@@ -158,10 +160,11 @@ private:
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
     // Runs the trial from the amounts W into `trial`, whose vectors it reuses.
-    void runTrial(std::vector<double> W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
+    // Runs from W, which it leaves at the trial's last iterate.
+    void runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
     // The present component of smallest K-value.
     int leastVolatile(const std::vector<double>& K) const;
-    std::vector<double> nearlyPure(int k) const;
+    std::vector<double>& nearlyPure(int k, std::vector<double>& W) const;
     std::vector<double> normalised(const std::vector<double>& W) const;
     // The same into w, for the evaluations of a trial's iterates.
     const std::vector<double>& normalise(const std::vector<double>& W, std::vector<double>& w) const;
@@ -198,6 +201,7 @@ private:
         std::vector<double> composition;  // the normalised iterate evaluated
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
+        std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
     } work;
     bool stable = true;
     // ln phi of the next feed, given by its caller; null: the feed is evaluated.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace quorvel {
 
@@ -17,7 +18,7 @@ struct AlaniKennedyRow {
     double n, K, m, C;
 };
 
-// Rows of one name are ordered by their temperature limit.
+// Rows of one name are adjacent and ordered by their temperature limit.
 constexpr double kAllT = 1e300;
 constexpr AlaniKennedyRow kAlaniKennedy[] = {
     {{"C1", "CH4", nullptr}, 759.67, 61.893223, 9160.6413, 0.00033162472, 0.50874303},
@@ -95,8 +96,26 @@ double getDensityByStandingKatz(double T, double P, double rho7,
 
 bool alaniKennedyLightComponent(const char* name, double t, double& a, double& b)
 {
-    for (const auto& row : kAlaniKennedy) {
-        if (!rowNames(row, name) || t >= row.tLimit)
+    return alaniKennedyLightComponent(alaniKennedyRows(name), t, a, b);
+}
+
+AlaniKennedyRows alaniKennedyRows(const char* name)
+{
+    AlaniKennedyRows rows;
+    const auto table = std::span(kAlaniKennedy);
+    const auto first = std::find_if(table.begin(), table.end(),
+                                    [&](const AlaniKennedyRow& row) { return rowNames(row, name); });
+    const auto end = std::find_if(first, table.end(),
+                                  [&](const AlaniKennedyRow& row) { return !rowNames(row, name); });
+    rows.first = static_cast<short>(first - table.begin());
+    rows.count = static_cast<short>(end - first);
+    return rows;
+}
+
+bool alaniKennedyLightComponent(AlaniKennedyRows rows, double t, double& a, double& b)
+{
+    for (const auto& row : std::span(kAlaniKennedy).subspan(rows.first, rows.count)) {
+        if (t >= row.tLimit)
             continue;
         a = row.K * std::exp(row.n / t);
         b = row.m * t + row.C;

@@ -33,6 +33,18 @@ double getDensityByStandingKatz(double T, double P, double rho7,
 // false for a name outside the table (a C7+ component).
 bool alaniKennedyLightComponent(const char* name, double t, double& a, double& b);
 
+// The Alani-Kennedy table rows of one component name, looked up once per component so
+// that each density need not compare names; none for a name outside the table.
+struct AlaniKennedyRows {
+    short first = 0;
+    short count = 0;
+};
+AlaniKennedyRows alaniKennedyRows(const char* name);
+
+// Alani-Kennedy constants a, b at t (degrees R) from a component's rows; false where it
+// has none (a C7+ component).
+bool alaniKennedyLightComponent(AlaniKennedyRows rows, double t, double& a, double& b);
+
 // Alani-Kennedy constants of the C7+ part from its molar weight and specific gravity.
 void alaniKennedyHeavyFraction(double M7, double SG7, double t, double& a, double& b);
 
