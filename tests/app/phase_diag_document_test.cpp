@@ -1493,6 +1493,33 @@ TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidMeetsTheBubbleCurveBelowY
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+// Riazi and Daubert's oil: the first bubble points its liquid branch finds, from -73 degrees
+// Celsius, have liquids that split in two when compressed. The log names that stretch and where
+// the drawn branch starts above it (its first point; the calculations check it on the textbook).
+TEST_F(PhaseDiagDocument, TheLogNamesTheSecondLiquidBelowTheStartOfTheBubbleBranch)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    CPhaseDiagDocument* document = shownDocument();
+    FluidRecord fluid = componentFluid(riaziDaubertOil());
+    fluid.setValue("name", "Riazi-Daubert");
+    document->calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    const QString logged = log->text().plainText().mid(logStart);
+    static const QRegularExpression place(QStringLiteral(
+        "A second liquid appears on the bubble-point branch between (\\S+) and (\\S+) °C; the branch starts at "
+        "(\\S+) °C and (\\S+) bar"));
+    const QRegularExpressionMatch named = place.match(logged);
+    ASSERT_TRUE(named.hasMatch()) << logged.toStdString();
+    const CIsoplethPoint& first = *document->phaseDiagrams().front()->liquidIsopleth()->points().front();
+    EXPECT_LT(screenNumber(named.captured(1)), first.T() - 10) << logged.toStdString();
+    for (const int at : {2, 3})
+        EXPECT_NEAR(screenNumber(named.captured(at)), first.T(), 0.005) << logged.toStdString();
+    EXPECT_NEAR(screenNumber(named.captured(4)), first.P(), 0.005) << logged.toStdString();
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
 // ---- The window ----
 
 TEST_F(PhaseDiagDocument, WindowWithEnvelopeIsochoreTrappingAndAqueousLinesRendersToPng)

@@ -302,10 +302,8 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
 {
     // Known to draw points where the textbook feed is two-phase on both sides: the liquid branch
     // of C1_C2_nC10 all along and its lower dew points below -73 degrees Celsius; the last liquid
-    // point before a three-phase region of the two fluids whose branch goes on past it; the
-    // liquid branch of riazi_daubert_oil from -73 to 27 degrees Celsius.
-    const std::set<std::string> offTheBoundary{"C1_C2_nC10", "kenyon_behie_condensate", "alpha_beta_030_005_CO2_10",
-                                               "riazi_daubert_oil"};
+    // point before a three-phase region of the two fluids whose branch goes on past it.
+    const std::set<std::string> offTheBoundary{"C1_C2_nC10", "kenyon_behie_condensate", "alpha_beta_030_005_CO2_10"};
     if (offTheBoundary.contains(GetParam().name))
         GTEST_SKIP() << "draws points off the textbook boundary";
     const Traced traced = GetParam().trace();
