@@ -370,6 +370,11 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
                                      "bubble-point branch, which goes on from %.2lf °C and %.2lf bar.\n",
                                      below->fromT, below->fromP, below->toT, below->toP)
                       .toStdString()});
+    if (const std::optional<ThreePhaseStretch> start = traced ? traced->threePhasesAtStart : std::nullopt)
+        logNotes({formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and %.2lf °C; "
+                                     "the branch starts at %.2lf °C and %.2lf bar.\n",
+                                     start->fromT, start->toT, start->toT, start->toP)
+                      .toStdString()});
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
         QStringList taken;

@@ -77,6 +77,9 @@ struct EnvelopeTrace
     // Where the ordinary bubble curve below a low start meets a second liquid (from), and where
     // the liquid branch above it starts (to).
     std::optional<ThreePhaseStretch> threePhasesBelow;
+    // Where the liquid branch's first steps found bubble points whose liquid splits in two when
+    // compressed (from, the first of them), and where the branch starts above them (to).
+    std::optional<ThreePhaseStretch> threePhasesAtStart;
 };
 
 // A traced envelope: its diagram and how the trace went.

@@ -541,12 +541,48 @@ void EnvelopeTracer::dropStrayStart(CIsopleth& liquid) const
     auto& points = liquid.points();
     for (std::size_t i = 0; i < points.size() && points[i]->isOrdinary(); ++i) {
         const SaturationState state = stateOf(*points[i], true);
-        if (!liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, state.T,
-                                       state.P, state.y)) {
+        if (!splitsWhenCompressed(state)) {
             points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
     }
+}
+
+bool EnvelopeTracer::splitsWhenCompressed(const SaturationState& bubble) const
+{
+    return liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, bubble.T,
+                                     bubble.P, bubble.y);
+}
+
+std::optional<ThreePhaseStretch> EnvelopeTracer::startAboveASecondLiquid(CIsopleth& liquid)
+{
+    auto& points = liquid.points();
+    const std::size_t size = firstStretchSize(liquid);
+    std::size_t plain = 0;
+    while (plain < size && splitsWhenCompressed(stateOf(*points[plain], true)))
+        ++plain;
+    if (plain == 0 || plain == size)
+        return std::nullopt;
+    const CIsoplethPoint& firstSplitting = *points.front();
+    const ThreePhaseStretch leftOut{firstSplitting.T(), firstSplitting.P(), 0, 0};
+    // Where the liquid stops splitting lies between the last point that splits and the first plain one.
+    SaturationState from = stateOf(*points[plain], true);
+    double splitting = units::kelvinOfCelsius(points[plain - 1]->T());
+    std::shared_ptr<CIsoplethPoint> closest;
+    for (int turn = 0; turn < kMaxExtremeSolves && from.T - splitting > kSmallestBubbleStep; ++turn) {
+        const double middle = (from.T + splitting) / 2;
+        if (solveSaturation(from, true, true, middle) && isPlainBubblePoint(lastSolved, from.P)
+            && !splitsWhenCompressed(lastSolved)) {
+            from = lastSolved;
+            closest = isoplethPoint(celsius(middle), units::barOfPascal(lastSolved.P), true);
+        } else {
+            splitting = middle;
+        }
+    }
+    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(plain));
+    if (closest)
+        points.insert(points.begin(), std::move(closest));
+    return ThreePhaseStretch{leftOut.fromT, leftOut.fromP, points.front()->T(), points.front()->P()};
 }
 
 std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsopleth& liquid)
@@ -567,8 +603,7 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
         if (before)
             predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
         if (solveSaturation(predicted, true, true, T) && isPlainBubblePoint(lastSolved, predicted.P)
-            && !liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed,
-                                          lastSolved.T, lastSolved.P, lastSolved.y)) {
+            && !splitsWhenCompressed(lastSolved)) {
             before = from;
             from = lastSolved;
             points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
@@ -621,9 +656,7 @@ std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASec
     reached = start.point;
     const EquilibriumState& state = reached.state;
     SaturationState from{state.temperature, state.pressure, state.liquid_composition, state.vapour_composition};
-    if (!isPlainBubblePoint(from, from.P)
-        || liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, from.T,
-                                     from.P, from.y))
+    if (!isPlainBubblePoint(from, from.P) || splitsWhenCompressed(from))
         return {};
     std::vector<std::shared_ptr<CIsoplethPoint>> points{
         isoplethPoint(celsius(from.T), units::barOfPascal(from.P), true)};
@@ -638,8 +671,7 @@ std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASec
         if (before)
             predicted.P += (from.P - before->P) / (from.T - before->T) * (T - from.T);
         const bool solved = solveSaturation(predicted, true, true, T) && isPlainBubblePoint(lastSolved, predicted.P);
-        const bool splits = solved && liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(),
-                                                                isoplethFeed, lastSolved.T, lastSolved.P, lastSolved.y);
+        const bool splits = solved && splitsWhenCompressed(lastSolved);
         if (solved && !splits) {
             metSecondLiquid = false;
             before = from;
@@ -698,6 +730,8 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
     if (liquid && lowTemperatureStart)
         dropStrayStart(*liquid);
+    if (liquid && !lowTemperatureStart)
+        startThreePhaseStretch = startAboveASecondLiquid(*liquid);
     if (liquid && lowTemperatureStart && !liquidStopped)
         lowerThreePhaseStretch = bubbleBranchBelowItsStart(*liquid);
     const ScopedSolveSettings tight(*oil, kCriticalPointRefinement);

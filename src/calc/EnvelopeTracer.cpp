@@ -285,6 +285,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     threePhaseStretch.reset();
     lowerThreePhaseStretch.reset();
     lowerBubbleCurve.clear();
+    startThreePhaseStretch.reset();
     double T = 0, P = 0;
 
     if (isEngineReady()) {
@@ -397,14 +398,15 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     }
 
     if (!liquid && !vapour)
-        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt};
+        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt, std::nullopt};
     const std::optional<CriticalState> critical =
         refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
     if (liquid)
         drawLowerBubbleCurve(*liquid);
-    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch};
+    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch,
+            startThreePhaseStretch};
 }
 
 } // namespace quorvel

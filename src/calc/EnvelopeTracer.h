@@ -83,6 +83,13 @@ private:
     // reached its bubble curve: where the liquid of a point splits in two when compressed, the
     // feed is not one phase above it. Nothing where no point of the first stretch is plain.
     void dropStrayStart(CIsopleth& liquid) const;
+    // Removes the first points of a liquid branch that did not start low whose liquid splits in
+    // two when compressed: the stable state there has three phases, and they are no bubble
+    // points. The branch starts at the bubble point closest to the last of them, to the smallest
+    // step. Answers the stretch left out; nothing where the first point is plain or none is.
+    [[nodiscard]] std::optional<ThreePhaseStretch> startAboveASecondLiquid(CIsopleth& liquid);
+    // Whether the liquid of a bubble point splits in two when compressed.
+    [[nodiscard]] bool splitsWhenCompressed(const SaturationState& bubble) const;
     // The bubble points below the first point of a liquid branch that started low, down to the
     // floor of such a branch, inserted before it: the branch is traced upwards from its first
     // point, and the ideal-mixture start finds none much colder. Above the floor they end where
@@ -166,6 +173,8 @@ private:
     // Between the ordinary bubble curve below a low start and the branch's first point.
     std::optional<ThreePhaseStretch> lowerThreePhaseStretch;
     std::vector<std::shared_ptr<CIsoplethPoint>> lowerBubbleCurve;  // its bubble curve
+    // Below the first point of a liquid branch whose first steps met a second liquid.
+    std::optional<ThreePhaseStretch> startThreePhaseStretch;
 };
 
 } // namespace quorvel

@@ -420,6 +420,19 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
     return noSaturationPointRefusal(mTh, mHomog, *mIsopleth, *highest);
 }
 
+Refusal IsochoreTracer::belowBranchRefusal()
+{
+    IsoplethPointPtr lowest;
+    for (const auto& point : mIsopleth->points())
+        if (point && point->isOrdinary() && (!lowest || point->T() < lowest->T()))
+            lowest = point;
+    if (homogenisesToLiquid() && lowest)
+        if (std::optional<SolveResult> followed = followSaturationFrom(*lowest);
+            followed && splitsOnCompression(*followed))
+            return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
+    return Refusal{RefusalCode::badInput, QObject::tr("The homogenisation temperature is too low.")};
+}
+
 Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
                                                          const IsoplethPointPtr& second)
 {
@@ -471,7 +484,7 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
     const bool bracketed = mIsopleth->getPh(mTh, mHomog, mPh, &first, &second, twoCrossings) != 0;
     if (!bracketed) {
         if (mTh < extent.minT)
-            return Refusal{RefusalCode::badInput, QObject::tr("The homogenisation temperature is too low.")};
+            return belowBranchRefusal();
         if (mTh >= extent.maxT + kNearCriticalBand)
             return Refusal{RefusalCode::badInput, QObject::tr("The homogenisation temperature is too high.")};
     }

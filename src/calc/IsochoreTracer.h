@@ -119,6 +119,10 @@ private:
     // Whether the liquid of a bubble point splits when compressed a little: a second liquid
     // appears there, and the bubble point is no homogenisation point.
     [[nodiscard]] bool splitsOnCompression(const SolveResult& saturation);
+    // Why a Th below the branch's lowest temperature has no homogenisation point: a second
+    // liquid, where the bubble curve followed down to Th has a liquid that splits when
+    // compressed; else Th is too low.
+    [[nodiscard]] Refusal belowBranchRefusal();
     // Whether a solve reached a point of the two-phase isochore: converged on a split of lower
     // Gibbs energy than the feed's (or so near a critical point that only the tangent-plane
     // test on the feed can tell) into two phases neither of which splits again, as one would

@@ -1462,21 +1462,27 @@ TEST_F(PhaseDiagDocument, GasCondensatesCloseOnTheirCriticalPoint)
     expectClosedOnTheCriticalPoint(*shownDocument(), "SPE3", test::kenyonBehieCondensate(), "phase_diagram_spe3.png");
 }
 
+// Traces the fluid's envelope with the real engine into the document, under the name given;
+// answers what the log gained meanwhile.
+QString logOfTracing(CPhaseDiagDocument& document, FluidRecord fluid, const char* name)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    fluid.setValue("name", name);
+    document.calculateImmiscibilityLoop(fluid);
+    return log->text().plainText().mid(logStart);
+}
+
 // Y8's cold bubble-point branch is turned back by a second liquid: the log names the
 // three-phase point where the ordinary bubble curve below meets it, the textbook's -95.65 °C and
 // 27.19 bar (the trace is checked against the textbook solver with the calculations), and the
 // branch's first point above it.
 TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidMeetsTheBubbleCurveBelowY8)
 {
-    PhaseDiagramCalculator::setFactory(nullptr);
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    const qsizetype logStart = log->text().plainText().size();
     CPhaseDiagDocument* document = shownDocument();
-    FluidRecord fluid = componentFluid(yarboroughY8());
-    fluid.setValue("name", "Y8");
-    document->calculateImmiscibilityLoop(fluid);
+    const QString logged = logOfTracing(*document, componentFluid(yarboroughY8()), "Y8");
     ASSERT_EQ(document->phaseDiagrams().size(), 1u);
-    const QString logged = log->text().plainText().mid(logStart);
     static const QRegularExpression place(
         QStringLiteral("A second liquid appears at (\\S+) °C and (\\S+) bar .*goes on from (\\S+) °C and (\\S+) bar"));
     const QRegularExpressionMatch named = place.match(logged);
@@ -1489,6 +1495,27 @@ TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidMeetsTheBubbleCurveBelowY
     ASSERT_TRUE(brk != liquid.end() && std::next(brk) != liquid.end());
     const CIsoplethPoint& first = **std::next(brk);
     EXPECT_NEAR(screenNumber(named.captured(3)), first.T(), 0.005) << logged.toStdString();
+    EXPECT_NEAR(screenNumber(named.captured(4)), first.P(), 0.005) << logged.toStdString();
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// Riazi and Daubert's oil: the first bubble points its liquid branch finds, from -73 degrees
+// Celsius, have liquids that split in two when compressed. The log names that stretch and where
+// the drawn branch starts above it (its first point; the calculations check it on the textbook).
+TEST_F(PhaseDiagDocument, TheLogNamesTheSecondLiquidBelowTheStartOfTheBubbleBranch)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    const QString logged = logOfTracing(*document, componentFluid(riaziDaubertOil()), "Riazi-Daubert");
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    static const QRegularExpression place(QStringLiteral(
+        "A second liquid appears on the bubble-point branch between (\\S+) and (\\S+) °C; the branch starts at "
+        "(\\S+) °C and (\\S+) bar"));
+    const QRegularExpressionMatch named = place.match(logged);
+    ASSERT_TRUE(named.hasMatch()) << logged.toStdString();
+    const CIsoplethPoint& first = *document->phaseDiagrams().front()->liquidIsopleth()->points().front();
+    EXPECT_LT(screenNumber(named.captured(1)), first.T() - 10) << logged.toStdString();
+    for (const int at : {2, 3})
+        EXPECT_NEAR(screenNumber(named.captured(at)), first.T(), 0.005) << logged.toStdString();
     EXPECT_NEAR(screenNumber(named.captured(4)), first.P(), 0.005) << logged.toStdString();
     document->updateChangeCount(Document::ChangeCleared);
 }

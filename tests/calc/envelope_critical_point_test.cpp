@@ -41,6 +41,8 @@ struct Traced {
     Feed feed;
     // Where the bubble curve drawn apart below the liquid branch meets a second liquid.
     std::optional<ThreePhaseStretch> threePhasesBelow;
+    // Where a second liquid stops the liquid branch, which goes on from the critical point.
+    std::optional<ThreePhaseStretch> threePhases;
 };
 
 struct Case {
@@ -86,7 +88,7 @@ Case componentCase(std::string name, std::vector<ComponentData> components, bool
             [components] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), components));
-                return Traced{traced.diagram, presentComponents(components), traced.threePhasesBelow};
+                return Traced{traced.diagram, presentComponents(components), traced.threePhasesBelow, traced.threePhases};
             },
             hasCriticalPoint};
 }
@@ -105,7 +107,7 @@ Case recordCase(std::string name, const FluidRecord& record)
             [record] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow};
+                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow, traced.threePhases};
             },
             true};
 }
@@ -118,7 +120,7 @@ Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
                                          {"alpha", alpha}, {"beta", beta}, {"CO2", CO2}, {"N2", 0.0}, {"H2S", 0.0}};
                 CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow};
+                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow, traced.threePhases};
             },
             true};
 }
@@ -207,6 +209,25 @@ std::size_t mainStretchStart(const Traced& traced, const CIsopleth& branch)
 {
     const bool lowerCurve = traced.threePhasesBelow && &branch == traced.diagram->liquidIsopleth().get();
     return lowerCurve ? firstStretchSize(branch) + 1 : 0;
+}
+
+// Where a second liquid stops a liquid branch, the last bubble point lies next to the three-phase
+// point: one liquid only within less than a thousandth of its pressure above it, too thin a band
+// for onTheTextbookBoundary's sides. The textbook feed is two-phase just below it, one phase a
+// hundred-thousandth above it, and split again a hundredth above it.
+::testing::AssertionResult nextToASecondLiquid(const textbook::PengRobinsonMixture& mixture, const Feed& feed,
+                                               double T, double P)
+{
+    const bool below = textbook::isStable(mixture, T, P * (1 - kSide) * 1e5, feed.z);
+    const bool justAbove = textbook::isStable(mixture, T, P * (1 + 1e-5) * 1e5, feed.z);
+    const bool above = textbook::isStable(mixture, T, P * (1 + 1e-2) * 1e5, feed.z);
+    if (!below && justAbove && !above)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "bubble point before a second liquid at " << T - kKelvin
+                                         << " degrees Celsius, " << P << " bar: the textbook feed is "
+                                         << (below ? "stable" : "unstable") << " below, "
+                                         << (justAbove ? "stable" : "unstable") << " just above and "
+                                         << (above ? "stable" : "unstable") << " a hundredth above";
 }
 
 class EnvelopeCriticalPoint : public ::testing::TestWithParam<Case> {};
@@ -301,11 +322,8 @@ TEST_P(EnvelopeCriticalPoint, OnlyASecondLiquidDrawsABubbleCurveApartBelowTheBra
 TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
 {
     // Known to draw points where the textbook feed is two-phase on both sides: the liquid branch
-    // of C1_C2_nC10 all along and its lower dew points below -73 degrees Celsius; the last liquid
-    // point before a three-phase region of the two fluids whose branch goes on past it; the
-    // liquid branch of riazi_daubert_oil from -73 to 27 degrees Celsius.
-    const std::set<std::string> offTheBoundary{"C1_C2_nC10", "kenyon_behie_condensate", "alpha_beta_030_005_CO2_10",
-                                               "riazi_daubert_oil"};
+    // of C1_C2_nC10 all along and its lower dew points below -73 degrees Celsius.
+    const std::set<std::string> offTheBoundary{"C1_C2_nC10"};
     if (offTheBoundary.contains(GetParam().name))
         GTEST_SKIP() << "draws points off the textbook boundary";
     const Traced traced = GetParam().trace();
@@ -318,7 +336,10 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
     if (const IsoplethPtr& liquid = traced.diagram->liquidIsopleth())
         for (const std::vector<const CIsoplethPoint*>& stretch : stretchesOf(*liquid))
             for (const CIsoplethPoint* point : stretch) {
-                if (std::fabs(point->T() - Tc) >= kAwayFromCritical) {
+                if (traced.threePhases && point->T() == traced.threePhases->fromT
+                    && point->P() == traced.threePhases->fromP) {
+                    EXPECT_TRUE(nextToASecondLiquid(mixture, traced.feed, point->T() + kKelvin, point->P()));
+                } else if (std::fabs(point->T() - Tc) >= kAwayFromCritical) {
                     EXPECT_TRUE(onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true))
                         << "bubble point at " << point->T() << " degrees Celsius";
                 }

@@ -6,6 +6,7 @@
 #include "calc/CalculationInterface.h"
 
 #include "support/IsochoreCalls.h"
+#include "support/EnvelopeChecks.h"
 #include "support/LibraryFluids.h"
 #include "support/LoadedFluid.h"
 #include "support/TestFluids.h"
@@ -224,6 +225,46 @@ TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
                           && !textbookHasTwoPhases(mixture, T, P, feed.z, kPhaseMargin);
         }
     EXPECT_TRUE(threePhases) << "near " << last.T() << " degrees Celsius, " << last.P() << " bar";
+}
+
+// Where the first bubble points a liquid branch finds have liquids that split in two when
+// compressed, the stable state there has three phases and the branch starts above them. Riazi and
+// Daubert's oil: up to the start, the textbook feed is unstable at every pressure to 400 bar (no
+// bubble point at all); the start is a textbook bubble point, and a tenth of a kelvin below it the
+// textbook bubble point's liquid splits when compressed.
+TEST(SecondLiquidAtTheStart, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), riaziDaubertOil()));
+    ASSERT_TRUE(traced.diagram && traced.diagram->liquidIsopleth());
+    ASSERT_TRUE(traced.threePhasesAtStart);
+    const ThreePhaseStretch& stretch = *traced.threePhasesAtStart;
+    const CIsoplethPoint& first = *traced.diagram->liquidIsopleth()->points().front();
+    EXPECT_EQ(first.T(), stretch.toT);
+    EXPECT_EQ(first.P(), stretch.toP);
+    ASSERT_LT(stretch.fromT, stretch.toT - 10);
+
+    const Feed feed = normalisedFeed(ci);
+    const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, first.T() + kKelvin, first.P(), true));
+    for (const double T : {stretch.fromT, (stretch.fromT + stretch.toT) / 2, stretch.toT - 1})
+        for (double P = 1; P <= 400; P += 3)
+            EXPECT_FALSE(textbook::isStable(mixture, T + kKelvin, P * 1e5, feed.z))
+                << T << " degrees Celsius, " << P << " bar";
+
+    const double T = first.T() + kKelvin;
+    std::optional<std::vector<double>> vapour = textbook::incipientPhase(mixture, T, first.P() * (1 - 1e-3) * 1e5, feed.z);
+    ASSERT_TRUE(vapour);
+    double sum = 0;
+    for (const double w : *vapour)
+        sum += w;
+    for (double& w : *vapour)
+        w /= sum;
+    const std::optional<double> below =
+        mixture.saturationPressureFrom(T - 0.1, feed.z, true, first.P() * 1e5, *vapour);
+    ASSERT_TRUE(below);
+    EXPECT_LT(*below, first.P() * 1e5);
+    EXPECT_FALSE(textbook::isStable(mixture, T - 0.1, *below * (1 + 1e-5), feed.z)) << *below / 1e5 << " bar";
 }
 
 }  // namespace
