@@ -172,6 +172,12 @@ signed char standingKatzSlot(const std::string& name)
     return kStandingKatzHeavy;
 }
 
+bool inC7plus(const std::string& name)
+{
+    return std::none_of(std::begin(kLightNames), std::end(kLightNames),
+                        [&](const char* lightName) { return name == lightName; });
+}
+
 } // namespace
 
 void Oil::read_component_data(short, const char*) {}
@@ -191,7 +197,7 @@ void Oil::number_of_components(short n)
     critical_volume_cm3.assign(n, 0.0);
     acentric_factor.assign(n, 0.0);
     component_molar_weight.assign(n, 0.0);
-    density_correlation_slot.assign(n, {kStandingKatzHeavy, alaniKennedyRows("")});
+    density_correlation_slot.assign(n, {kStandingKatzHeavy, alaniKennedyRows(""), inC7plus("")});
     for (WorkingStates* states : {&working_states, &saved_working_states})
         for (auto* v : {&states->homogenization_liquid_composition, &states->homogenization_vapour_composition,
                         &states->inclusion_liquid_composition, &states->inclusion_vapour_composition})
@@ -215,7 +221,7 @@ void Oil::add_component(short i, const char* name)
     Quenta::add_component(i, name);
     if (isComponent(i))
         density_correlation_slot[i] = {standingKatzSlot(component_name[i]),
-                                       alaniKennedyRows(component_name[i].c_str())};
+                                       alaniKennedyRows(component_name[i].c_str()), inC7plus(component_name[i])};
 }
 
 void Oil::setComponentConstants(short i, const ComponentConstants& c, ClaCubic0& liquidModel,
@@ -335,7 +341,9 @@ void Oil::calculateFlash(double T, double P)
     // the equilibrium solve that can only fail there. Unstable is flashed from the
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
-    const auto fromIdealMixture = [&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); };
+    const auto fromIdealMixture = [&] {
+        return twoPhaseFlash(solveFromIdealMixture(problem_type::fixed_T_and_P, T, P));
+    };
     flash_third_phase = false;
     flash_note.clear();
     const Stability judged = judgeStability(T, P, PhaseStability::Trials::wilson, true);
@@ -347,11 +355,11 @@ void Oil::calculateFlash(double T, double P)
             reportOnePhase(T, P);
         break;
     case Stability::unstable:
-        if (!twoPhaseFlash(fromIdealMixture) && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
+        if (!fromIdealMixture() && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
             flashFromPressureLadder(T, P);
         break;
     case Stability::unknown:
-        if (!twoPhaseFlash(fromIdealMixture))
+        if (!fromIdealMixture())
             flashFromPressureLadder(T, P);
         break;
     }
@@ -451,14 +459,15 @@ void Oil::flashFromPressureLadder(double T, double P)
         estimated_vapour_composition = current.vapour_composition;
         set_the_pressure(Pressure::fromBar(P));
         set_initialization_flag(initialization::from_estimates);
-        if (twoPhaseFlash([&] { calculateVLE(); return failure_code == equilibrium_failure::none; }))
+        calculateVLE();
+        if (twoPhaseFlash(failure_code == equilibrium_failure::none))
             return;
     }
 }
 
-bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
+bool Oil::twoPhaseFlash(bool solved)
 {
-    if (!solve())
+    if (!solved)
         return false;
     // A split with a negative phase amount lies outside the two-phase region.
     if (current.liquid_moles < 0 || current.vapour_moles < 0) {
@@ -536,7 +545,7 @@ double Oil::molarWeightOf(const std::vector<double>& w) const
     return weight;
 }
 
-std::vector<std::vector<double>> Oil::trialKValues(const std::vector<PhaseStability::Trial>& trials) const
+std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStability::Trial> trials) const
 {
     std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
     const double feedWeight = molarWeightOf(feed_composition);
@@ -616,12 +625,12 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     std::optional<std::vector<double>> found;
     PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
-    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(pressure);
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, pressure);
     {
         // The liquid is described again after the tests: they need ln phi alone, and so
         // neither the temperature derivatives.
         const LnPhiOnly lnPhiOnly(*stability);
-        const WithoutTemperatureDerivatives withoutDt(dynamic_cast<ICubic*>(liquid));
+        const WithoutTemperatureDerivatives withoutDt(liquidModel);
         // A trial heading for the flashed vapour ends there: it is that phase, not another.
         const bool stable = flashedLiquidLnPhi
                                 ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T, pressure, K,
@@ -635,7 +644,7 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
             if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
                 heaviest = i;
         if (!found)
-            for (const PhaseStability::Trial& trial : stability->componentTrials({heaviest}))
+            for (const PhaseStability::Trial& trial : stability->componentTrials(std::span(&heaviest, 1)))
                 if (another(trial))
                     found = trial.composition;
     }
@@ -648,14 +657,13 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
 // ln phi of the current liquid as the liquid model holds them, where the model describes that
 // liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
 // energy, the one the stability test would take.
-const std::vector<double>* Oil::lnPhiOfFlashedLiquid(double pressure) const
+const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, double pressure) const
 {
-    const auto* model = dynamic_cast<const ICubic*>(liquid);
-    if (!model || model->volumeFailure() || !model->oneVolumeRoot() || model->temperatureK() != current.temperature
-        || std::fabs(model->pressurePa() - pressure) > kSamePressure * pressure
-        || model->moleFraction() != current.liquid_composition)
+    if (model.volumeFailure() || !model.oneVolumeRoot() || model.temperatureK() != current.temperature
+        || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure
+        || model.moleFraction() != current.liquid_composition)
         return nullptr;
-    return &model->lnPhi();
+    return &model.lnPhi();
 }
 
 // Whether the current split has a lower Gibbs energy than the other split of the same feed.
@@ -1372,8 +1380,7 @@ void Oil::characterizeC7plus(const double* z)
     // cuts that have a gravity.
     double f = 0, m = 0, massWithGravity = 0, volume = 0;
     for (short i = 0; i < component_count; ++i) {
-        if (std::any_of(std::begin(kLightNames), std::end(kLightNames),
-                        [&](const char* name) { return component_name[i] == name; }))
+        if (!density_correlation_slot[i].c7plus)
             continue;
         const double mass = z[i] * liquid->molarWeight()[i];
         f += z[i];
@@ -1404,7 +1411,7 @@ bool Oil::stockTankFlash()
 {
     const double T = kStockTankTemperature;
     const double P = kStockTankPressure;
-    if (twoPhaseFlash([&] { return solveFromIdealMixture(problem_type::fixed_T_and_P, T, P); }))
+    if (twoPhaseFlash(solveFromIdealMixture(problem_type::fixed_T_and_P, T, P)))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.
@@ -1465,10 +1472,8 @@ bool Oil::flashFromTrialPhases(double T, double P)
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     set_initialization_flag(initialization::from_estimates);
-    return twoPhaseFlash([&] {
-        calculateVLE();
-        return failure_code == equilibrium_failure::none;
-    });
+    calculateVLE();
+    return twoPhaseFlash(failure_code == equilibrium_failure::none);
 }
 
 void Oil::calculateGOR(double)
