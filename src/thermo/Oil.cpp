@@ -477,10 +477,19 @@ bool Oil::twoPhaseFlash(bool solved)
     return true;
 }
 
+ClaCubic0* Oil::CubicCast::of(FluidPhase* phase)
+{
+    if (phase != model) {
+        model = phase;
+        cubic = dynamic_cast<ClaCubic0*>(phase);
+    }
+    return cubic;
+}
+
 Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials, bool lnPhiAlone)
 {
-    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
-    auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    ClaCubic0* vapourModel = vapour_cubic.of(vapour);
     if (!liquidModel || !vapourModel || liquid_liquid)
         return Stability::unknown;
     const double pressure = units::pascalOfBar(P);
@@ -612,7 +621,7 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
 // A trial that ends on the flashed vapour, to the solve's tolerance, is that phase, not another.
 std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double P)
 {
-    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
     const double pressure = units::pascalOfBar(P);
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;

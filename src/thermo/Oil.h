@@ -537,6 +537,14 @@ private:
     void bubblePointFromFlashSearch();
 
     std::unique_ptr<PhaseStability> stability;
+    // A phase model as a ClaCubic0 (null when it is none), cast again only when the model changes:
+    // a flash asks for its models several times.
+    struct CubicCast {
+        const FluidPhase* model = nullptr;
+        ClaCubic0* cubic = nullptr;
+        ClaCubic0* of(FluidPhase* phase);
+    };
+    CubicCast liquid_cubic, vapour_cubic;
     // Storage the stability tests of every flash reuse: the Wilson K-values and the answer
     // the third-phase check keeps while its tests move the models.
     std::vector<double> wilson_k_values;

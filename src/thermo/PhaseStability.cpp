@@ -79,7 +79,6 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
             g += w[i] * model.lnPhi()[i];
         return g;
     };
-    out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(withDerivatives);
     model.setLnPhiOnly(ln_phi_only);
@@ -92,6 +91,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
         pure_parameters_current = true;
     }
     if (model.volumeFailure()) {
+        out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
         model.setCompositionDerivatives(true);
         model.setLnPhiOnly(false);
         return;
