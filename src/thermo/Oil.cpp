@@ -172,6 +172,12 @@ signed char standingKatzSlot(const std::string& name)
     return kStandingKatzHeavy;
 }
 
+bool inC7plus(const std::string& name)
+{
+    return std::none_of(std::begin(kLightNames), std::end(kLightNames),
+                        [&](const char* lightName) { return name == lightName; });
+}
+
 } // namespace
 
 void Oil::read_component_data(short, const char*) {}
@@ -191,7 +197,7 @@ void Oil::number_of_components(short n)
     critical_volume_cm3.assign(n, 0.0);
     acentric_factor.assign(n, 0.0);
     component_molar_weight.assign(n, 0.0);
-    density_correlation_slot.assign(n, {kStandingKatzHeavy, alaniKennedyRows("")});
+    density_correlation_slot.assign(n, {kStandingKatzHeavy, alaniKennedyRows(""), inC7plus("")});
     for (WorkingStates* states : {&working_states, &saved_working_states})
         for (auto* v : {&states->homogenization_liquid_composition, &states->homogenization_vapour_composition,
                         &states->inclusion_liquid_composition, &states->inclusion_vapour_composition})
@@ -215,7 +221,7 @@ void Oil::add_component(short i, const char* name)
     Quenta::add_component(i, name);
     if (isComponent(i))
         density_correlation_slot[i] = {standingKatzSlot(component_name[i]),
-                                       alaniKennedyRows(component_name[i].c_str())};
+                                       alaniKennedyRows(component_name[i].c_str()), inC7plus(component_name[i])};
 }
 
 void Oil::setComponentConstants(short i, const ComponentConstants& c, ClaCubic0& liquidModel,
@@ -334,8 +340,8 @@ void Oil::calculateFlash(double T, double P)
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] {
-        return solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+        return twoPhaseFlash(solveFromIdealMixture(
+            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P))));
     };
     flash_third_phase = false;
     flash_note.clear();
@@ -348,11 +354,11 @@ void Oil::calculateFlash(double T, double P)
             reportOnePhase(T, P);
         break;
     case Stability::unstable:
-        if (!twoPhaseFlash(fromIdealMixture) && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
+        if (!fromIdealMixture() && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
             flashFromPressureLadder(T, P);
         break;
     case Stability::unknown:
-        if (!twoPhaseFlash(fromIdealMixture))
+        if (!fromIdealMixture())
             flashFromPressureLadder(T, P);
         break;
     }
@@ -453,14 +459,15 @@ void Oil::flashFromPressureLadder(double T, double P)
         estimated_vapour_composition = current.vapour_composition;
         set_the_pressure(Pressure::fromBar(P));
         set_initialization_flag(initialization::from_estimates);
-        if (twoPhaseFlash([&] { calculateVLE(); return failure_code == equilibrium_failure::none; }))
+        calculateVLE();
+        if (twoPhaseFlash(failure_code == equilibrium_failure::none))
             return;
     }
 }
 
-bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
+bool Oil::twoPhaseFlash(bool solved)
 {
-    if (!solve())
+    if (!solved)
         return false;
     // A split with a negative phase amount lies outside the two-phase region.
     if (current.liquid_moles < 0 || current.vapour_moles < 0) {
@@ -470,10 +477,19 @@ bool Oil::twoPhaseFlash(const std::function<bool()>& solve)
     return true;
 }
 
+ClaCubic0* Oil::CubicCast::of(FluidPhase* phase)
+{
+    if (phase != model) {
+        model = phase;
+        cubic = dynamic_cast<ClaCubic0*>(phase);
+    }
+    return cubic;
+}
+
 Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials, bool lnPhiAlone)
 {
-    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
-    auto* vapourModel = dynamic_cast<ClaCubic0*>(vapour);
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    ClaCubic0* vapourModel = vapour_cubic.of(vapour);
     if (!liquidModel || !vapourModel || liquid_liquid)
         return Stability::unknown;
     const double pressure = units::pascalOfBar(P);
@@ -538,7 +554,7 @@ double Oil::molarWeightOf(const std::vector<double>& w) const
     return weight;
 }
 
-std::vector<std::vector<double>> Oil::trialKValues(const std::vector<PhaseStability::Trial>& trials) const
+std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStability::Trial> trials) const
 {
     std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
     const double feedWeight = molarWeightOf(feed_composition);
@@ -605,7 +621,7 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
 // A trial that ends on the flashed vapour, to the solve's tolerance, is that phase, not another.
 std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double P)
 {
-    auto* liquidModel = dynamic_cast<ClaCubic0*>(liquid);
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
     const double pressure = units::pascalOfBar(P);
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
@@ -618,12 +634,12 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     std::optional<std::vector<double>> found;
     PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
-    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(pressure);
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, pressure);
     {
         // The liquid is described again after the tests: they need ln phi alone, and so
         // neither the temperature derivatives.
         const LnPhiOnly lnPhiOnly(*stability);
-        const WithoutTemperatureDerivatives withoutDt(dynamic_cast<ICubic*>(liquid));
+        const WithoutTemperatureDerivatives withoutDt(liquidModel);
         // A trial heading for the flashed vapour ends there: it is that phase, not another.
         const bool stable = flashedLiquidLnPhi
                                 ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T, pressure, K,
@@ -637,7 +653,7 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
             if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
                 heaviest = i;
         if (!found)
-            for (const PhaseStability::Trial& trial : stability->componentTrials({heaviest}))
+            for (const PhaseStability::Trial& trial : stability->componentTrials(std::span(&heaviest, 1)))
                 if (another(trial))
                     found = trial.composition;
     }
@@ -650,14 +666,13 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
 // ln phi of the current liquid as the liquid model holds them, where the model describes that
 // liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
 // energy, the one the stability test would take.
-const std::vector<double>* Oil::lnPhiOfFlashedLiquid(double pressure) const
+const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, double pressure) const
 {
-    const auto* model = dynamic_cast<const ICubic*>(liquid);
-    if (!model || model->volumeFailure() || !model->oneVolumeRoot() || model->temperatureK() != current.temperature
-        || std::fabs(model->pressurePa() - pressure) > kSamePressure * pressure
-        || model->moleFraction() != current.liquid_composition)
+    if (model.volumeFailure() || !model.oneVolumeRoot() || model.temperatureK() != current.temperature
+        || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure
+        || model.moleFraction() != current.liquid_composition)
         return nullptr;
-    return &model->lnPhi();
+    return &model.lnPhi();
 }
 
 // Whether the current split has a lower Gibbs energy than the other split of the same feed.
@@ -1378,8 +1393,7 @@ void Oil::characterizeC7plus(const double* z)
     // cuts that have a gravity.
     double f = 0, m = 0, massWithGravity = 0, volume = 0;
     for (short i = 0; i < component_count; ++i) {
-        if (std::any_of(std::begin(kLightNames), std::end(kLightNames),
-                        [&](const char* name) { return component_name[i] == name; }))
+        if (!density_correlation_slot[i].c7plus)
             continue;
         const double mass = z[i] * liquid->molarWeight()[i];
         f += z[i];
@@ -1410,10 +1424,8 @@ bool Oil::stockTankFlash()
 {
     const double T = kStockTankTemperature;
     const double P = kStockTankPressure;
-    if (twoPhaseFlash([&] {
-            return solveFromIdealMixture(
-                StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
-        }))
+    if (twoPhaseFlash(solveFromIdealMixture(
+            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)))))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.
@@ -1474,10 +1486,8 @@ bool Oil::flashFromTrialPhases(double T, double P)
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     set_initialization_flag(initialization::from_estimates);
-    return twoPhaseFlash([&] {
-        calculateVLE();
-        return failure_code == equilibrium_failure::none;
-    });
+    calculateVLE();
+    return twoPhaseFlash(failure_code == equilibrium_failure::none);
 }
 
 void Oil::calculateGOR(double)

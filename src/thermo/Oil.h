@@ -401,10 +401,12 @@ protected:
     std::vector<CorrelationCode> correlation;
     FluidType model_fluid_type = FluidType::none;
     // Where each component enters the liquid-density correlations, found from its name
-    // when it is added: its Standing-Katz mass (C1 ... C6, C7+ or none) and its Alani-Kennedy rows.
+    // when it is added: its Standing-Katz mass (C1 ... C6, C7+ or none), its Alani-Kennedy rows
+    // and whether it belongs to the C7+ fraction the correlations characterise.
     struct DensityCorrelationSlot {
         signed char standing_katz;
         AlaniKennedyRows alani_kennedy;
+        bool c7plus;
     };
     std::vector<DensityCorrelationSlot> density_correlation_slot;
 
@@ -506,18 +508,18 @@ private:
     bool flashFromTrialPhases(double T, double P);
     // The K-values of the splits along the stability test's trials and the given trials, each
     // with the lighter phase as vapour.
-    std::vector<std::vector<double>> trialKValues(const std::vector<PhaseStability::Trial>& trials) const;
+    std::vector<std::vector<double>> trialKValues(std::span<const PhaseStability::Trial> trials) const;
     // The split as the answer of a flash at T (K) and P (bar); false for the feed itself.
     bool takeSplit(double T, double P, const PhaseStability::Split& split);
     // Whether another phase splits off the flashed liquid where no better split of the feed is.
     bool thirdPhaseSplitsOff(double T, double P);
-    const std::vector<double>* lnPhiOfFlashedLiquid(double pressure) const;
+    const std::vector<double>* lnPhiOfFlashedLiquid(const ICubic& liquidModel, double pressure) const;
     // The composition of a phase other than the vapour that splits off the flashed liquid.
     std::optional<std::vector<double>> phaseSplittingOffLiquid(double T, double P);
     bool splitGibbsEnergyBelow(const EquilibriumState& other);
     double molarWeightOf(const std::vector<double>& w) const;
-    // A converged solve with both phase amounts non-negative.
-    bool twoPhaseFlash(const std::function<bool()>& solve);
+    // Whether a solve converged (solved) with both phase amounts non-negative.
+    bool twoPhaseFlash(bool solved);
     void flashFromPressureLadder(double T, double P);
     // Flash of the feed at stock-tank conditions from ideal-mixture start values.
     bool stockTankFlash();
@@ -533,6 +535,14 @@ private:
     void bubblePointFromFlashSearch();
 
     std::unique_ptr<PhaseStability> stability;
+    // A phase model as a ClaCubic0 (null when it is none), cast again only when the model changes:
+    // a flash asks for its models several times.
+    struct CubicCast {
+        const FluidPhase* model = nullptr;
+        ClaCubic0* cubic = nullptr;
+        ClaCubic0* of(FluidPhase* phase);
+    };
+    CubicCast liquid_cubic, vapour_cubic;
     // Storage the stability tests of every flash reuse: the Wilson K-values and the answer
     // the third-phase check keeps while its tests move the models.
     std::vector<double> wilson_k_values;

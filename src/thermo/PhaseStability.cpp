@@ -79,7 +79,6 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
             g += w[i] * model.lnPhi()[i];
         return g;
     };
-    out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(withDerivatives);
     model.setLnPhiOnly(ln_phi_only);
@@ -92,6 +91,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
         pure_parameters_current = true;
     }
     if (model.volumeFailure()) {
+        out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
         model.setCompositionDerivatives(true);
         model.setLnPhiOnly(false);
         return;
@@ -212,11 +212,12 @@ bool PhaseStability::settlingOn(const std::vector<double>& s, const std::vector<
 
 bool PhaseStability::besideKnownPhase(const std::vector<double>& w) const
 {
-    if (known_phase.size() != w.size())
+    if (!known_phase || known_phase->size() != w.size())
         return false;
+    const std::vector<double>& known = *known_phase;
     double apart = 0;
     for (int i : present)
-        apart += std::fabs(w[i] - known_phase[i]);
+        apart += std::fabs(w[i] - known[i]);
     return apart < known_reach;
 }
 
@@ -299,10 +300,10 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
 bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
                                 const std::vector<double>& other, double reach, Trials trials)
 {
-    known_phase = other;
+    known_phase = &other;
     known_reach = reach;
     const bool verdict = test(z, T, P, K, trials);
-    known_phase.clear();
+    known_phase = nullptr;
     return verdict;
 }
 
@@ -331,12 +332,12 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
     }
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
-    known_phase = y;
+    known_phase = &y;
     known_reach = reach;
     Trial away;
     runTrial(W, lighter > 0, true, away);
     stable = !provesInstability(away);
-    known_phase.clear();
+    known_phase = nullptr;
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
     return stable;
@@ -394,11 +395,11 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         const double error = largestMagnitude(residual);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
         settled_on_feed = settlingOn(feed, W, residual, tm);
-        if (settled_on_feed || (!known_phase.empty() && settlingOn(known_phase, W, residual, tm)))
+        if (settled_on_feed || (known_phase && settlingOn(*known_phase, W, residual, tm)))
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
-            || (!known_phase.empty()
+            || (known_phase
                 && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
         if (error < kNewtonSwitch) {
@@ -436,13 +437,14 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
                     evaluation.ln_phi.swap(trial_evaluation.ln_phi);
                     residual.swap(extrapolated_residual);
                 }
-                W = next;
+                W.swap(next);
                 residual_current = true;
                 continue;
             }
         }
-        previous_step = residual;
-        W = next;
+        // The residual is worked out again from W: the last one is kept by swapping, not copying.
+        previous_step.swap(residual);
+        W.swap(next);
         evaluate(normalise(W, work.composition), false, evaluation);
         tm = distance(W, evaluation.ln_phi, residual);
         residual_current = true;
@@ -459,16 +461,18 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
 // halved until tm does not rise. False when the step cannot be taken.
 bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
 {
-    const std::vector<double> w = normalised(W);
     double sum = 0;
     for (int i : present)
         sum += W[i];
-    evaluate(w, true, evaluation);
+    evaluate(normalise(W, work.composition), true, evaluation);
     const int m = int(present.size());
     Matrix& H = work.newton_hessian;
     if (H.rows() != m)
         H = Matrix(m, m);
-    std::vector<double> g(m), step(m);
+    std::vector<double>& g = work.newton_gradient;
+    std::vector<double>& step = work.newton_step;
+    g.resize(m);
+    step.resize(m);
     for (int a = 0; a < m; ++a) {
         const int i = present[a];
         const double r = std::log(W[i]) + evaluation.ln_phi[i] - d[i];
@@ -480,7 +484,8 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
     if (solve_the_linear_system(H, g, step, m) != LinearSystemOutcome::solved)
         return false;
 
-    std::vector<double> next = W;
+    std::vector<double>& next = work.newton_next;
+    next = W;
     double factor = 1;
     for (int halving = 0; halving <= kLineSearchHalvings; ++halving, factor /= 2) {
         for (int a = 0; a < m; ++a) {
@@ -491,7 +496,7 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
         evaluate(normalise(next, work.composition), false, trial_evaluation);
         const double next_tm = distance(next, trial_evaluation.ln_phi);
         if (std::isfinite(next_tm) && next_tm <= tm + 1e-12 * std::fabs(tm)) {
-            W = next;
+            W.swap(next);
             tm = next_tm;
             evaluation.ln_phi.swap(trial_evaluation.ln_phi);
             return true;
@@ -500,29 +505,31 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
     return false;
 }
 
-std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<double>& z, double T,
-                                                                   double P, const std::vector<int>& components)
+std::span<const PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<double>& z, double T,
+                                                                       double P, std::span<const int> components)
 {
     setFeed(z, T, P);
     return componentTrials(components);
 }
 
-std::vector<PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<int>& components)
+std::span<const PhaseStability::Trial> PhaseStability::componentTrials(std::span<const int> components)
 {
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
-    std::vector<Trial> found;
+    std::size_t found = 0;
     for (int k : components) {
         if (k < 0 || k >= component_count || feed[k] <= 0)
             continue;
-        Trial trial;
+        if (found == component_trials.size())
+            component_trials.emplace_back();
+        Trial& trial = component_trials[found];
         runTrial(nearlyPure(k, work.liquid_start), false, false, trial);
         if (!trial.trivial)
-            found.push_back(std::move(trial));
+            ++found;
     }
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
-    return found;
+    return {component_trials.data(), found};
 }
 
 void PhaseStability::convergeTrials()

@@ -3,6 +3,7 @@
 #include "thermo/ICubic.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace quorvel {
@@ -102,10 +103,11 @@ public:
     // The trials of the feed z at T (K) and P (Pa) from each of the given components nearly pure,
     // carried to their stationary points: those that did not end on the feed. The feed becomes
     // that of the splits after it; the verdict and trials of the last test are kept.
-    std::vector<Trial> componentTrials(const std::vector<double>& z, double T, double P,
-                                       const std::vector<int>& components);
+    // The trials stay in storage the test keeps until its next call of componentTrials.
+    std::span<const Trial> componentTrials(const std::vector<double>& z, double T, double P,
+                                           std::span<const int> components);
     // The same for the feed of the last test, right after it: the feed is not evaluated again.
-    std::vector<Trial> componentTrials(const std::vector<int>& components);
+    std::span<const Trial> componentTrials(std::span<const int> components);
     // The split reached by successive substitution from the K-values K, K_i = phi_i(x) / phi_i(y)
     // with each phase on its root of lower Gibbs energy
     // with the vapour fraction of Rachford and Rice's equation, until every
@@ -202,12 +204,13 @@ private:
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
+        std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
     } work;
     bool stable = true;
     // ln phi of the next feed, given by its caller; null: the feed is evaluated.
     const std::vector<double>* given_feed_ln_phi = nullptr;
-    // The phase, and its reach, at which the trials of testBeside end; empty otherwise.
-    std::vector<double> known_phase;
+    // The phase, and its reach, at which the trials of testBeside end; null otherwise.
+    const std::vector<double>* known_phase = nullptr;
     double known_reach = 0;
     // Whether the liquid model's pure-component parameters are those of the feed's temperature:
     // set by the first evaluation of a feed, whose temperature every evaluation of it shares.
@@ -217,6 +220,8 @@ private:
     Trial vapour_trial;
     Trial liquid_trial;
     Trial heaviest_trial;
+    // The trials of componentTrials: the first ones are those it answers, the rest keep their storage.
+    std::vector<Trial> component_trials;
 };
 
 }  // namespace quorvel
