@@ -40,7 +40,7 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     LoadedOil fluid(static_cast<int>(state.range(0)));
     Oil& oil = *engineOf(fluid.ci);
     for (auto _ : state) {
-        const Oil::FlashResult flash = oil.flash(373.15, 100);
+        const Oil::FlashResult flash = oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(100));
         if (!flash.twoPhases()) {
             state.SkipWithError("no two-phase flash");
             break;

@@ -313,7 +313,7 @@ bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
         mOil->composition(i, xref[i]);
     const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
     const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
-    mOil->takeStartState(units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), x, y);
+    mOil->takeStartState(Temperature::fromCelsius(point.T()), Pressure::fromBar(point.P()), x, y);
     return true;
 }
 
@@ -361,8 +361,7 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
         }
         // The next solve starts from the last saturation point reached.
         if (reached)
-            mOil->takeStartState(reached->state.temperature, reached->state.pressure,
-                                 reached->state.liquid_composition, reached->state.vapour_composition);
+            mOil->takeStartState(reached->state);
         else
             setStartAt(point);
     }
@@ -411,7 +410,7 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
         const Oil::SaturationPoint searched =
-            mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
+            mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
     }
@@ -449,7 +448,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
+    const Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
@@ -584,7 +583,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
     // pressure whose flash finds no split is taken back halfway to the last that did.
     const auto split = [&](double pressure) -> std::optional<SolveResult> {
-        const Oil::FlashResult flash = mOil->flash(T, units::barOfPascal(pressure));
+        const Oil::FlashResult flash = mOil->flash(Temperature::fromKelvin(T), Pressure::fromPascal(pressure));
         if (!flash.twoPhases())
             return std::nullopt;
         const double beta = flash.molar_gas_fraction;

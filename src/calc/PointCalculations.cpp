@@ -98,10 +98,10 @@ Refusal noSaturationPoint(double T, SaturationKind kind, const Oil::SaturationPo
         return because(RefusalCode::noSuchState, "no liquid drops out of the fluid between 1 and 1500 bar");
     case Oil::SaturationMiss::otherKind: {
         const char* other = kind == SaturationKind::bubblePoint ? "a dew point" : "a bubble point";
-        if (std::isnan(saturation.other_pressure))
+        if (!saturation.other_pressure)
             return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead", other));
         return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead, at %.2lf bar",
-                                                                    other, saturation.other_pressure));
+                                                                    other, saturation.other_pressure->bar()));
     }
     case Oil::SaturationMiss::none:
     case Oil::SaturationMiss::notConverged:
@@ -135,16 +135,16 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
         }
         return SaturationPressure{Pressure::fromPascal(saturation->state.pressure), {}};
     }
-    const Oil::SaturationPoint saturation = oil->saturationPoint(T.kelvin(), kind, choice);
+    const Oil::SaturationPoint saturation = oil->saturationPoint(T, kind, choice);
     if (!saturation.found())
         return noSaturationPoint(T.celsius(), kind, saturation);
     const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
-    if (std::isnan(saturation.lower_dew_pressure))
+    if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{
         pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %.2lf bar, "
                                      "is its saturation pressure; the lower one is %.2lf bar.",
-                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure)};
+                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure->bar())};
 }
 
 Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, SaturationKind kind)
@@ -172,7 +172,7 @@ Oil::FlashResult CalculationInterface::flash(Temperature T, Pressure P)
     if (!isEngineReady())
         return {};
     const FeedKeeper keeper(*oil);
-    Oil::FlashResult result = oil->flash(T.kelvin(), P.bar());
+    Oil::FlashResult result = oil->flash(T, P);
     flashedLiquid = result.liquid_composition;  // empty unless two phases
     flashedVapour = result.vapour_composition;
     return result;
@@ -240,7 +240,7 @@ Oil::BulkProperties CalculationInterface::calculateBulkDensity(Temperature T, Pr
         oil->clearBulkResults();
         return {};
     }
-    return oil->calculateBulkDensity(T.kelvin(), P.bar(), model);
+    return oil->calculateBulkDensity(T, P, model);
 }
 
 const Oil::StockTank& CalculationInterface::runStockTank()

@@ -120,7 +120,7 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     constexpr double T = 373.15, P = 50;
     ModelFluid fluid(0.7, 0.1);
     const std::vector<double> feed = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(T, P);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const Oil& oil = fluid.oil;
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
@@ -159,7 +159,7 @@ TEST(OilFlash, DeadOilHasNoStockTankSeparation)
     // A heavy oil flashed hot at 1 bar leaves a liquid with no gas at stock-tank
     // conditions: that separation fails, Bo is unavailable, the flash itself stands.
     ModelFluid fluid(0.95, 0.5);
-    fluid.oil.calculateFlash(450, 1);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(450), Pressure::fromBar(1));
     fluid.oil.calculateFormationVolumeFactors();
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(fluid.oil.oilFormationVolumeFactor()));
@@ -176,7 +176,7 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
 
     ModelFluid fluid(0.5, 0.1);
     const std::vector<double> z = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(T, P);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const Oil& oil = fluid.oil;
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
@@ -210,7 +210,7 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 {
     ModelFluid fluid(0.7, 0.1);
     fluid.oil.clearStockTankResults();  // a stale not-a-number density that the failed flash must clear
-    fluid.oil.calculateFlash(373.15, 400);  // above the bubble point
+    fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));  // above the bubble point
     EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);
 }
@@ -218,7 +218,7 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
-    fluid.oil.calculateBubblePressure(373.15);
+    fluid.oil.calculateBubblePressure(Temperature::fromKelvin(373.15));
     ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
     const double Pb = fluid.oil.currentPressure();
     EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
@@ -267,7 +267,7 @@ TEST(OilBubblePoint, OtherGasIsoplethPointByFlashesAtFixedPressure)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.calculateBubblePressure(373.15);
+    oil.calculateBubblePressure(Temperature::fromKelvin(373.15));
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     const double P = 0.5 * oil.currentPressure() * 1e-5;  // bar
     const std::vector<double> y = fluid.vapourModel.moleFraction();
@@ -354,7 +354,7 @@ TEST(OilBulkDensity, FeedAsOneLiquidPhase)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.calculateBulkDensity(373.15, 400, PhaseModel::liquid);
+    oil.calculateBulkDensity(Temperature::fromKelvin(373.15), Pressure::fromBar(400), PhaseModel::liquid);
     const double M = weight(oil.feedComposition(), fluid.liquidModel.molarWeight());
     EXPECT_NEAR(oil.bulkMolarWeight(), M, 1e-12);
     // The liquid model's own volume of the feed at the same state.
@@ -384,7 +384,7 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
                     StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
 
                 ModelFluid used(alpha, beta);
-                used.oil.calculateBulkDensity(T, 200, PhaseModel::vapour);
+                used.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(200), PhaseModel::vapour);
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
                 const bool solved = used.oil.solveFromIdealMixture(
