@@ -262,7 +262,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
         // Closer together towards the critical point, where the curve bends most.
         const double remaining = 1 - double(k) / kVapourPressurePoints;
         const double T = critical->T - (critical->T - lowest) * remaining * remaining;
-        std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, T);
+        std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, Temperature::fromKelvin(T));
         if (!saturation)
             continue;
         const double P = units::barOfPascal(saturation->state.pressure);

@@ -518,7 +518,7 @@ Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
 {
     std::optional<SolveResult> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
-                                units::kelvinOfCelsius(mTh));
+                                Temperature::fromCelsius(mTh));
     if (!saturation)
         return noIsochoreStart(RefusalCode::noSuchState,
                                formatLocaleString("No saturation point at %.2lf °C: the fluid is above its critical "
@@ -536,7 +536,8 @@ step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
     // fill the inclusion's molar volume.
     const double next = mReached.state.temperature + kSoleComponentStepT;
     std::optional<SolveResult> saturation =
-        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent, next);
+        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
+                                Temperature::fromKelvin(next));
     if (!saturation)
         return step_code::failed;
     PhaseVolumes& volumes = saturation->volumes;
@@ -700,9 +701,9 @@ void IsochoreTracer::firstIsochor1Point(double* T, double* P)
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), units::kelvinOfCelsius(mTh), mBulkVolume);
+    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), Temperature::fromCelsius(mTh), mBulkVolume);
     *T = celsius(mOnePhase->temperatureK());
-    *P = units::barOfPascal(pressure);
+    *P = pressure.bar();
     mPh = *P;
 }
 
@@ -808,7 +809,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
     const bool onePhase = feedStabilityAt(T, P) != FeedStability::unstable;
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    placePhase(*mOnePhase, mIsopleth->xref(), T, mBulkVolume);
+    placePhase(*mOnePhase, mIsopleth->xref(), Temperature::fromKelvin(T), mBulkVolume);
     return onePhase;
 }
 

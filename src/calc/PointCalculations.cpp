@@ -20,19 +20,19 @@ namespace quorvel {
 
 using namespace units;
 
-void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v)
 {
     for (short i = 0; i < static_cast<short>(z.size()); ++i)
         phase.composition_of_component(i, z[i]);
     phase.volume(v);
-    phase.temperature(T);
+    phase.temperature(T.kelvin());
 }
 
-double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+Pressure pressureAt(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v)
 {
     placePhase(phase, z, T, v);
     phase.calculate_pressure();
-    return phase.pressurePa();
+    return Pressure::fromPascal(phase.pressurePa());
 }
 
 std::optional<int> soleComponent(const std::vector<double>& z)
@@ -47,8 +47,10 @@ std::optional<int> soleComponent(const std::vector<double>& z)
     return only;
 }
 
-std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i, double T)
+std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i,
+                                                   Temperature saturationT)
 {
+    const double T = saturationT.kelvin();
     const std::optional<PureSaturation> saturation = pureSaturation(model, i, T);
     if (!saturation)
         return std::nullopt;
@@ -72,7 +74,7 @@ Pressure CalculationInterface::calculateTrappingPressure(Temperature T)
     if (!isEngineReady())
         return Pressure::fromBar(kNaN);
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    return Pressure::fromPascal(pressureAt(*currentPhase, oil->feedComposition(), T.kelvin(), bulkVolume));
+    return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume);
 }
 
 namespace {
@@ -125,7 +127,7 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     // A fluid of one component: bubble and dew points are its vapour pressure.
     if (const std::optional<int> sole = soleComponent(oil->feedComposition())) {
         const std::optional<SolveResult> saturation =
-            soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T.kelvin());
+            soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T);
         if (!saturation) {
             if (T.kelvin() >= liquidModel()->criticalTemperature()[*sole])
                 return noSaturationPoint(T.celsius(), kind, RefusalCode::noSuchState,
