@@ -438,8 +438,9 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
     const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
-            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
-        benchmark::DoNotOptimize(found.T);
+            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(T0),
+                                                Pressure::fromBar(P0), y0.data());
+        benchmark::DoNotOptimize(found.T.kelvin());
     }
 }
 BENCHMARK_CAPTURE(BM_SecondDewSearch, nineComponentCondensate, nineComponentCondensate())

@@ -374,14 +374,16 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
 
     // A dew point the vapour branch missed starts a second dew segment.
     if (liquid && vapour) {
-        Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
-        if (further.search == Oil::DewSearch::found && !vapour->testPointInclusion(further.T, further.P)) {
+        Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(
+            Oil::DewSearch::notFound, Temperature::fromCelsius(T0), Pressure::fromBar(P0), y0.data());
+        if (further.search == Oil::DewSearch::found
+            && !vapour->testPointInclusion(further.T.celsius(), further.P.bar())) {
             reached = std::move(further.point);
             auto separator = std::make_shared<CIsoplethPoint>();
             separator->setSkip(CIsoplethPoint::kBreak);
             separator->setN(calculation.getNumberOfComponents());
             vapour->points().push_back(std::move(separator));
-            vapour->points().push_back(isoplethPoint(further.T, further.P, false));
+            vapour->points().push_back(isoplethPoint(further.T.celsius(), further.P.bar(), false));
             oil->startIsopleth(kDewPointVapourFraction);
             step = 1;
             const std::size_t cap = vapour->points().size() + kMaxBranchPoints;

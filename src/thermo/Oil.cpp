@@ -1272,15 +1272,15 @@ SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
     return solveResult();
 }
 
-Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y)
+Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y)
 {
     if (asked == DewSearch::skipped)
         return {DewSearch::skipped};
-    searchGasIsoplethByFlash(units::kelvinOfCelsius(T), units::pascalOfBar(P), y);
+    searchGasIsoplethByFlash(T.kelvin(), P.pascal(), y);
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, units::celsiusOfKelvin(current.temperature), units::barOfPascal(current.pressure),
+    return {DewSearch::found, Temperature::fromKelvin(current.temperature), Pressure::fromPascal(current.pressure),
             solveResult()};
 }
 

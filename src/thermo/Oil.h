@@ -194,16 +194,17 @@ public:
     };
     [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint(double& T, double& P);
     [[nodiscard]] SolveResult firstGasIsoplethPoint(double& T, double& P);
-    // A further dew point searched by flashes from T (degrees C), P (bar) and the incipient
-    // vapour y: asked with notFound it searches, asked with skipped it does nothing; the
-    // point is in degrees C and bar when found, with the solve that reached it.
+    // A further dew point searched by flashes from T, P and the incipient vapour y: asked with
+    // notFound it searches, asked with skipped it does nothing; the point when found, with the
+    // solve that reached it.
     enum class DewSearch : std::int8_t { skipped, notFound, found };
     struct FurtherDewPoint {
         DewSearch search = DewSearch::notFound;
-        double T = 0, P = 0;
+        Temperature T = Temperature::fromKelvin(0);
+        Pressure P = Pressure::fromBar(0);
         SolveResult point{};
     };
-    [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y);
+    [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y);
     void searchGasIsoplethByFlash(double T, double P, const double* y);  // K, Pa
     void firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, const double* y);  // K, Pa
     // True when the phases differ by 0.03 or more in the mole fraction of methane: a

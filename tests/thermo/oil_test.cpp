@@ -273,17 +273,19 @@ TEST(OilBubblePoint, OtherGasIsoplethPointByFlashesAtFixedPressure)
     const std::vector<double> y = fluid.vapourModel.moleFraction();
 
     const double bubbleTemperature = oil.currentTemperature();
-    const Oil::FurtherDewPoint skipped = oil.otherGasIsoplethPoint(Oil::DewSearch::skipped, 100, P, y.data());
+    const Oil::FurtherDewPoint skipped = oil.otherGasIsoplethPoint(Oil::DewSearch::skipped, Temperature::fromCelsius(100),
+                                                                   Pressure::fromBar(P), y.data());
     EXPECT_EQ(skipped.search, Oil::DewSearch::skipped);
     EXPECT_EQ(oil.currentTemperature(), bubbleTemperature);  // nothing was searched
 
-    const Oil::FurtherDewPoint found = oil.otherGasIsoplethPoint(Oil::DewSearch::notFound, 100, P, y.data());
+    const Oil::FurtherDewPoint found = oil.otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(100),
+                                                                 Pressure::fromBar(P), y.data());
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(found.search, Oil::DewSearch::found);
-    EXPECT_NEAR(found.P, P, 1e-9 * P);
-    EXPECT_GT(found.T, 100.0);  // the dew point lies hotter at this pressure
+    EXPECT_NEAR(found.P.bar(), P, 1e-9 * P);
+    EXPECT_GT(found.T.celsius(), 100.0);  // the dew point lies hotter at this pressure
     EXPECT_NEAR(oil.vapourMoles(), 1.0, 1e-9);
-    EXPECT_NEAR(oil.savedTemperature(), found.T + 273.15, 1e-9);
+    EXPECT_NEAR(oil.savedTemperature(), found.T.celsius() + 273.15, 1e-9);
 }
 
 TEST(OilBubblePoint, FirstGasIsoplethPoint)
