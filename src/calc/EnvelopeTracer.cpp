@@ -104,12 +104,15 @@ equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
         return error = equilibrium_failure::solve_failed;
     calculation.finalize();
     if (branch == EnvelopeBranch::bubblePoint) {
-        Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint(*T, *P);
+        Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint();
         lowTemperatureStart = first.lowTemperatureStart;
         reached = std::move(first.point);
     } else {
-        reached = oil->firstGasIsoplethPoint(*T, *P);
+        reached = oil->firstGasIsoplethPoint();
     }
+    // The point in degrees C and bar, 0 where none was reached.
+    *T = reached.converged() ? Temperature::fromKelvin(reached.state.temperature).celsius() : 0;
+    *P = reached.converged() ? Pressure::fromPascal(reached.state.pressure).bar() : 0;
     error = reached.failure;
     step = 1;
     return error;

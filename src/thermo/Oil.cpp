@@ -1171,7 +1171,7 @@ SolveResult Oil::bubblePoint(Temperature T)
     return solveResult();
 }
 
-Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
+Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint()
 {
     bool lowTemperatureStart = false;
     step_counter = 0;
@@ -1204,13 +1204,8 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
         }
     }
 
-    if (failure_code == equilibrium_failure::none) {
+    if (failure_code == equilibrium_failure::none)
         save();
-        T = units::celsiusOfKelvin(current.temperature);
-        P = units::barOfPascal(current.pressure);
-    } else {
-        T = P = 0;
-    }
     return {solveResult(), lowTemperatureStart};
 }
 
@@ -1245,7 +1240,7 @@ void Oil::bubblePointFromFlashSearch()
         calculateBubblePressure(Temperature::fromKelvin(373.15));
 }
 
-SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
+SolveResult Oil::firstGasIsoplethPoint()
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
@@ -1262,13 +1257,8 @@ SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
                 break;
     }
 
-    if (failure_code == equilibrium_failure::none) {
+    if (failure_code == equilibrium_failure::none)
         save();
-        T = units::celsiusOfKelvin(current.temperature);
-        P = units::barOfPascal(current.pressure);
-    } else {
-        T = P = 0;
-    }
     return solveResult();
 }
 

@@ -186,14 +186,13 @@ public:
     // calculateBubblePressure with the bubble point it reached.
     [[nodiscard]] SolveResult bubblePoint(Temperature T);
 
-    // First points of the phase envelope (T in degrees C, P in bar, 0 on failure), with the
-    // solve that reached them.
+    // First points of the phase envelope: the solve that reached them, whose state is the point.
     struct FirstBubblePoint {
         SolveResult point{};
         bool lowTemperatureStart = false;  // found only by the fallbacks after 273.15 K failed
     };
-    [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint(double& T, double& P);
-    [[nodiscard]] SolveResult firstGasIsoplethPoint(double& T, double& P);
+    [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint();
+    [[nodiscard]] SolveResult firstGasIsoplethPoint();
     // A further dew point searched by flashes from T, P and the incipient vapour y: asked with
     // notFound it searches, asked with skipped it does nothing; the point when found, with the
     // solve that reached it.

@@ -226,9 +226,9 @@ TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
     EXPECT_FALSE(fluid.flash(fluid.oil.feedComposition(), 373.15, Pb * 1.05e-5));
     EXPECT_TRUE(fluid.flash(fluid.oil.feedComposition(), 373.15, Pb * 0.95e-5));
 
-    double T = 0, P = 0;
-    const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
+    const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
     EXPECT_EQ(first.point.failure, equilibrium_failure::none);
+    const double P = Pressure::fromPascal(first.point.state.pressure).bar();
     EXPECT_FALSE(first.lowTemperatureStart);  // found at a start temperature
     EXPECT_GT(P, 0.0);
     EXPECT_NEAR(fluid.oil.savedPressure(), P * 1e5, 1e-6 * P * 1e5);
@@ -245,9 +245,10 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
         probe.oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
 
         ModelFluid fluid(alpha, 0.1);
-        double T = 0, P = 0;
-        const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
+        const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
         ASSERT_EQ(first.point.failure, equilibrium_failure::none);
+        const double T = Temperature::fromKelvin(first.point.state.temperature).celsius();
+        const double P = Pressure::fromPascal(first.point.state.pressure).bar();
         EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
         if (probe.oil.failureCode() != equilibrium_failure::none) {
             EXPECT_TRUE(first.lowTemperatureStart);
@@ -291,8 +292,9 @@ TEST(OilBubblePoint, OtherGasIsoplethPointByFlashesAtFixedPressure)
 TEST(OilBubblePoint, FirstGasIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
-    double T = 0, P = 0;
-    ASSERT_EQ(fluid.oil.firstGasIsoplethPoint(T, P).failure, equilibrium_failure::none);
+    const SolveResult first = fluid.oil.firstGasIsoplethPoint();
+    ASSERT_EQ(first.failure, equilibrium_failure::none);
+    const double T = Temperature::fromKelvin(first.state.temperature).celsius();
     EXPECT_NEAR(fluid.oil.vapourMoles(), 1.0, 1e-9);
     EXPECT_TRUE(T == 100.0 || T == 0.0 || T == 50.0 || T == -50.0 || T == -100.0);
 }
