@@ -40,7 +40,7 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     LoadedOil fluid(static_cast<int>(state.range(0)));
     Oil& oil = *engineOf(fluid.ci);
     for (auto _ : state) {
-        const Oil::FlashResult flash = oil.flash(373.15, 100);
+        const Oil::FlashResult flash = oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(100));
         if (!flash.twoPhases()) {
             state.SkipWithError("no two-phase flash");
             break;
@@ -438,8 +438,9 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
     const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
-            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
-        benchmark::DoNotOptimize(found.T);
+            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(T0),
+                                                Pressure::fromBar(P0), y0.data());
+        benchmark::DoNotOptimize(found.T.kelvin());
     }
 }
 BENCHMARK_CAPTURE(BM_SecondDewSearch, nineComponentCondensate, nineComponentCondensate())

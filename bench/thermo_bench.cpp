@@ -133,6 +133,8 @@ BENCHMARK(BM_SeventeenComponentBubblePoint);
 namespace {
 
 using quorvel::Homogenisation;
+using quorvel::Pressure;
+using quorvel::Temperature;
 
 // The alpha-beta fluid (alpha 0.7, beta 0.1) on its own Montel pair.
 struct AlphaBetaFluid {
@@ -147,7 +149,7 @@ void BM_OilFlashWithPressureLadder(benchmark::State& state)
 {
     AlphaBetaFluid fluid;
     for (auto _ : state) {
-        fluid.oil.calculateFlash(373.15, 200);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(200));
         benchmark::DoNotOptimize(fluid.oil.failureCode());
     }
 }
@@ -158,7 +160,7 @@ void BM_OilFlashTwoPhase(benchmark::State& state)
 {
     AlphaBetaFluid fluid;
     for (auto _ : state) {
-        fluid.oil.calculateFlash(373.15, 50);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(50));
         fluid.oil.calculateFormationVolumeFactors();
         benchmark::DoNotOptimize(fluid.oil.oilFormationVolumeFactor());
     }
@@ -169,7 +171,7 @@ void BM_OilBubblePressure(benchmark::State& state)
 {
     AlphaBetaFluid fluid;
     for (auto _ : state) {
-        fluid.oil.calculateBubblePressure(373.15);
+        fluid.oil.calculateBubblePressure(Temperature::fromKelvin(373.15));
         benchmark::DoNotOptimize(fluid.oil.currentPressure());
     }
 }
@@ -237,6 +239,9 @@ BENCHMARK(BM_Oil1FindAlphaDew)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+using quorvel::Pressure;
+using quorvel::Temperature;
+
 // The 100 x 100 grid, 250-450 K and 10-200 bar, one Oil::calculateFlash per point.
 void BM_OilFlashGrid(benchmark::State& state)
 {
@@ -245,7 +250,7 @@ void BM_OilFlashGrid(benchmark::State& state)
         int twoPhase = 0;
         for (int a = 0; a < 100; ++a)
             for (int b = 0; b < 100; ++b) {
-                fluid.oil.calculateFlash(250 + 200.0 * a / 99, 10 + 190.0 * b / 99);
+                fluid.oil.calculateFlash(Temperature::fromKelvin(250 + 200.0 * a / 99), Pressure::fromBar(10 + 190.0 * b / 99));
                 twoPhase += fluid.oil.failureCode() == quorvel::equilibrium_failure::none;
             }
         state.counters["two_phase_points"] = twoPhase;
@@ -260,7 +265,7 @@ void BM_OilFlashNearBubbleCurve(benchmark::State& state)
     quorvel::test::PetroleumFluid fluid(quorvel::test::nine_components);
     const double P = double(state.range(0));
     for (auto _ : state) {
-        fluid.oil.calculateFlash(300, P);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(P));
         benchmark::DoNotOptimize(fluid.oil.failureCode());
     }
 }
@@ -272,7 +277,7 @@ void BM_OilFlashNearCriticalPoint(benchmark::State& state)
 {
     quorvel::test::PetroleumFluid fluid(quorvel::test::nine_components);
     for (auto _ : state) {
-        fluid.oil.calculateFlash(450, 204.59);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(450), Pressure::fromBar(204.59));
         benchmark::DoNotOptimize(fluid.oil.failureCode());
     }
     state.counters["two_phase"] = fluid.oil.failureCode() == quorvel::equilibrium_failure::none;

@@ -170,7 +170,7 @@ EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& po
 bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBranch, bool fixedTemperature,
                                            double value)
 {
-    oil->takeStartState(start.T, start.P, start.x, start.y);
+    oil->takeStartState(EquilibriumState{start.T, start.P, 0, 0, start.x, start.y});
     const double saturation = liquidBranch ? kBubblePointVapourFraction : kDewPointVapourFraction;
     reached = fixedTemperature
                   ? oil->solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(value), saturation),
@@ -646,8 +646,8 @@ void EnvelopeTracer::drawLowerBubbleCurve(CIsopleth& liquid) const
 
 std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASecondLiquid(double ceiling)
 {
-    const double floor = units::kelvinOfCelsius(kLowStartFloor);
-    if (!(ceiling - floor > kSmallestBubbleStep))
+    const Temperature floor = Temperature::fromCelsius(kLowStartFloor);
+    if (!(ceiling - floor.kelvin() > kSmallestBubbleStep))
         return {};
     // The interface's own saturation solve at the floor starts it.
     const Oil::SaturationPoint start = oil->saturationPoint(floor, SaturationKind::bubblePoint);

@@ -104,12 +104,15 @@ equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
         return error = equilibrium_failure::solve_failed;
     calculation.finalize();
     if (branch == EnvelopeBranch::bubblePoint) {
-        Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint(*T, *P);
+        Oil::FirstBubblePoint first = oil->firstLiquidIsoplethPoint();
         lowTemperatureStart = first.lowTemperatureStart;
         reached = std::move(first.point);
     } else {
-        reached = oil->firstGasIsoplethPoint(*T, *P);
+        reached = oil->firstGasIsoplethPoint();
     }
+    // The point in degrees C and bar, 0 where none was reached.
+    *T = reached.converged() ? Temperature::fromKelvin(reached.state.temperature).celsius() : 0;
+    *P = reached.converged() ? Pressure::fromPascal(reached.state.pressure).bar() : 0;
     error = reached.failure;
     step = 1;
     return error;
@@ -262,7 +265,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
         // Closer together towards the critical point, where the curve bends most.
         const double remaining = 1 - double(k) / kVapourPressurePoints;
         const double T = critical->T - (critical->T - lowest) * remaining * remaining;
-        std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, T);
+        std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, Temperature::fromKelvin(T));
         if (!saturation)
             continue;
         const double P = units::barOfPascal(saturation->state.pressure);
@@ -375,14 +378,16 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
 
     // A dew point the vapour branch missed starts a second dew segment.
     if (liquid && vapour) {
-        Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(Oil::DewSearch::notFound, T0, P0, y0.data());
-        if (further.search == Oil::DewSearch::found && !vapour->testPointInclusion(further.T, further.P)) {
+        Oil::FurtherDewPoint further = oil->otherGasIsoplethPoint(
+            Oil::DewSearch::notFound, Temperature::fromCelsius(T0), Pressure::fromBar(P0), y0.data());
+        if (further.search == Oil::DewSearch::found
+            && !vapour->testPointInclusion(further.T.celsius(), further.P.bar())) {
             reached = std::move(further.point);
             auto separator = std::make_shared<CIsoplethPoint>();
             separator->setSkip(CIsoplethPoint::kBreak);
             separator->setN(calculation.getNumberOfComponents());
             vapour->points().push_back(std::move(separator));
-            vapour->points().push_back(isoplethPoint(further.T, further.P, false));
+            vapour->points().push_back(isoplethPoint(further.T.celsius(), further.P.bar(), false));
             oil->startIsopleth(kDewPointVapourFraction);
             step = 1;
             const std::size_t cap = vapour->points().size() + kMaxBranchPoints;

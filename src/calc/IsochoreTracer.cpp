@@ -313,7 +313,7 @@ bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
         mOil->composition(i, xref[i]);
     const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
     const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
-    mOil->takeStartState(units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), x, y);
+    mOil->takeStartState(Temperature::fromCelsius(point.T()), Pressure::fromBar(point.P()), x, y);
     return true;
 }
 
@@ -361,8 +361,7 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
         }
         // The next solve starts from the last saturation point reached.
         if (reached)
-            mOil->takeStartState(reached->state.temperature, reached->state.pressure,
-                                 reached->state.liquid_composition, reached->state.vapour_composition);
+            mOil->takeStartState(reached->state);
         else
             setStartAt(point);
     }
@@ -411,7 +410,7 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
         const Oil::SaturationPoint searched =
-            mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
+            mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
     }
@@ -462,7 +461,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(units::kelvinOfCelsius(mTh), SaturationKind::bubblePoint);
+    const Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
@@ -532,7 +531,7 @@ Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
 {
     std::optional<SolveResult> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
-                                units::kelvinOfCelsius(mTh));
+                                Temperature::fromCelsius(mTh));
     if (!saturation)
         return noIsochoreStart(RefusalCode::noSuchState,
                                formatLocaleString("No saturation point at %.2lf °C: the fluid is above its critical "
@@ -550,7 +549,8 @@ step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
     // fill the inclusion's molar volume.
     const double next = mReached.state.temperature + kSoleComponentStepT;
     std::optional<SolveResult> saturation =
-        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent, next);
+        soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
+                                Temperature::fromKelvin(next));
     if (!saturation)
         return step_code::failed;
     PhaseVolumes& volumes = saturation->volumes;
@@ -597,7 +597,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
     // pressure whose flash finds no split is taken back halfway to the last that did.
     const auto split = [&](double pressure) -> std::optional<SolveResult> {
-        const Oil::FlashResult flash = mOil->flash(T, units::barOfPascal(pressure));
+        const Oil::FlashResult flash = mOil->flash(Temperature::fromKelvin(T), Pressure::fromPascal(pressure));
         if (!flash.twoPhases())
             return std::nullopt;
         const double beta = flash.molar_gas_fraction;
@@ -714,9 +714,9 @@ void IsochoreTracer::firstIsochor1Point(double* T, double* P)
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const double pressure = pressureAt(*mOnePhase, mIsopleth->xref(), units::kelvinOfCelsius(mTh), mBulkVolume);
+    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), Temperature::fromCelsius(mTh), mBulkVolume);
     *T = celsius(mOnePhase->temperatureK());
-    *P = units::barOfPascal(pressure);
+    *P = pressure.bar();
     mPh = *P;
 }
 
@@ -822,7 +822,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
     const bool onePhase = feedStabilityAt(T, P) != FeedStability::unstable;
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    placePhase(*mOnePhase, mIsopleth->xref(), T, mBulkVolume);
+    placePhase(*mOnePhase, mIsopleth->xref(), Temperature::fromKelvin(T), mBulkVolume);
     return onePhase;
 }
 

@@ -20,19 +20,19 @@ namespace quorvel {
 
 using namespace units;
 
-void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v)
 {
     for (short i = 0; i < static_cast<short>(z.size()); ++i)
         phase.composition_of_component(i, z[i]);
     phase.volume(v);
-    phase.temperature(T);
+    phase.temperature(T.kelvin());
 }
 
-double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, double v)
+Pressure pressureAt(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v)
 {
     placePhase(phase, z, T, v);
     phase.calculate_pressure();
-    return phase.pressurePa();
+    return Pressure::fromPascal(phase.pressurePa());
 }
 
 std::optional<int> soleComponent(const std::vector<double>& z)
@@ -47,8 +47,10 @@ std::optional<int> soleComponent(const std::vector<double>& z)
     return only;
 }
 
-std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i, double T)
+std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i,
+                                                   Temperature saturationT)
 {
+    const double T = saturationT.kelvin();
     const std::optional<PureSaturation> saturation = pureSaturation(model, i, T);
     if (!saturation)
         return std::nullopt;
@@ -72,7 +74,7 @@ Pressure CalculationInterface::calculateTrappingPressure(Temperature T)
     if (!isEngineReady())
         return Pressure::fromBar(kNaN);
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    return Pressure::fromPascal(pressureAt(*currentPhase, oil->feedComposition(), T.kelvin(), bulkVolume));
+    return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume);
 }
 
 namespace {
@@ -98,10 +100,10 @@ Refusal noSaturationPoint(double T, SaturationKind kind, const Oil::SaturationPo
         return because(RefusalCode::noSuchState, "no liquid drops out of the fluid between 1 and 1500 bar");
     case Oil::SaturationMiss::otherKind: {
         const char* other = kind == SaturationKind::bubblePoint ? "a dew point" : "a bubble point";
-        if (std::isnan(saturation.other_pressure))
+        if (!saturation.other_pressure)
             return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead", other));
         return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead, at %.2lf bar",
-                                                                    other, saturation.other_pressure));
+                                                                    other, saturation.other_pressure->bar()));
     }
     case Oil::SaturationMiss::none:
     case Oil::SaturationMiss::notConverged:
@@ -125,7 +127,7 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     // A fluid of one component: bubble and dew points are its vapour pressure.
     if (const std::optional<int> sole = soleComponent(oil->feedComposition())) {
         const std::optional<SolveResult> saturation =
-            soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T.kelvin());
+            soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T);
         if (!saturation) {
             if (T.kelvin() >= liquidModel()->criticalTemperature()[*sole])
                 return noSaturationPoint(T.celsius(), kind, RefusalCode::noSuchState,
@@ -135,16 +137,16 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
         }
         return SaturationPressure{Pressure::fromPascal(saturation->state.pressure), {}};
     }
-    const Oil::SaturationPoint saturation = oil->saturationPoint(T.kelvin(), kind, choice);
+    const Oil::SaturationPoint saturation = oil->saturationPoint(T, kind, choice);
     if (!saturation.found())
         return noSaturationPoint(T.celsius(), kind, saturation);
     const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
-    if (std::isnan(saturation.lower_dew_pressure))
+    if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{
         pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %.2lf bar, "
                                      "is its saturation pressure; the lower one is %.2lf bar.",
-                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure)};
+                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure->bar())};
 }
 
 Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, SaturationKind kind)
@@ -172,7 +174,7 @@ Oil::FlashResult CalculationInterface::flash(Temperature T, Pressure P)
     if (!isEngineReady())
         return {};
     const FeedKeeper keeper(*oil);
-    Oil::FlashResult result = oil->flash(T.kelvin(), P.bar());
+    Oil::FlashResult result = oil->flash(T, P);
     flashedLiquid = result.liquid_composition;  // empty unless two phases
     flashedVapour = result.vapour_composition;
     return result;
@@ -240,7 +242,7 @@ Oil::BulkProperties CalculationInterface::calculateBulkDensity(Temperature T, Pr
         oil->clearBulkResults();
         return {};
     }
-    return oil->calculateBulkDensity(T.kelvin(), P.bar(), model);
+    return oil->calculateBulkDensity(T, P, model);
 }
 
 const Oil::StockTank& CalculationInterface::runStockTank()

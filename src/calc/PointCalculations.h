@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/Quantities.h"
 #include "thermo/FluidPhase.h"
 #include "thermo/VLE.h"
 
@@ -11,21 +12,21 @@ namespace quorvel {
 
 class ClaCubic0;
 
-// Puts a phase model at composition z, temperature T (K) and molar volume v (m3/mol).
-void placePhase(FluidPhase& phase, const std::vector<double>& z, double T, double v);
+// Puts a phase model at composition z, temperature T and molar volume v (m3/mol).
+void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v);
 
-// Pressure (Pa) of composition z at temperature T (K) and molar volume v (m3/mol) by the
-// phase model's equation of state; the model is left in that state.
-[[nodiscard]] double pressureAt(FluidPhase& phase, const std::vector<double>& z, double T, double v);
+// Pressure of composition z at temperature T and molar volume v (m3/mol) by the phase model's
+// equation of state; the model is left in that state.
+[[nodiscard]] Pressure pressureAt(FluidPhase& phase, const std::vector<double>& z, Temperature T, double v);
 
 // The only component present in feed z, where one alone is.
 [[nodiscard]] std::optional<int> soleComponent(const std::vector<double>& z);
 
-// The saturation point at T (K) of a fluid of component i alone (feed z): its vapour pressure,
+// The saturation point at T of a fluid of component i alone (feed z): its vapour pressure,
 // where liquid and vapour of the feed's composition coexist, with their molar volumes as the
 // engine's phase models give them. None at or above the critical temperature of the equation.
 [[nodiscard]] std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z,
-                                                                 int i, double T);
+                                                                 int i, Temperature T);
 
 // Whether the liquid of a bubble point, feed z at T (K) and P (Pa) beside its incipient vapour,
 // splits when compressed a little: a third phase meets the bubble point there. By the

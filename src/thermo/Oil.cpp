@@ -285,12 +285,20 @@ SolveResult Oil::solve(const StateSpec& state, Start start)
     return solveResult();
 }
 
-void Oil::takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y)
+void Oil::takeStartState(Temperature T, Pressure P, const std::vector<double>& x, const std::vector<double>& y)
 {
-    estimated_temperature = T;
-    estimated_pressure = P;
+    estimated_temperature = T.kelvin();
+    estimated_pressure = P.pascal();
     estimated_liquid_composition = x;
     estimated_vapour_composition = y;
+}
+
+void Oil::takeStartState(const EquilibriumState& state)
+{
+    estimated_temperature = state.temperature;
+    estimated_pressure = state.pressure;
+    estimated_liquid_composition = state.liquid_composition;
+    estimated_vapour_composition = state.vapour_composition;
 }
 
 SolveResult Oil::stepAlongIsopleth(double factor, double dT, double dP)
@@ -333,15 +341,16 @@ void Oil::setFeed(const std::vector<double>& z)
 
 // ---- Flash -----------------------------------------------------------------------------
 
-void Oil::calculateFlash(double T, double P)
+void Oil::calculateFlash(Temperature flashT, Pressure flashP)
 {
+    const double T = flashT.kelvin();
+    const double P = flashP.bar();
     // The tangent-plane test judges the feed first: stable is one phase at once, which spares
     // the equilibrium solve that can only fail there. Unstable is flashed from the
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] {
-        return twoPhaseFlash(solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P))));
+        return twoPhaseFlash(solveFromIdealMixture(StateSpec::temperatureAndPressure(flashT, flashP)));
     };
     flash_third_phase = false;
     flash_note.clear();
@@ -406,7 +415,7 @@ void Oil::calculateFlash(double T, double P)
     oil_formation_volume_factor = gas_formation_volume_factor = kUnavailable;
 }
 
-Oil::FlashResult Oil::flash(double T, double P)
+Oil::FlashResult Oil::flash(Temperature T, Pressure P)
 {
     calculateFlash(T, P);
     FlashResult result;
@@ -774,11 +783,11 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
 
 // ---- Bubble point and first envelope points ----------------------------------------------
 
-void Oil::calculateBubblePressure(double T)
+void Oil::calculateBubblePressure(Temperature T)
 {
     set_initialization_flag(initialization::from_ideal_mixture);
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T);
+    set_the_temperature(T.kelvin());
     set_the_vaporization_ratio(0);
     IdealMixture::calculateVLE();
     const std::vector<double> idealLiquid = current.liquid_composition;
@@ -794,13 +803,13 @@ void Oil::calculateBubblePressure(double T)
     }
 }
 
-Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoice choice)
+Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKind kind, DewChoice choice)
 {
+    const double T = saturationT.kelvin();
     if (kind == SaturationKind::dewPoint) {
         // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
         // the gas stable just above it.
-        if (solveFromIdealMixture(
-                StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(T), kDewPointVapourFraction))
+        if (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(saturationT, kDewPointVapourFraction))
             && incipientPhaseOfItsKind(kind)) {
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
@@ -810,15 +819,14 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
                 return {solved, SaturationMiss::none, lowerDewPressure(T, P)};
             SaturationPoint upper = searchDewPoints(T);
             if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
-                upper.lower_dew_pressure = P;
+                upper.lower_dew_pressure = Pressure::fromBar(P);
                 return upper;
             }
             return {solved, SaturationMiss::none};
         }
         return searchDewPoints(T);
     }
-    if (solveFromIdealMixture(
-            StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(T), kBubblePointVapourFraction))
+    if (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(saturationT, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind))
         return {refinedBubblePoint(solveResult()), SaturationMiss::none};
     const SaturationPoint searched = searchBubblePoint(T);
@@ -866,7 +874,7 @@ std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start
     set_the_vaporization_ratio(saturationVapourFraction(start.kind));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
-    takeStartState(start.T, units::pascalOfBar(start.P), bubble ? other : start.incipient,
+    takeStartState(Temperature::fromKelvin(start.T), Pressure::fromBar(start.P), bubble ? other : start.incipient,
                    bubble ? start.incipient : other);
     set_initialization_flag(initialization::from_estimates);
     {
@@ -980,12 +988,12 @@ Oil::SaturationPoint Oil::searchDewPoints(double T)
         return otherKindInstead(saturationAt(T, top));
     if (top.released != FeedState::releasesHeavier)
         return noSaturationPoint(SaturationMiss::notConverged);
-    double lower = kUnavailable;
+    std::optional<Pressure> lower;
     if (const auto below = std::find_if(first, states.end(), isStable); below != states.end()) {
         const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
         if (bottom.released == FeedState::releasesHeavier)
             if (const std::optional<SolveResult> point = saturationAt(T, bottom))
-                lower = units::barOfPascal(point->state.pressure);
+                lower = Pressure::fromPascal(point->state.pressure);
     }
     const std::optional<SolveResult> upper = saturationAt(T, top);
     if (!upper)
@@ -997,15 +1005,15 @@ Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& oth
 {
     SaturationPoint instead = noSaturationPoint(SaturationMiss::otherKind);
     if (other)
-        instead.other_pressure = units::barOfPascal(other->state.pressure);
+        instead.other_pressure = Pressure::fromPascal(other->state.pressure);
     return instead;
 }
 
-double Oil::lowerDewPressure(double T, double upper)
+std::optional<Pressure> Oil::lowerDewPressure(double T, double upper)
 {
     double releasing = upper * (1 - kBracketTolerance);
     if (feedStateAt(T, releasing) != FeedState::releasesHeavier)
-        return kUnavailable;
+        return std::nullopt;
     for (double P : kBubbleLadder) {
         if (P >= releasing)
             continue;
@@ -1020,9 +1028,11 @@ double Oil::lowerDewPressure(double T, double upper)
         if (bottom.released != FeedState::releasesHeavier)
             break;
         const std::optional<SolveResult> lower = saturationAt(T, bottom);
-        return lower ? units::barOfPascal(lower->state.pressure) : kUnavailable;
+        if (!lower)
+            return std::nullopt;
+        return Pressure::fromPascal(lower->state.pressure);
     }
-    return kUnavailable;
+    return std::nullopt;
 }
 
 Oil::Boundary Oil::narrowBoundary(double T, double unstable, double stable)
@@ -1060,7 +1070,8 @@ std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
         return std::nullopt;
     const SaturationKind kind =
         boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
-    std::optional<SolveResult> solved = saturationWithin(T, kind, boundary.unstable, boundary.stable, boundary.incipient);
+    std::optional<SolveResult> solved = saturationWithin(Temperature::fromKelvin(T), kind, Pressure::fromBar(boundary.unstable),
+                                                         Pressure::fromBar(boundary.stable), boundary.incipient);
     if (!solved || !incipientPhaseOfItsKind(kind))
         return std::nullopt;
     return solved;
@@ -1068,12 +1079,12 @@ std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
 
 // Started next to its answer, the solve takes phases that differ by little: next to the critical
 // point they differ by less than the solves usually accept.
-std::optional<SolveResult> Oil::saturationWithin(double T, SaturationKind kind, double from, double other,
+std::optional<SolveResult> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
                                                  const std::vector<double>& incipient)
 {
-    return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
-                               PressureRange{std::min(from, other) * (1 - kBracketTolerance),
-                                             std::max(from, other) * (1 + kBracketTolerance)});
+    return solveSaturationFrom({T.kelvin(), kind, from.bar(), incipient}, kNextToItsAnswer,
+                               PressureRange{std::min(from, other).bar() * (1 - kBracketTolerance),
+                                             std::max(from, other).bar() * (1 + kBracketTolerance)});
 }
 
 Oil::FeedState Oil::feedStateAt(double T, double P)
@@ -1182,7 +1193,8 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
     }
     if (atHigh != FeedState::stable)
         return noSaturationPoint(SaturationMiss::noStableLiquid);
-    if (std::optional<SolveResult> solved = saturationWithin(T, SaturationKind::bubblePoint, low, high, incipient))
+    if (std::optional<SolveResult> solved = saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+                                                             Pressure::fromBar(low), Pressure::fromBar(high), incipient))
         return {std::move(*solved), SaturationMiss::none};
     return noSaturationPoint(SaturationMiss::notConverged);
 }
@@ -1195,13 +1207,13 @@ bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& in
         .has_value();
 }
 
-SolveResult Oil::bubblePoint(double T)
+SolveResult Oil::bubblePoint(Temperature T)
 {
     calculateBubblePressure(T);
     return solveResult();
 }
 
-Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
+Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint()
 {
     bool lowTemperatureStart = false;
     step_counter = 0;
@@ -1234,13 +1246,8 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint(double& T, double& P)
         }
     }
 
-    if (failure_code == equilibrium_failure::none) {
+    if (failure_code == equilibrium_failure::none)
         save();
-        T = units::celsiusOfKelvin(current.temperature);
-        P = units::barOfPascal(current.pressure);
-    } else {
-        T = P = 0;
-    }
     return {solveResult(), lowTemperatureStart};
 }
 
@@ -1272,10 +1279,10 @@ void Oil::bubblePointFromFlashSearch()
         calculateVLE();
     }
     if (failure_code != equilibrium_failure::none)
-        calculateBubblePressure(373.15);
+        calculateBubblePressure(Temperature::fromKelvin(373.15));
 }
 
-SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
+SolveResult Oil::firstGasIsoplethPoint()
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
@@ -1292,25 +1299,20 @@ SolveResult Oil::firstGasIsoplethPoint(double& T, double& P)
                 break;
     }
 
-    if (failure_code == equilibrium_failure::none) {
+    if (failure_code == equilibrium_failure::none)
         save();
-        T = units::celsiusOfKelvin(current.temperature);
-        P = units::barOfPascal(current.pressure);
-    } else {
-        T = P = 0;
-    }
     return solveResult();
 }
 
-Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y)
+Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y)
 {
     if (asked == DewSearch::skipped)
         return {DewSearch::skipped};
-    searchGasIsoplethByFlash(units::kelvinOfCelsius(T), units::pascalOfBar(P), y);
+    searchGasIsoplethByFlash(T.kelvin(), P.pascal(), y);
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
-    return {DewSearch::found, units::celsiusOfKelvin(current.temperature), units::barOfPascal(current.pressure),
+    return {DewSearch::found, Temperature::fromKelvin(current.temperature), Pressure::fromPascal(current.pressure),
             solveResult()};
 }
 
@@ -1482,7 +1484,7 @@ bool Oil::flashFromTrialPhases(double T, double P)
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
     set_the_pressure(Pressure::fromBar(P));
-    takeStartState(T, units::pascalOfBar(P), x, y);
+    takeStartState(Temperature::fromKelvin(T), Pressure::fromBar(P), x, y);
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     set_initialization_flag(initialization::from_estimates);
@@ -1630,11 +1632,13 @@ double Oil::applyDorvaneTranslation(const double* x, double M, double V)
     return translated.volume;
 }
 
-Oil::BulkProperties Oil::calculateBulkDensity(double T, double P, PhaseModel model)
+Oil::BulkProperties Oil::calculateBulkDensity(Temperature bulkT, Pressure bulkP, PhaseModel model)
 {
+    const double T = bulkT.kelvin();
+    const double P = bulkP.bar();
     bulk_molar_weight = calculateBulkMw();
     temperature(T);
-    pressure(Pressure::fromBar(P));
+    pressure(bulkP);
     FluidPhase* phase = model == PhaseModel::vapour ? vapour : liquid;
     const std::vector<double> kept = phase->moleFraction();
     phase->composition(feed_composition);

@@ -30,8 +30,8 @@ enum class PhaseModel : std::int8_t { vapour, liquid };
 // first points of the phase envelope, and the stock-tank properties (gas-oil ratio, API
 // gravity, bulk and correlation densities, C7+ data).
 //
-// Entry points take temperatures in K and pressures in bar; the first envelope points are
-// returned in degrees Celsius and bar. A property that could not be computed holds
+// Entry points take a Temperature and a Pressure; the first envelope points are returned in
+// degrees Celsius and bar. A property that could not be computed holds
 // kUnavailable (not-a-number).
 class Oil : public Quenta {
 public:
@@ -46,8 +46,11 @@ public:
     };
     // Poses the problem of the state and solves it; the solution is the current state.
     [[nodiscard]] SolveResult solve(const StateSpec& state, Start start);
-    // Start values of the next solve from estimates: T (K), P (Pa), liquid and vapour mole fractions.
-    void takeStartState(double T, double P, const std::vector<double>& x, const std::vector<double>& y);
+    // Start values of the next solve from estimates: T, P, liquid and vapour mole fractions.
+    void takeStartState(Temperature T, Pressure P, const std::vector<double>& x, const std::vector<double>& y);
+    // Start values of the next solve from a state solved before, or one reached from such
+    // states, in its own units (K, Pa): its pressure is taken as it is, to the last bit.
+    void takeStartState(const EquilibriumState& state);
     // The next point of the current isopleth: a predictor step of the given factor from the
     // saved state, then the solve.
     [[nodiscard]] SolveResult stepAlongIsopleth(double factor, double dT, double dP);
@@ -95,7 +98,7 @@ public:
     void setCarbonIndex(int i, int speciesIdentifier);
     void setModelFluidType(FluidType type);
 
-    // Flash of the feed at T (K) and P (bar) with the flashed-phase properties; the formation
+    // Flash of the feed at T and P with the flashed-phase properties; the formation
     // volume factors wait for calculateFormationVolumeFactors (unavailable until then). A
     // tangent-plane test decides first: a stable feed is one phase (failure code one_phase);
     // an unstable one is flashed from the ideal-mixture start, then from the test's trial
@@ -104,7 +107,7 @@ public:
     // when none converges). A split with a negative phase amount is no two-phase answer. The
     // liquid of a two-phase answer is tested in turn: a heavier phase splitting off it is a
     // third phase at this state.
-    void calculateFlash(double T, double P);
+    void calculateFlash(Temperature T, Pressure P);
     // The outcome of calculateFlash and, with two phases, what it found.
     struct FlashResult {
         equilibrium_failure failure = equilibrium_failure::solve_failed;
@@ -123,7 +126,7 @@ public:
         std::string note;
         [[nodiscard]] bool twoPhases() const { return failure == equilibrium_failure::none; }
     };
-    [[nodiscard]] FlashResult flash(double T, double P);
+    [[nodiscard]] FlashResult flash(Temperature T, Pressure P);
     struct FormationVolumeFactors {
         double Bo, Bg;
     };
@@ -154,14 +157,13 @@ public:
         SolveResult point;
         SaturationMiss miss = SaturationMiss::notConverged;
         // A dew point of a fluid with two at this temperature is the upper one; this is the
-        // lower one (bar), unavailable where there is none.
-        double lower_dew_pressure = kUnavailable;
-        // For otherKind: the pressure (bar) of the point of the other kind, unavailable where it
-        // was not solved.
-        double other_pressure = kUnavailable;
+        // lower one, none where there is none.
+        std::optional<Pressure> lower_dew_pressure;
+        // For otherKind: the pressure of the point of the other kind, none where it was not solved.
+        std::optional<Pressure> other_pressure;
         [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
     };
-    // The bubble or dew point at T (K), the one saturation point of the calculations and
+    // The bubble or dew point at T, the one saturation point of the calculations and
     // reports. A bubble point is solved from the ideal-mixture start (whose incipient gas must be
     // lighter than the feed); one that start misses is searched where the liquid feed, stable
     // above it, releases a gas below it. A dew point is searched where the feed, stable above
@@ -171,38 +173,38 @@ public:
     // The dew point a saturation gives of a retrograde gas: the upper one, or the one the
     // ideal-mixture start reaches (the one the alpha-beta volume equations are solved on).
     enum class DewChoice : std::int8_t { upper, idealMixtureStart };
-    [[nodiscard]] SaturationPoint saturationPoint(double T, SaturationKind kind, DewChoice choice = DewChoice::upper);
-    // The saturation point of the kind at T (K) solved from the pressure `from` with the incipient
-    // phase given, within the bracket of `from` and `other` (bar) widened by a thousandth: every
+    [[nodiscard]] SaturationPoint saturationPoint(Temperature T, SaturationKind kind, DewChoice choice = DewChoice::upper);
+    // The saturation point of the kind at T solved from the pressure `from` with the incipient
+    // phase given, within the bracket of `from` and `other` widened by a thousandth: every
     // iterate of the solve stays there. Nothing where the solve does not converge within it.
-    [[nodiscard]] std::optional<SolveResult> saturationWithin(double T, SaturationKind kind, double from, double other,
-                                                              const std::vector<double>& incipient);
+    [[nodiscard]] std::optional<SolveResult> saturationWithin(Temperature T, SaturationKind kind, Pressure from,
+                                                              Pressure other, const std::vector<double>& incipient);
     // A bubble point found, carried on to the smallest residual within a thousandth of its
     // pressure; where that fails, the point found, whose state is the current one again.
     [[nodiscard]] SolveResult refinedBubblePoint(const SolveResult& found);
-    // Bubble point at T (K), tried from a ladder of start pressures.
-    void calculateBubblePressure(double T);
+    // Bubble point at T, tried from a ladder of start pressures.
+    void calculateBubblePressure(Temperature T);
     // calculateBubblePressure with the bubble point it reached.
-    [[nodiscard]] SolveResult bubblePoint(double T);
+    [[nodiscard]] SolveResult bubblePoint(Temperature T);
 
-    // First points of the phase envelope (T in degrees C, P in bar, 0 on failure), with the
-    // solve that reached them.
+    // First points of the phase envelope: the solve that reached them, whose state is the point.
     struct FirstBubblePoint {
         SolveResult point{};
         bool lowTemperatureStart = false;  // found only by the fallbacks after 273.15 K failed
     };
-    [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint(double& T, double& P);
-    [[nodiscard]] SolveResult firstGasIsoplethPoint(double& T, double& P);
-    // A further dew point searched by flashes from T (degrees C), P (bar) and the incipient
-    // vapour y: asked with notFound it searches, asked with skipped it does nothing; the
-    // point is in degrees C and bar when found, with the solve that reached it.
+    [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint();
+    [[nodiscard]] SolveResult firstGasIsoplethPoint();
+    // A further dew point searched by flashes from T, P and the incipient vapour y: asked with
+    // notFound it searches, asked with skipped it does nothing; the point when found, with the
+    // solve that reached it.
     enum class DewSearch : std::int8_t { skipped, notFound, found };
     struct FurtherDewPoint {
         DewSearch search = DewSearch::notFound;
-        double T = 0, P = 0;
+        Temperature T = Temperature::fromKelvin(0);
+        Pressure P = Pressure::fromBar(0);
         SolveResult point{};
     };
-    [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, double T, double P, const double* y);
+    [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y);
     void searchGasIsoplethByFlash(double T, double P, const double* y);  // K, Pa
     void firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, const double* y);  // K, Pa
     // True when the phases differ by 0.03 or more in the mole fraction of methane: a
@@ -248,8 +250,8 @@ public:
         // The equation of state gave a density.
         [[nodiscard]] bool densityFound() const { return std::isfinite(density); }
     };
-    // Single-phase densities of the feed at T (K) and P (bar) with the given phase model.
-    BulkProperties calculateBulkDensity(double T, double P, PhaseModel model);
+    // Single-phase densities of the feed at T and P with the given phase model.
+    BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);
     // C7+ fraction, molar weight and specific gravity of z: the feed triple when z is
     // the feed composition itself, the liquid triple otherwise.
     void characterizeC7plus(const double* z);
@@ -481,9 +483,9 @@ private:
     SaturationPoint bubblePointBetween(double T, const PressureRung& lower, const PressureRung& upper);
     bool solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour);
     SaturationPoint searchDewPoints(double T);
-    // The lower dew point (bar) of a retrograde gas whose upper one is at `upper` (bar), searched
-    // down the ladder of pressures to where the feed is stable again; unavailable where none is.
-    double lowerDewPressure(double T, double upper);
+    // The lower dew point of a retrograde gas whose upper one is at `upper` (bar), searched
+    // down the ladder of pressures to where the feed is stable again; none where none is.
+    std::optional<Pressure> lowerDewPressure(double T, double upper);
     // A saturation point between the pressures unstable (bar), where the feed is not stable, and
     // stable, where it is: the phase released next to it (a lighter one at a bubble point, a
     // heavier one at a dew point; unknown where the test could not tell) and its composition.

@@ -103,7 +103,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     auto ci = loaded(nineComponentOil());
     auto twin = loaded(nineComponentOil());
     Oil& e = *engineOf(*twin);
-    e.calculateBulkDensity(T, P, PhaseModel::liquid);
+    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
     std::string expected = "\n" + bulkConditions(T, P);
     expected += f("\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
                   e.bulkDensity() * kLb);
@@ -113,7 +113,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     expected += densityWithRange("\tBulk Density, AK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                  "\t                          : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
                                  e.bulkDensityAlaniKennedy(), e.bulkDensityAlaniKennedyRange());
-    e.calculateBubblePressure(T);
+    e.calculateBubblePressure(Temperature::fromKelvin(T));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     const double bubble = e.currentPressure() * 1e-5;
     expected += "\n" + f("\tBubble pressure           : %.2lf bar (%.2lf psi)\n", bubble, bubble / kPsi) + "\n";
@@ -269,7 +269,7 @@ std::string flashConditions(double T, double P)
 std::string expectedFlashReport(Oil& e, double T, double P)
 {
     const std::vector<double> z = e.feedComposition();
-    e.calculateFlash(T, P);
+    e.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     e.calculateFormationVolumeFactors();
     std::string s = "\n" + flashConditions(T, P);
     const std::vector<double> x = e.flashLiquidComposition(), y = e.flashVapourComposition();
@@ -295,7 +295,7 @@ std::string expectedFlashReport(Oil& e, double T, double P)
     s += f("\t\tOil formation volume factor (Bo)    : %8.2lf \n", Bo);
     for (short i = 0; i < e.componentCount(); ++i)
         e.composition(i, x[i]);
-    e.calculateBulkDensity(T, P, PhaseModel::liquid);
+    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
     const char* lb = "\t\t                                    : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n";
     s += f("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
            e.bulkDensity() * kLb);
@@ -327,7 +327,7 @@ std::string expectedFlashReport(Oil& e, double T, double P)
     s += f("\t\tGas formation volume factor (Bg)    : %8.2lf \n", Bg);
     for (short i = 0; i < e.componentCount(); ++i)
         e.composition(i, y[i]);
-    e.calculateBulkDensity(T, P, PhaseModel::vapour);
+    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::vapour);
     s += f("\t\tCompressibility factor (Z)          : %8.4f\n", Z);
     e.calculateGOR(0);
     if (e.failureCode() == equilibrium_failure::none) {

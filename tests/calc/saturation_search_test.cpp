@@ -156,7 +156,8 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
     const std::vector<double>& gas = bubble->gas;
     Oil& oil = *engineOf(ci);
 
-    const std::optional<SolveResult> about = oil.saturationWithin(T, SaturationKind::bubblePoint, Pb - 0.5, Pb + 0.5, gas);
+    const std::optional<SolveResult> about = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+                                                                  Pressure::fromBar(Pb - 0.5), Pressure::fromBar(Pb + 0.5), gas);
     ASSERT_TRUE(about);
     EXPECT_NEAR(about->state.pressure / 1e5, Pb, 1e-6 * Pb);
 
@@ -164,7 +165,8 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
         double from, other;  // bar
     };
     for (const Bracket& b : {Bracket{Pb + 3, Pb + 4}, Bracket{Pb - 3, Pb - 4}, Bracket{Pb + 1, Pb + 30}}) {
-        const std::optional<SolveResult> beside = oil.saturationWithin(T, SaturationKind::bubblePoint, b.from, b.other, gas);
+        const std::optional<SolveResult> beside = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+                                                                       Pressure::fromBar(b.from), Pressure::fromBar(b.other), gas);
         if (!beside)
             continue;
         const double P = beside->state.pressure / 1e5;

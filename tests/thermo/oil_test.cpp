@@ -120,7 +120,7 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     constexpr double T = 373.15, P = 50;
     ModelFluid fluid(0.7, 0.1);
     const std::vector<double> feed = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(T, P);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const Oil& oil = fluid.oil;
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
@@ -159,7 +159,7 @@ TEST(OilFlash, DeadOilHasNoStockTankSeparation)
     // A heavy oil flashed hot at 1 bar leaves a liquid with no gas at stock-tank
     // conditions: that separation fails, Bo is unavailable, the flash itself stands.
     ModelFluid fluid(0.95, 0.5);
-    fluid.oil.calculateFlash(450, 1);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(450), Pressure::fromBar(1));
     fluid.oil.calculateFormationVolumeFactors();
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(fluid.oil.oilFormationVolumeFactor()));
@@ -176,7 +176,7 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
 
     ModelFluid fluid(0.5, 0.1);
     const std::vector<double> z = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(T, P);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const Oil& oil = fluid.oil;
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
@@ -210,7 +210,7 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 {
     ModelFluid fluid(0.7, 0.1);
     fluid.oil.clearStockTankResults();  // a stale not-a-number density that the failed flash must clear
-    fluid.oil.calculateFlash(373.15, 400);  // above the bubble point
+    fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));  // above the bubble point
     EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);
 }
@@ -218,7 +218,7 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
-    fluid.oil.calculateBubblePressure(373.15);
+    fluid.oil.calculateBubblePressure(Temperature::fromKelvin(373.15));
     ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
     const double Pb = fluid.oil.currentPressure();
     EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
@@ -226,9 +226,9 @@ TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
     EXPECT_FALSE(fluid.flash(fluid.oil.feedComposition(), 373.15, Pb * 1.05e-5));
     EXPECT_TRUE(fluid.flash(fluid.oil.feedComposition(), 373.15, Pb * 0.95e-5));
 
-    double T = 0, P = 0;
-    const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
+    const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
     EXPECT_EQ(first.point.failure, equilibrium_failure::none);
+    const double P = Pressure::fromPascal(first.point.state.pressure).bar();
     EXPECT_FALSE(first.lowTemperatureStart);  // found at a start temperature
     EXPECT_GT(P, 0.0);
     EXPECT_NEAR(fluid.oil.savedPressure(), P * 1e5, 1e-6 * P * 1e5);
@@ -245,9 +245,10 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
         probe.oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
 
         ModelFluid fluid(alpha, 0.1);
-        double T = 0, P = 0;
-        const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint(T, P);
+        const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
         ASSERT_EQ(first.point.failure, equilibrium_failure::none);
+        const double T = Temperature::fromKelvin(first.point.state.temperature).celsius();
+        const double P = Pressure::fromPascal(first.point.state.pressure).bar();
         EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
         if (probe.oil.failureCode() != equilibrium_failure::none) {
             EXPECT_TRUE(first.lowTemperatureStart);
@@ -267,30 +268,33 @@ TEST(OilBubblePoint, OtherGasIsoplethPointByFlashesAtFixedPressure)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.calculateBubblePressure(373.15);
+    oil.calculateBubblePressure(Temperature::fromKelvin(373.15));
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     const double P = 0.5 * oil.currentPressure() * 1e-5;  // bar
     const std::vector<double> y = fluid.vapourModel.moleFraction();
 
     const double bubbleTemperature = oil.currentTemperature();
-    const Oil::FurtherDewPoint skipped = oil.otherGasIsoplethPoint(Oil::DewSearch::skipped, 100, P, y.data());
+    const Oil::FurtherDewPoint skipped = oil.otherGasIsoplethPoint(Oil::DewSearch::skipped, Temperature::fromCelsius(100),
+                                                                   Pressure::fromBar(P), y.data());
     EXPECT_EQ(skipped.search, Oil::DewSearch::skipped);
     EXPECT_EQ(oil.currentTemperature(), bubbleTemperature);  // nothing was searched
 
-    const Oil::FurtherDewPoint found = oil.otherGasIsoplethPoint(Oil::DewSearch::notFound, 100, P, y.data());
+    const Oil::FurtherDewPoint found = oil.otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(100),
+                                                                 Pressure::fromBar(P), y.data());
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(found.search, Oil::DewSearch::found);
-    EXPECT_NEAR(found.P, P, 1e-9 * P);
-    EXPECT_GT(found.T, 100.0);  // the dew point lies hotter at this pressure
+    EXPECT_NEAR(found.P.bar(), P, 1e-9 * P);
+    EXPECT_GT(found.T.celsius(), 100.0);  // the dew point lies hotter at this pressure
     EXPECT_NEAR(oil.vapourMoles(), 1.0, 1e-9);
-    EXPECT_NEAR(oil.savedTemperature(), found.T + 273.15, 1e-9);
+    EXPECT_NEAR(oil.savedTemperature(), found.T.celsius() + 273.15, 1e-9);
 }
 
 TEST(OilBubblePoint, FirstGasIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
-    double T = 0, P = 0;
-    ASSERT_EQ(fluid.oil.firstGasIsoplethPoint(T, P).failure, equilibrium_failure::none);
+    const SolveResult first = fluid.oil.firstGasIsoplethPoint();
+    ASSERT_EQ(first.failure, equilibrium_failure::none);
+    const double T = Temperature::fromKelvin(first.state.temperature).celsius();
     EXPECT_NEAR(fluid.oil.vapourMoles(), 1.0, 1e-9);
     EXPECT_TRUE(T == 100.0 || T == 0.0 || T == 50.0 || T == -50.0 || T == -100.0);
 }
@@ -354,7 +358,7 @@ TEST(OilBulkDensity, FeedAsOneLiquidPhase)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.calculateBulkDensity(373.15, 400, PhaseModel::liquid);
+    oil.calculateBulkDensity(Temperature::fromKelvin(373.15), Pressure::fromBar(400), PhaseModel::liquid);
     const double M = weight(oil.feedComposition(), fluid.liquidModel.molarWeight());
     EXPECT_NEAR(oil.bulkMolarWeight(), M, 1e-12);
     // The liquid model's own volume of the feed at the same state.
@@ -384,7 +388,7 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
                     StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
 
                 ModelFluid used(alpha, beta);
-                used.oil.calculateBulkDensity(T, 200, PhaseModel::vapour);
+                used.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(200), PhaseModel::vapour);
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
                 const bool solved = used.oil.solveFromIdealMixture(

@@ -197,7 +197,7 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
     for (const Case c : {Case{300, 100, true}, Case{350, 50, true}, Case{400, 150, true}, Case{300, 100, false},
                          Case{400, 150, false}}) {
         PetroleumFluid fluid(nine_components);
-        fluid.oil.calculateFlash(c.T, c.P);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
         ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << c.T << " K, " << c.P << " bar";
         const std::vector<double> z = c.flashed_liquid ? fluid.oil.flashLiquidComposition()
                                                        : fluid.oil.feedComposition();
@@ -264,7 +264,7 @@ void expect_sound_two_phase_flash(double T, double P)
 {
     PetroleumFluid fluid(nine_components);
     const Oil& oil = fluid.oil;
-    fluid.oil.calculateFlash(T, P);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     ASSERT_EQ(oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
     EXPECT_GT(oil.molarGasFraction(), 0.0);
     EXPECT_LT(oil.molarGasFraction(), 1.0);
@@ -309,7 +309,7 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
         PhaseStability stability(fluid.liquid, fluid.vapour);
         EXPECT_TRUE(stability.test(fluid.oil.feedComposition(), T, P * 1e5,
                                    PhaseStability::wilsonKValues(fluid.liquid, T, P * 1e5)));
-        fluid.oil.calculateFlash(T, P);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
         EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);  // the flash properties are cleared
     }
@@ -320,11 +320,11 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
 TEST(OilFlashStability, StableFeedLeavesTheModelsAsItFoundThem)
 {
     PetroleumFluid fluid(nine_components);
-    fluid.oil.calculateFlash(300, 250);  // above the bubble curve
+    fluid.oil.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(250));  // above the bubble curve
     EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(fluid.liquid.phase_type, phase_kind::liquid);
     EXPECT_EQ(fluid.vapour.phase_type, phase_kind::vapour);
-    fluid.oil.calculateFlash(300, 100);
+    fluid.oil.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(100));
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
 }
 
@@ -344,7 +344,7 @@ TEST(OilFlashStability, GridAnswersAsToday)
             const bool ideal_start_converged = today.oil.failureCode() == equilibrium_failure::none;
             const double beta_today = ladder_flash(today.oil, T, P);
             PetroleumFluid fluid(nine_components);
-            fluid.oil.calculateFlash(T, P);
+            fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
             const bool two_phase_now = fluid.oil.failureCode() == equilibrium_failure::none;
             EXPECT_EQ(two_phase_now, std::isfinite(beta_today)) << T << " K, " << P << " bar";
             if (!two_phase_now || !std::isfinite(beta_today))

@@ -67,7 +67,7 @@ std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& satur
 std::optional<Record> StartTableGenerator::bubbleRecord(double Th)
 {
     oil.setInclusionType(Homogenisation::toLiquid);
-    return finishRecord(oil.bubblePoint(Th), true);
+    return finishRecord(oil.bubblePoint(Temperature::fromKelvin(Th)), true);
 }
 
 std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const std::vector<double>& liquid0)
@@ -95,7 +95,7 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
 std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoint& start)
 {
     oil.setInclusionType(Homogenisation::toLiquid);
-    oil.takeStartState(start.T, start.P, start.liquid, start.vapour);
+    oil.takeStartState(EquilibriumState{start.T, start.P, 0, 0, start.liquid, start.vapour});
     return finishRecord(
         oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(start.T), kBubblePointVapourFraction),
                   Oil::Start::from_estimates),
@@ -105,7 +105,7 @@ std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoin
 std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubbleCurve(double firstT)
 {
     std::vector<SaturationPoint> curve;
-    const SolveResult first = oil.bubblePoint(firstT);
+    const SolveResult first = oil.bubblePoint(Temperature::fromKelvin(firstT));
     if (!first.converged())
         return curve;
     curve.push_back(pointOf(first.state));

@@ -18,8 +18,6 @@ namespace {
 constexpr double kTemperatures[] = {20, 80, 150, 250};     // degrees Celsius
 constexpr double kPressures[] = {1.01325, 30, 120, 300};   // bar
 
-double kelvin(double celsius) { return celsius + units::kKelvinOffset; }
-
 // Each calculation group starts on an interface of its own, so that no result depends on
 // what an earlier calculation left in the engine.
 std::unique_ptr<CalculationInterface> loaded(const SnapshotFluid& fluid)
@@ -107,7 +105,7 @@ void writeEngineFlash(SnapshotText& out, const std::string& label, const Snapsho
 {
     auto ci = loaded(fluid);
     Oil& oil = *engineOf(*ci);
-    const Oil::FlashResult flash = oil.flash(kelvin(T), P);
+    const Oil::FlashResult flash = oil.flash(Temperature::fromCelsius(T), Pressure::fromBar(P));
     out.code(label + " engineFlash", flash.failure);
     if (!flash.twoPhases())
         return;
