@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidBelowASecondLiquid, ::tes
 // Above the three-phase point a thin band folds back up to about -94.3 degrees Celsius: at
 // these Th the liquid is stable at a lower pressure, unstable above it, and stable again from
 // a higher pressure on. A liquid cooled along its isochore from high temperature first becomes
-// unstable on the upper boundary: there the isochore starts, and its liquid stays one phase
-// when heated.
+// unstable on the upper boundary: there the isochore starts, on the bubble point the
+// calculations give, and its liquid stays one phase when heated.
 class YarboroughLiquidInTheFoldedBand : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
 
 constexpr double kBandStep = 0.05;   // bar
@@ -246,6 +246,10 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
     EXPECT_NEAR((*homogenisation)->T(), Th, 1e-6);
     const double Ph = (*homogenisation)->P();
     EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, Ph, true));
+    // The calculations give the same bubble point.
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+    EXPECT_NEAR(bubble->bar(), Ph, 1e-6 * Ph);
 
     // In the band: below the unstable stretch under Ph the liquid is stable again.
     std::optional<double> lowerLiquid;
@@ -277,6 +281,25 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidInTheFoldedBand,
                          ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4));
+
+// The bubble point the calculations give in and just above the band is where the liquid coming
+// down from high pressure first splits, the one its isochore starts on: not the bubble curve
+// from below carried on past the three-phase point, where the liquid splits when compressed.
+class YarboroughBubblePointAboveTheThreePhasePoint : public YarboroughCondensate,
+                                                    public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughBubblePointAboveTheThreePhasePoint, IsWhereTheLiquidFromHighPressureFirstSplits)
+{
+    const double Th = GetParam();
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, Th + kKelvin, bubble->bar(), true));
+    // Stable from there up: a liquid at 1.5 times the pressure is too.
+    EXPECT_TRUE(textbook::isStable(mixture(), Th + kKelvin, 1.5 * bubble->bar() * 1e5, feed.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughBubblePointAboveTheThreePhasePoint,
+                         ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4, -94.2, -93.0, -91.0, -88.0, -85.0, -80.0, -70.0));
 
 }  // namespace
 }  // namespace quorvel
