@@ -786,12 +786,13 @@ Oil::SaturationPoint Oil::saturationPoint(double T, SaturationKind kind, DewChoi
         const SolveResult solved = solveResult();
         // Past a three-phase point the bubble curve from below goes on where its liquid splits
         // off a second, heavier liquid when compressed: the liquid coming down from high
-        // pressure splits first higher up, where the ladder finds it.
+        // pressure splits first higher up.
         const double P = units::barOfPascal(solved.state.pressure);
         if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
             return {refinedBubblePoint(solved), SaturationMiss::none};
-        if (std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
-            return {refinedBubblePoint(*upper), SaturationMiss::none};
+        // Where the liquid brought down releases no gas first, the bubble point found stands.
+        const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P);
+        return {refinedBubblePoint(upper ? *upper : solved), SaturationMiss::none};
     }
     const SaturationPoint searched = searchBubblePoint(T);
     if (searched.found())
