@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <typeinfo>
 
 namespace quorvel {
@@ -106,6 +107,10 @@ constexpr int kBracketHalvings = 40;
 // How far (relative) the bubble point solved from a bracket may lie outside it: next to the
 // critical point the tangent-plane test proves the gas a little below the bubble point only.
 constexpr double kBracketTolerance = 1e-3;
+// Relative step, and most steps, of the liquid brought down to its bubble point from a stable
+// rung of the ladder: a second liquid's band above a three-phase point can be a tenth of a bar.
+constexpr double kDescentStep = 1e-3;
+constexpr int kDescentSteps = 2000;
 // How far (relative) a bubble point found next to the critical point may move when carried on
 // to the smallest residual: the solve's own residual leaves it loose by less.
 constexpr double kRefinementReach = 1e-3;
@@ -827,8 +832,18 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
         return searchDewPoints(T);
     }
     if (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(saturationT, kBubblePointVapourFraction))
-        && incipientPhaseOfItsKind(kind))
-        return {refinedBubblePoint(solveResult()), SaturationMiss::none};
+        && incipientPhaseOfItsKind(kind)) {
+        const SolveResult solved = solveResult();
+        // Past a three-phase point the bubble curve from below goes on where its liquid splits
+        // off a second, heavier liquid when compressed: the liquid coming down from high
+        // pressure splits first higher up.
+        const double P = units::barOfPascal(solved.state.pressure);
+        if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
+            return {refinedBubblePoint(solved), SaturationMiss::none};
+        // Where the liquid brought down releases no gas first, the bubble point found stands.
+        const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P);
+        return {refinedBubblePoint(upper ? *upper : solved), SaturationMiss::none};
+    }
     const SaturationPoint searched = searchBubblePoint(T);
     if (searched.found())
         return {refinedBubblePoint(searched.point), SaturationMiss::none};
@@ -838,6 +853,32 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
     if (std::optional<SolveResult> followed = bubblePointAlongCurve(T))
         return {refinedBubblePoint(*followed), SaturationMiss::none};
     return noSaturationPoint(searched.miss);
+}
+
+// The first bubble point of the liquid brought down from the lowest rung of the ladder above P
+// (bar) where it is stable, in steps fine enough not to pass over the band a second liquid
+// makes above a three-phase point; nothing where it first splits off a heavier liquid or
+// stays stable down to P.
+std::optional<SolveResult> Oil::bubblePointComingDownTo(double T, double P)
+{
+    const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder),
+                                   [&](double ladder) { return ladder > P && feedStateAt(T, ladder) == FeedState::stable; });
+    if (rung == std::rend(kBubbleLadder))
+        return std::nullopt;
+    double stable = *rung;
+    for (int step = 0; step < kDescentSteps && stable * (1 - kDescentStep) > P; ++step) {
+        const double next = stable * (1 - kDescentStep);
+        const FeedState state = feedStateAt(T, next);
+        if (state == FeedState::stable) {
+            stable = next;
+            continue;
+        }
+        const Boundary boundary = narrowBoundary(T, next, stable);
+        if (boundary.released != FeedState::releasesLighter)
+            return std::nullopt;
+        return saturationAt(T, boundary);
+    }
+    return std::nullopt;
 }
 
 // Next to the critical point the solve's own residual leaves a bubble point loose by up to a

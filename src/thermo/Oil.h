@@ -449,6 +449,7 @@ private:
         std::vector<double> released;
     };
     SaturationPoint searchBubblePoint(double T);
+    std::optional<SolveResult> bubblePointComingDownTo(double T, double P);
     // The bubble point at T (K) followed up the bubble curve from one solved a little below T,
     // each step started from the ln K and ln P extrapolated from the points before: next to the
     // critical point, where the solves and searches at T miss it. Nothing where the curve does

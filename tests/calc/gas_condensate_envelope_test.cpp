@@ -3,7 +3,8 @@
 // down the retrograde upper dew points to the critical point, its bubble branch up to the same
 // point, each point on the textbook's boundary of stability; below the three-phase point where a
 // second liquid turns its cold bubble branch back, the ordinary bubble curve drawn apart, with
-// the isochores of liquids homogenising there; and its saturation at reservoir temperatures
+// the isochores of liquids homogenising there and in the thin band folded back above it, which
+// start where the liquid cooled along them first splits; and its saturation at reservoir temperatures
 // between the critical point and the cricondentherm: the upper (retrograde) dew point, with the
 // lower one named beside it, both textbook dew points, and no bubble point.
 #include "calc/CPhaseDiagram.h"
@@ -217,6 +218,88 @@ TEST_P(YarboroughLiquidBelowASecondLiquid, HasItsIsochoreFromTheTextbookBubblePo
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidBelowASecondLiquid, ::testing::Values(-100.0, -98.0, -96.5));
+
+// Above the three-phase point a thin band folds back up to about -94.3 degrees Celsius: at
+// these Th the liquid is stable at a lower pressure, unstable above it, and stable again from
+// a higher pressure on. A liquid cooled along its isochore from high temperature first becomes
+// unstable on the upper boundary: there the isochore starts, on the bubble point the
+// calculations give, and its liquid stays one phase when heated.
+class YarboroughLiquidInTheFoldedBand : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+constexpr double kBandStep = 0.05;   // bar
+constexpr double kBandDepth = 5;     // bar
+constexpr double kAlongIsochore = 0.01;  // K: inside the band, 0.1 bar thin at -95.6 degrees Celsius
+
+TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongItFirstSplits)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    const double T = Th + kKelvin;
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
+                                                  &twoPhase, nullptr, &refusal);
+    ASSERT_EQ(code, isochor_result::both_made) << refusal;
+    ASSERT_TRUE(twoPhase && !twoPhase->points().empty());
+    const auto homogenisation = std::max_element(twoPhase->points().begin(), twoPhase->points().end(),
+                                                 [](const auto& a, const auto& b) { return a->T() < b->T(); });
+    EXPECT_NEAR((*homogenisation)->T(), Th, 1e-6);
+    const double Ph = (*homogenisation)->P();
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, Ph, true));
+    // The calculations give the same bubble point.
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+    EXPECT_NEAR(bubble->bar(), Ph, 1e-6 * Ph);
+
+    // In the band: below the unstable stretch under Ph the liquid is stable again.
+    std::optional<double> lowerLiquid;
+    for (double P = Ph - kBandStep; P > Ph - kBandDepth && !lowerLiquid; P -= kBandStep)
+        if (textbook::isStable(mixture(), T, P * 1e5, feed.z))
+            lowerLiquid = P;
+    ASSERT_TRUE(lowerLiquid) << "no stable liquid within " << kBandDepth << " bar below " << Ph << " bar";
+
+    // Along the textbook isochore of the liquid at Th and Ph: one phase when heated, split when
+    // cooled.
+    const std::optional<double> v = mixture().molarVolume(T, Ph * 1e5, feed.z, textbook::Root::liquid);
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(textbook::isStable(mixture(), T - kAlongIsochore, mixture().pressure(T - kAlongIsochore, *v, feed.z),
+                                    feed.z));
+    for (double above : {kAlongIsochore, 0.1, 0.3, 0.5, 1.0, 2.0})
+        EXPECT_TRUE(textbook::isStable(mixture(), T + above, mixture().pressure(T + above, *v, feed.z), feed.z))
+            << above << " K above Th";
+    // The liquid of the lower stable stretch is no homogenisation point at Th: heated along its
+    // isochore it splits again.
+    const std::optional<double> lowerV = mixture().molarVolume(T, *lowerLiquid * 1e5, feed.z, textbook::Root::liquid);
+    ASSERT_TRUE(lowerV);
+    bool splitsWhenHeated = false;
+    for (double above : {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5})
+        splitsWhenHeated = splitsWhenHeated
+                           || !textbook::isStable(mixture(), T + above, mixture().pressure(T + above, *lowerV, feed.z),
+                                                  feed.z);
+    EXPECT_TRUE(splitsWhenHeated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidInTheFoldedBand,
+                         ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4));
+
+// The bubble point the calculations give in and just above the band is where the liquid coming
+// down from high pressure first splits, the one its isochore starts on: not the bubble curve
+// from below carried on past the three-phase point, where the liquid splits when compressed.
+class YarboroughBubblePointAboveTheThreePhasePoint : public YarboroughCondensate,
+                                                    public ::testing::WithParamInterface<double> {};
+
+TEST_P(YarboroughBubblePointAboveTheThreePhasePoint, IsWhereTheLiquidFromHighPressureFirstSplits)
+{
+    const double Th = GetParam();
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, Th + kKelvin, bubble->bar(), true));
+    // Stable from there up: a liquid at 1.5 times the pressure is too.
+    EXPECT_TRUE(textbook::isStable(mixture(), Th + kKelvin, 1.5 * bubble->bar() * 1e5, feed.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughBubblePointAboveTheThreePhasePoint,
+                         ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4, -94.2, -93.0, -91.0, -88.0, -85.0, -80.0, -70.0));
 
 }  // namespace
 }  // namespace quorvel
