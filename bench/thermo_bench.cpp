@@ -98,7 +98,7 @@ void BM_SeventeenComponentFlash(benchmark::State& state)
     SeventeenComponentFluid fluid;
     quorvel::Quenta& e = fluid.equilibrium;
     for (auto _ : state) {
-        if (!e.solveFromIdealMixture(quorvel::StateSpec::temperatureAndPressure(quorvel::Temperature::fromKelvin(350),
+        if (!e.solveFromIdealMixture(quorvel::FixedPair::temperatureAndPressure(quorvel::Temperature::fromKelvin(350),
                                                                                 quorvel::Pressure::fromBar(100)))) {
             state.SkipWithError("the flash failed");
             break;
@@ -115,7 +115,7 @@ void BM_SeventeenComponentBubblePoint(benchmark::State& state)
     quorvel::Quenta& e = fluid.equilibrium;
     for (auto _ : state) {
         if (!e.solveFromIdealMixture(
-                quorvel::StateSpec::temperatureAndVapourFraction(quorvel::Temperature::fromKelvin(350), 0))) {
+                quorvel::FixedPair::temperatureAndVapourFraction(quorvel::Temperature::fromKelvin(350), 0))) {
             state.SkipWithError("the bubble point failed");
             break;
         }
@@ -295,7 +295,7 @@ void BM_OilIdealMixtureStartNearBubbleCurve(benchmark::State& state)
     quorvel::test::PetroleumFluid fluid(quorvel::test::nine_components);
     const double P = double(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(fluid.oil.solveFromIdealMixture(quorvel::StateSpec::temperatureAndPressure(
+        benchmark::DoNotOptimize(fluid.oil.solveFromIdealMixture(quorvel::FixedPair::temperatureAndPressure(
             quorvel::Temperature::fromKelvin(300), quorvel::Pressure::fromBar(P))));
     state.counters["newton_iterations"] = fluid.oil.solver().iterations();
 }

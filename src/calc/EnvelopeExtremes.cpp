@@ -173,10 +173,10 @@ bool EnvelopeTracer::solveSaturation(const SaturationState& start, bool liquidBr
     oil->takeStartState(EquilibriumState{start.T, start.P, 0, 0, start.x, start.y});
     const double saturation = liquidBranch ? kBubblePointVapourFraction : kDewPointVapourFraction;
     reached = fixedTemperature
-                  ? oil->solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(value), saturation),
+                  ? oil->solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(value), saturation),
                                Oil::Start::from_estimates)
                   : oil->solve(
-                        StateSpec::pressureAndVapourFraction(Pressure::fromBar(value / kPascalPerBar), saturation),
+                        FixedPair::pressureAndVapourFraction(Pressure::fromBar(value / kPascalPerBar), saturation),
                         Oil::Start::from_estimates);
     const EquilibriumState& solved = reached.state;
     lastSolved = {solved.temperature, solved.pressure, solved.liquid_composition, solved.vapour_composition};

@@ -161,7 +161,7 @@ SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
         if (Tlast + dT > Tstart + kLLGHeatingRange)
             return {};
         const SolveResult heated =
-            oil->solve(StateSpec::temperatureAndPressure(Temperature::fromKelvin(Tlast + dT), kLLGSearchPressure),
+            oil->solve(FixedPair::temperatureAndPressure(Temperature::fromKelvin(Tlast + dT), kLLGSearchPressure),
                        Oil::Start::from_estimates);
         failed = !heated.converged();
         if (!failed) {
@@ -177,7 +177,7 @@ SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
             break;
     }
     return oil->solve(
-        StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tlast), kBubblePointVapourFraction),
+        FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tlast), kBubblePointVapourFraction),
         Oil::Start::from_estimates);
 }
 
@@ -186,7 +186,7 @@ equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double*
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
     SolveResult found =
-        oil->solve(StateSpec::temperatureAndPressure(Temperature::fromCelsius(startT), kLLGSearchPressure),
+        oil->solve(FixedPair::temperatureAndPressure(Temperature::fromCelsius(startT), kLLGSearchPressure),
                    Oil::Start::new_curve);
     if (found.converged()) {
         oil->save();

@@ -348,7 +348,7 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
         const bool last = std::fabs(mTh - reachedT) <= std::fabs(step);
         const double T = last ? mTh : reachedT + step;
         SolveResult outcome = mOil->solve(
-            StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(T), saturationVapourFraction()),
+            FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(T), saturationVapourFraction()),
             Oil::Start::from_estimates);
         if (reachesSecondPhase(outcome)) {
             if (last)
@@ -374,7 +374,7 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
-        mOil->solve(StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(mTh), saturationVapourFraction()),
+        mOil->solve(FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(mTh), saturationVapourFraction()),
                     Oil::Start::new_curve);
     if (reachesSecondPhase(direct))
         return direct;

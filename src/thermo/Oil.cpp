@@ -279,7 +279,7 @@ void Oil::clearBulkResults()
     bulk_density_alani_kennedy_range.fill(kUnavailable);
 }
 
-SolveResult Oil::solve(const StateSpec& state, Start start)
+SolveResult Oil::solve(const FixedPair& state, Start start)
 {
     specify(state);
     if (start == Start::new_curve)
@@ -355,7 +355,7 @@ void Oil::calculateFlash(Temperature flashT, Pressure flashP)
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] {
-        return twoPhaseFlash(solveFromIdealMixture(StateSpec::temperatureAndPressure(flashT, flashP)));
+        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(flashT, flashP)));
     };
     flash_third_phase = false;
     flash_note.clear();
@@ -467,7 +467,7 @@ void Oil::flashFromPressureLadder(double T, double P)
 {
     for (double ladder : kFlashLadder) {
         if (!solveFromIdealMixture(
-                StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder))))
+                FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder))))
             continue;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
@@ -814,7 +814,7 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
     if (kind == SaturationKind::dewPoint) {
         // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
         // the gas stable just above it.
-        if (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(saturationT, kDewPointVapourFraction))
+        if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(saturationT, kDewPointVapourFraction))
             && incipientPhaseOfItsKind(kind)) {
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
@@ -831,7 +831,7 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
         }
         return searchDewPoints(T);
     }
-    if (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(saturationT, kBubblePointVapourFraction))
+    if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(saturationT, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
         const SolveResult solved = solveResult();
         // Past a three-phase point the bubble curve from below goes on where its liquid splits
@@ -952,7 +952,7 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
         return std::make_pair(point, apart);
     };
     for (const double below : kCurveStartsBelow) {
-        const bool started = (solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(
+        const bool started = (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(
                                    Temperature::fromKelvin(T - below), kBubblePointVapourFraction))
                               && incipientPhaseOfItsKind(SaturationKind::bubblePoint))
                              || searchBubblePoint(T - below).found();
@@ -1259,7 +1259,7 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint()
     bool lowTemperatureStart = false;
     step_counter = 0;
     const auto bubble = [this](double Tk) {
-        return solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 0));
+        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 0));
     };
     constexpr double kLowPressure = 2e6;  // Pa
 
@@ -1299,7 +1299,7 @@ void Oil::bubblePointFromFlashSearch()
     constexpr double T = 523.15;
     double P = 100;
     bool converged =
-        solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+        solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     while (converged && current.liquid_moles < 0.99 && P < kFlashWalkLimit) {
         P += 1;
         estimated_liquid_composition = current.liquid_composition;
@@ -1327,7 +1327,7 @@ SolveResult Oil::firstGasIsoplethPoint()
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
-        return solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 1));
+        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 1));
     };
     constexpr double kLowPressure = 10000;  // Pa
 
@@ -1468,7 +1468,7 @@ bool Oil::stockTankFlash()
     const double T = kStockTankTemperature;
     const double P = kStockTankPressure;
     if (twoPhaseFlash(solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)))))
+            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)))))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.

@@ -45,7 +45,7 @@ public:
         from_ideal_mixture,  // an ideal-mixture estimate
     };
     // Poses the problem of the state and solves it; the solution is the current state.
-    [[nodiscard]] SolveResult solve(const StateSpec& state, Start start);
+    [[nodiscard]] SolveResult solve(const FixedPair& state, Start start);
     // Start values of the next solve from estimates: T, P, liquid and vapour mole fractions.
     void takeStartState(Temperature T, Pressure P, const std::vector<double>& x, const std::vector<double>& y);
     // Start values of the next solve from a state solved before, or one reached from such

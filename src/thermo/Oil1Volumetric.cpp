@@ -146,7 +146,7 @@ bool Oil1::solveHomogenisationPoint()
     if (failure_code == equilibrium_failure::none)
         return true;
     return solveFromIdealMixture(
-        StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(homogenization_temperature), bubble ? 0 : 1));
+        FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(homogenization_temperature), bubble ? 0 : 1));
 }
 
 // The two-phase point at T with the measured volumetric vapour fraction, the saturation
@@ -176,7 +176,7 @@ bool Oil1::solveInclusionPoint()
         estimated_vapour_composition = working_states.inclusion_vapour_composition;
         if (solveFromEstimates(inclusion_vapour_moles))
             return true;
-    } else if (solveFromIdealMixture(StateSpec::temperatureAndVolumetricVapourFraction(
+    } else if (solveFromIdealMixture(FixedPair::temperatureAndVolumetricVapourFraction(
                    Temperature::fromKelvin(inclusion_temperature), inclusion_vapour_fraction))) {
         return true;
     }
@@ -308,7 +308,7 @@ equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2,
         return failure_code;
 
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
-    if (!solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Th), bubble ? 0 : 1)))
+    if (!solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), bubble ? 0 : 1)))
         return failure_code;
     working_states.homogenization_pressure = current.pressure;
     ph = working_states.homogenization_pressure;

@@ -284,7 +284,7 @@ void Quenta::calculateVLE()
     estimate_next_state();
 }
 
-bool Quenta::solveFromIdealMixture(const StateSpec& state)
+bool Quenta::solveFromIdealMixture(const FixedPair& state)
 {
     specify(state);
     set_initialization_flag(initialization::from_ideal_mixture);
@@ -292,7 +292,7 @@ bool Quenta::solveFromIdealMixture(const StateSpec& state)
     return failure_code == equilibrium_failure::none;
 }
 
-void Quenta::specify(const StateSpec& state)
+void Quenta::specify(const FixedPair& state)
 {
     set_type_of_problem(state.problem());
     for (const Quantity quantity : {firstQuantity(state.problem()), secondQuantity(state.problem())}) {

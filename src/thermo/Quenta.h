@@ -4,7 +4,7 @@
 #include "numeric/Newton.h"
 #include "thermo/IdealMixture.h"
 #include "thermo/PredictorState.h"
-#include "thermo/StateSpec.h"
+#include "thermo/FixedPair.h"
 
 #include <array>
 #include <span>
@@ -35,7 +35,7 @@ public:
 
     // Solves the problem the state poses from ideal-mixture start values. True when the solve
     // converged; its outcome is also in failure_code.
-    bool solveFromIdealMixture(const StateSpec& state);
+    bool solveFromIdealMixture(const FixedPair& state);
 
     // The system handed to newton.
     void calculate_vector_function(std::span<const double> U, std::span<double> G, Matrix& J, bool& failed,
@@ -88,7 +88,7 @@ public:
 
 protected:
     // Sets the type of problem the state poses and its two fixed values with their setters.
-    void specify(const StateSpec& state);
+    void specify(const FixedPair& state);
 
     // For the life of the scope the solves keep the pressure within [lower, upper] (Pa): a step
     // that would leave goes only part of the way to the bound, so that every iterate, and the

@@ -54,7 +54,7 @@ bool flashAt(Oil& oil, const CBiphasicIsochorPoint& point, Homogenisation homog)
     oil.setSolveResidual(kReferenceResidual);
     const double T = point.T() + 273.15;
     if (oil.solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(point.P()))))
+            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(point.P()))))
         return true;
     oil.set_type_of_problem(problem_type::fixed_T_and_P);
     oil.set_the_temperature(T);

@@ -55,11 +55,11 @@ void solve(Quenta& e, const Problem& s)
     const Temperature T = Temperature::fromKelvin(s.T);
     const Pressure P = Pressure::fromBar(s.P);
     if (s.type == problem_type::fixed_T_and_P)
-        e.solveFromIdealMixture(StateSpec::temperatureAndPressure(T, P));
+        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P));
     else if (s.type == problem_type::fixed_T_and_Fv)
-        e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(T, s.vapour_fraction));
+        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, s.vapour_fraction));
     else
-        e.solveFromIdealMixture(StateSpec::pressureAndVapourFraction(P, s.vapour_fraction));
+        e.solveFromIdealMixture(FixedPair::pressureAndVapourFraction(P, s.vapour_fraction));
 }
 
 std::vector<double> feed_fractions(const TwoPhaseMixture& m)
@@ -130,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A temperature or a pressure reaches a solve only with its unit: a bare number, or one
 // quantity in the place of the other, does not compile.
 template <typename... Values>
-concept PosesTemperatureAndPressure = requires(Values... values) { StateSpec::temperatureAndPressure(values...); };
+concept PosesTemperatureAndPressure = requires(Values... values) { FixedPair::temperatureAndPressure(values...); };
 template <typename... Values>
 concept PosesPressureAndVapourFraction = requires(Values... values) {
-    StateSpec::pressureAndVapourFraction(values...);
+    FixedPair::pressureAndVapourFraction(values...);
 };
 template <typename... Values>
 concept SolvesFromIdealMixture = requires(Quenta& e, Values... values) { e.solveFromIdealMixture(values...); };
@@ -144,7 +144,7 @@ static_assert(!PosesTemperatureAndPressure<Pressure, Temperature>);
 static_assert(PosesPressureAndVapourFraction<Pressure, double>);
 static_assert(!PosesPressureAndVapourFraction<double, double>);
 static_assert(!PosesPressureAndVapourFraction<Temperature, double>);
-static_assert(SolvesFromIdealMixture<StateSpec>);
+static_assert(SolvesFromIdealMixture<FixedPair>);
 static_assert(!SolvesFromIdealMixture<problem_type, double, double>);
 
 TEST(Equilibrium, SwappedDigitsOfTheTypePoseTheSameProblem)
@@ -152,10 +152,10 @@ TEST(Equilibrium, SwappedDigitsOfTheTypePoseTheSameProblem)
     // The fixed values follow the digits: 250 K and no vapour for 13, the other way for 31.
     TwoPhaseMixture by_temperature_first(light_gas);
     const Temperature T = Temperature::fromKelvin(250);
-    ASSERT_TRUE(by_temperature_first.equilibrium.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(T, 0)));
+    ASSERT_TRUE(by_temperature_first.equilibrium.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, 0)));
     TwoPhaseMixture by_fraction_first(light_gas);
     Quenta& e = by_fraction_first.equilibrium;
-    ASSERT_TRUE(e.solveFromIdealMixture(StateSpec::vapourFractionAndTemperature(0, T)));
+    ASSERT_TRUE(e.solveFromIdealMixture(FixedPair::vapourFractionAndTemperature(0, T)));
     EXPECT_EQ(e.typeOfProblem(), problem_type::fixed_Fv_and_T);
     EXPECT_EQ(e.specifiedTemperature(), 250);
     const double P = by_temperature_first.equilibrium.currentPressure();
@@ -166,7 +166,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     const double volume = e.currentVolume();
     const double volumetric_fraction = e.volumetricVaporizationRatio();
@@ -192,7 +192,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 
     // The volume rows are gone from the Jacobian of the next problem: the flash again gives
     // the same bits.
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(e.liquidComposition(), x);
     EXPECT_EQ(e.vapourComposition(), y);
@@ -219,7 +219,7 @@ TEST(Equilibrium, AnalyticJacobianMatchesFiniteDifferences)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -263,7 +263,7 @@ TEST(Equilibrium, ReducedNewtonStepSolvesTheWholeSystem)
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
     for (double P : {20.0, 150.0}) {  // mostly vapour, mostly liquid
-        e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(P)));
+        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(P)));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         const int N = e.variableCount();
         Vector U = e.solver().solution();
@@ -303,7 +303,7 @@ TEST(Equilibrium, NonFiniteIterateIsAFailedEvaluation)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -326,7 +326,7 @@ TEST(Equilibrium, IterateCheckClampsSmallOvershootsAndRejectsImpossibleStates)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     ASSERT_EQ(e.mostVolatileComponent(), 0);
     e.save();
@@ -403,7 +403,7 @@ TEST(Equilibrium, TrivialSolutionIsDetectedAndNeverReturned)
     // A single-phase state: the iteration drifts towards x = y and fails.
     TwoPhaseMixture co2(co2_rich);
     co2.equilibrium.solveFromIdealMixture(
-        StateSpec::temperatureAndPressure(Temperature::fromKelvin(270), Pressure::fromBar(60)));
+        FixedPair::temperatureAndPressure(Temperature::fromKelvin(270), Pressure::fromBar(60)));
     EXPECT_EQ(co2.equilibrium.failureCode(), equilibrium_failure::solve_failed);
 }
 
@@ -413,7 +413,7 @@ TEST(Equilibrium, ImpossibleSpecificationsReturnTheFailureCode)
     {
         TwoPhaseMixture m(light_gas);
         Quenta& e = m.equilibrium;
-        e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(600), 0));
+        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(600), 0));
         EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
     }
     // A digit outside 1..5 leaves one specification row empty.
@@ -452,7 +452,7 @@ TEST(Equilibrium, MostVolatileComponentIsAPresentOne)
     EXPECT_EQ(e.mostVolatileComponent(), 3);
 
     // And the solve works with absent components in the list.
-    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(400), 0));
+    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(400), 0));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_LT(material_balance_error(m), balance_tolerance);
 }
@@ -461,7 +461,7 @@ TEST(Equilibrium, RestoreGivesBackTheSavedStateAfterAFailedSolve)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     const double T = e.currentTemperature();
@@ -700,7 +700,7 @@ TEST(IdealMixture, MissingCorrelationFailsInsteadOfCrashing)
     for (short i = 0; i < e.componentCount(); ++i)
         e.setPsatCorrelation(i, nullptr);
     EXPECT_EQ(e.Psat(0, 300), 0);
-    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
+    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
 }
 

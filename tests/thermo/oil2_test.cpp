@@ -88,7 +88,7 @@ TEST(Oil2Names, ComponentWithoutANameIsRefusedWithAMessage)
         oil.composition(0, 0.5);
         oil.composition(1, 0.5);
         EXPECT_FALSE(
-            oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0)));
+            oil.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0)));
         EXPECT_EQ(oil.failureCode(), equilibrium_failure::solve_failed);
     }
 }

@@ -28,7 +28,7 @@ struct ModelFluid {
         for (short i = 0; i < oil.componentCount(); ++i)
             oil.composition(i, z[i]);
         return oil.solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     }
 };
 
@@ -242,7 +242,7 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
     for (double alpha : {0.3, 0.7, 0.95}) {
         SCOPED_TRACE(alpha);
         ModelFluid probe(alpha, 0.1);
-        probe.oil.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
+        probe.oil.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
 
         ModelFluid fluid(alpha, 0.1);
         const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
@@ -317,17 +317,17 @@ TEST(OilSolve, ReturnsTheStateItReached)
     // Each state at 350 K, given in either unit of temperature and pressure.
     struct Case {
         const char* name;
-        StateSpec state;
+        FixedPair state;
     };
     const Case cases[] = {
         {"bubble point at 350 K",
-         StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(350), kBubblePointVapourFraction)},
+         FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(350), kBubblePointVapourFraction)},
         {"dew point at 76.85 degrees C",
-         StateSpec::temperatureAndVapourFraction(Temperature::fromCelsius(76.85), kDewPointVapourFraction)},
+         FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(76.85), kDewPointVapourFraction)},
         {"flash at 350 K and 50 bar",
-         StateSpec::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50))},
+         FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50))},
         {"flash at 76.85 degrees C and 5 MPa",
-         StateSpec::temperatureAndPressure(Temperature::fromCelsius(76.85), Pressure::fromPascal(5e6))},
+         FixedPair::temperatureAndPressure(Temperature::fromCelsius(76.85), Pressure::fromPascal(5e6))},
     };
     for (const Case& c : cases) {
         ModelFluid fluid(0.7, 0.1);
@@ -385,14 +385,14 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
                 SCOPED_TRACE(testing::Message() << "alpha " << alpha << ", beta " << beta << ", " << T << " K");
                 ModelFluid fresh(alpha, beta);
                 ASSERT_TRUE(fresh.oil.solveFromIdealMixture(
-                    StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
+                    FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
 
                 ModelFluid used(alpha, beta);
                 used.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(200), PhaseModel::vapour);
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
                 const bool solved = used.oil.solveFromIdealMixture(
-                    StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0));
+                    FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0));
                 EXPECT_TRUE(solved);
                 if (!solved)
                     continue;

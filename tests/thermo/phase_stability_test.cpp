@@ -242,10 +242,10 @@ double ladder_flash(Oil& oil, double T, double P)
             p.push_back(v);
         return p;
     }();
-    oil.solveFromIdealMixture(StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+    oil.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     for (std::size_t k = 0; oil.failureCode() != equilibrium_failure::none && k < ladder.size(); ++k) {
         oil.solveFromIdealMixture(
-            StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder[k])));
+            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder[k])));
         if (oil.failureCode() != equilibrium_failure::none)
             continue;
         oil.setEstimatedLiquidComposition(oil.liquidComposition());
@@ -340,7 +340,7 @@ TEST(OilFlashStability, GridAnswersAsToday)
             const double T = 250 + 200.0 * a / 99, P = 10 + 190.0 * b / 99;
             PetroleumFluid today(nine_components);
             today.oil.solveFromIdealMixture(
-                StateSpec::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+                FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
             const bool ideal_start_converged = today.oil.failureCode() == equilibrium_failure::none;
             const double beta_today = ladder_flash(today.oil, T, P);
             PetroleumFluid fluid(nine_components);

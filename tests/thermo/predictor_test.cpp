@@ -98,7 +98,7 @@ std::vector<CurvePoint> walk_isochore(TwoPhaseMixture& m, double volume, double 
 double start_isochore_at_bubble_point(TwoPhaseMixture& m)
 {
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
+    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
     EXPECT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     e.startNewCurve();
@@ -108,7 +108,7 @@ double start_isochore_at_bubble_point(TwoPhaseMixture& m)
 TEST(IsoplethPredictor, DewCurveStaysOnTheSaturationCurveAndTurnsAtTheCricondentherm)
 {
     TwoPhaseMixture m(light_gas);
-    m.equilibrium.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(250), 1));
+    m.equilibrium.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 1));
     ASSERT_EQ(m.equilibrium.failureCode(), equilibrium_failure::none);
 
     const std::vector<CurvePoint> points = walk_isopleth(m, 1, 80);
@@ -150,7 +150,7 @@ TEST(IsoplethPredictor, DerivativesMatchNeighbouringSaturationPoints)
     std::vector<double> pressures;
     std::vector<std::vector<double>> liquids;
     for (double t : {T - h, T + h, T}) {
-        e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(t), 1));
+        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(t), 1));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         pressures.push_back(e.currentPressure());
         liquids.push_back(e.liquidComposition());
@@ -317,7 +317,7 @@ TEST(Predictor, SingularDerivativeSystemFailsThePrediction)
 {
     TwoPhaseMixture m(light_gas);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(250), 0));
+    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 0));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     e.startNewCurve();

@@ -87,7 +87,7 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
     oil.setEstimatedTemperature(Th);
     oil.setEstimatedPressure(P0);
     return finishRecord(
-        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(Th), kDewPointVapourFraction),
+        oil.solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), kDewPointVapourFraction),
                   Oil::Start::from_estimates),
         false);
 }
@@ -97,7 +97,7 @@ std::optional<Record> StartTableGenerator::bubbleRecordFrom(const SaturationPoin
     oil.setInclusionType(Homogenisation::toLiquid);
     oil.takeStartState(EquilibriumState{start.T, start.P, 0, 0, start.liquid, start.vapour});
     return finishRecord(
-        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(start.T), kBubblePointVapourFraction),
+        oil.solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(start.T), kBubblePointVapourFraction),
                   Oil::Start::from_estimates),
         true);
 }
@@ -121,7 +121,7 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
         const SolveResult next = oil.solve(
-            StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(last.T + step), kBubblePointVapourFraction),
+            FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(last.T + step), kBubblePointVapourFraction),
             Oil::Start::from_estimates);
         if (!next.converged() || nearCritical(next.state)) {
             step /= 2;
@@ -136,7 +136,7 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
 {
     std::vector<SaturationPoint> curve;
     const SolveResult first =
-        oil.solve(StateSpec::temperatureAndVapourFraction(Temperature::fromKelvin(firstT), kDewPointVapourFraction),
+        oil.solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(firstT), kDewPointVapourFraction),
                   Oil::Start::from_ideal_mixture);
     if (!first.converged())
         return curve;
@@ -148,7 +148,7 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
         const SolveResult next = oil.solve(
-            StateSpec::pressureAndVapourFraction(Pressure::fromPascal(last.P * factor), kDewPointVapourFraction),
+            FixedPair::pressureAndVapourFraction(Pressure::fromPascal(last.P * factor), kDewPointVapourFraction),
             Oil::Start::from_estimates);
         if (!next.converged() || nearCritical(next.state)) {
             factor = 1 + (factor - 1) / 2;

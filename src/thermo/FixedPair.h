@@ -8,31 +8,31 @@ namespace quorvel {
 // The two quantities a solve holds fixed, each in its own type, and the type of problem
 // they pose. Made only by the factories, so that the problem type and the fixed values
 // cannot disagree, and a temperature or pressure enters only with its unit.
-class StateSpec {
+class FixedPair {
 public:
-    [[nodiscard]] static constexpr StateSpec temperatureAndPressure(Temperature T, Pressure P)
+    [[nodiscard]] static constexpr FixedPair temperatureAndPressure(Temperature T, Pressure P)
     {
-        return StateSpec(problem_type::fixed_T_and_P, T, P, 0);
+        return FixedPair(problem_type::fixed_T_and_P, T, P, 0);
     }
     // A point on a saturation curve or inside the envelope at T: the molar vapour fraction.
-    [[nodiscard]] static constexpr StateSpec temperatureAndVapourFraction(Temperature T, double vapourFraction)
+    [[nodiscard]] static constexpr FixedPair temperatureAndVapourFraction(Temperature T, double vapourFraction)
     {
-        return StateSpec(problem_type::fixed_T_and_Fv, T, kNoPressure, vapourFraction);
+        return FixedPair(problem_type::fixed_T_and_Fv, T, kNoPressure, vapourFraction);
     }
     // The same problem with its fixed values in the other order.
-    [[nodiscard]] static constexpr StateSpec vapourFractionAndTemperature(double vapourFraction, Temperature T)
+    [[nodiscard]] static constexpr FixedPair vapourFractionAndTemperature(double vapourFraction, Temperature T)
     {
-        return StateSpec(problem_type::fixed_Fv_and_T, T, kNoPressure, vapourFraction);
+        return FixedPair(problem_type::fixed_Fv_and_T, T, kNoPressure, vapourFraction);
     }
-    [[nodiscard]] static constexpr StateSpec pressureAndVapourFraction(Pressure P, double vapourFraction)
+    [[nodiscard]] static constexpr FixedPair pressureAndVapourFraction(Pressure P, double vapourFraction)
     {
-        return StateSpec(problem_type::fixed_P_and_Fv, kNoTemperature, P, vapourFraction);
+        return FixedPair(problem_type::fixed_P_and_Fv, kNoTemperature, P, vapourFraction);
     }
     // The fraction of the volume that is vapour, as read in an inclusion.
-    [[nodiscard]] static constexpr StateSpec temperatureAndVolumetricVapourFraction(Temperature T,
+    [[nodiscard]] static constexpr FixedPair temperatureAndVolumetricVapourFraction(Temperature T,
                                                                                    double volumetricFraction)
     {
-        return StateSpec(problem_type::fixed_T_and_volumetric_Fv, T, kNoPressure, volumetricFraction);
+        return FixedPair(problem_type::fixed_T_and_volumetric_Fv, T, kNoPressure, volumetricFraction);
     }
 
     [[nodiscard]] constexpr problem_type problem() const { return mProblem; }
@@ -46,7 +46,7 @@ private:
     static constexpr Temperature kNoTemperature = Temperature::fromKelvin(0);
     static constexpr Pressure kNoPressure = Pressure::fromBar(0);
 
-    constexpr StateSpec(problem_type problem, Temperature T, Pressure P, double vapourFraction)
+    constexpr FixedPair(problem_type problem, Temperature T, Pressure P, double vapourFraction)
         : mProblem(problem), mTemperature(T), mPressure(P), mVapourFraction(vapourFraction)
     {
     }
