@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTimer>
 #include <utility>
 
 namespace quorvel {
@@ -47,7 +49,11 @@ bool isTypingField(const QWidget* widget)
     return field && field->isVisible() && field->isEnabled() && !field->isReadOnly();
 }
 
-void giveKeyboardBack(QLineEdit* field)
+// Whether the field given the keyboard back has its text selected (the next typing replaces it)
+// or keeps what the user has typed into it since the alert as it is.
+enum class Selection { All, AsTyped };
+
+void giveKeyboardBack(QLineEdit* field, Selection selection = Selection::All)
 {
     QWidget* window = field->window();
     if (!window->isActiveWindow()) {
@@ -55,14 +61,123 @@ void giveKeyboardBack(QLineEdit* field)
         window->activateWindow();
     }
     field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
+    if (selection == Selection::All)
+        field->selectAll();
 }
+
+// How long after a refusal the window manager may still activate a window of its own choosing
+// (the one the alert was over, say): on a loaded machine it comes well after the alert has closed.
+constexpr int kSettleTimeMs = 2000;
+// Hand-backs after such activations: a window manager that insists has the last word.
+constexpr int kMaxLateHandBacks = 3;
+
+// Keeps the keyboard in a refused field while the window manager settles after the alert: one of
+// the windows on screen when the alert closed that it activates in that time gives the keyboard
+// back to the field. The user's click outside the field or leaving it by the keyboard ends the
+// watch, as does a window or dialog the application shows, and the settle time.
+class HandBackWhileSettling : public QObject
+{
+public:
+    explicit HandBackWhileSettling(QLineEdit* field) : QObject(field), mField(field)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window != field->window())
+                mWindowsOnScreen << window;
+        watching() = this;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kSettleTimeMs, this, &HandBackWhileSettling::end);
+    }
+
+    // The one watch of the last refusal; a new refusal ends the one before.
+    static QPointer<HandBackWhileSettling>& watching()
+    {
+        static QPointer<HandBackWhileSettling> watch;
+        return watch;
+    }
+
+    void end()
+    {
+        qApp->removeEventFilter(this);
+        mEnded = true;
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (mEnded)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            mTyped = mTyped || watched == mField;
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched != mField)
+                end();
+            break;
+        case QEvent::FocusOut:
+            // The window losing the activation takes the focus, not the user.
+            if (watched == mField && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+                end();
+            break;
+        case QEvent::WindowActivate:
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow())
+                activated(window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void activated(QWidget* window)
+    {
+        if (QApplication::activeModalWidget() || !isTypingField(mField)) {
+            end();
+            return;
+        }
+        if (window == mField->window()) {
+            if (!mField->hasFocus())
+                handBackWhenActivationDone();
+            return;
+        }
+        if (!mWindowsOnScreen.contains(window) || mHandBacks == kMaxLateHandBacks) {
+            end();
+            return;
+        }
+        ++mHandBacks;
+        handBackWhenActivationDone();
+    }
+
+    // Queued: the toolkit gives the activated window's own focus widget the keyboard after
+    // telling it of the activation.
+    void handBackWhenActivationDone()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (mEnded || !isTypingField(mField))
+                    return;
+                giveKeyboardBack(mField, mTyped ? Selection::AsTyped : Selection::All);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QLineEdit* mField;  // the parent
+    QList<QPointer<QWidget>> mWindowsOnScreen;
+    bool mTyped = false;
+    bool mEnded = false;
+    int mHandBacks = 0;
+};
 
 // Once more when the events of the closed alert are through: the window system may have
 // activated the alert's parent window, and the code that refused may have shown the field's
-// previous text again.
+// previous text again. Then again whenever the window manager activates a window of ours late.
 void giveKeyboardBackWhenSettled(QLineEdit* field)
 {
+    if (HandBackWhileSettling* before = HandBackWhileSettling::watching())
+        before->end();
     giveKeyboardBack(field);
     QMetaObject::invokeMethod(
         field,
@@ -72,6 +187,7 @@ void giveKeyboardBackWhenSettled(QLineEdit* field)
                 giveKeyboardBack(guarded);
         },
         Qt::QueuedConnection);
+    new HandBackWhileSettling(field);
 }
 
 AlertResponse runAlert(Alert alert)

@@ -53,7 +53,9 @@ int alertsShown();
 
 // After an alert with an OK button only (a refusal) the keyboard goes back to the text field it
 // was in, or was leaving, in its window made the key window again, the field's text selected:
-// the next typing replaces it.
+// the next typing replaces it. A window of the application the window manager activates on its
+// own shortly after the alert (the one it was over, say) hands the keyboard back to the field;
+// one the user clicks into keeps it.
 
 // The platform's alert panels as the Msg_ functions use them.
 void showAlert(const QString& message);                              // no title, OK
