@@ -455,7 +455,8 @@ void BM_Isochors(benchmark::State& state)
     std::size_t points = 0;
     for (auto _ : state) {
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, 60, 0, Homogenisation::toLiquid);
+        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(60), std::nullopt,
+                                                               Homogenisation::toLiquid);
         if (!made || made->homogenisationPointOnly) {
             state.SkipWithError("no isochores");
             break;
@@ -498,7 +499,7 @@ void traceIsochorSet(benchmark::State& state, const PhaseDiagramPtr& diagram,
         made = points = 0;
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
         for (const auto& [Th, homog] : ths) {
-            const Outcome<Isochores> result = ci.calculateIsochors(diagram, nullptr, Th, 0, homog);
+            const Outcome<Isochores> result = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
             if (result) {
                 ++made;
                 points += result->biphasic->points().size();
@@ -539,7 +540,8 @@ void BM_TrappingPressure(benchmark::State& state)
 {
     const PhaseDiagramPtr diagram = envelopeOf(nineComponentCondensate());
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    const Outcome<Isochores> made = diagram ? ci.calculateIsochors(diagram, nullptr, 60, 0, Homogenisation::toLiquid)
+    const Outcome<Isochores> made = diagram ? ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(60), std::nullopt,
+                                                                  Homogenisation::toLiquid)
                                             : Refusal{RefusalCode::noSuchState, "no envelope"};
     if (!made || made->homogenisationPointOnly) {
         state.SkipWithError("no isochores");

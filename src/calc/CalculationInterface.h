@@ -268,14 +268,15 @@ public:
     // point), or says why there is none. The tracing is EnvelopeTracer's.
     [[nodiscard]] Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& record);
 
-    // ---- Isochores (degrees Celsius, bar) ----
+    // ---- Isochores (records in degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists; or why Th is refused, in
-    // the words of the alert, with nothing added. The notes for the log go to notes(). The
-    // tracing is IsochoreTracer's.
+    // the words of the alert, with nothing added. Ph picks the homogenisation point where Th
+    // meets the branch twice (none: the branch's own). The notes for the log go to notes().
+    // The tracing is IsochoreTracer's.
     [[nodiscard]] Outcome<Isochores> calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
-                                                       const InclusionRecord* inclusion, double Th, double Ph,
-                                                       Homogenisation homog);
+                                                       const InclusionRecord* inclusion, Temperature Th,
+                                                       std::optional<Pressure> Ph, Homogenisation homog);
 
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }

@@ -121,12 +121,20 @@ constexpr double kAboveEveryCrossing = 1e9;
 constexpr double kBelowEveryCrossing = 1e-9;
 constexpr double kSameTh = 0.001;  // degrees Celsius
 
+// Th in degrees Celsius as the inclusion's data give it: without the last bits the way
+// through kelvin leaves, so that the isochore records and the branch lookups see that value.
+double givenCelsius(Temperature Th)
+{
+    return units::asGiven(Th.celsius());
+}
+
 // The lowest and the highest dew pressure (bar) at Th, when Th meets the vapour branch more
 // than once: each solved from the branch points about its crossing, as an isochore starts.
 // Where a solve fails, the branch's own value between its points stands in.
 std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& calculation, const CPhaseDiagram& diagram,
-                                                        double Th)
+                                                        Temperature homogenisation)
 {
+    const double Th = givenCelsius(homogenisation);
     const CIsopleth& vapour = *diagram.vapourIsopleth();
     bool twoCrossings = false;
     const double upper = vapour.getPh(Th, Homogenisation::toVapour, kAboveEveryCrossing, nullptr, nullptr, twoCrossings);
@@ -134,7 +142,8 @@ std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& ca
         return std::nullopt;
     const double lower = vapour.getPh(Th, Homogenisation::toVapour, kBelowEveryCrossing, nullptr, nullptr, twoCrossings);
     const auto solved = [&](double crossing) {
-        IsochoreTracer tracer(calculation, diagram, Th, crossing, Homogenisation::toVapour);
+        IsochoreTracer tracer(calculation, diagram, homogenisation, Pressure::fromBar(crossing),
+                              Homogenisation::toVapour);
         double T = 0, P = 0;
         return tracer.firstIsochor2Point(&T, &P).ok() ? P : crossing;
     };
@@ -245,13 +254,13 @@ QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusi
 
 } // namespace
 
-IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th,
-                               double Ph, Homogenisation homog)
+IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, Temperature Th,
+                               std::optional<Pressure> Ph, Homogenisation homog)
     : mCalculation(calculation),
       mOil(calculation.oil.get()),
       mIsopleth((homog == Homogenisation::toLiquid ? diagram.liquidIsopleth() : diagram.vapourIsopleth()).get()),
-      mTh(Th),
-      mPh(Ph),
+      mTh(givenCelsius(Th)),
+      mPh(Ph ? Ph->bar() : 0),
       mHomog(homog)
 {
     // Limits from the ordinary points of both branches.
@@ -852,8 +861,10 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
 }
 
 Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
-                                 const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog)
+                                 const InclusionRecord* inclusion, Temperature homogenisation,
+                                 std::optional<Pressure> Ph, Homogenisation homog)
 {
+    const double Th = givenCelsius(homogenisation);
     if (!diagram)
         return noBranchOfType(homog);
     calculation.setThermodynamicModel(diagram->thermoModel());
@@ -866,14 +877,13 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction)
-        if (const Outcome<Pressure> dew =
-                calculation.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::dewPoint))
-            Ph = dew->bar();
+        if (const Outcome<Pressure> dew = calculation.calculateSaturation(homogenisation, SaturationKind::dewPoint))
+            Ph = dew.value();
 
     const NoteSink& notes = calculation.notes();
     const std::optional<std::pair<double, double>> dew =
-        !toLiquid && notes.isHeard() ? dewPressuresAt(calculation, *diagram, Th) : std::nullopt;
-    IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
+        !toLiquid && notes.isHeard() ? dewPressuresAt(calculation, *diagram, homogenisation) : std::nullopt;
+    IsochoreTracer tracer(calculation, *diagram, homogenisation, Ph, homog);
     double T = 0, P = 0;
     if (Done start = tracer.firstIsochor2Point(&T, &P); !start)
         return start.refusal();
@@ -882,7 +892,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
-        isochor.setPh(tracer.Ph());
+        isochor.setPh(tracer.Ph().bar());
         isochor.setBulkVolume(tracer.bulkVolume());
         isochor.setBulkDensity0(tracer.bulkProperties().density);
         isochor.setBulkDensity1(tracer.bulkProperties().density_standing_katz);

@@ -15,16 +15,17 @@ class CIsopleth;
 class CIsoplethPoint;
 class CPhaseDiagram;
 
-// The isochores of an inclusion that homogenises at Th (degrees Celsius) as homog says, traced
-// with the engine of a calculation interface loaded with the diagram's fluid: the two-phase
-// isochore from the homogenisation point down the inside of the diagram's branch of that
-// homogenisation, then the one-phase isochore beyond it. Pressures in bar.
+// The isochores of an inclusion that homogenises at Th as homog says, traced with the engine
+// of a calculation interface loaded with the diagram's fluid: the two-phase isochore from the
+// homogenisation point down the inside of the diagram's branch of that homogenisation, then
+// the one-phase isochore beyond it. The points handed out are in degrees Celsius and bar, as
+// the isochore records hold them.
 class IsochoreTracer {
 public:
-    // Ph: the homogenisation pressure where Th meets the branch twice (0 to take the branch's
-    // own). The tracer keeps references to the interface and the diagram's branch.
-    IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th, double Ph,
-                   Homogenisation homog);
+    // Ph: the homogenisation pressure where Th meets the branch twice (none to take the
+    // branch's own). The tracer keeps references to the interface and the diagram's branch.
+    IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, Temperature Th,
+                   std::optional<Pressure> Ph, Homogenisation homog);
     ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
@@ -37,8 +38,7 @@ public:
     // or the fluid is no longer one phase.
     [[nodiscard]] step_code nextIsochor1Point(double* T, double* P);
 
-    [[nodiscard]] double Th() const { return mTh; }                  // degrees Celsius
-    [[nodiscard]] double Ph() const { return mPh; }                  // bar, solved by the first point
+    [[nodiscard]] Pressure Ph() const { return Pressure::fromBar(mPh); }  // solved by the first point
     [[nodiscard]] double bulkVolume() const { return mBulkVolume; }  // m3/mol, of the homogeneous fluid
     // Of the homogeneous fluid at Th and Ph, found with the first point.
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
@@ -160,8 +160,8 @@ private:
     std::optional<ScopedSolveSettings> mNearCritical;
     std::optional<SolveSettings> mNearCriticalSettings;  // the last applied
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
-    double mTh;
-    double mPh;
+    double mTh;  // degrees Celsius, as the branch's points
+    double mPh;  // bar; 0 until solved where none was given
     Homogenisation mHomog;
     double mTmin = 0;  // degrees Celsius
     double mTmax = 0;  // K
@@ -201,7 +201,7 @@ private:
 // notes.
 [[nodiscard]] Outcome<Isochores> traceIsochors(CalculationInterface& calculation,
                                                const std::shared_ptr<CPhaseDiagram>& diagram,
-                                               const InclusionRecord* inclusion, double Th, double Ph,
-                                               Homogenisation homog);
+                                               const InclusionRecord* inclusion, Temperature Th,
+                                               std::optional<Pressure> Ph, Homogenisation homog);
 
 } // namespace quorvel

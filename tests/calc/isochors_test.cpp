@@ -205,7 +205,7 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
           Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::badInput,
                "The homogenisation temperature is too high."}}) {
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(c.diagram, nullptr, c.Th, 0, c.homog);
+        const Outcome<Isochores> made = ci.calculateIsochors(c.diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
         ASSERT_FALSE(made) << c.alert;
         EXPECT_EQ(made.refusal().code, c.code) << c.alert;
         EXPECT_EQ(made.refusal().sentence, QString::fromUtf8(c.alert));

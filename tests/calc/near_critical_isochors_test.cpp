@@ -451,7 +451,7 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(diagram->thermoModel());
-    IsochoreTracer tracer(ci, *diagram, 100, 0, Homogenisation::toLiquid);
+    IsochoreTracer tracer(ci, *diagram, Temperature::fromCelsius(100), std::nullopt, Homogenisation::toLiquid);
     double T = 0, P = 0;
     ASSERT_TRUE(tracer.firstIsochor2Point(&T, &P).ok());
     tracer.firstIsochor1Point(&T, &P);
