@@ -144,8 +144,7 @@ std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& ca
     const auto solved = [&](double crossing) {
         IsochoreTracer tracer(calculation, diagram, homogenisation, Pressure::fromBar(crossing),
                               Homogenisation::toVapour);
-        double T = 0, P = 0;
-        return tracer.firstIsochor2Point(&T, &P).ok() ? P : crossing;
+        return tracer.firstIsochor2Point().ok() ? tracer.P().bar() : crossing;
     };
     return std::pair{solved(lower), solved(upper)};
 }
@@ -480,7 +479,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     return mOil->refinedBubblePoint(found);
 }
 
-Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
+Done IsochoreTracer::firstIsochor2Point()
 {
     mStep = 1;
     if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
@@ -501,17 +500,17 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
     const bool beyondBranch = !bracketed && mTh > extent.maxT;
     mSoleComponent = soleComponent(mIsopleth->xref());
     if (mSoleComponent)
-        return firstSoleComponentPoint(T, P);
+        return firstSoleComponentPoint();
     Outcome<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
         return secondLiquidRefusal(mTh, units::barOfPascal(homogenisation->state.pressure));
-    startAt(std::move(homogenisation).value(), T, P);
+    startAt(std::move(homogenisation).value());
     return {};
 }
 
-void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
+void IsochoreTracer::startAt(SolveResult homogenisation)
 {
 
     mOil->startNewCurve();
@@ -521,10 +520,10 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
     mBulk = mCalculation.calculateBulkDensity(Temperature::fromCelsius(mTh), Pressure::fromBar(mPh),
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
-    *T = celsius(homogenisation.state.temperature);
-    *P = mPh;
+    mT = Temperature::fromKelvin(homogenisation.state.temperature);
+    mP = Pressure::fromPascal(homogenisation.state.pressure);
     mReached = std::move(homogenisation);
-    mFirstT = *T;
+    mFirstT = mT;
     mTwoPhaseRanUpwards.reset();
     mVerified.reset();
     mUntested.clear();
@@ -536,7 +535,7 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
     mBeforeReached.reset();
 }
 
-Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
+Done IsochoreTracer::firstSoleComponentPoint()
 {
     std::optional<SolveResult> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
@@ -547,12 +546,12 @@ Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
                                                   "temperature",
                                                   mTh));
     saturation->volumes.volumetric_vapour_fraction = homogenisesToLiquid() ? 0 : 1;
-    startAt(std::move(*saturation), T, P);
+    startAt(std::move(*saturation));
     mTwoPhaseRanUpwards = false;
     return {};
 }
 
-step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
+step_code IsochoreTracer::nextSoleComponentPoint()
 {
     // Below Th the fluid is liquid and vapour on the vapour-pressure curve, in the shares that
     // fill the inclusion's molar volume.
@@ -571,9 +570,9 @@ step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
     saturation->state.liquid_moles = 1 - vapourMoles;
     volumes.volumetric_vapour_fraction = vapourMoles * volumes.vapour.molar_volume / mBulkVolume;
     mReached = std::move(*saturation);
-    *T = celsius(next);
-    *P = units::barOfPascal(mReached.state.pressure);
-    return *T < mTmin ? step_code::end_of_curve : step_code::new_point;
+    mT = Temperature::fromKelvin(next);
+    mP = Pressure::fromPascal(mReached.state.pressure);
+    return mT.celsius() < mTmin ? step_code::end_of_curve : step_code::new_point;
 }
 
 std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
@@ -665,17 +664,17 @@ std::optional<SolveResult> IsochoreTracer::stepByFlashes()
     return std::nullopt;
 }
 
-step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor2Point()
 {
     if (mSoleComponent)
-        return nextSoleComponentPoint(T, P);
+        return nextSoleComponentPoint();
     if (mByFlashes)
-        return nextFlashedPoint(stepByFlashes(), T, P);
+        return nextFlashedPoint(stepByFlashes());
     const bool leaving = mOil->stepCounter() == 0;
     std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome && leaving) {
         mByFlashes = true;
-        return nextFlashedPoint(stepByFlashes(), T, P);
+        return nextFlashedPoint(stepByFlashes());
     }
     if (!outcome) {
         if (mWithdrawn == 0)
@@ -688,14 +687,14 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     mOil->save();
     if (mTested)
         mOil->restore();  // the phase models as the solve left them, after the stability tests
-    *T = celsius(outcome->state.temperature);
-    *P = units::barOfPascal(outcome->state.pressure);
+    mT = Temperature::fromKelvin(outcome->state.temperature);
+    mP = Pressure::fromPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     if (!mTwoPhaseRanUpwards)
-        mTwoPhaseRanUpwards = *T > mFirstT;
+        mTwoPhaseRanUpwards = mT > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
-    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax) {
+    if (isPastTheLimits()) {
         // The last point: it and those before it not yet tested are tested now.
         const bool lastHolds = mTested || verdictOn(mReached.state) == PointVerdict::twoPhases;
         withdrawFailingPoints();
@@ -706,27 +705,32 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     return step_code::new_point;
 }
 
-step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P)
+step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome)
 {
     if (!outcome)
         return step_code::failed;
-    *T = celsius(outcome->state.temperature);
-    *P = units::barOfPascal(outcome->state.pressure);
+    mT = Temperature::fromKelvin(outcome->state.temperature);
+    mP = Pressure::fromPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     mTwoPhaseRanUpwards = false;
-    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax)
+    if (isPastTheLimits())
         return step_code::end_of_curve;
     return step_code::new_point;
 }
 
-void IsochoreTracer::firstIsochor1Point(double* T, double* P)
+bool IsochoreTracer::isPastTheLimits() const
+{
+    return mT.celsius() < mTmin || mT.kelvin() > mTmax || mP.bar() > mPmax;
+}
+
+void IsochoreTracer::firstIsochor1Point()
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
     const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), Temperature::fromCelsius(mTh), mBulkVolume);
-    *T = celsius(mOnePhase->temperatureK());
-    *P = pressure.bar();
-    mPh = *P;
+    mT = Temperature::fromKelvin(mOnePhase->temperatureK());
+    mP = pressure;
+    mPh = pressure.bar();
 }
 
 IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P)
@@ -835,7 +839,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
     return onePhase;
 }
 
-step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor1Point()
 {
     // The one-phase isochore runs away from the two-phase one: downwards where the predictor
     // turned the two-phase isochore upwards, but upwards where its points ran down all the same.
@@ -853,9 +857,9 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
         mOnePhase->calculate_pressure();
         return step_code::failed;
     }
-    *T = celsius(next);
-    *P = units::barOfPascal(pressure);
-    if (*P > mPmax || next > mTmax || *T < mTmin)
+    mT = Temperature::fromKelvin(next);
+    mP = Pressure::fromPascal(pressure);
+    if (isPastTheLimits())
         return step_code::end_of_curve;
     return step_code::new_point;
 }
@@ -884,11 +888,10 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     const std::optional<std::pair<double, double>> dew =
         !toLiquid && notes.isHeard() ? dewPressuresAt(calculation, *diagram, homogenisation) : std::nullopt;
     IsochoreTracer tracer(calculation, *diagram, homogenisation, Ph, homog);
-    double T = 0, P = 0;
-    if (Done start = tracer.firstIsochor2Point(&T, &P); !start)
+    if (Done start = tracer.firstIsochor2Point(); !start)
         return start.refusal();
     if (dew)
-        notes.write(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
+        notes.write(dewPointChosenNote(Th, *dew, tracer.P().bar(), fromVapourFraction));
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
@@ -913,8 +916,8 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     for (step_code status = step_code::new_point;;) {
         if (status == step_code::new_point || status == step_code::end_of_curve) {
             auto point = std::make_shared<CBiphasicIsochorPoint>();
-            point->setT(T);
-            point->setP(P);
+            point->setT(tracer.T().celsius());
+            point->setP(tracer.P().bar());
             const SolveResult& reached = tracer.lastPoint();
             point->setFv(reached.volumes.volumetric_vapour_fraction * 100);
             point->setN(n);
@@ -924,7 +927,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
             if (status == step_code::end_of_curve || static_cast<int>(points.size()) >= kMaxIsochorPoints)
                 break;
         }
-        status = tracer.nextIsochor2Point(&T, &P);
+        status = tracer.nextIsochor2Point();
         if (status == step_code::failed) {
             points.resize(points.size() - static_cast<std::size_t>(tracer.withdrawnPoints()));
             if (tracer.thirdPhaseAt())
@@ -945,7 +948,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
 
     // The one-phase isochore: the twin of the two-phase one at the same Th, Ph and densities.
     const double solvedPh = twoPhase->Ph();
-    tracer.firstIsochor1Point(&T, &P);
+    tracer.firstIsochor1Point();
     auto onePhase = std::make_shared<CIsochor>();
     fill(*onePhase, false);
     onePhase->setPh(solvedPh);
@@ -956,12 +959,12 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     twoPhase->setSister(onePhase);
     for (step_code status = step_code::new_point; status != step_code::failed;) {
         auto point = std::make_shared<CIsochorPoint>();
-        point->setT(T);
-        point->setP(P);
+        point->setT(tracer.T().celsius());
+        point->setP(tracer.P().bar());
         onePhase->points().push_back(std::move(point));
         if (status == step_code::end_of_curve || static_cast<int>(onePhase->points().size()) >= kMaxIsochorPoints)
             break;
-        status = tracer.nextIsochor1Point(&T, &P);
+        status = tracer.nextIsochor1Point();
     }
     diagram->monophasicIsochors().push_back(onePhase);
     const bool homogenisationPointOnly = twoPhase->points().size() == 1;

@@ -31,12 +31,15 @@ public:
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
     // The homogenisation point, or why no isochore starts at Th, in the words of the alert.
-    [[nodiscard]] Done firstIsochor2Point(double* T, double* P);
-    [[nodiscard]] step_code nextIsochor2Point(double* T, double* P);        // new_point, failed or end_of_curve
-    void firstIsochor1Point(double* T, double* P);
-    // new_point, end_of_curve, or failed without a point where the pressure is not positive
-    // or the fluid is no longer one phase.
-    [[nodiscard]] step_code nextIsochor1Point(double* T, double* P);
+    [[nodiscard]] Done firstIsochor2Point();
+    [[nodiscard]] step_code nextIsochor2Point();  // new_point, failed (no new point) or end_of_curve
+    void firstIsochor1Point();
+    // new_point, end_of_curve, or failed without a new point where the pressure is not
+    // positive or the fluid is no longer one phase.
+    [[nodiscard]] step_code nextIsochor1Point();
+    // The point the last first or next point reached: where the isochore stands.
+    [[nodiscard]] Temperature T() const { return mT; }
+    [[nodiscard]] Pressure P() const { return mP; }
 
     [[nodiscard]] Pressure Ph() const { return Pressure::fromBar(mPh); }  // solved by the first point
     [[nodiscard]] double bulkVolume() const { return mBulkVolume; }  // m3/mol, of the homogeneous fluid
@@ -91,11 +94,11 @@ private:
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);
     // The isochore's start at its homogenisation point, a saturation point at Th.
-    void startAt(SolveResult homogenisation, double* T, double* P);
+    void startAt(SolveResult homogenisation);
     // The isochore of a fluid of one component: its homogenisation point is the vapour
     // pressure at Th, and its two-phase points lie down the vapour-pressure curve.
-    [[nodiscard]] Done firstSoleComponentPoint(double* T, double* P);
-    [[nodiscard]] step_code nextSoleComponentPoint(double* T, double* P);
+    [[nodiscard]] Done firstSoleComponentPoint();
+    [[nodiscard]] step_code nextSoleComponentPoint();
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
@@ -111,7 +114,7 @@ private:
     // The next flashed point down in temperature from the last, the step halved while none
     // is found, down to the smallest step, and doubled after each point found.
     [[nodiscard]] std::optional<SolveResult> stepByFlashes();
-    step_code nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P);
+    step_code nextFlashedPoint(std::optional<SolveResult> outcome);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
@@ -149,6 +152,8 @@ private:
     void endsAt(const EquilibriumState& state, PointVerdict verdict);
     // The largest change of the molar vapour fraction or of a phase's mole fraction.
     static double changeBetween(const EquilibriumState& a, const EquilibriumState& b);
+    // Whether the point the isochore stands on lies past the diagram's extent, where it ends.
+    bool isPastTheLimits() const;
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
@@ -167,7 +172,9 @@ private:
     double mTmax = 0;  // K
     double mPmax = 0;  // bar
     double mStep = 1;  // factor of the continuation step
-    double mFirstT = 0;  // degrees Celsius, of the two-phase isochore's first point
+    Temperature mT = Temperature::fromKelvin(0);  // where the isochore stands
+    Pressure mP = Pressure::fromBar(0);
+    Temperature mFirstT = Temperature::fromKelvin(0);  // of the two-phase isochore's first point
     // Whether the two-phase isochore's first step from its first point went up; unknown
     // until a step is made.
     std::optional<bool> mTwoPhaseRanUpwards;
