@@ -429,17 +429,15 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
 {
     CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
     ci.setThermodynamicModel(record);
-    double T0 = 0, P0 = 0;
     EnvelopeTracer tracer(ci);
-    if (tracer.firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
+    if (tracer.firstIsoplethPoint() != equilibrium_failure::none) {
         state.SkipWithError("no bubble point");
         return;
     }
     const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
-            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(T0),
-                                                Pressure::fromBar(P0), y0.data());
+            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, tracer.T(), tracer.P(), y0.data());
         benchmark::DoNotOptimize(found.T.kelvin());
     }
 }
