@@ -239,11 +239,11 @@ public:
     // False, with the record untouched, when the last flash gave no two phases (it failed or
     // stayed one phase) or none was run: there is no phase to recover.
     [[nodiscard]] bool recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
-    // The volumetric vapour fraction at T (K) of the alpha-beta fluid of (alpha, beta) and the
-    // gas fractions, homogenising at Th (K) as homog says; not-a-number when the engine finds
+    // The volumetric vapour fraction at T of the alpha-beta fluid of (alpha, beta) and the
+    // gas fractions, homogenising at Th as homog says; not-a-number when the engine finds
     // none or the interface's fluid is of another type.
-    [[nodiscard]] double vapourFractionAt(double T, double alpha, double beta, double n2, double co2, double h2s,
-                                          double Th, Homogenisation homog);
+    [[nodiscard]] double vapourFractionAt(Temperature T, double alpha, double beta, double n2, double co2, double h2s,
+                                          Temperature Th, Homogenisation homog);
     // Single-phase properties of the feed at T and P; all unavailable without a
     // loaded fluid.
     Oil::BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);

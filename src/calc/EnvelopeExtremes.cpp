@@ -163,7 +163,7 @@ std::optional<std::array<const CIsoplethPoint*, 2>> firstStretchEnd(const CIsopl
 EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), liquidBranch ? isoplethFeed : point.otherz(),
+    return {point.temperature().kelvin(), point.pressure().pascal(), liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 

@@ -258,6 +258,7 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     : mCalculation(calculation),
       mOil(calculation.oil.get()),
       mIsopleth((homog == Homogenisation::toLiquid ? diagram.liquidIsopleth() : diagram.vapourIsopleth()).get()),
+      mThAsGiven(Th),
       mTh(givenCelsius(Th)),
       mPh(Ph ? Ph->bar() : 0),
       mHomog(homog)
@@ -321,7 +322,7 @@ bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
         mOil->composition(i, xref[i]);
     const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
     const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
-    mOil->takeStartState(Temperature::fromCelsius(point.T()), Pressure::fromBar(point.P()), x, y);
+    mOil->takeStartState(point.temperature(), point.pressure(), x, y);
     return true;
 }
 
@@ -382,7 +383,7 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
-        mOil->solve(FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(mTh), saturationVapourFraction()),
+        mOil->solve(FixedPair::temperatureAndVapourFraction(mThAsGiven, saturationVapourFraction()),
                     Oil::Start::new_curve);
     if (reachesSecondPhase(direct))
         return direct;
@@ -418,7 +419,7 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
         const Oil::SaturationPoint searched =
-            mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
+            mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
     }
@@ -469,7 +470,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
+    const Oil::SaturationPoint reported = mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
@@ -518,7 +519,7 @@ void IsochoreTracer::startAt(SolveResult homogenisation)
     mOil->save();
     const PhaseVolumes& volumes = homogenisation.volumes;
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
-    mBulk = mCalculation.calculateBulkDensity(Temperature::fromCelsius(mTh), Pressure::fromBar(mPh),
+    mBulk = mCalculation.calculateBulkDensity(mThAsGiven, Pressure::fromBar(mPh),
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
     mT = Temperature::fromKelvin(homogenisation.state.temperature);
     mP = Pressure::fromPascal(homogenisation.state.pressure);
@@ -539,7 +540,7 @@ Done IsochoreTracer::firstSoleComponentPoint()
 {
     std::optional<SolveResult> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
-                                Temperature::fromCelsius(mTh));
+                                mThAsGiven);
     if (!saturation)
         return noIsochoreStart(RefusalCode::noSuchState,
                                formatLocaleString("No saturation point at %.2lf °C: the fluid is above its critical "
@@ -727,7 +728,7 @@ void IsochoreTracer::firstIsochor1Point()
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), Temperature::fromCelsius(mTh), mBulkVolume);
+    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mThAsGiven, mBulkVolume);
     mT = Temperature::fromKelvin(mOnePhase->temperatureK());
     mP = pressure;
     mPh = pressure.bar();

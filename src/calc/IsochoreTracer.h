@@ -165,6 +165,7 @@ private:
     std::optional<ScopedSolveSettings> mNearCritical;
     std::optional<SolveSettings> mNearCriticalSettings;  // the last applied
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
+    Temperature mThAsGiven;  // Th as the engine takes it
     double mTh;  // degrees Celsius, as the branch's points
     double mPh;  // bar; 0 until solved where none was given
     Homogenisation mHomog;

@@ -13,11 +13,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 
 namespace quorvel {
 namespace {
 
 using test::ComponentData;
+
+// The point a branch stands on comes with its units, and the liquid-liquid-gas search takes a
+// temperature that carries its own.
+template <typename Value>
+concept LiquidLiquidGasSearchFrom = requires(EnvelopeTracer& tracer, Value T) { tracer.firstLLGIsoplethPoint(T); };
+static_assert(LiquidLiquidGasSearchFrom<Temperature>);
+static_assert(!LiquidLiquidGasSearchFrom<double>);
+static_assert(requires(const EnvelopeTracer& tracer) {
+    { tracer.T() } -> std::same_as<Temperature>;
+    { tracer.P() } -> std::same_as<Pressure>;
+});
 
 // The nine-component gas condensate of the engine tests.
 std::vector<ComponentData> nineComponentCondensate()
