@@ -187,7 +187,7 @@ void BM_AlphaBetaCurve(benchmark::State& state)
     int points = 0, turns = 0, walks = 0;
     for (auto _ : state) {
         CAlphaBetaModelInterface model;
-        model.setInputParameters(100, 20, 10, 0, 0, 0, Homogenisation::toLiquid);
+        model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
         double alpha = 0, beta = 0, P = 0;
         if (model.firstAlphaBeta(&alpha, &beta, &P) != equilibrium_failure::none) {
             state.SkipWithError("no first point");
