@@ -339,7 +339,8 @@ const QString& largePhaseDiagramFile()
             const PhaseDiagramPtr& diagram = document.phaseDiagrams()[k % kEnvelopes];
             CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
             const double Th = 130 + 2.0 * (k / kEnvelopes);
-            if (ci.calculateIsochors(diagram, nullptr, Th, 0, Homogenisation::toLiquid))
+            if (ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt,
+                                     Homogenisation::toLiquid))
                 bytes = write();
         }
         if (bytes < kLargePhaseDiagramBytes)

@@ -187,7 +187,7 @@ void BM_AlphaBetaCurve(benchmark::State& state)
     int points = 0, turns = 0, walks = 0;
     for (auto _ : state) {
         CAlphaBetaModelInterface model;
-        model.setInputParameters(100, 20, 10, 0, 0, 0, Homogenisation::toLiquid);
+        model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
         double alpha = 0, beta = 0, P = 0;
         if (model.firstAlphaBeta(&alpha, &beta, &P) != equilibrium_failure::none) {
             state.SkipWithError("no first point");
@@ -429,17 +429,15 @@ void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
 {
     CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
     ci.setThermodynamicModel(record);
-    double T0 = 0, P0 = 0;
     EnvelopeTracer tracer(ci);
-    if (tracer.firstIsoplethPoint(&T0, &P0) != equilibrium_failure::none) {
+    if (tracer.firstIsoplethPoint() != equilibrium_failure::none) {
         state.SkipWithError("no bubble point");
         return;
     }
     const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
     for (auto _ : state) {
         const Oil::FurtherDewPoint found =
-            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, Temperature::fromCelsius(T0),
-                                                Pressure::fromBar(P0), y0.data());
+            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, tracer.T(), tracer.P(), y0.data());
         benchmark::DoNotOptimize(found.T.kelvin());
     }
 }
@@ -455,7 +453,8 @@ void BM_Isochors(benchmark::State& state)
     std::size_t points = 0;
     for (auto _ : state) {
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, 60, 0, Homogenisation::toLiquid);
+        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(60), std::nullopt,
+                                                               Homogenisation::toLiquid);
         if (!made || made->homogenisationPointOnly) {
             state.SkipWithError("no isochores");
             break;
@@ -498,7 +497,7 @@ void traceIsochorSet(benchmark::State& state, const PhaseDiagramPtr& diagram,
         made = points = 0;
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
         for (const auto& [Th, homog] : ths) {
-            const Outcome<Isochores> result = ci.calculateIsochors(diagram, nullptr, Th, 0, homog);
+            const Outcome<Isochores> result = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
             if (result) {
                 ++made;
                 points += result->biphasic->points().size();
@@ -539,7 +538,8 @@ void BM_TrappingPressure(benchmark::State& state)
 {
     const PhaseDiagramPtr diagram = envelopeOf(nineComponentCondensate());
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    const Outcome<Isochores> made = diagram ? ci.calculateIsochors(diagram, nullptr, 60, 0, Homogenisation::toLiquid)
+    const Outcome<Isochores> made = diagram ? ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(60), std::nullopt,
+                                                                  Homogenisation::toLiquid)
                                             : Refusal{RefusalCode::noSuchState, "no envelope"};
     if (!made || made->homogenisationPointOnly) {
         state.SkipWithError("no isochores");

@@ -253,7 +253,8 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
     for (; mCurrentInclusionIndex < mInclusionsList.size(); ++mCurrentInclusionIndex) {
         const Dictionary inclusion = mInclusionsList.at(mCurrentInclusionIndex).toDictionary();
         mCurrentInclusion = inclusion;
-        mEngine->setInputParameters(inclusion.doubleValue(inclusionkey::Th), inclusion.doubleValue(inclusionkey::Tv),
+        mEngine->setInputParameters(Temperature::fromCelsius(inclusion.doubleValue(inclusionkey::Th)),
+                                    Temperature::fromCelsius(inclusion.doubleValue(inclusionkey::Tv)),
                                     inclusion.doubleValue(inclusionkey::Fv), inclusion.doubleValue(inclusionkey::CO2),
                                     inclusion.doubleValue(inclusionkey::N2), inclusion.doubleValue(inclusionkey::H2S),
                                     homogenisationOf(inclusion));

@@ -16,7 +16,7 @@ public:
     void setN2(double value) override { model.setN2(value); }
     void setH2S(double value) override { model.setH2S(value); }
     void setHomog(Homogenisation value) override { model.setHomog(value); }
-    void setInputParameters(double Th, double Tfv, double Fv, double CO2, double N2, double H2S,
+    void setInputParameters(Temperature Th, Temperature Tfv, double Fv, double CO2, double N2, double H2S,
                             Homogenisation homog) override
     {
         model.setInputParameters(Th, Tfv, Fv, CO2, N2, H2S, homog);

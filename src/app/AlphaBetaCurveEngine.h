@@ -24,8 +24,8 @@ public:
     virtual void setN2(double value) = 0;
     virtual void setH2S(double value) = 0;
     virtual void setHomog(Homogenisation value) = 0;
-    // Record units: degrees Celsius and percent.
-    virtual void setInputParameters(double Th, double Tfv, double Fv, double CO2, double N2, double H2S,
+    // Fv and the gases in percent, as the records hold them.
+    virtual void setInputParameters(Temperature Th, Temperature Tfv, double Fv, double CO2, double N2, double H2S,
                                     Homogenisation homog) = 0;
 
     virtual double getTh() const = 0;

@@ -404,8 +404,9 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
 {
     const FluidType fluidType = diagram ? fluidTypeOf(diagram->thermoModel()) : FluidType::none;
     auto calculator = PhaseDiagramCalculator::make(fluidType, kPhaseDiagramEos);
-    const Outcome<Isochores> made =
-        calculator->calculateIsochors(diagram, inclusion ? &*inclusion : nullptr, Th, Ph, homog);
+    const std::optional<Pressure> picked = Ph > 0 ? std::optional(Pressure::fromBar(Ph)) : std::nullopt;
+    const Outcome<Isochores> made = calculator->calculateIsochors(diagram, inclusion ? &*inclusion : nullptr,
+                                                                  Temperature::fromCelsius(Th), picked, homog);
     if (!made)
         showAlert(made.refusal().sentence);
     const IsochorPtr onePhase = made ? made->monophasic : nullptr;

@@ -15,8 +15,8 @@ public:
     {
         return interface.calculateImmiscibilityLoop(fluid);
     }
-    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& diagram, const InclusionRecord* inclusion, double Th,
-                                         double Ph, Homogenisation homog) override
+    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& diagram, const InclusionRecord* inclusion,
+                                         Temperature Th, std::optional<Pressure> Ph, Homogenisation homog) override
     {
         return interface.calculateIsochors(diagram, inclusion, Th, Ph, homog);
     }

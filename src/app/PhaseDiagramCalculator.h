@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -20,11 +21,12 @@ public:
     // The envelope of the fluid into a new diagram, or why none was traced, in the words of
     // the alert.
     [[nodiscard]] virtual Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& fluid) = 0;
-    // The two isochores of an inclusion homogenising at Th (degrees Celsius) as homog says,
-    // added to the diagram; or why not, in the words of the alert, with nothing added.
+    // The two isochores of an inclusion homogenising at Th as homog says, added to the
+    // diagram; or why not, in the words of the alert, with nothing added. Ph picks the
+    // homogenisation point where Th meets the branch twice (none: the branch's own).
     [[nodiscard]] virtual Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& diagram,
-                                                               const InclusionRecord* inclusion, double Th, double Ph,
-                                                               Homogenisation homog) = 0;
+                                                               const InclusionRecord* inclusion, Temperature Th,
+                                                               std::optional<Pressure> Ph, Homogenisation homog) = 0;
 
     using Factory = std::function<std::unique_ptr<PhaseDiagramCalculator>(FluidType fluidType, EquationOfState eos)>;
     // A calculator for one fluid type and equation of state; the calculation interface by default.

@@ -55,12 +55,12 @@ CAlphaBetaModelInterface::~CAlphaBetaModelInterface()
     vapourPhase.reset();
 }
 
-void CAlphaBetaModelInterface::setInputParameters(double ThCelsius, double TfvCelsius, double FvPercent,
+void CAlphaBetaModelInterface::setInputParameters(Temperature ThGiven, Temperature TfvGiven, double FvPercent,
                                                   double CO2Percent, double N2Percent, double H2SPercent,
                                                   Homogenisation homogenisation)
 {
-    Th = units::kelvinOfCelsius(ThCelsius);
-    Tfv = units::kelvinOfCelsius(TfvCelsius);
+    Th = ThGiven.kelvin();
+    Tfv = TfvGiven.kelvin();
     Fv = FvPercent * kPercent;
     CO2 = CO2Percent * kPercent;
     N2 = N2Percent * kPercent;

@@ -46,8 +46,8 @@ public:
     double getH2S() const { return H2S; }
     void setHomog(Homogenisation value) { homog = value; }
     Homogenisation getHomog() const { return homog; }
-    // All inputs from record units: Th and Tfv in degrees Celsius, Fv and the gases in percent.
-    void setInputParameters(double Th, double Tfv, double Fv, double CO2, double N2, double H2S,
+    // All inputs at once: Fv and the gases in percent, as the records hold them.
+    void setInputParameters(Temperature Th, Temperature Tfv, double Fv, double CO2, double N2, double H2S,
                             Homogenisation homog);
 
     // Why the inclusion data cannot give a curve (a value out of its range, gases that

@@ -31,6 +31,9 @@ public:
     void setT(double T) { mT = T; }
     double P() const { return mP; }
     void setP(double P) { mP = P; }
+    // The same point as values that carry their unit, for the engine.
+    Temperature temperature() const { return Temperature::fromCelsius(mT); }
+    Pressure pressure() const { return Pressure::fromBar(mP); }
 
     // A new point with the same values.
     virtual std::shared_ptr<CIsochorPoint> copy() const;

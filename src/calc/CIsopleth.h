@@ -5,6 +5,7 @@
 
 #include "calc/PhaseDiagramRecords.h"
 
+#include "numeric/Quantities.h"
 #include "records/ArchivableObject.h"
 #include "thermo/Homogenisation.h"
 
@@ -32,6 +33,9 @@ public:
     void setT(double T) { mT = T; }
     double P() const { return mP; }
     void setP(double P) { mP = P; }
+    // The same point as values that carry their unit, for the engine.
+    Temperature temperature() const { return Temperature::fromCelsius(mT); }
+    Pressure pressure() const { return Pressure::fromBar(mP); }
     double liquidVolume() const { return mLiquidVolume; }
     void setLiquidVolume(double volume) { mLiquidVolume = volume; }
     double vapourVolume() const { return mVapourVolume; }

@@ -256,8 +256,8 @@ Outcome<Envelope> CalculationInterface::calculateImmiscibilityLoop(const FluidRe
 }
 
 Outcome<Isochores> CalculationInterface::calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
-                                                           const InclusionRecord* inclusion, double Th, double Ph,
-                                                           Homogenisation homog)
+                                                           const InclusionRecord* inclusion, Temperature Th,
+                                                           std::optional<Pressure> Ph, Homogenisation homog)
 {
     return traceIsochors(*this, diagram, inclusion, Th, Ph, homog);
 }

@@ -239,11 +239,11 @@ public:
     // False, with the record untouched, when the last flash gave no two phases (it failed or
     // stayed one phase) or none was run: there is no phase to recover.
     [[nodiscard]] bool recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
-    // The volumetric vapour fraction at T (K) of the alpha-beta fluid of (alpha, beta) and the
-    // gas fractions, homogenising at Th (K) as homog says; not-a-number when the engine finds
+    // The volumetric vapour fraction at T of the alpha-beta fluid of (alpha, beta) and the
+    // gas fractions, homogenising at Th as homog says; not-a-number when the engine finds
     // none or the interface's fluid is of another type.
-    [[nodiscard]] double vapourFractionAt(double T, double alpha, double beta, double n2, double co2, double h2s,
-                                          double Th, Homogenisation homog);
+    [[nodiscard]] double vapourFractionAt(Temperature T, double alpha, double beta, double n2, double co2, double h2s,
+                                          Temperature Th, Homogenisation homog);
     // Single-phase properties of the feed at T and P; all unavailable without a
     // loaded fluid.
     Oil::BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);
@@ -268,14 +268,15 @@ public:
     // point), or says why there is none. The tracing is EnvelopeTracer's.
     [[nodiscard]] Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord& record);
 
-    // ---- Isochores (degrees Celsius, bar) ----
+    // ---- Isochores (records in degrees Celsius, bar) ----
     // The two-phase isochore of the inclusion homogenising at Th as homog says and the
     // one-phase isochore beyond it, appended to the diagram's lists; or why Th is refused, in
-    // the words of the alert, with nothing added. The notes for the log go to notes(). The
-    // tracing is IsochoreTracer's.
+    // the words of the alert, with nothing added. Ph picks the homogenisation point where Th
+    // meets the branch twice (none: the branch's own). The notes for the log go to notes().
+    // The tracing is IsochoreTracer's.
     [[nodiscard]] Outcome<Isochores> calculateIsochors(const std::shared_ptr<CPhaseDiagram>& diagram,
-                                                       const InclusionRecord* inclusion, double Th, double Ph,
-                                                       Homogenisation homog);
+                                                       const InclusionRecord* inclusion, Temperature Th,
+                                                       std::optional<Pressure> Ph, Homogenisation homog);
 
     // Whether the last isochore started against the requested direction.
     [[nodiscard]] bool isochoreReversed() const { return oil && oil->isochoreReversed(); }

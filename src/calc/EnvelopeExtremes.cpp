@@ -163,7 +163,7 @@ std::optional<std::array<const CIsoplethPoint*, 2>> firstStretchEnd(const CIsopl
 EnvelopeTracer::SaturationState EnvelopeTracer::stateOf(const CIsoplethPoint& point,
                                                                     bool liquidBranch) const
 {
-    return {units::kelvinOfCelsius(point.T()), units::pascalOfBar(point.P()), liquidBranch ? isoplethFeed : point.otherz(),
+    return {point.temperature().kelvin(), point.pressure().pascal(), liquidBranch ? isoplethFeed : point.otherz(),
             liquidBranch ? point.otherz() : isoplethFeed};
 }
 
@@ -243,7 +243,7 @@ void EnvelopeTracer::refineBranchMaximum(CIsopleth& branch, bool liquidBranch, b
         const std::optional<double> root = bracketedRoot(middle, *atMiddle, end, *atEnd, slope);
         if (!root)
             return;
-        auto refined = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
+        auto refined = isoplethPoint(Temperature::fromKelvin(lastSolved.T), Pressure::fromPascal(lastSolved.P), liquidBranch);
         points.insert(points.begin() + static_cast<std::ptrdiff_t>(std::max(neighbour, *top)), std::move(refined));
         return;
     }
@@ -385,7 +385,7 @@ std::vector<EnvelopeTracer::CriticalSamples::Sample> EnvelopeTracer::criticalSam
         const bool beforeTheEnd = std::fabs(*reachedProgress) < std::fabs(lastProgress) && !atTheEnd;
         std::shared_ptr<CIsoplethPoint> point;
         if (beforeTheEnd)
-            point = isoplethPoint(celsius(lastSolved.T), units::barOfPascal(lastSolved.P), liquidBranch);
+            point = isoplethPoint(Temperature::fromKelvin(lastSolved.T), Pressure::fromPascal(lastSolved.P), liquidBranch);
         samples.push_back({*reachedProgress, lastSolved.T, lastSolved.P, std::move(point)});
     }
     return samples;
@@ -513,7 +513,7 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
             if (!points.empty())
                 before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
+            points.push_back(isoplethPoint(Temperature::fromKelvin(T), Pressure::fromPascal(lastSolved.P), true));
             // The last step comes down to the stop's temperature, so that the stretch left
             // unmarked is no wider than the smallest step.
             step = std::min({kBubbleStepBelowCritical, step * kBubbleStepGrowth, T - lowest - kSmallestBubbleStep});
@@ -574,7 +574,7 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::startAboveASecondLiquid(CIsople
         if (solveSaturation(from, true, true, middle) && isPlainBubblePoint(lastSolved, from.P)
             && !splitsWhenCompressed(lastSolved)) {
             from = lastSolved;
-            closest = isoplethPoint(celsius(middle), units::barOfPascal(lastSolved.P), true);
+            closest = isoplethPoint(Temperature::fromKelvin(middle), Pressure::fromPascal(lastSolved.P), true);
         } else {
             splitting = middle;
         }
@@ -606,7 +606,7 @@ std::optional<ThreePhaseStretch> EnvelopeTracer::bubbleBranchBelowItsStart(CIsop
             && !splitsWhenCompressed(lastSolved)) {
             before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
+            points.push_back(isoplethPoint(Temperature::fromKelvin(T), Pressure::fromPascal(lastSolved.P), true));
             reachedFloor = T - floor < kSmallestBubbleStep;
             step = std::min({kBubbleStepBelowStart, step * kBubbleStepGrowth, T - floor});
             T -= step;
@@ -659,7 +659,7 @@ std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASec
     if (!isPlainBubblePoint(from, from.P) || splitsWhenCompressed(from))
         return {};
     std::vector<std::shared_ptr<CIsoplethPoint>> points{
-        isoplethPoint(celsius(from.T), units::barOfPascal(from.P), true)};
+        isoplethPoint(Temperature::fromKelvin(from.T), Pressure::fromPascal(from.P), true)};
     // Bubble points at rising temperatures up to where the liquid above them splits in two,
     // each from the last with its pressure extrapolated from the two before.
     std::optional<SaturationState> before;
@@ -676,7 +676,7 @@ std::vector<std::shared_ptr<CIsoplethPoint>> EnvelopeTracer::bubbleCurveUpToASec
             metSecondLiquid = false;
             before = from;
             from = lastSolved;
-            points.push_back(isoplethPoint(celsius(T), units::barOfPascal(lastSolved.P), true));
+            points.push_back(isoplethPoint(Temperature::fromKelvin(T), Pressure::fromPascal(lastSolved.P), true));
             step = std::min({kBubbleStepBelowASecondLiquid, step * kBubbleStepGrowth, ceiling - T - kSmallestBubbleStep});
             T += step;
             continue;

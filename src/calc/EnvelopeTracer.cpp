@@ -84,11 +84,11 @@ bool isFull(const CIsopleth& isopleth)
 
 } // namespace
 
-std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(double T, double P, bool liquidBranch) const
+std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(Temperature T, Pressure P, bool liquidBranch) const
 {
     auto point = std::make_shared<CIsoplethPoint>();
-    point->setT(T);
-    point->setP(P);
+    point->setT(T.celsius());
+    point->setP(P.bar());
     point->setLiquidVolume(reached.volumes.liquid.molar_volume);
     point->setVapourVolume(reached.volumes.vapour.molar_volume);
     point->setLiquidDensity(reached.volumes.liquid.density);
@@ -98,7 +98,13 @@ std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(double T, double P
     return point;
 }
 
-equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
+void EnvelopeTracer::standAt(const EquilibriumState& state)
+{
+    pointT = Temperature::fromKelvin(state.temperature);
+    pointP = Pressure::fromPascal(state.pressure);
+}
+
+equilibrium_failure EnvelopeTracer::firstIsoplethPoint()
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
@@ -110,15 +116,14 @@ equilibrium_failure EnvelopeTracer::firstIsoplethPoint(double* T, double* P)
     } else {
         reached = oil->firstGasIsoplethPoint();
     }
-    // The point in degrees C and bar, 0 where none was reached.
-    *T = reached.converged() ? Temperature::fromKelvin(reached.state.temperature).celsius() : 0;
-    *P = reached.converged() ? Pressure::fromPascal(reached.state.pressure).bar() : 0;
+    if (reached.converged())
+        standAt(reached.state);
     error = reached.failure;
     step = 1;
     return error;
 }
 
-step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
+step_code EnvelopeTracer::nextIsoplethPoint()
 {
     if (!isEngineReady())
         return step_code::failed;
@@ -132,8 +137,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
         return step_code::retry;
     }
     oil->save();
-    *T = celsius(next.state.temperature);
-    *P = units::barOfPascal(next.state.pressure);
+    standAt(next.state);
     reached = std::move(next);
     if (step < 1)
         step = std::min(1.0, step * kStepGrowth);
@@ -141,7 +145,7 @@ step_code EnvelopeTracer::nextIsoplethPoint(double* T, double* P)
     const double floor = lowTemperatureStart                     ? kLowStartFloor
                          : branch == EnvelopeBranch::bubblePoint ? kLiquidBranchFloor
                                                                  : kVapourBranchFloor;
-    if (*T < floor || *P > kEnvelopeCeiling)
+    if (pointT.celsius() < floor || pointP.bar() > kEnvelopeCeiling)
         return step_code::end_of_curve;
     return step_code::new_point;
 }
@@ -181,23 +185,19 @@ SolveResult EnvelopeTracer::heatUntilLiquid(const EquilibriumState& start)
         Oil::Start::from_estimates);
 }
 
-equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(double startT, double* T, double* P)
+equilibrium_failure EnvelopeTracer::firstLLGIsoplethPoint(Temperature startT)
 {
     if (!isEngineReady())
         return error = equilibrium_failure::solve_failed;
     SolveResult found =
-        oil->solve(FixedPair::temperatureAndPressure(Temperature::fromCelsius(startT), kLLGSearchPressure),
-                   Oil::Start::new_curve);
+        oil->solve(FixedPair::temperatureAndPressure(startT, kLLGSearchPressure), Oil::Start::new_curve);
     if (found.converged()) {
         oil->save();
         found = heatUntilLiquid(found.state);
     }
     error = found.failure;
-    if (!found.converged()) {
-        *T = *P = 0;
-    } else {
-        *T = celsius(found.state.temperature);
-        *P = units::barOfPascal(found.state.pressure);
+    if (found.converged()) {
+        standAt(found.state);
         reached = std::move(found);
     }
     return error;
@@ -268,10 +268,10 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::traceVapourPressure
         std::optional<SolveResult> saturation = soleComponentSaturation(model, z, component, Temperature::fromKelvin(T));
         if (!saturation)
             continue;
-        const double P = units::barOfPascal(saturation->state.pressure);
+        const Pressure P = Pressure::fromPascal(saturation->state.pressure);
         reached = std::move(*saturation);
-        liquid.points().push_back(isoplethPoint(celsius(T), P, true));
-        vapour.points().push_back(isoplethPoint(celsius(T), P, false));
+        liquid.points().push_back(isoplethPoint(Temperature::fromKelvin(T), P, true));
+        vapour.points().push_back(isoplethPoint(Temperature::fromKelvin(T), P, false));
     }
     if (liquid.points().empty())
         return std::nullopt;
@@ -289,7 +289,6 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     lowerThreePhaseStretch.reset();
     lowerBubbleCurve.clear();
     startThreePhaseStretch.reset();
-    double T = 0, P = 0;
 
     if (isEngineReady()) {
         if (const std::optional<int> only = onlyComponent()) {
@@ -309,24 +308,24 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     double T0 = 0, P0 = 0;
     std::vector<double> y0;
     setBranch(EnvelopeBranch::bubblePoint);
-    if (firstIsoplethPoint(&T, &P) == equilibrium_failure::none) {
+    if (firstIsoplethPoint() == equilibrium_failure::none) {
         // A first point found stands as the branch's first new point.
         step_code code = step_code::new_point;
         liquid = makeIsopleth(calculation, Homogenisation::toLiquid);
-        T0 = T;
-        P0 = P;
+        T0 = pointT.celsius();
+        P0 = pointP.bar();
         y0 = reached.state.vapour_composition;
-        double Tllg = T;
-        double Pllg = P;
+        double Tllg = T0;
+        double Pllg = P0;
         while (true) {
             if (code == step_code::new_point || code == step_code::end_of_curve) {
-                liquid->points().push_back(isoplethPoint(T, P, true));
-                Tllg = T;
-                Pllg = P;
+                liquid->points().push_back(isoplethPoint(pointT, pointP, true));
+                Tllg = pointT.celsius();
+                Pllg = pointP.bar();
                 if (code == step_code::end_of_curve || isFull(*liquid))
                     break;
             }
-            code = nextIsoplethPoint(&T, &P);
+            code = nextIsoplethPoint();
             if (code == step_code::failed)
                 break;
             if (code == step_code::liquid_liquid_gas) {
@@ -336,7 +335,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
             }
         }
         if (metLiquidLiquidGas) {
-            code = firstLLGIsoplethPoint(Tllg - kLLGSearchBelow, &T, &P) == equilibrium_failure::none
+            code = firstLLGIsoplethPoint(Temperature::fromCelsius(Tllg - kLLGSearchBelow)) == equilibrium_failure::none
                        ? step_code::new_point
                        : step_code::failed;
             bool first = true;
@@ -345,7 +344,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
             while (code == step_code::new_point || code == step_code::end_of_curve
                    || (code == step_code::retry && !first)) {
                 if (code != step_code::retry) {
-                    auto point = isoplethPoint(T, P, true);
+                    auto point = isoplethPoint(pointT, pointP, true);
                     if (first)
                         point->setSkip(CIsoplethPoint::kBreak);
                     first = false;
@@ -353,7 +352,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
                     if (code == step_code::end_of_curve || liquid->points().size() >= cap)
                         break;
                 }
-                code = nextIsoplethPoint(&T, &P);
+                code = nextIsoplethPoint();
             }
         }
     }
@@ -361,17 +360,17 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     // Vapour branch.
     std::shared_ptr<CIsopleth> vapour;
     setBranch(EnvelopeBranch::dewPoint);
-    EnvelopeEnd end = firstIsoplethPoint(&T, &P);
+    EnvelopeEnd end = firstIsoplethPoint();
     if (end == EnvelopeEnd{equilibrium_failure::none}) {
         vapour = makeIsopleth(calculation, Homogenisation::toVapour);
         step_code code = step_code::new_point;
         while (code == step_code::new_point || code == step_code::end_of_curve || code == step_code::retry) {
             if (code != step_code::retry) {
-                vapour->points().push_back(isoplethPoint(T, P, false));
+                vapour->points().push_back(isoplethPoint(pointT, pointP, false));
                 if (code == step_code::end_of_curve || isFull(*vapour))
                     break;
             }
-            code = nextIsoplethPoint(&T, &P);
+            code = nextIsoplethPoint();
         }
         end = code;
     }
@@ -387,15 +386,15 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
             separator->setSkip(CIsoplethPoint::kBreak);
             separator->setN(calculation.getNumberOfComponents());
             vapour->points().push_back(std::move(separator));
-            vapour->points().push_back(isoplethPoint(further.T.celsius(), further.P.bar(), false));
+            vapour->points().push_back(isoplethPoint(further.T, further.P, false));
             oil->startIsopleth(kDewPointVapourFraction);
             step = 1;
             const std::size_t cap = vapour->points().size() + kMaxBranchPoints;
             while (vapour->points().size() < cap) {
-                const step_code code = nextIsoplethPoint(&T, &P);
+                const step_code code = nextIsoplethPoint();
                 end = code;
                 if (code == step_code::new_point)
-                    vapour->points().push_back(isoplethPoint(T, P, false));
+                    vapour->points().push_back(isoplethPoint(pointT, pointP, false));
                 else if (code != step_code::retry)
                     break;
             }

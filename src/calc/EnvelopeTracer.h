@@ -29,13 +29,17 @@ public:
     EnvelopeTrace trace(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram);
 
     // First point of the branch named by `branch`.
-    [[nodiscard]] equilibrium_failure firstIsoplethPoint(double* T, double* P);
+    [[nodiscard]] equilibrium_failure firstIsoplethPoint();
     // Next point of the current branch.
-    [[nodiscard]] virtual step_code nextIsoplethPoint(double* T, double* P);
+    [[nodiscard]] virtual step_code nextIsoplethPoint();
     // First point of the liquid-liquid-gas segment, searched from startT by heating at
     // 1500 bar.
     // Both steps are virtual so that a test can force the rare codes of the continuation.
-    [[nodiscard]] virtual equilibrium_failure firstLLGIsoplethPoint(double startT, double* T, double* P);
+    [[nodiscard]] virtual equilibrium_failure firstLLGIsoplethPoint(Temperature startT);
+    // The point the last first or next point found: where the branch stands. A step that
+    // finds none leaves it where it was.
+    [[nodiscard]] Temperature T() const { return pointT; }
+    [[nodiscard]] Pressure P() const { return pointP; }
 
     [[nodiscard]] EnvelopeBranch getBranch() const { return branch; }
     void setBranch(EnvelopeBranch value) { branch = value; }
@@ -152,7 +156,9 @@ private:
                                                const std::optional<CriticalState>& critical);
 
     // Point of an envelope branch at the state last reached.
-    std::shared_ptr<CIsoplethPoint> isoplethPoint(double T, double P, bool liquidBranch) const;
+    std::shared_ptr<CIsoplethPoint> isoplethPoint(Temperature T, Pressure P, bool liquidBranch) const;
+    // The point found becomes where the branch stands.
+    void standAt(const EquilibriumState& state);
     // Heats the flash at 1500 bar from the saved state (start, just solved) until no vapour
     // is left, then solves the bubble point there; solve_failed when the fluid turns into one
     // vapour phase, or no such temperature is reached.
@@ -165,6 +171,8 @@ private:
     EnvelopeBranch branch = EnvelopeBranch::bubblePoint;
     bool lowTemperatureStart = false;  // of the liquid branch's first point
     double step = 0;
+    Temperature pointT = Temperature::fromKelvin(0);
+    Pressure pointP = Pressure::fromBar(0);
     equilibrium_failure error = equilibrium_failure::none;
     std::vector<double> isoplethFeed;  // the envelope's feed while its extremes are refined
     SaturationState lastSolved;        // the state the last solveSaturation reached

@@ -121,12 +121,20 @@ constexpr double kAboveEveryCrossing = 1e9;
 constexpr double kBelowEveryCrossing = 1e-9;
 constexpr double kSameTh = 0.001;  // degrees Celsius
 
+// Th in degrees Celsius as the inclusion's data give it: without the last bits the way
+// through kelvin leaves, so that the isochore records and the branch lookups see that value.
+double givenCelsius(Temperature Th)
+{
+    return units::asGiven(Th.celsius());
+}
+
 // The lowest and the highest dew pressure (bar) at Th, when Th meets the vapour branch more
 // than once: each solved from the branch points about its crossing, as an isochore starts.
 // Where a solve fails, the branch's own value between its points stands in.
 std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& calculation, const CPhaseDiagram& diagram,
-                                                        double Th)
+                                                        Temperature homogenisation)
 {
+    const double Th = givenCelsius(homogenisation);
     const CIsopleth& vapour = *diagram.vapourIsopleth();
     bool twoCrossings = false;
     const double upper = vapour.getPh(Th, Homogenisation::toVapour, kAboveEveryCrossing, nullptr, nullptr, twoCrossings);
@@ -134,9 +142,9 @@ std::optional<std::pair<double, double>> dewPressuresAt(CalculationInterface& ca
         return std::nullopt;
     const double lower = vapour.getPh(Th, Homogenisation::toVapour, kBelowEveryCrossing, nullptr, nullptr, twoCrossings);
     const auto solved = [&](double crossing) {
-        IsochoreTracer tracer(calculation, diagram, Th, crossing, Homogenisation::toVapour);
-        double T = 0, P = 0;
-        return tracer.firstIsochor2Point(&T, &P).ok() ? P : crossing;
+        IsochoreTracer tracer(calculation, diagram, homogenisation, Pressure::fromBar(crossing),
+                              Homogenisation::toVapour);
+        return tracer.firstIsochor2Point().ok() ? tracer.P().bar() : crossing;
     };
     return std::pair{solved(lower), solved(upper)};
 }
@@ -245,13 +253,14 @@ QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusi
 
 } // namespace
 
-IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th,
-                               double Ph, Homogenisation homog)
+IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, Temperature Th,
+                               std::optional<Pressure> Ph, Homogenisation homog)
     : mCalculation(calculation),
       mOil(calculation.oil.get()),
       mIsopleth((homog == Homogenisation::toLiquid ? diagram.liquidIsopleth() : diagram.vapourIsopleth()).get()),
-      mTh(Th),
-      mPh(Ph),
+      mThAsGiven(Th),
+      mTh(givenCelsius(Th)),
+      mPh(Ph ? Ph->bar() : 0),
       mHomog(homog)
 {
     // Limits from the ordinary points of both branches.
@@ -313,7 +322,7 @@ bool IsochoreTracer::setStartAt(const CIsoplethPoint& point)
         mOil->composition(i, xref[i]);
     const std::vector<double>& x = homogenisesToLiquid() ? xref : point.otherz();
     const std::vector<double>& y = homogenisesToLiquid() ? point.otherz() : xref;
-    mOil->takeStartState(Temperature::fromCelsius(point.T()), Pressure::fromBar(point.P()), x, y);
+    mOil->takeStartState(point.temperature(), point.pressure(), x, y);
     return true;
 }
 
@@ -374,7 +383,7 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
-        mOil->solve(FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(mTh), saturationVapourFraction()),
+        mOil->solve(FixedPair::temperatureAndVapourFraction(mThAsGiven, saturationVapourFraction()),
                     Oil::Start::new_curve);
     if (reachesSecondPhase(direct))
         return direct;
@@ -410,7 +419,7 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
         const Oil::SaturationPoint searched =
-            mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
+            mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
     }
@@ -461,7 +470,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
+    const Oil::SaturationPoint reported = mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
     if (reported.found() && reachesSecondPhase(reported.point)
@@ -471,7 +480,7 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     return mOil->refinedBubblePoint(found);
 }
 
-Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
+Done IsochoreTracer::firstIsochor2Point()
 {
     mStep = 1;
     if (!mOil || !mCalculation.isLoaded() || !mIsopleth)
@@ -492,17 +501,17 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
     const bool beyondBranch = !bracketed && mTh > extent.maxT;
     mSoleComponent = soleComponent(mIsopleth->xref());
     if (mSoleComponent)
-        return firstSoleComponentPoint(T, P);
+        return firstSoleComponentPoint();
     Outcome<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
         return secondLiquidRefusal(mTh, units::barOfPascal(homogenisation->state.pressure));
-    startAt(std::move(homogenisation).value(), T, P);
+    startAt(std::move(homogenisation).value());
     return {};
 }
 
-void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
+void IsochoreTracer::startAt(SolveResult homogenisation)
 {
 
     mOil->startNewCurve();
@@ -510,12 +519,12 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
     mOil->save();
     const PhaseVolumes& volumes = homogenisation.volumes;
     mBulkVolume = homogenisesToLiquid() ? volumes.liquid.molar_volume : volumes.vapour.molar_volume;
-    mBulk = mCalculation.calculateBulkDensity(Temperature::fromCelsius(mTh), Pressure::fromBar(mPh),
+    mBulk = mCalculation.calculateBulkDensity(mThAsGiven, Pressure::fromBar(mPh),
                                               homogenisesToLiquid() ? PhaseModel::liquid : PhaseModel::vapour);
-    *T = celsius(homogenisation.state.temperature);
-    *P = mPh;
+    mT = Temperature::fromKelvin(homogenisation.state.temperature);
+    mP = Pressure::fromPascal(homogenisation.state.pressure);
     mReached = std::move(homogenisation);
-    mFirstT = *T;
+    mFirstT = mT;
     mTwoPhaseRanUpwards.reset();
     mVerified.reset();
     mUntested.clear();
@@ -527,23 +536,23 @@ void IsochoreTracer::startAt(SolveResult homogenisation, double* T, double* P)
     mBeforeReached.reset();
 }
 
-Done IsochoreTracer::firstSoleComponentPoint(double* T, double* P)
+Done IsochoreTracer::firstSoleComponentPoint()
 {
     std::optional<SolveResult> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
-                                Temperature::fromCelsius(mTh));
+                                mThAsGiven);
     if (!saturation)
         return noIsochoreStart(RefusalCode::noSuchState,
                                formatLocaleString("No saturation point at %.2lf °C: the fluid is above its critical "
                                                   "temperature",
                                                   mTh));
     saturation->volumes.volumetric_vapour_fraction = homogenisesToLiquid() ? 0 : 1;
-    startAt(std::move(*saturation), T, P);
+    startAt(std::move(*saturation));
     mTwoPhaseRanUpwards = false;
     return {};
 }
 
-step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
+step_code IsochoreTracer::nextSoleComponentPoint()
 {
     // Below Th the fluid is liquid and vapour on the vapour-pressure curve, in the shares that
     // fill the inclusion's molar volume.
@@ -562,9 +571,9 @@ step_code IsochoreTracer::nextSoleComponentPoint(double* T, double* P)
     saturation->state.liquid_moles = 1 - vapourMoles;
     volumes.volumetric_vapour_fraction = vapourMoles * volumes.vapour.molar_volume / mBulkVolume;
     mReached = std::move(*saturation);
-    *T = celsius(next);
-    *P = units::barOfPascal(mReached.state.pressure);
-    return *T < mTmin ? step_code::end_of_curve : step_code::new_point;
+    mT = Temperature::fromKelvin(next);
+    mP = Pressure::fromPascal(mReached.state.pressure);
+    return mT.celsius() < mTmin ? step_code::end_of_curve : step_code::new_point;
 }
 
 std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
@@ -656,17 +665,17 @@ std::optional<SolveResult> IsochoreTracer::stepByFlashes()
     return std::nullopt;
 }
 
-step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor2Point()
 {
     if (mSoleComponent)
-        return nextSoleComponentPoint(T, P);
+        return nextSoleComponentPoint();
     if (mByFlashes)
-        return nextFlashedPoint(stepByFlashes(), T, P);
+        return nextFlashedPoint(stepByFlashes());
     const bool leaving = mOil->stepCounter() == 0;
     std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome && leaving) {
         mByFlashes = true;
-        return nextFlashedPoint(stepByFlashes(), T, P);
+        return nextFlashedPoint(stepByFlashes());
     }
     if (!outcome) {
         if (mWithdrawn == 0)
@@ -679,14 +688,14 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     mOil->save();
     if (mTested)
         mOil->restore();  // the phase models as the solve left them, after the stability tests
-    *T = celsius(outcome->state.temperature);
-    *P = units::barOfPascal(outcome->state.pressure);
+    mT = Temperature::fromKelvin(outcome->state.temperature);
+    mP = Pressure::fromPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     if (!mTwoPhaseRanUpwards)
-        mTwoPhaseRanUpwards = *T > mFirstT;
+        mTwoPhaseRanUpwards = mT > mFirstT;
     if (mStep < 1)
         mStep = std::min(1.0, mStep * kStepGrowth);
-    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax) {
+    if (isPastTheLimits()) {
         // The last point: it and those before it not yet tested are tested now.
         const bool lastHolds = mTested || verdictOn(mReached.state) == PointVerdict::twoPhases;
         withdrawFailingPoints();
@@ -697,27 +706,32 @@ step_code IsochoreTracer::nextIsochor2Point(double* T, double* P)
     return step_code::new_point;
 }
 
-step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P)
+step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome)
 {
     if (!outcome)
         return step_code::failed;
-    *T = celsius(outcome->state.temperature);
-    *P = units::barOfPascal(outcome->state.pressure);
+    mT = Temperature::fromKelvin(outcome->state.temperature);
+    mP = Pressure::fromPascal(outcome->state.pressure);
     mReached = std::move(*outcome);
     mTwoPhaseRanUpwards = false;
-    if (*T < mTmin || units::kelvinOfCelsius(*T) > mTmax || *P > mPmax)
+    if (isPastTheLimits())
         return step_code::end_of_curve;
     return step_code::new_point;
 }
 
-void IsochoreTracer::firstIsochor1Point(double* T, double* P)
+bool IsochoreTracer::isPastTheLimits() const
+{
+    return mT.celsius() < mTmin || mT.kelvin() > mTmax || mP.bar() > mPmax;
+}
+
+void IsochoreTracer::firstIsochor1Point()
 {
     mCalculation.finalize();
     mOnePhase = homogenisesToLiquid() ? mCalculation.liquidModel() : mCalculation.vapourModel();
-    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), Temperature::fromCelsius(mTh), mBulkVolume);
-    *T = celsius(mOnePhase->temperatureK());
-    *P = pressure.bar();
-    mPh = *P;
+    const Pressure pressure = pressureAt(*mOnePhase, mIsopleth->xref(), mThAsGiven, mBulkVolume);
+    mT = Temperature::fromKelvin(mOnePhase->temperatureK());
+    mP = pressure;
+    mPh = pressure.bar();
 }
 
 IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P)
@@ -826,7 +840,7 @@ bool IsochoreTracer::isOnePhaseAt(double T, double P)
     return onePhase;
 }
 
-step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
+step_code IsochoreTracer::nextIsochor1Point()
 {
     // The one-phase isochore runs away from the two-phase one: downwards where the predictor
     // turned the two-phase isochore upwards, but upwards where its points ran down all the same.
@@ -844,16 +858,18 @@ step_code IsochoreTracer::nextIsochor1Point(double* T, double* P)
         mOnePhase->calculate_pressure();
         return step_code::failed;
     }
-    *T = celsius(next);
-    *P = units::barOfPascal(pressure);
-    if (*P > mPmax || next > mTmax || *T < mTmin)
+    mT = Temperature::fromKelvin(next);
+    mP = Pressure::fromPascal(pressure);
+    if (isPastTheLimits())
         return step_code::end_of_curve;
     return step_code::new_point;
 }
 
 Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
-                                 const InclusionRecord* inclusion, double Th, double Ph, Homogenisation homog)
+                                 const InclusionRecord* inclusion, Temperature homogenisation,
+                                 std::optional<Pressure> Ph, Homogenisation homog)
 {
+    const double Th = givenCelsius(homogenisation);
     if (!diagram)
         return noBranchOfType(homog);
     calculation.setThermodynamicModel(diagram->thermoModel());
@@ -866,23 +882,21 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     // that vapour fraction was calculated on: the one the ideal-mixture start gives.
     const bool fromVapourFraction = !toLiquid && fluidCameFromInclusion(*diagram, inclusion, Th);
     if (fromVapourFraction)
-        if (const Outcome<Pressure> dew =
-                calculation.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::dewPoint))
-            Ph = dew->bar();
+        if (const Outcome<Pressure> dew = calculation.calculateSaturation(homogenisation, SaturationKind::dewPoint))
+            Ph = dew.value();
 
     const NoteSink& notes = calculation.notes();
     const std::optional<std::pair<double, double>> dew =
-        !toLiquid && notes.isHeard() ? dewPressuresAt(calculation, *diagram, Th) : std::nullopt;
-    IsochoreTracer tracer(calculation, *diagram, Th, Ph, homog);
-    double T = 0, P = 0;
-    if (Done start = tracer.firstIsochor2Point(&T, &P); !start)
+        !toLiquid && notes.isHeard() ? dewPressuresAt(calculation, *diagram, homogenisation) : std::nullopt;
+    IsochoreTracer tracer(calculation, *diagram, homogenisation, Ph, homog);
+    if (Done start = tracer.firstIsochor2Point(); !start)
         return start.refusal();
     if (dew)
-        notes.write(dewPointChosenNote(Th, *dew, P, fromVapourFraction));
+        notes.write(dewPointChosenNote(Th, *dew, tracer.P().bar(), fromVapourFraction));
 
     const auto fill = [&](CIsochor& isochor, bool isBiphasic) {
         isochor.setTh(Th);
-        isochor.setPh(tracer.Ph());
+        isochor.setPh(tracer.Ph().bar());
         isochor.setBulkVolume(tracer.bulkVolume());
         isochor.setBulkDensity0(tracer.bulkProperties().density);
         isochor.setBulkDensity1(tracer.bulkProperties().density_standing_katz);
@@ -903,8 +917,8 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     for (step_code status = step_code::new_point;;) {
         if (status == step_code::new_point || status == step_code::end_of_curve) {
             auto point = std::make_shared<CBiphasicIsochorPoint>();
-            point->setT(T);
-            point->setP(P);
+            point->setT(tracer.T().celsius());
+            point->setP(tracer.P().bar());
             const SolveResult& reached = tracer.lastPoint();
             point->setFv(reached.volumes.volumetric_vapour_fraction * 100);
             point->setN(n);
@@ -914,7 +928,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
             if (status == step_code::end_of_curve || static_cast<int>(points.size()) >= kMaxIsochorPoints)
                 break;
         }
-        status = tracer.nextIsochor2Point(&T, &P);
+        status = tracer.nextIsochor2Point();
         if (status == step_code::failed) {
             points.resize(points.size() - static_cast<std::size_t>(tracer.withdrawnPoints()));
             if (tracer.thirdPhaseAt())
@@ -935,7 +949,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
 
     // The one-phase isochore: the twin of the two-phase one at the same Th, Ph and densities.
     const double solvedPh = twoPhase->Ph();
-    tracer.firstIsochor1Point(&T, &P);
+    tracer.firstIsochor1Point();
     auto onePhase = std::make_shared<CIsochor>();
     fill(*onePhase, false);
     onePhase->setPh(solvedPh);
@@ -946,12 +960,12 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     twoPhase->setSister(onePhase);
     for (step_code status = step_code::new_point; status != step_code::failed;) {
         auto point = std::make_shared<CIsochorPoint>();
-        point->setT(T);
-        point->setP(P);
+        point->setT(tracer.T().celsius());
+        point->setP(tracer.P().bar());
         onePhase->points().push_back(std::move(point));
         if (status == step_code::end_of_curve || static_cast<int>(onePhase->points().size()) >= kMaxIsochorPoints)
             break;
-        status = tracer.nextIsochor1Point(&T, &P);
+        status = tracer.nextIsochor1Point();
     }
     diagram->monophasicIsochors().push_back(onePhase);
     const bool homogenisationPointOnly = twoPhase->points().size() == 1;

@@ -15,30 +15,33 @@ class CIsopleth;
 class CIsoplethPoint;
 class CPhaseDiagram;
 
-// The isochores of an inclusion that homogenises at Th (degrees Celsius) as homog says, traced
-// with the engine of a calculation interface loaded with the diagram's fluid: the two-phase
-// isochore from the homogenisation point down the inside of the diagram's branch of that
-// homogenisation, then the one-phase isochore beyond it. Pressures in bar.
+// The isochores of an inclusion that homogenises at Th as homog says, traced with the engine
+// of a calculation interface loaded with the diagram's fluid: the two-phase isochore from the
+// homogenisation point down the inside of the diagram's branch of that homogenisation, then
+// the one-phase isochore beyond it. The points handed out are in degrees Celsius and bar, as
+// the isochore records hold them.
 class IsochoreTracer {
 public:
-    // Ph: the homogenisation pressure where Th meets the branch twice (0 to take the branch's
-    // own). The tracer keeps references to the interface and the diagram's branch.
-    IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, double Th, double Ph,
-                   Homogenisation homog);
+    // Ph: the homogenisation pressure where Th meets the branch twice (none to take the
+    // branch's own). The tracer keeps references to the interface and the diagram's branch.
+    IsochoreTracer(CalculationInterface& calculation, const CPhaseDiagram& diagram, Temperature Th,
+                   std::optional<Pressure> Ph, Homogenisation homog);
     ~IsochoreTracer();
     IsochoreTracer(const IsochoreTracer&) = delete;
     IsochoreTracer& operator=(const IsochoreTracer&) = delete;
 
     // The homogenisation point, or why no isochore starts at Th, in the words of the alert.
-    [[nodiscard]] Done firstIsochor2Point(double* T, double* P);
-    [[nodiscard]] step_code nextIsochor2Point(double* T, double* P);        // new_point, failed or end_of_curve
-    void firstIsochor1Point(double* T, double* P);
-    // new_point, end_of_curve, or failed without a point where the pressure is not positive
-    // or the fluid is no longer one phase.
-    [[nodiscard]] step_code nextIsochor1Point(double* T, double* P);
+    [[nodiscard]] Done firstIsochor2Point();
+    [[nodiscard]] step_code nextIsochor2Point();  // new_point, failed (no new point) or end_of_curve
+    void firstIsochor1Point();
+    // new_point, end_of_curve, or failed without a new point where the pressure is not
+    // positive or the fluid is no longer one phase.
+    [[nodiscard]] step_code nextIsochor1Point();
+    // The point the last first or next point reached: where the isochore stands.
+    [[nodiscard]] Temperature T() const { return mT; }
+    [[nodiscard]] Pressure P() const { return mP; }
 
-    [[nodiscard]] double Th() const { return mTh; }                  // degrees Celsius
-    [[nodiscard]] double Ph() const { return mPh; }                  // bar, solved by the first point
+    [[nodiscard]] Pressure Ph() const { return Pressure::fromBar(mPh); }  // solved by the first point
     [[nodiscard]] double bulkVolume() const { return mBulkVolume; }  // m3/mol, of the homogeneous fluid
     // Of the homogeneous fluid at Th and Ph, found with the first point.
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
@@ -91,11 +94,11 @@ private:
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);
     // The isochore's start at its homogenisation point, a saturation point at Th.
-    void startAt(SolveResult homogenisation, double* T, double* P);
+    void startAt(SolveResult homogenisation);
     // The isochore of a fluid of one component: its homogenisation point is the vapour
     // pressure at Th, and its two-phase points lie down the vapour-pressure curve.
-    [[nodiscard]] Done firstSoleComponentPoint(double* T, double* P);
-    [[nodiscard]] step_code nextSoleComponentPoint(double* T, double* P);
+    [[nodiscard]] Done firstSoleComponentPoint();
+    [[nodiscard]] step_code nextSoleComponentPoint();
     // The first two-phase step from the homogenisation point. Next to the critical point the
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
@@ -111,7 +114,7 @@ private:
     // The next flashed point down in temperature from the last, the step halved while none
     // is found, down to the smallest step, and doubled after each point found.
     [[nodiscard]] std::optional<SolveResult> stepByFlashes();
-    step_code nextFlashedPoint(std::optional<SolveResult> outcome, double* T, double* P);
+    step_code nextFlashedPoint(std::optional<SolveResult> outcome);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
@@ -149,6 +152,8 @@ private:
     void endsAt(const EquilibriumState& state, PointVerdict verdict);
     // The largest change of the molar vapour fraction or of a phase's mole fraction.
     static double changeBetween(const EquilibriumState& a, const EquilibriumState& b);
+    // Whether the point the isochore stands on lies past the diagram's extent, where it ends.
+    bool isPastTheLimits() const;
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
     bool isOnePhaseAt(double T, double P);
@@ -160,14 +165,17 @@ private:
     std::optional<ScopedSolveSettings> mNearCritical;
     std::optional<SolveSettings> mNearCriticalSettings;  // the last applied
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
-    double mTh;
-    double mPh;
+    Temperature mThAsGiven;  // Th as the engine takes it
+    double mTh;  // degrees Celsius, as the branch's points
+    double mPh;  // bar; 0 until solved where none was given
     Homogenisation mHomog;
     double mTmin = 0;  // degrees Celsius
     double mTmax = 0;  // K
     double mPmax = 0;  // bar
     double mStep = 1;  // factor of the continuation step
-    double mFirstT = 0;  // degrees Celsius, of the two-phase isochore's first point
+    Temperature mT = Temperature::fromKelvin(0);  // where the isochore stands
+    Pressure mP = Pressure::fromBar(0);
+    Temperature mFirstT = Temperature::fromKelvin(0);  // of the two-phase isochore's first point
     // Whether the two-phase isochore's first step from its first point went up; unknown
     // until a step is made.
     std::optional<bool> mTwoPhaseRanUpwards;
@@ -201,7 +209,7 @@ private:
 // notes.
 [[nodiscard]] Outcome<Isochores> traceIsochors(CalculationInterface& calculation,
                                                const std::shared_ptr<CPhaseDiagram>& diagram,
-                                               const InclusionRecord* inclusion, double Th, double Ph,
-                                               Homogenisation homog);
+                                               const InclusionRecord* inclusion, Temperature Th,
+                                               std::optional<Pressure> Ph, Homogenisation homog);
 
 } // namespace quorvel

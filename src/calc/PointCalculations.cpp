@@ -157,15 +157,15 @@ Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, Satur
     return saturation->pressure;
 }
 
-double CalculationInterface::vapourFractionAt(double T, double a, double b, double n2, double co2, double h2s,
-                                              double Th, Homogenisation homog)
+double CalculationInterface::vapourFractionAt(Temperature T, double a, double b, double n2, double co2, double h2s,
+                                              Temperature Th, Homogenisation homog)
 {
     if (fluidType != FluidType::alphaBeta || !oil)
         return kNaN;
     auto& model = static_cast<Oil1&>(*oil);
     model.setInclusionType(homog);
     double fv = kNaN, ph = 0, p = 0;
-    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th, T, fv, ph, p);
+    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th.kelvin(), T.kelvin(), fv, ph, p);
     return failure == equilibrium_failure::none ? fv : kNaN;
 }
 

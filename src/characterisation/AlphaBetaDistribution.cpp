@@ -18,7 +18,7 @@ namespace {
 
 // The series ends at its first raw entry below this value (that entry still counts).
 constexpr double kSeriesCut = 1e-10;
-constexpr double kMeasurementTemperature = 293.15;  // K, where the vapour fraction is read
+constexpr Temperature kMeasurementTemperature = Temperature::fromKelvin(293.15);  // where the vapour fraction is read
 constexpr int kGroupCount = kMontelGroupCount;
 
 // Model fluid feed order: N2, CO2, H2S, C1, C2, C3, iC4, nC4, iC5, nC5, C6, C7 .. C10, Cn1, Cn2.
@@ -229,7 +229,7 @@ double vapourFractionOf(MontelModelEx& model)
     const Homogenisation homog = model.saturationKind == SaturationKind::bubblePoint ? Homogenisation::toLiquid
                                                                                       : Homogenisation::toVapour;
     return model.interface->vapourFractionAt(kMeasurementTemperature, model.alpha, model.beta, model.N2, model.CO2,
-                                             model.H2S, model.Texp, homog);
+                                             model.H2S, Temperature::fromKelvin(model.Texp), homog);
 }
 
 MontelFitReport runExtendedFit(const ExtendedFitInput& in, double& alpha, double& beta, double& Pcal, double& Fv,

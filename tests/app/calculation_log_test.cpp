@@ -29,7 +29,8 @@ TEST(CalculationLog, TheCalculatorWritesTheNotesOfAnIsochoreTracingAndShowsTheLo
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const qsizetype start = log->text().plainText().size();
 
-    const Outcome<Isochores> made = calculator->calculateIsochors(diagram, nullptr, 250, 0, Homogenisation::toVapour);
+    const Outcome<Isochores> made = calculator->calculateIsochors(diagram, nullptr, Temperature::fromCelsius(250), std::nullopt,
+                                                                      Homogenisation::toVapour);
     ASSERT_TRUE(made) << made.refusal().sentence.toStdString();
 
     const QString said = log->text().plainText().mid(start);

@@ -15,6 +15,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
 #include "app/CPhaseDiagWindow.h"
+#include "calc/Units.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/RecordDrawings.h"
@@ -79,7 +80,8 @@ struct CalculatorScript
     struct Call
     {
         int fluidType, eos;
-        double Th = 0, Ph = 0;
+        std::optional<Temperature> Th;  // none for an envelope
+        std::optional<Pressure> Ph;     // none for an envelope or where none was picked
         std::optional<Homogenisation> homog;  // none for an envelope
         QString inclusion;
     };
@@ -98,7 +100,7 @@ public:
 
     Outcome<Envelope> calculateImmiscibilityLoop(const FluidRecord&) override
     {
-        script.calls.append({fluidType, eos, 0, 0, std::nullopt, QString()});
+        script.calls.append({fluidType, eos, std::nullopt, std::nullopt, std::nullopt, QString()});
         if (!script.envelope && script.metLiquidLiquidGas)
             return Refusal{RefusalCode::threePhases, liquidLiquidGasSentence(script.liquidLiquidGasAt)};
         if (!script.envelope)
@@ -109,13 +111,14 @@ public:
         envelope.diagram = script.envelope;
         return envelope;
     }
-    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th,
-                                         double Ph, Homogenisation homog) override
+    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, Temperature Th,
+                                         std::optional<Pressure> Ph, Homogenisation homog) override
     {
         script.calls.append({fluidType, eos, Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
         if (script.isochorRefusal)
             return *script.isochorRefusal;
-        auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");
+        auto [twoPhase, onePhase] =
+            addIsochorPair(on, units::asGiven(Th.celsius()), Ph ? Ph->bar() : 160, homog, "made");
         return Isochores{onePhase, twoPhase};
     }
 
@@ -1039,11 +1042,12 @@ TEST_F(PhaseDiagDocument, MenuCommandsActOnTheClickedRecordAndPoint)
     itemNamed(menu, "New Isochor...")->trigger();
     ASSERT_EQ(calculator.script.calls.size(), 1);
     const CalculatorScript::Call call = calculator.script.calls.front();
-    EXPECT_NEAR(call.Th, 60, 1.0);
-    EXPECT_NEAR(call.Ph, 110, 2.0);
+    ASSERT_TRUE(call.Th && call.Ph);
+    EXPECT_NEAR(call.Th->celsius(), 60, 1.0);
+    EXPECT_NEAR(call.Ph->bar(), 110, 2.0);
     EXPECT_EQ(call.homog, kToLiquid);
     EXPECT_TRUE(call.inclusion.isNull());
-    EXPECT_EQ(call.Th, double(view->selectedPointX()));
+    EXPECT_EQ(call.Th, Temperature::fromCelsius(double(view->selectedPointX())));
     ASSERT_EQ(diagram->monophasicIsochors().size(), 2u);
 
     // Page items go to the panel.

@@ -20,11 +20,19 @@
 namespace quorvel {
 namespace {
 
+// The inclusion's temperatures come with their unit: bare numbers do not compile.
+template <typename Value>
+concept InclusionTemperaturesFrom = requires(CAlphaBetaModelInterface& model, Value T) {
+    model.setInputParameters(T, T, 10.0, 0.0, 0.0, 0.0, Homogenisation::toLiquid);
+};
+static_assert(InclusionTemperaturesFrom<Temperature>);
+static_assert(!InclusionTemperaturesFrom<double>);
+
 // The inclusion of the curve tests: homogenises to liquid at 100 degrees Celsius and
 // shows a 10 % bubble at 20 degrees Celsius, without CO2, N2 or H2S.
 void setTheInclusion(CAlphaBetaModelInterface& model)
 {
-    model.setInputParameters(100, 20, 10, 0, 0, 0, Homogenisation::toLiquid);
+    model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
 }
 
 struct CurvePoint {
@@ -66,7 +74,7 @@ TEST(AlphaBetaModelInterface, StartsWithEveryFieldSetAndTheSeventeenModelCompone
 TEST(AlphaBetaModelInterface, InputParametersTakeDegreesCelsiusAndPercent)
 {
     CAlphaBetaModelInterface model;
-    model.setInputParameters(100, 20, 10, 1, 2, 3, Homogenisation::toLiquid);
+    model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 1, 2, 3, Homogenisation::toLiquid);
     EXPECT_DOUBLE_EQ(model.getTh(), 373.15);
     EXPECT_DOUBLE_EQ(model.getTfv(), 293.15);
     EXPECT_DOUBLE_EQ(model.getFv(), 0.1);
@@ -74,7 +82,7 @@ TEST(AlphaBetaModelInterface, InputParametersTakeDegreesCelsiusAndPercent)
     EXPECT_DOUBLE_EQ(model.getN2(), 0.02);
     EXPECT_DOUBLE_EQ(model.getH2S(), 0.03);
     EXPECT_EQ(model.getHomog(), Homogenisation::toLiquid);
-    model.setInputParameters(80, 15, 25, 0, 0, 0, Homogenisation::toVapour);
+    model.setInputParameters(Temperature::fromCelsius(80), Temperature::fromCelsius(15), 25, 0, 0, 0, Homogenisation::toVapour);
     EXPECT_EQ(model.getHomog(), Homogenisation::toVapour);
 }
 
@@ -245,7 +253,7 @@ TEST_P(AlphaBetaCurveWithGases, EveryPointReproducesTheInclusionOnTheEnginesIsoc
 {
     const Gases percent = GetParam();
     CAlphaBetaModelInterface model;
-    model.setInputParameters(100, 20, 10, percent.CO2, percent.N2, percent.H2S,
+    model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, percent.CO2, percent.N2, percent.H2S,
                              Homogenisation::toLiquid);
     const Curve curve = traceCurve(model);
     ASSERT_EQ(curve.firstCode, equilibrium_failure::none);
@@ -366,7 +374,7 @@ TEST(AlphaBetaCurve, AnUnreachableInclusionGivesNoFirstPoint)
 {
     CAlphaBetaModelInterface model;
     // All vapour at the reading temperature: every heavy enough fluid would do.
-    model.setInputParameters(100, 20, 100, 0, 0, 0, Homogenisation::toVapour);
+    model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 100, 0, 0, 0, Homogenisation::toVapour);
     CurvePoint untouched{-1, -1, -1};
     const equilibrium_failure code = model.firstAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P);
     EXPECT_NE(code, equilibrium_failure::none);
@@ -493,14 +501,14 @@ TEST(AlphaBetaModelInterface, ImpossibleInclusionDataGiveNoFirstPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         CAlphaBetaModelInterface model;
-        model.setInputParameters(c.Th, c.Tv, c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
+        model.setInputParameters(Temperature::fromCelsius(c.Th), Temperature::fromCelsius(c.Tv), c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
         EXPECT_TRUE(model.inputRefusal().contains(c.reason)) << model.inputRefusal().toStdString();
         double alpha = -1, beta = -1, P = -1;
         EXPECT_EQ(model.firstAlphaBeta(&alpha, &beta, &P), equilibrium_failure::unsound_distribution);
         EXPECT_EQ(alpha, -1) << "no point given";
     }
     CAlphaBetaModelInterface model;
-    model.setInputParameters(100, 20, 10, 5, 1, 0, Homogenisation::toLiquid);
+    model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 5, 1, 0, Homogenisation::toLiquid);
     EXPECT_TRUE(model.inputRefusal().isEmpty());
 }
 

@@ -5,13 +5,16 @@
 #include "support/engine_access.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
+#include "calc/IsochoreTracer.h"
 
 #include "support/TestFluids.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,23 @@ namespace quorvel {
 namespace {
 
 using test::ComponentData;
+
+// The isochores are asked for at a homogenisation temperature and an optional picked pressure,
+// each with its unit: bare numbers, or the two swapped, do not compile; the tracer's points
+// come back with their units too.
+template <typename Th, typename Ph>
+concept IsochoresFrom = requires(CalculationInterface& ci, const PhaseDiagramPtr& diagram, Th T, Ph P) {
+    ci.calculateIsochors(diagram, nullptr, T, P, Homogenisation::toLiquid);
+};
+static_assert(IsochoresFrom<Temperature, std::optional<Pressure>>);
+static_assert(IsochoresFrom<Temperature, Pressure>);
+static_assert(!IsochoresFrom<double, double>);
+static_assert(!IsochoresFrom<Temperature, double>);
+static_assert(!IsochoresFrom<Pressure, Temperature>);
+static_assert(requires(const IsochoreTracer& tracer) {
+    { tracer.T() } -> std::same_as<Temperature>;
+    { tracer.P() } -> std::same_as<Pressure>;
+});
 
 std::vector<ComponentData> ternary()
 {
@@ -205,7 +225,7 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
           Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::badInput,
                "The homogenisation temperature is too high."}}) {
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(c.diagram, nullptr, c.Th, 0, c.homog);
+        const Outcome<Isochores> made = ci.calculateIsochors(c.diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
         ASSERT_FALSE(made) << c.alert;
         EXPECT_EQ(made.refusal().code, c.code) << c.alert;
         EXPECT_EQ(made.refusal().sentence, QString::fromUtf8(c.alert));

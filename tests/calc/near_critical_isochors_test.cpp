@@ -451,24 +451,24 @@ TEST(OnePhaseWalk, StopsWhereTheFluidIsNoLongerOnePhase)
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(diagram->thermoModel());
-    IsochoreTracer tracer(ci, *diagram, 100, 0, Homogenisation::toLiquid);
-    double T = 0, P = 0;
-    ASSERT_TRUE(tracer.firstIsochor2Point(&T, &P).ok());
-    tracer.firstIsochor1Point(&T, &P);
-    const double Th = T, Ph = P;
+    IsochoreTracer tracer(ci, *diagram, Temperature::fromCelsius(100), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(tracer.firstIsochor2Point().ok());
+    tracer.firstIsochor1Point();
+    const Temperature Th = tracer.T();
+    const Pressure Ph = tracer.P();
     engineOf(ci)->setIsochoreReversed(true);
-    EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::failed);
-    EXPECT_EQ(T, Th);
-    EXPECT_EQ(P, Ph);
+    EXPECT_EQ(tracer.nextIsochor1Point(), step_code::failed);
+    EXPECT_EQ(tracer.T(), Th);
+    EXPECT_EQ(tracer.P(), Ph);
 
     // Upwards it is one phase: the walk goes on from where it stood, one ordinary step above
     // Th, at the homogeneous fluid's pressure there.
     engineOf(ci)->setIsochoreReversed(false);
-    EXPECT_EQ(tracer.nextIsochor1Point(&T, &P), step_code::new_point);
-    EXPECT_NEAR(T, Th + 20, 1e-9);
+    EXPECT_EQ(tracer.nextIsochor1Point(), step_code::new_point);
+    EXPECT_NEAR(tracer.T().kelvin(), Th.kelvin() + 20, 1e-9);
     const Textbook reference = textbookOf(ci);
-    const double Ptextbook = reference.mixture.pressure(T + kKelvin, tracer.bulkVolume(), reference.z) / 1e5;
-    EXPECT_NEAR(P, Ptextbook, 1e-7 * Ptextbook);
+    const double Ptextbook = reference.mixture.pressure(tracer.T().kelvin(), tracer.bulkVolume(), reference.z);
+    EXPECT_NEAR(tracer.P().pascal(), Ptextbook, 1e-7 * Ptextbook);
 }
 
 // Just below the critical point of alpha 0.9, beta 0.4, the predictor turns the two-phase

@@ -13,11 +13,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 
 namespace quorvel {
 namespace {
 
 using test::ComponentData;
+
+// The point a branch stands on comes with its units, and the liquid-liquid-gas search takes a
+// temperature that carries its own.
+template <typename Value>
+concept LiquidLiquidGasSearchFrom = requires(EnvelopeTracer& tracer, Value T) { tracer.firstLLGIsoplethPoint(T); };
+static_assert(LiquidLiquidGasSearchFrom<Temperature>);
+static_assert(!LiquidLiquidGasSearchFrom<double>);
+static_assert(requires(const EnvelopeTracer& tracer) {
+    { tracer.T() } -> std::same_as<Temperature>;
+    { tracer.P() } -> std::same_as<Pressure>;
+});
 
 // The nine-component gas condensate of the engine tests.
 std::vector<ComponentData> nineComponentCondensate()
@@ -295,7 +307,7 @@ public:
     std::vector<step_code> segmentScript;  // codes handed out before the segment's own steps
     std::vector<EnvelopeBranch> branchesAfterForcedEnd;
 
-    step_code nextIsoplethPoint(double* T, double* P) override
+    step_code nextIsoplethPoint() override
     {
         if (forcedEnd)
             branchesAfterForcedEnd.push_back(getBranch());
@@ -306,17 +318,17 @@ public:
             forcedEnd = code == step_code::liquid_liquid_gas;
             return code;
         }
-        return EnvelopeTracer::nextIsoplethPoint(T, P);
+        return EnvelopeTracer::nextIsoplethPoint();
     }
 
-    equilibrium_failure firstLLGIsoplethPoint(double, double* T, double* P) override
+    equilibrium_failure firstLLGIsoplethPoint(Temperature) override
     {
         inSegment = true;
-        return EnvelopeTracer::firstLLGIsoplethPoint(kTwoLiquids, T, P);
+        return EnvelopeTracer::firstLLGIsoplethPoint(kTwoLiquids);
     }
 
 private:
-    static constexpr double kTwoLiquids = -150;  // degrees Celsius
+    static constexpr Temperature kTwoLiquids = Temperature::fromCelsius(-150);
     int liquidSteps = 0;
     bool inSegment = false;
     std::size_t scripted = 0;

@@ -182,7 +182,7 @@ void writeAlphaBetaCurve(SnapshotText& out, const CurveInclusion& inclusion)
 {
     const std::string label = std::string("curve ") + inclusion.name;
     CAlphaBetaModelInterface model;
-    model.setInputParameters(inclusion.Th, inclusion.Tv, inclusion.Fv, inclusion.CO2, 0, 0, inclusion.homog);
+    model.setInputParameters(Temperature::fromCelsius(inclusion.Th), Temperature::fromCelsius(inclusion.Tv), inclusion.Fv, inclusion.CO2, 0, 0, inclusion.homog);
     double alpha = 0, beta = 0, P = 0;
     const equilibrium_failure first = model.firstAlphaBeta(&alpha, &beta, &P);
     out.code(label + " first", first);

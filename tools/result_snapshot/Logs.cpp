@@ -79,7 +79,8 @@ void addIsochoreLines(LogCapture& logs)
     for (const InclusionRecord* given : {&inclusion, static_cast<const InclusionRecord*>(nullptr)})
         logs.add(given ? "isochore of FI-V" : "isochore at a typed Th", [&] {
             CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson, calculationLog());
-            (void)ci.calculateIsochors(diagram, given, 250, 0, Homogenisation::toVapour);
+            (void)ci.calculateIsochors(diagram, given, Temperature::fromCelsius(250), std::nullopt,
+                                       Homogenisation::toVapour);
         });
 }
 

@@ -57,7 +57,8 @@ public:
         if (!diagram)
             return;
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, inclusion.Th, 0, inclusion.homog);
+        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(inclusion.Th),
+                                                             std::nullopt, inclusion.homog);
         mOut.code(label + " result", resultNumber(made));
         if (!made)
             return;

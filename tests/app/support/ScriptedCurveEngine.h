@@ -55,10 +55,10 @@ public:
     void setN2(double v) override { mN2 = v; }
     void setH2S(double v) override { mH2S = v; }
     void setHomog(Homogenisation v) override { mHomog = v; }
-    void setInputParameters(double th, double tfv, double fv, double co2, double n2, double h2s,
+    void setInputParameters(Temperature th, Temperature tfv, double fv, double co2, double n2, double h2s,
                             Homogenisation mode) override
     {
-        mTh = th + kCelsiusZero, mTfv = tfv + kCelsiusZero, mFv = fv / 100, mCO2 = co2 / 100, mN2 = n2 / 100;
+        mTh = th.kelvin(), mTfv = tfv.kelvin(), mFv = fv / 100, mCO2 = co2 / 100, mN2 = n2 / 100;
         mH2S = h2s / 100, mHomog = mode;
     }
     double getTh() const override { return mTh; }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ inline isochor_result calculateIsochors(CalculationInterface& ci, const std::sha
     NoteWriter previous;
     if (notes)
         previous = ci.notes().setWriter([notes](const QString& text) { notes->push_back(text.toStdString()); });
-    const Outcome<Isochores> made = ci.calculateIsochors(diagram, inclusion, Th, Ph, homog);
+    const std::optional<Pressure> picked = Ph > 0 ? std::optional(Pressure::fromBar(Ph)) : std::nullopt;
+    const Outcome<Isochores> made = ci.calculateIsochors(diagram, inclusion, Temperature::fromCelsius(Th), picked, homog);
     if (notes)
         ci.notes().setWriter(previous);
     if (made) {

@@ -13,6 +13,7 @@
 #include "app/CPhaseDiagWindow.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
+#include "calc/Units.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/PanelPages.h"
 #include "panels/PhaseDiagIsochorsPage.h"
@@ -77,11 +78,14 @@ public:
         envelope.diagram = envelopeOf(fluid.deepCopy());
         return envelope;
     }
-    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, double Th,
-                                         double Ph, Homogenisation homog) override
+    Outcome<Isochores> calculateIsochors(const PhaseDiagramPtr& on, const InclusionRecord* inclusion, Temperature Th,
+                                         std::optional<Pressure> Ph, Homogenisation homog) override
     {
-        script.isochores.append({Dictionary(), Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
-        auto [twoPhase, onePhase] = addIsochorPair(on, Th, Ph > 0 ? Ph : 160, homog, "made");
+        const double ThCelsius = units::asGiven(Th.celsius());
+        const double PhBar = Ph ? Ph->bar() : 0;
+        script.isochores.append(
+            {Dictionary(), ThCelsius, PhBar, homog, inclusion ? inclusion->stringValue("name") : QString()});
+        auto [twoPhase, onePhase] = addIsochorPair(on, ThCelsius, Ph ? PhBar : 160, homog, "made");
         for (const IsochorPtr& part : {twoPhase, onePhase})
             part->setBulkDensity1(script.madeDensity);
         return Isochores{onePhase, twoPhase};
