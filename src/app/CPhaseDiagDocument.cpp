@@ -375,6 +375,11 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
                                      "the branch starts at %.2lf °C and %.2lf bar.\n",
                                      start->fromT, start->toT, start->toT, start->toP)
                       .toStdString()});
+    if (const std::optional<EnvelopePlace> dewStop = traced ? traced->secondLiquidOnDewBranch : std::nullopt)
+        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
+                                     "which stops there.\n",
+                                     dewStop->T, dewStop->P)
+                      .toStdString()});
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
         QStringList taken;
