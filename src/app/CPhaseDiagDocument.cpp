@@ -69,6 +69,16 @@ constexpr double kAqueousLineHeadroom = 1.1;
 // Aqueous isopleths are drawn dashed in teal.
 const Color kAqueousIsoplethColour = Color::fromRgb(0.0, 0.5, 0.5);
 
+// Whether the last point of a branch is known to be no critical point: its incipient phase, where
+// the point holds one, is not the feed, as where a second liquid stops both branches together.
+bool endsOffTheCriticalPoint(const CIsopleth& branch)
+{
+    const auto& points = branch.points();
+    const auto last =
+        std::find_if(points.rbegin(), points.rend(), [](const auto& point) { return point && point->isOrdinary(); });
+    return last != points.rend() && !(*last)->otherz().empty() && (*last)->otherz() != branch.xref();
+}
+
 Color blue() { return Color::fromRgb(0, 0, 1); }
 Color magenta() { return Color::fromRgb(1, 0, 1); }
 
@@ -731,7 +741,7 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
         liquidCurve->setColorCousinship(vapourCurve.get());
         float liquidT = 0, liquidP = 0, vapourT = 0, vapourP = 0;
         if (liquidCurve->getLastPointCoord(liquidT, liquidP) && vapourCurve->getLastPointCoord(vapourT, vapourP)
-            && std::fabs(liquidT - vapourT) < kCriticalPointGap) {
+            && std::fabs(liquidT - vapourT) < kCriticalPointGap && !endsOffTheCriticalPoint(*liquid)) {
             auto marker = CGraphPoint::newGraphPoint(liquidT, liquidP);
             marker->setColor(blue());
             marker->setSize(kCriticalPointSize);

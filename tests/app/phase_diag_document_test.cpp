@@ -1523,7 +1523,7 @@ TEST_F(PhaseDiagDocument, TheLogNamesTheSecondLiquidBelowTheStartOfTheBubbleBran
 // Methane with 20 % ethane and 2 % decane: its ordinary bubble curve rises from the floor to a
 // three-phase point, where its dew branch comes down to meet it (the calculations check both on
 // the textbook's three-phase point, -82.97 degrees Celsius and 34.2 bar). The log names where
-// each branch stops, each at the branch's last point drawn.
+// each branch stops, each at the branch's last point drawn. Rendered to be looked at.
 TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidStopsBothBranches)
 {
     CPhaseDiagDocument* document = shownDocument();
@@ -1548,6 +1548,14 @@ TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidStopsBothBranches)
         EXPECT_NEAR(end->T(), -82.97, 0.1);
         EXPECT_NEAR(end->P(), 34.2, 0.1);
     }
+    // The branches meet at the three-phase point, which is no critical point.
+    EXPECT_FALSE(criticalPoint(diagram));
+    // Rendered to be looked at.
+    QWidget* window = document->windowControllers().front()->window();
+    window->resize(720, 540);
+    settle();
+    EXPECT_TRUE(window->grab().toImage().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_c1_c2_nc10.png")));
     document->updateChangeCount(Document::ChangeCleared);
 }
 
