@@ -69,6 +69,16 @@ constexpr double kAqueousLineHeadroom = 1.1;
 // Aqueous isopleths are drawn dashed in teal.
 const Color kAqueousIsoplethColour = Color::fromRgb(0.0, 0.5, 0.5);
 
+// Whether the last point of a branch is known to be no critical point: its incipient phase, where
+// the point holds one, is not the feed, as where a second liquid stops both branches together.
+bool endsOffTheCriticalPoint(const CIsopleth& branch)
+{
+    const auto& points = branch.points();
+    const auto last =
+        std::find_if(points.rbegin(), points.rend(), [](const auto& point) { return point && point->isOrdinary(); });
+    return last != points.rend() && !(*last)->otherz().empty() && (*last)->otherz() != branch.xref();
+}
+
 Color blue() { return Color::fromRgb(0, 0, 1); }
 Color magenta() { return Color::fromRgb(1, 0, 1); }
 
@@ -374,6 +384,11 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         logNotes({formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and %.2lf °C; "
                                      "the branch starts at %.2lf °C and %.2lf bar.\n",
                                      start->fromT, start->toT, start->toT, start->toP)
+                      .toStdString()});
+    if (const std::optional<EnvelopePlace> dewStop = traced ? traced->secondLiquidOnDewBranch : std::nullopt)
+        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
+                                     "which stops there.\n",
+                                     dewStop->T, dewStop->P)
                       .toStdString()});
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
@@ -727,7 +742,7 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
         liquidCurve->setColorCousinship(vapourCurve.get());
         float liquidT = 0, liquidP = 0, vapourT = 0, vapourP = 0;
         if (liquidCurve->getLastPointCoord(liquidT, liquidP) && vapourCurve->getLastPointCoord(vapourT, vapourP)
-            && std::fabs(liquidT - vapourT) < kCriticalPointGap) {
+            && std::fabs(liquidT - vapourT) < kCriticalPointGap && !endsOffTheCriticalPoint(*liquid)) {
             auto marker = CGraphPoint::newGraphPoint(liquidT, liquidP);
             marker->setColor(blue());
             marker->setSize(kCriticalPointSize);

@@ -80,6 +80,8 @@ struct EnvelopeTrace
     // Where the liquid branch's first steps found bubble points whose liquid splits in two when
     // compressed (from, the first of them), and where the branch starts above them (to).
     std::optional<ThreePhaseStretch> threePhasesAtStart;
+    // Where a second liquid stops the dew-point branch.
+    std::optional<EnvelopePlace> secondLiquidOnDewBranch;
 };
 
 // A traced envelope: its diagram and how the trace went.

@@ -536,22 +536,69 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::bubbleBranchFromCri
     return CriticalState{solved->T, solved->P};
 }
 
-void EnvelopeTracer::dropStrayStart(CIsopleth& liquid) const
+bool EnvelopeTracer::dropStrayStart(CIsopleth& liquid) const
 {
     auto& points = liquid.points();
     for (std::size_t i = 0; i < points.size() && points[i]->isOrdinary(); ++i) {
         const SaturationState state = stateOf(*points[i], true);
         if (!splitsWhenCompressed(state)) {
             points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+std::optional<EnvelopePlace> EnvelopeTracer::bubbleCurveInPlaceOfTheStart(CIsopleth& liquid)
+{
+    auto& points = liquid.points();
+    const std::size_t size = firstStretchSize(liquid);
+    if (size == 0)
+        return std::nullopt;
+    const auto warmest = std::max_element(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(size),
+                                          [](const auto& a, const auto& b) { return a->T() < b->T(); });
+    const std::vector<std::shared_ptr<CIsoplethPoint>> below =
+        bubbleCurveUpToASecondLiquid(units::kelvinOfCelsius((*warmest)->T()));
+    if (below.empty())
+        return std::nullopt;
+    points.erase(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(size));
+    points.insert(points.begin(), below.begin(), below.end());
+    return EnvelopePlace{below.back()->T(), below.back()->P()};
 }
 
 bool EnvelopeTracer::splitsWhenCompressed(const SaturationState& bubble) const
 {
     return liquidSplitsOnCompression(*calculation.liquidModel(), *calculation.vapourModel(), isoplethFeed, bubble.T,
                                      bubble.P, bubble.y);
+}
+
+std::optional<EnvelopePlace> EnvelopeTracer::stopDewBranchAtASecondLiquid(CIsopleth& vapour)
+{
+    auto& points = vapour.points();
+    const auto end = points.begin() + static_cast<std::ptrdiff_t>(firstStretchSize(vapour));
+    const auto highest = std::max_element(points.begin(), end, [](const auto& a, const auto& b) { return a->P() < b->P(); });
+    if (highest == end)
+        return std::nullopt;
+    // The feed compressed, tested beside the incipient liquid (the phase splitsWhenCompressed
+    // takes as the other).
+    const auto splits = std::find_if(std::next(highest), end, [&](const auto& point) {
+        const SaturationState dew = stateOf(*point, false);
+        return splitsWhenCompressed(SaturationState{dew.T, dew.P, dew.y, dew.x});
+    });
+    if (splits == end)
+        return std::nullopt;
+    std::vector<std::shared_ptr<CIsoplethPoint>> kept(points.begin(), splits);
+    // Where the bubble curve meets the same second liquid, the dew branch ends there too.
+    if (secondLiquidOnTheBubbleCurve && secondLiquidOnTheBubbleCurve->T < kept.back()->T()
+        && secondLiquidOnTheBubbleCurve->T > (*splits)->T()) {
+        const double T = units::kelvinOfCelsius(secondLiquidOnTheBubbleCurve->T);
+        if (solveSaturation(stateOf(*kept.back(), false), false, true, T))
+            kept.push_back(isoplethPoint(Temperature::fromKelvin(T), Pressure::fromPascal(lastSolved.P), false));
+    }
+    const EnvelopePlace stop{kept.back()->T(), kept.back()->P()};
+    kept.insert(kept.end(), end, points.end());
+    points = std::move(kept);
+    return stop;
 }
 
 std::optional<ThreePhaseStretch> EnvelopeTracer::startAboveASecondLiquid(CIsopleth& liquid)
@@ -728,11 +775,11 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
     isoplethFeed.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         isoplethFeed[i] = calculation.getIsoplethComposition(i);
-    if (liquid && lowTemperatureStart)
-        dropStrayStart(*liquid);
+    if (liquid && lowTemperatureStart && !dropStrayStart(*liquid))
+        secondLiquidOnTheBubbleCurve = bubbleCurveInPlaceOfTheStart(*liquid);
     if (liquid && !lowTemperatureStart)
         startThreePhaseStretch = startAboveASecondLiquid(*liquid);
-    if (liquid && lowTemperatureStart && !liquidStopped)
+    if (liquid && lowTemperatureStart && !liquidStopped && !secondLiquidOnTheBubbleCurve)
         lowerThreePhaseStretch = bubbleBranchBelowItsStart(*liquid);
     const ScopedSolveSettings tight(*oil, kCriticalPointRefinement);
     std::optional<CriticalState> critical;
@@ -740,6 +787,8 @@ std::optional<EnvelopeTracer::CriticalState> EnvelopeTracer::refineEnvelopeExtre
         critical = refineCriticalPoint(*liquid, *vapour);
     if (!critical && liquid && vapour && liquidStopped)
         critical = bubbleBranchFromCriticalPoint(*liquid, *vapour);
+    if (!critical && vapour)
+        secondLiquidOnTheDewCurve = stopDewBranchAtASecondLiquid(*vapour);
     for (const auto& [branch, liquidBranch] : {std::pair{liquid, true}, std::pair{vapour, false}}) {
         if (!branch)
             continue;

@@ -289,6 +289,8 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     lowerThreePhaseStretch.reset();
     lowerBubbleCurve.clear();
     startThreePhaseStretch.reset();
+    secondLiquidOnTheBubbleCurve.reset();
+    secondLiquidOnTheDewCurve.reset();
 
     if (isEngineReady()) {
         if (const std::optional<int> only = onlyComponent()) {
@@ -402,15 +404,24 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     }
 
     if (!liquid && !vapour)
-        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt, std::nullopt};
+        return {end, metLiquidLiquidGas, std::nullopt, liquidLiquidGasAt, std::nullopt, std::nullopt, std::nullopt};
     const std::optional<CriticalState> critical =
         refineEnvelopeExtremes(liquid.get(), vapour.get(), metLiquidLiquidGas);
     if (diagram)
         *diagram = makeDiagram(record, liquid, vapour, critical);
     if (liquid)
         drawLowerBubbleCurve(*liquid);
-    return {end, metLiquidLiquidGas, threePhaseStretch, liquidLiquidGasAt, lowerThreePhaseStretch,
-            startThreePhaseStretch};
+    if (secondLiquidOnTheBubbleCurve) {
+        metLiquidLiquidGas = true;
+        liquidLiquidGasAt = secondLiquidOnTheBubbleCurve;
+    }
+    return {end,
+            metLiquidLiquidGas,
+            threePhaseStretch,
+            liquidLiquidGasAt,
+            lowerThreePhaseStretch,
+            startThreePhaseStretch,
+            secondLiquidOnTheDewCurve};
 }
 
 } // namespace quorvel

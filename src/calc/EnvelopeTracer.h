@@ -85,13 +85,25 @@ private:
     std::optional<CriticalState> refineEnvelopeExtremes(CIsopleth* liquid, CIsopleth* vapour, bool liquidStopped);
     // Removes the points a low start's first solve and the steps from it took before the branch
     // reached its bubble curve: where the liquid of a point splits in two when compressed, the
-    // feed is not one phase above it. Nothing where no point of the first stretch is plain.
-    void dropStrayStart(CIsopleth& liquid) const;
+    // feed is not one phase above it. Nothing where no point of the first stretch is plain;
+    // answers whether one is.
+    [[nodiscard]] bool dropStrayStart(CIsopleth& liquid) const;
+    // Where no point of a low start's first stretch is plain, the stable state there has three
+    // phases all along: the stretch is replaced by the ordinary bubble curve from the floor up to
+    // where its liquid splits when compressed (see bubbleCurveUpToASecondLiquid). Answers that
+    // three-phase point; nothing, and the stretch kept, where the curve meets no second liquid.
+    [[nodiscard]] std::optional<EnvelopePlace> bubbleCurveInPlaceOfTheStart(CIsopleth& liquid);
     // Removes the first points of a liquid branch that did not start low whose liquid splits in
     // two when compressed: the stable state there has three phases, and they are no bubble
     // points. The branch starts at the bubble point closest to the last of them, to the smallest
     // step. Answers the stretch left out; nothing where the first point is plain or none is.
     [[nodiscard]] std::optional<ThreePhaseStretch> startAboveASecondLiquid(CIsopleth& liquid);
+    // Removes the dew points of a branch's first stretch from the first one past its highest
+    // pressure where the feed compressed splits off a second liquid: the stable state there has
+    // three phases. Where the bubble curve meets a second liquid between the last kept and that
+    // one, the branch ends on the dew point at its temperature. Answers the branch's new end;
+    // nothing where no point is left out. For branches that close on no critical point.
+    [[nodiscard]] std::optional<EnvelopePlace> stopDewBranchAtASecondLiquid(CIsopleth& vapour);
     // Whether the liquid of a bubble point splits in two when compressed.
     [[nodiscard]] bool splitsWhenCompressed(const SaturationState& bubble) const;
     // The bubble points below the first point of a liquid branch that started low, down to the
@@ -183,6 +195,11 @@ private:
     std::vector<std::shared_ptr<CIsoplethPoint>> lowerBubbleCurve;  // its bubble curve
     // Below the first point of a liquid branch whose first steps met a second liquid.
     std::optional<ThreePhaseStretch> startThreePhaseStretch;
+    // Where the bubble curve that replaced a low start lying wholly in three phases meets a
+    // second liquid: the liquid branch stops there.
+    std::optional<EnvelopePlace> secondLiquidOnTheBubbleCurve;
+    // Where a second liquid stops the dew branch's first stretch.
+    std::optional<EnvelopePlace> secondLiquidOnTheDewCurve;
 };
 
 } // namespace quorvel

@@ -480,6 +480,17 @@ SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
     return mOil->refinedBubblePoint(found);
 }
 
+Refusal IsochoreTracer::aboveBranchRefusal()
+{
+    const IsoplethPointPtr highest = nearestPointBelow(*mIsopleth, mTh);
+    // A branch that closes on the critical point has the feed as its incipient phase there.
+    if (homogenisesToLiquid() && highest && highest->otherz() != mIsopleth->xref())
+        if (std::optional<SolveResult> followed = followSaturationFrom(*highest);
+            followed && splitsOnCompression(*followed))
+            return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
+    return {RefusalCode::badInput, QObject::tr("The homogenisation temperature is too high.")};
+}
+
 Done IsochoreTracer::firstIsochor2Point()
 {
     mStep = 1;
@@ -494,7 +505,7 @@ Done IsochoreTracer::firstIsochor2Point()
         if (mTh < extent.minT)
             return belowBranchRefusal();
         if (mTh >= extent.maxT + kNearCriticalBand)
-            return Refusal{RefusalCode::badInput, QObject::tr("The homogenisation temperature is too high.")};
+            return aboveBranchRefusal();
     }
     // The homogenisation point is the saturation point at Th itself, never one of another
     // temperature: past the branch's highest temperature, Th is refused where there is none.

@@ -126,6 +126,10 @@ private:
     // liquid, where the bubble curve followed down to Th has a liquid that splits when
     // compressed; else Th is too low.
     [[nodiscard]] Refusal belowBranchRefusal();
+    // Why Th well above the branch's highest temperature has no isochore: too high, or, where
+    // the liquid branch ends short of a critical point and the bubble curve followed on from its
+    // end to Th has a liquid that splits when compressed, a second liquid appearing there.
+    [[nodiscard]] Refusal aboveBranchRefusal();
     // Whether a solve reached a point of the two-phase isochore: converged on a split of lower
     // Gibbs energy than the feed's (or so near a critical point that only the tangent-plane
     // test on the feed can tell) into two phases neither of which splits again, as one would

@@ -1524,6 +1524,45 @@ TEST_F(PhaseDiagDocument, TheLogNamesTheSecondLiquidBelowTheStartOfTheBubbleBran
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+// Methane with 20 % ethane and 2 % decane: its ordinary bubble curve rises from the floor to a
+// three-phase point, where its dew branch comes down to meet it (the calculations check both on
+// the textbook's three-phase point, -82.97 degrees Celsius and 34.2 bar). The log names where
+// each branch stops, each at the branch's last point drawn. Rendered to be looked at.
+TEST_F(PhaseDiagDocument, TheLogNamesWhereASecondLiquidStopsBothBranches)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    alerts.clear();
+    const QString logged =
+        logOfTracing(*document, componentFluid({withMole(kC1, 78), withMole(kC2, 20), withMole(kC10, 2)}), "C1/C2/nC10");
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+    const CPhaseDiagram& diagram = *document->phaseDiagrams().front();
+    const CIsoplethPoint& bubbleEnd = *diagram.liquidIsopleth()->points().back();
+    const auto& dew = diagram.vapourIsopleth()->points();
+    const auto dewEnd = std::find_if(dew.begin(), dew.end(), [](const auto& point) { return !point->isOrdinary(); });
+    const CIsoplethPoint& dewStop = **std::prev(dewEnd);
+    static const QRegularExpression bubblePlace(
+        QStringLiteral("the bubble-point branch stops at (\\S+) °C and (\\S+) bar"));
+    static const QRegularExpression dewPlace(
+        QStringLiteral("A second liquid appears at (\\S+) °C and (\\S+) bar on the dew-point branch, which stops there"));
+    for (const auto& [place, end] : {std::pair{&bubblePlace, &bubbleEnd}, std::pair{&dewPlace, &dewStop}}) {
+        const QRegularExpressionMatch named = place->match(logged);
+        ASSERT_TRUE(named.hasMatch()) << logged.toStdString();
+        EXPECT_NEAR(screenNumber(named.captured(1)), end->T(), 0.005) << logged.toStdString();
+        EXPECT_NEAR(screenNumber(named.captured(2)), end->P(), 0.005) << logged.toStdString();
+        EXPECT_NEAR(end->T(), -82.97, 0.1);
+        EXPECT_NEAR(end->P(), 34.2, 0.1);
+    }
+    // The branches meet at the three-phase point, which is no critical point.
+    EXPECT_FALSE(criticalPoint(diagram));
+    // Rendered to be looked at.
+    QWidget* window = document->windowControllers().front()->window();
+    window->resize(720, 540);
+    settle();
+    EXPECT_TRUE(window->grab().toImage().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath("phase_diagram_c1_c2_nc10.png")));
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
 // ---- The window ----
 
 TEST_F(PhaseDiagDocument, WindowWithEnvelopeIsochoreTrappingAndAqueousLinesRendersToPng)

@@ -20,7 +20,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace quorvel {
@@ -163,6 +162,8 @@ std::vector<Case> cases()
         alphaBetaCase("alpha_beta_050_020", 0.5, 0.2, 0),
         alphaBetaCase("alpha_beta_070_010", 0.7, 0.1, 0),
         alphaBetaCase("alpha_beta_090_041", 0.9, 0.41, 0),
+        // Its low start lies wholly where the stable state has three phases.
+        alphaBetaCase("alpha_beta_050_040", 0.5, 0.4, 0),
         alphaBetaCase("alpha_beta_045_050_half_CO2", 0.45, 0.5, 0.5),
         // The liquid branch meets a second liquid 60 K below the critical point.
         alphaBetaCase("alpha_beta_030_005_CO2_10", 0.30, 0.05, 0.10),
@@ -321,11 +322,6 @@ TEST_P(EnvelopeCriticalPoint, OnlyASecondLiquidDrawsABubbleCurveApartBelowTheBra
 // liquid which splits when compressed starts on the bubble curve all the same.
 TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
 {
-    // Known to draw points where the textbook feed is two-phase on both sides: the liquid branch
-    // of C1_C2_nC10 all along and its lower dew points below -73 degrees Celsius.
-    const std::set<std::string> offTheBoundary{"C1_C2_nC10"};
-    if (offTheBoundary.contains(GetParam().name))
-        GTEST_SKIP() << "draws points off the textbook boundary";
     const Traced traced = GetParam().trace();
     ASSERT_TRUE(traced.diagram);
     const textbook::PengRobinsonMixture mixture(traced.feed.species);
@@ -338,7 +334,9 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
             for (const CIsoplethPoint* point : stretch) {
                 if (traced.threePhases && point->T() == traced.threePhases->fromT
                     && point->P() == traced.threePhases->fromP) {
-                    EXPECT_TRUE(nextToASecondLiquid(mixture, traced.feed, point->T() + kKelvin, point->P()));
+                    // Below a thin band of a second liquid, or a plain bubble point below a wider one.
+                    EXPECT_TRUE(nextToASecondLiquid(mixture, traced.feed, point->T() + kKelvin, point->P())
+                                || onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true));
                 } else if (std::fabs(point->T() - Tc) >= kAwayFromCritical) {
                     EXPECT_TRUE(onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true))
                         << "bubble point at " << point->T() << " degrees Celsius";

@@ -119,7 +119,9 @@ namespace {
 // compressed liquid, and taken where the liquid above its bubble point is one stable phase:
 // the hydrogen-sulphide-rich fluid with a heavy end has a three-phase band from its branch's
 // first point to about 17 degrees Celsius; the alpha-beta fluid's stretch between its
-// three-phase stop and the branch traced from the critical point has no third phase.
+// three-phase stop and the branch traced from the critical point has no third phase; methane
+// with 20 % ethane and 2 % decane has an ordinary bubble curve up to about -83 degrees Celsius,
+// and above it, up to -64 degrees Celsius, bubble points only where a second liquid splits off.
 struct LiquidThCase {
     const char* fluid;
     double Th;  // degrees Celsius
@@ -138,6 +140,12 @@ FluidRecord alphaBetaFluid()
                        {"alpha", 0.30}, {"beta", 0.05}, {"CO2", 0.10}, {"N2", 0.0}, {"H2S", 0.0}};
 }
 
+FluidRecord methaneEthaneDecane()
+{
+    return test::fluidRecord(code_number(FluidType::componentList),
+                             {test::withMole(test::kC1, 78), test::withMole(test::kC2, 20), test::withMole(test::kC10, 2)});
+}
+
 // Mean molar weight (g/mol) of a phase of the species.
 double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
 {
@@ -154,14 +162,18 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
     const LiquidThCase cases[] = {
         {"H2S", 5, true}, {"H2S", 10, true}, {"H2S", 30, false}, {"H2S", 60, false},
         {"alpha-beta", -64.5, false}, {"alpha-beta", -66, false},
+        {"C1/C2/nC10", -95, false}, {"C1/C2/nC10", -88, false}, {"C1/C2/nC10", -83.5, false},
+        {"C1/C2/nC10", -80, true}, {"C1/C2/nC10", -72, true}, {"C1/C2/nC10", -66, true},
     };
     for (const LiquidThCase& c : cases) {
         SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.Th));
         const bool alphaBeta = std::string(c.fluid) == "alpha-beta";
         CalculationInterface ci(alphaBeta ? FluidType::alphaBeta : FluidType::componentList,
                                 EquationOfState::pengRobinson);
+        const bool ternary = std::string(c.fluid) == "C1/C2/nC10";
         const PhaseDiagramPtr diagram =
-            traceEnvelope(ci, alphaBeta ? alphaBetaFluid() : hydrogenSulphideFluid()).diagram;
+            traceEnvelope(ci, alphaBeta ? alphaBetaFluid() : ternary ? methaneEthaneDecane() : hydrogenSulphideFluid())
+                .diagram;
         ASSERT_TRUE(diagram);
         const test::Feed feed = test::normalisedFeed(ci);
         const textbook::PengRobinsonMixture mixture(feed.species);
@@ -199,9 +211,10 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
 }
 
 // Where the liquid branch runs into a three-phase region and cannot go on, the trace names the
-// place it stopped: the branch's last point. Methane with 20 % ethane and 2 % decane: within a
-// kelvin and three bar past that place the textbook finds the feed unstable with no stable
-// split into two phases.
+// place it stopped: the branch's last point. Methane with 20 % ethane and 2 % decane: the bubble
+// curve rises from the floor to where its liquid, compressed, splits off a second liquid, and
+// the dew branch comes down to the same place; there the textbook's bubble curve meets its
+// three-phase point.
 TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
@@ -217,14 +230,13 @@ TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
 
     const Feed feed = normalisedFeed(ci);
     const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
-    bool threePhases = false;
-    for (const double dT : {0.2, 0.5, 1.0})
-        for (double dP = -3; dP <= 3 && !threePhases; dP += 1) {
-            const double T = last.T() + dT + kKelvin, P = (last.P() + dP) * 1e5;
-            threePhases = !textbook::isStable(mixture, T, P, feed.z, kPhaseMargin)
-                          && !textbookHasTwoPhases(mixture, T, P, feed.z, kPhaseMargin);
-        }
-    EXPECT_TRUE(threePhases) << "near " << last.T() << " degrees Celsius, " << last.P() << " bar";
+    const std::optional<ThreePhasePoint> textbookPoint = textbookThreePhasePoint(mixture, feed, 5, 40);
+    ASSERT_TRUE(textbookPoint);
+    EXPECT_NEAR(last.T() + kKelvin, textbookPoint->T, 0.1);
+    EXPECT_NEAR(last.P(), textbookPoint->P / 1e5, 0.1);
+    ASSERT_TRUE(traced.secondLiquidOnDewBranch);
+    EXPECT_NEAR(traced.secondLiquidOnDewBranch->T + kKelvin, textbookPoint->T, 0.1);
+    EXPECT_NEAR(traced.secondLiquidOnDewBranch->P, textbookPoint->P / 1e5, 0.1);
 }
 
 // Where the first bubble points a liquid branch finds have liquids that split in two when

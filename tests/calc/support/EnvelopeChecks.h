@@ -181,11 +181,16 @@ inline DewPointsChecked checkDewPointsOnTheTextbookBoundary(const std::vector<co
         return checked;
     const auto cricondentherm =
         std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->T() < b->T(); });
-    for (const CIsoplethPoint* point : dew) {
+    const auto cricondenbar = std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->P() < b->P(); });
+    for (auto at = dew.begin(); at != dew.end(); ++at) {
+        const CIsoplethPoint* point = *at;
         if (std::fabs(point->T() - (*cricondentherm)->T()) < awayFromCricondentherm
             || std::fabs(point->T() - Tc) < awayFromCritical)
             continue;
-        const bool isUpper = point->P() > (*cricondentherm)->P();
+        // The upper points lie on the cricondenbar's side of the cricondentherm along the
+        // curve, even where it falls below the cricondentherm's pressure at low temperatures.
+        const bool isUpper = cricondenbar == cricondentherm ? point->P() > (*cricondentherm)->P()
+                                                            : (at > cricondentherm) == (cricondenbar > cricondentherm);
         (isUpper ? checked.upper : checked.lower) += 1;
         EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, point->T() + kCelsiusZero, point->P(), isUpper))
             << (isUpper ? "upper" : "lower") << " dew point at " << point->T() << " degrees Celsius";
