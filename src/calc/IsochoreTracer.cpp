@@ -195,9 +195,7 @@ Refusal noIsochoreStart(RefusalCode code, const QString& why)
 Refusal secondLiquidRefusal(double Th, double P)
 {
     return noIsochoreStart(RefusalCode::threePhases,
-                           formatLocaleString("No bubble point at %.2lf °C: a second liquid appears at %.2lf °C and "
-                                              "%.2lf bar",
-                                              Th, Th, P));
+                           noBubblePointForASecondLiquid(Temperature::fromCelsius(Th), Pressure::fromBar(P)));
 }
 
 // Why Th past the highest temperature of its branch has no saturation point there.
