@@ -411,6 +411,8 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
             mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
+        if (searched.second_liquid_pressure)
+            splitsAt = searched.second_liquid_pressure->bar();
     }
     if (splitsAt)
         return secondLiquidRefusal(mTh, *splitsAt);
@@ -454,14 +456,32 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
     return found;
 }
 
-SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+Oil::SaturationPoint IsochoreTracer::calculationsBubblePoint()
 {
-    // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
+    Oil::SaturationPoint reported = mOil->saturationPoint(Temperature::fromCelsius(mTh), SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
+    return reported;
+}
+
+Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(double P)
+{
+    const Oil::SaturationPoint reported = calculationsBubblePoint();
+    if (reported.found() && reachesSecondPhase(reported.point)) {
+        if (!splitsOnCompression(reported.point))
+            return reported.point;
+        P = units::barOfPascal(reported.point.state.pressure);
+    } else if (reported.second_liquid_pressure) {
+        P = reported.second_liquid_pressure->bar();
+    }
+    return secondLiquidRefusal(mTh, P);
+}
+
+SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+{
+    const Oil::SaturationPoint reported = calculationsBubblePoint();
     if (reported.found() && reachesSecondPhase(reported.point)
         && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
         && !splitsOnCompression(reported.point))
@@ -495,7 +515,9 @@ Done IsochoreTracer::firstIsochor2Point(double* T, double* P)
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
-        return secondLiquidRefusal(mTh, units::barOfPascal(homogenisation->state.pressure));
+        homogenisation = calculationsBubblePointOrSecondLiquid(units::barOfPascal(homogenisation->state.pressure));
+    if (!homogenisation)
+        return homogenisation.refusal();
     startAt(std::move(homogenisation).value(), T, P);
     return {};
 }

@@ -153,6 +153,11 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     if (!saturation.found())
         return noSaturationPoint(T.celsius(), kind, saturation);
     const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
+    // The isochore's test: a liquid that splits in two when compressed has no bubble point of its own.
+    if (kind == SaturationKind::bubblePoint
+        && liquidSplitsOnCompression(*liquidModel(), *vapourModel(), oil->feedComposition(), T.kelvin(),
+                                     saturation.point.state.pressure, saturation.point.state.vapour_composition))
+        return Refusal{RefusalCode::threePhases, noBubblePointForASecondLiquid(T, pressure) + QStringLiteral(".")};
     if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{

@@ -282,6 +282,72 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidInTheFoldedBand,
                          ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4));
 
+// Round the three-phase point the calculations and the isochore give one answer. The textbook
+// liquid brought down from high pressure first splits either in the thin band (a lighter
+// liquid, from about -95.65 degrees Celsius on), where the isochore starts; or, below the band,
+// in a sliver just above the bubble curve, where a heavier liquid splits off the liquid
+// compressed by a millionth (from between -95.665 and -95.662 degrees Celsius on): three phases
+// meet at the bubble point, and both refuse in one sentence naming the textbook's bubble
+// pressure. Colder, the isochore starts on the textbook bubble point the calculations give.
+class YarboroughLiquidAtTheThreePhasePoint : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+constexpr double kProbe = 1e-6;  // relative compression above the bubble point
+// Where the band lies next to its tip, and the steps (bar) that find it there.
+constexpr double kBandBottom = 29.6, kBandTop = 29.9, kBandTipStep = 0.005;
+
+// Mean molar weight (g/mol) of a phase of the species.
+double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
+{
+    double sum = 0, mw = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        sum += w[i];
+        mw += w[i] * species[i].mw;
+    }
+    return mw / sum;
+}
+
+TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTheBubblePoint)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    const double T = Th + kKelvin;
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, T, 27.0, 27.4);
+    ASSERT_TRUE(textbookP);
+    std::optional<double> bandTop;
+    for (double P = kBandTop; P >= kBandBottom && !bandTop; P -= kBandTipStep)
+        if (!textbook::isStable(mixture(), T, P * 1e5, feed.z, kFeedMargin))
+            bandTop = P;
+    const std::optional<std::vector<double>> sliver =
+        textbook::incipientPhase(mixture(), T, *textbookP * (1 + kProbe) * 1e5, feed.z, kFeedMargin);
+
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
+                                                  &twoPhase, nullptr, &refusal);
+    if (bandTop || !sliver) {
+        ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+        ASSERT_EQ(code, isochor_result::both_made) << refusal;
+        EXPECT_EQ(twoPhase->Ph(), bubble->bar());
+        EXPECT_NEAR(bubble->bar(), bandTop ? *bandTop : *textbookP, bandTop ? 2 * kBandTipStep : kPrintedRounding);
+        return;
+    }
+    EXPECT_GT(molarWeightOf(feed.species, *sliver), molarWeightOf(feed.species, feed.z));
+    ASSERT_FALSE(bubble.ok()) << bubble->bar() << " bar";
+    EXPECT_EQ(bubble.refusal().code, RefusalCode::threePhases);
+    EXPECT_EQ(code, isochor_result::no_saturation_point);
+    const QString said = bubble.refusal().sentence;
+    EXPECT_EQ(QString::fromStdString(refusal).section('\n', 0, 0), said) << refusal;
+    const std::vector<double> named = pressuresIn(said);
+    ASSERT_EQ(named.size(), 1u) << said.toStdString();
+    EXPECT_NEAR(named[0], *textbookP, kPrintedRounding) << said.toStdString();
+}
+
+// -95.65 and -95.645 degrees Celsius, next to the band's tip, where it is thinner than 0.03 bar,
+// are left out.
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidAtTheThreePhasePoint,
+                         ::testing::Values(-95.70, -95.67, -95.66, -95.655, -95.64, -95.62));
+
 // The bubble point the calculations give in and just above the band is where the liquid coming
 // down from high pressure first splits, the one its isochore starts on: not the bubble curve
 // from below carried on past the three-phase point, where the liquid splits when compressed.
