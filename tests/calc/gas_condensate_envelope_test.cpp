@@ -7,6 +7,7 @@
 // start where the liquid cooled along them first splits; and its saturation at reservoir temperatures
 // between the critical point and the cricondentherm: the upper (retrograde) dew point, with the
 // lower one named beside it, both textbook dew points, and no bubble point.
+#include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -277,6 +278,72 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
                            || !textbook::isStable(mixture(), T + above, mixture().pressure(T + above, *lowerV, feed.z),
                                                   feed.z);
     EXPECT_TRUE(splitsWhenHeated);
+}
+
+// Each two-phase point of the isochore is the stable split of the feed at its temperature and
+// pressure on the textbook mixture, taken from what the point holds: the disappearing phase's
+// composition and its share of the volume. With the inclusion's molar volume, the textbook
+// liquid's at Th and Ph, the share gives that phase's moles and the balance the other phase;
+// the two have equal textbook fugacities (which only the right share gives), fill the
+// inclusion's volume, lower the Gibbs energy below the feed's (the feed is unstable, though by
+// less than the textbook's tangent-plane trials resolve at some points) and each passes the
+// tangent-plane test: no third phase.
+constexpr double kEqualFugacities = 1e-6;  // largest |ln f_i(x) - ln f_i(y)|
+constexpr double kVolumeBalance = 1e-8;    // relative
+constexpr double kDistinctPhases = 0.01;   // sum of |x_i - y_i|
+
+TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitOnTheIsochore)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    ASSERT_EQ(calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase, &twoPhase, nullptr,
+                                &refusal),
+              isochor_result::both_made)
+        << refusal;
+    const textbook::PengRobinsonMixture reference = mixture();
+    const std::optional<double> v = reference.molarVolume(Th + kKelvin, twoPhase->Ph() * 1e5, feed.z, textbook::Root::liquid);
+    ASSERT_TRUE(v);
+    const auto stablerRoot = [&](double T, double P, const std::vector<double>& w) {
+        return onStablerRoot(reference, T, P, w, textbook::Root::liquid) ? textbook::Root::liquid : textbook::Root::vapour;
+    };
+    int split = 0;
+    for (const IsochorPointPtr& point : twoPhase->points()) {
+        const auto* two = dynamic_cast<const CBiphasicIsochorPoint*>(point.get());
+        ASSERT_TRUE(two);
+        if (two->Fv() <= 0)
+            continue;  // the homogenisation point
+        ++split;
+        SCOPED_TRACE(std::to_string(two->T()) + " degrees Celsius, " + std::to_string(two->P()) + " bar");
+        const double T = two->T() + kKelvin, P = two->P() * 1e5;
+        std::vector<double> y;
+        for (int i = 0; i < ci.getNumberOfComponents(); ++i)
+            if (ci.getIsoplethComposition(i) > 0)
+                y.push_back(two->otherz()[i]);
+        ASSERT_EQ(y.size(), feed.z.size());
+        const std::optional<double> vy = reference.molarVolume(T, P, y, stablerRoot(T, P, y));
+        ASSERT_TRUE(vy);
+        const double beta = two->Fv() / 100 * *v / *vy;
+        ASSERT_GT(beta, 0);
+        ASSERT_LT(beta, 1);
+        std::vector<double> x(y.size());
+        double apart = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            x[i] = (feed.z[i] - beta * y[i]) / (1 - beta);
+            ASSERT_GT(x[i], 0) << feed.species[i].name;
+            apart += std::fabs(x[i] - y[i]);
+        }
+        EXPECT_GT(apart, kDistinctPhases);
+        const std::optional<double> vx = reference.molarVolume(T, P, x, stablerRoot(T, P, x));
+        ASSERT_TRUE(vx);
+        EXPECT_LT(largestFugacityDifference(reference, T, P, x, y), kEqualFugacities);
+        EXPECT_NEAR(beta * *vy + (1 - beta) * *vx, *v, kVolumeBalance * *v);
+        EXPECT_LT(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, textbook::Flash{beta, x, y}), 0);
+        EXPECT_TRUE(textbook::isStable(reference, T, P, x, kPhaseMargin));
+        EXPECT_TRUE(textbook::isStable(reference, T, P, y, kPhaseMargin));
+    }
+    EXPECT_GE(split, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidInTheFoldedBand,
