@@ -9,6 +9,7 @@
 #include "support/EnvelopeChecks.h"
 #include "support/LibraryFluids.h"
 #include "support/LoadedFluid.h"
+#include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
 #include "support/TextbookFlash.h"
@@ -138,17 +139,6 @@ FluidRecord alphaBetaFluid()
                        {"alpha", 0.30}, {"beta", 0.05}, {"CO2", 0.10}, {"N2", 0.0}, {"H2S", 0.0}};
 }
 
-// Mean molar weight (g/mol) of a phase of the species.
-double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
-{
-    double sum = 0, mw = 0;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        sum += w[i];
-        mw += w[i] * species[i].mw;
-    }
-    return mw / sum;
-}
-
 TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressedLiquid)
 {
     const LiquidThCase cases[] = {
@@ -177,13 +167,7 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
             const qsizetype at = shown.indexOf(said);
             ASSERT_GE(at, 0) << refusal;
             const double P = screenNumber(shown.mid(at + said.size()).section(' ', 0, 0)) * 1e5;
-            // Below the pressure named a gas splits off the feed, above it a liquid heavier than
-            // the feed: three phases meet there.
-            const auto gas = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
-            const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + 1e-3), feed.z);
-            ASSERT_TRUE(gas && liquid);
-            EXPECT_LT(molarWeightOf(feed.species, *gas), molarWeightOf(feed.species, feed.z));
-            EXPECT_GT(molarWeightOf(feed.species, *liquid), molarWeightOf(feed.species, feed.z));
+            EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
             continue;
         }
         ASSERT_EQ(code, test::isochor_result::both_made) << refusal;
@@ -310,13 +294,8 @@ TEST_P(RiaziDaubertOil, SaturationRefusedWhereTheLiquidIsochoreIsAndEqualToItsSt
         const QString named = onScreen(QString::asprintf("No bubble point at %.2f °C: a second liquid appears at %.2f °C and ", Th, Th));
         ASSERT_TRUE(said.startsWith(named)) << said.toStdString();
         const double P = screenNumber(said.mid(named.size()).section(' ', 0, 0)) * 1e5;
-        const auto gas = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
-        const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + 1e-3), feed.z);
-        ASSERT_TRUE(gas && liquid);
-        EXPECT_LT(molarWeightOf(feed.species, *gas), molarWeightOf(feed.species, feed.z));
-        EXPECT_GT(molarWeightOf(feed.species, *liquid), molarWeightOf(feed.species, feed.z));
-        for (double bar = 1; bar <= 400; bar += 7)
-            EXPECT_FALSE(textbook::isStable(mixture, T, bar * 1e5, feed.z)) << bar << " bar";
+        EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
+        EXPECT_TRUE(unstableAtEveryPressure(mixture, feed, T, 1, 400, 7));
     }
 }
 

@@ -362,17 +362,6 @@ constexpr double kProbe = 1e-6;  // relative compression above the bubble point
 // Where the band lies next to its tip, and the steps (bar) that find it there.
 constexpr double kBandBottom = 29.6, kBandTop = 29.9, kBandTipStep = 0.005;
 
-// Mean molar weight (g/mol) of a phase of the species.
-double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
-{
-    double sum = 0, mw = 0;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        sum += w[i];
-        mw += w[i] * species[i].mw;
-    }
-    return mw / sum;
-}
-
 TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTheBubblePoint)
 {
     ASSERT_TRUE(diagram);

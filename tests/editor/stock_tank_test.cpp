@@ -8,6 +8,7 @@
 #include "support/EditorTestSupport.h"
 #include "calc/support/PublishedCondensates.h"
 #include "calc/support/LibraryFluids.h"
+#include "calc/support/SaturationChecks.h"
 #include "calc/support/TestFluids.h"
 
 #include "calc/CalculationInterface.h"
@@ -374,21 +375,8 @@ TEST_F(StockTank, NoBubblePointWhereASecondLiquidSplitsOffTheCompressedLiquid)
         const Feed feed = normalisedFeed(calculation);
         const auto mixture = textbookMixtureOf(feed, getEOSCode(oil.value(fluidkey::eos)));
         const double T = 10 + 273.15;
-        const auto gas = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
-        const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + 1e-3), feed.z);
-        ASSERT_TRUE(gas && liquid);
-        const auto molarWeight = [&](const std::vector<double>& w) {
-            double moles = 0, grams = 0;
-            for (std::size_t i = 0; i < w.size(); ++i) {
-                moles += w[i];
-                grams += w[i] * feed.species[i].mw;
-            }
-            return grams / moles;
-        };
-        EXPECT_LT(molarWeight(*gas), molarWeight(feed.z));
-        EXPECT_GT(molarWeight(*liquid), molarWeight(feed.z));
-        for (double bar = 1; bar <= 400; bar += 7)
-            EXPECT_FALSE(textbook::isStable(mixture, T, bar * 1e5, feed.z)) << bar << " bar";
+        EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
+        EXPECT_TRUE(unstableAtEveryPressure(mixture, feed, T, 1, 400, 7));
     }
 }
 
