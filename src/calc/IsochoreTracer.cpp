@@ -203,9 +203,7 @@ Refusal noIsochoreStart(RefusalCode code, const QString& why)
 Refusal secondLiquidRefusal(double Th, double P)
 {
     return noIsochoreStart(RefusalCode::threePhases,
-                           formatLocaleString("No bubble point at %.2lf °C: a second liquid appears at %.2lf °C and "
-                                              "%.2lf bar",
-                                              Th, Th, P));
+                           noBubblePointForASecondLiquid(Temperature::fromCelsius(Th), Pressure::fromBar(P)));
 }
 
 // Why Th past the highest temperature of its branch has no saturation point there.
@@ -422,6 +420,8 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
             mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
+        if (searched.second_liquid_pressure)
+            splitsAt = searched.second_liquid_pressure->bar();
     }
     if (splitsAt)
         return secondLiquidRefusal(mTh, *splitsAt);
@@ -465,14 +465,32 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
     return found;
 }
 
-SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+Oil::SaturationPoint IsochoreTracer::calculationsBubblePoint()
 {
-    // Solved as the calculations solve it: with the engine's own settings.
     const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
     mNearCritical.reset();
-    const Oil::SaturationPoint reported = mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
+    Oil::SaturationPoint reported = mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
     if (nearCritical)
         solveNearCritically(*nearCritical);
+    return reported;
+}
+
+Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(double P)
+{
+    const Oil::SaturationPoint reported = calculationsBubblePoint();
+    if (reported.found() && reachesSecondPhase(reported.point)) {
+        if (!splitsOnCompression(reported.point))
+            return reported.point;
+        P = units::barOfPascal(reported.point.state.pressure);
+    } else if (reported.second_liquid_pressure) {
+        P = reported.second_liquid_pressure->bar();
+    }
+    return secondLiquidRefusal(mTh, P);
+}
+
+SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+{
+    const Oil::SaturationPoint reported = calculationsBubblePoint();
     if (reported.found() && reachesSecondPhase(reported.point)
         && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
         && !splitsOnCompression(reported.point))
@@ -517,7 +535,9 @@ Done IsochoreTracer::firstIsochor2Point()
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
-        return secondLiquidRefusal(mTh, units::barOfPascal(homogenisation->state.pressure));
+        homogenisation = calculationsBubblePointOrSecondLiquid(units::barOfPascal(homogenisation->state.pressure));
+    if (!homogenisation)
+        return homogenisation.refusal();
     startAt(std::move(homogenisation).value());
     return {};
 }

@@ -90,6 +90,13 @@ private:
     // from the branch; else the one found, carried on to the smallest residual where it can be.
     // Either is the engine's current state.
     [[nodiscard]] SolveResult reportedBubblePoint(const SolveResult& found);
+    // The bubble point at Th as the calculations and reports solve it: with the engine's own
+    // settings, whatever the tracer solves with.
+    [[nodiscard]] Oil::SaturationPoint calculationsBubblePoint();
+    // Where the bubble point found at P (bar) has a liquid that splits when compressed: the
+    // calculations' bubble point, where its liquid stays one phase; else Th refused for the
+    // second liquid, at the pressure the calculations name.
+    [[nodiscard]] Outcome<SolveResult> calculationsBubblePointOrSecondLiquid(double P);
     // The engine solves with the settings of a critical point's neighbourhood from here on
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);

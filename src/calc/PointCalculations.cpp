@@ -77,6 +77,12 @@ Pressure CalculationInterface::calculateTrappingPressure(Temperature T)
     return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume);
 }
 
+QString noBubblePointForASecondLiquid(Temperature T, Pressure P)
+{
+    return formatLocaleString("No bubble point at %.2lf °C: a second liquid appears at %.2lf °C and %.2lf bar",
+                              T.celsius(), T.celsius(), P.bar());
+}
+
 namespace {
 
 Refusal noSaturationPoint(double T, SaturationKind kind, RefusalCode code, const QString& reason)
@@ -105,6 +111,12 @@ Refusal noSaturationPoint(double T, SaturationKind kind, const Oil::SaturationPo
         return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead, at %.2lf bar",
                                                                     other, saturation.other_pressure->bar()));
     }
+    case Oil::SaturationMiss::secondLiquid:
+        if (saturation.second_liquid_pressure)
+            return {RefusalCode::threePhases,
+                    noBubblePointForASecondLiquid(Temperature::fromCelsius(T), *saturation.second_liquid_pressure)
+                        + QStringLiteral(".")};
+        break;
     case Oil::SaturationMiss::none:
     case Oil::SaturationMiss::notConverged:
         break;
@@ -141,6 +153,11 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     if (!saturation.found())
         return noSaturationPoint(T.celsius(), kind, saturation);
     const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
+    // The isochore's test: a liquid that splits in two when compressed has no bubble point of its own.
+    if (kind == SaturationKind::bubblePoint
+        && liquidSplitsOnCompression(*liquidModel(), *vapourModel(), oil->feedComposition(), T.kelvin(),
+                                     saturation.point.state.pressure, saturation.point.state.vapour_composition))
+        return Refusal{RefusalCode::threePhases, noBubblePointForASecondLiquid(T, pressure) + QStringLiteral(".")};
     if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{

@@ -4,8 +4,9 @@
 #include "thermo/FluidPhase.h"
 #include "thermo/VLE.h"
 
-#include <optional>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -35,5 +36,9 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, 
 [[nodiscard]] bool liquidSplitsOnCompression(ClaCubic0& liquidModel, ClaCubic0& vapourModel,
                                              const std::vector<double>& z, double T, double P,
                                              const std::vector<double>& vapour);
+
+// Why a liquid has no bubble point at T: the bubble point solved there, at P, has a liquid
+// that splits off a second liquid when compressed. One sentence, without its full stop.
+[[nodiscard]] QString noBubblePointForASecondLiquid(Temperature T, Pressure P);
 
 } // namespace quorvel

@@ -840,9 +840,12 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
         const double P = units::barOfPascal(solved.state.pressure);
         if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
             return {refinedBubblePoint(solved), SaturationMiss::none};
-        // Where the liquid brought down releases no gas first, the bubble point found stands.
-        const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P);
-        return {refinedBubblePoint(upper ? *upper : solved), SaturationMiss::none};
+        if (const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
+            return {refinedBubblePoint(*upper), SaturationMiss::none};
+        // The liquid brought down releases no gas first: no bubble point has a stable liquid.
+        SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
+        none.second_liquid_pressure = Pressure::fromBar(P);
+        return none;
     }
     const SaturationPoint searched = searchBubblePoint(T);
     if (searched.found())

@@ -152,6 +152,11 @@ public:
         otherKind,
         // No pressure of the search, 1 to 1500 bar, where a liquid drops out of the feed.
         noLiquidDropsOut,
+        // The bubble point solved has a liquid that splits off a second, heavier liquid when
+        // compressed, and the liquid brought down from above releases no gas first: three
+        // phases meet there (at second_liquid_pressure), and no liquid is one stable phase
+        // just above a bubble point.
+        secondLiquid,
     };
     struct SaturationPoint {
         SolveResult point;
@@ -161,6 +166,8 @@ public:
         std::optional<Pressure> lower_dew_pressure;
         // For otherKind: the pressure of the point of the other kind, none where it was not solved.
         std::optional<Pressure> other_pressure;
+        // For secondLiquid: the pressure of the bubble point whose liquid splits when compressed.
+        std::optional<Pressure> second_liquid_pressure;
         [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
     };
     // The bubble or dew point at T, the one saturation point of the calculations and

@@ -9,6 +9,7 @@
 #include "support/EnvelopeChecks.h"
 #include "support/LibraryFluids.h"
 #include "support/LoadedFluid.h"
+#include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
 #include "support/TextbookFlash.h"
@@ -146,17 +147,6 @@ FluidRecord methaneEthaneDecane()
                              {test::withMole(test::kC1, 78), test::withMole(test::kC2, 20), test::withMole(test::kC10, 2)});
 }
 
-// Mean molar weight (g/mol) of a phase of the species.
-double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
-{
-    double sum = 0, mw = 0;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        sum += w[i];
-        mw += w[i] * species[i].mw;
-    }
-    return mw / sum;
-}
-
 TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressedLiquid)
 {
     const LiquidThCase cases[] = {
@@ -189,13 +179,7 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
             const qsizetype at = shown.indexOf(said);
             ASSERT_GE(at, 0) << refusal;
             const double P = screenNumber(shown.mid(at + said.size()).section(' ', 0, 0)) * 1e5;
-            // Below the pressure named a gas splits off the feed, above it a liquid heavier than
-            // the feed: three phases meet there.
-            const auto gas = textbook::incipientPhase(mixture, T, P * (1 - 1e-3), feed.z);
-            const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + 1e-3), feed.z);
-            ASSERT_TRUE(gas && liquid);
-            EXPECT_LT(molarWeightOf(feed.species, *gas), molarWeightOf(feed.species, feed.z));
-            EXPECT_GT(molarWeightOf(feed.species, *liquid), molarWeightOf(feed.species, feed.z));
+            EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
             continue;
         }
         ASSERT_EQ(code, test::isochor_result::both_made) << refusal;
@@ -239,15 +223,25 @@ TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
     EXPECT_NEAR(traced.secondLiquidOnDewBranch->P, textbookPoint->P / 1e5, 0.1);
 }
 
+// Riazi and Daubert's oil, traced with either equation of state.
+struct RiaziDaubertOil : ::testing::TestWithParam<EquationOfState> {
+    void SetUp() override
+    {
+        traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), riaziDaubertOil()));
+        feed = normalisedFeed(ci);
+    }
+    CalculationInterface ci{FluidType::componentList, GetParam()};
+    Envelope traced;
+    Feed feed;
+};
+
 // Where the first bubble points a liquid branch finds have liquids that split in two when
 // compressed, the stable state there has three phases and the branch starts above them. Riazi and
 // Daubert's oil: up to the start, the textbook feed is unstable at every pressure to 400 bar (no
 // bubble point at all); the start is a textbook bubble point, and a tenth of a kelvin below it the
 // textbook bubble point's liquid splits when compressed.
-TEST(SecondLiquidAtTheStart, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
+TEST_P(RiaziDaubertOil, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
 {
-    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), riaziDaubertOil()));
     ASSERT_TRUE(traced.diagram && traced.diagram->liquidIsopleth());
     ASSERT_TRUE(traced.threePhasesAtStart);
     const ThreePhaseStretch& stretch = *traced.threePhasesAtStart;
@@ -256,8 +250,7 @@ TEST(SecondLiquidAtTheStart, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitt
     EXPECT_EQ(first.P(), stretch.toP);
     ASSERT_LT(stretch.fromT, stretch.toT - 10);
 
-    const Feed feed = normalisedFeed(ci);
-    const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    const auto mixture = textbookMixtureOf(feed, GetParam());
     EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, first.T() + kKelvin, first.P(), true));
     for (const double T : {stretch.fromT, (stretch.fromT + stretch.toT) / 2, stretch.toT - 1})
         for (double P = 1; P <= 400; P += 3)
@@ -278,6 +271,49 @@ TEST(SecondLiquidAtTheStart, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitt
     EXPECT_LT(*below, first.P() * 1e5);
     EXPECT_FALSE(textbook::isStable(mixture, T - 0.1, *below * (1 + 1e-5), feed.z)) << *below / 1e5 << " bar";
 }
+
+// The saturation of the calculations and reports gives the isochore's answer on both sides of
+// the branch's start: below it, the same refusal, naming a pressure the textbook finds three
+// phases meeting at (a gas splits off the feed below it, a heavier liquid above it), with the
+// textbook feed unstable at every pressure from 1 to 400 bar; above it, the bubble point the
+// isochore starts on, a textbook bubble point.
+TEST_P(RiaziDaubertOil, SaturationRefusedWhereTheLiquidIsochoreIsAndEqualToItsStartAbove)
+{
+    ASSERT_TRUE(traced.diagram && traced.threePhasesAtStart);
+    const double start = traced.threePhasesAtStart->toT;
+    const auto mixture = textbookMixtureOf(feed, GetParam());
+    for (const double Th : {-40.0, 0.0, 10.0, start - 0.2, start + 0.2, start + 10}) {
+        SCOPED_TRACE(std::to_string(Th) + " degrees Celsius");
+        const double T = Th + kKelvin;
+        const Outcome<Pressure> saturation = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+        IsochorPtr onePhase, twoPhase;
+        std::string refusal;
+        const test::isochor_result code = test::calculateIsochors(ci, traced.diagram, nullptr, Th, 0,
+                                                                  Homogenisation::toLiquid, &onePhase, &twoPhase,
+                                                                  nullptr, &refusal);
+        if (Th > start) {
+            ASSERT_TRUE(saturation) << saturation.refusal().sentence.toStdString();
+            ASSERT_EQ(code, test::isochor_result::both_made) << refusal;
+            EXPECT_EQ(twoPhase->Ph(), saturation->bar());
+            EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, T, saturation->bar(), true));
+            continue;
+        }
+        ASSERT_FALSE(saturation) << saturation->bar() << " bar";
+        EXPECT_EQ(saturation.refusal().code, RefusalCode::threePhases);
+        const QString said = saturation.refusal().sentence;
+        EXPECT_EQ(code, test::isochor_result::no_saturation_point);
+        EXPECT_EQ(QString::fromStdString(refusal).section('\n', 0, 0), said) << refusal;
+        const QString named = onScreen(QString::asprintf("No bubble point at %.2f °C: a second liquid appears at %.2f °C and ", Th, Th));
+        ASSERT_TRUE(said.startsWith(named)) << said.toStdString();
+        const double P = screenNumber(said.mid(named.size()).section(' ', 0, 0)) * 1e5;
+        EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
+        EXPECT_TRUE(unstableAtEveryPressure(mixture, feed, T, 1, 400, 7));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEquation, RiaziDaubertOil,
+                         ::testing::Values(EquationOfState::pengRobinson, EquationOfState::srk),
+                         [](const auto& info) { return info.param == EquationOfState::srk ? "SRK" : "PR"; });
 
 }  // namespace
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 // start where the liquid cooled along them first splits; and its saturation at reservoir temperatures
 // between the critical point and the cricondentherm: the upper (retrograde) dew point, with the
 // lower one named beside it, both textbook dew points, and no bubble point.
+#include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -279,8 +280,129 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
     EXPECT_TRUE(splitsWhenHeated);
 }
 
+// Each two-phase point of the isochore is the stable split of the feed at its temperature and
+// pressure on the textbook mixture, taken from what the point holds: the disappearing phase's
+// composition and its share of the volume. With the inclusion's molar volume, the textbook
+// liquid's at Th and Ph, the share gives that phase's moles and the balance the other phase;
+// the two have equal textbook fugacities (which only the right share gives), fill the
+// inclusion's volume, lower the Gibbs energy below the feed's (the feed is unstable, though by
+// less than the textbook's tangent-plane trials resolve at some points) and each passes the
+// tangent-plane test: no third phase.
+constexpr double kEqualFugacities = 1e-6;  // largest |ln f_i(x) - ln f_i(y)|
+constexpr double kVolumeBalance = 1e-8;    // relative
+constexpr double kDistinctPhases = 0.01;   // sum of |x_i - y_i|
+
+TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitOnTheIsochore)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    ASSERT_EQ(calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase, &twoPhase, nullptr,
+                                &refusal),
+              isochor_result::both_made)
+        << refusal;
+    const textbook::PengRobinsonMixture reference = mixture();
+    const std::optional<double> v = reference.molarVolume(Th + kKelvin, twoPhase->Ph() * 1e5, feed.z, textbook::Root::liquid);
+    ASSERT_TRUE(v);
+    const auto stablerRoot = [&](double T, double P, const std::vector<double>& w) {
+        return onStablerRoot(reference, T, P, w, textbook::Root::liquid) ? textbook::Root::liquid : textbook::Root::vapour;
+    };
+    int split = 0;
+    for (const IsochorPointPtr& point : twoPhase->points()) {
+        const auto* two = dynamic_cast<const CBiphasicIsochorPoint*>(point.get());
+        ASSERT_TRUE(two);
+        if (two->Fv() <= 0)
+            continue;  // the homogenisation point
+        ++split;
+        SCOPED_TRACE(std::to_string(two->T()) + " degrees Celsius, " + std::to_string(two->P()) + " bar");
+        const double T = two->T() + kKelvin, P = two->P() * 1e5;
+        std::vector<double> y;
+        for (int i = 0; i < ci.getNumberOfComponents(); ++i)
+            if (ci.getIsoplethComposition(i) > 0)
+                y.push_back(two->otherz()[i]);
+        ASSERT_EQ(y.size(), feed.z.size());
+        const std::optional<double> vy = reference.molarVolume(T, P, y, stablerRoot(T, P, y));
+        ASSERT_TRUE(vy);
+        const double beta = two->Fv() / 100 * *v / *vy;
+        ASSERT_GT(beta, 0);
+        ASSERT_LT(beta, 1);
+        std::vector<double> x(y.size());
+        double apart = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            x[i] = (feed.z[i] - beta * y[i]) / (1 - beta);
+            ASSERT_GT(x[i], 0) << feed.species[i].name;
+            apart += std::fabs(x[i] - y[i]);
+        }
+        EXPECT_GT(apart, kDistinctPhases);
+        const std::optional<double> vx = reference.molarVolume(T, P, x, stablerRoot(T, P, x));
+        ASSERT_TRUE(vx);
+        EXPECT_LT(largestFugacityDifference(reference, T, P, x, y), kEqualFugacities);
+        EXPECT_NEAR(beta * *vy + (1 - beta) * *vx, *v, kVolumeBalance * *v);
+        EXPECT_LT(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, textbook::Flash{beta, x, y}), 0);
+        EXPECT_TRUE(textbook::isStable(reference, T, P, x, kPhaseMargin));
+        EXPECT_TRUE(textbook::isStable(reference, T, P, y, kPhaseMargin));
+    }
+    EXPECT_GE(split, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidInTheFoldedBand,
                          ::testing::Values(-95.6, -95.4, -95.0, -94.6, -94.4));
+
+// Round the three-phase point the calculations and the isochore give one answer. The textbook
+// liquid brought down from high pressure first splits either in the thin band (a lighter
+// liquid, from about -95.65 degrees Celsius on), where the isochore starts; or, below the band,
+// in a sliver just above the bubble curve, where a heavier liquid splits off the liquid
+// compressed by a millionth (from between -95.665 and -95.662 degrees Celsius on): three phases
+// meet at the bubble point, and both refuse in one sentence naming the textbook's bubble
+// pressure. Colder, the isochore starts on the textbook bubble point the calculations give.
+class YarboroughLiquidAtTheThreePhasePoint : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
+
+constexpr double kProbe = 1e-6;  // relative compression above the bubble point
+// Where the band lies next to its tip, and the steps (bar) that find it there.
+constexpr double kBandBottom = 29.6, kBandTop = 29.9, kBandTipStep = 0.005;
+
+TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTheBubblePoint)
+{
+    ASSERT_TRUE(diagram);
+    const double Th = GetParam();
+    const double T = Th + kKelvin;
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, T, 27.0, 27.4);
+    ASSERT_TRUE(textbookP);
+    std::optional<double> bandTop;
+    for (double P = kBandTop; P >= kBandBottom && !bandTop; P -= kBandTipStep)
+        if (!textbook::isStable(mixture(), T, P * 1e5, feed.z, kFeedMargin))
+            bandTop = P;
+    const std::optional<std::vector<double>> sliver =
+        textbook::incipientPhase(mixture(), T, *textbookP * (1 + kProbe) * 1e5, feed.z, kFeedMargin);
+
+    const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
+    IsochorPtr onePhase, twoPhase;
+    std::string refusal;
+    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
+                                                  &twoPhase, nullptr, &refusal);
+    if (bandTop || !sliver) {
+        ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
+        ASSERT_EQ(code, isochor_result::both_made) << refusal;
+        EXPECT_EQ(twoPhase->Ph(), bubble->bar());
+        EXPECT_NEAR(bubble->bar(), bandTop ? *bandTop : *textbookP, bandTop ? 2 * kBandTipStep : kPrintedRounding);
+        return;
+    }
+    EXPECT_GT(molarWeightOf(feed.species, *sliver), molarWeightOf(feed.species, feed.z));
+    ASSERT_FALSE(bubble.ok()) << bubble->bar() << " bar";
+    EXPECT_EQ(bubble.refusal().code, RefusalCode::threePhases);
+    EXPECT_EQ(code, isochor_result::no_saturation_point);
+    const QString said = bubble.refusal().sentence;
+    EXPECT_EQ(QString::fromStdString(refusal).section('\n', 0, 0), said) << refusal;
+    const std::vector<double> named = pressuresIn(said);
+    ASSERT_EQ(named.size(), 1u) << said.toStdString();
+    EXPECT_NEAR(named[0], *textbookP, kPrintedRounding) << said.toStdString();
+}
+
+// -95.65 and -95.645 degrees Celsius, next to the band's tip, where it is thinner than 0.03 bar,
+// are left out.
+INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughLiquidAtTheThreePhasePoint,
+                         ::testing::Values(-95.70, -95.67, -95.66, -95.655, -95.64, -95.62));
 
 // The bubble point the calculations give in and just above the band is where the liquid coming
 // down from high pressure first splits, the one its isochore starts on: not the bubble curve

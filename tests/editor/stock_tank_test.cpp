@@ -7,6 +7,8 @@
 #include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
 #include "calc/support/PublishedCondensates.h"
+#include "calc/support/LibraryFluids.h"
+#include "calc/support/SaturationChecks.h"
 #include "calc/support/TestFluids.h"
 
 #include "calc/CalculationInterface.h"
@@ -338,6 +340,44 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
     EXPECT_TRUE(logged.contains(onScreen("No bubble point at 180.00 \u00b0C: the fluid has a dew point here instead, at "
                                          + QString::asprintf("%.2f", dew) + " bar.")))
         << logged.toStdString();
+}
+
+// On the engine, Riazi and Daubert's oil at 20 degrees Celsius, where three phases meet: the
+// textbook feed is unstable at every pressure from 1 to 400 bar, so no liquid is one stable phase
+// above a bubble point. The Saturation box shows none and stores none, and the log says where a
+// second liquid appears: a pressure with a gas splitting off the textbook feed below it and a
+// heavier liquid above it. With either equation of state.
+TEST_F(StockTank, NoBubblePointWhereASecondLiquidSplitsOffTheCompressedLiquid)
+{
+    for (const char* eos : {"PR", "SRK"}) {
+        SCOPED_TRACE(eos);
+        FluidRecord oil = fluidRecord(2, riaziDaubertOil());
+        oil.setValue(fluidkey::eos, eos);
+        oil.setValue("Tsat", 80.0);
+        oil.setValue("satPhase", code_number(SaturationKind::bubblePoint));
+        open({oil}, true);
+        ASSERT_TRUE(oil.contains("Psat"));
+        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+        const qsizetype start = log->text().plainText().size();
+        editor->control<QLineEdit>("mTsatEditField0")->setText("10");
+        editor->calculateGORAPI();
+        EXPECT_EQ(text("mPsatEditField0"), kSaturationNotFoundText);
+        EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
+        EXPECT_FALSE(oil.contains("Psat")) << "no earlier pressure stands as this temperature's";
+        const QString logged = log->text().plainText().mid(start);
+        const QString said = onScreen("No bubble point at 10.00 \u00b0C: a second liquid appears at 10.00 \u00b0C and ");
+        const qsizetype at = logged.indexOf(said);
+        ASSERT_GE(at, 0) << logged.toStdString();
+        const double P = screenNumber(logged.mid(at + said.size()).section(' ', 0, 0)) * 1e5;
+
+        CalculationInterface calculation(FluidType::componentList, getEOSCode(oil.value(fluidkey::eos)));
+        ASSERT_TRUE(calculation.setModelFluid(FluidType::componentList, oil));
+        const Feed feed = normalisedFeed(calculation);
+        const auto mixture = textbookMixtureOf(feed, getEOSCode(oil.value(fluidkey::eos)));
+        const double T = 10 + 273.15;
+        EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
+        EXPECT_TRUE(unstableAtEveryPressure(mixture, feed, T, 1, 400, 7));
+    }
 }
 
 // On the engine, a gas condensate at a reservoir temperature between its critical point and its

@@ -28,6 +28,17 @@ struct Feed {
     std::vector<double> z;
 };
 
+// Mean molar weight (g/mol) of a phase of the species, amounts w (not necessarily normalised).
+inline double molarWeightOf(const std::vector<textbook::Species>& species, const std::vector<double>& w)
+{
+    double sum = 0, mw = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        sum += w[i];
+        mw += w[i] * species[i].mw;
+    }
+    return mw / sum;
+}
+
 inline Feed feedPresent(const CalculationInterface& ci)
 {
     const std::vector<textbook::Species> species = speciesOf(ci);

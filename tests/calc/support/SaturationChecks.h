@@ -38,6 +38,33 @@ inline ::testing::AssertionResult onTheTextbookBoundary(const textbook::PengRobi
                                          << " above and " << (stableDown ? "stable" : "unstable") << " below";
 }
 
+// Whether three phases meet at P (Pa) for the textbook feed at T (K): a gas lighter than the feed
+// splits off it a thousandth below P, a liquid heavier than the feed a thousandth above.
+inline ::testing::AssertionResult threePhasesMeetAt(const textbook::PengRobinsonMixture& mixture, const Feed& feed,
+                                                    double T, double P)
+{
+    const auto gas = textbook::incipientPhase(mixture, T, P * (1 - kSide), feed.z);
+    const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + kSide), feed.z);
+    const double feedWeight = molarWeightOf(feed.species, feed.z);
+    if (!gas || molarWeightOf(feed.species, *gas) >= feedWeight)
+        return ::testing::AssertionFailure() << P / 1e5 << " bar: no gas lighter than the feed splits off below";
+    if (!liquid || molarWeightOf(feed.species, *liquid) <= feedWeight)
+        return ::testing::AssertionFailure() << P / 1e5 << " bar: no liquid heavier than the feed splits off above";
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the textbook feed at T (K) is unstable at every pressure from `from` to `to` (bar) in
+// steps of `step`: no bubble point has a stable liquid above it there.
+inline ::testing::AssertionResult unstableAtEveryPressure(const textbook::PengRobinsonMixture& mixture,
+                                                          const Feed& feed, double T, double from, double to,
+                                                          double step)
+{
+    for (double bar = from; bar <= to; bar += step)
+        if (textbook::isStable(mixture, T, bar * 1e5, feed.z))
+            return ::testing::AssertionFailure() << "the feed is stable at " << bar << " bar";
+    return ::testing::AssertionSuccess();
+}
+
 // The pressures (bar) a sentence of the log names, in its order, written with the screen's
 // decimal mark.
 inline std::vector<double> pressuresIn(const std::string& text)
