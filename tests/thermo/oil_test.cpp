@@ -136,13 +136,16 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     const double Ml = weight(x, hand.liquidModel.molarWeight());
     EXPECT_NEAR(oil.molarGasFraction(), nV, 1e-9);
     EXPECT_NEAR(oil.liquidMolarWeight(), Ml, 1e-9);
-    const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), T, P) * nL;  // cm3
-    const double reservoirGas = vV * nV;                                                              // m3
+    const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), Temperature::fromKelvin(T),
+                                                                            Pressure::fromBar(P))
+                                * nL;  // cm3
+    const double reservoirGas = vV * nV;  // m3
 
     // Each separated phase flashed alone at stock-tank conditions (one mole of it).
     ASSERT_TRUE(hand.flash(x, 288.7, 1));
     const double tankOil = weight(hand.liquidModel.moleFraction(), hand.liquidModel.molarWeight())
-                           / hand.oil.calculateDensityStandingKatzMethod(hand.liquidModel.moleFraction().data(), 288.7, 1)
+                           / hand.oil.calculateDensityStandingKatzMethod(hand.liquidModel.moleFraction().data(),
+                                                                       Temperature::fromKelvin(288.7), Pressure::fromBar(1))
                            * hand.oil.liquidMoles() * nL;
     ASSERT_TRUE(hand.flash(y, 288.7, 1));
     const double tankGas = hand.oil.vapourMoles() * hand.vapourModel.molarVolume() * nV;
