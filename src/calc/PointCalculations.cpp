@@ -165,7 +165,8 @@ double CalculationInterface::vapourFractionAt(double T, double a, double b, doub
     auto& model = static_cast<Oil1&>(*oil);
     model.setInclusionType(homog);
     double fv = kNaN, ph = 0, p = 0;
-    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th, T, fv, ph, p);
+    const equilibrium_failure failure =
+        model.calculateFv(a, b, n2, co2, h2s, Temperature::fromKelvin(Th), Temperature::fromKelvin(T), fv, ph, p);
     return failure == equilibrium_failure::none ? fv : kNaN;
 }
 

@@ -58,7 +58,8 @@ std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& satur
         return record;
     }
     double fv = 0, p = 0;
-    if (oil.followIsochoreFromSaturation(kStartTableReadingTemperature, fv, p) != equilibrium_failure::none)
+    if (oil.followIsochoreFromSaturation(Temperature::fromKelvin(kStartTableReadingTemperature), fv, p) !=
+        equilibrium_failure::none)
         return std::nullopt;
     record.fraction = std::min(100 * fv, 100.0);  // rounding may pass 100 for a dry gas
     return record;
