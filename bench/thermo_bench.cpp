@@ -311,7 +311,9 @@ void BM_OilStabilityTestNearBubbleCurve(benchmark::State& state)
     const double P = double(state.range(0)) * 1e5;
     const std::vector<double> z = fluid.oil.feedComposition();
     for (auto _ : state)
-        benchmark::DoNotOptimize(test.test(z, 300, P, quorvel::PhaseStability::wilsonKValues(liquid, 300, P)));
+        benchmark::DoNotOptimize(
+            test.test(z, Temperature::fromKelvin(300), P,
+                      quorvel::PhaseStability::wilsonKValues(liquid, Temperature::fromKelvin(300), P)));
 }
 BENCHMARK(BM_OilStabilityTestNearBubbleCurve)->Arg(190)->Arg(210)->Unit(benchmark::kMicrosecond);
 

@@ -298,8 +298,9 @@ bool liquidSplitsOnCompression(ClaCubic0& liquidModel, ClaCubic0& vapourModel,
 {
     const double compressed = P * (1 + kCompressionAboveBubblePoint);
     PhaseStability stability(liquidModel, vapourModel);
-    return !stability.testBeside(z, T, compressed, PhaseStability::wilsonKValues(liquidModel, T, compressed), vapour,
-                                 kVapourReach, PhaseStability::Trials::wilsonAndHeaviest);
+    return !stability.testBeside(z, Temperature::fromKelvin(T), compressed,
+                                 PhaseStability::wilsonKValues(liquidModel, Temperature::fromKelvin(T), compressed),
+                                 vapour, kVapourReach, PhaseStability::Trials::wilsonAndHeaviest);
 }
 
 } // namespace quorvel

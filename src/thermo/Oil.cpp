@@ -510,8 +510,8 @@ Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Tr
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     stability->setLnPhiOnly(lnPhiAlone);
-    PhaseStability::wilsonKValues(*liquidModel, T.kelvin(), pressure, wilson_k_values);
-    const bool stable = stability->test(feed_composition, T.kelvin(), pressure, wilson_k_values, trials);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const bool stable = stability->test(feed_composition, T, pressure, wilson_k_values, trials);
     stability->setLnPhiOnly(false);
     return stable ? Stability::stable : Stability::unstable;
 }
@@ -541,7 +541,7 @@ bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
     for (short i = 0; i < component_count; ++i)
         every[i] = i;
     const std::vector<std::vector<double>> starts =
-        trialKValues(stability->componentTrials(feed_composition, T.kelvin(), P.pascal(), every));
+        trialKValues(stability->componentTrials(feed_composition, T, P.pascal(), every));
     for (const std::vector<double>& K : starts) {
         const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
         if (!substituted.found)
@@ -646,7 +646,7 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(Temperature T, P
         return trial.distance < PhaseStability::kUnstableDistance && fromVapour > kDistinctPhase;
     };
     std::optional<std::vector<double>> found;
-    PhaseStability::wilsonKValues(*liquidModel, T.kelvin(), pressure, wilson_k_values);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
     const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, P);
     {
@@ -656,9 +656,9 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(Temperature T, P
         const WithoutTemperatureDerivatives withoutDt(liquidModel);
         // A trial heading for the flashed vapour ends there: it is that phase, not another.
         const bool stable = flashedLiquidLnPhi
-                                ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T.kelvin(),
-                                                        pressure, K, answer.vapour_composition, kDistinctPhase)
-                                : stability->testBeside(answer.liquid_composition, T.kelvin(), pressure, K,
+                                ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T, pressure, K,
+                                                        answer.vapour_composition, kDistinctPhase)
+                                : stability->testBeside(answer.liquid_composition, T, pressure, K,
                                                         answer.vapour_composition, kDistinctPhase);
         if (!stable && another(stability->lowestTrial()))
             found = stability->lowestTrial().composition;
@@ -1205,7 +1205,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
     std::vector<double> heavier = upper.rung.released;  // the phase released at high, if heavier
     const auto heavierSplitsOffAt = [&](double P) {
         return atHigh == FeedState::releasesHeavier && !heavier.empty()
-               && stability->distanceFrom(feed_composition, T.kelvin(), units::pascalOfBar(P), heavier)
+               && stability->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
                       < PhaseStability::kUnstableDistance;
     };
     // A heavier phase splitting off at both ends splits off all between (its tangent-plane
