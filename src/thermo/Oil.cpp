@@ -519,7 +519,7 @@ Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Tr
 void Oil::reportOnePhase(Temperature T, Pressure P)
 {
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_pressure(P);
     failure_code = equilibrium_failure::one_phase;
 }
@@ -592,7 +592,7 @@ bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& spli
     if (!split.found || distance < kTrivialSplit)
         return false;
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_pressure(P);
     current.temperature = T.kelvin();
     current.pressure = P.pascal();
@@ -793,7 +793,7 @@ void Oil::calculateBubblePressure(Temperature T)
 {
     set_initialization_flag(initialization::from_ideal_mixture);
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_vaporization_ratio(0);
     IdealMixture::calculateVLE();
     const std::vector<double> idealLiquid = current.liquid_composition;
@@ -912,7 +912,7 @@ std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start
                                                     std::optional<PressureRange> within)
 {
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(start.T.kelvin());
+    set_the_temperature(start.T);
     set_the_vaporization_ratio(saturationVapourFraction(start.kind));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
@@ -1315,7 +1315,7 @@ void Oil::bubblePointFromFlashSearch()
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
         set_type_of_problem(problem_type::fixed_T_and_Fv);
-        set_the_temperature(T);
+        set_the_temperature(Temperature::fromKelvin(T));
         set_the_vaporization_ratio(0);
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
@@ -1363,7 +1363,7 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
     const double T = start.kelvin();
     set_initialization_flag(initialization::from_estimates);
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
+    set_the_temperature(start);
     set_the_pressure(P);
     failure_code = equilibrium_failure::none;
     estimated_liquid_composition = feed_composition;
@@ -1382,14 +1382,14 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
         const std::vector<double> yLast = current.vapour_composition;
         estimated_liquid_composition = x;
         estimated_vapour_composition = yLast;
-        set_the_temperature(Tlast + dT);
+        set_the_temperature(Temperature::fromKelvin(Tlast + dT));
         calculateVLE();
         if (failure_code == equilibrium_failure::none) {
             Tlast += dT;
             dT = std::min(2 * dT, kDewWalkLargestStep);
         } else if (dT > kDewWalkFirstStep) {
             dT = std::max(dT / 4, kDewWalkFirstStep);
-            set_the_temperature(Tlast);
+            set_the_temperature(Temperature::fromKelvin(Tlast));
             estimated_liquid_composition = x;
             estimated_vapour_composition = yLast;
             calculateVLE();
@@ -1409,7 +1409,7 @@ void Oil::firstLiquidLiquidIsoplethPoint(Temperature T, Pressure P, const double
     estimated_temperature = saved.temperature = T.kelvin();
     estimated_pressure = saved.pressure = P.pascal();
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_pressure(P);
     calculateVLE();
 }
@@ -1524,7 +1524,7 @@ bool Oil::flashFromTrialPhases(Temperature T, Pressure P)
         y[i] = K[i] * x[i];
     }
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_pressure(P);
     takeStartState(T, P, x, y);
     current.liquid_moles = *L * total_feed_moles;
@@ -1677,7 +1677,7 @@ double Oil::applyDorvaneTranslation(const double* x, double M, double V)
 Oil::BulkProperties Oil::calculateBulkDensity(Temperature T, Pressure P, PhaseModel model)
 {
     bulk_molar_weight = calculateBulkMw();
-    temperature(T.kelvin());
+    temperature(T);
     pressure(P);
     FluidPhase* phase = model == PhaseModel::vapour ? vapour : liquid;
     const std::vector<double> kept = phase->moleFraction();

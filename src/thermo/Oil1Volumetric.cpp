@@ -133,7 +133,7 @@ bool Oil1::solveHomogenisationPoint()
 {
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(homogenization_temperature);
+    set_the_temperature(Temperature::fromKelvin(homogenization_temperature));
     set_the_vaporization_ratio(bubble ? 0 : 1);
     set_initialization_flag(initialization::from_estimates);
     estimated_temperature = homogenization_temperature;
@@ -158,7 +158,7 @@ bool Oil1::solveInclusionPoint()
     save();
     const auto solveFromEstimates = [this](double vapourMoles) {
         set_type_of_problem(problem_type::fixed_T_and_volumetric_Fv);
-        set_the_temperature(inclusion_temperature);
+        set_the_temperature(Temperature::fromKelvin(inclusion_temperature));
         set_the_vaporization_ratio1(inclusion_vapour_fraction);
         estimated_temperature = inclusion_temperature;
         if (vapourMoles >= 0) {
@@ -290,7 +290,7 @@ void Oil1::predictIsochorePoint(double t)
     const int n = component_count;
 
     set_type_of_problem(problem_type::fixed_T_and_v);
-    set_the_temperature(t);
+    set_the_temperature(Temperature::fromKelvin(t));
     estimated_temperature = t;
     estimated_pressure = saved.pressure + slope(1);
     for (int i = 0; i < n; ++i) {

@@ -30,7 +30,7 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
     oil.setDistributionParameters(alpha, beta, co2, n2, 0);
     const bool bubble = oil.inclusionType() == Homogenisation::toLiquid;
     oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    oil.set_the_temperature(Th);
+    oil.set_the_temperature(Temperature::fromKelvin(Th));
     oil.set_the_vaporization_ratio(bubble ? 0 : 1);
     oil.set_initialization_flag(initialization::from_ideal_mixture);
     oil.calculateVLE();
@@ -50,8 +50,8 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
             oil.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::molar_volume_quantity);
         const auto d = [&](int k) { return slope ? derivatives[k] * dt : 0.0; };
         oil.set_type_of_problem(problem_type::fixed_T_and_v);
-        oil.set_the_temperature(t);
-        oil.setEstimatedTemperature(t);
+        oil.set_the_temperature(Temperature::fromKelvin(t));
+        oil.setEstimatedTemperature(Temperature::fromKelvin(t));
         oil.setEstimatedPressure(oil.savedPressure() + d(1));
         std::vector<double> x = oil.estimatedLiquidComposition(), y = oil.estimatedVapourComposition();
         for (int i = 0; i < 17; ++i) {

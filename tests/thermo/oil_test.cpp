@@ -201,7 +201,7 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
     again.setLiquidMoles(1 - nV);
     again.setVapourMoles(nV);
     again.set_type_of_problem(problem_type::fixed_T_and_P);
-    again.set_the_temperature(T);
+    again.set_the_temperature(Temperature::fromKelvin(T));
     again.set_the_pressure(Pressure::fromBar(P));
     again.set_initialization_flag(initialization::from_estimates);
     again.calculateVLE();

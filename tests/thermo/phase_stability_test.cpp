@@ -275,7 +275,7 @@ void expect_sound_two_phase_flash(double T, double P)
     test::TwoPhaseMixture check(fluid.feed);
     check.equilibrium.setLiquidComposition(oil.flashLiquidComposition());
     check.equilibrium.setVapourComposition(oil.flashVapourComposition());
-    check.equilibrium.setCurrentTemperature(T);
+    check.equilibrium.setCurrentTemperature(Temperature::fromKelvin(T));
     check.equilibrium.setCurrentPressure(P * 1e5);
     EXPECT_LT(test::fugacity_mismatch(check), 1e-6) << T << " K, " << P << " bar";
     for (std::size_t i = 0; i < fluid.feed.size(); ++i)
