@@ -1715,9 +1715,9 @@ double Oil::calculateDensityStandingKatzMethod(const double* x, Temperature T, P
         }
     }
     const double rho7 = x7 > 0 ? s7 / x7 * units::kLbFt3PerGcm3RoundedPound : 0;
-    low = getDensityByStandingKatz(T.kelvin(), P.bar(), 0.95 * rho7, m);
-    high = getDensityByStandingKatz(T.kelvin(), P.bar(), 1.05 * rho7, m);
-    return getDensityByStandingKatz(T.kelvin(), P.bar(), rho7, m);
+    low = getDensityByStandingKatz(T, P, 0.95 * rho7, m);
+    high = getDensityByStandingKatz(T, P, 1.05 * rho7, m);
+    return getDensityByStandingKatz(T, P, rho7, m);
 }
 
 double Oil::calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P) const

@@ -75,7 +75,8 @@ TEST(OilStockTank, GasOilRatioAndApiOfALightOil)
             s7 += L.moleFraction()[i] * hand.oil.specificGravity()[i];
         }
     }
-    const double rhoSK = getDensityByStandingKatz(288.7, 1, s7 / x7 * 62.42796, m);
+    const double rhoSK =
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), s7 / x7 * 62.42796, m);
     EXPECT_NEAR(oil.liquidDensityStandingKatz(), rhoSK, 1e-4);
     EXPECT_NEAR(oil.gasOilRatios()[1], gasM3 / (weight(L.moleFraction(), L.molarWeight()) / rhoSK * 1e-6 * nL),
                 1e-3 * oil.gasOilRatios()[1]);
