@@ -193,7 +193,8 @@ void BM_Oil1VapourFraction(benchmark::State& state)
     AlphaBetaFluid fluid;
     double fv = 0, ph = 0, p = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fluid.oil.calculateFv(0.7, 0.1, 0, 0, 0, 373.15, 293.15, fv, ph, p));
+        benchmark::DoNotOptimize(fluid.oil.calculateFv(0.7, 0.1, 0, 0, 0, Temperature::fromKelvin(373.15),
+                                                       Temperature::fromKelvin(293.15), fv, ph, p));
         benchmark::DoNotOptimize(fv);
     }
 }
@@ -207,14 +208,15 @@ void findAlphaBenchmark(benchmark::State& state, Homogenisation type, double alp
     AlphaBetaFluid direct;
     direct.oil.setInclusionType(type);
     double fv = 0, ph = 0, p = 0;
-    benchmark::DoNotOptimize(direct.oil.calculateFv(alpha, 0, 0, 0, 0, Th, 293.15, fv, ph, p));
+    benchmark::DoNotOptimize(direct.oil.calculateFv(alpha, 0, 0, 0, 0, Temperature::fromKelvin(Th),
+                                                    Temperature::fromKelvin(293.15), fv, ph, p));
     for (auto _ : state) {
         AlphaBetaFluid fluid;
         double start = 0;
-        benchmark::DoNotOptimize(fluid.oil.estimateInitial(type, Th, fv, start));
+        benchmark::DoNotOptimize(fluid.oil.estimateInitial(type, Temperature::fromKelvin(Th), fv, start));
         fluid.oil.setDistributionParameters(start, 0, 0, 0, 0);
         fluid.oil.forgetSaturationStates();
-        fluid.oil.findAlpha(Th, 293.15, fv, 1e-8, type);
+        fluid.oil.findAlpha(Temperature::fromKelvin(Th), Temperature::fromKelvin(293.15), fv, 1e-8, type);
         benchmark::DoNotOptimize(fluid.oil.getAlpha());
         state.counters["secant_iterations"] = fluid.oil.alphaSearchIterations();
         state.counters["walks"] = fluid.oil.isochoreWalks();
@@ -309,7 +311,9 @@ void BM_OilStabilityTestNearBubbleCurve(benchmark::State& state)
     const double P = double(state.range(0)) * 1e5;
     const std::vector<double> z = fluid.oil.feedComposition();
     for (auto _ : state)
-        benchmark::DoNotOptimize(test.test(z, 300, P, quorvel::PhaseStability::wilsonKValues(liquid, 300, P)));
+        benchmark::DoNotOptimize(
+            test.test(z, Temperature::fromKelvin(300), P,
+                      quorvel::PhaseStability::wilsonKValues(liquid, Temperature::fromKelvin(300), P)));
 }
 BENCHMARK(BM_OilStabilityTestNearBubbleCurve)->Arg(190)->Arg(210)->Unit(benchmark::kMicrosecond);
 

@@ -159,7 +159,8 @@ Done CAlphaBetaModelInterface::calculateMacCainGrid(const QString& folder)
 QByteArray CAlphaBetaModelInterface::fvGridRow(double a, double b)
 {
     double fv = 0, ph = 0, pv = 0;
-    if (oil->calculateFv(a, b, 0, 0, 0, kGridTh, kGridTv, fv, ph, pv) != equilibrium_failure::none)
+    if (oil->calculateFv(a, b, 0, 0, 0, Temperature::fromKelvin(kGridTh), Temperature::fromKelvin(kGridTv), fv, ph,
+                         pv) != equilibrium_failure::none)
         return {};
     oil->characterizeC7plus(oil->feedComposition().data());
     return IgorRow()

@@ -107,7 +107,8 @@ Oil::StockTank CAlphaBetaModelInterface::calculateGOR() { return oil->stockTank(
 
 Oil1::AlphaSolution CAlphaBetaModelInterface::solveAlpha()
 {
-    const Oil1::AlphaSolution solved = oil->solveAlpha(Th, Tfv, Fv, kAlphaTolerance, homog);
+    const Oil1::AlphaSolution solved =
+        oil->solveAlpha(Temperature::fromKelvin(Th), Temperature::fromKelvin(Tfv), Fv, kAlphaTolerance, homog);
     errorIndex = solved.failure;
     return solved;
 }
@@ -137,7 +138,7 @@ equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, d
         return errorIndex;
     }
     double startAlpha = 0;
-    errorIndex = oil->estimateInitial(homog, Th, Fv, startAlpha);
+    errorIndex = oil->estimateInitial(homog, Temperature::fromKelvin(Th), Fv, startAlpha);
     if (errorIndex != equilibrium_failure::none)
         return errorIndex;
 

@@ -751,7 +751,8 @@ bool EnvelopeTracer::isPlainBubblePoint(const SaturationState& bubble, double pr
     ClaCubic0& liquidModel = *calculation.liquidModel();
     const double below = bubble.P * (1 - kBelowBubblePoint);
     PhaseStability stability(liquidModel, *calculation.vapourModel());
-    return !stability.test(isoplethFeed, bubble.T, below, PhaseStability::wilsonKValues(liquidModel, bubble.T, below));
+    return !stability.test(isoplethFeed, Temperature::fromKelvin(bubble.T), below,
+                           PhaseStability::wilsonKValues(liquidModel, Temperature::fromKelvin(bubble.T), below));
 }
 
 bool EnvelopeTracer::bubbleSide(const SaturationState& bubble, const SaturationState& dew) const

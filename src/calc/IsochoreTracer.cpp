@@ -768,7 +768,8 @@ void IsochoreTracer::firstIsochor1Point()
 IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    if (!stability.test(mIsopleth->xref(), T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P)))
+    if (!stability.test(mIsopleth->xref(), Temperature::fromKelvin(T), P,
+                        PhaseStability::wilsonKValues(*mCalculation.liquidModel(), Temperature::fromKelvin(T), P)))
         return FeedStability::unstable;
     return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
 }
@@ -847,7 +848,8 @@ bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
     const double T = state.temperature, P = state.pressure;
-    return stability.distanceFrom(state.liquid_composition, T, P, mIsopleth->xref()) > kSplitBelowFeed
+    return stability.distanceFrom(state.liquid_composition, Temperature::fromKelvin(T), P, mIsopleth->xref())
+               > kSplitBelowFeed
            || feedStabilityAt(T, P) != FeedStability::stable;
 }
 
@@ -857,8 +859,10 @@ IsochoreTracer::PointVerdict IsochoreTracer::verdictOn(const EquilibriumState& s
         return PointVerdict::onePhase;
     const double T = state.temperature, P = state.pressure;
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    return stability.testSplit(state.liquid_composition, state.vapour_composition, T, P,
-                               PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P), kOtherPhaseReach)
+    return stability.testSplit(
+               state.liquid_composition, state.vapour_composition, Temperature::fromKelvin(T), P,
+               PhaseStability::wilsonKValues(*mCalculation.liquidModel(), Temperature::fromKelvin(T), P),
+               kOtherPhaseReach)
                ? PointVerdict::twoPhases
                : PointVerdict::thirdPhase;
 }

@@ -182,7 +182,7 @@ double CalculationInterface::vapourFractionAt(Temperature T, double a, double b,
     auto& model = static_cast<Oil1&>(*oil);
     model.setInclusionType(homog);
     double fv = kNaN, ph = 0, p = 0;
-    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th.kelvin(), T.kelvin(), fv, ph, p);
+    const equilibrium_failure failure = model.calculateFv(a, b, n2, co2, h2s, Th, T, fv, ph, p);
     return failure == equilibrium_failure::none ? fv : kNaN;
 }
 
@@ -314,8 +314,9 @@ bool liquidSplitsOnCompression(ClaCubic0& liquidModel, ClaCubic0& vapourModel,
 {
     const double compressed = P * (1 + kCompressionAboveBubblePoint);
     PhaseStability stability(liquidModel, vapourModel);
-    return !stability.testBeside(z, T, compressed, PhaseStability::wilsonKValues(liquidModel, T, compressed), vapour,
-                                 kVapourReach, PhaseStability::Trials::wilsonAndHeaviest);
+    return !stability.testBeside(z, Temperature::fromKelvin(T), compressed,
+                                 PhaseStability::wilsonKValues(liquidModel, Temperature::fromKelvin(T), compressed),
+                                 vapour, kVapourReach, PhaseStability::Trials::wilsonAndHeaviest);
 }
 
 } // namespace quorvel

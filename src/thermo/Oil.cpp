@@ -22,6 +22,10 @@ namespace quorvel {
 
 namespace {
 
+// The stock-tank conditions the separations and stock-tank densities are worked out at.
+constexpr Temperature kStockTankT = Temperature::fromKelvin(kStockTankTemperature);
+constexpr Pressure kStockTankP = Pressure::fromBar(kStockTankPressure);
+
 // Stability tests that work out ln phi alone for as long as the guard lives.
 class LnPhiOnly {
 public:
@@ -141,12 +145,11 @@ std::string twoDecimals(double value)
     return std::string(digits.data(), end.ptr);
 }
 
-// The text of format (two %s) with the temperature T (K) in degrees C and the pressure P (bar).
-std::string describeState(const char* format, double T, double P)
+// The text of format (two %s) with the temperature T in degrees C and the pressure P in bar.
+std::string describeState(const char* format, Temperature T, Pressure P)
 {
     std::array<char, 512> text{};
-    std::snprintf(text.data(), text.size(), format, twoDecimals(units::celsiusOfKelvin(T)).c_str(),
-                  twoDecimals(P).c_str());
+    std::snprintf(text.data(), text.size(), format, twoDecimals(T.celsius()).c_str(), twoDecimals(P.bar()).c_str());
     return text.data();
 }
 
@@ -346,16 +349,14 @@ void Oil::setFeed(const std::vector<double>& z)
 
 // ---- Flash -----------------------------------------------------------------------------
 
-void Oil::calculateFlash(Temperature flashT, Pressure flashP)
+void Oil::calculateFlash(Temperature T, Pressure P)
 {
-    const double T = flashT.kelvin();
-    const double P = flashP.bar();
     // The tangent-plane test judges the feed first: stable is one phase at once, which spares
     // the equilibrium solve that can only fail there. Unstable is flashed from the
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] {
-        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(flashT, flashP)));
+        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)));
     };
     flash_third_phase = false;
     flash_note.clear();
@@ -395,17 +396,17 @@ void Oil::calculateFlash(Temperature flashT, Pressure flashP)
     }
     recordFlashedPhases();
 
-    const double Tk = current.temperature;
-    const double Pbar = units::barOfPascal(current.pressure);
+    const Temperature flashedT = Temperature::fromKelvin(current.temperature);
+    const Pressure flashedP = Pressure::fromPascal(current.pressure);
     const double nL = current.liquid_moles;
     const double nV = current.vapour_moles;
     const double vV = vapour->molarVolume();
 
     liquid_density_standing_katz = calculateDensityStandingKatzMethod(
-        flash_liquid_composition.data(), Tk, Pbar, liquid_density_standing_katz_range[0],
+        flash_liquid_composition.data(), flashedT, flashedP, liquid_density_standing_katz_range[0],
         liquid_density_standing_katz_range[1]);
     liquid_density_alani_kennedy = calculateDensityAlaniKennedyMethod(
-        flash_liquid_composition.data(), Tk, Pbar, liquid_c7plus_molar_weight,
+        flash_liquid_composition.data(), flashedT, flashedP, liquid_c7plus_molar_weight,
         liquid_c7plus_specific_gravity, liquid_density_alani_kennedy_range[0],
         liquid_density_alani_kennedy_range[1]);
     const double gasVolume = vapour_molar_volume * nV;  // cm3
@@ -463,15 +464,14 @@ void Oil::calculateFormationVolumeFactors()
     failure_code = equilibrium_failure::none;
 }
 
-void Oil::flashFromPressureLadder(double T, double P)
+void Oil::flashFromPressureLadder(Temperature T, Pressure P)
 {
     for (double ladder : kFlashLadder) {
-        if (!solveFromIdealMixture(
-                FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder))))
+        if (!solveFromIdealMixture(FixedPair::temperatureAndPressure(T, Pressure::fromBar(ladder))))
             continue;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
-        set_the_pressure(Pressure::fromBar(P));
+        set_the_pressure(P);
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
         if (twoPhaseFlash(failure_code == equilibrium_failure::none))
@@ -500,13 +500,13 @@ ClaCubic0* Oil::CubicCast::of(FluidPhase* phase)
     return cubic;
 }
 
-Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials trials, bool lnPhiAlone)
+Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials, bool lnPhiAlone)
 {
     ClaCubic0* liquidModel = liquid_cubic.of(liquid);
     ClaCubic0* vapourModel = vapour_cubic.of(vapour);
     if (!liquidModel || !vapourModel || liquid_liquid)
         return Stability::unknown;
-    const double pressure = units::pascalOfBar(P);
+    const double pressure = P.pascal();
     if (!stability)
         stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
     stability->setLnPhiOnly(lnPhiAlone);
@@ -516,18 +516,18 @@ Oil::Stability Oil::judgeStability(double T, double P, PhaseStability::Trials tr
     return stable ? Stability::stable : Stability::unstable;
 }
 
-void Oil::reportOnePhase(double T, double P)
+void Oil::reportOnePhase(Temperature T, Pressure P)
 {
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(Pressure::fromBar(P));
+    set_the_pressure(P);
     failure_code = equilibrium_failure::one_phase;
 }
 
 // The split of lowest Gibbs energy along the stability trials' K-values, carried to the
 // equilibrium by Newton steps on the Gibbs energy, which stay sound next to the critical
 // point where the full equilibrium solve loses its way.
-bool Oil::flashFromStabilityTrial(double T, double P)
+bool Oil::flashFromStabilityTrial(Temperature T, Pressure P)
 {
     stability->convergeTrials();
     return takeSplit(T, P,
@@ -535,13 +535,13 @@ bool Oil::flashFromStabilityTrial(double T, double P)
                                             kTrialSplitSteps, kTrialSplitTolerance));
 }
 
-bool Oil::flashFromComponentTrials(double T, double P)
+bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
 {
     std::vector<int> every(component_count);
     for (short i = 0; i < component_count; ++i)
         every[i] = i;
     const std::vector<std::vector<double>> starts =
-        trialKValues(stability->componentTrials(feed_composition, T, units::pascalOfBar(P), every));
+        trialKValues(stability->componentTrials(feed_composition, T, P.pascal(), every));
     for (const std::vector<double>& K : starts) {
         const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
         if (!substituted.found)
@@ -584,7 +584,7 @@ std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStabilit
     return starts;
 }
 
-bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
+bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split)
 {
     double distance = 0;
     for (short i = 0; split.found && i < component_count; ++i)
@@ -593,9 +593,9 @@ bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
         return false;
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(Pressure::fromBar(P));
-    current.temperature = T;
-    current.pressure = units::pascalOfBar(P);
+    set_the_pressure(P);
+    current.temperature = T.kelvin();
+    current.pressure = P.pascal();
     current.liquid_composition = split.liquid;
     current.vapour_composition = split.vapour;
     current.vapour_moles = split.vapour_fraction * total_feed_moles;
@@ -611,7 +611,7 @@ bool Oil::takeSplit(double T, double P, const PhaseStability::Split& split)
 // Where a phase splits off, the feed is split again between the vapour and that phase: a
 // split of lower Gibbs energy whose liquid is stable replaces the answer, otherwise a third
 // phase appears.
-bool Oil::thirdPhaseSplitsOff(double T, double P)
+bool Oil::thirdPhaseSplitsOff(Temperature T, Pressure P)
 {
     const std::optional<std::vector<double>> w = phaseSplittingOffLiquid(T, P);
     if (!w)
@@ -633,10 +633,10 @@ bool Oil::thirdPhaseSplitsOff(double T, double P)
 }
 
 // A trial that ends on the flashed vapour, to the solve's tolerance, is that phase, not another.
-std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double P)
+std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(Temperature T, Pressure P)
 {
     ClaCubic0* liquidModel = liquid_cubic.of(liquid);
-    const double pressure = units::pascalOfBar(P);
+    const double pressure = P.pascal();
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
     const auto another = [&](const PhaseStability::Trial& trial) {
@@ -648,7 +648,7 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
     std::optional<std::vector<double>> found;
     PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
-    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, pressure);
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, P);
     {
         // The liquid is described again after the tests: they need ln phi alone, and so
         // neither the temperature derivatives.
@@ -680,8 +680,9 @@ std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(double T, double
 // ln phi of the current liquid as the liquid model holds them, where the model describes that
 // liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
 // energy, the one the stability test would take.
-const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, double pressure) const
+const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressure P) const
 {
+    const double pressure = P.pascal();
     if (model.volumeFailure() || !model.oneVolumeRoot() || model.temperatureK() != current.temperature
         || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure
         || model.moleFraction() != current.liquid_composition)
@@ -764,7 +765,7 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
         for (short i = 0; i < component_count; ++i)
             stockTankOilWeight += liquid->moleFraction()[i] * liquid->molarWeight()[i];
         const double stockTankDensity = calculateDensityStandingKatzMethod(
-            liquid->moleFraction().data(), kStockTankTemperature, kStockTankPressure);
+            liquid->moleFraction().data(), kStockTankT, kStockTankP);
         const double stockTankOilVolume =
             ratio(stockTankOilWeight, stockTankDensity) * current.liquid_moles * reservoirLiquidMoles;
         oil_formation_volume_factor = ratio(reservoirLiquidVolume, stockTankOilVolume);
@@ -779,7 +780,7 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
     } else {
         vapour->composition(separatedGas);
         vapour->temperature(kStockTankTemperature);
-        vapour->pressure(Pressure::fromBar(kStockTankPressure));
+        vapour->pressure(kStockTankP);
         vapour->calculate_molar_volume();
         stockTankGasVolume = vapour->molarVolume();
     }
@@ -792,7 +793,7 @@ void Oil::calculateBubblePressure(Temperature T)
 {
     set_initialization_flag(initialization::from_ideal_mixture);
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T.kelvin());
+    set_the_temperature(T);
     set_the_vaporization_ratio(0);
     IdealMixture::calculateVLE();
     const std::vector<double> idealLiquid = current.liquid_composition;
@@ -808,43 +809,42 @@ void Oil::calculateBubblePressure(Temperature T)
     }
 }
 
-Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKind kind, DewChoice choice)
+Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, DewChoice choice)
 {
-    const double T = saturationT.kelvin();
     if (kind == SaturationKind::dewPoint) {
         // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
         // the gas stable just above it.
-        if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(saturationT, kDewPointVapourFraction))
+        if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
             && incipientPhaseOfItsKind(kind)) {
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
                 return {solved, SaturationMiss::none};
-            const double P = units::barOfPascal(solved.state.pressure);
-            if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
+            const Pressure P = Pressure::fromPascal(solved.state.pressure);
+            if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
                 return {solved, SaturationMiss::none, lowerDewPressure(T, P)};
             SaturationPoint upper = searchDewPoints(T);
             if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
-                upper.lower_dew_pressure = Pressure::fromBar(P);
+                upper.lower_dew_pressure = P;
                 return upper;
             }
             return {solved, SaturationMiss::none};
         }
         return searchDewPoints(T);
     }
-    if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(saturationT, kBubblePointVapourFraction))
+    if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
         const SolveResult solved = solveResult();
         // Past a three-phase point the bubble curve from below goes on where its liquid splits
         // off a second, heavier liquid when compressed: the liquid coming down from high
         // pressure splits first higher up.
-        const double P = units::barOfPascal(solved.state.pressure);
-        if (feedStateAt(T, P * (1 + kBracketTolerance)) != FeedState::releasesHeavier)
+        const Pressure P = Pressure::fromPascal(solved.state.pressure);
+        if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
             return {refinedBubblePoint(solved), SaturationMiss::none};
         if (const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
             return {refinedBubblePoint(*upper), SaturationMiss::none};
         // The liquid brought down releases no gas first: no bubble point has a stable liquid.
         SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
-        none.second_liquid_pressure = Pressure::fromBar(P);
+        none.second_liquid_pressure = P;
         return none;
     }
     const SaturationPoint searched = searchBubblePoint(T);
@@ -862,16 +862,17 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature saturationT, SaturationKin
 // (bar) where it is stable, in steps fine enough not to pass over the band a second liquid
 // makes above a three-phase point; nothing where it first splits off a heavier liquid or
 // stays stable down to P.
-std::optional<SolveResult> Oil::bubblePointComingDownTo(double T, double P)
+std::optional<SolveResult> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
 {
-    const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder),
-                                   [&](double ladder) { return ladder > P && feedStateAt(T, ladder) == FeedState::stable; });
+    const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder), [&](double ladder) {
+        return ladder > P.bar() && feedStateAt(T, Pressure::fromBar(ladder)) == FeedState::stable;
+    });
     if (rung == std::rend(kBubbleLadder))
         return std::nullopt;
-    double stable = *rung;
-    for (int step = 0; step < kDescentSteps && stable * (1 - kDescentStep) > P; ++step) {
+    double stable = *rung;  // bar
+    for (int step = 0; step < kDescentSteps && stable * (1 - kDescentStep) > P.bar(); ++step) {
         const double next = stable * (1 - kDescentStep);
-        const FeedState state = feedStateAt(T, next);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(next));
         if (state == FeedState::stable) {
             stable = next;
             continue;
@@ -890,13 +891,13 @@ std::optional<SolveResult> Oil::bubblePointComingDownTo(double T, double P)
 // gives one answer.
 SolveResult Oil::refinedBubblePoint(const SolveResult& found)
 {
-    const double P = units::barOfPascal(found.state.pressure);
+    const Pressure P = Pressure::fromPascal(found.state.pressure);
     // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
     for (const SolveSettings& settings : kRefinedSaturation) {
         const std::optional<SolveResult> refined = solveSaturationFrom(
-            {found.state.temperature, SaturationKind::bubblePoint, P, found.state.vapour_composition,
-             &found.state.liquid_composition},
-            settings, PressureRange{P * (1 - kRefinementReach), P * (1 + kRefinementReach)});
+            {Temperature::fromKelvin(found.state.temperature), SaturationKind::bubblePoint, P,
+             found.state.vapour_composition, &found.state.liquid_composition},
+            settings, PressureRange{P.bar() * (1 - kRefinementReach), P.bar() * (1 + kRefinementReach)});
         if (!refined)
             continue;
         double apart = 0;
@@ -918,8 +919,7 @@ std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start
     set_the_vaporization_ratio(saturationVapourFraction(start.kind));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
-    takeStartState(Temperature::fromKelvin(start.T), Pressure::fromBar(start.P), bubble ? other : start.incipient,
-                   bubble ? start.incipient : other);
+    takeStartState(start.T, start.P, bubble ? other : start.incipient, bubble ? start.incipient : other);
     set_initialization_flag(initialization::from_estimates);
     {
         const ScopedSolveSettings solveSettings(*this, settings);
@@ -940,8 +940,9 @@ void Oil::takeBack(const SolveResult& result)
     describe();
 }
 
-std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
+std::optional<SolveResult> Oil::bubblePointAlongCurve(Temperature saturationT)
 {
+    const double T = saturationT.kelvin();
     struct CurvePoint {
         double T, lnP;
         std::vector<double> lnK;  // ln (y_i / z_i), 0 where the feed has none
@@ -958,7 +959,7 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
         const bool started = (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(
                                    Temperature::fromKelvin(T - below), kBubblePointVapourFraction))
                               && incipientPhaseOfItsKind(SaturationKind::bubblePoint))
-                             || searchBubblePoint(T - below).found();
+                             || searchBubblePoint(Temperature::fromKelvin(T - below)).found();
         if (!started)
             continue;
         std::vector<CurvePoint> walked{pointReached().first};
@@ -986,7 +987,7 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(double T)
                 sum += yi;
             for (double& yi : y)
                 yi /= sum;
-            if (solveBubblePointFrom(next, units::barOfPascal(std::exp(lnP)), y)
+            if (solveBubblePointFrom(Temperature::fromKelvin(next), Pressure::fromPascal(std::exp(lnP)), y)
                 && incipientPhaseOfItsKind(SaturationKind::bubblePoint)) {
                 auto [reached, apart] = pointReached();
                 if (apart > kTrivialCurveLnK) {
@@ -1012,11 +1013,11 @@ bool Oil::incipientPhaseOfItsKind(SaturationKind) const
 // Down the ladder of pressures: the feed stable above the upper dew point and releasing a
 // liquid below it; further down, stable again below the lower dew point of a retrograde gas.
 // A gas splitting off next to the highest boundary is a bubble point, solved in its stead.
-Oil::SaturationPoint Oil::searchDewPoints(double T)
+Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
 {
-    std::vector<std::pair<double, FeedState>> states;
+    std::vector<std::pair<double, FeedState>> states;  // bar
     for (double P : kBubbleLadder) {
-        const FeedState state = feedStateAt(T, P);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(P));
         if (state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
         states.emplace_back(P, state);
@@ -1053,15 +1054,15 @@ Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& oth
     return instead;
 }
 
-std::optional<Pressure> Oil::lowerDewPressure(double T, double upper)
+std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
 {
-    double releasing = upper * (1 - kBracketTolerance);
-    if (feedStateAt(T, releasing) != FeedState::releasesHeavier)
+    double releasing = upper.bar() * (1 - kBracketTolerance);
+    if (feedStateAt(T, Pressure::fromBar(releasing)) != FeedState::releasesHeavier)
         return std::nullopt;
     for (double P : kBubbleLadder) {
         if (P >= releasing)
             continue;
-        const FeedState state = feedStateAt(T, P);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(P));
         if (state == FeedState::releasesHeavier) {
             releasing = P;
             continue;
@@ -1079,9 +1080,9 @@ std::optional<Pressure> Oil::lowerDewPressure(double T, double upper)
     return std::nullopt;
 }
 
-Oil::Boundary Oil::narrowBoundary(double T, double unstable, double stable)
+Oil::Boundary Oil::narrowBoundary(Temperature T, double unstable, double stable)
 {
-    Boundary boundary{unstable, stable, feedStateAt(T, unstable), {}};
+    Boundary boundary{unstable, stable, feedStateAt(T, Pressure::fromBar(unstable)), {}};
     if (boundary.released == FeedState::stable || boundary.released == FeedState::unknown) {
         boundary.released = FeedState::unknown;
         return boundary;
@@ -1092,7 +1093,7 @@ Oil::Boundary Oil::narrowBoundary(double T, double unstable, double stable)
                                  > kBracketWidth * std::max(boundary.stable, boundary.unstable);
          ++halving) {
         const double middle = (boundary.unstable + boundary.stable) / 2;
-        const FeedState state = feedStateAt(T, middle);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
         if (state == FeedState::unknown) {
             boundary.released = FeedState::unknown;
             return boundary;
@@ -1108,13 +1109,13 @@ Oil::Boundary Oil::narrowBoundary(double T, double unstable, double stable)
     return boundary;
 }
 
-std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
+std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boundary)
 {
     if (boundary.released != FeedState::releasesLighter && boundary.released != FeedState::releasesHeavier)
         return std::nullopt;
     const SaturationKind kind =
         boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
-    std::optional<SolveResult> solved = saturationWithin(Temperature::fromKelvin(T), kind, Pressure::fromBar(boundary.unstable),
+    std::optional<SolveResult> solved = saturationWithin(T, kind, Pressure::fromBar(boundary.unstable),
                                                          Pressure::fromBar(boundary.stable), boundary.incipient);
     if (!solved || !incipientPhaseOfItsKind(kind))
         return std::nullopt;
@@ -1126,12 +1127,12 @@ std::optional<SolveResult> Oil::saturationAt(double T, const Boundary& boundary)
 std::optional<SolveResult> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
                                                  const std::vector<double>& incipient)
 {
-    return solveSaturationFrom({T.kelvin(), kind, from.bar(), incipient}, kNextToItsAnswer,
+    return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
                                PressureRange{std::min(from, other).bar() * (1 - kBracketTolerance),
                                              std::max(from, other).bar() * (1 + kBracketTolerance)});
 }
 
-Oil::FeedState Oil::feedStateAt(double T, double P)
+Oil::FeedState Oil::feedStateAt(Temperature T, Pressure P)
 {
     switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest)) {
     case Stability::stable:
@@ -1153,7 +1154,7 @@ Oil::FeedState Oil::feedStateAt(double T, double P)
 // Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
 // gas: the bubble point lies between it and the pressure above, where the feed is stable,
 // unless another phase splits off all the way.
-Oil::SaturationPoint Oil::searchBubblePoint(double T)
+Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
 {
     std::optional<std::pair<double, double>> top;  // the highest boundary: unstable, stable
     // A miss: next to the highest boundary the feed may release a gas after all (a bubble point
@@ -1174,7 +1175,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(double T)
     // not-a-number: every answer of the search is solved afresh.
     const auto stateFromLnPhiAt = [&](double P) {
         const WithoutTemperatureDerivatives lnPhiAlone(dynamic_cast<ICubic*>(liquid));
-        return feedStateAt(T, P);
+        return feedStateAt(T, Pressure::fromBar(P));
     };
     std::optional<std::pair<double, LadderRung>> above;
     for (double P : kBubbleLadder) {
@@ -1199,7 +1200,7 @@ Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
     return {solveResult(), miss};
 }
 
-Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower, const PressureRung& upper)
+Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper)
 {
     double low = lower.P, high = upper.P;
     FeedState atHigh = upper.rung.state;
@@ -1220,7 +1221,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
         // Where the upper end's heavier phase splits off the middle too, no pressure from there
         // up leaves the feed stable: a bubble point can only lie below the middle.
         const bool heavierThere = heavierSplitsOffAt(middle);
-        const FeedState state = heavierThere ? FeedState::releasesHeavier : feedStateAt(T, middle);
+        const FeedState state = heavierThere ? FeedState::releasesHeavier : feedStateAt(T, Pressure::fromBar(middle));
         if (state == FeedState::releasesLighter) {
             low = middle;
             incipient = stability->lowestTrial().composition;
@@ -1237,7 +1238,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
     }
     if (atHigh != FeedState::stable)
         return noSaturationPoint(SaturationMiss::noStableLiquid);
-    if (std::optional<SolveResult> solved = saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+    if (std::optional<SolveResult> solved = saturationWithin(T, SaturationKind::bubblePoint,
                                                              Pressure::fromBar(low), Pressure::fromBar(high), incipient))
         return {std::move(*solved), SaturationMiss::none};
     return noSaturationPoint(SaturationMiss::notConverged);
@@ -1245,7 +1246,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(double T, const PressureRung& lower
 
 // Started next to its answer, the solve takes phases that differ by little for a bubble point:
 // next to the critical point they differ by less than the solves usually accept.
-bool Oil::solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour)
+bool Oil::solveBubblePointFrom(Temperature T, Pressure P, const std::vector<double>& incipientVapour)
 {
     return solveSaturationFrom({T, SaturationKind::bubblePoint, P, incipientVapour}, kNextToItsAnswer, std::nullopt)
         .has_value();
@@ -1317,7 +1318,7 @@ void Oil::bubblePointFromFlashSearch()
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
         set_type_of_problem(problem_type::fixed_T_and_Fv);
-        set_the_temperature(T);
+        set_the_temperature(Temperature::fromKelvin(T));
         set_the_vaporization_ratio(0);
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
@@ -1352,7 +1353,7 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, 
 {
     if (asked == DewSearch::skipped)
         return {DewSearch::skipped};
-    searchGasIsoplethByFlash(T.kelvin(), P.pascal(), y);
+    searchGasIsoplethByFlash(T, P, y);
     if (failure_code != equilibrium_failure::none)
         return {DewSearch::notFound};
     save();
@@ -1360,12 +1361,13 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, 
             solveResult()};
 }
 
-void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
+void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* y)
 {
+    const double T = start.kelvin();
     set_initialization_flag(initialization::from_estimates);
     set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
-    set_the_pressure(Pressure::fromPascal(P));
+    set_the_temperature(start);
+    set_the_pressure(P);
     failure_code = equilibrium_failure::none;
     estimated_liquid_composition = feed_composition;
     estimated_vapour_composition.assign(y, y + component_count);
@@ -1383,14 +1385,14 @@ void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
         const std::vector<double> yLast = current.vapour_composition;
         estimated_liquid_composition = x;
         estimated_vapour_composition = yLast;
-        set_the_temperature(Tlast + dT);
+        set_the_temperature(Temperature::fromKelvin(Tlast + dT));
         calculateVLE();
         if (failure_code == equilibrium_failure::none) {
             Tlast += dT;
             dT = std::min(2 * dT, kDewWalkLargestStep);
         } else if (dT > kDewWalkFirstStep) {
             dT = std::max(dT / 4, kDewWalkFirstStep);
-            set_the_temperature(Tlast);
+            set_the_temperature(Temperature::fromKelvin(Tlast));
             estimated_liquid_composition = x;
             estimated_vapour_composition = yLast;
             calculateVLE();
@@ -1401,17 +1403,17 @@ void Oil::searchGasIsoplethByFlash(double T, double P, const double* y)
     calculateVLE();
 }
 
-void Oil::firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, const double* y)
+void Oil::firstLiquidLiquidIsoplethPoint(Temperature T, Pressure P, const double* x, const double* y)
 {
     estimated_liquid_composition.assign(x, x + component_count);
     estimated_vapour_composition.assign(y, y + component_count);
     saved.liquid_composition = estimated_liquid_composition;
     saved.vapour_composition = estimated_vapour_composition;
-    estimated_temperature = saved.temperature = T;
-    estimated_pressure = saved.pressure = P;
+    estimated_temperature = saved.temperature = T.kelvin();
+    estimated_pressure = saved.pressure = P.pascal();
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(Pressure::fromPascal(P));
+    set_the_pressure(P);
     calculateVLE();
 }
 
@@ -1468,10 +1470,9 @@ void Oil::characterizeC7plus(const double* z)
 // unstable feed is split from its trials.
 bool Oil::stockTankFlash()
 {
-    const double T = kStockTankTemperature;
-    const double P = kStockTankPressure;
-    if (twoPhaseFlash(solveFromIdealMixture(
-            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)))))
+    const Temperature T = kStockTankT;
+    const Pressure P = kStockTankP;
+    if (twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P))))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.
@@ -1513,7 +1514,7 @@ std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, c
 // The equilibrium solve from the split of the feed along the trial phases' K-values at
 // their Rachford-Rice liquid fraction: a start next to a split with a trace of one phase,
 // which the solve's mole-fraction variables keep apart from the feed.
-bool Oil::flashFromTrialPhases(double T, double P)
+bool Oil::flashFromTrialPhases(Temperature T, Pressure P)
 {
     stability->convergeTrials();
     const std::vector<double> K = stability->twoPhaseKValues();
@@ -1527,8 +1528,8 @@ bool Oil::flashFromTrialPhases(double T, double P)
     }
     set_type_of_problem(problem_type::fixed_T_and_P);
     set_the_temperature(T);
-    set_the_pressure(Pressure::fromBar(P));
-    takeStartState(Temperature::fromKelvin(T), Pressure::fromBar(P), x, y);
+    set_the_pressure(P);
+    takeStartState(T, P, x, y);
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     set_initialization_flag(initialization::from_estimates);
@@ -1604,7 +1605,7 @@ void Oil::stockTankTwoPhase()
 
     double& rhoSK = liquid_density_standing_katz;
     auto& skRange = liquid_density_standing_katz_range;
-    rhoSK = calculateDensityStandingKatzMethod(x, kStockTankTemperature, kStockTankPressure,
+    rhoSK = calculateDensityStandingKatzMethod(x, kStockTankT, kStockTankP,
                                                skRange[0], skRange[1]);
     gor[1] = gorFrom(rhoSK);
     gor_standing_katz_range = {gorFrom(skRange[0]), gorFrom(skRange[1])};
@@ -1614,7 +1615,7 @@ void Oil::stockTankTwoPhase()
 
     double& rhoAK = liquid_density_alani_kennedy;
     auto& akRange = liquid_density_alani_kennedy_range;
-    rhoAK = calculateDensityAlaniKennedyMethod(x, kStockTankTemperature, kStockTankPressure,
+    rhoAK = calculateDensityAlaniKennedyMethod(x, kStockTankT, kStockTankP,
                                                liquid_c7plus_molar_weight, liquid_c7plus_specific_gravity,
                                                akRange[0], akRange[1]);
     gor[2] = gorFrom(rhoAK);
@@ -1633,7 +1634,7 @@ void Oil::stockTankSinglePhase()
     gor_alani_kennedy_range = {0, 0};
 
     liquid->temperature(288.75);
-    liquid->pressure(Pressure::fromBar(kStockTankPressure));
+    liquid->pressure(kStockTankP);
     liquid->composition(feed_composition);
     liquid->calculate_molar_volume();
     stock_tank_state = liquid->compressibilityFactor() <= 0.5 ? StockTankState::Liquid : StockTankState::Gas;
@@ -1654,13 +1655,13 @@ void Oil::stockTankSinglePhase()
 
     auto& skRange = liquid_density_standing_katz_range;
     liquid_density_standing_katz = calculateDensityStandingKatzMethod(
-        z, kStockTankTemperature, kStockTankPressure, skRange[0], skRange[1]);
+        z, kStockTankT, kStockTankP, skRange[0], skRange[1]);
     api[1] = apiGravity(liquid_density_standing_katz);
     api_standing_katz_range = {apiGravity(skRange[1]), apiGravity(skRange[0])};
 
     auto& akRange = liquid_density_alani_kennedy_range;
     liquid_density_alani_kennedy = calculateDensityAlaniKennedyMethod(
-        z, kStockTankTemperature, kStockTankPressure, feed_c7plus_molar_weight,
+        z, kStockTankT, kStockTankP, feed_c7plus_molar_weight,
         feed_c7plus_specific_gravity, akRange[0], akRange[1]);
     api[2] = apiGravity(liquid_density_alani_kennedy);
     api_alani_kennedy_range = {apiGravity(akRange[1]), apiGravity(akRange[0])};
@@ -1676,13 +1677,11 @@ double Oil::applyDorvaneTranslation(const double* x, double M, double V)
     return translated.volume;
 }
 
-Oil::BulkProperties Oil::calculateBulkDensity(Temperature bulkT, Pressure bulkP, PhaseModel model)
+Oil::BulkProperties Oil::calculateBulkDensity(Temperature T, Pressure P, PhaseModel model)
 {
-    const double T = bulkT.kelvin();
-    const double P = bulkP.bar();
     bulk_molar_weight = calculateBulkMw();
     temperature(T);
-    pressure(bulkP);
+    pressure(P);
     FluidPhase* phase = model == PhaseModel::vapour ? vapour : liquid;
     const std::vector<double> kept = phase->moleFraction();
     phase->composition(feed_composition);
@@ -1703,7 +1702,7 @@ Oil::BulkProperties Oil::calculateBulkDensity(Temperature bulkT, Pressure bulkP,
             feed_c7plus_fraction, feed_c7plus_molar_weight, feed_c7plus_specific_gravity};
 }
 
-double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double P, double& low,
+double Oil::calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P, double& low,
                                                double& high) const
 {
     std::array<double, 7> m{};  // C1, C2, C3, C4, C5, C6, C7+ per mole of mixture
@@ -1724,7 +1723,7 @@ double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double
     return getDensityByStandingKatz(T, P, rho7, m);
 }
 
-double Oil::calculateDensityStandingKatzMethod(const double* x, double T, double P) const
+double Oil::calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P) const
 {
     double low, high;
     return calculateDensityStandingKatzMethod(x, T, P, low, high);
@@ -1752,11 +1751,11 @@ double alaniKennedyDensity(AlaniKennedySums sums, double M7, double SG7, double 
 
 } // namespace
 
-double Oil::calculateDensityAlaniKennedyMethod(const double* x, double T, double P, double M7,
+double Oil::calculateDensityAlaniKennedyMethod(const double* x, Temperature T, Pressure P, double M7,
                                                double SG7, double& min, double& max) const
 {
-    const double t = units::kRankinePerKelvin * T;
-    const double p = P / units::kBarPerPsia;
+    const double t = units::kRankinePerKelvin * T.kelvin();
+    const double p = P.bar() / units::kBarPerPsia;
     AlaniKennedySums sums;
     for (short i = 0; i < component_count; ++i) {
         sums.mass += x[i] * liquid->molarWeight()[i];

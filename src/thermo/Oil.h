@@ -212,8 +212,8 @@ public:
         SolveResult point{};
     };
     [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y);
-    void searchGasIsoplethByFlash(double T, double P, const double* y);  // K, Pa
-    void firstLiquidLiquidIsoplethPoint(double T, double P, const double* x, const double* y);  // K, Pa
+    void searchGasIsoplethByFlash(Temperature T, Pressure P, const double* y);
+    void firstLiquidLiquidIsoplethPoint(Temperature T, Pressure P, const double* x, const double* y);
     // True when the phases differ by 0.03 or more in the mole fraction of methane: a
     // liquid-liquid-gas region rather than a failure. Never for a fluid without methane.
     bool checkLLG() const;
@@ -264,14 +264,14 @@ public:
     void characterizeC7plus(const double* z);
     double calculateBulkMw() const;
 
-    // Standing-Katz density (g/cm3) of composition x at T (K), P (bar), with the values for
-    // a C7+ density 5 % lower and higher.
-    double calculateDensityStandingKatzMethod(const double* x, double T, double P, double& low,
+    // Standing-Katz density (g/cm3) of composition x at T and P, with the values for a C7+
+    // density 5 % lower and higher.
+    double calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P, double& low,
                                               double& high) const;
-    double calculateDensityStandingKatzMethod(const double* x, double T, double P) const;
+    double calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P) const;
     // Alani-Kennedy density (g/cm3) with the smallest and largest value over 5 % changes
     // of the C7+ molar weight and specific gravity.
-    double calculateDensityAlaniKennedyMethod(const double* x, double T, double P, double M7,
+    double calculateDensityAlaniKennedyMethod(const double* x, Temperature T, Pressure P, double M7,
                                               double SG7, double& min, double& max) const;
     // Volume translations, cm3/mol.
     double calculateMontelTranslationVolume(const double* x) const;
@@ -442,32 +442,32 @@ protected:
 
 private:
     enum class Stability { stable, unstable, unknown };
-    // Tangent-plane test of the feed at T (K) and P (bar); unknown for models it cannot test.
-    Stability judgeStability(double T, double P, PhaseStability::Trials trials = PhaseStability::Trials::wilson,
+    // Tangent-plane test of the feed at T and P; unknown for models it cannot test.
+    Stability judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials = PhaseStability::Trials::wilson,
                              bool lnPhiAlone = false);
-    // What the feed does at T (K) and P (bar), by the tangent-plane test with the heaviest
+    // What the feed does at T and P, by the tangent-plane test with the heaviest
     // component's trial: stays one phase, or releases a phase lighter or heavier than itself.
     enum class FeedState : std::int8_t { stable, releasesLighter, releasesHeavier, unknown };
-    FeedState feedStateAt(double T, double P);
+    FeedState feedStateAt(Temperature T, Pressure P);
     // A pressure of the bubble-point ladder: the feed's state there and the phase it releases
     // (empty where it is stable).
     struct LadderRung {
         FeedState state = FeedState::unknown;
         std::vector<double> released;
     };
-    SaturationPoint searchBubblePoint(double T);
-    std::optional<SolveResult> bubblePointComingDownTo(double T, double P);
-    // The bubble point at T (K) followed up the bubble curve from one solved a little below T,
+    SaturationPoint searchBubblePoint(Temperature T);
+    std::optional<SolveResult> bubblePointComingDownTo(Temperature T, Pressure P);
+    // The bubble point at T followed up the bubble curve from one solved a little below T,
     // each step started from the ln K and ln P extrapolated from the points before: next to the
     // critical point, where the solves and searches at T miss it. Nothing where the curve does
     // not reach T.
-    std::optional<SolveResult> bubblePointAlongCurve(double T);
-    // Where a saturation solve starts: the point of the kind at T (K), from P (bar) with the
-    // incipient phase given, the other phase the one given or else the feed.
+    std::optional<SolveResult> bubblePointAlongCurve(Temperature T);
+    // Where a saturation solve starts: the point of the kind at T, from P with the incipient
+    // phase given, the other phase the one given or else the feed.
     struct SaturationStart {
-        double T;
+        Temperature T;
         SaturationKind kind;
-        double P;
+        Pressure P;
         const std::vector<double>& incipient;
         const std::vector<double>* other = nullptr;
     };
@@ -488,12 +488,12 @@ private:
         double P;
         const LadderRung& rung;
     };
-    SaturationPoint bubblePointBetween(double T, const PressureRung& lower, const PressureRung& upper);
-    bool solveBubblePointFrom(double T, double P, const std::vector<double>& incipientVapour);
-    SaturationPoint searchDewPoints(double T);
-    // The lower dew point of a retrograde gas whose upper one is at `upper` (bar), searched
-    // down the ladder of pressures to where the feed is stable again; none where none is.
-    std::optional<Pressure> lowerDewPressure(double T, double upper);
+    SaturationPoint bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper);
+    bool solveBubblePointFrom(Temperature T, Pressure P, const std::vector<double>& incipientVapour);
+    SaturationPoint searchDewPoints(Temperature T);
+    // The lower dew point of a retrograde gas whose upper one is at `upper`, searched down the
+    // ladder of pressures to where the feed is stable again; none where none is.
+    std::optional<Pressure> lowerDewPressure(Temperature T, Pressure upper);
     // A saturation point between the pressures unstable (bar), where the feed is not stable, and
     // stable, where it is: the phase released next to it (a lighter one at a bubble point, a
     // heavier one at a dew point; unknown where the test could not tell) and its composition.
@@ -502,35 +502,35 @@ private:
         FeedState released;
         std::vector<double> incipient;
     };
-    Boundary narrowBoundary(double T, double unstable, double stable);
+    Boundary narrowBoundary(Temperature T, double unstable, double stable);
     // The saturation point of the boundary's kind solved within it from its unstable end, when
     // its incipient phase is of that kind.
-    std::optional<SolveResult> saturationAt(double T, const Boundary& boundary);
+    std::optional<SolveResult> saturationAt(Temperature T, const Boundary& boundary);
     SaturationPoint otherKindInstead(const std::optional<SolveResult>& other);
     // Whether the incipient phase of the saturation point just solved is of its kind: a gas
     // lighter than the feed at a bubble point, a liquid heavier than it at a dew point.
     bool incipientPhaseOfItsKind(SaturationKind kind) const;
-    void reportOnePhase(double T, double P);
-    bool flashFromStabilityTrial(double T, double P);
+    void reportOnePhase(Temperature T, Pressure P);
+    bool flashFromStabilityTrial(Temperature T, Pressure P);
     // The split by successive substitution, then by a Gibbs-energy minimisation, from the
     // stability test's trial phases and from the trials of each component nearly pure.
-    bool flashFromComponentTrials(double T, double P);
-    bool flashFromTrialPhases(double T, double P);
+    bool flashFromComponentTrials(Temperature T, Pressure P);
+    bool flashFromTrialPhases(Temperature T, Pressure P);
     // The K-values of the splits along the stability test's trials and the given trials, each
     // with the lighter phase as vapour.
     std::vector<std::vector<double>> trialKValues(std::span<const PhaseStability::Trial> trials) const;
-    // The split as the answer of a flash at T (K) and P (bar); false for the feed itself.
-    bool takeSplit(double T, double P, const PhaseStability::Split& split);
+    // The split as the answer of a flash at T and P; false for the feed itself.
+    bool takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split);
     // Whether another phase splits off the flashed liquid where no better split of the feed is.
-    bool thirdPhaseSplitsOff(double T, double P);
-    const std::vector<double>* lnPhiOfFlashedLiquid(const ICubic& liquidModel, double pressure) const;
+    bool thirdPhaseSplitsOff(Temperature T, Pressure P);
+    const std::vector<double>* lnPhiOfFlashedLiquid(const ICubic& liquidModel, Pressure P) const;
     // The composition of a phase other than the vapour that splits off the flashed liquid.
-    std::optional<std::vector<double>> phaseSplittingOffLiquid(double T, double P);
+    std::optional<std::vector<double>> phaseSplittingOffLiquid(Temperature T, Pressure P);
     bool splitGibbsEnergyBelow(const EquilibriumState& other);
     double molarWeightOf(const std::vector<double>& w) const;
     // Whether a solve converged (solved) with both phase amounts non-negative.
     bool twoPhaseFlash(bool solved);
-    void flashFromPressureLadder(double T, double P);
+    void flashFromPressureLadder(Temperature T, Pressure P);
     // Flash of the feed at stock-tank conditions from ideal-mixture start values.
     bool stockTankFlash();
     void clearFlashProperties();

@@ -55,25 +55,25 @@ public:
     double equation5(double trialAlpha, void* data);
     double equation6(double trialAlpha, void* data);
     // Solves alpha for an inclusion measurement; outcome in failure_code.
-    void findAlpha(double Th, double T, double Fv, double eps, Homogenisation type);
+    void findAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type);
     // findAlpha with what it found: alpha and the saturation pressure at Th (Pa).
     struct AlphaSolution {
         equilibrium_failure failure;
         double alpha;
         double homogenization_pressure;
     };
-    [[nodiscard]] AlphaSolution solveAlpha(double Th, double T, double Fv, double eps, Homogenisation type);
-    // Vapour fraction fv and pressure p (Pa) at T of an inclusion homogenising at Th
-    // (K), ph the saturation pressure at Th. Returns failure_code: none when fv and p hold
+    [[nodiscard]] AlphaSolution solveAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type);
+    // Vapour fraction fv and pressure p (Pa) at T of an inclusion homogenising at Th, ph the
+    // saturation pressure at Th (Pa). Returns failure_code: none when fv and p hold
     // the result; on a failed final solve both are unavailable (not-a-number), and so is
     // ph when the parameters are refused or the saturation solve fails.
     [[nodiscard]] equilibrium_failure calculateFv(double alpha, double beta, double n2, double co2, double h2s,
-                                                  double Th, double T, double& fv, double& ph, double& p);
+                                                  Temperature Th, Temperature T, double& fv, double& ph, double& p);
     // The same from a saturation point at Th just solved (type 13, current state).
-    [[nodiscard]] equilibrium_failure followIsochoreFromSaturation(double T, double& fv, double& p);
+    [[nodiscard]] equilibrium_failure followIsochoreFromSaturation(Temperature T, double& fv, double& p);
     // Start value of alpha (beta 0) and of the equilibrium, from the built-in tables.
     // Returns no_initial_estimate when, for the dew type, no table gives a value.
-    [[nodiscard]] equilibrium_failure estimateInitial(Homogenisation type, double Th, double Fv, double& alphaOut);
+    [[nodiscard]] equilibrium_failure estimateInitial(Homogenisation type, Temperature Th, double Fv, double& alphaOut);
     // Alpha (for a fixed beta) giving a stock-tank API gravity or gas-oil ratio; none when
     // the search finds no such alpha.
     [[nodiscard]] std::optional<double> calculateAlphaForGivenBetaAPI(double alpha0, double beta, double api);
@@ -108,7 +108,7 @@ private:
     double inclusion_vapour_moles = -1;  // of the last two-phase point at T; -1 none
     void pushHeavyCut(int index, const HeavyCut& cut);
     void predictIsochorePoint(double t);
-    equilibrium_failure walkIsochoreTo(double T);
+    equilibrium_failure walkIsochoreTo(Temperature T);
     // Stock-tank property (read after the stock-tank flash of trialAlpha) minus target.
     double stockTankResidual(double trialAlpha, const double& property, double target);
     std::optional<double> searchAlphaForTarget(double alpha0, double beta, EquationFunction residual);

@@ -133,7 +133,7 @@ bool Oil1::solveHomogenisationPoint()
 {
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(homogenization_temperature);
+    set_the_temperature(Temperature::fromKelvin(homogenization_temperature));
     set_the_vaporization_ratio(bubble ? 0 : 1);
     set_initialization_flag(initialization::from_estimates);
     estimated_temperature = homogenization_temperature;
@@ -158,7 +158,7 @@ bool Oil1::solveInclusionPoint()
     save();
     const auto solveFromEstimates = [this](double vapourMoles) {
         set_type_of_problem(problem_type::fixed_T_and_volumetric_Fv);
-        set_the_temperature(inclusion_temperature);
+        set_the_temperature(Temperature::fromKelvin(inclusion_temperature));
         set_the_vaporization_ratio1(inclusion_vapour_fraction);
         estimated_temperature = inclusion_temperature;
         if (vapourMoles >= 0) {
@@ -183,7 +183,8 @@ bool Oil1::solveInclusionPoint()
 
     restore();
     double fv = 0, p = 0;
-    if (followIsochoreFromSaturation(inclusion_temperature, fv, p) != equilibrium_failure::none)
+    if (followIsochoreFromSaturation(Temperature::fromKelvin(inclusion_temperature), fv, p) !=
+        equilibrium_failure::none)
         return false;
     estimated_pressure = current.pressure;
     estimated_liquid_composition = current.liquid_composition;
@@ -244,10 +245,10 @@ double Oil1::evaluableStartAlpha(double a0)
     return std::min(a0, largest / kSecondStartFactor);
 }
 
-void Oil1::findAlpha(double Th, double T, double Fv, double eps, Homogenisation type)
+void Oil1::findAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type)
 {
-    homogenization_temperature = Th;
-    inclusion_temperature = T;
+    homogenization_temperature = Th.kelvin();
+    inclusion_temperature = T.kelvin();
     inclusion_vapour_fraction = Fv;
     inclusion_type = type;
     failure_code = equilibrium_failure::none;
@@ -271,7 +272,7 @@ void Oil1::findAlpha(double Th, double T, double Fv, double eps, Homogenisation 
         failure_code = equilibrium_failure::solve_failed;
 }
 
-Oil1::AlphaSolution Oil1::solveAlpha(double Th, double T, double Fv, double eps, Homogenisation type)
+Oil1::AlphaSolution Oil1::solveAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type)
 {
     findAlpha(Th, T, Fv, eps, type);
     return {failure_code, alpha, working_states.homogenization_pressure};
@@ -289,7 +290,7 @@ void Oil1::predictIsochorePoint(double t)
     const int n = component_count;
 
     set_type_of_problem(problem_type::fixed_T_and_v);
-    set_the_temperature(t);
+    set_the_temperature(Temperature::fromKelvin(t));
     estimated_temperature = t;
     estimated_pressure = saved.pressure + slope(1);
     for (int i = 0; i < n; ++i) {
@@ -300,15 +301,15 @@ void Oil1::predictIsochorePoint(double t)
     current.vapour_moles = std::clamp(saved.vapour_moles + slope(3), 0.0, total_feed_moles);
 }
 
-equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2, double h2s, double Th, double T,
-                                      double& fv, double& ph, double& p)
+equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2, double h2s, Temperature Th,
+                                      Temperature T, double& fv, double& ph, double& p)
 {
     fv = ph = p = kUnavailable;  // until the solves give them
     if (!setDistributionParameters(a, b, co2, n2, h2s))
         return failure_code;
 
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
-    if (!solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), bubble ? 0 : 1)))
+    if (!solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Th, bubble ? 0 : 1)))
         return failure_code;
     working_states.homogenization_pressure = current.pressure;
     ph = working_states.homogenization_pressure;
@@ -319,8 +320,9 @@ equilibrium_failure Oil1::calculateFv(double a, double b, double n2, double co2,
 // Solves the isochore down from the saved state to T, with steps that grow on success and
 // halve on failure; the last solve is at T itself. Returns failure_code, a failure when a
 // step below the smallest one still fails.
-equilibrium_failure Oil1::walkIsochoreTo(double T)
+equilibrium_failure Oil1::walkIsochoreTo(Temperature to)
 {
+    const double T = to.kelvin();
     ++isochore_walks;
     double t = saved.temperature;
     double step = kFirstIsochoreStep;
@@ -343,7 +345,7 @@ equilibrium_failure Oil1::walkIsochoreTo(double T)
     }
 }
 
-equilibrium_failure Oil1::followIsochoreFromSaturation(double T, double& fv, double& p)
+equilibrium_failure Oil1::followIsochoreFromSaturation(Temperature T, double& fv, double& p)
 {
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     homogenization_volume = bubble ? liquid->molarVolume() : vapour->molarVolume();
@@ -364,8 +366,9 @@ equilibrium_failure Oil1::followIsochoreFromSaturation(double T, double& fv, dou
 
 // ---- Start values from the tables --------------------------------------------------------
 
-equilibrium_failure Oil1::estimateInitial(Homogenisation type, double Th, double Fv, double& alphaOut)
+equilibrium_failure Oil1::estimateInitial(Homogenisation type, Temperature homogenisation, double Fv, double& alphaOut)
 {
+    const double Th = homogenisation.kelvin();
     alphaOut = 0;
     failure_code = equilibrium_failure::none;
     const bool bubble = type == Homogenisation::toLiquid;

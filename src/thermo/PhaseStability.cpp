@@ -42,19 +42,19 @@ PhaseStability::PhaseStability(ICubic& liquidModel, ICubic& vapourModel)
 {
 }
 
-std::vector<double> PhaseStability::wilsonKValues(const ClaCubic0& model, double T, double P)
+std::vector<double> PhaseStability::wilsonKValues(const ClaCubic0& model, Temperature T, double P)
 {
     std::vector<double> K;
     wilsonKValues(model, T, P, K);
     return K;
 }
 
-void PhaseStability::wilsonKValues(const ClaCubic0& model, double T, double P, std::vector<double>& K)
+void PhaseStability::wilsonKValues(const ClaCubic0& model, Temperature T, double P, std::vector<double>& K)
 {
     K.resize(model.componentCount());
     for (short i = 0; i < model.componentCount(); ++i)
         K[i] = model.criticalPressure()[i] / P
-               * std::exp(5.373 * (1 + model.acentricFactor()[i]) * (1 - model.criticalTemperature()[i] / T));
+               * std::exp(5.373 * (1 + model.acentricFactor()[i]) * (1 - model.criticalTemperature()[i] / T.kelvin()));
 }
 
 void PhaseStability::setState(ICubic& model, const std::vector<double>& w) const
@@ -221,7 +221,7 @@ bool PhaseStability::besideKnownPhase(const std::vector<double>& w) const
     return apart < known_reach;
 }
 
-double PhaseStability::distanceFrom(const std::vector<double>& z, double T, double P, const std::vector<double>& w)
+double PhaseStability::distanceFrom(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& w)
 {
     const phase_kind liquid_type = liquid_model.phase_type;
     setFeed(z, T, P);
@@ -231,11 +231,11 @@ double PhaseStability::distanceFrom(const std::vector<double>& z, double T, doub
     return distance(trial, trial_evaluation.ln_phi);
 }
 
-void PhaseStability::setFeed(const std::vector<double>& z, double T, double P)
+void PhaseStability::setFeed(const std::vector<double>& z, Temperature T, double P)
 {
     pure_parameters_current = false;
     component_count = short(z.size());
-    temperature = T;
+    temperature = T.kelvin();
     pressure = P;
     present.clear();
     for (short i = 0; i < component_count; ++i)
@@ -256,7 +256,7 @@ void PhaseStability::setFeed(const std::vector<double>& z, double T, double P)
         d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
 }
 
-bool PhaseStability::test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
                           Trials trials)
 {
     const phase_kind liquid_type = liquid_model.phase_type;
@@ -297,7 +297,7 @@ bool PhaseStability::test(const std::vector<double>& z, double T, double P, cons
     return stable;
 }
 
-bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+bool PhaseStability::testBeside(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
                                 const std::vector<double>& other, double reach, Trials trials)
 {
     known_phase = &other;
@@ -307,8 +307,8 @@ bool PhaseStability::testBeside(const std::vector<double>& z, double T, double P
     return verdict;
 }
 
-bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, double T, double P,
-                                const std::vector<double>& K, const std::vector<double>& other, double reach)
+bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, Temperature T,
+                                double P, const std::vector<double>& K, const std::vector<double>& other, double reach)
 {
     given_feed_ln_phi = &zLnPhi;
     const bool verdict = testBeside(z, T, P, K, other, reach);
@@ -316,7 +316,7 @@ bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<
     return verdict;
 }
 
-bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<double>& y, double T, double P,
+bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<double>& y, Temperature T, double P,
                                const std::vector<double>& K, double reach)
 {
     if (!testBeside(x, T, P, K, y, reach))
@@ -505,7 +505,7 @@ bool PhaseStability::newtonStep(std::vector<double>& W, double& tm)
     return false;
 }
 
-std::span<const PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<double>& z, double T,
+std::span<const PhaseStability::Trial> PhaseStability::componentTrials(const std::vector<double>& z, Temperature T,
                                                                        double P, std::span<const int> components)
 {
     setFeed(z, T, P);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/Quantities.h"
 #include "thermo/ICubic.h"
 
 #include <cstdint>
@@ -45,33 +46,33 @@ public:
     // The trials a test runs.
     enum class Trials : std::int8_t { wilson, wilsonAndHeaviest };
 
-    // Runs the trials for the feed z at T (K) and P (Pa) from the K-values K (one per
+    // Runs the trials for the feed z at T and P (Pa) from the K-values K (one per
     // component; components with z_i = 0 are left out). Returns true when the feed is stable.
-    bool test(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+    bool test(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
               Trials trials = Trials::wilson);
 
-    // The tangent-plane distance of the composition w (normalised) from the feed z at T (K)
+    // The tangent-plane distance of the composition w (normalised) from the feed z at T
     // and P (Pa), each on its root of lower Gibbs energy. From a phase of a two-phase
     // equilibrium, the feed's distance is its Gibbs energy less the split's, over RT per mole.
-    double distanceFrom(const std::vector<double>& z, double T, double P, const std::vector<double>& w);
+    double distanceFrom(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& w);
 
     // test() of a phase z in equilibrium with another phase, `other` (normalised): a trial that
     // comes within `reach` (sum |w_i - other_i|) of that phase, or settles into the bowl of tm
     // around it, ends there, short of the stationary point of tm = 0 it is heading for, and
     // proves nothing: its tm there is the noise of the split's solve.
-    bool testBeside(const std::vector<double>& z, double T, double P, const std::vector<double>& K,
+    bool testBeside(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
                     const std::vector<double>& other, double reach, Trials trials = Trials::wilson);
     // The same where the caller holds ln phi of z at T and P on its root of lower Gibbs energy
     // (a phase just solved): the feed is not evaluated again.
-    bool testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, double T, double P,
+    bool testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, Temperature T, double P,
                     const std::vector<double>& K, const std::vector<double>& other, double reach);
 
-    // Whether the split of the phases x and y (normalised) at T (K) and P (Pa) is stable: no
+    // Whether the split of the phases x and y (normalised) at T and P (Pa) is stable: no
     // phase lies below the tangent plane the two share. testBeside() of x beside y, then,
     // where that finds nothing, a trial from y away from x (lighter than the lighter phase,
     // or heavier than the heavier); y's own search towards x is the one x's makes the other
     // way. The verdict and the trials of x's test are kept.
-    bool testSplit(const std::vector<double>& x, const std::vector<double>& y, double T, double P,
+    bool testSplit(const std::vector<double>& x, const std::vector<double>& y, Temperature T, double P,
                    const std::vector<double>& K, double reach);
 
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
@@ -100,11 +101,11 @@ public:
     // not get there within the given number or end on a Gibbs energy not below the feed's.
     Split newtonSplit(const Split& start, int iterations, double tolerance);
 
-    // The trials of the feed z at T (K) and P (Pa) from each of the given components nearly pure,
+    // The trials of the feed z at T and P (Pa) from each of the given components nearly pure,
     // carried to their stationary points: those that did not end on the feed. The feed becomes
     // that of the splits after it; the verdict and trials of the last test are kept.
     // The trials stay in storage the test keeps until its next call of componentTrials.
-    std::span<const Trial> componentTrials(const std::vector<double>& z, double T, double P,
+    std::span<const Trial> componentTrials(const std::vector<double>& z, Temperature T, double P,
                                            std::span<const int> components);
     // The same for the feed of the last test, right after it: the feed is not evaluated again.
     std::span<const Trial> componentTrials(std::span<const int> components);
@@ -117,9 +118,9 @@ public:
     Split substitutionSplit(const std::vector<double>& K, int iterations, double tolerance);
 
     // Wilson's K_i = Pc_i / P exp(5.373 (1 + omega_i)(1 - Tc_i / T)), P in Pa.
-    static std::vector<double> wilsonKValues(const ClaCubic0& model, double T, double P);
+    static std::vector<double> wilsonKValues(const ClaCubic0& model, Temperature T, double P);
     // The same into K, whose storage a caller testing again and again keeps.
-    static void wilsonKValues(const ClaCubic0& model, double T, double P, std::vector<double>& K);
+    static void wilsonKValues(const ClaCubic0& model, Temperature T, double P, std::vector<double>& K);
 
     // A stable verdict with a trial off the feed whose tm is negative but above the threshold
     // of proof: a state next to the critical point, where the trials crawl.
@@ -176,7 +177,7 @@ private:
                     std::vector<double>& gradient) const;
     bool newtonStep(std::vector<double>& W, double& tm);
     // Takes the feed z at T and P: its components, its normalised fractions and d.
-    void setFeed(const std::vector<double>& z, double T, double P);
+    void setFeed(const std::vector<double>& z, Temperature T, double P);
     bool provesInstability(const Trial& trial) const;
     // Whether the trial W, of gradient g and distance tm, is bound for the stationary point s.
     bool settlingOn(const std::vector<double>& s, const std::vector<double>& W, const std::vector<double>& gradient,

@@ -298,7 +298,7 @@ void Quenta::specify(const FixedPair& state)
     for (const Quantity quantity : {firstQuantity(state.problem()), secondQuantity(state.problem())}) {
         switch (quantity) {
         case temperature_quantity:
-            set_the_temperature(state.temperature().kelvin());
+            set_the_temperature(state.temperature());
             break;
         case pressure_quantity:
             set_the_pressure(state.pressure());

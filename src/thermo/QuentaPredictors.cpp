@@ -137,7 +137,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                 stepT = path_slope * stepP > 0 ? dT : -dT;
             }
             const double step = f * stepT;
-            set_the_temperature(saved.temperature + step);
+            set_the_temperature(Temperature::fromKelvin(saved.temperature + step));
             estimated_pressure = saved.pressure + path_slope * step;
             extrapolateCompositions(step);
         }
@@ -267,7 +267,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
                 stepT = path_slope * stepP > 0 ? temperature_step : -temperature_step;
             }
             const double step = f * stepT;
-            set_the_temperature(saved.temperature + step);
+            set_the_temperature(Temperature::fromKelvin(saved.temperature + step));
             estimated_temperature = saved.temperature + step;
             estimated_pressure = saved.pressure + path_slope * step;
             extrapolateCompositions(step);

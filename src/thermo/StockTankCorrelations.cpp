@@ -57,9 +57,11 @@ double apiFromMolarWeight(double molarWeight)
     return 27750 / std::pow(molarWeight, 1.4344) + 22.698;
 }
 
-double getDensityByStandingKatz(double T, double P, double rho7,
+double getDensityByStandingKatz(Temperature temperature, Pressure pressure, double rho7,
                                 const std::array<double, 7>& masses)
 {
+    const double T = temperature.kelvin();
+    const double P = pressure.bar();
     const auto [m1, m2, m3, m4, m5, m6, m7] = masses;
     const double W = m1 + m2 + m3 + m4 + m5 + m6 + m7;
     const double heavy = W - m1 - m2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/Quantities.h"
 #include "thermo/FluidType.h"
 
 #include <array>
@@ -26,8 +27,7 @@ double apiFromMolarWeight(double molarWeight);
 // rho7: C7+ density in lb/ft3; masses: C1, C2, C3, C4, C5, C6 and C7+ per mole of
 // mixture (g). Returns 0 where the method gives no density: no propane-plus part, a
 // C7+ part without a positive density, or a pressure-corrected density below zero.
-double getDensityByStandingKatz(double T, double P, double rho7,
-                                const std::array<double, 7>& masses);
+double getDensityByStandingKatz(Temperature T, Pressure P, double rho7, const std::array<double, 7>& masses);
 
 // Alani-Kennedy constants a, b of a named light component at t (degrees R);
 // false for a name outside the table (a C7+ component).

@@ -161,9 +161,9 @@ void VLE::set_initialization_flag(initialization flag)
     initialization_flag = flag;
 }
 
-void VLE::set_the_temperature(double T)
+void VLE::set_the_temperature(Temperature T)
 {
-    specified_temperature = T;
+    specified_temperature = T.kelvin();
 }
 
 void VLE::set_the_pressure(Pressure P)
@@ -191,8 +191,9 @@ void VLE::set_the_vaporization_ratio1(double fv)
     current.liquid_moles = total_feed_moles * (1 - molar_vaporization_ratio);
 }
 
-void VLE::temperature(double T)
+void VLE::temperature(Temperature start)
 {
+    const double T = start.kelvin();
     saved.temperature = estimated_temperature = current.temperature = T;
     if (liquid)
         liquid->temperature(T);

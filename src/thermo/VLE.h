@@ -161,12 +161,12 @@ public:
     virtual void estimate_next_state();
     virtual ~VLE();
     virtual void set_initialization_flag(initialization flag);
-    virtual void set_the_temperature(double T);             // K
+    virtual void set_the_temperature(Temperature T);
     virtual void set_the_pressure(Pressure P);
     virtual void set_the_volume(double v);                  // m3/mol
     virtual void set_the_vaporization_ratio(double f);      // molar fraction
     virtual void set_the_vaporization_ratio1(double fv);    // volumetric fraction
-    virtual void temperature(double T);                     // start value, K
+    virtual void temperature(Temperature T);                // start value
     virtual void pressure(Pressure P);                      // start value
     virtual void vaporization_ratio(double f);              // start value, molar fraction
     virtual void vaporization_ratio1(double fv);            // start value, volumetric fraction
@@ -216,7 +216,7 @@ public:
     [[nodiscard]] const std::vector<double>& liquidComposition() const { return current.liquid_composition; }
     [[nodiscard]] const std::vector<double>& vapourComposition() const { return current.vapour_composition; }
     [[nodiscard]] double volumetricVaporizationRatio() const { return volumetric_vaporization_ratio; }
-    void setCurrentTemperature(double T) { current.temperature = T; }  // K
+    void setCurrentTemperature(Temperature T) { current.temperature = T.kelvin(); }
     void setCurrentPressure(double P) { current.pressure = P; }        // Pa
     void setLiquidMoles(double moles) { current.liquid_moles = moles; }
     void setVapourMoles(double moles) { current.vapour_moles = moles; }
@@ -228,7 +228,7 @@ public:
     [[nodiscard]] double estimatedPressure() const { return estimated_pressure; }        // Pa
     [[nodiscard]] const std::vector<double>& estimatedLiquidComposition() const { return estimated_liquid_composition; }
     [[nodiscard]] const std::vector<double>& estimatedVapourComposition() const { return estimated_vapour_composition; }
-    void setEstimatedTemperature(double T) { estimated_temperature = T; }  // K
+    void setEstimatedTemperature(Temperature T) { estimated_temperature = T.kelvin(); }
     void setEstimatedPressure(double P) { estimated_pressure = P; }        // Pa
     void setEstimatedLiquidComposition(std::vector<double> x) { estimated_liquid_composition = std::move(x); }
     void setEstimatedVapourComposition(std::vector<double> y) { estimated_vapour_composition = std::move(y); }

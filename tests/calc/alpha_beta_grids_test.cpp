@@ -186,7 +186,9 @@ TEST_F(Grids, VapourFractionGridRowsAgreeWithTheEnginesIsochore)
         SCOPED_TRACE(grid.rows[k].toStdString());
         const std::vector<double> row = columns(grid.rows[k]);
         double fv = 0, ph = 0, pv = 0;
-        ASSERT_EQ(engine.calculateFv(row[0], row[1], 0, 0, 0, 373.15, 293.15, fv, ph, pv), equilibrium_failure::none);
+        ASSERT_EQ(engine.calculateFv(row[0], row[1], 0, 0, 0, Temperature::fromKelvin(373.15),
+                                     Temperature::fromKelvin(293.15), fv, ph, pv),
+                  equilibrium_failure::none);
         EXPECT_NEAR(row[5], fv, 1e-6);
         EXPECT_NEAR(row[7], ph * 1e-5, 1e-6);
         EXPECT_NEAR(row[8], pv * 1e-5, 1e-6);

@@ -205,7 +205,9 @@ TEST(AlphaBetaModelInterface, TheEngineRefusesAnAlphaPastThePhysicalFluids)
         Montel liquid(phase_kind::liquid), vapour(phase_kind::vapour);
         Oil1 engine(liquid, vapour);
         double fv = 0, ph = 0, p = 0;
-        EXPECT_NE(engine.calculateFv(alpha, 0.1, 0, 0, 0, 373.15, 293.15, fv, ph, p), equilibrium_failure::none);
+        EXPECT_NE(engine.calculateFv(alpha, 0.1, 0, 0, 0, Temperature::fromKelvin(373.15),
+                                     Temperature::fromKelvin(293.15), fv, ph, p),
+                  equilibrium_failure::none);
     }
 }
 
@@ -281,8 +283,8 @@ TEST_P(AlphaBetaCurveWithGases, EveryPointReproducesTheInclusionOnTheEnginesIsoc
         if (p.P > kColdBubblePointReach)
             continue;
         double fv = 0, ph = 0, pv = 0;
-        ASSERT_EQ(engine.calculateFv(p.alpha, p.beta, percent.N2 / 100, percent.CO2 / 100, percent.H2S / 100, 373.15,
-                                     293.15, fv, ph, pv),
+        ASSERT_EQ(engine.calculateFv(p.alpha, p.beta, percent.N2 / 100, percent.CO2 / 100, percent.H2S / 100,
+                                     Temperature::fromKelvin(373.15), Temperature::fromKelvin(293.15), fv, ph, pv),
                   equilibrium_failure::none);
         EXPECT_NEAR(fv, 0.1, 1e-6);
         EXPECT_NEAR(ph * 1e-5, p.P, 1e-6 * p.P);

@@ -308,7 +308,8 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
     auto& model = dynamic_cast<Oil1&>(*engineOf(fv));
     model.setInclusionType(Homogenisation::toVapour);
     double Fv = 0, dewPressure = 0, P = 0;
-    ASSERT_EQ(model.calculateFv(0.7, 0.1, 0, 0, 0, Th + kKelvin, 20 + kKelvin, Fv, dewPressure, P),
+    ASSERT_EQ(model.calculateFv(0.7, 0.1, 0, 0, 0, Temperature::fromKelvin(Th + kKelvin),
+                                Temperature::fromKelvin(20 + kKelvin), Fv, dewPressure, P),
               equilibrium_failure::none);
     ASSERT_EQ(model.failureCode(), equilibrium_failure::none);
     EXPECT_NEAR(dewPressure / 1e5, 41.20, 0.005);

@@ -177,7 +177,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
     // each started 10 bar away with the flash compositions.
     for (problem_type type : {problem_type::fixed_T_and_v, problem_type::fixed_T_and_volumetric_Fv}) {
         e.set_type_of_problem(type);
-        e.set_the_temperature(350);
+        e.set_the_temperature(Temperature::fromKelvin(350));
         e.set_the_volume(volume);
         e.setSpecifiedVolumetricRatio(volumetric_fraction);
         e.setEstimatedPressure(60e5);
@@ -343,7 +343,7 @@ TEST(Equilibrium, IterateCheckClampsSmallOvershootsAndRejectsImpossibleStates)
         {"vapour fraction 1.2", [](Quenta& q) { q.setVapourComposition(with(q.vapourComposition(), 1, 1.2)); }, false},
         {"liquid fraction -2", [](Quenta& q) { q.setLiquidComposition(with(q.liquidComposition(), 1, -2)); }, true},
         {"vapour fraction 1.6", [](Quenta& q) { q.setVapourComposition(with(q.vapourComposition(), 0, 1.6)); }, true},
-        {"zero temperature", [](Quenta& q) { q.setCurrentTemperature(0); }, true},
+        {"zero temperature", [](Quenta& q) { q.setCurrentTemperature(Temperature::fromKelvin(0)); }, true},
         {"negative pressure", [](Quenta& q) { q.setCurrentPressure(-1); }, true},
         {"vapour amount above 1", [](Quenta& q) { q.setVapourMoles(1.001); }, true},
         {"negative liquid amount", [](Quenta& q) { q.setLiquidMoles(-1e-4); }, true},
@@ -389,7 +389,7 @@ TEST(Equilibrium, TrivialSolutionIsDetectedAndNeverReturned)
 
     // Started on the trivial solution inside the two-phase region: rejected at once.
     e.set_type_of_problem(problem_type::fixed_T_and_P);
-    e.set_the_temperature(350);
+    e.set_the_temperature(Temperature::fromKelvin(350));
     e.set_the_pressure(Pressure::fromBar(50));
     for (short i = 0; i < 3; ++i) {
         e.xcomposition(i, m.feed[i].z);
@@ -421,7 +421,7 @@ TEST(Equilibrium, ImpossibleSpecificationsReturnTheFailureCode)
         TwoPhaseMixture m(light_gas);
         Quenta& e = m.equilibrium;
         e.set_type_of_problem(static_cast<problem_type>(16));
-        e.temperature(250);
+        e.temperature(Temperature::fromKelvin(250));
         e.pressure(Pressure::fromBar(50));
         for (short i = 0; i < 5; ++i) {
             e.xcomposition(i, m.feed[i].z);
@@ -514,7 +514,7 @@ TEST(VLE, PhaseRolesFollowThePhaseTypes)
     two_vapours.composition(0, 0.5);
     two_vapours.composition(1, 0.5);
     two_vapours.set_type_of_problem(problem_type::fixed_T_and_P);
-    two_vapours.set_the_temperature(250);
+    two_vapours.set_the_temperature(Temperature::fromKelvin(250));
     two_vapours.set_the_pressure(Pressure::fromBar(20));
     two_vapours.set_initialization_flag(initialization::from_current_state);
     two_vapours.calculateVLE();
@@ -585,7 +585,7 @@ TEST(VLE, InitializeTakesTheSpecifiedQuantitiesOfTheTypeOfProblem)
         Peng vapour_model(phase_kind::vapour);
         VLE e(liquid_model, vapour_model);
         e.number_of_components(2);
-        e.temperature(280);
+        e.temperature(Temperature::fromKelvin(280));
         e.pressure(Pressure::fromBar(30));
         e.xcomposition(0, 0.2);
         e.ycomposition(0, 0.9);
@@ -593,7 +593,7 @@ TEST(VLE, InitializeTakesTheSpecifiedQuantitiesOfTheTypeOfProblem)
         // Differs from the current state.
         e.setEstimatedLiquidComposition(with(e.estimatedLiquidComposition(), 0, 0.3));
         e.set_type_of_problem(static_cast<problem_type>(c.code));
-        e.set_the_temperature(300);
+        e.set_the_temperature(Temperature::fromKelvin(300));
         e.set_the_pressure(Pressure::fromBar(50));
         e.set_the_vaporization_ratio(0);
         e.calculateVLE();
@@ -630,7 +630,7 @@ TEST(VLE, SettersConvertUnitsAndFractions)
     EXPECT_DOUBLE_EQ(e.liquidMoles(), 1 - 0.5 / 50.5);
 
     e.set_type_of_problem(problem_type::fixed_T_and_volumetric_Fv);
-    e.set_the_temperature(250);
+    e.set_the_temperature(Temperature::fromKelvin(250));
     e.IdealMixture::calculateVLE();
     EXPECT_DOUBLE_EQ(e.specifiedVapourMoles(), 0.5 / 5.5);
 }
@@ -648,7 +648,7 @@ TEST(IdealMixture, SaturationPressuresFollowRaoultsLaw)
         dew_inverse += m.feed[i].z / e.Psat(i, T);
     }
     e.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    e.set_the_temperature(T);
+    e.set_the_temperature(Temperature::fromKelvin(T));
     e.set_the_vaporization_ratio(0);
     e.IdealMixture::calculateVLE();
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
@@ -678,7 +678,7 @@ TEST(IdealMixture, FlashSplitSolvesRachfordRiceWithRaoultKValues)
     for (short i = 0; i < m.size(); ++i)
         K.push_back(e.Psat(i, T) / P);
     e.set_type_of_problem(problem_type::fixed_T_and_P);
-    e.set_the_temperature(T);
+    e.set_the_temperature(Temperature::fromKelvin(T));
     e.set_the_pressure(Pressure::fromPascal(P));
     e.IdealMixture::calculateVLE();
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);

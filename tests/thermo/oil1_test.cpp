@@ -30,7 +30,7 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
     oil.setDistributionParameters(alpha, beta, co2, n2, 0);
     const bool bubble = oil.inclusionType() == Homogenisation::toLiquid;
     oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    oil.set_the_temperature(Th);
+    oil.set_the_temperature(Temperature::fromKelvin(Th));
     oil.set_the_vaporization_ratio(bubble ? 0 : 1);
     oil.set_initialization_flag(initialization::from_ideal_mixture);
     oil.calculateVLE();
@@ -50,8 +50,8 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
             oil.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::molar_volume_quantity);
         const auto d = [&](int k) { return slope ? derivatives[k] * dt : 0.0; };
         oil.set_type_of_problem(problem_type::fixed_T_and_v);
-        oil.set_the_temperature(t);
-        oil.setEstimatedTemperature(t);
+        oil.set_the_temperature(Temperature::fromKelvin(t));
+        oil.setEstimatedTemperature(Temperature::fromKelvin(t));
         oil.setEstimatedPressure(oil.savedPressure() + d(1));
         std::vector<double> x = oil.estimatedLiquidComposition(), y = oil.estimatedVapourComposition();
         for (int i = 0; i < 17; ++i) {
@@ -200,7 +200,9 @@ TEST(Oil1Volumetric, AlphaFoundAgainFromItsOwnVapourFraction)
     constexpr double Th = 373.15, T = 293.15, alpha = 0.7;
     ModelFluid direct;
     double fv = 0, ph = 0, p = 0;
-    ASSERT_EQ(direct.oil.calculateFv(alpha, 0, 0, 0, 0, Th, T, fv, ph, p), equilibrium_failure::none);
+    ASSERT_EQ(
+        direct.oil.calculateFv(alpha, 0, 0, 0, 0, Temperature::fromKelvin(Th), Temperature::fromKelvin(T), fv, ph, p),
+        equilibrium_failure::none);
     EXPECT_GT(fv, 0.05);
     EXPECT_LT(fv, 0.3);
     EXPECT_GT(ph, p);
@@ -212,11 +214,12 @@ TEST(Oil1Volumetric, AlphaFoundAgainFromItsOwnVapourFraction)
 
     ModelFluid inverse;
     double start = 0;
-    ASSERT_EQ(inverse.oil.estimateInitial(Homogenisation::toLiquid, Th, fv, start), equilibrium_failure::none);
+    ASSERT_EQ(inverse.oil.estimateInitial(Homogenisation::toLiquid, Temperature::fromKelvin(Th), fv, start),
+              equilibrium_failure::none);
     EXPECT_NEAR(start, alpha, 0.1);
     inverse.oil.setDistributionParameters(start, 0, 0, 0, 0);
     inverse.oil.forgetSaturationStates();
-    inverse.oil.findAlpha(Th, T, fv, 1e-8, Homogenisation::toLiquid);
+    inverse.oil.findAlpha(Temperature::fromKelvin(Th), Temperature::fromKelvin(T), fv, 1e-8, Homogenisation::toLiquid);
     ASSERT_EQ(inverse.oil.failureCode(), equilibrium_failure::none);
     EXPECT_NEAR(inverse.oil.getAlpha(), alpha, 1e-5);
     EXPECT_NEAR(inverse.oil.homogenizationPressure(), ph, 1e-4 * ph);
@@ -257,7 +260,8 @@ TEST(Oil1Volumetric, StepControlledIsochoreMeetsTheFixedStepWalk)
         ASSERT_EQ(fixedStepVapourFraction(reference.oil, c.alpha, c.beta, c.n2, c.co2, c.Th, c.T, fvRef, pRef),
                   equilibrium_failure::none);
         double fv = 0, ph = 0, p = 0;
-        ASSERT_EQ(fluid.oil.calculateFv(c.alpha, c.beta, c.n2, c.co2, 0, c.Th, c.T, fv, ph, p),
+        ASSERT_EQ(fluid.oil.calculateFv(c.alpha, c.beta, c.n2, c.co2, 0, Temperature::fromKelvin(c.Th),
+                                        Temperature::fromKelvin(c.T), fv, ph, p),
                   equilibrium_failure::none);
         EXPECT_NEAR(fv, fvRef, 1e-7 * fvRef);
         EXPECT_NEAR(p, pRef, 1e-7 * pRef);
@@ -281,14 +285,17 @@ RoundTrip roundTrip(double alpha, double beta, Homogenisation type, double Th)
     ModelFluid direct;
     direct.oil.setInclusionType(type);
     double ph = 0, p = 0;
-    EXPECT_EQ(direct.oil.calculateFv(alpha, beta, 0, 0, 0, Th, T, trip.fv, ph, p), equilibrium_failure::none);
+    EXPECT_EQ(direct.oil.calculateFv(alpha, beta, 0, 0, 0, Temperature::fromKelvin(Th), Temperature::fromKelvin(T),
+                                     trip.fv, ph, p),
+              equilibrium_failure::none);
 
     ModelFluid inverse;
     double start = 0;
-    EXPECT_EQ(inverse.oil.estimateInitial(type, Th, trip.fv, start), equilibrium_failure::none);
+    EXPECT_EQ(inverse.oil.estimateInitial(type, Temperature::fromKelvin(Th), trip.fv, start),
+              equilibrium_failure::none);
     inverse.oil.setDistributionParameters(start, beta, 0, 0, 0);
     inverse.oil.forgetSaturationStates();
-    inverse.oil.findAlpha(Th, T, trip.fv, 1e-8, type);
+    inverse.oil.findAlpha(Temperature::fromKelvin(Th), Temperature::fromKelvin(T), trip.fv, 1e-8, type);
     trip.code = inverse.oil.failureCode();
     trip.alpha = inverse.oil.getAlpha();
     if (trip.code == equilibrium_failure::none) {
@@ -342,7 +349,10 @@ TEST(Oil1Volumetric, AlphaFoundBelowTheSecondRootOfHeavyDewTypeInclusions)
         ModelFluid fluid;
         fluid.oil.setInclusionType(Homogenisation::toVapour);
         double fv = 0, ph = 0, p = 0;
-        EXPECT_EQ(fluid.oil.calculateFv(alpha, 0, 0, 0, 0, 520, 293.15, fv, ph, p), expected) << alpha;
+        EXPECT_EQ(fluid.oil.calculateFv(alpha, 0, 0, 0, 0, Temperature::fromKelvin(520),
+                                        Temperature::fromKelvin(293.15), fv, ph, p),
+                  expected)
+            << alpha;
         return fv;
     };
     EXPECT_GT(vapourFraction(0.85, equilibrium_failure::none), 0);
@@ -393,7 +403,8 @@ TEST(Oil1Volumetric, FailedFinalSolveIsReportedNotAValue)
     ModelFluid fluid;
     double fv = 0.5, ph = 0, p = 7;
     // Reading above the homogenisation temperature: the inclusion is one phase there.
-    const equilibrium_failure code = fluid.oil.calculateFv(0.7, 0, 0, 0, 0, 373.15, 383.15, fv, ph, p);
+    const equilibrium_failure code = fluid.oil.calculateFv(0.7, 0, 0, 0, 0, Temperature::fromKelvin(373.15),
+                                                           Temperature::fromKelvin(383.15), fv, ph, p);
     EXPECT_NE(code, equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(fv));
     EXPECT_TRUE(std::isnan(p));
@@ -415,7 +426,10 @@ TEST(Oil1Volumetric, NoSaturationPointOrRefusedParametersGiveNoValues)
     for (const Case& c : cases) {
         ModelFluid fluid;
         double fv = 0.5, ph = 3e6, p = 7;
-        EXPECT_EQ(fluid.oil.calculateFv(c.alpha, 0, 0, 0, 0, c.Th, 293.15, fv, ph, p), c.code) << c.name;
+        EXPECT_EQ(fluid.oil.calculateFv(c.alpha, 0, 0, 0, 0, Temperature::fromKelvin(c.Th),
+                                        Temperature::fromKelvin(293.15), fv, ph, p),
+                  c.code)
+            << c.name;
         EXPECT_EQ(fluid.oil.failureCode(), c.code) << c.name;
         EXPECT_TRUE(std::isnan(fv)) << c.name;
         EXPECT_TRUE(std::isnan(ph)) << c.name;
@@ -429,24 +443,28 @@ TEST(Oil1Volumetric, StartValuesFromTheTables)
     ModelFluid fluid;
     double alpha = 0;
     // A bubble-type inclusion hotter than every table: the heaviest table.
-    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, 2000, 0.3, alpha), equilibrium_failure::none);
+    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, Temperature::fromKelvin(2000), 0.3, alpha),
+              equilibrium_failure::none);
     EXPECT_EQ(alpha, 0.95);
     EXPECT_NEAR(std::accumulate(fluid.oil.estimatedVapourComposition().begin(),
                                 fluid.oil.estimatedVapourComposition().end(), 0.0), 1.0, 1e-12);
     // A bubble-type inclusion with a low Th: the lightest table.
-    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, 250, 0.0, alpha), equilibrium_failure::none);
+    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, Temperature::fromKelvin(250), 0.0, alpha), equilibrium_failure::none);
     EXPECT_EQ(alpha, 0.35);
     // A dew-type inclusion all vapour: no table has a value.
-    EXPECT_EQ(fluid.oil.estimateInitial(toVapour, 400, 1.0, alpha), equilibrium_failure::no_initial_estimate);
+    EXPECT_EQ(fluid.oil.estimateInitial(toVapour, Temperature::fromKelvin(400), 1.0, alpha),
+              equilibrium_failure::no_initial_estimate);
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::no_initial_estimate);
     EXPECT_EQ(alpha, 0.0);
     // A dew-type inclusion hotter than every table at its Fv: the heaviest table with a value.
-    EXPECT_EQ(fluid.oil.estimateInitial(toVapour, 2000, 0.95, alpha), equilibrium_failure::none);
+    EXPECT_EQ(fluid.oil.estimateInitial(toVapour, Temperature::fromKelvin(2000), 0.95, alpha),
+              equilibrium_failure::none);
     EXPECT_EQ(alpha, 0.95);
     // Between two tables alpha is interpolated on Th.
     const auto& t7 = Alpha7Beta0;
     const double Th7 = t7[2 + 20 * 4];  // bubble record 4 of the alpha 0.7 table
-    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, Th7, t7[4 + 20 * 4] / 100, alpha), equilibrium_failure::none);
+    EXPECT_EQ(fluid.oil.estimateInitial(toLiquid, Temperature::fromKelvin(Th7), t7[4 + 20 * 4] / 100, alpha),
+              equilibrium_failure::none);
     EXPECT_GT(alpha, 0.6);
     EXPECT_LE(alpha, 0.7 + 1e-12);
 }

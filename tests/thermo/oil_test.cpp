@@ -75,7 +75,8 @@ TEST(OilStockTank, GasOilRatioAndApiOfALightOil)
             s7 += L.moleFraction()[i] * hand.oil.specificGravity()[i];
         }
     }
-    const double rhoSK = getDensityByStandingKatz(288.7, 1, s7 / x7 * 62.42796, m);
+    const double rhoSK =
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), s7 / x7 * 62.42796, m);
     EXPECT_NEAR(oil.liquidDensityStandingKatz(), rhoSK, 1e-4);
     EXPECT_NEAR(oil.gasOilRatios()[1], gasM3 / (weight(L.moleFraction(), L.molarWeight()) / rhoSK * 1e-6 * nL),
                 1e-3 * oil.gasOilRatios()[1]);
@@ -136,13 +137,16 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     const double Ml = weight(x, hand.liquidModel.molarWeight());
     EXPECT_NEAR(oil.molarGasFraction(), nV, 1e-9);
     EXPECT_NEAR(oil.liquidMolarWeight(), Ml, 1e-9);
-    const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), T, P) * nL;  // cm3
-    const double reservoirGas = vV * nV;                                                              // m3
+    const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), Temperature::fromKelvin(T),
+                                                                            Pressure::fromBar(P))
+                                * nL;  // cm3
+    const double reservoirGas = vV * nV;  // m3
 
     // Each separated phase flashed alone at stock-tank conditions (one mole of it).
     ASSERT_TRUE(hand.flash(x, 288.7, 1));
     const double tankOil = weight(hand.liquidModel.moleFraction(), hand.liquidModel.molarWeight())
-                           / hand.oil.calculateDensityStandingKatzMethod(hand.liquidModel.moleFraction().data(), 288.7, 1)
+                           / hand.oil.calculateDensityStandingKatzMethod(hand.liquidModel.moleFraction().data(),
+                                                                       Temperature::fromKelvin(288.7), Pressure::fromBar(1))
                            * hand.oil.liquidMoles() * nL;
     ASSERT_TRUE(hand.flash(y, 288.7, 1));
     const double tankGas = hand.oil.vapourMoles() * hand.vapourModel.molarVolume() * nV;
@@ -198,7 +202,7 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
     again.setLiquidMoles(1 - nV);
     again.setVapourMoles(nV);
     again.set_type_of_problem(problem_type::fixed_T_and_P);
-    again.set_the_temperature(T);
+    again.set_the_temperature(Temperature::fromKelvin(T));
     again.set_the_pressure(Pressure::fromBar(P));
     again.set_initialization_flag(initialization::from_estimates);
     again.calculateVLE();

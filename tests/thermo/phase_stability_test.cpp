@@ -83,8 +83,8 @@ double brute_force_minimum_distance(const std::vector<FeedEntry>& feed, double T
 bool stability_verdict(PetroleumFluid& fluid, double T, double P)
 {
     PhaseStability stability(fluid.liquid, fluid.vapour);
-    return stability.test(fluid.oil.feedComposition(), T, P,
-                          PhaseStability::wilsonKValues(fluid.liquid, T, P));
+    return stability.test(fluid.oil.feedComposition(), Temperature::fromKelvin(T), P,
+                          PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P));
 }
 
 // The pressure between low and high (Pa) where the brute-force verdict changes, by bisection.
@@ -148,8 +148,8 @@ TEST(PhaseStability, StatesEverCloserInsideTheBubbleCurveAreStillProvedUnstable)
         previous = brute;
         PetroleumFluid fluid(methane_propane);
         PhaseStability stability(fluid.liquid, fluid.vapour);
-        EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P,
-                                    PhaseStability::wilsonKValues(fluid.liquid, T, P)))
+        EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), Temperature::fromKelvin(T), P,
+                                    PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P)))
             << P * 1e-5 << " bar: brute-force minimum " << brute;
         stability.convergeTrials();
         EXPECT_NEAR(stability.lowestTrial().distance, brute, 0.05 * std::fabs(brute));
@@ -167,7 +167,8 @@ TEST(PhaseStability, ConvergedTrialOfAnUnstableFeedIsAStationaryPoint)
     PetroleumFluid fluid(methane_propane);
     const double T = 250, P = 30e5;
     PhaseStability stability(fluid.liquid, fluid.vapour);
-    EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), T, P, PhaseStability::wilsonKValues(fluid.liquid, T, P)));
+    EXPECT_FALSE(stability.test(fluid.oil.feedComposition(), Temperature::fromKelvin(T), P,
+                                PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P)));
     EXPECT_FALSE(stability.isStable());
     stability.convergeTrials();
 
@@ -208,12 +209,13 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
         std::vector<double> ln_phi(z.size());
         for (std::size_t i = 0; i < z.size(); ++i)
             ln_phi[i] = ln_f[i] - std::log(z[i]);
-        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, c.T, P);
+        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(c.T), P);
 
         PhaseStability evaluating(fluid.liquid, fluid.vapour);
-        const bool verdict = evaluating.testBeside(z, c.T, P, K, y, 1e-3);
+        const bool verdict = evaluating.testBeside(z, Temperature::fromKelvin(c.T), P, K, y, 1e-3);
         PhaseStability given(fluid.liquid, fluid.vapour);
-        EXPECT_EQ(given.testBeside(z, ln_phi, c.T, P, K, y, 1e-3), verdict) << c.T << " K, " << c.P << " bar";
+        EXPECT_EQ(given.testBeside(z, ln_phi, Temperature::fromKelvin(c.T), P, K, y, 1e-3), verdict)
+            << c.T << " K, " << c.P << " bar";
         EXPECT_EQ(verdict, c.flashed_liquid) << c.T << " K, " << c.P << " bar";
         for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
             EXPECT_EQ((given.*trial)().trivial, (evaluating.*trial)().trivial) << c.T << " K, " << c.P << " bar";
@@ -224,7 +226,8 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
         for (double& v : raised)
             v += 1;
         PhaseStability fuller(fluid.liquid, fluid.vapour);
-        EXPECT_FALSE(fuller.testBeside(z, raised, c.T, P, K, y, 1e-3)) << c.T << " K, " << c.P << " bar";
+        EXPECT_FALSE(fuller.testBeside(z, raised, Temperature::fromKelvin(c.T), P, K, y, 1e-3))
+            << c.T << " K, " << c.P << " bar";
     }
 }
 
@@ -272,7 +275,7 @@ void expect_sound_two_phase_flash(double T, double P)
     test::TwoPhaseMixture check(fluid.feed);
     check.equilibrium.setLiquidComposition(oil.flashLiquidComposition());
     check.equilibrium.setVapourComposition(oil.flashVapourComposition());
-    check.equilibrium.setCurrentTemperature(T);
+    check.equilibrium.setCurrentTemperature(Temperature::fromKelvin(T));
     check.equilibrium.setCurrentPressure(P * 1e5);
     EXPECT_LT(test::fugacity_mismatch(check), 1e-6) << T << " K, " << P << " bar";
     for (std::size_t i = 0; i < fluid.feed.size(); ++i)
@@ -307,8 +310,8 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
     for (auto [T, P] : {std::pair{500.0, 37.2562}, {510.9855, 58.5455}}) {
         PetroleumFluid fluid(nine_components);
         PhaseStability stability(fluid.liquid, fluid.vapour);
-        EXPECT_TRUE(stability.test(fluid.oil.feedComposition(), T, P * 1e5,
-                                   PhaseStability::wilsonKValues(fluid.liquid, T, P * 1e5)));
+        EXPECT_TRUE(stability.test(fluid.oil.feedComposition(), Temperature::fromKelvin(T), P * 1e5,
+                                   PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P * 1e5)));
         fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
         EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);  // the flash properties are cleared

@@ -197,7 +197,7 @@ TEST(IsochorePredictor, TwoPhaseIsochoreKeepsItsVolumeAndMatchesItsDerivatives)
     for (int k = 0; k < 2; ++k) {
         e.restore();
         e.set_type_of_problem(problem_type::fixed_T_and_v);
-        e.set_the_temperature(T + (k == 0 ? -h : h));
+        e.set_the_temperature(Temperature::fromKelvin(T + (k == 0 ? -h : h)));
         e.set_the_volume(volume);
         e.set_initialization_flag(initialization::from_current_state);
         e.calculateVLE();

@@ -21,7 +21,8 @@ TEST(StandingKatz, DeadOilAtStockTankIsItsOwnDensity)
 {
     // Only C7+: no light-end correction; at 60 F and 1 bar the corrections are tiny.
     const double sg = 0.85;
-    const double rho = getDensityByStandingKatz(288.7, 1, sg * kLbFt3PerGcm3, deadOil());
+    const double rho =
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), sg * kLbFt3PerGcm3, deadOil());
     EXPECT_NEAR(rho, sg, 0.002);
 }
 
@@ -29,22 +30,25 @@ TEST(StandingKatz, PressureAndTemperatureAreLimited)
 {
     const std::array<double, 7> oil{3, 1.5, 2, 2, 2, 3, 120};
     const double rho7 = 0.84 * kLbFt3PerGcm3;
-    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(350, 2000, rho7, oil),
-                     getDensityByStandingKatz(350, 1034.22, rho7, oil));
-    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(150, 100, rho7, oil),
-                     getDensityByStandingKatz(231.817, 100, rho7, oil));
-    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(700, 100, rho7, oil),
-                     getDensityByStandingKatz(620.706, 100, rho7, oil));
+    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(Temperature::fromKelvin(350), Pressure::fromBar(2000), rho7, oil),
+                     getDensityByStandingKatz(Temperature::fromKelvin(350), Pressure::fromBar(1034.22), rho7, oil));
+    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(Temperature::fromKelvin(150), Pressure::fromBar(100), rho7, oil),
+                     getDensityByStandingKatz(Temperature::fromKelvin(231.817), Pressure::fromBar(100), rho7, oil));
+    EXPECT_DOUBLE_EQ(getDensityByStandingKatz(Temperature::fromKelvin(700), Pressure::fromBar(100), rho7, oil),
+                     getDensityByStandingKatz(Temperature::fromKelvin(620.706), Pressure::fromBar(100), rho7, oil));
     // Compression raises, heating lowers the density.
-    EXPECT_GT(getDensityByStandingKatz(350, 300, rho7, oil), getDensityByStandingKatz(350, 1, rho7, oil));
-    EXPECT_LT(getDensityByStandingKatz(400, 100, rho7, oil), getDensityByStandingKatz(300, 100, rho7, oil));
+    EXPECT_GT(getDensityByStandingKatz(Temperature::fromKelvin(350), Pressure::fromBar(300), rho7, oil),
+              getDensityByStandingKatz(Temperature::fromKelvin(350), Pressure::fromBar(1), rho7, oil));
+    EXPECT_LT(getDensityByStandingKatz(Temperature::fromKelvin(400), Pressure::fromBar(100), rho7, oil),
+              getDensityByStandingKatz(Temperature::fromKelvin(300), Pressure::fromBar(100), rho7, oil));
 }
 
 TEST(StandingKatz, DissolvedGasLowersTheDensity)
 {
     const double rho7 = 0.85 * kLbFt3PerGcm3;
-    const double dead = getDensityByStandingKatz(288.7, 1, rho7, deadOil());
-    const double live = getDensityByStandingKatz(288.7, 1, rho7, {4, 2, 0, 0, 0, 0, 200});
+    const double dead = getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), rho7, deadOil());
+    const double live =
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), rho7, {4, 2, 0, 0, 0, 0, 200});
     EXPECT_LT(live, dead);
     EXPECT_GT(live, 0.7);
 }
@@ -67,18 +71,26 @@ TEST(StandingKatz, LiveOilDensityWorkedByHand)
         double density;      // lb/ft3
     } cases[] = {{350, 200, 42.59602}, {288.7, 1, 44.65300}};
     for (const auto& c : cases)
-        EXPECT_NEAR(getDensityByStandingKatz(c.T, c.P, rho7, masses) * kLbFt3PerGcm3, c.density, 2e-4)
+        EXPECT_NEAR(getDensityByStandingKatz(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P), rho7, masses)
+                        * kLbFt3PerGcm3,
+                    c.density, 2e-4)
             << c.T << " K, " << c.P << " bar";
 }
 
 TEST(StandingKatz, NoPropanePlusGivesNoDensity)
 {
-    EXPECT_EQ(getDensityByStandingKatz(288.7, 1, 50, {16, 0, 0, 0, 0, 0, 0}), 0.0);
-    EXPECT_EQ(getDensityByStandingKatz(288.7, 1, 50, {0, 0, 0, 0, 0, 0, 0}), 0.0);
+    EXPECT_EQ(
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), 50, {16, 0, 0, 0, 0, 0, 0}),
+        0.0);
+    EXPECT_EQ(getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), 50, {0, 0, 0, 0, 0, 0, 0}),
+              0.0);
     // A C7+ part without a density (no specific gravity given) has no volume to add up.
-    EXPECT_EQ(getDensityByStandingKatz(288.7, 1, 0, {2, 1, 3, 3, 3, 3, 150}), 0.0);
+    EXPECT_EQ(
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), 0, {2, 1, 3, 3, 3, 3, 150}),
+        0.0);
     // No C7+ part: light ends alone still give a density.
-    const double rho = getDensityByStandingKatz(288.7, 1, 0, {0, 0, 22, 29, 36, 43, 0});
+    const double rho =
+        getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), 0, {0, 0, 22, 29, 36, 43, 0});
     EXPECT_TRUE(std::isfinite(rho));
     EXPECT_GT(rho, 0.5);
 }

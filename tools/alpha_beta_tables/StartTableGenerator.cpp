@@ -58,7 +58,8 @@ std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& satur
         return record;
     }
     double fv = 0, p = 0;
-    if (oil.followIsochoreFromSaturation(kStartTableReadingTemperature, fv, p) != equilibrium_failure::none)
+    if (oil.followIsochoreFromSaturation(Temperature::fromKelvin(kStartTableReadingTemperature), fv, p) !=
+        equilibrium_failure::none)
         return std::nullopt;
     record.fraction = std::min(100 * fv, 100.0);  // rounding may pass 100 for a dry gas
     return record;
@@ -76,7 +77,7 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
     if (liquid0.empty()) {
         // The ideal mixture's incipient liquid at Th starts the dew point.
         oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-        oil.set_the_temperature(Th);
+        oil.set_the_temperature(Temperature::fromKelvin(Th));
         oil.set_the_vaporization_ratio(kDewPointVapourFraction);
         oil.IdealMixture::calculateVLE();
         oil.setEstimatedLiquidComposition(oil.liquidComposition());
@@ -84,7 +85,7 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
         oil.setEstimatedLiquidComposition(liquid0);
     }
     oil.setEstimatedVapourComposition(oil.feedComposition());
-    oil.setEstimatedTemperature(Th);
+    oil.setEstimatedTemperature(Temperature::fromKelvin(Th));
     oil.setEstimatedPressure(P0);
     return finishRecord(
         oil.solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), kDewPointVapourFraction),
@@ -144,7 +145,7 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
     double factor = kDewPressureFactor;
     while (factor > 1.01 && curve.size() < kMostTraceSteps) {
         const auto& last = curve.back();
-        oil.setEstimatedTemperature(last.T);
+        oil.setEstimatedTemperature(Temperature::fromKelvin(last.T));
         oil.setEstimatedLiquidComposition(last.liquid);
         oil.setEstimatedVapourComposition(last.vapour);
         const SolveResult next = oil.solve(

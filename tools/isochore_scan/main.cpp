@@ -99,7 +99,8 @@ bool onePhaseAt(CalculationInterface& ci, const CIsochor& isochor, double T)
     if (!(P > 0))
         return false;
     PhaseStability stability(*ci.liquidModel(), *ci.vapourModel());
-    return stability.test(z, T + units::kKelvinOffset, P, PhaseStability::wilsonKValues(model, T + units::kKelvinOffset, P));
+    return stability.test(z, Temperature::fromCelsius(T), P,
+                          PhaseStability::wilsonKValues(model, Temperature::fromCelsius(T), P));
 }
 
 struct Count {
