@@ -188,19 +188,24 @@ void BM_AlphaBetaCurve(benchmark::State& state)
     for (auto _ : state) {
         CAlphaBetaModelInterface model;
         model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
-        double alpha = 0, beta = 0, P = 0;
-        if (model.firstAlphaBeta(&alpha, &beta, &P) != equilibrium_failure::none) {
+        FirstCurvePoint first = model.firstAlphaBeta();
+        if (!first.point) {
             state.SkipWithError("no first point");
             break;
         }
+        AlphaBetaPoint last = *first.point;
         points = 1;
         turns = 1;
         for (auto code = AlphaBetaStep::pointFound; code != AlphaBetaStep::curveEnd && turns < 1000; ++turns) {
-            code = model.nextAlphaBeta(&alpha, &beta, &P);
-            points += code == AlphaBetaStep::pointFound;
+            const NextCurvePoint next = model.nextAlphaBeta();
+            code = next.step;
+            if (next.point) {
+                last = *next.point;
+                ++points;
+            }
         }
         walks = engineOf(model)->isochoreWalks();
-        benchmark::DoNotOptimize(alpha);
+        benchmark::DoNotOptimize(last);
     }
     state.counters["points"] = points;
     state.counters["turns"] = turns;

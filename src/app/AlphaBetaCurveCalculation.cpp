@@ -161,12 +161,11 @@ bool CAlphaBetaPlotDocument::curveStalls(double alpha, double beta) const
            || (last.at(0).toDouble() == alpha && last.at(1).toDouble() == beta);
 }
 
-AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(double alpha, double beta, double pressure, double* outAlpha,
-                                                double* outBeta)
+AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(const AlphaBetaPoint& point, double* outAlpha, double* outBeta)
 {
-    mCurve.append(Array{alpha, beta, pressure});
-    *outAlpha = alpha;
-    *outBeta = beta;
+    mCurve.append(Array{point.alpha, point.beta, point.pressure.bar()});
+    *outAlpha = point.alpha;
+    *outBeta = point.beta;
     mFirstPoint = RunPhase::furtherStep;
     return AlphaBetaTurn::point;
 }
@@ -198,24 +197,24 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
 {
     if (!mEngine)
         return AlphaBetaTurn::done;  // nothing prepared
-    double a = 0, b = 0, pressure = 0;
     if (mFirstPoint != RunPhase::furtherStep) {
         if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
             showAlert(refusal);
             dropEngine();
             return AlphaBetaTurn::firstPointFailed;
         }
-        if (mEngine->firstAlphaBeta(&a, &b, &pressure) == equilibrium_failure::none)
-            return acceptPoint(a, b, pressure, alpha, beta);
+        if (const FirstCurvePoint first = mEngine->firstAlphaBeta(); first.point)
+            return acceptPoint(*first.point, alpha, beta);
         Msg_AlphaBetaCurveError();
         dropEngine();
         return AlphaBetaTurn::firstPointFailed;
     }
-    switch (mEngine->nextAlphaBeta(&a, &b, &pressure)) {
+    const NextCurvePoint next = mEngine->nextAlphaBeta();
+    switch (next.step) {
     case AlphaBetaStep::pointFound:
-        if (!curveStalls(a, b))
-            return acceptPoint(a, b, pressure, alpha, beta);
-        Msg_AlphaBetaCurveStalled(a, b);
+        if (!curveStalls(next.point->alpha, next.point->beta))
+            return acceptPoint(*next.point, alpha, beta);
+        Msg_AlphaBetaCurveStalled(next.point->alpha, next.point->beta);
         return endCurve(false);
     case AlphaBetaStep::retry: return AlphaBetaTurn::retry;
     case AlphaBetaStep::curveEnd: break;
@@ -259,16 +258,15 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
                                     inclusion.doubleValue(inclusionkey::N2), inclusion.doubleValue(inclusionkey::H2S),
                                     homogenisationOf(inclusion));
         mCurveName = inclusion.stringValue(inclusionkey::name);
-        double a = 0, b = 0, pressure = 0;
         mCurve.clear();
         if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
             logPassedOver(inclusion, mCurrentInclusionIndex, refusal);
             continue;
         }
-        const equilibrium_failure failure = mEngine->firstAlphaBeta(&a, &b, &pressure);
-        if (failure == equilibrium_failure::none)
-            return acceptPoint(a, b, pressure, alpha, beta);
-        const QString reason = droppedCurveReason(failure);
+        const FirstCurvePoint first = mEngine->firstAlphaBeta();
+        if (first.point)
+            return acceptPoint(*first.point, alpha, beta);
+        const QString reason = droppedCurveReason(first.failure);
         logPassedOver(inclusion, mCurrentInclusionIndex, reason.isEmpty() ? kCurveErrorText : reason);
     }
     mCurrentInclusion.reset();
@@ -282,12 +280,12 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint1(double* alpha, do
         return AlphaBetaTurn::done;  // nothing prepared, or the run is over
     if (mFirstPoint != RunPhase::furtherStep)
         return startNextInclusion(alpha, beta);
-    double a = 0, b = 0, pressure = 0;
-    switch (mEngine->nextAlphaBeta(&a, &b, &pressure)) {
+    const NextCurvePoint next = mEngine->nextAlphaBeta();
+    switch (next.step) {
     case AlphaBetaStep::pointFound:
-        if (!curveStalls(a, b))
-            return acceptPoint(a, b, pressure, alpha, beta);
-        Msg_AlphaBetaCurveStalled(a, b);
+        if (!curveStalls(next.point->alpha, next.point->beta))
+            return acceptPoint(*next.point, alpha, beta);
+        Msg_AlphaBetaCurveStalled(next.point->alpha, next.point->beta);
         break;
     // The engine halved its step: it is asked again, as in the one-curve run, so that an
     // inclusion gives the same curve in both runs.

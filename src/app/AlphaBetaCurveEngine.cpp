@@ -30,14 +30,8 @@ public:
     double getH2S() const override { return model.getH2S(); }
     Homogenisation getHomog() const override { return model.getHomog(); }
 
-    equilibrium_failure firstAlphaBeta(double* alpha, double* beta, double* P) override
-    {
-        return model.firstAlphaBeta(alpha, beta, P);
-    }
-    AlphaBetaStep nextAlphaBeta(double* alpha, double* beta, double* P) override
-    {
-        return model.nextAlphaBeta(alpha, beta, P);
-    }
+    FirstCurvePoint firstAlphaBeta() override { return model.firstAlphaBeta(); }
+    NextCurvePoint nextAlphaBeta() override { return model.nextAlphaBeta(); }
     equilibrium_failure getErrorMessageIndex() const override { return model.getErrorMessageIndex(); }
 
 private:

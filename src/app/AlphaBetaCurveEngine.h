@@ -36,10 +36,10 @@ public:
     virtual double getH2S() const = 0;
     virtual Homogenisation getHomog() const = 0;
 
-    // No failure and a point (pressure in bar), or the equilibrium failure.
-    [[nodiscard]] virtual equilibrium_failure firstAlphaBeta(double* alpha, double* beta, double* P) = 0;
+    // No failure and a point, or the equilibrium failure.
+    virtual FirstCurvePoint firstAlphaBeta() = 0;
     // A point, a retry after halving the step, or the curve's end.
-    [[nodiscard]] virtual AlphaBetaStep nextAlphaBeta(double* alpha, double* beta, double* P) = 0;
+    virtual NextCurvePoint nextAlphaBeta() = 0;
     // The failure of the last step, which picks the alert of a curve's end.
     [[nodiscard]] virtual equilibrium_failure getErrorMessageIndex() const = 0;
 

@@ -22,6 +22,7 @@ class QWidget;
 namespace quorvel {
 
 class AlphaBetaCurveEngine;
+struct AlphaBetaPoint;
 class CGraphCurve;
 class CPlotFormat;
 class CPlotView;
@@ -209,7 +210,7 @@ private:
     AlphaBetaTurn endCurve(bool endedByEngine);
     QString inclusionRefusal() const;
     bool curveStalls(double alpha, double beta) const;
-    AlphaBetaTurn acceptPoint(double alpha, double beta, double pressure, double* outAlpha, double* outBeta);
+    AlphaBetaTurn acceptPoint(const AlphaBetaPoint& point, double* outAlpha, double* outBeta);
     std::optional<Dictionary> alphaBetaPointAt(int index) const;
     QWidget* gridChooserParent() const;
     void answerDocumentActions();

@@ -113,14 +113,11 @@ Oil1::AlphaSolution CAlphaBetaModelInterface::solveAlpha()
     return solved;
 }
 
-void CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved, double* alphaOut, double* betaOut,
-                                           double* P)
+AlphaBetaPoint CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved)
 {
     alpha = lastAlpha = solved.alpha;
     beta = lastBeta = oil->getBeta();
-    *alphaOut = alpha;
-    *betaOut = beta;
-    *P = units::barOfPascal(solved.homogenization_pressure);
+    return {alpha, beta, Pressure::fromPascal(solved.homogenization_pressure)};
 }
 
 QString CAlphaBetaModelInterface::inputRefusal() const
@@ -131,16 +128,16 @@ QString CAlphaBetaModelInterface::inputRefusal() const
                           asGiven(CO2 / kPercent), asGiven(N2 / kPercent), asGiven(H2S / kPercent));
 }
 
-equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, double* betaOut, double* P)
+FirstCurvePoint CAlphaBetaModelInterface::firstAlphaBeta()
 {
     if (!inputRefusal().isEmpty()) {
         errorIndex = equilibrium_failure::unsound_distribution;
-        return errorIndex;
+        return {errorIndex, std::nullopt};
     }
     double startAlpha = 0;
     errorIndex = oil->estimateInitial(homog, Temperature::fromKelvin(Th), Fv, startAlpha);
     if (errorIndex != equilibrium_failure::none)
-        return errorIndex;
+        return {errorIndex, std::nullopt};
 
     alpha = startAlpha;
     beta = 0;
@@ -151,17 +148,17 @@ equilibrium_failure CAlphaBetaModelInterface::firstAlphaBeta(double* alphaOut, d
     const Oil1::AlphaSolution solved = solveAlpha();
     if (solved.failure == equilibrium_failure::none && !rangeOf(InputQuantity::alpha).contains(solved.alpha))
         errorIndex = equilibrium_failure::unsound_distribution;  // beyond the model's physical fluids
-    if (errorIndex == equilibrium_failure::none)
-        acceptPoint(solved, alphaOut, betaOut, P);
-    return errorIndex;
+    if (errorIndex != equilibrium_failure::none)
+        return {errorIndex, std::nullopt};
+    return {errorIndex, acceptPoint(solved)};
 }
 
-AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* betaOut, double* P)
+NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
 {
     const double nextBeta = lastBeta + kBetaIncrement * step;
     if (nextBeta > kLargestBeta + kBetaRounding) {
         errorIndex = equilibrium_failure::none;  // the end of the model's domain, not a failure
-        return AlphaBetaStep::curveEnd;
+        return {AlphaBetaStep::curveEnd, std::nullopt};
     }
     alpha = lastAlpha;
     beta = std::min(nextBeta, kLargestBeta);
@@ -169,13 +166,13 @@ AlphaBetaStep CAlphaBetaModelInterface::nextAlphaBeta(double* alphaOut, double* 
 
     if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none) {
         if (!rangeOf(InputQuantity::alpha).contains(solved.alpha))
-            return AlphaBetaStep::curveEnd;  // the model's physical fluids end there
-        acceptPoint(solved, alphaOut, betaOut, P);
+            return {AlphaBetaStep::curveEnd, std::nullopt};  // the model's physical fluids end there
+        const AlphaBetaPoint point = acceptPoint(solved);
         step = std::min(step * kStepGrowth, 1.0);
-        return AlphaBetaStep::pointFound;
+        return {AlphaBetaStep::pointFound, point};
     }
     step *= kStepShrink;
-    return step >= kSmallestStep ? AlphaBetaStep::retry : AlphaBetaStep::curveEnd;
+    return {step >= kSmallestStep ? AlphaBetaStep::retry : AlphaBetaStep::curveEnd, std::nullopt};
 }
 
 // ---- Alpha for a stock-tank target --------------------------------------------------------

@@ -96,12 +96,11 @@ public:
     [[nodiscard]] Oil::StockTank calculateGOR();
 
     // ---- The alpha-beta curve of the inclusion ----
-    // First point, always at beta 0. Returns the equilibrium failure (none: a point, with
-    // P the homogenisation pressure in bar).
-    [[nodiscard]] equilibrium_failure firstAlphaBeta(double* alpha, double* beta, double* P);
+    // First point, always at beta 0: the equilibrium failure, and the point when it is none.
+    FirstCurvePoint firstAlphaBeta();
     // Next point: pointFound with the point, retry (call again, with a halved beta step), or
     // curveEnd.
-    [[nodiscard]] AlphaBetaStep nextAlphaBeta(double* alpha, double* beta, double* P);
+    NextCurvePoint nextAlphaBeta();
 
     // ---- Grids of the alpha-beta plane, written as Igor text into `folder`, or why not ----
     Done calculateCompoGrid(const QString& folder);    // "grid1.txt"
@@ -127,8 +126,8 @@ private:
 
     // Solves alpha at the engine's beta; the failure code goes to errorIndex.
     Oil1::AlphaSolution solveAlpha();
-    // The solved point becomes the last one and goes to the out-arguments.
-    void acceptPoint(const Oil1::AlphaSolution& solved, double* alphaOut, double* betaOut, double* P);
+    // The solved point becomes the last one.
+    AlphaBetaPoint acceptPoint(const Oil1::AlphaSolution& solved);
     [[nodiscard]] AlphaSearch alphaForTarget(double start, double* alphaOut, double beta, double target, bool api);
 
     std::unique_ptr<Montel> liquidPhase;

@@ -475,17 +475,17 @@ Oil::SaturationPoint IsochoreTracer::calculationsBubblePoint()
     return reported;
 }
 
-Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(double P)
+Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(Pressure P)
 {
     const Oil::SaturationPoint reported = calculationsBubblePoint();
     if (reported.found() && reachesSecondPhase(reported.point)) {
         if (!splitsOnCompression(reported.point))
             return reported.point;
-        P = units::barOfPascal(reported.point.state.pressure);
+        P = Pressure::fromPascal(reported.point.state.pressure);
     } else if (reported.second_liquid_pressure) {
-        P = reported.second_liquid_pressure->bar();
+        P = *reported.second_liquid_pressure;
     }
-    return secondLiquidRefusal(mTh, P);
+    return secondLiquidRefusal(mTh, P.bar());
 }
 
 SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
@@ -535,7 +535,7 @@ Done IsochoreTracer::firstIsochor2Point()
     if (!homogenisation)
         return homogenisation.refusal();
     if (!beyondBranch && splitsOnCompression(homogenisation.value()))
-        homogenisation = calculationsBubblePointOrSecondLiquid(units::barOfPascal(homogenisation->state.pressure));
+        homogenisation = calculationsBubblePointOrSecondLiquid(Pressure::fromPascal(homogenisation->state.pressure));
     if (!homogenisation)
         return homogenisation.refusal();
     startAt(std::move(homogenisation).value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/CalculationInterface.h"
+#include "numeric/Quantities.h"
 #include "thermo/SolveSettings.h"
 
 #include <memory>
@@ -93,10 +94,10 @@ private:
     // The bubble point at Th as the calculations and reports solve it: with the engine's own
     // settings, whatever the tracer solves with.
     [[nodiscard]] Oil::SaturationPoint calculationsBubblePoint();
-    // Where the bubble point found at P (bar) has a liquid that splits when compressed: the
+    // Where the bubble point found at P has a liquid that splits when compressed: the
     // calculations' bubble point, where its liquid stays one phase; else Th refused for the
     // second liquid, at the pressure the calculations name.
-    [[nodiscard]] Outcome<SolveResult> calculationsBubblePointOrSecondLiquid(double P);
+    [[nodiscard]] Outcome<SolveResult> calculationsBubblePointOrSecondLiquid(Pressure P);
     // The engine solves with the settings of a critical point's neighbourhood from here on
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);

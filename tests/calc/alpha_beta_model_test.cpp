@@ -35,10 +35,6 @@ void setTheInclusion(CAlphaBetaModelInterface& model)
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
 }
 
-struct CurvePoint {
-    double alpha, beta, P;  // P in bar
-};
-
 // Bubble pressures (bar) up to which the engine's bubble-point solve from the ideal-mixture
 // start converges for the model fluids of the test inclusion's curve.
 constexpr double kColdBubblePointReach = 1500;
@@ -215,7 +211,7 @@ TEST(AlphaBetaModelInterface, TheEngineRefusesAnAlphaPastThePhysicalFluids)
 
 // Every point of the curve, first to last, with the code that ended it.
 struct Curve {
-    std::vector<CurvePoint> points;
+    std::vector<AlphaBetaPoint> points;
     std::vector<double> triedBetas;  // beta of every nextAlphaBeta attempt
     equilibrium_failure firstCode = equilibrium_failure::none;
     equilibrium_failure endErrorIndex = equilibrium_failure::none;
@@ -225,17 +221,18 @@ struct Curve {
 Curve traceCurve(CAlphaBetaModelInterface& model)
 {
     Curve curve;
-    CurvePoint p{};
-    curve.firstCode = model.firstAlphaBeta(&p.alpha, &p.beta, &p.P);
+    const FirstCurvePoint first = model.firstAlphaBeta();
+    curve.firstCode = first.failure;
     if (curve.firstCode != equilibrium_failure::none)
         return curve;
-    curve.points.push_back(p);
+    curve.points.push_back(first.point.value());
     for (curve.turns = 1; curve.turns < kMostTurns; ++curve.turns) {
-        const AlphaBetaStep code = model.nextAlphaBeta(&p.alpha, &p.beta, &p.P);
+        const NextCurvePoint next = model.nextAlphaBeta();
         curve.triedBetas.push_back(engineOf(model)->getBeta());
-        if (code == AlphaBetaStep::pointFound)
-            curve.points.push_back(p);
-        else if (code == AlphaBetaStep::curveEnd)
+        EXPECT_EQ(next.point.has_value(), next.step == AlphaBetaStep::pointFound);
+        if (next.step == AlphaBetaStep::pointFound)
+            curve.points.push_back(next.point.value());
+        else if (next.step == AlphaBetaStep::curveEnd)
             break;
     }
     curve.endErrorIndex = model.getErrorMessageIndex();
@@ -270,9 +267,9 @@ TEST_P(AlphaBetaCurveWithGases, EveryPointReproducesTheInclusionOnTheEnginesIsoc
     Oil1 engine(liquid, vapour);
     size_t checked = 0;
     for (size_t k = 0; k < curve.points.size(); ++k) {
-        const CurvePoint& p = curve.points[k];
+        const AlphaBetaPoint& p = curve.points[k];
         SCOPED_TRACE("point " + std::to_string(k) + ": alpha " + std::to_string(p.alpha) + ", beta "
-                     + std::to_string(p.beta) + ", P " + std::to_string(p.P));
+                     + std::to_string(p.beta) + ", P " + std::to_string(p.pressure.bar()) + " bar");
         EXPECT_GT(p.alpha, 0);
         EXPECT_LT(p.alpha, 1);
         if (k > 0) {
@@ -280,15 +277,15 @@ TEST_P(AlphaBetaCurveWithGases, EveryPointReproducesTheInclusionOnTheEnginesIsoc
             EXPECT_LE(p.beta - curve.points[k - 1].beta, 0.01 + 1e-12);
             EXPECT_GT(p.alpha, curve.points[k - 1].alpha);  // a heavier fluid for more methane
         }
-        if (p.P > kColdBubblePointReach)
+        if (p.pressure.bar() > kColdBubblePointReach)
             continue;
         double fv = 0, ph = 0, pv = 0;
         ASSERT_EQ(engine.calculateFv(p.alpha, p.beta, percent.N2 / 100, percent.CO2 / 100, percent.H2S / 100,
                                      Temperature::fromKelvin(373.15), Temperature::fromKelvin(293.15), fv, ph, pv),
                   equilibrium_failure::none);
         EXPECT_NEAR(fv, 0.1, 1e-6);
-        EXPECT_NEAR(ph * 1e-5, p.P, 1e-6 * p.P);
-        EXPECT_GT(p.P, pv * 1e-5);  // the bubble point is above the pressure at Tfv
+        EXPECT_NEAR(ph, p.pressure.pascal(), 1e-6 * p.pressure.pascal());
+        EXPECT_GT(p.pressure.pascal(), pv);  // the bubble point is above the pressure at Tfv
         ++checked;
     }
     EXPECT_GE(checked + 5, curve.points.size());
@@ -304,20 +301,20 @@ TEST(AlphaBetaCurve, FailuresHalveTheBetaStepUntilTheFourthEndsTheCurve)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    CurvePoint p{};
-    ASSERT_EQ(model.firstAlphaBeta(&p.alpha, &p.beta, &p.P), equilibrium_failure::none);
-    ASSERT_EQ(model.nextAlphaBeta(&p.alpha, &p.beta, &p.P), AlphaBetaStep::pointFound);
-    const CurvePoint last = p;
+    ASSERT_EQ(model.firstAlphaBeta().failure, equilibrium_failure::none);
+    const NextCurvePoint second = model.nextAlphaBeta();
+    ASSERT_EQ(second.step, AlphaBetaStep::pointFound);
+    const AlphaBetaPoint last = second.point.value();
 
     model.setTh(1500);  // far above the critical point of any model fluid
     const AlphaBetaStep expectedCodes[] = {AlphaBetaStep::retry, AlphaBetaStep::retry, AlphaBetaStep::retry, AlphaBetaStep::curveEnd};
     const double expectedIncrements[] = {0.01, 0.005, 0.0025, 0.00125};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE("failure " + std::to_string(k + 1));
-        CurvePoint untouched{-1, -1, -1};
-        EXPECT_EQ(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P), expectedCodes[k]);
+        const NextCurvePoint failed = model.nextAlphaBeta();
+        EXPECT_EQ(failed.step, expectedCodes[k]);
         EXPECT_NEAR(engineOf(model)->getBeta() - last.beta, expectedIncrements[k], 1e-15);
-        EXPECT_EQ(untouched.alpha, -1);
+        EXPECT_FALSE(failed.point);
         EXPECT_EQ(model.getLastAlpha(), last.alpha);
         EXPECT_EQ(model.getLastBeta(), last.beta);
         EXPECT_NE(model.getErrorMessageIndex(), equilibrium_failure::none);
@@ -329,21 +326,22 @@ TEST(AlphaBetaCurve, AfterAFailureTheStepGrowsBackByAFifthPerPoint)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    CurvePoint p{};
-    ASSERT_EQ(model.firstAlphaBeta(&p.alpha, &p.beta, &p.P), equilibrium_failure::none);
+    ASSERT_EQ(model.firstAlphaBeta().failure, equilibrium_failure::none);
 
     model.setTh(1500);
-    ASSERT_EQ(model.nextAlphaBeta(&p.alpha, &p.beta, &p.P), AlphaBetaStep::retry);
+    ASSERT_EQ(model.nextAlphaBeta().step, AlphaBetaStep::retry);
     model.setTh(373.15);
     // The retry starts again from the accepted point, with half the increment.
-    ASSERT_EQ(model.nextAlphaBeta(&p.alpha, &p.beta, &p.P), AlphaBetaStep::pointFound);
-    EXPECT_NEAR(p.beta, 0.005, 1e-15);
+    NextCurvePoint next = model.nextAlphaBeta();
+    ASSERT_EQ(next.step, AlphaBetaStep::pointFound);
+    EXPECT_NEAR(next.point->beta, 0.005, 1e-15);
     EXPECT_EQ(model.getErrorMessageIndex(), equilibrium_failure::none);
     const double increments[] = {0.006, 0.0072, 0.00864, 0.01, 0.01};
     for (double increment : increments) {
-        const double before = p.beta;
-        ASSERT_EQ(model.nextAlphaBeta(&p.alpha, &p.beta, &p.P), AlphaBetaStep::pointFound);
-        EXPECT_NEAR(p.beta - before, increment, 1e-12);
+        const double before = next.point->beta;
+        next = model.nextAlphaBeta();
+        ASSERT_EQ(next.step, AlphaBetaStep::pointFound);
+        EXPECT_NEAR(next.point->beta - before, increment, 1e-12);
     }
 }
 
@@ -351,15 +349,15 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    CurvePoint p{};
-    ASSERT_EQ(model.firstAlphaBeta(&p.alpha, &p.beta, &p.P), equilibrium_failure::none);
-    const double alphaAtZero = p.alpha;
+    const FirstCurvePoint first = model.firstAlphaBeta();
+    ASSERT_EQ(first.failure, equilibrium_failure::none);
+    const double alphaAtZero = first.point.value().alpha;
 
     model.resumeCurveFrom(alphaAtZero, 0.995);
-    CurvePoint untouched{-1, -1, -1};
-    EXPECT_EQ(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P), AlphaBetaStep::curveEnd);
+    const NextCurvePoint beyond = model.nextAlphaBeta();
+    EXPECT_EQ(beyond.step, AlphaBetaStep::curveEnd);
     EXPECT_EQ(model.getErrorMessageIndex(), equilibrium_failure::none);
-    EXPECT_EQ(untouched.beta, -1);
+    EXPECT_FALSE(beyond.point);
     EXPECT_EQ(engineOf(model)->getBeta(), 0);  // the engine was not asked
 
     // A hundred increments of 0.01 reach 1 within rounding: that last point is tried at 1.
@@ -367,7 +365,7 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
     for (int k = 0; k < 99; ++k)
         sum += 0.01;
     model.resumeCurveFrom(alphaAtZero, sum);
-    static_cast<void>(model.nextAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P));  // only the beta tried matters
+    static_cast<void>(model.nextAlphaBeta());  // only the beta tried matters
     EXPECT_LE(engineOf(model)->getBeta(), 1);
     EXPECT_NEAR(engineOf(model)->getBeta(), 1, 1e-12);
 }
@@ -377,26 +375,25 @@ TEST(AlphaBetaCurve, AnUnreachableInclusionGivesNoFirstPoint)
     CAlphaBetaModelInterface model;
     // All vapour at the reading temperature: every heavy enough fluid would do.
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 100, 0, 0, 0, Homogenisation::toVapour);
-    CurvePoint untouched{-1, -1, -1};
-    const equilibrium_failure code = model.firstAlphaBeta(&untouched.alpha, &untouched.beta, &untouched.P);
-    EXPECT_NE(code, equilibrium_failure::none);
-    EXPECT_EQ(code, model.getErrorMessageIndex());
-    EXPECT_EQ(untouched.alpha, -1);
-    EXPECT_EQ(untouched.P, -1);
+    const FirstCurvePoint first = model.firstAlphaBeta();
+    EXPECT_NE(first.failure, equilibrium_failure::none);
+    EXPECT_EQ(first.failure, model.getErrorMessageIndex());
+    EXPECT_FALSE(first.point);
 }
 
 TEST(AlphaBetaCurve, ASecondCurveOnTheSameInterfaceStartsCold)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    CurvePoint first{}, again{};
-    ASSERT_EQ(model.firstAlphaBeta(&first.alpha, &first.beta, &first.P), equilibrium_failure::none);
+    const FirstCurvePoint first = model.firstAlphaBeta();
+    ASSERT_EQ(first.failure, equilibrium_failure::none);
     for (int k = 0; k < 3; ++k)
-        static_cast<void>(model.nextAlphaBeta(&again.alpha, &again.beta, &again.P));
-    ASSERT_EQ(model.firstAlphaBeta(&again.alpha, &again.beta, &again.P), equilibrium_failure::none);
-    EXPECT_EQ(again.beta, 0);
-    EXPECT_NEAR(again.alpha, first.alpha, 1e-7);
-    EXPECT_NEAR(again.P, first.P, 1e-5 * first.P);
+        static_cast<void>(model.nextAlphaBeta());
+    const FirstCurvePoint again = model.firstAlphaBeta();
+    ASSERT_EQ(again.failure, equilibrium_failure::none);
+    EXPECT_EQ(again.point->beta, 0);
+    EXPECT_NEAR(again.point->alpha, first.point->alpha, 1e-7);
+    EXPECT_NEAR(again.point->pressure.bar(), first.point->pressure.bar(), 1e-5 * first.point->pressure.bar());
     EXPECT_EQ(model.getStep(), 1);
 }
 
@@ -505,9 +502,9 @@ TEST(AlphaBetaModelInterface, ImpossibleInclusionDataGiveNoFirstPoint)
         CAlphaBetaModelInterface model;
         model.setInputParameters(Temperature::fromCelsius(c.Th), Temperature::fromCelsius(c.Tv), c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
         EXPECT_TRUE(model.inputRefusal().contains(c.reason)) << model.inputRefusal().toStdString();
-        double alpha = -1, beta = -1, P = -1;
-        EXPECT_EQ(model.firstAlphaBeta(&alpha, &beta, &P), equilibrium_failure::unsound_distribution);
-        EXPECT_EQ(alpha, -1) << "no point given";
+        const FirstCurvePoint first = model.firstAlphaBeta();
+        EXPECT_EQ(first.failure, equilibrium_failure::unsound_distribution);
+        EXPECT_FALSE(first.point) << "no point given";
     }
     CAlphaBetaModelInterface model;
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 5, 1, 0, Homogenisation::toLiquid);

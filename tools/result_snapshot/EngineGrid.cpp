@@ -183,23 +183,22 @@ void writeAlphaBetaCurve(SnapshotText& out, const CurveInclusion& inclusion)
     const std::string label = std::string("curve ") + inclusion.name;
     CAlphaBetaModelInterface model;
     model.setInputParameters(Temperature::fromCelsius(inclusion.Th), Temperature::fromCelsius(inclusion.Tv), inclusion.Fv, inclusion.CO2, 0, 0, inclusion.homog);
-    double alpha = 0, beta = 0, P = 0;
-    const equilibrium_failure first = model.firstAlphaBeta(&alpha, &beta, &P);
-    out.code(label + " first", first);
-    if (first != equilibrium_failure::none)
+    const FirstCurvePoint first = model.firstAlphaBeta();
+    out.code(label + " first", first.failure);
+    if (!first.point)
         return;
     int point = 0;
-    const auto writePoint = [&] {
+    const auto writePoint = [&](const AlphaBetaPoint& p) {
         const std::string at = label + " point" + std::to_string(point++);
-        out.numbers(at, {alpha, beta, P});
+        out.numbers(at, {p.alpha, p.beta, p.pressure.bar()});
     };
-    writePoint();
+    writePoint(*first.point);
     for (int step = 0; step < kMaximumCurveSteps; ++step) {
-        const AlphaBetaStep next = model.nextAlphaBeta(&alpha, &beta, &P);
-        if (next == AlphaBetaStep::curveEnd)
+        const NextCurvePoint next = model.nextAlphaBeta();
+        if (next.step == AlphaBetaStep::curveEnd)
             break;
-        if (next == AlphaBetaStep::pointFound)
-            writePoint();
+        if (next.point)
+            writePoint(*next.point);
     }
     out.code(label + " lastFailure", model.getErrorMessageIndex());
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace quorvel::test {
@@ -68,37 +69,36 @@ public:
     double getN2() const override { return mN2; }
     double getH2S() const override { return mH2S; }
     Homogenisation getHomog() const override { return mHomog; }
-    equilibrium_failure firstAlphaBeta(double* a, double* b, double* p) override
+    FirstCurvePoint firstAlphaBeta() override
     {
         mScript.started.push_back({mTh, mTfv, mFv, mCO2, mN2, mH2S, mHomog});
-        const signed char code = step(a, b, p);
+        const auto [code, point] = step();
         if (code == 0)
-            return equilibrium_failure::none;
-        return code > 0 ? static_cast<equilibrium_failure>(code) : equilibrium_failure::solve_failed;
+            return {equilibrium_failure::none, point};
+        return {code > 0 ? static_cast<equilibrium_failure>(code) : equilibrium_failure::solve_failed, std::nullopt};
     }
-    AlphaBetaStep nextAlphaBeta(double* a, double* b, double* p) override
+    NextCurvePoint nextAlphaBeta() override
     {
-        switch (step(a, b, p)) {
-        case 0: return AlphaBetaStep::pointFound;
-        case 1: return AlphaBetaStep::retry;
-        default: return AlphaBetaStep::curveEnd;
+        switch (const auto [code, point] = step(); code) {
+        case 0: return {AlphaBetaStep::pointFound, point};
+        case 1: return {AlphaBetaStep::retry, std::nullopt};
+        default: return {AlphaBetaStep::curveEnd, std::nullopt};
         }
     }
     equilibrium_failure getErrorMessageIndex() const override { return static_cast<equilibrium_failure>(mErrorIndex); }
 
 private:
-    signed char step(double* a, double* b, double* p)
+    // The next scripted code, with its point (pressure in bar) where the code is 0.
+    std::pair<signed char, AlphaBetaPoint> step()
     {
         ++mScript.steps;
         std::deque<EngineStep>& steps = mScript.stepsByTh[mTh];
         if (steps.empty())
-            return -1;
+            return {-1, {}};
         const EngineStep next = steps.front();
         steps.pop_front();
         mErrorIndex = next.errorIndex;
-        if (next.code == 0)
-            *a = next.alpha, *b = next.beta, *p = next.pressure;
-        return next.code;
+        return {next.code, {next.alpha, next.beta, Pressure::fromBar(next.pressure)}};
     }
     EngineScript& mScript;
     double mTh = 0, mTfv = 0, mFv = 0, mCO2 = 0, mN2 = 0, mH2S = 0;
