@@ -65,13 +65,11 @@ bool isPetroleumInclusion(const Dictionary& inclusion)
 Done wrongKindInInclusion(const Dictionary& inclusion)
 {
     const QString name = inclusion.stringValue(inclusionkey::name);
-    const QString owner = QObject::tr("inclusion record \u201c%1\u201d").arg(name);
-    if (Done kindsRead = wrongKindInRecordOrItsList(inclusion, owner, inclusionKeyKinds(), inclusionkey::volumes,
-                                                    QObject::tr("a list of volume readings"));
-        !kindsRead)
-        return kindsRead;
-    return wrongKindInRecords(inclusion.value(inclusionkey::volumes).toArray(),
-                              QObject::tr("volume reading of inclusion \u201c%1\u201d").arg(name), volumeKeyKinds());
+    const QString volumeOwner = QObject::tr("volume reading of inclusion \u201c%1\u201d").arg(name);
+    return wrongKindInRecordOrItsRecords(inclusion, QObject::tr("inclusion record \u201c%1\u201d").arg(name),
+                                         inclusionKeyKinds(), inclusionkey::volumes,
+                                         QObject::tr("a list of volume readings"),
+                                         [&](const Dictionary&) { return volumeOwner; }, volumeKeyKinds());
 }
 
 Done checkInclusionList(const Value& list)

@@ -65,24 +65,19 @@ std::optional<KeyKind> kindOfFluidKey(const QString& key)
 Done fluidRecordRefusal(const Dictionary& fluid)
 {
     const QString name = fluid.stringValue(fluidkey::name);
-    const QString owner = QObject::tr("fluid record \u201c%1\u201d").arg(name);
-    if (Done kindsRead = wrongKindInRecordOrItsList(fluid, owner, fluidKeyKinds(), fluidkey::components,
-                                                    QObject::tr("a list of component records"));
-        !kindsRead)
-        return kindsRead;
-    const Array list = fluid.value(fluidkey::components).toArray();
-    if (list.size() > kMaximumComponentCount)
+    if (const qsizetype count = fluid.value(fluidkey::components).toArray().size(); count > kMaximumComponentCount)
         return damagedFileRefusal(
             QObject::tr("The fluid \u201c%1\u201d holds %2 components, more than the %3 a fluid may hold.")
                 .arg(name)
-                .arg(list.size())
+                .arg(count)
                 .arg(kMaximumComponentCount));
-    return firstRefusalAmong(list, [&](const Dictionary& component) {
-        return wrongKindInRecord(component,
-                                 QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
-                                     .arg(component.stringValue(componentkey::name), name),
-                                 componentKeyKinds());
-    });
+    const auto componentOwner = [&](const Dictionary& component) {
+        return QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
+            .arg(component.stringValue(componentkey::name), name);
+    };
+    return wrongKindInRecordOrItsRecords(fluid, QObject::tr("fluid record \u201c%1\u201d").arg(name), fluidKeyKinds(),
+                                         fluidkey::components, QObject::tr("a list of component records"),
+                                         componentOwner, componentKeyKinds());
 }
 
 }  // namespace quorvel

@@ -85,4 +85,18 @@ Done firstRefusalAmong(const Array& records, Check check)
     return {};
 }
 
+// As wrongKindInRecordOrItsList, and then each record of the list against `elementKinds`;
+// `elementOwner(element)` names a record of the list in the refusal.
+template <class ElementOwner>
+Done wrongKindInRecordOrItsRecords(const Dictionary& record, const QString& owner, const RecordKinds& kinds,
+                                   const QString& listKey, const QString& listNoun, ElementOwner elementOwner,
+                                   const RecordKinds& elementKinds)
+{
+    if (Done outer = wrongKindInRecordOrItsList(record, owner, kinds, listKey, listNoun); !outer)
+        return outer;
+    return firstRefusalAmong(record.value(listKey).toArray(), [&](const Dictionary& element) {
+        return wrongKindInRecord(element, elementOwner(element), elementKinds);
+    });
+}
+
 }  // namespace quorvel
