@@ -49,6 +49,15 @@ struct StockTank : ::testing::Test, EditorFixture
 {
     QString text(const char* outlet) { return editor->control<QLineEdit>(outlet)->text(); }
     FluidRecord selected() { return editor->selectedFluid(); }
+    // Types Tsat, calculates, and answers what the log gained meanwhile.
+    QString loggedCalculatingAt(const QString& Tsat)
+    {
+        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+        const qsizetype start = log->text().plainText().size();
+        editor->control<QLineEdit>("mTsatEditField0")->setText(Tsat);
+        editor->calculateGORAPI();
+        return log->text().plainText().mid(start);
+    }
 };
 
 // A black oil of nine components (mole percent), the heavy end characterised from mw and SG.
@@ -325,14 +334,10 @@ TEST_F(StockTank, BubblePointNextToTheCriticalTemperatureAndNoneAboveIt)
     EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", bubble)));
     EXPECT_EQ(condensate.doubleValue("Psat"), bubble);
 
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    const qsizetype start = log->text().plainText().size();
-    editor->control<QLineEdit>("mTsatEditField0")->setText("180");
-    editor->calculateGORAPI();
+    const QString logged = loggedCalculatingAt("180");
     EXPECT_EQ(text("mPsatEditField0"), kSaturationNotFoundText);
     EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
     EXPECT_FALSE(condensate.contains("Psat")) << "no earlier pressure stands as this temperature's";
-    const QString logged = log->text().plainText().mid(start);
     // The log names the dew point the condensate has there, the one the interface gives.
     const Outcome<SaturationPressure> solvedDew = calculation.saturationPressure(Temperature::fromCelsius(180), SaturationKind::dewPoint);
     ASSERT_TRUE(solvedDew) << solvedDew.refusal().sentence.toStdString();
@@ -357,14 +362,10 @@ TEST_F(StockTank, NoBubblePointWhereASecondLiquidSplitsOffTheCompressedLiquid)
         oil.setValue("satPhase", code_number(SaturationKind::bubblePoint));
         open({oil}, true);
         ASSERT_TRUE(oil.contains("Psat"));
-        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-        const qsizetype start = log->text().plainText().size();
-        editor->control<QLineEdit>("mTsatEditField0")->setText("10");
-        editor->calculateGORAPI();
+        const QString logged = loggedCalculatingAt("10");
         EXPECT_EQ(text("mPsatEditField0"), kSaturationNotFoundText);
         EXPECT_EQ(text("mPsatEditField1"), kSaturationNotFoundText);
         EXPECT_FALSE(oil.contains("Psat")) << "no earlier pressure stands as this temperature's";
-        const QString logged = log->text().plainText().mid(start);
         const QString said = onScreen("No bubble point at 10.00 \u00b0C: a second liquid appears at 10.00 \u00b0C and ");
         const qsizetype at = logged.indexOf(said);
         ASSERT_GE(at, 0) << logged.toStdString();
@@ -401,13 +402,9 @@ struct RetrogradeGas : StockTank
         EXPECT_FALSE(dew.note.isEmpty());
 
         open({condensate}, true);
-        CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-        const qsizetype start = log->text().plainText().size();
-        editor->control<QLineEdit>("mTsatEditField0")->setText(onScreen("93.33"));
-        editor->calculateGORAPI();
+        const QString logged = loggedCalculatingAt(onScreen("93.33"));
         EXPECT_EQ(text("mPsatEditField0"), onScreen(QString::asprintf("%.2f", dew.pressure.bar())));
         EXPECT_EQ(condensate.doubleValue("Psat"), dew.pressure.bar());
-        const QString logged = log->text().plainText().mid(start);
         EXPECT_TRUE(logged.contains(dew.note)) << logged.toStdString();
         const QString upper = onScreen(QString::asprintf("the upper (retrograde) one, %.2f bar", dew.pressure.bar()));
         const qsizetype lowerAt = logged.indexOf(QStringLiteral("the lower one is "));
