@@ -247,6 +247,31 @@ void Msg_noTrappingPressure(double T)
                   .arg(formatLocaleString("%.1f", T)));
 }
 
+// The log's lines naming where a second liquid appears beside the envelope's branches.
+std::vector<std::string> secondLiquidNotes(const Envelope& traced)
+{
+    std::vector<std::string> notes;
+    const auto note = [&](const QString& sentence) { notes.push_back((sentence + "\n").toStdString()); };
+    if (const std::optional<ThreePhaseStretch>& stretch = traced.threePhases)
+        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point "
+                                "branch; the branch goes on from %.2lf °C and %.2lf bar to the critical "
+                                "point.",
+                                stretch->fromT, stretch->fromP, stretch->toT, stretch->toP));
+    if (const std::optional<ThreePhaseStretch>& below = traced.threePhasesBelow)
+        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble curve "
+                                "below the bubble-point branch, which goes on from %.2lf °C and %.2lf bar.",
+                                below->fromT, below->fromP, below->toT, below->toP));
+    if (const std::optional<ThreePhaseStretch>& start = traced.threePhasesAtStart)
+        note(formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and "
+                                "%.2lf °C; the branch starts at %.2lf °C and %.2lf bar.",
+                                start->fromT, start->toT, start->toT, start->toP));
+    if (const std::optional<EnvelopePlace>& dewStop = traced.secondLiquidOnDewBranch)
+        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
+                                "which stops there.",
+                                dewStop->T, dewStop->P));
+    return notes;
+}
+
 }  // namespace
 
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at) { showAlert(liquidLiquidGasSentence(at)); }
@@ -370,26 +395,8 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
             logNotes({(liquidLiquidGasSentence(traced->liquidLiquidGasAt) + "\n").toStdString()});
         Msg_IsoplethLLG(traced->liquidLiquidGasAt);
     }
-    if (const std::optional<ThreePhaseStretch> stretch = traced ? traced->threePhases : std::nullopt)
-        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point branch; "
-                                     "the branch goes on from %.2lf °C and %.2lf bar to the critical point.\n",
-                                     stretch->fromT, stretch->fromP, stretch->toT, stretch->toP)
-                      .toStdString()});
-    if (const std::optional<ThreePhaseStretch> below = traced ? traced->threePhasesBelow : std::nullopt)
-        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble curve below the "
-                                     "bubble-point branch, which goes on from %.2lf °C and %.2lf bar.\n",
-                                     below->fromT, below->fromP, below->toT, below->toP)
-                      .toStdString()});
-    if (const std::optional<ThreePhaseStretch> start = traced ? traced->threePhasesAtStart : std::nullopt)
-        logNotes({formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and %.2lf °C; "
-                                     "the branch starts at %.2lf °C and %.2lf bar.\n",
-                                     start->fromT, start->toT, start->toT, start->toP)
-                      .toStdString()});
-    if (const std::optional<EnvelopePlace> dewStop = traced ? traced->secondLiquidOnDewBranch : std::nullopt)
-        logNotes({formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
-                                     "which stops there.\n",
-                                     dewStop->T, dewStop->P)
-                      .toStdString()});
+    if (traced)
+        logNotes(secondLiquidNotes(traced.value()));
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
         QStringList taken;
