@@ -432,7 +432,34 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
 
 QString trustStatement()
 {
-    return QString();
+    // Against McGee et al. (1981), O'Sullivan & Smith (1970), Culberson & McKetta (1951),
+    // Duffy et al. (1961) and Amirijafari & Campbell (1972), as the tests compare them.
+    struct Range
+    {
+        const char* label;
+        double meanPercent, worstPercent;
+    };
+    static const Range kRanges[] = {
+        {QT_TRANSLATE_NOOP("AqueousMethane", "pure water, 25 to 52 °C"), 1.6, -4.6},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 to 1 mol/kg NaCl, 45 to 60 °C"), 5.0, 13.9},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 to 1 mol/kg NaCl, 75 to 225 °C"), 7.3, 22.4},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 mol/kg NaCl, 250 °C"), 4.3, -8.0},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 45 to 60 °C"), 15.3, 53.6},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 75 to 225 °C"), 32.5, 76.5},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 250 °C"), 19.9, 73.6},
+    };
+    QString text = tr("How far to trust it: against the measured solubilities the model was fitted to (McGee et al. "
+                      "1981, O'Sullivan & Smith 1970 and others, to 1379 bar), the methane it dissolves deviates from "
+                      "the measured (+: more than measured)\n");
+    for (const Range& range : kRanges)
+        text += QStringLiteral("  %1: %2 % on average, at worst %3 %\n")
+                    .arg(tr(range.label), formatLocaleString("%.1f", range.meanPercent),
+                         formatLocaleString("%+.1f", range.worstPercent));
+    text += tr("Where it dissolves more than was measured, the isopleth lies below the brine's saturation pressure, "
+               "by up to half: a 4 mol/kg NaCl brine at 125 °C saturated at %1 bar is put at %2 bar (O'Sullivan & "
+               "Smith 1970), a 4.27 mol/kg brine at 200 °C saturated at %3 bar is put at %4 bar (McGee et al. 1981).\n")
+                .arg(shown(513.6, 1), shown(258, 0), shown(344.7, 1), shown(193, 0));
+    return text;
 }
 
 QString isoplethName(double methane, double nacl)

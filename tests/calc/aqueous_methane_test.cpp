@@ -527,5 +527,179 @@ TEST(AqueousIsopleth, EachPointDissolvesEvenTheSmallestMolality)
         }
 }
 
+
+// ---- How far to trust the model ----
+
+// Measured methane solubilities in NaCl brines among those Duan & Mao (2006) fitted, as the
+// GasBrineBench compilation (github.com/jmoortgat/GasBrineBench, data/solubility.csv) lists
+// them: McGee, Susak, Sutton & Haas (1981; Susak 1980 in the compilation), 45 to 250 degC and
+// 0.9 to 4.27 mol/kg NaCl at 1,000 to 20,000 psi; O'Sullivan & Smith (1970), 50, 102 and
+// 125 degC in 1 and 4 mol/kg NaCl.
+constexpr double kSusakBar[] = {68.9, 172.4, 344.7, 689.5, 1034.2, 1379};
+struct SusakRow
+{
+    double kelvin, nacl;
+    double methane[6];  // mol/kg at kSusakBar
+};
+const SusakRow kSusak[] = {
+    {318, 0.9, {0.04544, 0.08797, 0.13363, 0.19012, 0.22756, 0.25585}},
+    {318, 1.9, {0.03375, 0.06535, 0.09927, 0.14124, 0.16905, 0.19006}},
+    {318, 3.02, {0.02421, 0.04688, 0.07121, 0.10132, 0.12127, 0.13634}},
+    {318, 4.27, {0.01666, 0.03226, 0.04901, 0.06972, 0.08345, 0.09383}},
+    {333, 0.9, {0.04002, 0.0798, 0.12397, 0.17995, 0.21757, 0.24621}},
+    {333, 1.9, {0.02973, 0.05928, 0.0921, 0.13368, 0.16153, 0.1857}},
+    {333, 3.02, {0.02133, 0.04253, 0.06607, 0.09589, 0.11595, 0.1312}},
+    {333, 4.27, {0.01468, 0.02927, 0.04546, 0.06599, 0.07979, 0.09029}},
+    {348, 0.9, {0.03782, 0.07718, 0.1221, 0.18018, 0.21971, 0.24997}},
+    {348, 1.9, {0.0281, 0.05734, 0.09071, 0.13385, 0.16322, 0.1857}},
+    {348, 3.02, {0.02015, 0.04113, 0.06507, 0.09602, 0.11708, 0.13321}},
+    {348, 4.27, {0.01387, 0.0283, 0.04478, 0.06608, 0.08057, 0.09167}},
+    {373, 0.9, {0.03829, 0.08046, 0.13013, 0.19598, 0.24148, 0.27661}},
+    {373, 1.9, {0.02844, 0.05977, 0.09667, 0.14559, 0.17939, 0.20549}},
+    {373, 3.02, {0.0204, 0.04288, 0.06935, 0.10444, 0.12869, 0.14741}},
+    {373, 4.27, {0.01404, 0.02951, 0.04772, 0.07187, 0.08856, 0.10144}},
+    {398, 0.9, {0.04222, 0.09103, 0.14969, 0.22867, 0.28382, 0.32661}},
+    {398, 1.9, {0.03137, 0.06763, 0.1112, 0.16987, 0.21085, 0.24263}},
+    {398, 3.02, {0.0225, 0.04851, 0.07977, 0.12186, 0.15125, 0.17405}},
+    {398, 4.27, {0.01548, 0.03338, 0.0549, 0.08386, 0.10409, 0.11978}},
+    {423, 0.9, {0.04893, 0.10885, 0.1817, 0.28073, 0.35035, 0.40454}},
+    {423, 1.9, {0.03635, 0.08086, 0.13498, 0.20855, 0.26027, 0.30052}},
+    {423, 3.02, {0.02608, 0.05801, 0.09683, 0.1496, 0.1867, 0.21558}},
+    {423, 4.27, {0.01795, 0.03992, 0.06663, 0.10295, 0.12849, 0.14836}},
+    {448, 0.9, {0.05796, 0.13513, 0.22955, 0.35868, 0.4498, 0.52087}},
+    {448, 1.9, {0.04306, 0.10038, 0.17053, 0.26646, 0.33414, 0.38695}},
+    {448, 3.02, {0.03089, 0.07201, 0.12233, 0.19115, 0.2397, 0.27758}},
+    {448, 4.27, {0.02126, 0.04956, 0.08418, 0.13154, 0.16495, 0.19102}},
+    {473, 0.9, {0.06805, 0.17165, 0.29891, 0.47353, 0.59705, 0.69355}},
+    {473, 1.9, {0.05055, 0.12751, 0.22205, 0.35178, 0.44354, 0.51523}},
+    {473, 3.02, {0.03626, 0.09147, 0.15929, 0.25235, 0.31817, 0.3696}},
+    {473, 4.27, {0.02496, 0.06295, 0.10962, 0.17366, 0.21896, 0.25434}},
+    {498, 0.9, {0.0755, 0.21991, 0.39787, 0.64281, 0.81644, 0.95228}},
+    {498, 1.9, {0.05608, 0.16337, 0.29557, 0.47753, 0.60652, 0.70743}},
+    {498, 3.02, {0.04023, 0.11719, 0.21203, 0.34256, 0.43509, 0.50747}},
+    {498, 4.27, {0.02769, 0.08065, 0.14591, 0.23574, 0.29942, 0.34923}},
+    {523, 0.9, {0.07093, 0.27916, 0.53714, 0.89405, 1.14803, 1.34714}},
+    {523, 1.9, {0.05269, 0.20738, 0.39903, 0.66417, 0.85285, 1.00077}},
+    {523, 3.02, {0.0378, 0.14876, 0.28625, 0.47645, 0.61179, 0.7179}},
+    {523, 4.27, {0.02601, 0.10238, 0.19699, 0.32788, 0.42102, 0.49404}},
+};
+struct Point
+{
+    double kelvin, bar, nacl, methane;
+};
+const Point kOSullivan[] = {
+    {323, 101.3, 1, 0.06092},
+    {323, 202.6, 1, 0.09602},
+    {323, 303.9, 1, 0.12117},
+    {323, 405.2, 1, 0.14174},
+    {323, 506.5, 1, 0.15823},
+    {323, 607.8, 1, 0.17416},
+    {323, 202.6, 4, 0.04798},
+    {323, 303.9, 4, 0.05944},
+    {323, 405.2, 4, 0.06881},
+    {323, 506.5, 4, 0.0777},
+    {323, 607.8, 4, 0.08612},
+    {375, 203.6, 1, 0.09591},
+    {375, 305.9, 1, 0.12578},
+    {375, 408.2, 1, 0.14572},
+    {375, 509.5, 1, 0.16392},
+    {375, 611.9, 1, 0.18156},
+    {375, 203.6, 4, 0.04923},
+    {375, 305.9, 4, 0.06433},
+    {375, 408.2, 4, 0.07221},
+    {375, 509.5, 4, 0.07866},
+    {375, 611.9, 4, 0.08547},
+    {398, 104.3, 1, 0.0599},
+    {398, 206.7, 1, 0.09926},
+    {398, 309, 1, 0.126},
+    {398, 410.3, 1, 0.14743},
+    {398, 513.6, 1, 0.16676},
+    {398, 615.9, 1, 0.1844},
+    {398, 206.7, 4, 0.04917},
+    {398, 309, 4, 0.05991},
+    {398, 410.3, 4, 0.0694},
+    {398, 513.6, 4, 0.07884},
+    {398, 615.9, 4, 0.08576},
+};
+
+// Every measured point: the brines above and the pure water of kMeasured.
+std::vector<Point> measuredPoints()
+{
+    std::vector<Point> points;
+    for (const SusakRow& row : kSusak)
+        for (int i = 0; i < 6; ++i)
+            points.push_back({row.kelvin, kSusakBar[i], row.nacl, row.methane[i]});
+    points.insert(points.end(), std::begin(kOSullivan), std::end(kOSullivan));
+    for (const Measured& m : kMeasured)
+        if (m.nacl == 0)
+            points.push_back({m.kelvin, m.bar, 0, m.methane});
+    return points;
+}
+
+// The statement's ranges of temperature and salt; each point falls in one.
+struct TrustRange
+{
+    const char* label;  // as the statement names it
+    double fewestNaCl, mostNaCl, coldest, hottest;  // mol/kg, degC
+};
+const TrustRange kTrustRanges[] = {
+    {"pure water, 25 to 52 °C", 0, 0, 0, 60},
+    {"0.9 to 1 mol/kg NaCl, 45 to 60 °C", 0.5, 1.5, 0, 60},
+    {"0.9 to 1 mol/kg NaCl, 75 to 225 °C", 0.5, 1.5, 60, 240},
+    {"0.9 mol/kg NaCl, 250 °C", 0.5, 1.5, 240, 250},
+    {"1.9 to 4.27 mol/kg NaCl, 45 to 60 °C", 1.5, 4.5, 0, 60},
+    {"1.9 to 4.27 mol/kg NaCl, 75 to 225 °C", 1.5, 4.5, 60, 240},
+    {"1.9 to 4.27 mol/kg NaCl, 250 °C", 1.5, 4.5, 240, 250},
+};
+
+// The statement in the log and in the README gives, for each range, the mean and the worst
+// deviation of the dissolved methane from the measured (in per cent, + where the model
+// dissolves more), and the pressures the model puts two measured brines at: so that neither
+// drifts from the model.
+TEST(TrustStatement, GivesTheModelsDeviationFromTheMeasuredDataPerRange)
+{
+    std::map<const TrustRange*, std::vector<double>> deviations;
+    for (const Point& p : measuredPoints()) {
+        const double celsius = p.kelvin - 273.15;
+        const TrustRange* range = nullptr;
+        for (const TrustRange& r : kTrustRanges)
+            if (p.nacl >= r.fewestNaCl && p.nacl <= r.mostNaCl && celsius >= r.coldest && celsius < r.hottest + 1)
+                range = &r;
+        ASSERT_TRUE(range) << p.kelvin << " K, " << p.nacl << " mol/kg";
+        const double model = dissolved(Temperature::fromKelvin(p.kelvin), Pressure::fromBar(p.bar), p.nacl);
+        deviations[range].push_back(100 * (model / p.methane - 1));
+    }
+    QFile readme(QStringLiteral(QUORVEL_README));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString readmeText = QString::fromUtf8(readme.readAll()).simplified();
+    const QString logText = trustStatement().simplified();
+    for (const TrustRange& r : kTrustRanges) {
+        const std::vector<double>& d = deviations[&r];
+        ASSERT_FALSE(d.empty()) << r.label;
+        double sum = 0, worst = 0;
+        for (const double x : d) {
+            sum += std::abs(x);
+            if (std::abs(x) > std::abs(worst))
+                worst = x;
+        }
+        const QString line = QString::fromUtf8(r.label) + QStringLiteral(": %1 % on average, at worst %2 %")
+                                                              .arg(QString::number(sum / double(d.size()), 'f', 1))
+                                                              .arg((worst > 0 ? QStringLiteral("+") : QString())
+                                                                   + QString::number(worst, 'f', 1));
+        EXPECT_TRUE(readmeText.contains(line)) << "README lacks: " << line.toStdString();
+        EXPECT_TRUE(logText.contains(onScreen(line))) << "log lacks: " << line.toStdString();
+    }
+    // In pressure: O'Sullivan & Smith's 4 mol/kg brine at 125 degC, saturated at 513.6 bar, and
+    // McGee et al.'s 4.27 mol/kg brine at 200 degC, saturated at 344.7 bar.
+    for (const Point& p : {Point{398.15, 513.6, 4, 0.07884}, Point{473.15, 344.7, 4.27, 0.10962}}) {
+        const Outcome<Pressure> put = saturationPressure(Temperature::fromKelvin(p.kelvin), p.methane, p.nacl);
+        ASSERT_TRUE(put);
+        const QString line = QStringLiteral("saturated at %1 bar is put at %2 bar")
+                                 .arg(QString::number(p.bar, 'f', 1), QString::number(put->bar(), 'f', 0));
+        EXPECT_TRUE(readmeText.contains(line)) << "README lacks: " << line.toStdString();
+        EXPECT_TRUE(logText.contains(onScreen(line))) << "log lacks: " << line.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace quorvel::aqueous
