@@ -326,6 +326,8 @@ CPhaseDiagDocument::CPhaseDiagDocument() : mPlotFormat(std::make_shared<CPlotFor
          [this](QObject* s) { onShowPhaseDiagPanelPage3(s); }},
         {actionname::showPhaseDiagPanelPage4, tickedAtPage(PhaseDiagPanelPage::Trapping),
          [this](QObject* s) { onShowPhaseDiagPanelPage4(s); }},
+        {actionname::showPhaseDiagPanelPage5, tickedAtPage(PhaseDiagPanelPage::Aqueous),
+         [this](QObject* s) { onShowPhaseDiagPanelPage5(s); }},
     });
 }
 
@@ -880,6 +882,11 @@ void CPhaseDiagDocument::onShowPhaseDiagPanelPage3(QObject*)
 void CPhaseDiagDocument::onShowPhaseDiagPanelPage4(QObject*)
 {
     InspectorPanels::current().selectPhaseDiagPage(PhaseDiagPanelPage::Trapping);
+}
+
+void CPhaseDiagDocument::onShowPhaseDiagPanelPage5(QObject*)
+{
+    InspectorPanels::current().selectPhaseDiagPage(PhaseDiagPanelPage::Aqueous);
 }
 
 // ---- Printing ----

@@ -12,13 +12,16 @@
 #include "calc/support/PublishedCondensates.h"
 #include "calc/support/TestFluids.h"
 
+#include "app/AppMenus.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
 #include "app/CPhaseDiagWindow.h"
 #include "calc/Units.h"
 #include "app/DocumentTypes.h"
+#include "app/HelpTexts.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/RecordDrawings.h"
+#include "platform/ActionNames.h"
 #include "platform/ColorConversion.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
@@ -946,21 +949,36 @@ TEST_F(PhaseDiagDocument, PageItemsFollowThePanel)
 {
     CPhaseDiagDocument* document = shownDocument();
     QAction item;
-    for (int page = 1; page <= 4; ++page) {
+    for (int page = 1; page <= 5; ++page) {
         const QString action = QStringLiteral("onShowPhaseDiagPanelPage%1:").arg(page);
         ASSERT_TRUE(document->respondsToAction(action));
         document->performAction(action, nullptr);
     }
     EXPECT_EQ(panels.calls, (QStringList{"showPhaseDiagPanel", "selectPhaseDiagPage 0", "selectPhaseDiagPage 1",
-                                         "selectPhaseDiagPage 2", "selectPhaseDiagPage 3"}));
+                                         "selectPhaseDiagPage 2", "selectPhaseDiagPage 3", "selectPhaseDiagPage 4"}));
     EXPECT_TRUE(document->validateAction("onShowPhaseDiagPanelPage2:", &item));
     EXPECT_FALSE(item.isChecked()) << "hidden panel: nothing ticked";
     panels.phaseDiagVisible = true;
     panels.phaseDiagPage = PhaseDiagPanelPage::Isochors;
-    for (int page = 1; page <= 4; ++page) {
+    for (int page = 1; page <= 5; ++page) {
         EXPECT_TRUE(document->validateAction(QStringLiteral("onShowPhaseDiagPanelPage%1:").arg(page), &item));
         EXPECT_EQ(item.isChecked(), page == 2) << page;
     }
+}
+
+// The aqueous page has its item in the Phase Diagram menu, and Getting Started names it there.
+TEST_F(PhaseDiagDocument, TheAqueousPageHasAMenuItemThatGettingStartedNames)
+{
+    const QList<MenuDefinition> menus = phaseDiagramMenus();
+    ASSERT_EQ(menus.size(), 1);
+    const auto& items = menus.front().items;
+    const auto item = std::find_if(items.begin(), items.end(), [](const MenuItemDefinition& i) {
+        return i.action == actionname::showPhaseDiagPanelPage5;
+    });
+    ASSERT_NE(item, items.end());
+    EXPECT_TRUE(gettingStartedText().contains(QStringLiteral("Phase Diagram \u203a ") + QString(item->title).remove('&')))
+        << gettingStartedText().toStdString();
+    EXPECT_TRUE(gettingStartedText().contains("molalities"));
 }
 
 // ---- The view's context menus ----
