@@ -862,6 +862,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     EXPECT_TRUE(report.contains("T (°C)\tP (bar)")) << report.toStdString();
     EXPECT_TRUE(report.contains(onScreen("\t250.00\t"))) << report.toStdString();
     EXPECT_TRUE(report.contains("Trapping point with " + isochor->name())) << report.toStdString();
+    EXPECT_TRUE(report.contains(aqueous::trustStatement())) << "how far to trust it, with its sizes";
 
     aqueousUi.mAqSetTrappingButton->click();
     ASSERT_EQ(isochor->trappingLines().size(), 1u);
@@ -912,6 +913,12 @@ TEST_F(PhaseDiagPanel, AqueousFieldsKeepTheWholeMolalityOfTheChosenIsopleth)
     QStringList names = listTexts(aqueousUi.mAqueousView);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join("|").toStdString();
     EXPECT_TRUE(names.contains("Aqueous m(CH4) 1.00e-09, m(NaCl) 1.25")) << names.join("|").toStdString();
+    // As it shows, to be looked at: renders/phase_diag_panel_aqueous.png under the build tree.
+    aqueousUi.mAqueousView->selectionModel()->clearSelection();
+    selectListRow(aqueousUi.mAqueousView, int(names.indexOf("Aqueous m(CH4) 1.00e-09, m(NaCl) 1.25")));
+    settle();
+    QDir().mkpath(QStringLiteral("renders"));
+    EXPECT_TRUE(panel.window()->grab().save(QStringLiteral("renders/phase_diag_panel_aqueous.png")));
 }
 
 // A molality the shared rules refuse calculates nothing: the rule's alert, no isopleth.
