@@ -5,6 +5,8 @@
 #include "records/StringFormat.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -451,9 +453,12 @@ QString trustStatement()
     QString text = tr("How far to trust it: against the measured solubilities the model was fitted to (McGee et al. "
                       "1981, O'Sullivan & Smith 1970 and others, to 1379 bar), the methane it dissolves deviates from "
                       "the measured (+: more than measured)\n");
+    // The molalities of a range's name with the locale's decimal mark, as its numbers.
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
     for (const Range& range : kRanges)
         text += QStringLiteral("  %1: %2 % on average, at worst %3 %\n")
-                    .arg(tr(range.label), formatLocaleString("%.1f", range.meanPercent),
+                    .arg(tr(range.label).replace(decimalPoint, QLocale().decimalPoint()),
+                         formatLocaleString("%.1f", range.meanPercent),
                          formatLocaleString("%+.1f", range.worstPercent));
     text += tr("Where it dissolves more than was measured, the isopleth lies below the brine's saturation pressure, "
                "by up to half: a 4 mol/kg NaCl brine at 125 °C saturated at %1 bar is put at %2 bar (O'Sullivan & "
