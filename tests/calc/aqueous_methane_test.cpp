@@ -422,10 +422,12 @@ TEST(AqueousIsopleth, OfPureWaterMovesAsEq5MovesIt)
         const Outcome<Pressure> found = saturationPressure(T, 0.1, 0);
         ASSERT_TRUE(found) << found.refusal().sentence.toStdString();
         const double P = found->bar();
-        // Where the gas is dry the brine would dissolve this much; Eq. 5's water takes its share.
+        // Where the gas is dry the brine would dissolve this much; the gas's water takes its share,
+        // Eq. 5's at the isopleth.
         const auto dry = [&](double bar) {
-            return dissolved(T, Pressure::fromBar(bar), 0) / (1 - waterInGasByEq5(m.steam, bar, 0));
+            return dissolved(T, Pressure::fromBar(bar), 0) / (1 - waterInGas(T, Pressure::fromBar(bar), 0).value());
         };
+        EXPECT_NEAR(waterInGas(T, found.value(), 0).value() / waterInGasByEq5(m.steam, P, 0), 1.0, 2e-4) << m.steam.celsius;
         EXPECT_NEAR(dry(P) * (1 - waterInGasByEq5(m.steam, P, 0)), 0.1, 1e-4) << m.steam.celsius;
         // The shortcut's pressure for the same brine, by bisection on its own water term.
         double low = m.steam.saturationBar * 1.001, high = P;
