@@ -208,7 +208,8 @@ std::optional<QString> damagedAqueousEntry(const Value& element, qsizetype index
 {
     const QString& key = DocumentTypes::rootkey::aqueousIsopleths;
     if (!element.isDictionary())
-        return damagedRootEntryMessage(key, element, QObject::tr("a list of dictionaries of a name and two molalities"));
+        return damagedRootEntryMessage(key, element,
+                                       QObject::tr("a list of dictionaries of a name and two molalities"));
     const Dictionary entry = element.toDictionary();
     const auto wrong = [&](const QString& field, const QString& expected) {
         return QObject::tr("The archive's \"%1\" entry is damaged: the \"%2\" of its isopleth %3 is %4, where %5 is "

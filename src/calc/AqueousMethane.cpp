@@ -131,8 +131,7 @@ std::optional<MethaneState> methaneState(double kelvin, double bar)
         if (next <= 0)
             next = Vr / 2;
         if (std::abs(next - Vr) <= 1e-14 * Vr) {
-            // dP/dV < 0 where Z + Vr dZ/dVr > Z - Vr (Z/Vr - dZ/dVr): P Vr / Tr = Z, so
-            // dPr/dVr = Tr (dZ/dVr Vr - Z) / Vr^2 must be negative.
+            // Pr = Tr Z / Vr, so dPr/dVr = Tr (Vr dZ/dVr - Z) / Vr^2: negative on the gas root.
             if (!(equationZSlope(v, next) * next - equationZ(v, next) < 0))
                 return std::nullopt;
             return MethaneState{next, Pr * next / Tr, v};
@@ -461,8 +460,9 @@ QString trustStatement()
                          formatLocaleString("%.1f", range.meanPercent),
                          formatLocaleString("%+.1f", range.worstPercent));
     text += tr("Where it dissolves more than was measured, the isopleth lies below the brine's saturation pressure, "
-               "by up to half: a 4 mol/kg NaCl brine at 125 °C saturated at %1 bar is put at %2 bar (O'Sullivan & "
-               "Smith 1970), a 4.27 mol/kg brine at 200 °C saturated at %3 bar is put at %4 bar (McGee et al. 1981).\n")
+               "by up to half: a 4 mol/kg NaCl brine at 125 °C saturated at %1 bar is put at %2 bar (O'Sullivan "
+               "& Smith 1970), a 4.27 mol/kg brine at 200 °C saturated at %3 bar is put at %4 bar (McGee et al. "
+               "1981).\n")
                 .arg(shown(513.6, 1), shown(258, 0), shown(344.7, 1), shown(193, 0));
     return text;
 }
