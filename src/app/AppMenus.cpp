@@ -170,7 +170,8 @@ QList<MenuDefinition> phaseDiagramMenus()
              {{tr("Isopleths (Phase Envelopes)"), actionname::showPhaseDiagPanelPage1, ""},
               {tr("Isochors"), actionname::showPhaseDiagPanelPage2, ""},
               {tr("Bubble Volumes"), actionname::showPhaseDiagPanelPage3, ""},
-              {tr("Trapping"), actionname::showPhaseDiagPanelPage4, ""}}}};
+              {tr("Trapping"), actionname::showPhaseDiagPanelPage4, ""},
+              {tr("Aqueous Inclusions"), actionname::showPhaseDiagPanelPage5, ""}}}};
 }
 
 }  // namespace quorvel

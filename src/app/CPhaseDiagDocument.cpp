@@ -18,6 +18,7 @@
 #include "records/FluidRecordKeys.h"
 #include "records/KeyedUnarchiver.h"
 #include "records/NotificationCenter.h"
+#include "records/RecordKinds.h"
 #include "records/StringFormat.h"
 #include "widgets/CLogWindow.h"
 
@@ -201,34 +202,60 @@ struct ReadAqueousIsopleths
     std::vector<std::string> notes;
 };
 
-// The aqueous isopleths of a file's entry (none when the file has no such entry), their
-// curves computed again; refused when it is no list of such dictionaries.
-Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
+// Why an entry of a file's aqueous isopleths is damaged, naming the entry, the field and what
+// it holds: none when it is a brine of the model's range.
+std::optional<QString> damagedAqueousEntry(const Value& element, qsizetype index)
 {
     const QString& key = DocumentTypes::rootkey::aqueousIsopleths;
-    const auto refusal = [&key](const Value& found) {
-        return Refusal{RefusalCode::unreadable,
-                       damagedRootEntryMessage(key, found,
-                                               QObject::tr("a list of dictionaries of a name and two molalities in "
-                                                           "the range of the aqueous model"))};
+    if (!element.isDictionary())
+        return damagedRootEntryMessage(key, element,
+                                       QObject::tr("a list of dictionaries of a name and two molalities"));
+    const Dictionary entry = element.toDictionary();
+    const auto wrong = [&](const QString& field, const QString& expected) {
+        return QObject::tr("The archive's \"%1\" entry is damaged: the \"%2\" of its isopleth %3 is %4, where %5 is "
+                           "expected.")
+            .arg(key, field)
+            .arg(index + 1)
+            .arg(describedValue(entry.value(field)), expected);
     };
+    if (!entry.value(DocumentTypes::aqueouskey::name).isString())
+        return wrong(DocumentTypes::aqueouskey::name, QObject::tr("a text"));
+    for (const QString& field : {DocumentTypes::aqueouskey::methaneMolality, DocumentTypes::aqueouskey::naclMolality})
+        if (!entry.value(field).isNumber())
+            return wrong(field, QObject::tr("a number"));
+    const double methane = entry.value(DocumentTypes::aqueouskey::methaneMolality).toDouble();
+    const double nacl = entry.value(DocumentTypes::aqueouskey::naclMolality).toDouble();
+    if (const Done brine = aqueous::checkBrine(methane, nacl); !brine) {
+        const QString field = aqueous::checkBrine(methane, 0) ? DocumentTypes::aqueouskey::naclMolality
+                                                                : DocumentTypes::aqueouskey::methaneMolality;
+        return wrong(field, QObject::tr("a molality of the aqueous model's range (%1)").arg(brine.refusal().sentence));
+    }
+    return std::nullopt;
+}
+
+// The aqueous isopleths of a file's entry (none when the file has no such entry), their
+// curves computed again and their names made again from their molalities (a saved name that
+// says otherwise is not shown); refused when it is no list of brines of the model's range.
+Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
+{
     ReadAqueousIsopleths read;
     if (list.isNull())
         return read;
     if (!list.isArray())
-        return refusal(list);
-    for (const Value& element : list.toArray()) {
+        return Refusal{RefusalCode::unreadable,
+                       damagedRootEntryMessage(DocumentTypes::rootkey::aqueousIsopleths, list,
+                                               QObject::tr("a list of dictionaries of a name and two molalities"))};
+    QStringList taken;
+    for (qsizetype index = 0; index < list.toArray().size(); ++index) {
+        const Value& element = list.toArray().at(index);
+        if (const std::optional<QString> damaged = damagedAqueousEntry(element, index))
+            return Refusal{RefusalCode::unreadable, *damaged};
         const Dictionary entry = element.toDictionary();
-        const Value name = entry.value(DocumentTypes::aqueouskey::name);
-        const Value methane = entry.value(DocumentTypes::aqueouskey::methaneMolality);
-        const Value nacl = entry.value(DocumentTypes::aqueouskey::naclMolality);
-        if (!element.isDictionary() || !name.isString() || !methane.isNumber() || !nacl.isNumber()
-            || !aqueous::checkBrine(methane.toDouble(), nacl.toDouble()).ok())
-            return refusal(element);
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
-        isopleth->methane = methane.toDouble();
-        isopleth->nacl = nacl.toDouble();
-        isopleth->name = name.toString();
+        isopleth->methane = entry.value(DocumentTypes::aqueouskey::methaneMolality).toDouble();
+        isopleth->nacl = entry.value(DocumentTypes::aqueouskey::naclMolality).toDouble();
+        isopleth->name = uniqueName(aqueous::isoplethName(isopleth->methane, isopleth->nacl), taken);
+        taken << isopleth->name;
         Outcome<aqueous::Isopleth> curve = aqueous::isopleth(isopleth->methane, isopleth->nacl);
         if (curve)
             isopleth->curve = std::move(curve).value();
@@ -300,6 +327,8 @@ CPhaseDiagDocument::CPhaseDiagDocument() : mPlotFormat(std::make_shared<CPlotFor
          [this](QObject* s) { onShowPhaseDiagPanelPage3(s); }},
         {actionname::showPhaseDiagPanelPage4, tickedAtPage(PhaseDiagPanelPage::Trapping),
          [this](QObject* s) { onShowPhaseDiagPanelPage4(s); }},
+        {actionname::showPhaseDiagPanelPage5, tickedAtPage(PhaseDiagPanelPage::Aqueous),
+         [this](QObject* s) { onShowPhaseDiagPanelPage5(s); }},
     });
 }
 
@@ -854,6 +883,11 @@ void CPhaseDiagDocument::onShowPhaseDiagPanelPage3(QObject*)
 void CPhaseDiagDocument::onShowPhaseDiagPanelPage4(QObject*)
 {
     InspectorPanels::current().selectPhaseDiagPage(PhaseDiagPanelPage::Trapping);
+}
+
+void CPhaseDiagDocument::onShowPhaseDiagPanelPage5(QObject*)
+{
+    InspectorPanels::current().selectPhaseDiagPage(PhaseDiagPanelPage::Aqueous);
 }
 
 // ---- Printing ----

@@ -122,6 +122,7 @@ public:
     void onShowPhaseDiagPanelPage2(QObject* sender);
     void onShowPhaseDiagPanelPage3(QObject* sender);
     void onShowPhaseDiagPanelPage4(QObject* sender);
+    void onShowPhaseDiagPanelPage5(QObject* sender);
 
     // The plot view scaled onto one page.
     void printToDevice(QPagedPaintDevice& device) const;

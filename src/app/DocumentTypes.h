@@ -39,7 +39,7 @@ inline const QString aqueousIsopleths = QStringLiteral("aqueousIsopleths");
 }  // namespace rootkey
 
 namespace aqueouskey {
-inline const QString name = QStringLiteral("name");
+inline const QString name = QStringLiteral("name");  // written for other readers; made again from the molalities
 inline const QString methaneMolality = QStringLiteral("CH4Molality");  // mol/kg of water
 inline const QString naclMolality = QStringLiteral("NaClMolality");    // mol/kg of water
 }  // namespace aqueouskey

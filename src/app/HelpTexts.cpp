@@ -23,7 +23,7 @@ QString aboutQuorvelText()
 
 QString gettingStartedText()
 {
-    return QObject::tr(
+    const QString steps = QObject::tr(
         "Getting started: from an inclusion's measurements to its trapping conditions.\n\n"
         "1. File \u203a New Inclusion Data: in the inclusion data window, enter each inclusion's homogenisation "
         "temperature Th, its vapour fraction Fv at Tv, the homogenisation mode and its CO2, N2 and H2S.\n"
@@ -38,6 +38,10 @@ QString gettingStartedText()
         "6. Phase Diagram \u203a Trapping: the trapping pressure where the isochore meets the trapping "
         "temperature; Window \u203a Show Log shows how every number was made, and File \u203a Save keeps the "
         "document.");
+    return steps
+           + QObject::tr("\n7. Phase Diagram \u203a Aqueous Inclusions: for a co-genetic aqueous inclusion, type its "
+                         "CH4 and NaCl molalities and Calculate its isopleth; choose it and the isochore, and the page "
+                         "shows where they meet, the trapping point, and stores it as a trapping line on request.");
 }
 
 QString noCorrelationDocumentText()

@@ -5,6 +5,8 @@
 #include "records/StringFormat.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -49,10 +51,20 @@ constexpr Parameter kLambda{-0.81222036, 1.0635172e-3, 188.94036, 0, 0, 4.410563
 // xi(CH4-Na-Cl)
 constexpr double kXi = -2.9903571e-3;
 
-// ---- Water: Wagner & Pruss (1993), the saturation-pressure equation (IAPWS 1992) ----
+// ---- Water: Wagner & Pruss (1993), the saturation equations (IAPWS 1992) ----
 constexpr double kWaterTc = 647.096;  // K
 constexpr double kWaterPc = 220.64;   // bar
+constexpr double kWaterRhoc = 322;    // kg/m3
 constexpr std::array<double, 6> kWaterA{-7.85951783, 1.84408259, -11.7866497, 22.6807411, -15.9618719, 1.80122502};
+// The saturated liquid's density, their Eq. 2.
+constexpr std::array<double, 6> kWaterB{1.99274064, 1.09965342, -0.510839303, -1.75493479, -45.5170352, -6.74694450e5};
+constexpr double kWaterMolarMass = 18.01528;  // g/mol
+constexpr double kGasConstant = 83.14472;     // cm3 bar / (mol K)
+
+// ---- Water in the gas: Duan & Mao (2006), Eq. 6 ----
+// ln phi(H2O) = c1 + c2 P + c3 P^2 + c4 P T + c5 P/T + c6 P^2/T, T in kelvin and P in bar.
+constexpr std::array<double, 6> kWaterPhi{-1.42006707e-2, 1.08369910e-2, -1.59213160e-6,
+                                          -1.10804676e-5, -3.14287155,   1.06338095e-3};
 
 double parameter(const Parameter& c, double T, double P)
 {
@@ -97,8 +109,10 @@ struct MethaneState
     Virial virial;
 };
 
-// The reduced volume of methane at T and P: Newton's method from the ideal gas, each step
-// kept on the positive side. Methane is supercritical over the whole model range.
+// The reduced volume of methane at T and P: Newton's method from the ideal gas, each step kept
+// on the positive side, on the gas root: one where the pressure falls as the volume grows.
+// Methane is supercritical over the whole model range; up to its 2000 bar that root is the
+// one the ideal gas leads to.
 std::optional<MethaneState> methaneState(double kelvin, double bar)
 {
     if (!(kelvin > 0) || !(bar > 0))
@@ -116,17 +130,28 @@ std::optional<MethaneState> methaneState(double kelvin, double bar)
             return std::nullopt;
         if (next <= 0)
             next = Vr / 2;
-        if (std::abs(next - Vr) <= 1e-14 * Vr)
+        if (std::abs(next - Vr) <= 1e-14 * Vr) {
+            // Pr = Tr Z / Vr, so dPr/dVr = Tr (Vr dZ/dVr - Z) / Vr^2: negative on the gas root.
+            if (!(equationZSlope(v, next) * next - equationZ(v, next) < 0))
+                return std::nullopt;
             return MethaneState{next, Pr * next / Tr, v};
+        }
         Vr = next;
     }
     return std::nullopt;
 }
 
-// A number in a stored name: always with '.'.
-QString number(double value, int decimals)
+// ln phi of pure methane, Duan, Moller & Weare (1992), the fugacity coefficient of their equation.
+std::optional<double> lnMethaneFugacityCoefficient(double kelvin, double bar)
 {
-    return formatString("%.*f", decimals, value);
+    const auto state = methaneState(kelvin, bar);
+    if (!state)
+        return std::nullopt;
+    const auto& [Vr, Z, v] = *state;
+    const double u = kGamma / (Vr * Vr);
+    const double G = v.F / (2 * kGamma) * (kBeta + 1 - (kBeta + 1 + u) * std::exp(-u));
+    return Z - 1 - std::log(Z) + v.B / Vr + v.C / (2 * Vr * Vr) + v.D / (4 * std::pow(Vr, 4))
+           + v.E / (5 * std::pow(Vr, 5)) + G;
 }
 
 // A number in a sentence the user reads: with the locale's decimal mark, ungrouped.
@@ -135,9 +160,133 @@ QString shown(double value, int decimals)
     return formatLocaleString("%.*f", decimals, value);
 }
 
+// A molality in a sentence: four significant figures, so that 1e-9 is not 0.0000.
+QString shownMolality(double value)
+{
+    return formatLocaleString("%.4g", value);
+}
+
+// A molality in a stored name: '.' always; at least three significant figures, and as many
+// more as read back as the very number.
+QString namedMolality(double value)
+{
+    QString text;
+    for (int digits = 3; digits <= 17; ++digits) {
+        text = formatString("%#.*g", digits, value);
+        if (text.toDouble() == value)
+            break;
+    }
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 Refusal fugacityUnknownAt(double celsius)
 {
     return {RefusalCode::notConverged, tr("The methane fugacity cannot be found at %1 °C.").arg(shown(celsius, 2))};
+}
+
+// Compared in kelvin: a temperature made from the range's ends in degrees C is within it.
+Done checkTemperature(Temperature T)
+{
+    if (!(T.kelvin() >= Temperature::fromCelsius(kColdestCelsius).kelvin()
+          && T.kelvin() <= Temperature::fromCelsius(kHottestCelsius).kelvin()))
+        return Refusal{RefusalCode::badInput, tr("%1 °C is outside the model's range, %2 to %3 °C.")
+                                                  .arg(shown(T.celsius(), 2), shown(kColdestCelsius, 0),
+                                                       shown(kHottestCelsius, 0))};
+    return {};
+}
+
+Done checkPressure(Pressure P)
+{
+    if (!(P.bar() >= kLowestBar && P.bar() <= kHighestBar))
+        return Refusal{RefusalCode::badInput, tr("%1 bar is outside the model's range, %2 to %3 bar.")
+                                                  .arg(shown(P.bar(), 2), shown(kLowestBar, 0), shown(kHighestBar, 0))};
+    return {};
+}
+
+Done checkNaCl(double nacl)
+{
+    if (!std::isfinite(nacl) || nacl < 0 || nacl > kMostNaCl)
+        return Refusal{RefusalCode::badInput,
+                       tr("The NaCl molality must be from 0 to %1 mol/kg, the range of the model (Duan & Mao 2006).")
+                           .arg(shown(kMostNaCl, 0))};
+    return {};
+}
+
+Done checkConditions(Temperature T, Pressure P)
+{
+    if (Done inRange = checkTemperature(T); !inRange)
+        return inRange;
+    return checkPressure(P);
+}
+
+// The saturated liquid water's molar volume at T (cm3/mol), Wagner & Pruss (1993), Eq. 2.
+double saturatedWaterVolume(double kelvin)
+{
+    const double tau = 1 - kelvin / kWaterTc;
+    const double reduced = 1 + kWaterB[0] * std::cbrt(tau) + kWaterB[1] * std::pow(tau, 2.0 / 3)
+                           + kWaterB[2] * std::pow(tau, 5.0 / 3) + kWaterB[3] * std::pow(tau, 16.0 / 3)
+                           + kWaterB[4] * std::pow(tau, 43.0 / 3) + kWaterB[5] * std::pow(tau, 110.0 / 3);
+    return kWaterMolarMass / (kWaterRhoc * reduced) * 1000;
+}
+
+double waterFugacityCoefficient(double kelvin, double bar)
+{
+    const auto& c = kWaterPhi;
+    return std::exp(c[0] + c[1] * bar + c[2] * bar * bar + c[3] * bar * kelvin + c[4] * bar / kelvin
+                    + c[5] * bar * bar / kelvin);
+}
+
+// The mole fraction of water in the liquid for Eq. 5: 1 - 2 x(NaCl), x(NaCl) = 2 m M / (1 + 2 m M)
+// with M the water's molar mass in kg/mol; the methane dissolved is left out. The form that
+// reproduces the paper's printed solubilities in brines (their Tables 5 to 8).
+double waterInLiquid(double nacl)
+{
+    const double ions = 2 * nacl * kWaterMolarMass / 1000;
+    return 1 - 2 * ions / (1 + ions);
+}
+
+// Eq. 5 for conditions already checked.
+double waterInGasAt(double kelvin, double bar, double nacl)
+{
+    const double saturated = waterVapourPressure(Temperature::fromKelvin(kelvin)).bar();
+    const double poynting = std::exp(saturatedWaterVolume(kelvin) * (bar - saturated) / (kGasConstant * kelvin));
+    return waterInLiquid(nacl) * saturated * poynting / (waterFugacityCoefficient(kelvin, bar) * bar);
+}
+
+// The methane solubility for conditions already checked; none where the gas holds no methane
+// or the fugacity cannot be found.
+std::optional<double> solubilityAt(double kelvin, double bar, double nacl)
+{
+    const double yMethane = 1 - waterInGasAt(kelvin, bar, nacl);
+    if (!(yMethane > 0))
+        return std::nullopt;
+    const std::optional<double> lnPhi = lnMethaneFugacityCoefficient(kelvin, bar);
+    if (!lnPhi)
+        return std::nullopt;
+    // Duan & Mao (2006), their Eq. 10 for m(CH4) with the Na and Cl of NaCl (lambda(CH4-Cl) = 0).
+    const double lnMolality = std::log(yMethane * bar) + *lnPhi - parameter(kMu, kelvin, bar)
+                              - 2 * parameter(kLambda, kelvin, bar) * nacl - kXi * nacl * nacl;
+    return std::exp(lnMolality);
+}
+
+// The lowest pressure of the model at T at which the brine's gas holds methane: 1 bar, or just
+// above where the water of Eq. 5 alone fills the gas. The gas's methane rises with pressure.
+double lowestPressure(double kelvin, double nacl)
+{
+    const auto holdsMethane = [&](double bar) { return waterInGasAt(kelvin, bar, nacl) < 1; };
+    if (holdsMethane(kLowestBar))
+        return kLowestBar;
+    double low = kLowestBar, high = kHighestBar;
+    constexpr int kMostHalvings = 200;
+    for (int halving = 0; halving < kMostHalvings; ++halving) {
+        const double middle = (low + high) / 2;
+        if (middle <= low || middle >= high)
+            break;
+        (holdsMethane(middle) ? high : low) = middle;
+    }
+    return high;
 }
 
 }  // namespace
@@ -150,17 +299,14 @@ std::optional<double> methaneCompressibility(Temperature T, Pressure P)
     return state->Z;
 }
 
-std::optional<double> methaneFugacityCoefficient(Temperature T, Pressure P)
+Outcome<double> methaneFugacityCoefficient(Temperature T, Pressure P)
 {
-    const auto state = methaneState(T.kelvin(), P.bar());
-    if (!state)
-        return std::nullopt;
-    const auto& [Vr, Z, v] = *state;
-    const double u = kGamma / (Vr * Vr);
-    const double G = v.F / (2 * kGamma) * (kBeta + 1 - (kBeta + 1 + u) * std::exp(-u));
-    // Duan, Moller & Weare (1992), the fugacity coefficient of their equation.
-    return std::exp(Z - 1 - std::log(Z) + v.B / Vr + v.C / (2 * Vr * Vr) + v.D / (4 * std::pow(Vr, 4))
-                    + v.E / (5 * std::pow(Vr, 5)) + G);
+    if (Done inRange = checkConditions(T, P); !inRange)
+        return inRange.refusal();
+    const std::optional<double> lnPhi = lnMethaneFugacityCoefficient(T.kelvin(), P.bar());
+    if (!lnPhi)
+        return fugacityUnknownAt(T.celsius());
+    return std::exp(*lnPhi);
 }
 
 Pressure waterVapourPressure(Temperature T)
@@ -173,19 +319,29 @@ Pressure waterVapourPressure(Temperature T)
     return Pressure::fromBar(kWaterPc * std::exp(kWaterTc / kelvin * sum));
 }
 
-std::optional<double> methaneSolubility(Temperature T, Pressure P, double nacl)
+Outcome<double> waterInGas(Temperature T, Pressure P, double nacl)
 {
-    const double kelvin = T.kelvin(), bar = P.bar();
-    const double yMethane = (bar - waterVapourPressure(T).bar()) / bar;
-    if (!(yMethane > 0))
-        return std::nullopt;
-    const auto phi = methaneFugacityCoefficient(T, P);
-    if (!phi)
-        return std::nullopt;
-    // Duan & Mao (2006), their equation for m(CH4) with the Na and Cl of NaCl (lambda(CH4-Cl) = 0).
-    const double lnMolality = std::log(yMethane * *phi * bar) - parameter(kMu, kelvin, bar)
-                              - 2 * parameter(kLambda, kelvin, bar) * nacl - kXi * nacl * nacl;
-    return std::exp(lnMolality);
+    if (Done inRange = checkConditions(T, P); !inRange)
+        return inRange.refusal();
+    if (Done salt = checkNaCl(nacl); !salt)
+        return salt.refusal();
+    return waterInGasAt(T.kelvin(), P.bar(), nacl);
+}
+
+Outcome<double> methaneSolubility(Temperature T, Pressure P, double nacl)
+{
+    if (Done inRange = checkConditions(T, P); !inRange)
+        return inRange.refusal();
+    if (Done salt = checkNaCl(nacl); !salt)
+        return salt.refusal();
+    if (!(waterInGasAt(T.kelvin(), P.bar(), nacl) < 1))
+        return Refusal{RefusalCode::noSuchState,
+                       tr("At %1 °C and %2 bar the gas beside the brine would be water alone: no methane dissolves.")
+                           .arg(shown(T.celsius(), 2), shown(P.bar(), 2))};
+    const std::optional<double> molality = solubilityAt(T.kelvin(), P.bar(), nacl);
+    if (!molality)
+        return fugacityUnknownAt(T.celsius());
+    return *molality;
 }
 
 Done checkBrine(double methane, double nacl)
@@ -194,31 +350,26 @@ Done checkBrine(double methane, double nacl)
         return Refusal{RefusalCode::badInput, tr("The CH4 molality must be above 0 and at most %1 mol/kg, the most the model "
                   "(Duan & Mao 2006) dissolves.")
             .arg(shown(kMostMethane, 2))};
-    if (!std::isfinite(nacl) || nacl < 0 || nacl > kMostNaCl)
-        return Refusal{RefusalCode::badInput,
-                       tr("The NaCl molality must be from 0 to %1 mol/kg, the range of the model (Duan & Mao 2006).")
-                           .arg(shown(kMostNaCl, 0))};
-    return {};
+    return checkNaCl(nacl);
 }
 
 Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
 {
-    const double celsius = T.celsius();
-    // Compared in kelvin: a temperature made from the range's ends in degrees C is within it.
-    if (!(T.kelvin() >= Temperature::fromCelsius(kColdestCelsius).kelvin()
-          && T.kelvin() <= Temperature::fromCelsius(kHottestCelsius).kelvin()))
-        return Refusal{RefusalCode::badInput, tr("%1 °C is outside the model's range, %2 to %3 °C.")
-                                                  .arg(shown(celsius, 2), shown(kColdestCelsius, 0),
-                                                       shown(kHottestCelsius, 0))};
-    // The lowest pressure: 1 bar, or just above the water's vapour pressure.
-    const double lowest = std::max(kLowestBar, waterVapourPressure(T).bar() * (1 + 1e-9) + 1e-6);
+    if (Done inRange = checkTemperature(T); !inRange)
+        return inRange.refusal();
+    if (Done brine = checkBrine(methane, nacl); !brine)
+        return brine.refusal();
+    const double celsius = T.celsius(), kelvin = T.kelvin();
+    const double lowest = lowestPressure(kelvin, nacl);
+    // ln(dissolved / the brine's methane); none where the methane fugacity is missing.
     const auto excess = [&](double bar) -> std::optional<double> {
-        const auto m = methaneSolubility(T, Pressure::fromBar(bar), nacl);
+        const auto m = solubilityAt(kelvin, bar, nacl);
         if (!m)
             return std::nullopt;
         return std::log(*m / methane);
     };
-    // Scan upward for the first pressure at which the brine's methane saturates it, then bisect.
+    // Scan upward for the first pressure at which the brine's methane saturates it, then bisect
+    // until it dissolves the brine's methane or the pressures meet in the last digit.
     constexpr int kScanSteps = 80;
     double lower = lowest;
     auto lowerExcess = excess(lower);
@@ -227,7 +378,7 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
     if (*lowerExcess >= 0)
         return Refusal{RefusalCode::noSuchState, tr("At %1 °C the brine is saturated with %2 mol/kg of CH4 already at "
                                                     "%3 bar, the lowest pressure of the model there.")
-                                                     .arg(shown(celsius, 2), shown(methane, 4), shown(lowest, 2))};
+                                                     .arg(shown(celsius, 2), shownMolality(methane), shown(lowest, 2))};
     for (int step = 1; step <= kScanSteps; ++step) {
         const double upper = lowest * std::pow(kHighestBar / lowest, double(step) / kScanSteps);
         const auto upperExcess = excess(upper);
@@ -235,12 +386,17 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
             return fugacityUnknownAt(celsius);
         if (*upperExcess >= 0) {
             double low = lower, high = upper;
-            constexpr int kMostHalvings = 100;
-            for (int halving = 0; halving < kMostHalvings && high - low > 1e-9 * high; ++halving) {
+            constexpr int kMostHalvings = 200;
+            constexpr double kDissolvedTolerance = 1e-10;
+            for (int halving = 0; halving < kMostHalvings; ++halving) {
                 const double middle = (low + high) / 2;
+                if (middle <= low || middle >= high)
+                    break;
                 const auto middleExcess = excess(middle);
                 if (!middleExcess)
                     return fugacityUnknownAt(celsius);
+                if (std::abs(*middleExcess) <= kDissolvedTolerance)
+                    return Pressure::fromBar(middle);
                 (*middleExcess < 0 ? low : high) = middle;
             }
             return Pressure::fromBar((low + high) / 2);
@@ -249,7 +405,7 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
     }
     return Refusal{RefusalCode::noSuchState,
                    tr("At %1 °C no pressure up to %2 bar saturates the brine with %3 mol/kg of CH4.")
-                       .arg(shown(celsius, 2), shown(kHighestBar, 0), shown(methane, 4))};
+                       .arg(shown(celsius, 2), shown(kHighestBar, 0), shownMolality(methane))};
 }
 
 Outcome<Isopleth> isopleth(double methane, double nacl)
@@ -270,14 +426,50 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
         return Refusal{RefusalCode::noSuchState,
                        tr("No pressure from 1 to %1 bar saturates a brine of %2 mol/kg NaCl with %3 mol/kg "
                           "of CH4 between %4 and %5 °C.")
-                           .arg(shown(kHighestBar, 0), shown(nacl, 2), shown(methane, 4),
+                           .arg(shown(kHighestBar, 0), shownMolality(nacl), shownMolality(methane),
                                 shown(kColdestCelsius, 0), shown(kHottestCelsius, 0))};
     return curve;
 }
 
+QString trustStatement()
+{
+    // Against McGee et al. (1981), O'Sullivan & Smith (1970), Culberson & McKetta (1951),
+    // Duffy et al. (1961) and Amirijafari & Campbell (1972), as the tests compare them.
+    struct Range
+    {
+        const char* label;
+        double meanPercent, worstPercent;
+    };
+    static const Range kRanges[] = {
+        {QT_TRANSLATE_NOOP("AqueousMethane", "pure water, 25 to 52 °C"), 1.6, -4.6},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 to 1 mol/kg NaCl, 45 to 60 °C"), 5.0, 13.9},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 to 1 mol/kg NaCl, 75 to 225 °C"), 7.3, 22.4},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "0.9 mol/kg NaCl, 250 °C"), 4.3, -8.0},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 45 to 60 °C"), 15.3, 53.6},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 75 to 225 °C"), 32.5, 76.5},
+        {QT_TRANSLATE_NOOP("AqueousMethane", "1.9 to 4.27 mol/kg NaCl, 250 °C"), 19.9, 73.6},
+    };
+    QString text = tr("How far to trust it: against the measured solubilities the model was fitted to (McGee et al. "
+                      "1981, O'Sullivan & Smith 1970 and others, to 1379 bar), the methane it dissolves deviates from "
+                      "the measured (+: more than measured)\n");
+    // The molalities of a range's name with the locale's decimal mark, as its numbers.
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    for (const Range& range : kRanges)
+        text += QStringLiteral("  %1: %2 % on average, at worst %3 %\n")
+                    .arg(tr(range.label).replace(decimalPoint, QLocale().decimalPoint()),
+                         formatLocaleString("%.1f", range.meanPercent),
+                         formatLocaleString("%+.1f", range.worstPercent));
+    text += tr("Where it dissolves more than was measured, the isopleth lies below the brine's saturation pressure, "
+               "by up to half: a 4 mol/kg NaCl brine at 125 °C saturated at %1 bar is put at %2 bar (O'Sullivan "
+               "& Smith 1970), a 4.27 mol/kg brine at 200 °C saturated at %3 bar is put at %4 bar (McGee et al. "
+               "1981).\n")
+                .arg(shown(513.6, 1), shown(258, 0), shown(344.7, 1), shown(193, 0));
+    return text;
+}
+
 QString isoplethName(double methane, double nacl)
 {
-    return QStringLiteral("Aqueous m(CH4) %1, m(NaCl) %2").arg(number(methane, 2), number(nacl, 2));
+    return QStringLiteral("Aqueous m(CH4) %1, m(NaCl) %2").arg(namedMolality(methane), namedMolality(nacl));
 }
 
 Outcome<IsoplethPoint> crossing(const PressureAt& isochore, Temperature from, double methane, double nacl)

@@ -3,9 +3,11 @@
 // water) in a brine beside a methane gas phase, by the model of Duan & Mao (2006, Geochim.
 // Cosmochim. Acta 70, 3369-3386), with the fugacity coefficient of pure methane from the
 // equation of state of Duan, Moller & Weare (1992, Geochim. Cosmochim. Acta 56, 2605-2617)
-// and the vapour pressure of water from the saturation equation of Wagner & Pruss (1993,
-// J. Phys. Chem. Ref. Data 22, 783-787). The gas phase is taken as methane with water at its
-// vapour pressure: y(CH4) = (P - Psat(H2O)) / P.
+// and the vapour pressure and saturated liquid density of water from the saturation equations
+// of Wagner & Pruss (1993, J. Phys. Chem. Ref. Data 22, 783-787). The gas phase holds the water
+// of Duan & Mao's Eq. 5: y(H2O) = x(H2O) Psat / (phi(H2O) P) exp(Vl (P - Psat) / RT), with the
+// water's fugacity coefficient in the gas of their Eq. 6 and Vl the saturated liquid's molar
+// volume; y(CH4) = 1 - y(H2O).
 //
 // The aqueous isopleth of a brine of given methane and salt molalities is the pressure at
 // which that brine is just saturated with methane, at each temperature from 0 to 250 degC.
@@ -28,20 +30,25 @@ inline constexpr double kLowestBar = 1;
 inline constexpr double kHighestBar = 2000;
 inline constexpr double kMostNaCl = 6;  // mol/kg of water
 // The most methane a brine of the model's range holds: pure water at 250 degC and 2000 bar
-// (mol/kg, rounded down).
-inline constexpr double kMostMethane = 1.79;
+// (1.7055 mol/kg, rounded down).
+inline constexpr double kMostMethane = 1.70;
 
-// The fugacity coefficient of pure methane at T and P; none where the equation of state
-// gives no gas volume.
-[[nodiscard]] std::optional<double> methaneFugacityCoefficient(Temperature T, Pressure P);
-// The compressibility factor of pure methane at T and P, of the same equation.
+// Each calculation below refuses as bad input, with the sentence the aqueous page shows, a
+// temperature, pressure or molality outside the model's range (NaN is outside every range).
+
+// The fugacity coefficient of pure methane at T and P, on the equation of state's gas root.
+[[nodiscard]] Outcome<double> methaneFugacityCoefficient(Temperature T, Pressure P);
+// The compressibility factor of pure methane at T and P (any P above 0), of the same equation;
+// none where it gives no gas volume.
 [[nodiscard]] std::optional<double> methaneCompressibility(Temperature T, Pressure P);
 // The vapour pressure of pure water at T, 273.16 to 647.096 K.
 [[nodiscard]] Pressure waterVapourPressure(Temperature T);
+// The mole fraction of water in the gas beside a brine of `nacl` mol/kg at T and P (Eq. 5);
+// above 1 where the brine's water alone would hold more than P.
+[[nodiscard]] Outcome<double> waterInGas(Temperature T, Pressure P, double nacl);
 // The molality of methane (mol/kg of water) in a brine of `nacl` mol/kg saturated with
-// methane at T and P; none where P is not above the water's vapour pressure or the fugacity
-// cannot be found. No range check: see checkBrine.
-[[nodiscard]] std::optional<double> methaneSolubility(Temperature T, Pressure P, double nacl);
+// methane at T and P; refused where the gas would hold no methane.
+[[nodiscard]] Outcome<double> methaneSolubility(Temperature T, Pressure P, double nacl);
 
 // Whether a brine of these molalities (mol/kg) can be calculated; refused as bad input,
 // naming the model's range, when a molality lies outside it.
@@ -70,16 +77,23 @@ struct Isopleth
 // The temperatures of an isopleth: 0 to 250 degC in steps of this many degrees.
 inline constexpr double kIsoplethStepCelsius = 5;
 
-// The saturation pressure of the brine at one temperature, to 0.01 bar or better; or why there
-// is none between the water's vapour pressure (at least 1 bar) and 2000 bar.
+// The saturation pressure of the brine at one temperature, where it dissolves its methane to
+// 1e-9 relative (and so to 0.01 bar or better); or why there is none between the lowest
+// pressure at which the gas holds methane (at least 1 bar) and 2000 bar.
 [[nodiscard]] Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl);
 
 // The isopleth of the brine (molalities in mol/kg) over 0 to 250 degC; refused for a brine
 // out of the model's range or one without a pressure at any temperature.
 [[nodiscard]] Outcome<Isopleth> isopleth(double methane, double nacl);
 
-// The name of a brine's isopleth: "Aqueous m(CH4) 0.10, m(NaCl) 1.00".
+// The name of a brine's isopleth, each molality with at least three significant figures and
+// as many more as tell it from its neighbours: "Aqueous m(CH4) 0.100, m(NaCl) 1.00",
+// "Aqueous m(CH4) 0.0351, m(NaCl) 2.00", "Aqueous m(CH4) 1.00e-09, m(NaCl) 0.00".
 [[nodiscard]] QString isoplethName(double methane, double nacl);
+
+// How far to trust the model, against the measured solubilities it was fitted to, and the
+// error in pressure that follows: lines for the log.
+[[nodiscard]] QString trustStatement();
 
 // Where a petroleum isochore, given as its pressure at a temperature, meets the brine's
 // isopleth between `from` (the isochore's Th) and 250 degC: the first crossing in rising

@@ -413,8 +413,9 @@ IsochorPtr PhaseDiagAqueousPage::selectedAqIsochor() const
 void PhaseDiagAqueousPage::onSelectAqueousIsopleth()
 {
     if (const AqueousIsoplethPtr isopleth = selectedIsopleth()) {
-        setDoubleValue2(*ui.mCH4MolalityEdit, isopleth->methane);
-        setDoubleValue2(*ui.mNaClMolalityEdit, isopleth->nacl);
+        // Every digit the brine holds: Calculate after changing one of them keeps the other.
+        ui.mCH4MolalityEdit->setText(localeNumberText(exactNumber(isopleth->methane)));
+        ui.mNaClMolalityEdit->setText(localeNumberText(exactNumber(isopleth->nacl)));
     }
     showCrossing();
 }
@@ -524,6 +525,7 @@ void PhaseDiagAqueousPage::onLogAqueousButton(QObject*)
         line(formatLocaleString("\t%.2lf\t%.2lf\n", point.celsius, point.bar));
     for (const aqueous::IsoplethGap& gap : isopleth->curve.gaps)
         line(QStringLiteral("\t%1\n").arg(gap.why.sentence));
+    line(aqueous::trustStatement());
     if (const IsochorPtr isochor = selectedAqIsochor()) {
         if (mCrossing)
             line(QStringLiteral("Trapping point with %1: ").arg(isochor->name())

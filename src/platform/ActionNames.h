@@ -66,6 +66,7 @@ inline const QString showPhaseDiagPanelPage1 = QStringLiteral("onShowPhaseDiagPa
 inline const QString showPhaseDiagPanelPage2 = QStringLiteral("onShowPhaseDiagPanelPage2:");
 inline const QString showPhaseDiagPanelPage3 = QStringLiteral("onShowPhaseDiagPanelPage3:");
 inline const QString showPhaseDiagPanelPage4 = QStringLiteral("onShowPhaseDiagPanelPage4:");
+inline const QString showPhaseDiagPanelPage5 = QStringLiteral("onShowPhaseDiagPanelPage5:");  // the aqueous page
 
 // The alpha-beta model's grids.
 inline const QString calculateCompoGrid = QStringLiteral("calculateCompoGrid:");

@@ -280,7 +280,7 @@ Value Value::notANumber()
 bool Value::isNumber() const
 {
     const Type t = type();
-    return t == Type::Int || t == Type::Double || t == Type::Bool || t == Type::NotANumber;
+    return t == Type::Int || t == Type::Double || t == Type::NotANumber;
 }
 
 double Value::toDouble() const

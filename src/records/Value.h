@@ -161,7 +161,7 @@ public:
 
     Type type() const { return Type(v.index()); }
     bool isNull() const { return type() == Type::Null; }
-    bool isNumber() const;  // Int, Double, Bool or NotANumber
+    bool isNumber() const;  // Int, Double or NotANumber: a boolean is no number
     bool isInt() const { return type() == Type::Int; }
     bool isDouble() const { return type() == Type::Double; }
     bool isBool() const { return type() == Type::Bool; }

@@ -337,9 +337,9 @@ TEST_F(Application, TheGettingStartedGuideNamesMenuItemsThatExist)
     ASSERT_EQ(alerts.alerts().size(), 1);
     const QString guide = alerts.alerts().front().message;
 
-    for (int step = 1; step <= 6; ++step)
+    for (int step = 1; step <= 7; ++step)
         EXPECT_TRUE(guide.contains(QStringLiteral("\n%1. ").arg(step))) << step;
-    EXPECT_FALSE(guide.contains(QStringLiteral("\n7. ")));
+    EXPECT_FALSE(guide.contains(QStringLiteral("\n8. ")));
     // Each named path: the menu's title before the arrow, the longest item title the text goes on with.
     const QRegularExpression menuName(QStringLiteral("([A-Z][A-Za-z-]*(?: [A-Z][A-Za-z-]*)*) \u203a "));
     int named = 0;
@@ -352,7 +352,7 @@ TEST_F(Application, TheGettingStartedGuideNamesMenuItemsThatExist)
         EXPECT_TRUE(found) << "no such menu item: " << (prefix + after.left(30)).toStdString();
         ++named;
     }
-    EXPECT_GE(named, 6);
+    EXPECT_GE(named, 7);
 }
 
 TEST_F(Application, NewAndOpenOfAnAlphaBetaCorrelationSayWhyTheyMakeNoDocument)

@@ -12,13 +12,16 @@
 #include "calc/support/PublishedCondensates.h"
 #include "calc/support/TestFluids.h"
 
+#include "app/AppMenus.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
 #include "app/CPhaseDiagWindow.h"
 #include "calc/Units.h"
 #include "app/DocumentTypes.h"
+#include "app/HelpTexts.h"
 #include "app/PhaseDiagramCalculator.h"
 #include "app/RecordDrawings.h"
+#include "platform/ActionNames.h"
 #include "platform/ColorConversion.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
@@ -946,21 +949,36 @@ TEST_F(PhaseDiagDocument, PageItemsFollowThePanel)
 {
     CPhaseDiagDocument* document = shownDocument();
     QAction item;
-    for (int page = 1; page <= 4; ++page) {
+    for (int page = 1; page <= 5; ++page) {
         const QString action = QStringLiteral("onShowPhaseDiagPanelPage%1:").arg(page);
         ASSERT_TRUE(document->respondsToAction(action));
         document->performAction(action, nullptr);
     }
     EXPECT_EQ(panels.calls, (QStringList{"showPhaseDiagPanel", "selectPhaseDiagPage 0", "selectPhaseDiagPage 1",
-                                         "selectPhaseDiagPage 2", "selectPhaseDiagPage 3"}));
+                                         "selectPhaseDiagPage 2", "selectPhaseDiagPage 3", "selectPhaseDiagPage 4"}));
     EXPECT_TRUE(document->validateAction("onShowPhaseDiagPanelPage2:", &item));
     EXPECT_FALSE(item.isChecked()) << "hidden panel: nothing ticked";
     panels.phaseDiagVisible = true;
     panels.phaseDiagPage = PhaseDiagPanelPage::Isochors;
-    for (int page = 1; page <= 4; ++page) {
+    for (int page = 1; page <= 5; ++page) {
         EXPECT_TRUE(document->validateAction(QStringLiteral("onShowPhaseDiagPanelPage%1:").arg(page), &item));
         EXPECT_EQ(item.isChecked(), page == 2) << page;
     }
+}
+
+// The aqueous page has its item in the Phase Diagram menu, and Getting Started names it there.
+TEST_F(PhaseDiagDocument, TheAqueousPageHasAMenuItemThatGettingStartedNames)
+{
+    const QList<MenuDefinition> menus = phaseDiagramMenus();
+    ASSERT_EQ(menus.size(), 1);
+    const auto& items = menus.front().items;
+    const auto item = std::find_if(items.begin(), items.end(), [](const MenuItemDefinition& i) {
+        return i.action == actionname::showPhaseDiagPanelPage5;
+    });
+    ASSERT_NE(item, items.end());
+    EXPECT_TRUE(gettingStartedText().contains(QStringLiteral("Phase Diagram \u203a ") + QString(item->title).remove('&')))
+        << gettingStartedText().toStdString();
+    EXPECT_TRUE(gettingStartedText().contains("molalities"));
 }
 
 // ---- The view's context menus ----
@@ -1144,7 +1162,7 @@ TEST_F(PhaseDiagDocument, AnAqueousIsoplethIsNamedAfterItsBrineDrawnAndInTheLege
     const int changes = document->changeCount();
     const AqueousIsoplethPtr made = document->calculateAqueousIsopleth(0.1, 1);
     ASSERT_TRUE(made) << alerts.messages().join("|").toStdString();
-    EXPECT_EQ(made->name, QString("Aqueous m(CH4) 0.10, m(NaCl) 1.00"));
+    EXPECT_EQ(made->name, QString("Aqueous m(CH4) 0.100, m(NaCl) 1.00"));
     EXPECT_EQ(made->curve.points.size(), 51u);
     expectDrawn(*document->plotView(), *made);
     EXPECT_GT(document->changeCount(), changes);
@@ -1157,7 +1175,7 @@ TEST_F(PhaseDiagDocument, AnAqueousIsoplethIsNamedAfterItsBrineDrawnAndInTheLege
         << "legend " << legend.top() << " to " << legend.bottom() << ", plot " << frame.plotRect.top() << " to "
         << frame.plotRect.bottom();
     // The same brine again gets a name of its own.
-    EXPECT_EQ(document->calculateAqueousIsopleth(0.1, 1)->name, QString("Aqueous m(CH4) 0.10, m(NaCl) 1.00 2"));
+    EXPECT_EQ(document->calculateAqueousIsopleth(0.1, 1)->name, QString("Aqueous m(CH4) 0.100, m(NaCl) 1.00 2"));
     document->updateChangeCount(Document::ChangeCleared);
 }
 
@@ -1168,7 +1186,7 @@ TEST_F(PhaseDiagDocument, ABrineOutsideTheModelIsRefusedWithAnAlertNamingTheRang
     EXPECT_FALSE(document->calculateAqueousIsopleth(0, 1));
     ASSERT_EQ(alerts.messages().size(), 2);
     EXPECT_TRUE(alerts.messages()[0].contains("from 0 to 6 mol/kg")) << alerts.messages()[0].toStdString();
-    EXPECT_TRUE(alerts.messages()[1].contains(onScreen("above 0 and at most 1.79 mol/kg"))) << alerts.messages()[1].toStdString();
+    EXPECT_TRUE(alerts.messages()[1].contains(onScreen("above 0 and at most 1.70 mol/kg"))) << alerts.messages()[1].toStdString();
     EXPECT_TRUE(document->aqueousIsopleths().empty());
     EXPECT_FALSE(document->isDocumentEdited());
 }
@@ -1211,7 +1229,7 @@ TEST_F(PhaseDiagDocument, AqueousIsoplethsAreSavedAsPlainDictionariesAndResaveBy
     ASSERT_EQ(entries.size(), 2);
     const Dictionary entry = entries.at(0).toDictionary();
     EXPECT_EQ(entry.keys(), (QStringList{"CH4Molality", "NaClMolality", "name"}));
-    EXPECT_EQ(entry.value("name").toString(), QString("Aqueous m(CH4) 0.10, m(NaCl) 1.00"));
+    EXPECT_EQ(entry.value("name").toString(), QString("Aqueous m(CH4) 0.100, m(NaCl) 1.00"));
     EXPECT_EQ(entry.value("CH4Molality").toDouble(), 0.1);
     EXPECT_EQ(entry.value("NaClMolality").toDouble(), 1.0);
 
@@ -1233,7 +1251,9 @@ TEST_F(PhaseDiagDocument, AqueousIsoplethsAreSavedAsPlainDictionariesAndResaveBy
     document->updateChangeCount(Document::ChangeCleared);
 }
 
-TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNamingTheKey)
+// A damaged entry refuses the whole file, and the refusal names the key, the isopleth's field
+// and what it holds: a boolean is no molality (false would read as pure water, true as 1 mol/kg).
+TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNamingTheKeyFieldAndValue)
 {
     CPhaseDiagDocument* document = documentWithEverything();
     ASSERT_TRUE(document->calculateAqueousIsopleth(0.1, 1));
@@ -1247,14 +1267,66 @@ TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNam
                                      {"aqueousIsopleths", entry}};
         return test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(list));
     };
-    Dictionary salty{{"name", "x"}, {"CH4Molality", 0.1}, {"NaClMolality", 7.0}};
-    Dictionary textual{{"name", "x"}, {"CH4Molality", "0.1"}, {"NaClMolality", 1.0}};
-    for (const Value& bad : {Value(Array{Value(salty)}), Value(Array{Value(textual)}), Value("aqueous")}) {
+    const auto brine = [](const Value& name, const Value& methane, const Value& nacl) {
+        return Value(Array{Value(Dictionary{{"name", "Aqueous m(CH4) 0.100, m(NaCl) 1.00"}, {"CH4Molality", 0.1},
+                                            {"NaClMolality", 1.0}}),
+                           Value(Dictionary{{"name", name}, {"CH4Molality", methane}, {"NaClMolality", nacl}})});
+    };
+    struct Case
+    {
+        const char* what;
+        Value entry;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"salt beyond the range", brine("x", 0.1, 7.0), {"\"NaClMolality\" of its isopleth 2", "the number 7", "0 to 6 mol/kg"}},
+        {"no methane", brine("x", 0.0, 1.0), {"\"CH4Molality\" of its isopleth 2", "the number 0"}},
+        {"methane as text", brine("x", "0.1", 1.0), {"\"CH4Molality\" of its isopleth 2", "the text", "a number"}},
+        {"salt false", brine("x", 0.1, false), {"\"NaClMolality\" of its isopleth 2", "the boolean false", "a number"}},
+        {"salt true", brine("x", 0.1, true), {"\"NaClMolality\" of its isopleth 2", "the boolean true", "a number"}},
+        {"methane true", brine("x", true, 1.0), {"\"CH4Molality\" of its isopleth 2", "the boolean true"}},
+        {"name a number", brine(7, 0.1, 1.0), {"\"name\" of its isopleth 2", "the number 7", "a text"}},
+        {"no list", Value("aqueous"), {"the text", "a list of dictionaries"}},
+        {"no dictionary", Value(Array{Value(3)}), {"the number 3", "a list of dictionaries"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CPhaseDiagDocument other;
-        EXPECT_FALSE(test::holdsValue(other.loadDataRepresentation(withEntry(bad), DocumentTypes::PhaseDiagram), &error));
-        EXPECT_TRUE(error.contains("aqueousIsopleths")) << error.toStdString();
+        EXPECT_FALSE(test::holdsValue(other.loadDataRepresentation(withEntry(c.entry), DocumentTypes::PhaseDiagram), &error));
+        EXPECT_TRUE(error.contains("\"aqueousIsopleths\" entry is damaged")) << error.toStdString();
+        for (const QString& part : c.named)
+            EXPECT_TRUE(error.contains(part)) << part.toStdString() << " not in: " << error.toStdString();
         EXPECT_TRUE(other.aqueousIsopleths().empty());
+        EXPECT_TRUE(other.phaseDiagrams().empty()) << "nothing of the file opens, no trapping line";
     }
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// An isopleth is named after the molalities it holds: a saved name that says another brine is
+// not shown, and the names stay apart.
+TEST_F(PhaseDiagDocument, AnAqueousIsoplethOpensNamedAfterTheMolalitiesItHolds)
+{
+    CPhaseDiagDocument* document = documentWithEverything();
+    QString error;
+    const QByteArray good = test::valueOrEmpty(document->dataRepresentationOfType(DocumentTypes::PhaseDiagram), &error);
+    auto roots = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(good, {}), &error);
+    ASSERT_TRUE(roots);
+    const Array entries{Value(Dictionary{{"name", "Aqueous m(CH4) 0.10, m(NaCl) 1.00"}, {"CH4Molality", 0.1}, {"NaClMolality", 0.0}}),
+                        Value(Dictionary{{"name", "Mine"}, {"CH4Molality", 0.1}, {"NaClMolality", 0.0}}),
+                        Value(Dictionary{{"name", "Mine"}, {"CH4Molality", 0.035}, {"NaClMolality", 2.5}})};
+    const KeyedArchiver::RootList list{{"phaseDiagrams", roots->value("phaseDiagrams")},
+                                       {"plotFormat", roots->value("plotFormat")},
+                                       {"aqueousIsopleths", Value(entries)}};
+    CPhaseDiagDocument reopened;
+    ASSERT_TRUE(test::holdsValue(reopened.loadDataRepresentation(test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(list)),
+                                                                 DocumentTypes::PhaseDiagram),
+                                 &error))
+        << error.toStdString();
+    ASSERT_EQ(reopened.aqueousIsopleths().size(), 3u);
+    EXPECT_EQ(reopened.aqueousIsopleths()[0]->name, QString("Aqueous m(CH4) 0.100, m(NaCl) 0.00"));
+    EXPECT_EQ(reopened.aqueousIsopleths()[1]->name, QString("Aqueous m(CH4) 0.100, m(NaCl) 0.00 2"));
+    EXPECT_EQ(reopened.aqueousIsopleths()[2]->name, QString("Aqueous m(CH4) 0.0350, m(NaCl) 2.50"));
+    EXPECT_EQ(reopened.aqueousIsopleths()[2]->methane, 0.035);
     document->updateChangeCount(Document::ChangeCleared);
 }
 
@@ -1272,7 +1344,8 @@ TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)
     auto roots = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(good, {}), &error);
     ASSERT_TRUE(roots) << error.toStdString();
     Array entries = roots->value("aqueousIsopleths").toArray();
-    entries.append(Value(Dictionary{{"name", "Supersaturated"}, {"CH4Molality", methane}, {"NaClMolality", nacl}}));
+    const QString named = aqueous::isoplethName(methane, nacl);
+    entries.append(Value(Dictionary{{"name", named}, {"CH4Molality", methane}, {"NaClMolality", nacl}}));
     const KeyedArchiver::RootList list{{"phaseDiagrams", roots->value("phaseDiagrams")},
                                        {"plotFormat", roots->value("plotFormat")},
                                        {"aqueousIsopleths", Value(entries)}};
@@ -1288,7 +1361,7 @@ TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)
     EXPECT_TRUE(reopened.aqueousIsopleths()[1]->curve.points.empty());
     const QString logged = log->text().plainText().mid(start);
     EXPECT_EQ(logged.count("has no curve"), 1) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("\u201cSupersaturated\u201d has no curve: " + none.refusal().sentence))
+    EXPECT_TRUE(logged.contains("\u201c" + named + "\u201d has no curve: " + none.refusal().sentence))
         << logged.toStdString();
     EXPECT_TRUE(test::valueOrEmpty(reopened.dataRepresentationOfType(DocumentTypes::PhaseDiagram)) == saved)
         << "the brine is kept as saved";
@@ -1369,7 +1442,7 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     const Temperature T0 = Temperature::fromCelsius((onePhase->Th() + std::min(250.0, lastT)) / 2);
     const std::optional<Pressure> P0 = onIsochore(T0);
     ASSERT_TRUE(P0);
-    const double methane = *aqueous::methaneSolubility(T0, *P0, 1);
+    const double methane = aqueous::methaneSolubility(T0, *P0, 1).value();
     const AqueousIsoplethPtr isopleth = document->calculateAqueousIsopleth(methane, 1);
     ASSERT_TRUE(isopleth) << alerts.messages().join("|").toStdString();
 
@@ -1379,7 +1452,7 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     const auto [Ttrap, Ptrap] = met.value();
     const Temperature trap = Temperature::fromCelsius(Ttrap);
     EXPECT_NEAR(onIsochore(trap)->bar(), Ptrap, 0.01);
-    EXPECT_NEAR(*aqueous::methaneSolubility(trap, Pressure::fromBar(Ptrap), 1) / methane, 1.0, 1e-6);
+    EXPECT_NEAR(aqueous::methaneSolubility(trap, Pressure::fromBar(Ptrap), 1).value() / methane, 1.0, 1e-6);
     EXPECT_GE(Ttrap, onePhase->Th());
     EXPECT_LE(Ttrap, T0.celsius() + 1e-6);
 

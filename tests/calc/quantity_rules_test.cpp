@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"last_carbon_number_lower_closed", InputQuantity::lastCarbonNumber, 8, true, true, true},
                     BoundCase{"last_carbon_number_upper_closed", InputQuantity::lastCarbonNumber, 44, false, true, true},
                     BoundCase{"methane_molality_lower_open", InputQuantity::methaneMolality, 0, true, false},
-                    BoundCase{"methane_molality_upper_closed", InputQuantity::methaneMolality, 1.79, false, true},
+                    BoundCase{"methane_molality_upper_closed", InputQuantity::methaneMolality, 1.70, false, true},
                     BoundCase{"nacl_molality_lower_closed", InputQuantity::naclMolality, 0, true, true},
                     BoundCase{"nacl_molality_upper_closed", InputQuantity::naclMolality, 6, false, true}),
     [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.label); });
@@ -210,7 +210,7 @@ TEST(QuantityRules, AnAlertWritesItsNumbersWithTheLocalesMarkAndTheTypedTextAsTy
                                 "outside the allowed range: above -273,15 \u00b0C and at most 1000 \u00b0C."));
     EXPECT_EQ(valueAlert(InputQuantity::methaneMolality, 2, "2.0"),
               QString::fromUtf8("This is not a valid number for a CH4 molality. \u201c2.0\u201d is outside the allowed "
-                                "range: above 0 mol/kg and at most 1,79 mol/kg."));
+                                "range: above 0 mol/kg and at most 1,7 mol/kg."));
     EXPECT_EQ(gasesAlert(InputQuantity::N2, 60.5, 40, 0),
               "This is not a valid number for a N2 mole percent. CO2, N2 and H2S together make 100,5 %: they must "
               "stay below 100 %.");

@@ -821,7 +821,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     ASSERT_GT(isochor->getPressure(20, nullptr), 0);
     const std::optional<Pressure> P20 = isochor->homogeneousPressure(Temperature::fromCelsius(20));
     ASSERT_TRUE(P20);
-    const double methane = *aqueous::methaneSolubility(Temperature::fromCelsius(20), *P20, 1);
+    const double methane = aqueous::methaneSolubility(Temperature::fromCelsius(20), *P20, 1).value();
     showPage(CPhaseDiagPanel::kAqueousPage);
     EXPECT_FALSE(aqueousUi.mAqueousDeleteButton->isEnabled());
     EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
@@ -832,7 +832,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     document->undoManager()->closeEventGroup();
     ASSERT_EQ(document->aqueousIsopleths().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_EQ(listTexts(aqueousUi.mAqueousView),
-              QStringList{QString("Aqueous m(CH4) %1, m(NaCl) 1.00").arg(methane, 0, 'f', 2)});
+              QStringList{aqueous::isoplethName(QString::number(methane, 'f', 8).toDouble(), 1)});
     EXPECT_EQ(aqueousUi.mAqueousView->selectedRow(), 0);
 
     selectListRow(aqueousUi.mAqIsochorsView, 0);
@@ -862,6 +862,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     EXPECT_TRUE(report.contains("T (°C)\tP (bar)")) << report.toStdString();
     EXPECT_TRUE(report.contains(onScreen("\t250.00\t"))) << report.toStdString();
     EXPECT_TRUE(report.contains("Trapping point with " + isochor->name())) << report.toStdString();
+    EXPECT_TRUE(report.contains(aqueous::trustStatement())) << "how far to trust it, with its sizes";
 
     aqueousUi.mAqSetTrappingButton->click();
     ASSERT_EQ(isochor->trappingLines().size(), 1u);
@@ -880,6 +881,44 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     selectListRow(aqueousUi.mAqueousView, 0);
     aqueous.tableViewDeleteSelectedRow(aqueousUi.mAqueousView);
     EXPECT_TRUE(document->aqueousIsopleths().empty());
+}
+
+// Choosing an isopleth shows its molalities whole: Calculate after changing only the salt makes
+// the brine of the same methane, not one rounded to two decimals (0.035 is not 0.04).
+TEST_F(PhaseDiagPanel, AqueousFieldsKeepTheWholeMolalityOfTheChosenIsopleth)
+{
+    CPhaseDiagDocument* document = attachedDocumentWithIsochores();
+    showPage(CPhaseDiagPanel::kAqueousPage);
+    for (const char* methane : {"0.035", "1e-9", "0.123456789"}) {
+        SCOPED_TRACE(methane);
+        aqueousUi.mCH4MolalityEdit->setText(onScreen(methane));
+        aqueousUi.mNaClMolalityEdit->setText(onScreen("1.25"));
+        aqueousUi.mAqueousCalcButton->click();
+        const AqueousIsoplethPtr made = document->aqueousIsopleths().back();
+        EXPECT_EQ(made->methane, QString(methane).toDouble()) << "the value stored is the one typed";
+        aqueousUi.mCH4MolalityEdit->clear();
+        aqueousUi.mNaClMolalityEdit->clear();
+        aqueousUi.mAqueousView->selectionModel()->clearSelection();
+        selectListRow(aqueousUi.mAqueousView, int(document->aqueousIsopleths().size()) - 1);
+        EXPECT_EQ(screenNumber(aqueousUi.mCH4MolalityEdit->text()), QString(methane).toDouble())
+            << aqueousUi.mCH4MolalityEdit->text().toStdString();
+        EXPECT_EQ(aqueousUi.mNaClMolalityEdit->text(), onScreen("1.25"));
+        aqueousUi.mNaClMolalityEdit->setText(onScreen("2"));
+        aqueousUi.mAqueousCalcButton->click();
+        ASSERT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
+        EXPECT_EQ(document->aqueousIsopleths().back()->methane, QString(methane).toDouble());
+        EXPECT_EQ(document->aqueousIsopleths().back()->nacl, 2);
+    }
+    // Their names tell them apart.
+    QStringList names = listTexts(aqueousUi.mAqueousView);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join("|").toStdString();
+    EXPECT_TRUE(names.contains("Aqueous m(CH4) 1.00e-09, m(NaCl) 1.25")) << names.join("|").toStdString();
+    // As it shows, to be looked at: renders/phase_diag_panel_aqueous.png under the build tree.
+    aqueousUi.mAqueousView->selectionModel()->clearSelection();
+    selectListRow(aqueousUi.mAqueousView, int(names.indexOf("Aqueous m(CH4) 1.00e-09, m(NaCl) 1.25")));
+    settle();
+    QDir().mkpath(QStringLiteral("renders"));
+    EXPECT_TRUE(panel.window()->grab().save(QStringLiteral("renders/phase_diag_panel_aqueous.png")));
 }
 
 // A molality the shared rules refuse calculates nothing: the rule's alert, no isopleth.

@@ -61,6 +61,15 @@ TEST(Records, TextAndNumberConversionsFollowThePlatformRules)
     EXPECT_EQ(Value::notANumber().toInt(), 0);
 }
 
+// A boolean converts to 1 or 0 but is no number: a reader that takes numbers refuses it.
+TEST(Records, OnlyNumbersAreNumbers)
+{
+    for (const Value& number : {Value(7), Value(0.035), Value::notANumber()})
+        EXPECT_TRUE(number.isNumber()) << number.toString().toStdString();
+    for (const Value& other : {Value(true), Value(false), Value("1"), Value()})
+        EXPECT_FALSE(other.isNumber()) << other.toString().toStdString();
+}
+
 TEST(Records, HandlesShareAndCompareByIdentity)
 {
     Dictionary fluid;

@@ -127,7 +127,7 @@ const QHash<QString, Bounds>& fieldRules()
         {"mThEdit", kCelsius}, {"mThAqEdit", kCelsius},
         {"mTrapTemperature", kCelsius}, {"mTrapPressure", kPressure}, {"mFlashTemperature", kCelsius},
         {"mFlashPressure", kPressure},
-        {"mCH4MolalityEdit", {0, 1.79, false, true}}, {"mNaClMolalityEdit", {0, 6, true, true}},
+        {"mCH4MolalityEdit", {0, 1.70, false, true}}, {"mNaClMolalityEdit", {0, 6, true, true}},
         {"mXminEditField", kAxis}, {"mXmaxEditField", kAxis}, {"mYminEditField", kAxis}, {"mYmaxEditField", kAxis}};
     return rules;
 }

@@ -188,7 +188,7 @@ TEST_F(MenuReachability, PanelPagesAreReachedFromTheirDocumentsMenuWhichTicksThe
         {"onNewPhaseDiagDocument:",
          "Phase Diagram",
          {actionname::showPhaseDiagPanelPage1, actionname::showPhaseDiagPanelPage2, actionname::showPhaseDiagPanelPage3,
-          actionname::showPhaseDiagPanelPage4},
+          actionname::showPhaseDiagPanelPage4, actionname::showPhaseDiagPanelPage5},
          [] { return static_cast<int>(CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->getSelectedPage().value()); }},
     };
     for (const PageMenu& pages : pageMenus) {
