@@ -106,8 +106,9 @@ public:
         if (!script.envelope)
             return Refusal{RefusalCode::notConverged, "The program failed to calculate the P-T phase envelope."};
         Envelope envelope;
-        static_cast<EnvelopeTrace&>(envelope) = {step_code::end_of_curve, script.metLiquidLiquidGas, std::nullopt,
-                                                 script.liquidLiquidGasAt};
+        envelope.end = step_code::end_of_curve;
+        envelope.metLiquidLiquidGas = script.metLiquidLiquidGas;
+        envelope.liquidLiquidGasAt = script.liquidLiquidGasAt;
         envelope.diagram = script.envelope;
         return envelope;
     }

@@ -631,13 +631,15 @@ void PrintTo(const PastTheBranch& c, std::ostream* os)
 
 class PastTheEndOfALiquidBranch : public ::testing::TestWithParam<PastTheBranch> {};
 
-// Where the second liquid stops the traced liquid branch, which goes on from the critical
-// point down to just above it; the branch's end where it does not.
+// Where the second liquid stops the traced liquid branch, which breaks there and goes on above
+// it; the branch's end where it does not.
 double threePhaseStop(const PastTheBranch& c, const CIsopleth& branch)
 {
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const Envelope traced = test::traceEnvelope(ci, alphaBetaRecord(c.alpha, c.beta, c.CO2));
-    return traced.threePhases ? traced.threePhases->fromT : highestTemperature(branch);
+    if (!traced.bubbleBreaks.empty())
+        return traced.bubbleBreaks.front().fromT;
+    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T : highestTemperature(branch);
 }
 
 TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
@@ -1072,8 +1074,9 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
                               -kStablerSplit * std::fabs(own));
                 }
             }
-            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
+            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature) {
                 EXPECT_LE(biphasic->points().back()->T(), lowest);
+            }
         }
     }
 }
