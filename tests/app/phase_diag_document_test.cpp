@@ -1353,8 +1353,11 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     document->calculateImmiscibilityLoop(alphaBetaFluid("Oil", 0.5, 0.2));
     ASSERT_EQ(document->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+    // Th on the branch point nearest 0 degrees Celsius, where the brine is liquid.
     const auto& branch = diagram->liquidIsopleth()->points();
-    const double Th = branch[branch.size() / 3]->T();
+    const double Th = (*std::min_element(branch.begin(), branch.end(), [](const auto& a, const auto& b) {
+                          return std::fabs(a->T()) < std::fabs(b->T());
+                      }))->T();
     IsochorPtr onePhase;
     ASSERT_TRUE(document->calculateIsochor(diagram, Dictionary{{"name", "FI-3"}}, Th, kToLiquid, &onePhase, 0));
     ASSERT_LT(onePhase->Th(), 240.0);
