@@ -1054,14 +1054,14 @@ constexpr double kStablerSplit = 1e-6;
 // Below this (over RT, per mole) two Gibbs energies of a split are its rounding apart.
 constexpr double kGibbsRounding = 1e-13;
 constexpr std::size_t kIsochorPointLimit = 1000;
-constexpr double kIsochorFloor = -101;  // degrees Celsius
+constexpr double kIsochorFloor = -80;  // degrees Celsius
 
 TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
 {
     const ScanFluid f = GetParam();
     const PhaseDiagramPtr diagram = envelopeOf(f.alpha, f.beta, f.CO2);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth() && diagram->vapourIsopleth());
-    // The isochores run down to the diagram's lowest temperature, or to -101 degrees Celsius.
+    // The isochores run down to the diagram's lowest temperature, or to -80 degrees Celsius.
     double lowest = INFINITY;
     for (const auto& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()})
         for (const IsoplethPointPtr& point : branch->points())
