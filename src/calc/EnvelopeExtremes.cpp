@@ -29,6 +29,10 @@ constexpr int kMostExtremeSolves = 60;
 // this and the two points' temperature difference (K), and this share of the pressure.
 constexpr double kCriticalGapT = 1;
 constexpr double kCriticalGapP = 0.02;
+// A step that passed a critical point farther from it than that: points solved this share of
+// the way in from each side, as often as this, until the critical point lies between them.
+constexpr double kNarrowingShare = 0.25;
+constexpr int kMostNarrowings = 6;
 
 // The root of f between 0 and 1, where f(0) = f0 and f(1) = f1 differ in sign, by the
 // Illinois variant of regula falsi; nothing when an evaluation fails.
@@ -248,6 +252,27 @@ void EnvelopeTracer::closeOnCriticalPoints(Trace& trace) const
         if (!points[i].drawn() || !points[i + 1].drawn() || points[i].bubble == points[i + 1].bubble)
             continue;
         std::optional<CriticalPointSolution> found = criticalPointBetween(points[i], points[i + 1]);
+        for (int narrowed = 0; !found && narrowed < kMostNarrowings; ++narrowed) {
+            std::optional<CurvePoint> nearer[2];
+            for (const int side : {0, 1}) {
+                const CurvePoint& from = points[i + side];
+                const double u = side == 0 ? kNarrowingShare : 1 - kNarrowingShare;
+                std::optional<SaturationCurve::Point> solved = between(points[i].at, points[i + 1].at, u);
+                double along = 0;
+                for (int k = 0; solved && k < m; ++k)
+                    along += from.at.X[k] * solved->X[k];
+                if (!solved || !(along > 0))
+                    break;
+                nearer[side].emplace(std::move(*solved), from.bubble);
+                nearer[side]->nearCritical = true;
+                nearer[side]->verdict = judge(nearer[side]->at, from.bubble, true);
+            }
+            if (!nearer[0] || !nearer[1] || !nearer[0]->drawn() || !nearer[1]->drawn())
+                break;
+            points.insert(points.begin() + static_cast<std::ptrdiff_t>(i + 1), {*nearer[0], *nearer[1]});
+            ++i;
+            found = criticalPointBetween(points[i], points[i + 1]);
+        }
         if (!found)
             continue;
         const auto critical = std::make_shared<const CriticalPointSolution>(std::move(*found));

@@ -159,6 +159,11 @@ std::vector<Case> cases()
         // Branches that end 12 K from the critical point.
         componentCase("C1_C3_nC10", {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}),
         componentCase("C1_CO2_nC10", {withMole(kC1, 75), withMole(kCO2, 20), withMole(kC10, 5)}),
+        // Their bubble curves meet a second liquid below -59 degrees Celsius and go on above it
+        // to the critical point; no point is drawn where the feed splits in two liquids.
+        componentCase("C1_C2_nC10_665_285_5", {withMole(kC1, 66.5), withMole(kC2, 28.5), withMole(kC10, 5)}),
+        componentCase("C1_C2_nC10_63_27_10", {withMole(kC1, 63), withMole(kC2, 27), withMole(kC10, 10)}),
+        componentCase("C1_C2_nC10_56_24_20", {withMole(kC1, 56), withMole(kC2, 24), withMole(kC10, 20)}),
         componentCase("ternary", {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)}),
         componentCase("methane_decane", binary()),
         componentCase("nine_component_condensate", nineComponentCondensate()),
