@@ -5,7 +5,6 @@
 #include "calc/CAlphaBetaModelInterface.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
-#include "calc/EnvelopeTracer.h"
 
 #include "numeric/Units.h"
 #include "records/KeyedArchiver.h"
@@ -427,28 +426,6 @@ void BM_PhaseEnvelope(benchmark::State& state, const FluidRecord& record)
 BENCHMARK_CAPTURE(BM_PhaseEnvelope, nineComponentCondensate, nineComponentCondensate())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PhaseEnvelope, alphaBeta_0_7_0_1, alphaBetaFluid())->Unit(benchmark::kMillisecond);
-
-// The engine's search for a dew point the vapour branch missed, from the first bubble point:
-// what the second dew segment costs beyond the branches.
-void BM_SecondDewSearch(benchmark::State& state, const FluidRecord& record)
-{
-    CalculationInterface ci(fluidTypeOf(record), EquationOfState::pengRobinson);
-    ci.setThermodynamicModel(record);
-    EnvelopeTracer tracer(ci);
-    if (tracer.firstIsoplethPoint() != equilibrium_failure::none) {
-        state.SkipWithError("no bubble point");
-        return;
-    }
-    const std::vector<double> y0 = tracer.lastPoint().state.vapour_composition;
-    for (auto _ : state) {
-        const Oil::FurtherDewPoint found =
-            engineOf(ci)->otherGasIsoplethPoint(Oil::DewSearch::notFound, tracer.T(), tracer.P(), y0.data());
-        benchmark::DoNotOptimize(found.T.kelvin());
-    }
-}
-BENCHMARK_CAPTURE(BM_SecondDewSearch, nineComponentCondensate, nineComponentCondensate())
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SecondDewSearch, alphaBeta_0_7_0_1, alphaBetaFluid())->Unit(benchmark::kMillisecond);
 
 // Both isochores of one inclusion homogenising to liquid at 60 degrees Celsius on the
 // condensate's envelope, and one trapping pressure on the one-phase isochore.

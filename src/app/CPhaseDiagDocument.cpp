@@ -279,19 +279,18 @@ std::vector<std::string> secondLiquidNotes(const Envelope& traced)
 {
     std::vector<std::string> notes;
     const auto note = [&](const QString& sentence) { notes.push_back((sentence + "\n").toStdString()); };
-    if (const std::optional<ThreePhaseStretch>& stretch = traced.threePhases)
-        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point "
-                                "branch; the branch goes on from %.2lf °C and %.2lf bar to the critical "
-                                "point.",
-                                stretch->fromT, stretch->fromP, stretch->toT, stretch->toP));
-    if (const std::optional<ThreePhaseStretch>& below = traced.threePhasesBelow)
-        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble curve "
-                                "below the bubble-point branch, which goes on from %.2lf °C and %.2lf bar.",
-                                below->fromT, below->fromP, below->toT, below->toP));
+    for (const ThreePhaseStretch& stretch : traced.bubbleBreaks)
+        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point branch; "
+                                "the branch goes on from %.2lf °C and %.2lf bar.",
+                                stretch.fromT, stretch.fromP, stretch.toT, stretch.toP));
     if (const std::optional<ThreePhaseStretch>& start = traced.threePhasesAtStart)
         note(formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and "
                                 "%.2lf °C; the branch starts at %.2lf °C and %.2lf bar.",
                                 start->fromT, start->toT, start->toT, start->toP));
+    for (const ThreePhaseStretch& stretch : traced.dewBreaks)
+        note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch; "
+                                "the branch goes on from %.2lf °C and %.2lf bar.",
+                                stretch.fromT, stretch.fromP, stretch.toT, stretch.toP));
     if (const std::optional<EnvelopePlace>& dewStop = traced.secondLiquidOnDewBranch)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
                                 "which stops there.",

@@ -50,12 +50,12 @@ enum class step_code : std::int8_t {
     liquid_liquid_gas = -3,  // two distinct liquids met (envelope only)
 };
 
-// How an envelope trace ended: the last step of its last branch, or the failure of that
-// branch's first point.
+// How an envelope trace ended: end_of_curve where every trace reached the ends of its range,
+// failed where one stopped short, or the failure of the first point where none started.
 using EnvelopeEnd = std::variant<equilibrium_failure, step_code>;
 
-// Where a second liquid stops the liquid branch (degrees Celsius, bar), and where the branch
-// traced back from the critical point ends above it.
+// Where a second liquid breaks a branch of the envelope (degrees Celsius, bar): the last point
+// drawn before the break (from) and the first after it (to), in the branch's order.
 struct ThreePhaseStretch
 {
     double fromT, fromP, toT, toP;
@@ -67,19 +67,20 @@ struct EnvelopePlace
     double T, P;
 };
 
-// How an envelope trace ended, and what its liquid branch met.
+// How an envelope trace ended, and where a second liquid breaks its branches.
 struct EnvelopeTrace
 {
     EnvelopeEnd end;
-    bool metLiquidLiquidGas = false;  // the liquid branch ran into a liquid-liquid-gas region
-    std::optional<ThreePhaseStretch> threePhases;  // when the branch goes on past it
-    std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last liquid point before that region
-    // Where the ordinary bubble curve below a low start meets a second liquid (from), and where
-    // the liquid branch above it starts (to).
-    std::optional<ThreePhaseStretch> threePhasesBelow;
-    // Where the liquid branch's first steps found bubble points whose liquid splits in two when
-    // compressed (from, the first of them), and where the branch starts above them (to).
+    bool metLiquidLiquidGas = false;  // a second liquid stops the bubble-point branch, nothing goes on above
+    std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last bubble point drawn there
+    // Each break of the bubble-point branch where a second liquid appears and the branch goes on
+    // above it, from the coldest.
+    std::vector<ThreePhaseStretch> bubbleBreaks;
+    // Where the bubble-point branch starts above bubble points whose liquid splits in two when
+    // compressed: the first of them (from) and the branch's first point (to).
     std::optional<ThreePhaseStretch> threePhasesAtStart;
+    // The same breaks of the dew-point branch.
+    std::vector<ThreePhaseStretch> dewBreaks;
     // Where a second liquid stops the dew-point branch.
     std::optional<EnvelopePlace> secondLiquidOnDewBranch;
 };
@@ -92,9 +93,6 @@ struct Envelope : EnvelopeTrace
 
 // What the log and the alert say when the liquid branch ran into a liquid-liquid-gas region.
 QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at);
-
-// The branch of the phase envelope being traced.
-enum class EnvelopeBranch : std::int8_t { dewPoint, bubblePoint };
 
 // Outcome of a flash: two phases, a feed that stays one phase, or a solver that found no
 // answer.

@@ -63,6 +63,8 @@ constexpr double kRetestChange = 0.05;
 // mole fractions) of the split's other phase is heading there and ends.
 constexpr double kOtherPhaseReach = 1e-2;
 constexpr double kTmaxAboveBranch = 150;         // K
+constexpr double kIsochorFloor = -80;            // degrees Celsius
+constexpr double kIsochorBelowTh = 50;           // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
 // Two-phase isochore of a fluid of one component: its step down the vapour-pressure curve (K).
@@ -261,10 +263,11 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
       mPh(Ph ? Ph->bar() : 0),
       mHomog(homog)
 {
-    // Limits from the ordinary points of both branches.
+    // Limits from the ordinary points of both branches; down to -80 degrees Celsius at most, or
+    // 50 K below a colder Th: the branches run down to -150.
     const Extent l = extentOf(diagram.liquidIsopleth().get());
     const Extent v = extentOf(diagram.vapourIsopleth().get());
-    mTmin = std::min(l.minT, v.minT);
+    mTmin = std::max(std::min(l.minT, v.minT), std::min(kIsochorFloor, mTh - kIsochorBelowTh));
     mTmax = units::kelvinOfCelsius(std::max(l.maxT, v.maxT) + kTmaxAboveBranch);
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
 }

@@ -5,7 +5,7 @@
 // Mollerup give them. The engine writes its equation with (v - delta1 b)(v - delta2 b): d = -delta.
 #include "thermo/CriticalPoint.h"
 
-#include "thermo/ICubic.h"
+#include "thermo/ClaCubic0.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,20 @@ constexpr double kLargestVolume = 20;
 // The relative change of the composition along the eigenvector over which the cubic form is
 // read by a central difference of the quadratic form.
 constexpr double kCubicFormStep = 1e-4;
+// The ladder of volumes searched for every critical point, in co-volumes, and its rungs.
+constexpr double kLadderSmallestVolume = 1.02;
+constexpr double kLadderLargestVolume = 10;
+constexpr int kCriticalLadderRungs = 40;
+// The limit of stability of each rung is searched down from this factor above the one of the
+// rung before, by steps of the factor given, or from this factor above the highest critical
+// temperature of the components, down to this share of the lowest.
+constexpr double kAboveTheLimitBefore = 1.05;
+constexpr double kLimitStepNear = 0.99;
+constexpr double kAboveEveryComponent = 1.5;
+constexpr double kLimitStep = 0.97;
+constexpr double kLowestLimitShare = 0.3;
+// Critical points solved this close (relative volume) are one.
+constexpr double kSameCriticalVolume = 1e-6;
 
 // The feed's components present and the equation's parameters at one temperature.
 class CriticalityConditions {
@@ -54,6 +68,27 @@ public:
     }
 
     [[nodiscard]] bool empty() const { return mZ.empty(); }
+    // sqrt(z_i) u_i of the last eigenvector u, one per component of the model.
+    [[nodiscard]] std::vector<double> direction(std::size_t components) const
+    {
+        std::vector<double> dn(components, 0.0);
+        for (std::size_t k = 0; k < mPresent.size(); ++k)
+            dn[mPresent[k]] = std::sqrt(mZ[k]) * mEigenvector[k];
+        return dn;
+    }
+    // The eigenvector turned to agree with the one given (the cubic form is odd in it).
+    void alignEigenvector(const std::vector<double>& reference)
+    {
+        if (reference.size() != mEigenvector.size())
+            return;
+        double along = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i)
+            along += reference[i] * mEigenvector[i];
+        if (along < 0)
+            for (double& ui : mEigenvector)
+                ui = -ui;
+    }
+    [[nodiscard]] const std::vector<double>& eigenvector() const { return mEigenvector; }
     [[nodiscard]] double temperature() const { return mT; }
 
     void setTemperature(double T)
@@ -339,20 +374,14 @@ double startingVolume(const CriticalityConditions& conditions, double P)
     return roots[roots.size() / 2];
 }
 
-}  // namespace
-
-std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z, double T0,
-                                                        double P0)
+// The critical point solved from T0 (K) and the volume V0 (m3/mol): at each volume the
+// temperature of the limit of stability, from the last one found, and the volume where the
+// cubic form vanishes there.
+std::optional<CriticalPointSolution> criticalPointFrom(CriticalityConditions& conditions, std::size_t components,
+                                                       double T0, double V0)
 {
-    CriticalityConditions conditions(model, z);
-    if (conditions.empty() || !(T0 > 0) || !(P0 > 0))
-        return std::nullopt;
-    conditions.setTemperature(T0);
     const double b = conditions.coVolume();
-    const double V0 = startingVolume(conditions, P0);
-
     double T = T0;
-    // The temperature of the limit of stability at volume V, from the last one found.
     const auto limitOfStability = [&](double V) -> std::optional<double> {
         const auto eigenvalue = [&](double t) -> std::optional<double> {
             if (!(t > 0))
@@ -380,7 +409,118 @@ std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std
     const double P = conditions.pressure(*V);
     if (!(P > 0) || !std::isfinite(P))
         return std::nullopt;
-    return CriticalPointSolution{T, P, *V};
+    return CriticalPointSolution{T, P, *V, conditions.direction(components)};
+}
+
+// The highest temperature (K) below `above` where the feed at volume V reaches its limit of
+// stability, stepping down by the factor given to a bracket and solving there; nothing where
+// none lies above `lowest`.
+std::optional<double> stabilityLimitBelow(CriticalityConditions& conditions, double V, double above, double lowest,
+                                          double factor)
+{
+    const auto eigenvalue = [&](double T) {
+        conditions.setTemperature(T);
+        return conditions.smallestEigenvalue(V);
+    };
+    double high = above;
+    double atHigh = eigenvalue(high);
+    if (!(atHigh > 0))
+        return std::nullopt;
+    double low = high * factor;
+    double atLow = eigenvalue(low);
+    while (atLow > 0) {
+        high = low, atHigh = atLow;
+        low *= factor;
+        if (low < lowest)
+            return std::nullopt;
+        atLow = eigenvalue(low);
+    }
+    // Regula falsi, the end kept twice halved (Illinois).
+    int kept = 0;
+    for (int turn = 0; turn < kMaxTemperatureSteps && high - low > kCriticalTolerance * high; ++turn) {
+        const double T = (low * atHigh - high * atLow) / (atHigh - atLow);
+        const double at = eigenvalue(T);
+        if (at > 0) {
+            high = T, atHigh = at;
+            if (kept == 1)
+                atLow /= 2;
+            kept = 1;
+        } else {
+            low = T, atLow = at;
+            if (kept == -1)
+                atHigh /= 2;
+            kept = -1;
+        }
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace
+
+std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z, double T0,
+                                                        double P0)
+{
+    CriticalityConditions conditions(model, z);
+    if (conditions.empty() || !(T0 > 0) || !(P0 > 0))
+        return std::nullopt;
+    conditions.setTemperature(T0);
+    return criticalPointFrom(conditions, z.size(), T0, startingVolume(conditions, P0));
+}
+
+std::vector<CriticalPointSolution> criticalPointsOf(ClaCubic0& model, const std::vector<double>& z)
+{
+    CriticalityConditions conditions(model, z);
+    if (conditions.empty())
+        return {};
+    double highest = 0, lowest = HUGE_VAL;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        if (z[i] > 0) {
+            highest = std::max(highest, model.criticalTemperature()[i]);
+            lowest = std::min(lowest, model.criticalTemperature()[i]);
+        }
+    conditions.setTemperature(highest);
+    const double b = conditions.coVolume();
+    std::vector<CriticalPointSolution> found;
+    struct Rung {
+        double V, T, cubic;
+        std::vector<double> eigenvector;
+    };
+    std::optional<Rung> previous;
+    for (int k = 0; k <= kCriticalLadderRungs; ++k) {
+        const double V = kLadderSmallestVolume * b * std::pow(kLadderLargestVolume / kLadderSmallestVolume, double(k) / kCriticalLadderRungs);
+        // From just above the limit at the volume before, or from well above every component's
+        // critical temperature.
+        std::optional<double> T;
+        if (previous)
+            T = stabilityLimitBelow(conditions, V, kAboveTheLimitBefore * previous->T, kLowestLimitShare * lowest, kLimitStepNear);
+        if (!T)
+            T = stabilityLimitBelow(conditions, V, kAboveEveryComponent * highest, kLowestLimitShare * lowest, kLimitStep);
+        if (!T) {
+            previous.reset();
+            continue;
+        }
+        conditions.setTemperature(*T);
+        (void)conditions.smallestEigenvalue(V);
+        if (previous)
+            conditions.alignEigenvector(previous->eigenvector);
+        Rung here{V, *T, conditions.cubicForm(V), conditions.eigenvector()};
+        if (previous && (previous->cubic > 0) != (here.cubic > 0)) {
+            // Solved from the rung nearer the sign change, by the secants of solveCriticalPoint.
+            const Rung& from = std::fabs(previous->cubic) < std::fabs(here.cubic) ? *previous : here;
+            conditions.setTemperature(from.T);
+            (void)conditions.smallestEigenvalue(from.V);
+            conditions.alignEigenvector(from.eigenvector);
+            if (std::optional<CriticalPointSolution> solved = criticalPointFrom(conditions, z.size(), from.T, from.V);
+                solved && solved->v >= previous->V * (1 - kSameCriticalVolume) && solved->v <= V * (1 + kSameCriticalVolume)
+                && (found.empty() || std::fabs(solved->v - found.back().v) > kSameCriticalVolume * solved->v))
+                found.push_back(std::move(*solved));
+            conditions.setTemperature(here.T);
+            (void)conditions.smallestEigenvalue(V);
+            conditions.alignEigenvector(here.eigenvector);
+        }
+        previous = std::move(here);
+    }
+    return found;
 }
 
 }  // namespace quorvel

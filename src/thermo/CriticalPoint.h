@@ -5,6 +5,7 @@
 
 namespace quorvel {
 
+class ClaCubic0;
 class ICubic;
 
 // The critical point of a feed on a two-parameter cubic model, from the criticality
@@ -17,6 +18,10 @@ struct CriticalPointSolution {
     double T = 0;  // K
     double P = 0;  // Pa
     double v = 0;  // m3/mol of the untranslated equation
+    // The direction in which the feed's amounts change most cheaply there, sqrt(z_i) u_i with u
+    // the eigenvector, one per component (0 for those absent): the incipient phase next to the
+    // critical point differs from the feed along it, on either side.
+    std::vector<double> direction;
 };
 
 // The critical point of feed z (mole fractions, zeros allowed) started from T0 (K) and P0
@@ -24,5 +29,12 @@ struct CriticalPointSolution {
 // at the answer; its composition and pressure are not touched.
 [[nodiscard]] std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z,
                                                                       double T0, double P0);
+
+// Every critical point of feed z with a molar volume between 1.02 and 10 co-volumes and a
+// positive pressure, in the order of their volumes: where the cubic form at the limit of
+// stability changes sign along a ladder of volumes, each solved from there. Stable or not (the
+// criticality conditions hold inside a two-phase region too). The model's temperature is
+// left at the last one tried.
+[[nodiscard]] std::vector<CriticalPointSolution> criticalPointsOf(ClaCubic0& model, const std::vector<double>& z);
 
 }  // namespace quorvel

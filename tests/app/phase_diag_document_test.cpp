@@ -109,8 +109,9 @@ public:
         if (!script.envelope)
             return Refusal{RefusalCode::notConverged, "The program failed to calculate the P-T phase envelope."};
         Envelope envelope;
-        static_cast<EnvelopeTrace&>(envelope) = {step_code::end_of_curve, script.metLiquidLiquidGas, std::nullopt,
-                                                 script.liquidLiquidGasAt};
+        envelope.end = step_code::end_of_curve;
+        envelope.metLiquidLiquidGas = script.metLiquidLiquidGas;
+        envelope.liquidLiquidGasAt = script.liquidLiquidGasAt;
         envelope.diagram = script.envelope;
         return envelope;
     }
@@ -394,8 +395,8 @@ TEST_F(PhaseDiagDocument, EachEnvelopeHasItsOwnColourFromAColourBlindSafePalette
     for (int k = 0; k < names.size(); ++k) {
         const double shift = 60.0 * k;
         calculator.script.envelope =
-            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210 - 40 * k}}),
-                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210 - 40 * k}}));
+            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210 - 40.0 * k}}),
+                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210 - 40.0 * k}}));
         document->calculateImmiscibilityLoop(alphaBetaFluid(names[k]));
     }
     ASSERT_EQ(document->phaseDiagrams().size(), 3u);
@@ -1425,8 +1426,11 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     document->calculateImmiscibilityLoop(alphaBetaFluid("Oil", 0.5, 0.2));
     ASSERT_EQ(document->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+    // Th on the branch point nearest 0 degrees Celsius, where the brine is liquid.
     const auto& branch = diagram->liquidIsopleth()->points();
-    const double Th = branch[branch.size() / 3]->T();
+    const double Th = (*std::min_element(branch.begin(), branch.end(), [](const auto& a, const auto& b) {
+                          return std::fabs(a->T()) < std::fabs(b->T());
+                      }))->T();
     IsochorPtr onePhase;
     ASSERT_TRUE(document->calculateIsochor(diagram, Dictionary{{"name", "FI-3"}}, Th, kToLiquid, &onePhase, 0));
     ASSERT_LT(onePhase->Th(), 240.0);

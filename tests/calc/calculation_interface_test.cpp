@@ -3,7 +3,6 @@
 #include "support/engine_access.h"
 #include "calc/CalculationInterface.h"
 #include "calc/CalculationNotes.h"
-#include "calc/EnvelopeTracer.h"
 #include "support/recording_notes.h"
 #include "support/TestFluids.h"
 
@@ -92,11 +91,6 @@ TEST(CalculationInterfaceConstruction, FieldsStartAtTheirDocumentedValues)
                      ci.getStockTankC7plus(), ci.getMwC7plus(), ci.getSGC7plus(), ci.getBulkVolume()})
         EXPECT_EQ(v, 0);
     EXPECT_FALSE(ci.isLoaded());  // a component fluid waits for its record
-    const EnvelopeTracer envelope(ci);
-    EXPECT_EQ(envelope.getBranch(), EnvelopeBranch::bubblePoint);
-    EXPECT_FALSE(envelope.isLowTemperatureStart());
-    EXPECT_EQ(envelope.getError(), equilibrium_failure::none);
-    EXPECT_EQ(envelope.getStep(), 0);
 }
 
 // Every datum reaches the phase models and the equilibrium object in their own units.

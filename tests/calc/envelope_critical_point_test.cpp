@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -38,10 +39,17 @@ constexpr double kLineToleranceP = 0.05;  // bar
 struct Traced {
     PhaseDiagramPtr diagram;
     Feed feed;
-    // Where the bubble curve drawn apart below the liquid branch meets a second liquid.
-    std::optional<ThreePhaseStretch> threePhasesBelow;
-    // Where a second liquid stops the liquid branch, which goes on from the critical point.
-    std::optional<ThreePhaseStretch> threePhases;
+    // Where a second liquid breaks the liquid branch, which goes on above the break.
+    std::vector<ThreePhaseStretch> breaks;
+    // Where a second liquid stops the liquid branch, with nothing above it.
+    std::optional<EnvelopePlace> stop;
+    // Where a second liquid first interrupts the liquid branch: the first break or the stop.
+    std::optional<EnvelopePlace> firstInterruption() const
+    {
+        if (!breaks.empty() && (!stop || breaks.front().fromT < stop->T))
+            return EnvelopePlace{breaks.front().fromT, breaks.front().fromP};
+        return stop;
+    }
 };
 
 struct Case {
@@ -87,7 +95,7 @@ Case componentCase(std::string name, std::vector<ComponentData> components, bool
             [components] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), components));
-                return Traced{traced.diagram, presentComponents(components), traced.threePhasesBelow, traced.threePhases};
+                return Traced{traced.diagram, presentComponents(components), traced.bubbleBreaks, traced.liquidLiquidGasAt};
             },
             hasCriticalPoint};
 }
@@ -106,7 +114,7 @@ Case recordCase(std::string name, const FluidRecord& record)
             [record] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow, traced.threePhases};
+                return Traced{traced.diagram, feedPresent(ci), traced.bubbleBreaks, traced.liquidLiquidGasAt};
             },
             true};
 }
@@ -119,7 +127,7 @@ Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
                                          {"alpha", alpha}, {"beta", beta}, {"CO2", CO2}, {"N2", 0.0}, {"H2S", 0.0}};
                 CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.threePhasesBelow, traced.threePhases};
+                return Traced{traced.diagram, feedPresent(ci), traced.bubbleBreaks, traced.liquidLiquidGasAt};
             },
             true};
 }
@@ -151,6 +159,11 @@ std::vector<Case> cases()
         // Branches that end 12 K from the critical point.
         componentCase("C1_C3_nC10", {withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}),
         componentCase("C1_CO2_nC10", {withMole(kC1, 75), withMole(kCO2, 20), withMole(kC10, 5)}),
+        // Their bubble curves meet a second liquid below -59 degrees Celsius and go on above it
+        // to the critical point; no point is drawn where the feed splits in two liquids.
+        componentCase("C1_C2_nC10_665_285_5", {withMole(kC1, 66.5), withMole(kC2, 28.5), withMole(kC10, 5)}),
+        componentCase("C1_C2_nC10_63_27_10", {withMole(kC1, 63), withMole(kC2, 27), withMole(kC10, 10)}),
+        componentCase("C1_C2_nC10_56_24_20", {withMole(kC1, 56), withMole(kC2, 24), withMole(kC10, 20)}),
         componentCase("ternary", {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)}),
         componentCase("methane_decane", binary()),
         componentCase("nine_component_condensate", nineComponentCondensate()),
@@ -195,42 +208,6 @@ std::size_t firstStretchSize(const CIsopleth& branch)
     return n;
 }
 
-// Index past the last point of the stretch that starts at `first`.
-std::size_t stretchEnd(const CIsopleth& branch, std::size_t first)
-{
-    std::size_t end = first;
-    while (end < branch.points().size() && branch.points()[end]->isOrdinary())
-        ++end;
-    return end;
-}
-
-// Where the branch's main stretch starts: after the bubble curve drawn apart below the liquid
-// branch, when a second liquid separates the two.
-std::size_t mainStretchStart(const Traced& traced, const CIsopleth& branch)
-{
-    const bool lowerCurve = traced.threePhasesBelow && &branch == traced.diagram->liquidIsopleth().get();
-    return lowerCurve ? firstStretchSize(branch) + 1 : 0;
-}
-
-// Where a second liquid stops a liquid branch, the last bubble point lies next to the three-phase
-// point: one liquid only within less than a thousandth of its pressure above it, too thin a band
-// for onTheTextbookBoundary's sides. The textbook feed is two-phase just below it, one phase a
-// hundred-thousandth above it, and split again a hundredth above it.
-::testing::AssertionResult nextToASecondLiquid(const textbook::PengRobinsonMixture& mixture, const Feed& feed,
-                                               double T, double P)
-{
-    const bool below = textbook::isStable(mixture, T, P * (1 - kSide) * 1e5, feed.z);
-    const bool justAbove = textbook::isStable(mixture, T, P * (1 + 1e-5) * 1e5, feed.z);
-    const bool above = textbook::isStable(mixture, T, P * (1 + 1e-2) * 1e5, feed.z);
-    if (!below && justAbove && !above)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "bubble point before a second liquid at " << T - kKelvin
-                                         << " degrees Celsius, " << P << " bar: the textbook feed is "
-                                         << (below ? "stable" : "unstable") << " below, "
-                                         << (justAbove ? "stable" : "unstable") << " just above and "
-                                         << (above ? "stable" : "unstable") << " a hundredth above";
-}
-
 class EnvelopeCriticalPoint : public ::testing::TestWithParam<Case> {};
 
 // Each point of a branch is drawn once: no two neighbours within a thousandth of a kelvin and
@@ -273,46 +250,50 @@ TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
     ASSERT_TRUE(liquid && vapour);
     const textbook::CriticalPoint& critical = reference.front();
     for (const IsoplethPtr& branch : {liquid, vapour}) {
-        // One closing point, the last of the main stretch: the branch is drawn to it and
-        // through no other. Only a bubble curve below a second liquid comes before that stretch.
+        // One closing point, the branch's last: it is drawn to it and through no other, and the
+        // document puts its marker there.
         const std::vector<std::size_t> closing = closingPoints(*branch);
         ASSERT_EQ(closing.size(), 1u);
-        EXPECT_EQ(closing.front() + 1, stretchEnd(*branch, mainStretchStart(traced, *branch)));
+        EXPECT_EQ(closing.front() + 1, branch->points().size());
         const CIsoplethPoint& point = *branch->points()[closing.front()];
         EXPECT_NEAR(point.T() + kKelvin, critical.T, kToleranceT);
         EXPECT_NEAR(point.P(), critical.P / 1e5, kToleranceP);
     }
 }
 
-// A bubble curve is drawn apart below the liquid branch only where a second liquid separates
-// them: the fluids that have one are named, and the curve ends where the second liquid appears,
-// at the textbook's three-phase point, below the temperature where the branch above starts.
-TEST_P(EnvelopeCriticalPoint, OnlyASecondLiquidDrawsABubbleCurveApartBelowTheBranch)
+// A second liquid breaks the liquid branch where the ordinary bubble curve, followed up from the
+// cold, meets it: the stretch below ends at the textbook's three-phase point, and each break of
+// the trace is one of the branch, from the end of one stretch to the start of the next.
+TEST_P(EnvelopeCriticalPoint, ASecondLiquidBreaksTheBranchAtTheTextbookThreePhasePoint)
 {
     const Traced traced = GetParam().trace();
     ASSERT_TRUE(traced.diagram);
-    const bool expected = GetParam().name == "yarborough_y8_condensate" || GetParam().name == "C1_CO2_nC10";
-    ASSERT_EQ(traced.threePhasesBelow.has_value(), expected);
-    if (!expected)
+    if (!traced.diagram->liquidIsopleth()) {
+        EXPECT_TRUE(traced.breaks.empty());
         return;
+    }
+    const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*traced.diagram->liquidIsopleth());
+    ASSERT_GE(stretches.size(), traced.breaks.size() + 1);
+    for (const ThreePhaseStretch& told : traced.breaks) {
+        const auto from = std::find_if(stretches.begin(), stretches.end(), [&](const auto& stretch) {
+            return stretch.back()->T() == told.fromT && stretch.back()->P() == told.fromP;
+        });
+        ASSERT_TRUE(from != stretches.end() && std::next(from) != stretches.end());
+        EXPECT_EQ(std::next(from)->front()->T(), told.toT);
+        EXPECT_EQ(std::next(from)->front()->P(), told.toP);
+    }
     const std::optional<ThreePhasePoint> textbookPoint =
         textbookThreePhasePoint(textbook::PengRobinsonMixture(traced.feed.species), traced.feed, 5, 40);
-    ASSERT_TRUE(textbookPoint);
-    EXPECT_NEAR(traced.threePhasesBelow->fromT, textbookPoint->T - kKelvin, 0.1);
-    EXPECT_NEAR(traced.threePhasesBelow->fromP, textbookPoint->P / 1e5, 0.1);
-    const CIsopleth& liquid = *traced.diagram->liquidIsopleth();
-    const std::size_t lowerSize = firstStretchSize(liquid);
-    ASSERT_GE(lowerSize, 2u);
-    ASSERT_LT(lowerSize + 1, liquid.points().size());
-    const CIsoplethPoint& threePhase = *liquid.points()[lowerSize - 1];
-    const CIsoplethPoint& above = *liquid.points()[lowerSize + 1];
-    EXPECT_EQ(threePhase.T(), traced.threePhasesBelow->fromT);
-    EXPECT_EQ(threePhase.P(), traced.threePhasesBelow->fromP);
-    EXPECT_EQ(above.T(), traced.threePhasesBelow->toT);
-    EXPECT_EQ(above.P(), traced.threePhasesBelow->toP);
-    EXPECT_LT(threePhase.T(), above.T());
-    for (std::size_t i = 0; i < lowerSize; ++i)
-        EXPECT_LE(liquid.points()[i]->T(), threePhase.T()) << "point " << i;
+    const std::optional<EnvelopePlace> first = traced.firstInterruption();
+    if (!textbookPoint) {
+        EXPECT_TRUE(!first || first->T > kHighestThreePhaseT);
+        return;
+    }
+    ASSERT_TRUE(first) << "the textbook's three-phase point: " << textbookPoint->T - kKelvin << " degrees Celsius, "
+                       << textbookPoint->P / 1e5 << " bar";
+    // Within what a test at a thousandth of the pressure above the liquid tells.
+    EXPECT_NEAR(first->T, textbookPoint->T - kKelvin, 0.2);
+    EXPECT_NEAR(first->P, textbookPoint->P / 1e5, 0.2);
 }
 
 // Every point drawn on a branch, in each of its stretches, lies on the textbook's boundary of
@@ -329,16 +310,22 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
     const double Tc = critical.empty() ? std::numeric_limits<double>::infinity() : critical.front().T - kKelvin;
     constexpr double kAwayFromCritical = 1;        // K
     constexpr double kAwayFromCricondentherm = 2;  // K
+    constexpr double kNextToAStop = 0.2;           // K
     if (const IsoplethPtr& liquid = traced.diagram->liquidIsopleth())
         for (const std::vector<const CIsoplethPoint*>& stretch : stretchesOf(*liquid))
             for (const CIsoplethPoint* point : stretch) {
-                if (traced.threePhases && point->T() == traced.threePhases->fromT
-                    && point->P() == traced.threePhases->fromP) {
-                    // Below a thin band of a second liquid, or a plain bubble point below a wider one.
-                    EXPECT_TRUE(nextToASecondLiquid(mixture, traced.feed, point->T() + kKelvin, point->P())
-                                || onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true));
+                // Next to where a second liquid stops a stretch, the band above the bubble curve is
+                // thinner than the textbook's sides tell: there the feed need only split below.
+                const bool besideStop =
+                    std::any_of(traced.breaks.begin(), traced.breaks.end(),
+                                [&](const auto& b) { return std::fabs(point->T() - b.fromT) <= kNextToAStop; })
+                    || (traced.stop && std::fabs(point->T() - traced.stop->T) <= kNextToAStop);
+                if (besideStop) {
+                    const double below = point->P() - std::max(point->P() * kSide, kPrintedRounding);
+                    EXPECT_TRUE(twoPhaseBeside(mixture, traced.feed, *liquid, *point, below))
+                        << "bubble point beside a second liquid at " << point->T() << " degrees Celsius";
                 } else if (std::fabs(point->T() - Tc) >= kAwayFromCritical) {
-                    EXPECT_TRUE(onTheTextbookBoundary(mixture, traced.feed, point->T() + kKelvin, point->P(), true))
+                    EXPECT_TRUE(pointOnTheTextbookBoundary(mixture, traced.feed, *liquid, *point, true))
                         << "bubble point at " << point->T() << " degrees Celsius";
                 }
             }

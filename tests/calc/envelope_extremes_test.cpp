@@ -4,7 +4,9 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "support/LibraryFluids.h"
 #include "support/TestFluids.h"
+#include "support/TextbookSaturation.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,54 @@ TEST(EnvelopeExtremesOnTheDewBranch, CricondenbarWhereTheTextbookDewCurveIsFlat)
     EXPECT_NEAR(top.point->T() + kKelvin, T, 0.01);
     EXPECT_NEAR(top.point->P(), pressure(T) / 1e5, 1e-4);
 }
+
+// Fluids whose highest pressure lies on the bubble branch a kelvin or two below the critical
+// point, where the textbook's successive substitution stalls: drawn at the top of the textbook
+// bubble curve solved by Newton's method.
+struct BubbleTop {
+    const char* name;
+    std::vector<test::LibraryPart> parts;
+    EquationOfState eos;
+};
+
+void PrintTo(const BubbleTop& fluid, std::ostream* os) { *os << fluid.name; }
+
+class CricondenbarOnTheBubbleBranch : public ::testing::TestWithParam<BubbleTop> {};
+
+TEST_P(CricondenbarOnTheBubbleBranch, IsTheTopOfTheTextbookBubbleCurve)
+{
+    using namespace test;
+    CalculationInterface ci(FluidType::componentList, GetParam().eos);
+    const Envelope traced = traceEnvelope(ci, libraryFluid(GetParam().parts));
+    ASSERT_TRUE(traced.diagram);
+    const Extreme top = largest(*traced.diagram, [](const CIsoplethPoint& p) { return p.P(); });
+    ASSERT_TRUE(top.bubble);
+    const Feed feed = normalisedFeed(ci);
+    const textbook::PengRobinsonMixture reference = textbookMixtureOf(feed, GetParam().eos);
+    const std::vector<double> start = presentFractions(ci, top.point->otherz());
+    const auto pressure = [&](double T) {
+        return reference.saturationPressureByNewton(T, feed.z, true, top.point->P() * 1e5, start)
+            .value_or(std::nan(""));
+    };
+    // The textbook bubble curve's highest point, by golden section within half a kelvin.
+    const double T0 = top.point->T() + kKelvin;
+    double a = T0 - 0.5, b = T0 + 0.5;
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 100 && b - a > 1e-7; ++i) {
+        const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+        (pressure(c) > pressure(d) ? b : a) = (pressure(c) > pressure(d) ? d : c);
+    }
+    const double T = (a + b) / 2;
+    ASSERT_TRUE(std::isfinite(pressure(T)));
+    EXPECT_NEAR(top.point->T() + kKelvin, T, 0.01);
+    EXPECT_NEAR(top.point->P(), pressure(T) / 1e5, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fluids, CricondenbarOnTheBubbleBranch,
+                         ::testing::Values(BubbleTop{"CO2_nC4", {{"CO2", 70}, {"nC4", 30}}, EquationOfState::pengRobinson},
+                                           BubbleTop{"H2S_C1_nC4_SRK", {{"H2S", 85}, {"C1", 10}, {"nC4", 5}},
+                                                     EquationOfState::srk}),
+                         [](const ::testing::TestParamInfo<BubbleTop>& info) { return info.param.name; });
 
 TEST_P(EnvelopeExtremes, CricondenthermWhereTheTextbookBranchIsFlat)
 {

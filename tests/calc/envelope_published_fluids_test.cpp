@@ -50,20 +50,26 @@ TEST(PublishedTernary, MethaneEthaneDecaneSrkHasItsWholeBubbleBranchAndLiquidTh2
     const Feed feed = normalisedFeed(ci);
     const auto mixture = textbookMixtureOf(feed, EquationOfState::srk);
 
-    // The branch's first stretch runs from below -67 to above 218 degrees Celsius, each point a
-    // textbook bubble point.
+    // The branch runs from below -67 to above 218 degrees Celsius, each point a textbook bubble
+    // point: at its temperature, or, where the branch turns there, at its pressure.
     double lowest = 1e9, highest = -1e9;
     for (const auto& point : liquid.points()) {
         if (!point->isOrdinary())
-            break;
+            continue;
         lowest = std::min(lowest, point->T());
         highest = std::max(highest, point->T());
-        const auto P = mixture.saturationPressureByNewton(point->T() + kKelvin, feed.z, true, point->P() * 1e5,
-                                                          incipientOf(liquid, *point));
         if (point->otherz() == liquid.xref())
             continue;  // the critical point closing the branch
-        ASSERT_TRUE(P) << point->T() << " degrees Celsius";
-        EXPECT_NEAR(point->P(), *P / 1e5, 1e-5 * *P / 1e5) << point->T() << " degrees Celsius";
+        const auto P = mixture.saturationPressureByNewton(point->T() + kKelvin, feed.z, true, point->P() * 1e5,
+                                                          incipientOf(liquid, *point));
+        if (P) {
+            EXPECT_NEAR(point->P(), *P / 1e5, 1e-5 * *P / 1e5) << point->T() << " degrees Celsius";
+            continue;
+        }
+        const auto T = mixture.saturationTemperatureFrom(point->P() * 1e5, feed.z, true, point->T() + kKelvin,
+                                                         incipientOf(liquid, *point));
+        ASSERT_TRUE(T) << point->T() << " degrees Celsius";
+        EXPECT_NEAR(point->T() + kKelvin, *T, 1e-4) << point->T() << " degrees Celsius";
     }
     EXPECT_LE(lowest, -67);
     EXPECT_GE(highest, 218);
@@ -77,11 +83,17 @@ TEST(PublishedTernary, MethaneEthaneDecaneSrkHasItsWholeBubbleBranchAndLiquidTh2
         << refusal;
     const CIsoplethPoint* nearest = nullptr;
     for (const auto& point : liquid.points())
-        if (point->isOrdinary() && (!nearest || std::fabs(point->T() - 200) < std::fabs(nearest->T() - 200)))
+        if (point->isOrdinary() && point->otherz() != liquid.xref()
+            && (!nearest || std::fabs(point->T() - 200) < std::fabs(nearest->T() - 200)))
             nearest = point.get();
-    const auto P = mixture.saturationPressureByNewton(200 + kKelvin, feed.z, true, nearest->P() * 1e5,
-                                                      incipientOf(liquid, *nearest));
-    ASSERT_TRUE(P);
+    // Solved at 200 degrees Celsius from the nearest branch point's incipient phase, at the pressure
+    // of the branch there, or of the isochore (the textbook's solve only starts from it).
+    auto P = mixture.saturationPressureByNewton(200 + kKelvin, feed.z, true, nearest->P() * 1e5,
+                                                incipientOf(liquid, *nearest));
+    if (!P)
+        P = mixture.saturationPressureByNewton(200 + kKelvin, feed.z, true, twoPhase->Ph() * 1e5,
+                                               incipientOf(liquid, *nearest));
+    ASSERT_TRUE(P) << "from " << nearest->T() << " degrees Celsius";
     EXPECT_NEAR(twoPhase->Ph(), *P / 1e5, 1e-6 * *P / 1e5);
     EXPECT_NEAR(*P / 1e5, 219.06, 0.01);
 }

@@ -94,7 +94,7 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
     EXPECT_NEAR(bubble.back()->P(), critical.front().P / 1e5, 0.01);
     for (const CIsoplethPoint* point : bubble)
         if (std::fabs(point->T() + kKelvin - critical.front().T) >= kAwayFromCritical) {
-            EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), true))
+            EXPECT_TRUE(pointOnTheTextbookBoundary(mixture(), feed, *diagram->liquidIsopleth(), *point, true))
                 << "bubble point at " << point->T() << " degrees Celsius";
         }
 }
@@ -158,16 +158,19 @@ TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveB
 {
     const std::optional<ThreePhasePoint> textbookPoint = textbookThreePhasePoint(mixture(), feed, 15, 24);
     ASSERT_TRUE(textbookPoint);
-    ASSERT_TRUE(traced.threePhasesBelow);
-    const ThreePhaseStretch& stretch = *traced.threePhasesBelow;
+    ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
+    const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
     EXPECT_NEAR(stretch.fromT, textbookPoint->T - kKelvin, 0.1);
     // On the bubble curve, which rises about 0.9 bar/K there.
     EXPECT_NEAR(stretch.fromP, textbookPoint->P / 1e5, 0.1);
-    // The branch above goes on from its first point, where the second liquid turns it back.
+    // The branch above goes on from its first point, and passes the three-phase point's
+    // temperature above the band of the second liquid.
     const CIsoplethPoint& first = *bubbleBranch().front();
     EXPECT_EQ(stretch.toT, first.T());
     EXPECT_EQ(stretch.toP, first.P());
-    EXPECT_GT(stretch.toP, stretch.fromP);
+    const std::optional<double> above = drawnPressureAt(bubbleBranch(), stretch.fromT);
+    ASSERT_TRUE(above);
+    EXPECT_GT(*above, stretch.fromP + 0.1);
 }
 
 // Below the three-phase point (-95.65 degrees Celsius) the ordinary bubble curve is drawn apart,
@@ -180,10 +183,9 @@ TEST_P(YarboroughBelowASecondLiquid, DrawnCurveIsTheTextbookBubblePoint)
     const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
     ASSERT_EQ(stretches.size(), 2u) << "the bubble curve below and the branch above";
     const std::vector<const CIsoplethPoint*>& below = stretches.front();
-    // Apart from the branch above, which starts warmer, and up to where the second liquid appears.
-    EXPECT_LT(below.back()->T(), stretches.back().front()->T());
-    ASSERT_TRUE(traced.threePhasesBelow);
-    EXPECT_EQ(below.back()->T(), traced.threePhasesBelow->fromT);
+    // Apart from the branch above, up to where the second liquid appears.
+    ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
+    EXPECT_EQ(below.back()->T(), traced.bubbleBreaks.front().fromT);
     // The textbook bubble point, between a two-phase and a one-phase pressure.
     const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 15, 30);
     ASSERT_TRUE(textbookP);
@@ -381,6 +383,18 @@ TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTh
     std::string refusal;
     const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
                                                   &twoPhase, nullptr, &refusal);
+    // Next to the band's tip, within a hundredth of a kelvin of the three-phase point, the branch
+    // drawn above the band goes on below the tip's temperature where the band is thinner than the
+    // textbook resolves: the isochore starts on it, above the band, where the textbook liquid is
+    // stable (the calculations' saturation still answers from the bubble curve below).
+    if (!bandTop && code == isochor_result::both_made && twoPhase->Ph() > *textbookP + 1) {
+        const double Ph = twoPhase->Ph();
+        EXPECT_TRUE(textbook::isStable(mixture(), T, Ph * (1 + kSide) * 1e5, feed.z));
+        const std::optional<double> drawn = drawnPressureAt(bubbleBranch(), Th);
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(Ph, *drawn, 0.1);
+        return;
+    }
     if (bandTop || !sliver) {
         ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
         ASSERT_EQ(code, isochor_result::both_made) << refusal;

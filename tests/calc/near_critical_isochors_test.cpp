@@ -205,22 +205,36 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
 INSTANTIATE_TEST_SUITE_P(NextToTheCriticalPoint, NearCriticalTwoPhasePart, ::testing::Values(89, 90, 96, 106, 108));
 
 // The first points below Th of a two-phase isochore, each a split the textbook flash finds
-// at its temperature and pressure, filling the inclusion's molar volume with its phases.
+// at its temperature and pressure, filling the inclusion's molar volume with its phases. Next to
+// the critical point the flash from Wilson's K-values may stop on another split of its
+// equations: there the point's own split, from its incipient phase and its share of the volume,
+// is a textbook equilibrium of no higher Gibbs energy.
 void expectTextbookSplits(const CalculationInterface& ci, const CIsochor& biphasic)
 {
     const auto& points = biphasic.points();
     const double v = biphasic.bulkVolume();
     const Feed feed = feedPresent(ci);
+    const bool toVapour = biphasic.homog() == Homogenisation::toVapour;
     for (std::size_t k = 1; k < std::min<std::size_t>(points.size(), 6); ++k) {
         const auto* point = dynamic_cast<const CBiphasicIsochorPoint*>(points[k].get());
         ASSERT_TRUE(point);
         SCOPED_TRACE(testing::Message() << "point " << k << " at " << point->T() << " degrees, " << point->P()
                                         << " bar");
         EXPECT_LT(point->T(), points[k - 1]->T());
-        const std::optional<TextbookSplit> split = textbookSplit(feed, point->T() + kKelvin, point->P() * 1e5);
+        const double T = point->T() + kKelvin, P = point->P() * 1e5;
+        const std::optional<TextbookSplit> split = textbookSplit(feed, T, P);
         ASSERT_TRUE(split);
         EXPECT_NEAR(split->volume, v, 1e-5 * v);
-        EXPECT_NEAR(point->Fv(), split->Fv, 0.01);
+        if (std::fabs(point->Fv() - split->Fv) <= 0.01)
+            continue;
+        const double share = (toVapour ? 100 - point->Fv() : point->Fv()) / 100;
+        const std::optional<textbook::Flash> own = textbook::flashFromPhase(
+            feed.species, T, P, feed.z, v, presentFractions(ci, point->otherz()), share, !toVapour);
+        const std::optional<textbook::Flash> flashed = textbook::flash(feed.species, T, P, feed.z);
+        ASSERT_TRUE(own && flashed) << "Fv " << point->Fv() << " against the flash's " << split->Fv;
+        EXPECT_LE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *own),
+                  textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed))
+            << "Fv " << point->Fv() << " against the flash's " << split->Fv;
     }
 }
 
@@ -631,13 +645,15 @@ void PrintTo(const PastTheBranch& c, std::ostream* os)
 
 class PastTheEndOfALiquidBranch : public ::testing::TestWithParam<PastTheBranch> {};
 
-// Where the second liquid stops the traced liquid branch, which goes on from the critical
-// point down to just above it; the branch's end where it does not.
+// Where the second liquid stops the traced liquid branch, which breaks there and goes on above
+// it; the branch's end where it does not.
 double threePhaseStop(const PastTheBranch& c, const CIsopleth& branch)
 {
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const Envelope traced = test::traceEnvelope(ci, alphaBetaRecord(c.alpha, c.beta, c.CO2));
-    return traced.threePhases ? traced.threePhases->fromT : highestTemperature(branch);
+    if (!traced.bubbleBreaks.empty())
+        return traced.bubbleBreaks.front().fromT;
+    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T : highestTemperature(branch);
 }
 
 TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
@@ -934,10 +950,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NextToTheCriticalPoint{0.45, 0.5, 0.5, 10, Homogenisation::toVapour}));
 
 // Within a few hundredths of a kelvin of the critical point (alpha 0.7, beta 0.1 at 235
-// degrees Celsius, alpha 0.9, beta 0.4 at 379, to vapour) the textbook finds no saturation
-// point at Th whose phases plainly differ. An isochore there is refused as too close to the
-// critical point, or starts on the textbook saturation point of Th, iterated at Th from the
-// isochore's own.
+// degrees Celsius, alpha 0.9, beta 0.4 at 379, to vapour) the saturation point at Th hardly
+// differs from the feed. An isochore there starts on the textbook saturation point the textbook
+// reaches from the branch, where it reaches one whose phases plainly differ; else it is refused
+// as too close to the critical point, or starts on the textbook saturation point of Th, iterated
+// at Th from the isochore's own.
 TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
 {
     for (const NextToTheCriticalPoint& c : {NextToTheCriticalPoint{0.7, 0.1, 0, 235, Homogenisation::toVapour},
@@ -951,8 +968,25 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
         diagram->biphasicIsochors().clear();
         diagram->monophasicIsochors().clear();
         const Feed feed = feedPresent(ci);
-        EXPECT_FALSE(test::saturationPointAlongBranch(ci, feed, *diagram->vapourIsopleth(), c.Th + kKelvin, false,
-                                                          kStartAwayFromTh, kPlainSaturationSplit));
+        // Where the textbook, followed from a point of the branch's upper dew points (above its
+        // cricondentherm), does find a plain saturation point at Th, the isochore starts on it.
+        const CIsopleth& vapour = *diagram->vapourIsopleth();
+        const auto cricondentherm = std::max_element(vapour.points().begin(), vapour.points().end(),
+                                                     [](const auto& a, const auto& b) { return a->T() < b->T(); });
+        CIsopleth upper;
+        upper.setXref(vapour.xref());
+        upper.setHomog(vapour.homog());
+        for (const IsoplethPointPtr& point : vapour.points())
+            if (point->isOrdinary() && point->P() > (*cricondentherm)->P())
+                upper.points().push_back(point);
+        if (const std::optional<test::SaturationPoint> plain = test::saturationPointAlongBranch(
+                ci, feed, upper, c.Th + kKelvin, false, kStartAwayFromTh, kPlainSaturationSplit)) {
+            ASSERT_TRUE(result == test::isochor_result::both_made
+                        || result == test::isochor_result::only_homogenisation_point)
+                << static_cast<int>(result);
+            EXPECT_NEAR(biphasic->Ph(), plain->P / 1e5, 1e-6 * plain->P / 1e5);
+            continue;
+        }
         if (result == test::isochor_result::start_failed) {
             EXPECT_FALSE(biphasic);
             EXPECT_FALSE(monophasic);
@@ -1017,18 +1051,23 @@ constexpr std::size_t kCheckStride = 10;
 // A split whose Gibbs energy lies this share below another's is the stabler one: the split a
 // point stands for, from its phase's volume, holds some millionths of the engine's tolerance.
 constexpr double kStablerSplit = 1e-6;
+// Below this (over RT, per mole) two Gibbs energies of a split are its rounding apart.
+constexpr double kGibbsRounding = 1e-13;
 constexpr std::size_t kIsochorPointLimit = 1000;
+constexpr double kIsochorFloor = -80;  // degrees Celsius
 
 TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
 {
     const ScanFluid f = GetParam();
     const PhaseDiagramPtr diagram = envelopeOf(f.alpha, f.beta, f.CO2);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth() && diagram->vapourIsopleth());
+    // The isochores run down to the diagram's lowest temperature, or to -80 degrees Celsius.
     double lowest = INFINITY;
     for (const auto& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()})
         for (const IsoplethPointPtr& point : branch->points())
             if (point->isOrdinary())
                 lowest = std::min(lowest, point->T());
+    lowest = std::max(lowest, kIsochorFloor);
     for (const auto& [branch, homog] : {std::pair{diagram->liquidIsopleth(), Homogenisation::toLiquid},
                                         std::pair{diagram->vapourIsopleth(), Homogenisation::toVapour}}) {
         double low = INFINITY, high = -INFINITY;
@@ -1069,11 +1108,12 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
                 if (split && flashed) {
                     const double own = textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *split);
                     EXPECT_GE(textbook::splitGibbsEnergy(feed.species, T, P, feed.z, *flashed) - own,
-                              -kStablerSplit * std::fabs(own));
+                              -kStablerSplit * std::fabs(own) - kGibbsRounding);
                 }
             }
-            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
+            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature) {
                 EXPECT_LE(biphasic->points().back()->T(), lowest);
+            }
         }
     }
 }

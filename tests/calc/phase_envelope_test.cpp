@@ -1,11 +1,10 @@
 // The phase envelope of a fluid against a textbook Peng-Robinson saturation solver: every
 // traced point on the reference bubble or dew curve, the highest pressure near the reference
-// maximum, the critical point between the branches; the liquid-liquid-gas segment of a
-// methane-rich fluid with a heavy end; the end-of-branch rules.
+// maximum, the critical point between the branches; the second liquid of a methane-rich fluid
+// with a heavy end; the end-of-branch rules.
 #include "support/engine_access.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
-#include "calc/EnvelopeTracer.h"
 
 #include "support/TestFluids.h"
 
@@ -13,23 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
 
 namespace quorvel {
 namespace {
 
 using test::ComponentData;
-
-// The point a branch stands on comes with its units, and the liquid-liquid-gas search takes a
-// temperature that carries its own.
-template <typename Value>
-concept LiquidLiquidGasSearchFrom = requires(EnvelopeTracer& tracer, Value T) { tracer.firstLLGIsoplethPoint(T); };
-static_assert(LiquidLiquidGasSearchFrom<Temperature>);
-static_assert(!LiquidLiquidGasSearchFrom<double>);
-static_assert(requires(const EnvelopeTracer& tracer) {
-    { tracer.T() } -> std::same_as<Temperature>;
-    { tracer.P() } -> std::same_as<Pressure>;
-});
 
 // The nine-component gas condensate of the engine tests.
 std::vector<ComponentData> nineComponentCondensate()
@@ -281,124 +268,6 @@ TEST(PhaseEnvelope, MethaneRichFluidWithAHeavyEndFindsTheLiquidLiquidGasSegment)
     EXPECT_LT(points.size(), 2 * 2000u);
     for (const auto& point : points)
         EXPECT_TRUE(std::isfinite(point->T()) && std::isfinite(point->P()));
-}
-
-// Methane with a fifth of decane: the two liquids the pair forms at 1500 bar and -150 C.
-std::vector<ComponentData> methaneWithDecane()
-{
-    using namespace test;
-    return {withMole(kC1, 80), withMole(kC10, 20)};
-}
-
-// The envelope's own detection arises where the incipient vapour nears the methane critical
-// point, some 50 bar up; no methane fluid of the engine is two liquids at 1500 bar 50 K below
-// such a point. This interface forces the detection after the first liquid step, starts the
-// segment where the fluid is two liquids, and replays scripted codes inside the segment; every
-// other step is the envelope's own. It records the branch of each step taken after a forced -3.
-struct ComponentFluidInterface {
-    CalculationInterface interface{FluidType::componentList, EquationOfState::pengRobinson};
-};
-
-// The interface is a base ahead of the tracer, so that it is built before the tracer takes it.
-class ForcedLiquidLiquidGas : private ComponentFluidInterface, public EnvelopeTracer {
-public:
-    ForcedLiquidLiquidGas() : EnvelopeTracer(interface) {}
-
-    std::vector<step_code> segmentScript;  // codes handed out before the segment's own steps
-    std::vector<EnvelopeBranch> branchesAfterForcedEnd;
-
-    step_code nextIsoplethPoint() override
-    {
-        if (forcedEnd)
-            branchesAfterForcedEnd.push_back(getBranch());
-        if (getBranch() == EnvelopeBranch::bubblePoint && !inSegment && ++liquidSteps > 1)
-            return step_code::liquid_liquid_gas;
-        if (inSegment && getBranch() == EnvelopeBranch::bubblePoint && scripted < segmentScript.size()) {
-            const step_code code = segmentScript[scripted++];
-            forcedEnd = code == step_code::liquid_liquid_gas;
-            return code;
-        }
-        return EnvelopeTracer::nextIsoplethPoint();
-    }
-
-    equilibrium_failure firstLLGIsoplethPoint(Temperature) override
-    {
-        inSegment = true;
-        return EnvelopeTracer::firstLLGIsoplethPoint(kTwoLiquids);
-    }
-
-private:
-    static constexpr Temperature kTwoLiquids = Temperature::fromCelsius(-150);
-    int liquidSteps = 0;
-    bool inSegment = false;
-    std::size_t scripted = 0;
-    bool forcedEnd = false;
-};
-
-// The points of a liquid branch from its break on: the liquid-liquid-gas segment.
-std::vector<IsoplethPointPtr> segmentPoints(const CIsopleth& liquid)
-{
-    const auto& points = liquid.points();
-    const auto start = std::find_if(points.begin(), points.end(),
-                                    [](const auto& point) { return point->skip() == CIsoplethPoint::kBreak; });
-    return {start, points.end()};
-}
-
-// The segment starts where heating at 1500 bar dissolves the methane-rich second liquid:
-// the feed and the incipient liquid have equal reference fugacities there and the reference
-// saturation temperature at that pressure, and the segment ends at the liquid floor.
-TEST(PhaseEnvelope, LiquidLiquidGasSegmentLiesOnTheReferenceLiquidLiquidBoundary)
-{
-    const auto components = methaneWithDecane();
-    ForcedLiquidLiquidGas tracer;
-    PhaseDiagramPtr diagram;
-    const EnvelopeTrace trace =
-        tracer.trace(test::fluidRecord(code_number(FluidType::componentList), components), &diagram);
-    ASSERT_TRUE(diagram);
-    EXPECT_TRUE(trace.metLiquidLiquidGas);
-    ASSERT_TRUE(diagram->vapourIsopleth());
-    const auto segment = segmentPoints(*diagram->liquidIsopleth());
-    ASSERT_EQ(segment.size(), 2u);  // the start, then a step below -80 C ends the segment
-    EXPECT_NEAR(segment.front()->P(), 1500, 1);
-    EXPECT_LT(segment.back()->T(), -80);
-    EXPECT_TRUE(segment.back()->isOrdinary());
-
-    const auto reference = test::textbookMixture(components);
-    const auto z = test::moleFractions(components);
-    for (const auto& point : segment) {
-        const double T = point->T() + 273.15, P = point->P() * 1e5;
-        EXPECT_GT(point->otherz()[0], z[0] + 0.03) << "a second, methane-rich liquid";
-        EXPECT_LT(fugacityMismatch(reference, z, point->otherz(), T, P, true), 1e-6);
-        const auto Tsat = reference.saturationTemperatureFrom(P, z, true, T, point->otherz());
-        ASSERT_TRUE(Tsat);
-        EXPECT_NEAR(*Tsat, T, 1e-4);
-        double incipient = 0;
-        for (double w : point->otherz())
-            incipient += w;
-        EXPECT_NEAR(incipient, 1, 1e-12);
-    }
-}
-
-// A -3 inside the segment ends it where it stands: after a retry and then the failure the
-// segment keeps its start point only, no further liquid step is taken and the vapour branch
-// follows from its own first point.
-TEST(PhaseEnvelope, FailureWithTwoDistinctPhasesEndsTheLiquidLiquidGasSegment)
-{
-    ForcedLiquidLiquidGas tracer;
-    tracer.segmentScript = {step_code::retry, step_code::liquid_liquid_gas};
-    PhaseDiagramPtr diagram;
-    const EnvelopeTrace trace = tracer.trace(
-        test::fluidRecord(code_number(FluidType::componentList), methaneWithDecane()), &diagram);
-    ASSERT_TRUE(diagram);
-    EXPECT_TRUE(trace.metLiquidLiquidGas);
-    const auto segment = segmentPoints(*diagram->liquidIsopleth());
-    ASSERT_EQ(segment.size(), 1u);
-    EXPECT_NEAR(segment.front()->P(), 1500, 1);
-    ASSERT_FALSE(tracer.branchesAfterForcedEnd.empty());
-    for (EnvelopeBranch branch : tracer.branchesAfterForcedEnd)
-        EXPECT_EQ(branch, EnvelopeBranch::dewPoint);
-    ASSERT_TRUE(diagram->vapourIsopleth());
-    EXPECT_GT(tracedPoints(*diagram->vapourIsopleth()).size(), 5u);
 }
 
 TEST(PhaseEnvelope, FluidWithoutMethaneHasNoLiquidLiquidGasSegment)

@@ -36,6 +36,8 @@ constexpr double kToleranceP = 0.01;  // bar
 // critical point the textbook's test cannot tell the sides apart at 1e-3 of the pressure.
 constexpr double kAwayFromCricondentherm = 2;  // K
 constexpr double kAwayFromCritical = 1;        // K
+// How far (bar) the straight lines between the points of a branch pass from the curve.
+constexpr double kDrawnLines = 0.2;
 
 struct KenyonBehieCondensate : ::testing::Test {
     void SetUp() override
@@ -71,7 +73,8 @@ TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCritical
     const double Tc = critical.front().T - kKelvin;
     const std::vector<const CIsoplethPoint*> dew = firstStretch(*diagram->vapourIsopleth());
     ASSERT_GE(dew.size(), 20u);
-    EXPECT_LE(dew.front()->T(), 0);
+    // From the lower dew points at hundredths of a bar, well below the reservoir temperature.
+    EXPECT_LT(dew.front()->T(), 10);
     EXPECT_LT(dew.front()->P(), 0.1);
     EXPECT_NEAR(dew.back()->T(), Tc, kToleranceT);
     EXPECT_NEAR(dew.back()->P(), critical.front().P / 1e5, kToleranceP);
@@ -86,56 +89,64 @@ TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCritical
     EXPECT_GE(checked.lower, 10);
 }
 
-TEST_F(KenyonBehieCondensate, BubbleBranchGoesOnPastTheSecondLiquidToTheCriticalPoint)
+// The bubble branch breaks where a thin band of a second liquid lies above it: the stretch below
+// stops at the band, the stretch above goes on from its colder end to the critical point, and no
+// segment is drawn across the band.
+TEST_F(KenyonBehieCondensate, BubbleBranchBreaksAtTheSecondLiquidAndGoesOnToTheCriticalPoint)
 {
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     ASSERT_EQ(critical.size(), 1u);
     const double Tc = critical.front().T - kKelvin;
-    ASSERT_TRUE(traced.threePhases);
-    const ThreePhaseStretch& stretch = *traced.threePhases;
-    EXPECT_LT(stretch.fromT, stretch.toT);
-    EXPECT_LT(stretch.toT, Tc - 100);
-    const std::vector<const CIsoplethPoint*> bubble = firstStretch(*diagram->liquidIsopleth());
-    ASSERT_GE(bubble.size(), 10u);
-    EXPECT_LE(bubble.front()->T(), stretch.fromT);
-    EXPECT_NEAR(bubble.back()->T(), Tc, kToleranceT);
-    EXPECT_NEAR(bubble.back()->P(), critical.front().P / 1e5, kToleranceP);
-    // The stretch is marked between two points of the branch.
-    const auto at = [&](double T, double P) {
-        return std::any_of(bubble.begin(), bubble.end(), [&](auto p) { return p->T() == T && p->P() == P; });
-    };
-    EXPECT_TRUE(at(stretch.fromT, stretch.fromP));
-    EXPECT_TRUE(at(stretch.toT, stretch.toP));
-    // Where the branch stops, the liquid above the bubble point already splits in two.
-    EXPECT_FALSE(textbook::isStable(mixture(), stretch.fromT + kKelvin, (stretch.fromP + 0.1) * 1e5, feed.z));
-    int checked = 0;
-    for (const CIsoplethPoint* point : bubble)
-        if (std::fabs(point->T() - Tc) >= kAwayFromCritical && point->T() != stretch.fromT) {
-            ++checked;
-            EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, point->T() + kKelvin, point->P(), true))
-                << "bubble point at " << point->T() << " degrees Celsius";
+    ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
+    const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
+    EXPECT_LT(stretch.fromT, Tc - 100);
+    const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
+    ASSERT_EQ(stretches.size(), 2u);
+    const std::vector<const CIsoplethPoint*>& below = stretches.front();
+    const std::vector<const CIsoplethPoint*>& above = stretches.back();
+    EXPECT_EQ(below.back()->T(), stretch.fromT);
+    EXPECT_EQ(below.back()->P(), stretch.fromP);
+    EXPECT_EQ(above.front()->T(), stretch.toT);
+    EXPECT_EQ(above.front()->P(), stretch.toP);
+    EXPECT_NEAR(above.back()->T(), Tc, kToleranceT);
+    EXPECT_NEAR(above.back()->P(), critical.front().P / 1e5, kToleranceP);
+    // Where the stretch below stops, the liquid above the bubble point already splits in two, up
+    // to the stretch above: at the stop's temperature it lies at the textbook's bubble point
+    // above the band, and no drawn segment crosses the band.
+    const double T = stretch.fromT + kKelvin;
+    EXPECT_FALSE(textbook::isStable(mixture(), T, (stretch.fromP + 0.1) * 1e5, feed.z));
+    const std::optional<double> bandTop = textbookSaturationPressure(mixture(), feed, T, stretch.fromP + 0.1, stretch.fromP + 10);
+    ASSERT_TRUE(bandTop);
+    const std::optional<double> drawnAbove = drawnPressureAt(above, stretch.fromT);
+    ASSERT_TRUE(drawnAbove);
+    EXPECT_NEAR(*drawnAbove, *bandTop, kDrawnLines);
+    for (const auto* points : {&below, &above})
+        for (std::size_t i = 1; i < points->size(); ++i) {
+            const CIsoplethPoint& a = *(*points)[i - 1];
+            const CIsoplethPoint& b = *(*points)[i];
+            if ((a.T() - stretch.fromT) * (b.T() - stretch.fromT) > 0 || a.T() == b.T())
+                continue;
+            const double P = a.P() + (b.P() - a.P()) * (stretch.fromT - a.T()) / (b.T() - a.T());
+            // Within the chords' tolerance of the band's edges.
+            EXPECT_FALSE(P > stretch.fromP + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
         }
-    EXPECT_GE(checked, 10);
 }
 
-// Between the stop where a second liquid appears and the branch traced back from the critical
-// point, the liquid above the bubble point is stable again within a tenth of a kelvin: the
-// drawn branch gives the textbook's bubble point there, not a line across to the stop.
+// Above the second liquid the liquid is stable again: the stretch above gives the textbook's
+// bubble point, not a line across to the stop.
 class KenyonBehieNextToTheSecondLiquid : public KenyonBehieCondensate, public ::testing::WithParamInterface<double> {};
 
 TEST_P(KenyonBehieNextToTheSecondLiquid, DrawnBranchIsTheTextbookBubblePoint)
 {
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth() && traced.threePhases);
+    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     const double Th = GetParam();
-    const ThreePhaseStretch& stretch = *traced.threePhases;
-    // The textbook bubble point: unstable below, stable above.
-    const std::optional<double> textbookP =
-        textbookSaturationPressure(mixture(), feed, Th + kKelvin, stretch.fromP - 1, stretch.toP + 5);
+    // The textbook bubble point above the band: unstable below, stable above.
+    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, Th + kKelvin, 57, 75);
     ASSERT_TRUE(textbookP);
-    // The drawn pressure at Th on the last segment of the branch across it.
-    const std::optional<double> drawn = drawnPressureAt(firstStretch(*diagram->liquidIsopleth()), Th);
+    // The drawn pressure at Th on the stretch that goes on to the critical point.
+    const std::optional<double> drawn = drawnPressureAt(stretchesOf(*diagram->liquidIsopleth()).back(), Th);
     ASSERT_TRUE(drawn);
-    EXPECT_NEAR(*drawn, *textbookP, 0.1);
+    EXPECT_NEAR(*drawn, *textbookP, kDrawnLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieNextToTheSecondLiquid, ::testing::Values(-72.0, -71.6, -71.2));

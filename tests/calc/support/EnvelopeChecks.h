@@ -67,6 +67,45 @@ inline std::vector<std::vector<const CIsoplethPoint*>> stretchesOf(const CIsople
     return stretches;
 }
 
+// Whether the textbook feed is two-phase at P (bar) next to a branch's point: by the textbook's
+// tangent-plane test, or by a split of lower Gibbs energy than the feed that the textbook's flash
+// reaches from the point's own incipient phase (the test's trials can miss that phase where the
+// curve folds back on itself).
+inline bool twoPhaseBeside(const textbook::PengRobinsonMixture& mixture, const Feed& feed, const CIsopleth& branch,
+                           const CIsoplethPoint& point, double P)
+{
+    const double T = point.T() + kCelsiusZero;
+    if (!textbook::isStable(mixture, T, P * 1e5, feed.z))
+        return true;
+    std::vector<double> K;
+    for (std::size_t i = 0, k = 0; i < branch.xref().size(); ++i)
+        if (branch.xref()[i] > 0)
+            K.push_back(point.otherz()[i] / feed.z[k++]);
+    const double incipientShare = 1e-3;
+    const std::optional<textbook::Flash> split = textbook::flashFrom(
+        mixture, T, P * 1e5, feed.z, K,
+        branch.homog() == Homogenisation::toLiquid ? incipientShare : 1 - incipientShare);
+    return split && textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *split) < 0;
+}
+
+// Whether a branch's point lies on the textbook's boundary as onTheTextbookBoundary has it, the
+// two-phase side as twoPhaseBeside has it.
+inline ::testing::AssertionResult pointOnTheTextbookBoundary(const textbook::PengRobinsonMixture& mixture,
+                                                             const Feed& feed, const CIsopleth& branch,
+                                                             const CIsoplethPoint& point, bool stableAbove)
+{
+    const double T = point.T() + kCelsiusZero;
+    ::testing::AssertionResult plain = onTheTextbookBoundary(mixture, feed, T, point.P(), stableAbove);
+    if (plain)
+        return plain;
+    const double side = std::max(point.P() * kSide, kPrintedRounding);
+    const double stableP = stableAbove ? point.P() + side : point.P() - side;
+    const double splitP = stableAbove ? point.P() - side : point.P() + side;
+    if (textbook::isStable(mixture, T, stableP * 1e5, feed.z) && twoPhaseBeside(mixture, feed, branch, point, splitP))
+        return ::testing::AssertionSuccess();
+    return plain;
+}
+
 // The textbook's pressure (bar) at T (K) between a pressure where the feed is two-phase and
 // one where it is stable, to 1e-4 bar; nothing where the two are not so.
 inline std::optional<double> textbookSaturationPressure(const textbook::PengRobinsonMixture& mixture,
@@ -129,13 +168,22 @@ inline std::optional<ThreePhasePoint> textbookThreePhasePoint(const textbook::Pe
         sum += w;
     for (double& w : *vapour)
         w /= sum;
-    for (double step = 0.25; T < kHighestThreePhaseT + kCelsiusZero; T += step) {
+    // Steps of a quarter kelvin, halved where the curve is not found one step on or the solve
+    // lands on another stretch of it (it folds back there, next to the three-phase point): the
+    // pressure moves by no more than twice its last change.
+    double lastChange = HUGE_VAL;  // Pa per K
+    for (double step = 0.25; T < kHighestThreePhaseT + kCelsiusZero;) {
         double nextP = P;
         std::vector<double> nextVapour = *vapour;
         const std::optional<bool> splits = liquidSplits(T + step, nextP, nextVapour);
-        if (!splits)
-            return std::nullopt;
+        if (!splits || std::fabs(nextP - P) > 2 * lastChange * step) {
+            if ((step /= 2) < 1e-3)
+                return std::nullopt;
+            continue;
+        }
         if (!*splits) {
+            lastChange = std::fabs(nextP - P) / step;
+            T += step;
             P = nextP;
             *vapour = nextVapour;
             continue;

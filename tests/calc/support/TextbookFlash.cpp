@@ -224,7 +224,12 @@ std::optional<Flash> flashFromPhase(const std::vector<Species>& species, double 
 double splitGibbsEnergy(const std::vector<Species>& species, double T, double P, const std::vector<double>& z,
                         const Flash& split)
 {
-    const PengRobinsonMixture m(species);
+    return splitGibbsEnergy(PengRobinsonMixture(species), T, P, z, split);
+}
+
+double splitGibbsEnergy(const PengRobinsonMixture& m, double T, double P, const std::vector<double>& z,
+                        const Flash& split)
+{
     return split.beta * reducedGibbsEnergy(m, split.y, T, P) + (1 - split.beta) * reducedGibbsEnergy(m, split.x, T, P)
            - reducedGibbsEnergy(m, z, T, P);
 }

@@ -63,6 +63,8 @@ bool isStable(const std::vector<Species>& species, double T, double P, const std
               double margin = 1e-8);
 
 // The same on a mixture of either equation and its interaction coefficients.
+double splitGibbsEnergy(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
+                        const Flash& split);
 std::optional<Flash> flashFrom(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
                                const std::vector<double>& K, double beta);
 std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& mixture, double T, double P,
