@@ -29,9 +29,6 @@ class CPhaseDiagWindow;
 inline const QString PTPlotModified = QStringLiteral("PTPlotModified");
 inline const QString PTPlotSelection = QStringLiteral("PTPlotSelection");
 
-// Diagrams are computed with this equation of state whatever the fluid's own.
-inline constexpr EquationOfState kPhaseDiagramEos = EquationOfState::pengRobinson;
-
 // Where the liquid branch met a liquid-liquid-gas region, when known, in the sentence.
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at);
 

@@ -301,7 +301,8 @@ TEST(PhaseDiagramArchive, ClassesAndKeysAsAnotherReaderSeesThem)
     const QMap<QString, QString> expected{
         {"CPhaseDiagram", "CPhaseDiagram,NSObject|"
                               + (QStringList{"name:object", "monophasicIsochors:object", "biphasicIsochors:object",
-                                             "liquidIsopleth:object", "vapourIsopleth:object", "thermoModel:object"}
+                                             "liquidIsopleth:object", "vapourIsopleth:object", "thermoModel:object",
+                                             "EOS:object"}
                                  + keysOf("double", {"GOR", "API", "liqMolarWeight", "massVolLiq", "CH4"}))
                                     .join(' ')},
         {"CIsopleth", "CIsopleth,NSObject|"
