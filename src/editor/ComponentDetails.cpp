@@ -414,6 +414,7 @@ void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, Compo
     mTables.reloadComponents();
     mCompositionChanged();
     mTables.refreshComponents();
+    mTables.recalculateOwnerOf(component);
     mChanges.registerUndo([this, current, component]() mutable { restoreCorrelationTo(current, component); });
 }
 
