@@ -489,6 +489,8 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         {"mInclusionsView", "QZ-1 Return Right 120 Return Right 8 Return Right 25 Return Space Escape"},
         {"mInclusionsView", "QZ-1 Tab 120 Tab 8 Tab 25 Return"},
         {"mInclusionsView", "QZ-1 Tab 120 Return Right 8 Tab 25 Return"},
+        // Tab after Return goes on to the row's next cell, as Tab in the cell would have.
+        {"mInclusionsView", "QZ-1 Return Tab 120 Return Tab 8 Return Tab 25 Return"},
         {"name", "QZ-1 Tab 120 Tab 8 Tab 25 Tab"},
     };
     int saved = 0;
