@@ -489,6 +489,7 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
         return nullptr;
     }
     plotTrappingLine(line);
+    showTrappingPoint(*line);
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
@@ -755,9 +756,24 @@ void CPhaseDiagDocument::plotTrappingLine(const IsochorPtr& line)
     if (!line || !mPlotView)
         return;
     drawRecord(*mPlotView, line, noBreak);
-    if (const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get()))
-        labelTrappingLine(*trapping);
+    const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get());
+    if (!trapping)
+        return;  // the temporary aqueous line, which the ranges need not hold
+    labelTrappingLine(*trapping);
+    // The default (and maximum) ranges hold every trapping line: "Axis ranges by default"
+    // reaches one the view does not show.
+    for (const IsochorPointPtr& point : trapping->points())
+        if (point)
+            mPlotView->widenDefaultXYRange(float(point->T()), float(point->T()), float(point->P()),
+                                           float(point->P()), kRangeStep);
 }
+
+void CPhaseDiagDocument::showTrappingPoint(const CTrappingLine& line)
+{
+    if (mPlotView)
+        mPlotView->showXYPoint(float(line.trapCelsius()), float(line.Ptrap()), kRangeStep);
+}
+
 
 void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diagram)
 {

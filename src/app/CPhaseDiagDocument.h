@@ -110,6 +110,8 @@ public:
     void plotBiphasicIsochorCurve(const IsochorPtr& isochor);
     void plotMonophasicIsochorCurve(const IsochorPtr& isochor);
     void plotTrappingLine(const IsochorPtr& line);
+    // The view grown, where it does not show it, to show the trapping line's point.
+    void showTrappingPoint(const CTrappingLine& line);
 
     // The trapping report of an isochore or trapping line into the log window.
     void writeTrappingInfoLog(const IsochorPtr& record);

@@ -842,6 +842,58 @@ TEST_F(PhaseDiagDocument, ADiagramWhoseEquationOfStateDisagreesWithItsFluidIsRef
     }
 }
 
+// A trapping point above the view (712 bar over a plot up to 500 bar) is shown: the view grows
+// to hold it when it is set, and the default ranges hold it, also those of a file whose view does
+// not show it (the view it keeps), where "Axis ranges by default" reaches it.
+TEST_F(PhaseDiagDocument, ATrappingPointOutsideTheViewIsShown)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    calculator.script.envelope = envelope();
+    document->calculateImmiscibilityLoop(alphaBetaFluid("Fluid A"));
+    CPlotView* view = document->plotView();
+    const auto showsPoint = [](const CPlotView& shown, bool defaults, float T, float P) {
+        float x0, x1, y0, y1;
+        if (defaults)
+            shown.getDefaultXYRange(x0, x1, y0, y1);
+        else
+            shown.getXYRange(x0, x1, y0, y1);
+        return T >= x0 && T <= x1 && P >= y0 && P <= y1;
+    };
+    float x0, x1, y0, y1;
+    view->getXYRange(x0, x1, y0, y1);
+    ASSERT_EQ(y1, 500);
+    IsochorPtr onePhase;
+    ASSERT_TRUE(document->calculateIsochor(document->phaseDiagrams().front(), Dictionary{{"name", "Aq-1"}}, 120,
+                                           kToLiquid, &onePhase, 314));
+    const TrappingLinePtr line = document->addTrappingLineTo(onePhase, 219.5);
+    ASSERT_TRUE(line);
+    ASSERT_NEAR(line->Ptrap(), 712, 1);
+    const float T = float(line->trapCelsius()), P = float(line->Ptrap());
+    EXPECT_TRUE(showsPoint(*view, false, T, P));
+    EXPECT_TRUE(showsPoint(*view, true, T, P));
+
+    const QString file = path("trapped.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    ASSERT_EQ(editedArchive(file,
+                            "o=a['$objects']\n"
+                            "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                            "and o[x['$class'].data]['$classname']=='CPlotFormat')\n"
+                            "c['currentMaxY']=500.0\n"
+                            "c['maxY']=500.0\n"),
+              "");
+    CPhaseDiagDocument* reopened = shownDocument();
+    QString error;
+    ASSERT_TRUE(test::holdsValue(reopened->readFromFile(file), &error)) << error.toStdString();
+    CPlotView* reopenedView = reopened->plotView();
+    EXPECT_FALSE(showsPoint(*reopenedView, false, T, P)) << "the file's view";
+    EXPECT_TRUE(showsPoint(*reopenedView, true, T, P));
+    reopenedView->onAxisRangesByDefault(nullptr);
+    EXPECT_TRUE(showsPoint(*reopenedView, false, T, P));
+    document->updateChangeCount(Document::ChangeCleared);
+    reopened->updateChangeCount(Document::ChangeCleared);
+}
+
 // A colour that is not in the RGB or white encoding is refused naming its key.
 TEST_F(PhaseDiagDocument, AColourOfNoKnownEncodingIsRefusedNamingItsKey)
 {
