@@ -101,6 +101,12 @@ struct TypedValue
 // Why an alpha-beta fluid (gases in mole percent) cannot be made: alpha or beta out of
 // their range, or gases out of theirs; empty when it can.
 [[nodiscard]] QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+// Why the alpha-beta model fluid (gases in mole percent), within the rules of its fields, is
+// no oil: its stock-tank oil, by the equation of state, denser than water (an API gravity below
+// 0), which no petroleum is whose C7+ is as light as the model's; empty when it is one, or when
+// the model gives it no stock-tank oil. The alert is of the field of `typed`.
+[[nodiscard]] QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2,
+                                        double H2S);
 
 // Why the engine cannot take an alpha-beta model fluid (gases as mole fractions, as the
 // engine takes them): a number that is not finite, an alpha above the model's physical

@@ -697,6 +697,10 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     showNumber(*c.mwC7plusEditField, result.mwC7plus, NumberFormat::Decimals2);
     showNumber(*c.sgC7plusEditField, result.sgC7plus, NumberFormat::Decimals2);
     showStockTank(fluid, result);
+    if (const QString why = oilDenserThanWaterReason(result); !why.isEmpty()) {
+        c.tankBox->setTitle(tr("%1: an oil denser than water").arg(kStockTankTitle));
+        c.tankBox->setToolTip(why);
+    }
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
     const std::optional<double> saturationCelsius = saturationTemperatureOf(fluid);

@@ -28,6 +28,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -185,8 +186,10 @@ TEST_F(StockTank, EachKindOfTankOnAScriptedCalculation)
         QAbstractItemModel* rows = editor->fluidsView()->model();
         for (int column = 0; column < rows->columnCount(); ++column) {
             const QString title = rows->headerData(column, Qt::Horizontal).toString();
-            if (title == "GOR" || title == "API (EOS)")
-                EXPECT_EQ(rows->index(0, column).data().toString(), onScreen(c.fields.at(title == "GOR" ? 0 : 1))) << title.toStdString();
+            if (title == "GOR" || title == "API (EOS)") {
+                EXPECT_EQ(rows->index(0, column).data().toString(), onScreen(c.fields.at(title == "GOR" ? 0 : 1)))
+                    << title.toStdString();
+            }
         }
         document.reset();
         settle();
@@ -793,10 +796,11 @@ TEST_F(StockTank, UndoAndRedoBringBackEachRecordWithItsResults)
         settle();
     }
     ASSERT_EQ(fluids().size(), 1);
-    if (!editor->hasSelectedFluid())
+    if (!editor->hasSelectedFluid()) {
         for (const char* outlet : {"mGOREditField", "mAPIEditField", "mAPCEditField", "mC7plusEditField",
                                    "mPsatEditField0"})
             EXPECT_TRUE(text(outlet).isEmpty()) << outlet << " shows " << text(outlet).toStdString();
+    }
     for (int i = 0; i < 3; ++i) {
         undo()->redo();
         settle();
@@ -849,6 +853,43 @@ TEST_F(StockTank, AnUndoOfAFluidNotShownCalculatesItsResultsAgain)
     undo()->redo();
     settle();
     EXPECT_EQ(a.doubleValue("GOR"), 50.3) << "the results of the composition redone";
+}
+
+// A stock-tank oil denser than water by one of the methods (an API gravity below 0), which no
+// petroleum is: the stock-tank box says so, naming the gravity and its method; a fluid of
+// gravities all above 0 is shown plainly.
+TEST_F(StockTank, AnOilDenserThanWaterIsFlaggedWithItsGravity)
+{
+    tank.result.api = {30, 31, 32, 33, -22.2, 35};
+    open({fluid("F", {"C1", "C10"}), fluid("G", {"C1", "C10"})});
+    editor->selectFluidRow(0);
+    settle();
+    auto* box = qobject_cast<QGroupBox*>(editor->control<QLineEdit>("mGOREditField")->parentWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Stock tank: an oil denser than water");
+    EXPECT_TRUE(box->toolTip().contains(onScreen("-22.20") + " by the Montel volume translation"))
+        << box->toolTip().toStdString();
+
+    tank.result.api = {30, 31, 32, 33, 34, 35};
+    editor->selectFluidRow(1);
+    settle();
+    EXPECT_EQ(box->title(), "Stock tank");
+    EXPECT_TRUE(box->toolTip().isEmpty());
+}
+
+// A fluid whose mole percents sum to 0 has no kind: "not calculated", no gas condensate.
+TEST_F(StockTank, AFluidOfNoComponentAmountHasNoKind)
+{
+    FluidRecord empty = fluid("Empty", {"C1", "C10"});
+    for (const Value& c : empty.arrayValue("components"))
+        c.toDictionary().setValue("mole", 0.0);
+    open({empty, fluid("F", {"C1", "C10"})});
+    editor->selectFluidRow(1);
+    settle();
+    ASSERT_FALSE(text("mMcCainType").isEmpty());
+    editor->selectFluidRow(0);
+    settle();
+    EXPECT_EQ(text("mMcCainType"), "not calculated");
 }
 
 // With no fluid chosen the stock-tank box shows none: not the fluid chosen last, which a

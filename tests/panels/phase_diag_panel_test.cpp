@@ -157,7 +157,7 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
         bool accepted;
         QString alert;
     };
-    const QString alphaAlert = "This is not a valid number for the alpha parameter (which must be between 0 and 1).";
+    const QString alphaAlert = "This is not a valid number for the alpha parameter.";
     const QString betaAlert = "This is not a valid number for the beta parameter (which must be between 0 and 1).";
     const QString co2Alert = "This is not a valid number for a CO2 mole percent.";
     const Case cases[] = {
