@@ -193,6 +193,11 @@ QString rangeInWords(const QuantityRange& r, const char* unit)
     return tr("above %1 and at most %2").arg(lower, upper);
 }
 
+QString rangeInWords(InputQuantity quantity)
+{
+    return rangeText(ruleOf(quantity));
+}
+
 QuantityRange rangeOf(InputQuantity quantity)
 {
     return ruleOf(quantity).range;
@@ -213,6 +218,11 @@ TypedValue readTypedValue(InputQuantity quantity, const QString& text)
 QString quantityRefusal(InputQuantity quantity, const QString& detail)
 {
     return refusal(ruleOf(quantity), detail);
+}
+
+QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QString& range)
+{
+    return refusal(ruleOf(quantity), tr("\u201c%1\u201d is outside the allowed range: %2.").arg(shown, range));
 }
 
 QString notANumberAlert(InputQuantity quantity, const QString& text)

@@ -57,6 +57,8 @@ inline constexpr double kHottestTemperature = 1000;
 // The range in words, each bound followed by `unit` and written with the locale's decimal mark:
 // "from 0 % to 100 %", "above -273.15 °C and at most 2000 °C", "above 0 bar".
 [[nodiscard]] QString rangeInWords(const QuantityRange& range, const char* unit = "");
+// The quantity's range in words, in the quantity's unit.
+[[nodiscard]] QString rangeInWords(InputQuantity quantity);
 
 // The carbon numbers a split may end at.
 inline constexpr int kFirstSplitLast = 8;
@@ -82,6 +84,9 @@ struct TypedValue
 // The alert refusing a value of the quantity; empty when the value is in its range. The
 // alert names the value as `shown` (as typed, in a unit of the field's own) when given.
 [[nodiscard]] QString valueAlert(InputQuantity quantity, double value, const QString& shown = {});
+// The alert refusing a value, named as `shown`, outside the quantity's range given in words
+// (in the unit of the field it was typed in).
+[[nodiscard]] QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QString& range);
 // The alert refusing a text that reads as no finite number for the quantity.
 [[nodiscard]] QString notANumberAlert(InputQuantity quantity, const QString& text);
 // The alert refusing the three gases of one fluid together (mole percent): each in its range
