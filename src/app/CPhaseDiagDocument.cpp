@@ -774,7 +774,6 @@ void CPhaseDiagDocument::showTrappingPoint(const CTrappingLine& line)
         mPlotView->showXYPoint(float(line.trapCelsius()), float(line.Ptrap()), kRangeStep);
 }
 
-
 void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diagram)
 {
     if (!diagram)
