@@ -391,8 +391,8 @@ TEST_F(ModelBox, ParametersWhoseStockTankOilIsDenserThanWaterAreRefused)
     ASSERT_EQ(alerts.alerts().size(), 1);
     const QString alert = alerts.messages().first();
     EXPECT_TRUE(alert.startsWith("This is not a valid number for the alpha parameter.")) << alert.toStdString();
-    EXPECT_TRUE(alert.contains("no oil at alpha 0.967, beta 0.1")) << alert.toStdString();
-    EXPECT_TRUE(alert.contains("an API gravity of " + onScreen("-4."))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(onScreen("no oil at alpha 0.967, beta 0.1"))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("an API gravity of -4" + QString(QLocale().decimalPoint()))) << alert.toStdString();
     EXPECT_TRUE(alert.contains("denser than water")) << alert.toStdString();
     EXPECT_TRUE(ab.isEqualTo(before)) << "the fluid keeps its parameters and components";
     EXPECT_EQ(field("mAlphaEditField")->text(), onScreen("0.9000"));
