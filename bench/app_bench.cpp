@@ -328,7 +328,7 @@ const QString& largePhaseDiagramFile()
             return QFileInfo(file).size();
         };
         for (int i = 0; i < kEnvelopes; ++i) {
-            CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
+            CalculationInterface ci(FluidType::componentList, equationOfStateOf(componentFluid(i)));
             const Outcome<Envelope> envelope = ci.calculateImmiscibilityLoop(componentFluid(i));
             if (!envelope)
                 qFatal("no envelope for fluid %d", i);
@@ -337,7 +337,7 @@ const QString& largePhaseDiagramFile()
         qint64 bytes = 0;
         for (int k = 0; bytes < kLargePhaseDiagramBytes && k < 2000; ++k) {
             const PhaseDiagramPtr& diagram = document.phaseDiagrams()[k % kEnvelopes];
-            CalculationInterface ci(FluidType::componentList, kPhaseDiagramEos);
+            CalculationInterface ci(FluidType::componentList, diagram->equationOfState());
             const double Th = 130 + 2.0 * (k / kEnvelopes);
             if (ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt,
                                      Homogenisation::toLiquid))

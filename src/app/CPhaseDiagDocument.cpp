@@ -268,6 +268,29 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
     return read;
 }
 
+// The log's lines naming each diagram an earlier version calculated with Peng-Robinson although
+// its fluid names another equation of state.
+std::vector<std::string> earlierEquationOfStateNotes(const std::vector<PhaseDiagramPtr>& diagrams)
+{
+    std::vector<std::string> notes;
+    for (const PhaseDiagramPtr& diagram : diagrams)
+        if (const std::optional<EquationOfState> named = diagram->earlierFluidEquationOfState())
+            notes.push_back(QObject::tr("The phase diagram \u201c%1\u201d was calculated with %2 by an earlier "
+                                        "version, although its fluid names %3: its numbers are %2 ones. Calculate "
+                                        "the fluid's phase envelope again for %3 ones.\n")
+                                .arg(diagram->name(), equationOfStateName(diagram->equationOfState()),
+                                     equationOfStateName(*named))
+                                .toStdString());
+    return notes;
+}
+
+// How the trapping report names the equation of state of a value, after the value.
+QString reportNameOf(EquationOfState eos)
+{
+    return eos == EquationOfState::srk ? QStringLiteral(" (Soave-Redlich-Kwong EOS)\n")
+                                       : QStringLiteral(" (Peng & Robinson EOS)\n");
+}
+
 void Msg_noTrappingPressure(double T)
 {
     showAlert(QObject::tr("The isochor has no pressure at %1 °C: no trapping line was set.")
@@ -394,6 +417,7 @@ Done CPhaseDiagDocument::loadDataRepresentation(const QByteArray& data, const QS
     mPhaseDiagrams = std::move(diagrams).value();
     for (const PhaseDiagramPtr& diagram : mPhaseDiagrams)
         relinkRecords(diagram);
+    logNotes(earlierEquationOfStateNotes(mPhaseDiagrams));
     mPlotFormat = format;
     if (mPlotView)
         plotData();
@@ -416,7 +440,8 @@ void CPhaseDiagDocument::documentDidRevert()
 
 void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
 {
-    auto calculator = PhaseDiagramCalculator::make(fluidTypeOf(fluid), kPhaseDiagramEos);
+    // The fluid's own equation of state, which its diagram and every isochore on it keep.
+    auto calculator = PhaseDiagramCalculator::make(fluidTypeOf(fluid), equationOfStateOf(fluid));
     const Outcome<Envelope> traced = calculator->calculateImmiscibilityLoop(fluid);
     if (traced && traced->metLiquidLiquidGas) {
         if (traced->liquidLiquidGasAt)
@@ -453,7 +478,8 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
                                           double Th, Homogenisation homog, IsochorPtr* monophasic, double Ph)
 {
     const FluidType fluidType = diagram ? fluidTypeOf(diagram->thermoModel()) : FluidType::none;
-    auto calculator = PhaseDiagramCalculator::make(fluidType, kPhaseDiagramEos);
+    const EquationOfState eos = diagram ? diagram->equationOfState() : EquationOfState::pengRobinson;
+    auto calculator = PhaseDiagramCalculator::make(fluidType, eos);
     const std::optional<Pressure> picked = Ph > 0 ? std::optional(Pressure::fromBar(Ph)) : std::nullopt;
     const Outcome<Isochores> made = calculator->calculateIsochors(diagram, inclusion ? &*inclusion : nullptr,
                                                                   Temperature::fromCelsius(Th), picked, homog);
@@ -491,6 +517,7 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
         return nullptr;
     }
     plotTrappingLine(line);
+    showTrappingPoint(*line);
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
@@ -757,8 +784,22 @@ void CPhaseDiagDocument::plotTrappingLine(const IsochorPtr& line)
     if (!line || !mPlotView)
         return;
     drawRecord(*mPlotView, line, noBreak);
-    if (const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get()))
-        labelTrappingLine(*trapping);
+    const auto* trapping = dynamic_cast<const CTrappingLine*>(line.get());
+    if (!trapping)
+        return;  // the temporary aqueous line, which the ranges need not hold
+    labelTrappingLine(*trapping);
+    // The default (and maximum) ranges hold every trapping line: "Axis ranges by default"
+    // reaches one the view does not show.
+    for (const IsochorPointPtr& point : trapping->points())
+        if (point)
+            mPlotView->widenDefaultXYRange(float(point->T()), float(point->T()), float(point->P()),
+                                           float(point->P()), kRangeStep);
+}
+
+void CPhaseDiagDocument::showTrappingPoint(const CTrappingLine& line)
+{
+    if (mPlotView)
+        mPlotView->showXYPoint(float(line.trapCelsius()), float(line.Ptrap()), kRangeStep);
 }
 
 void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diagram)
@@ -837,17 +878,18 @@ void CPhaseDiagDocument::writeTrappingInfoLog(const IsochorPtr& record)
     if (record && record->Trap() > 0) {
         const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
         const double weight = record->bulkMolarWeight();
+        // The equation of state of the record's diagram, which gave its first density.
+        const PhaseDiagramPtr diagram = record->phaseDiagram();
+        const QString eos = reportNameOf(diagram ? diagram->equationOfState() : EquationOfState::pengRobinson);
         line(QStringLiteral("Isochor : %1\n").arg(record->name()));
         // An isochore keeps its trapping temperature in kelvin, a trapping line in °C.
         line(formatLocaleString("\tTrapping temperature  : %12.2lf °C\n", record->trapCelsius()));
         line(formatLocaleString("\tTrapping pressure     : %12.2lf bar\n", record->Ptrap()));
-        line(formatLocaleString("\tBulk density (1)      : %12.2lf g/cm3 (Peng & Robinson EOS)\n",
-                                record->bulkDensity0()));
+        line(formatLocaleString("\tBulk density (1)      : %12.2lf g/cm3", record->bulkDensity0()) + eos);
         line(formatLocaleString("\tBulk density (2)      : %12.2lf g/cm3 (Standing & Katz method)\n",
                                 record->bulkDensity1()));
         line(formatLocaleString("\tBulk molar weight     : %12.2lf g/mol\n", weight));
-        line(formatLocaleString("\tBulk molar volume (1) : %12.2lf cm3/mol (Peng & Robinson EOS)\n",
-                                weight / record->bulkDensity0()));
+        line(formatLocaleString("\tBulk molar volume (1) : %12.2lf cm3/mol", weight / record->bulkDensity0()) + eos);
         line(formatLocaleString("\tBulk molar volume (2) : %12.2lf cm3/mol (Standing & Katz method)\n",
                                 weight / record->bulkDensity1()));
         line(formatLocaleString("\tGOR                   : %12.3lf\n", record->GOR()));

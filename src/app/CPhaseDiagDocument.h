@@ -29,9 +29,6 @@ class CPhaseDiagWindow;
 inline const QString PTPlotModified = QStringLiteral("PTPlotModified");
 inline const QString PTPlotSelection = QStringLiteral("PTPlotSelection");
 
-// Diagrams are computed with this equation of state whatever the fluid's own.
-inline constexpr EquationOfState kPhaseDiagramEos = EquationOfState::pengRobinson;
-
 // Where the liquid branch met a liquid-liquid-gas region, when known, in the sentence.
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at);
 
@@ -113,6 +110,8 @@ public:
     void plotBiphasicIsochorCurve(const IsochorPtr& isochor);
     void plotMonophasicIsochorCurve(const IsochorPtr& isochor);
     void plotTrappingLine(const IsochorPtr& line);
+    // The view grown, where it does not show it, to show the trapping line's point.
+    void showTrappingPoint(const CTrappingLine& line);
 
     // The trapping report of an isochore or trapping line into the log window.
     void writeTrappingInfoLog(const IsochorPtr& record);

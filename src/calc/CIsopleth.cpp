@@ -177,6 +177,9 @@ bool CIsopleth::testPointInclusion(double T, double P) const
 
 void CIsopleth::encodeWithCoder(KeyedArchiver& coder) const
 {
+    // The file holds the look last set on the drawn branch, as an isochore's does.
+    if (const CurveDrawing* curve = drawing())
+        curve->copyStyleInto(*curveFormat());
     encodeCurveKeys(coder);
     coder.encodeDouble(mTh, phasediagramkey::Th);
     coder.encodeInt32(mN, phasediagramkey::N);

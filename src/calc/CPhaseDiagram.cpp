@@ -183,6 +183,7 @@ void CPhaseDiagram::encodeWithCoder(KeyedArchiver& coder) const
         coder.encodeObject(mVapourIsopleth, phasediagramkey::vapourIsopleth);
     const Dictionary model = hasRunTimeKeys(mThermoModel) ? withoutRunTimeKeys(mThermoModel) : mThermoModel;
     coder.encodeObject(hasThermoModel() ? Value(model) : Value(), phasediagramkey::thermoModel);
+    coder.encodeObject(Value(eosRecordText(equationOfState())), phasediagramkey::eos);
     coder.encodeDouble(mGOR, phasediagramkey::GOR);
     coder.encodeDouble(mAPI, phasediagramkey::API);
     coder.encodeDouble(mLiqMolarWeight, phasediagramkey::liqMolarWeight);
@@ -267,6 +268,7 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
             !keys)
             coder.failWithError(keys.refusal().sentence);
     }
+    decodeEquationOfState(coder);
     mGOR = coder.decodeDouble(phasediagramkey::GOR);
     mAPI = coder.decodeDouble(phasediagramkey::API);
     mLiqMolarWeight = coder.decodeDouble(phasediagramkey::liqMolarWeight);
@@ -279,6 +281,30 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
             branch->setPhaseDiagram(self);
     if (const QString fault = componentCountFault(); !fault.isEmpty())
         coder.failWithError(QStringLiteral("The phase diagram \"%1\" is damaged: %2.").arg(mName, fault));
+}
+
+void CPhaseDiagram::decodeEquationOfState(KeyedUnarchiver& coder)
+{
+    mEarlierFluidEquationOfState.reset();
+    const Value saved = coder.decodeObject(phasediagramkey::eos);
+    if (saved.isNull()) {
+        // An earlier version's diagram: Peng-Robinson numbers, whatever its fluid named.
+        if (const EquationOfState named = equationOfState(); named != EquationOfState::pengRobinson) {
+            mEarlierFluidEquationOfState = named;
+            mThermoModel.setValue(fluidkey::eos, eosRecordText(EquationOfState::pengRobinson));
+        }
+        return;
+    }
+    if (!saved.isString() || eosRecordText(getEOSCode(saved)) != saved.toString()) {
+        coder.failWithWrongKind(phasediagramkey::eos, saved,
+                                QObject::tr("\"%1\" or \"%2\"").arg(eosvalue::pengRobinson, eosvalue::srk));
+        return;
+    }
+    if (hasThermoModel() && getEOSCode(saved) != equationOfState())
+        coder.failWithError(QObject::tr("The phase diagram \"%1\" is damaged: its numbers were calculated with %2, "
+                                        "its fluid with %3.")
+                                .arg(mName, equationOfStateName(getEOSCode(saved)),
+                                     equationOfStateName(equationOfState())));
 }
 
 QString CPhaseDiagram::componentCountFault() const
@@ -307,7 +333,9 @@ bool isSameFluid(const Dictionary& model, const Dictionary& fluid, FluidType flu
     if (fluidTypeOf(model) != fluidType)
         return false;
     switch (fluidType) {
-    case FluidType::componentList: return model.stringValue(fluidkey::name) == fluid.stringValue(fluidkey::name);
+    case FluidType::componentList:
+        return model.stringValue(fluidkey::name) == fluid.stringValue(fluidkey::name)
+               && equationOfStateOf(model) == equationOfStateOf(fluid);
     case FluidType::alphaBeta:
         for (const QString& key : {fluidkey::alpha, fluidkey::beta, fluidkey::CO2, fluidkey::N2, fluidkey::H2S})
             if (std::fabs(model.doubleValue(key) - fluid.doubleValue(key)) >= kSameAmount)

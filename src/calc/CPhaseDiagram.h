@@ -5,9 +5,11 @@
 #include "calc/CIsochor.h"
 #include "calc/CIsopleth.h"
 #include "calc/Drawing.h"
+#include "records/FluidRecordKeys.h"
 #include "records/Value.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -30,6 +32,15 @@ public:
     const Dictionary& thermoModel() const { return mThermoModel; }
     void setThermoModel(const Dictionary& fluid);
     bool hasThermoModel() const { return !mThermoModel.isEmpty(); }
+    // The equation of state of every number of the diagram (branches, isochores, stock tank):
+    // the one its fluid record is calculated with, which the diagram's later isochores and
+    // trapping pressures take too.
+    EquationOfState equationOfState() const { return equationOfStateOf(mThermoModel); }
+    // What the fluid record of a diagram read from a file of an earlier version named where
+    // that version calculated the diagram with Peng-Robinson all the same (the record now names
+    // Peng-Robinson, as its numbers are); none otherwise. Not saved: saved again, the diagram
+    // is a Peng-Robinson one.
+    std::optional<EquationOfState> earlierFluidEquationOfState() const { return mEarlierFluidEquationOfState; }
     const IsoplethPtr& liquidIsopleth() const { return mLiquidIsopleth; }
     void setLiquidIsopleth(IsoplethPtr isopleth) { mLiquidIsopleth = std::move(isopleth); }
     const IsoplethPtr& vapourIsopleth() const { return mVapourIsopleth; }
@@ -81,6 +92,9 @@ public:
     void initWithCoder(KeyedUnarchiver& coder) override;
 
 private:
+    // The equation of state of the numbers read, a file of an earlier version's (none saved)
+    // being Peng-Robinson; refuses one the fluid record is not calculated with.
+    void decodeEquationOfState(KeyedUnarchiver& coder);
     // What makes the diagram's points disagree with its component count, or nothing.
     QString componentCountFault() const;
 
@@ -95,13 +109,15 @@ private:
     double mCH4 = 0;
     double mMassVolLiq = 0;
     double mLiqMolarWeight = 0;
+    std::optional<EquationOfState> mEarlierFluidEquationOfState;
     std::unique_ptr<Drawing> mCriticalPointDrawing;
 };
 
 using PhaseDiagramPtr = std::shared_ptr<CPhaseDiagram>;
 
 // Whether one of the diagrams was computed from the fluid: same fluid type, and the same
-// name (component fluid) or alpha, beta, CO2, N2 and H2S within 0.001 (alpha-beta fluid).
+// name and equation of state (component fluid) or alpha, beta, CO2, N2 and H2S within 0.001
+// (alpha-beta fluid).
 // The first such diagram goes to `found` (may be null), or null.
 bool isFluidModelAlreadyUsed(const std::vector<PhaseDiagramPtr>& diagrams, const Dictionary& fluid,
                              PhaseDiagramPtr* found = nullptr);

@@ -17,7 +17,7 @@ std::unique_ptr<CalculationInterface> homogeneousFluid(const CPhaseDiagram& diag
                                                        double bulkVolume)
 {
     const FluidRecord& model = diagram.thermoModel();
-    auto calculation = std::make_unique<CalculationInterface>(fluidTypeOf(model), EquationOfState::pengRobinson);
+    auto calculation = std::make_unique<CalculationInterface>(fluidTypeOf(model), diagram.equationOfState());
     calculation->setThermodynamicModel(model);
     calculation->setHomog(homog);
     calculation->setBulkVolume(bulkVolume);

@@ -23,6 +23,9 @@ inline const QString biphasicIsochors = QStringLiteral("biphasicIsochors");
 inline const QString liquidIsopleth = QStringLiteral("liquidIsopleth");
 inline const QString vapourIsopleth = QStringLiteral("vapourIsopleth");
 inline const QString thermoModel = QStringLiteral("thermoModel");
+// The equation of state the diagram's numbers were calculated with ("PR" or "SRK"); files of
+// earlier versions, which calculated every diagram with Peng-Robinson, have none.
+inline const QString eos = QStringLiteral("EOS");
 inline const QString GOR = QStringLiteral("GOR");
 inline const QString API = QStringLiteral("API");
 inline const QString liqMolarWeight = QStringLiteral("liqMolarWeight");

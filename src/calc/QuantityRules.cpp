@@ -1,6 +1,7 @@
 #include "calc/QuantityRules.h"
 
 #include "calc/AqueousMethane.h"
+#include "calc/CalculationInterface.h"
 
 #include "numeric/Quantities.h"
 #include "records/StringFormat.h"
@@ -33,9 +34,7 @@ const Rule& ruleOf(InputQuantity quantity)
 {
     // Above its largest alpha the model's heavy cuts are no physical components.
     static const Rule kAlpha{{0, largestPhysicalAlpha(), false, true}, "",
-                             "This is not a valid number for the alpha parameter (which must be "
-                                               "between 0 and 1).",
-                             "alpha parameter"};
+                             "This is not a valid number for the alpha parameter.", "alpha parameter"};
     static const Rule kBeta{{0, 1, false, false}, "",
                             "This is not a valid number for the beta parameter (which must be "
                                               "between 0 and 1).",
@@ -194,6 +193,11 @@ QString rangeInWords(const QuantityRange& r, const char* unit)
     return tr("above %1 and at most %2").arg(lower, upper);
 }
 
+QString rangeInWords(InputQuantity quantity)
+{
+    return rangeText(ruleOf(quantity));
+}
+
 QuantityRange rangeOf(InputQuantity quantity)
 {
     return ruleOf(quantity).range;
@@ -214,6 +218,11 @@ TypedValue readTypedValue(InputQuantity quantity, const QString& text)
 QString quantityRefusal(InputQuantity quantity, const QString& detail)
 {
     return refusal(ruleOf(quantity), detail);
+}
+
+QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QString& range)
+{
+    return refusal(ruleOf(quantity), tr("\u201c%1\u201d is outside the allowed range: %2.").arg(shown, range));
 }
 
 QString notANumberAlert(InputQuantity quantity, const QString& text)
@@ -269,6 +278,28 @@ QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, do
         if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
             return alert;
     return gasesAlert(InputQuantity::CO2, CO2, N2, H2S);
+}
+
+QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2, double H2S)
+{
+    CalculationInterface model(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    model.setAlpha(alpha);
+    model.setBeta(beta);
+    model.setCO2(CO2 / kWholePercent);
+    model.setN2(N2 / kWholePercent);
+    model.setH2S(H2S / kWholePercent);
+    model.finalize();
+    if (!model.isLoaded() || !model.calculateGOR())
+        return {};  // no fluid, or a tank of one phase: nothing to weigh
+    const double api = model.getAPI()[0];
+    if (!(api < 0))
+        return {};
+    QString why = tr("The model gives no oil at alpha %1, beta %2: its stock-tank oil would have an API gravity of "
+                     "%3 by the equation of state, denser than water")
+                      .arg(shownValue(alpha), shownValue(beta), formatLocaleString("%.2f", api));
+    if (const double sg = model.getSGC7plus(); sg > 0 && sg < 1)
+        why += tr(", where its C7+ has a specific gravity of %1").arg(formatLocaleString("%.2f", sg));
+    return quantityRefusal(typed, why + QLatin1Char('.'));
 }
 
 QString modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)

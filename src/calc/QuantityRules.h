@@ -57,6 +57,8 @@ inline constexpr double kHottestTemperature = 1000;
 // The range in words, each bound followed by `unit` and written with the locale's decimal mark:
 // "from 0 % to 100 %", "above -273.15 °C and at most 2000 °C", "above 0 bar".
 [[nodiscard]] QString rangeInWords(const QuantityRange& range, const char* unit = "");
+// The quantity's range in words, in the quantity's unit.
+[[nodiscard]] QString rangeInWords(InputQuantity quantity);
 
 // The carbon numbers a split may end at.
 inline constexpr int kFirstSplitLast = 8;
@@ -82,6 +84,9 @@ struct TypedValue
 // The alert refusing a value of the quantity; empty when the value is in its range. The
 // alert names the value as `shown` (as typed, in a unit of the field's own) when given.
 [[nodiscard]] QString valueAlert(InputQuantity quantity, double value, const QString& shown = {});
+// The alert refusing a value, named as `shown`, outside the quantity's range given in words
+// (in the unit of the field it was typed in).
+[[nodiscard]] QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QString& range);
 // The alert refusing a text that reads as no finite number for the quantity.
 [[nodiscard]] QString notANumberAlert(InputQuantity quantity, const QString& text);
 // The alert refusing the three gases of one fluid together (mole percent): each in its range
@@ -101,6 +106,12 @@ struct TypedValue
 // Why an alpha-beta fluid (gases in mole percent) cannot be made: alpha or beta out of
 // their range, or gases out of theirs; empty when it can.
 [[nodiscard]] QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+// Why the alpha-beta model fluid (gases in mole percent), within the rules of its fields, is
+// no oil: its stock-tank oil, by the equation of state, denser than water (an API gravity below
+// 0), which no petroleum is whose C7+ is as light as the model's; empty when it is one, or when
+// the model gives it no stock-tank oil. The alert is of the field of `typed`.
+[[nodiscard]] QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2,
+                                        double H2S);
 
 // Why the engine cannot take an alpha-beta model fluid (gases as mole fractions, as the
 // engine takes them): a number that is not finite, an alpha above the model's physical

@@ -197,6 +197,7 @@ QString getMcCainFluidType(const Dictionary& fluid)
     static const QStringList kIntermediateNames{"C2",  "C3",  "C4",  "iC4", "nC4", "C5",
                                                 "iC5", "nC5", "C6",  "nC6", "H2S", "CO2"};
     double light = 0;
+    double intermediate = 0;
     double heavy = 0;
     for (const Value& element : fluid.arrayValue(fluidkey::components)) {
         const Dictionary component = element.toDictionary();
@@ -204,9 +205,13 @@ QString getMcCainFluidType(const Dictionary& fluid)
         const double z = component.doubleValue(componentkey::mole) * 0.01;
         if (kLightNames.contains(name))
             light += z;
-        else if (!kIntermediateNames.contains(name))
+        else if (kIntermediateNames.contains(name))
+            intermediate += z;
+        else
             heavy += z;
     }
+    if (!(light + intermediate + heavy > 0))  // no amount of anything: no fluid to classify
+        return QStringLiteral("not calculated");
     if (heavy >= 0.7)
         return QStringLiteral("Low shrinkage oil");
     if (heavy >= 0.3)

@@ -38,7 +38,7 @@ Done setComponentName(const QString& name, Dictionary& component, CorrelationCod
 int applyFluidCorrelation(const Dictionary& fluid, CorrelationCode code, const NoteSink& notes);
 
 // McCain's class of the fluid's composition: "Low shrinkage oil", "Ordinary black oil",
-// "Volatile oil", "Dry gas" or "Gas condensate".
+// "Volatile oil", "Dry gas" or "Gas condensate"; "not calculated" for a fluid of no amount.
 QString getMcCainFluidType(const Dictionary& fluid);
 
 }  // namespace quorvel

@@ -55,6 +55,12 @@ const QStringList kSpeciesNames{"N2", "CO2", "H2S", "C1", "C2", "C3", "iC4", "nC
                                 "C7", "C8", "C9", "C10", "C11", "C12", "C13", "C14", "C15", "C16", "C17",
                                 "C18", "C19", "C20", "C7+", "C10+", "C12+", "C20+", "C30+", "Cn1", "Cn2"};
 
+// The units of the fields in a unit other than the record's, as their labels and alerts name them.
+const QString kKelvin = QStringLiteral("K");
+const QString kRankine = QStringLiteral("\u00b0R");
+const QString kPsia = QStringLiteral("psia");
+const QString kFt3PerLb = QStringLiteral("ft3/lb");
+
 // Single carbon numbers that the molar-weight rules apply to.
 constexpr int kFirstRuleCarbonNumber = 7;
 constexpr int kLastRuleCarbonNumber = 99;
@@ -143,23 +149,24 @@ void ComponentDetails::setPropertyRules()
                        : mTables.selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary().doubleValue(
                              componentkey::mw);
     };
-    const QList<std::tuple<QLineEdit*, QString, std::function<double(double)>>> rules{
-        {c.moleEditField, componentkey::mole, {}},
-        {c.mwEditField, componentkey::mw, {}},
-        {c.sgEditField, componentkey::sg, {}},
-        {c.tcEditField, componentkey::tc, {}},
-        {c.tkEditField, componentkey::tc, units::celsiusOfKelvin},
-        {c.tcREditField, componentkey::tc, units::celsiusOfRankine},
-        {c.pcEditField, componentkey::pc, {}},
-        {c.pcPsiaEditField, componentkey::pc, units::barOfPsia},
-        {c.omegaEditField, componentkey::omega, {}},
-        {c.tbEditField, componentkey::tb, {}},
-        {c.tbKEditField, componentkey::tb, units::celsiusOfKelvin},
-        {c.tbREditField, componentkey::tb, units::celsiusOfRankine},
-        {c.vcEditField, componentkey::vc, {}},
-        {c.vcFtEditField, componentkey::vc, [selectedMw](double v) { return units::vcOfFt3PerLb(v, selectedMw()); }}};
-    for (const auto& [field, key, toQuantityUnit] : rules)
-        setNumberRule(*field, {*componentQuantity(key), toQuantityUnit});
+    const QList<std::tuple<QLineEdit*, QString, std::function<double(double)>, QString>> rules{
+        {c.moleEditField, componentkey::mole, {}, {}},
+        {c.mwEditField, componentkey::mw, {}, {}},
+        {c.sgEditField, componentkey::sg, {}, {}},
+        {c.tcEditField, componentkey::tc, {}, {}},
+        {c.tkEditField, componentkey::tc, units::celsiusOfKelvin, kKelvin},
+        {c.tcREditField, componentkey::tc, units::celsiusOfRankine, kRankine},
+        {c.pcEditField, componentkey::pc, {}, {}},
+        {c.pcPsiaEditField, componentkey::pc, units::barOfPsia, kPsia},
+        {c.omegaEditField, componentkey::omega, {}, {}},
+        {c.tbEditField, componentkey::tb, {}, {}},
+        {c.tbKEditField, componentkey::tb, units::celsiusOfKelvin, kKelvin},
+        {c.tbREditField, componentkey::tb, units::celsiusOfRankine, kRankine},
+        {c.vcEditField, componentkey::vc, {}, {}},
+        {c.vcFtEditField, componentkey::vc, [selectedMw](double v) { return units::vcOfFt3PerLb(v, selectedMw()); },
+         kFt3PerLb}};
+    for (const auto& [field, key, toQuantityUnit, unit] : rules)
+        setNumberRule(*field, {*componentQuantity(key), toQuantityUnit, {}, unit});
 }
 
 void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
@@ -181,10 +188,10 @@ void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
     addRow(firstRow + 1, tr("Mole"), {{withStepper(box, c.moleEditField, c.spinMole), "%"}, {c.moleSum, tr("% total")}});
     grid.addWidget(c.normalizeCheckBox, firstRow + 1, 5, 1, 2);
     addRow(firstRow + 2, tr("MW"), {{c.mwEditField, "g/mol"}, {c.sgEditField, "SG"}, {c.omegaEditField, tr("omega")}});
-    addRow(firstRow + 3, tr("Tc"), {{c.tcEditField, "\u00b0C"}, {c.tkEditField, "K"}, {c.tcREditField, "\u00b0R"}});
-    addRow(firstRow + 4, tr("Tb"), {{c.tbEditField, "\u00b0C"}, {c.tbKEditField, "K"}, {c.tbREditField, "\u00b0R"}});
-    addRow(firstRow + 5, tr("Pc"), {{c.pcEditField, "bar"}, {c.pcPsiaEditField, "psia"}});
-    addRow(firstRow + 6, tr("Vc"), {{c.vcEditField, "cm3/mol"}, {c.vcFtEditField, "ft3/lb"}});
+    addRow(firstRow + 3, tr("Tc"), {{c.tcEditField, "\u00b0C"}, {c.tkEditField, kKelvin}, {c.tcREditField, kRankine}});
+    addRow(firstRow + 4, tr("Tb"), {{c.tbEditField, "\u00b0C"}, {c.tbKEditField, kKelvin}, {c.tbREditField, kRankine}});
+    addRow(firstRow + 5, tr("Pc"), {{c.pcEditField, "bar"}, {c.pcPsiaEditField, kPsia}});
+    addRow(firstRow + 6, tr("Vc"), {{c.vcEditField, "cm3/mol"}, {c.vcFtEditField, kFt3PerLb}});
 }
 
 void ComponentDetails::connectControls()
@@ -414,6 +421,7 @@ void ComponentDetails::restoreCorrelationTo(const ComponentRecord& values, Compo
     mTables.reloadComponents();
     mCompositionChanged();
     mTables.refreshComponents();
+    mTables.recalculateOwnerOf(component);
     mChanges.registerUndo([this, current, component]() mutable { restoreCorrelationTo(current, component); });
 }
 

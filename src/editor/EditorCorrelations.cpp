@@ -68,6 +68,7 @@ void FluidTableEditor::restoreEquationOfStateTo(EquationOfState eos, FluidRecord
     fluid.setValue(fluidkey::eos, eosRecordText(eos));
     mChanges.registerUndo([this, current, fluid]() mutable { restoreEquationOfStateTo(current, fluid); });
     tableViewSelectionDidChange(mFluidsView);
+    recalculateUnlessShown(fluid);
 }
 
 }  // namespace quorvel

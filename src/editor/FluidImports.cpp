@@ -857,8 +857,10 @@ void FluidTableEditor::replaceComponents(FluidRecord& fluid, const Array& compon
     fluid.setValue(fluidkey::components, components);
     fluid.setValue(fluidkey::fluidType, fluidType);
     reloadFluids();
-    if (!hasSelectedFluid() || selectedFluid().identity() != fluid.identity())
+    if (!hasSelectedFluid() || selectedFluid().identity() != fluid.identity()) {
+        recalculateUnlessShown(fluid);
         return;
+    }
     mHooks.refreshFluids();  // the model radio, the components table and the stock tank
     mHooks.updatePlotView();
 }

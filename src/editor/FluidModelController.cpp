@@ -79,6 +79,64 @@ const QString kStockTankTitle = QObject::tr("Stock tank");
 const QStringList kStockTankResultKeys{fluidkey::bulkMw, fluidkey::c7plus, fluidkey::mwC7plus, fluidkey::sgC7plus,
                                        fluidkey::gor,    fluidkey::api,    fluidkey::psat};
 
+// The engine a fluid's stock tank runs on: the alpha-beta model's, or the one of a component list.
+FluidType stockTankInterfaceType(const FluidRecord& fluid)
+{
+    return fluidTypeOf(fluid) == FluidType::alphaBeta ? FluidType::alphaBeta : FluidType::componentList;
+}
+
+// The record's gas-oil ratio and gravities from the tank. A tank that is not two-phase has no
+// gas-oil ratio nor oil gravity (an earlier one would be shown, and saved, as this fluid's): its
+// record keeps the word of its phase in place of the gravities.
+void storeStockTank(FluidRecord& fluid, const StockTankResult& result)
+{
+    fluid.remove(fluidkey::gor);
+    fluid.remove(fluidkey::api);
+    QString apiText;  // all six gravities as one word, or numbers when empty
+    switch (result.state) {
+    case StockTankState::TwoPhases:
+        fluid.setValue(fluidkey::gor, result.gor);
+        fluid.setValue(fluidkey::api, result.apiGravity(ApiMethod::untranslatedEos));
+        break;
+    case StockTankState::Gas: apiText = apivalue::allGas; break;
+    case StockTankState::Liquid: apiText = apivalue::allLiquid; break;
+    case StockTankState::None: apiText = apivalue::failed; break;
+    }
+    for (ApiMethod method : kApiMethods) {
+        const Value gravity = apiText.isEmpty() ? Value(result.apiGravity(method)) : Value(apiText);
+        fluid.setValue(fluidkey::apiMethod(method), gravity);
+    }
+}
+
+void storeHeavyEnd(FluidRecord& fluid, const StockTankResult& result)
+{
+    fluid.setValue(fluidkey::bulkMw, result.bulkMw);
+    fluid.setValue(fluidkey::mwC7plus, result.mwC7plus);
+    fluid.setValue(fluidkey::c7plus, result.c7plus);
+    fluid.setValue(fluidkey::sgC7plus, result.sgC7plus);
+}
+
+// The saturation point asked at the temperature: its pressure, or none where none was found (an
+// earlier pressure is not this temperature's).
+void storeSaturation(FluidRecord& fluid, double celsius, SaturationKind kind, const Outcome<double>& saturation)
+{
+    if (!saturation) {
+        fluid.remove(fluidkey::psat);
+        return;
+    }
+    fluid.setValue(fluidkey::psat, saturation.value());
+    fluid.setValue(fluidkey::tsat, celsius);
+    fluid.setValue(fluidkey::satPhase, code_number(kind));
+}
+
+void removeStockTankResults(FluidRecord& fluid)
+{
+    for (const QString& key : kStockTankResultKeys)
+        fluid.remove(key);
+    for (ApiMethod method : kApiMethods)
+        fluid.remove(fluidkey::apiMethod(method));
+}
+
 void showNumber(QLineEdit& field, double value, NumberFormat format)
 {
     field.setText(localeNumberText(shownNumber(value, format)));
@@ -102,7 +160,8 @@ FluidModelController::FluidModelController()
     : WindowController(FluidModelLayout),
       mChanges(*this),
       mTables(mChanges, {[this] { refreshFluids(); }, [this] { calculateGORAPI(); }, [this] { updatePlotView(); },
-                         [this] { return mModelBox.isUserDefined(); }, [this] { return window(); }}),
+                         [this] { return mModelBox.isUserDefined(); }, [this] { return window(); },
+                         [this](FluidRecord& fluid) { recalculateResultsOf(fluid); }}),
       mModelBox(mTables, mChanges,
                 {[this] { calculateGORAPI(); }, [this] { updatePlotView(); },
                  [this](bool enabled) { mSheets.enableAlphaBetaFitting(enabled); }}),
@@ -394,6 +453,7 @@ void FluidModelController::refreshFluids()
     if (!single) {
         mSheets.enableAlphaBetaFitting(false);
         mTables.showMcCainType({});
+        clearStockTankBox();  // the tank of no one fluid, never one no longer chosen
         updatePlotView();
         if (!mTables.hasSelectedFluid()) {
             // No fluid chosen (none left selected, after a deletion or its undo): no components either.
@@ -521,35 +581,62 @@ void FluidModelController::clearStockTankFields()
 void FluidModelController::showStockTank(FluidRecord& fluid, const StockTankResult& result)
 {
     clearStockTankFields();  // what this tank has no value for shows nothing, never another fluid's
+    storeStockTank(fluid, result);
     const Controls& c = *mControls;
-    QString apiText;  // all six gravities as one word, or numbers when empty
-    // A tank that is not two-phase has no gas-oil ratio nor oil gravity: an earlier one would
-    // be shown, and saved, as this fluid's.
-    fluid.remove(fluidkey::gor);
-    fluid.remove(fluidkey::api);
-    switch (result.state) {
-    case StockTankState::TwoPhases:
-        fluid.setValue(fluidkey::gor, result.gor);
-        fluid.setValue(fluidkey::api, result.apiGravity(ApiMethod::untranslatedEos));
+    if (result.state == StockTankState::TwoPhases) {
         showNumber(*c.gorEditField, result.gor, NumberFormat::Decimals2);
         if (!(result.apiGravity(ApiMethod::untranslatedEos) > kApiDisplayLimit)) {
             showNumber(*c.apiEditField, result.apiGravity(ApiMethod::untranslatedEos), NumberFormat::Decimals2);
             showNumber(*c.apcEditField, result.apiGravity(ApiMethod::tovikDorvaneTranslation), NumberFormat::Decimals2);
         }
-        break;
-    case StockTankState::Gas: apiText = apivalue::allGas; break;
-    case StockTankState::Liquid: apiText = apivalue::allLiquid; break;
-    case StockTankState::None: apiText = apivalue::failed; break;
-    }
-    for (ApiMethod method : kApiMethods) {
-        const Value gravity = apiText.isEmpty() ? Value(result.apiGravity(method)) : Value(apiText);
-        fluid.setValue(fluidkey::apiMethod(method), gravity);
     }
     // The record keeps the phase of a one-phase tank in place of its gravities: the box shows
     // that word, as the fluids table and the report do.
     if (const QString tank = singlePhaseStockTank(fluid); !tank.isEmpty())
         for (QLineEdit* field : {c.gorEditField, c.apiEditField, c.apcEditField})
             field->setText(tank);
+}
+
+void FluidModelController::clearStockTankBox()
+{
+    const Controls& c = *mControls;
+    clearStockTankFields();
+    for (QLineEdit* field : {c.c7plusEditField, c.mwC7plusEditField, c.sgC7plusEditField, c.psatEditField0,
+                             c.psatEditField1})
+        field->clear();
+}
+
+void FluidModelController::recalculateResultsOf(FluidRecord& fluid)
+{
+    if (mTables.hasSingleFluidSelected() && mTables.selectedFluid().identity() == fluid.identity()) {
+        calculateGORAPI();
+        return;
+    }
+    if (moleSumOf(fluid) == 0) {
+        storeStockTank(fluid, StockTankResult{});  // nothing to flash
+    } else if (!moleSumAlert(fluid).isEmpty()) {
+        removeStockTankResults(fluid);
+    } else {
+        std::unique_ptr<StockTankCalculation> calculation =
+            mStockTank(stockTankInterfaceType(fluid), getEOSCode(fluid.value(fluidkey::eos)), fluid);
+        QProgressDialog progress(tr("Calculating the stock tank…"), tr("Cancel"), 0, 1, window());
+        progress.setObjectName(QStringLiteral("stockTankProgress"));
+        const StockTankResult result = calculation->calculateGOR(progressOf(progress));
+        if (result.stopped) {
+            removeStockTankResults(fluid);  // none rather than results of the fluid as it was
+        } else {
+            storeHeavyEnd(fluid, result);
+            storeStockTank(fluid, result);
+            if (fluid.contains(fluidkey::tsat)) {
+                const double celsius = fluid.doubleValue(fluidkey::tsat);
+                const SaturationKind kind = fluid.contains(fluidkey::satPhase)
+                                                ? saturationKindFromNumber(fluid.intValue(fluidkey::satPhase))
+                                                : SaturationKind::bubblePoint;
+                storeSaturation(fluid, celsius, kind, calculation->calculateSaturation(celsius, kind));
+            }
+        }
+    }
+    mTables.reloadFluids();
 }
 
 void FluidModelController::calculateGORAPI()
@@ -580,7 +667,6 @@ std::optional<double> FluidModelController::saturationTemperatureOf(const FluidR
 void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
 {
     const Controls& c = *mControls;
-    const FluidType type = fluidTypeOf(fluid);
     const double sum = mTables.selectedMoleSum();
     c.tankBox->setTitle(kStockTankTitle);
     c.tankBox->setToolTip({});
@@ -599,22 +685,22 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
         showUncalculatedComposition(fluid, alert);
         return;
     }
-    const FluidType interfaceType = type == FluidType::alphaBeta ? FluidType::alphaBeta : FluidType::componentList;
     std::unique_ptr<StockTankCalculation> calculation =
-        mStockTank(interfaceType, getEOSCode(fluid.value(fluidkey::eos)), fluid);
+        mStockTank(stockTankInterfaceType(fluid), getEOSCode(fluid.value(fluidkey::eos)), fluid);
     QProgressDialog progress(tr("Calculating the stock tank…"), tr("Cancel"), 0, 1, window());
     progress.setObjectName(QStringLiteral("stockTankProgress"));
     const StockTankResult result = calculation->calculateGOR(progressOf(progress));
     if (result.stopped)
         return;  // the user's choice: the fluid stays as it was
-    fluid.setValue(fluidkey::bulkMw, result.bulkMw);
-    fluid.setValue(fluidkey::mwC7plus, result.mwC7plus);
-    fluid.setValue(fluidkey::c7plus, result.c7plus);
-    fluid.setValue(fluidkey::sgC7plus, result.sgC7plus);
+    storeHeavyEnd(fluid, result);
     showNumber(*c.c7plusEditField, result.c7plus, NumberFormat::Decimals2);
     showNumber(*c.mwC7plusEditField, result.mwC7plus, NumberFormat::Decimals2);
     showNumber(*c.sgC7plusEditField, result.sgC7plus, NumberFormat::Decimals2);
     showStockTank(fluid, result);
+    if (const QString why = oilDenserThanWaterReason(result); !why.isEmpty()) {
+        c.tankBox->setTitle(tr("%1: an oil denser than water").arg(kStockTankTitle));
+        c.tankBox->setToolTip(why);
+    }
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 
     const std::optional<double> saturationCelsius = saturationTemperatureOf(fluid);
@@ -624,17 +710,14 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     }
     const double celsius = *saturationCelsius;
     const SaturationKind kind = selectedSaturationKind();
-    if (const Outcome<double> saturation = calculation->calculateSaturation(celsius, kind)) {
-        const double pressure = saturation.value();
-        showNumber(*c.psatEditField0, pressure, NumberFormat::Decimals2);
-        showNumber(*c.psatEditField1, units::psiaOfBar(pressure), NumberFormat::Decimals2);
-        fluid.setValue(fluidkey::psat, pressure);
-        fluid.setValue(fluidkey::tsat, celsius);
-        fluid.setValue(fluidkey::satPhase, code_number(kind));
+    const Outcome<double> saturation = calculation->calculateSaturation(celsius, kind);
+    storeSaturation(fluid, celsius, kind, saturation);
+    if (saturation) {
+        showNumber(*c.psatEditField0, saturation.value(), NumberFormat::Decimals2);
+        showNumber(*c.psatEditField1, units::psiaOfBar(saturation.value()), NumberFormat::Decimals2);
     } else {  // the calculation logged why
         for (QLineEdit* field : {c.psatEditField0, c.psatEditField1})
             field->setText(kSaturationNotFoundText);
-        fluid.remove(fluidkey::psat);  // an earlier pressure is not this temperature's
     }
     mTables.details().showMoleSum(sum);
 }
@@ -644,14 +727,8 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
 void FluidModelController::showUncalculatedComposition(FluidRecord& fluid, const QString& alert)
 {
     const Controls& c = *mControls;
-    for (const QString& key : kStockTankResultKeys)
-        fluid.remove(key);
-    for (ApiMethod method : kApiMethods)
-        fluid.remove(fluidkey::apiMethod(method));
-    clearStockTankFields();
-    for (QLineEdit* field : {c.c7plusEditField, c.mwC7plusEditField, c.sgC7plusEditField, c.psatEditField0,
-                             c.psatEditField1})
-        field->clear();
+    removeStockTankResults(fluid);
+    clearStockTankBox();
     c.tankBox->setTitle(tr("%1: not calculated, normalise first").arg(kStockTankTitle));
     c.tankBox->setToolTip(alert);
     mTables.details().showMoleSum(moleSumOf(fluid), alert);

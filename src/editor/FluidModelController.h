@@ -101,6 +101,11 @@ private:
     [[nodiscard]] std::optional<double> saturationTemperatureOf(const FluidRecord& fluid) const;
     void showStockTank(FluidRecord& fluid, const StockTankResult& result);
     void clearStockTankFields();
+    // Every field of the stock-tank box and the saturation pressures.
+    void clearStockTankBox();
+    // The results of a fluid an edit or its undo changed: shown when it is the fluid shown, else
+    // written into its record alone, at its record's saturation temperature.
+    void recalculateResultsOf(FluidRecord& fluid);
     void showUncalculatedComposition(FluidRecord& fluid, const QString& alert);
 
     EditorChanges mChanges;

@@ -445,6 +445,29 @@ void FluidTableEditor::setFluid(FluidRecord& fluid, const Value& value, const QS
     fluid.setValue(key, value);
     reloadFluids();
     mHooks.refreshFluids();
+    recalculateUnlessShown(fluid);
+}
+
+bool FluidTableEditor::isShown(const FluidRecord& fluid) const
+{
+    return hasSingleFluidSelected() && selectedFluid().identity() == fluid.identity();
+}
+
+void FluidTableEditor::recalculateUnlessShown(FluidRecord fluid)
+{
+    if (!isShown(fluid) && mFluids.indexOf(fluid) >= 0 && mHooks.recalculate)
+        mHooks.recalculate(fluid);
+}
+
+void FluidTableEditor::recalculateOwnerOf(const ComponentRecord& component)
+{
+    for (const Value& element : std::as_const(mFluids)) {
+        const FluidRecord fluid = element.toDictionary();
+        if (fluid.arrayValue(fluidkey::components).indexOf(component) >= 0) {
+            recalculateUnlessShown(fluid);
+            return;
+        }
+    }
 }
 
 namespace {
@@ -586,6 +609,7 @@ void FluidTableEditor::restoreComponent(ComponentRecord& component, const Dictio
     for (const QString& key : snapshot.keys())
         component.setValue(key, snapshot.value(key));
     showEditedComponent();
+    recalculateOwnerOf(component);
 }
 
 void FluidTableEditor::showEditedComponent()
@@ -638,8 +662,12 @@ void FluidTableEditor::addFluids(const QList<FluidRecord>& fluids, int index)
 
 void FluidTableEditor::afterComponentChange(const FluidRecord& fluid)
 {
-    if (mDeferComponentRefresh || !hasSelectedFluid() || selectedFluid().identity() != fluid.identity())
+    if (mDeferComponentRefresh)
         return;
+    if (!hasSelectedFluid() || selectedFluid().identity() != fluid.identity()) {
+        recalculateUnlessShown(fluid);
+        return;
+    }
     reloadComponents();
     mHooks.compositionChanged();
     refreshComponents();

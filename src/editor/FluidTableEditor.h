@@ -35,6 +35,8 @@ public:
         std::function<void()> updatePlotView;      // the chart of the selected fluid
         std::function<bool()> isUserDefined;       // the model in force is a list edited by hand
         std::function<QWidget*()> window;          // made on first use
+        // The stock tank and saturation of a fluid not shown, into its record.
+        std::function<void(FluidRecord&)> recalculate;
     };
 
     FluidTableEditor(const EditorChanges& changes, Hooks hooks);
@@ -92,8 +94,12 @@ public:
     void addFluids(const QList<FluidRecord>& fluids, int index);
     // Gives the fluid another component list and fluid type, undoably.
     void replaceComponents(FluidRecord& fluid, const Array& components, const Value& fluidType);
-    // The components shown again after a change of the fluid's list, when it is the one shown.
+    // The components shown again after a change of the fluid's list, when it is the one shown;
+    // otherwise the fluid's results calculated again.
     void afterComponentChange(const FluidRecord& fluid);
+    // After an undo or redo put a component back: the results of the fluid it belongs to
+    // calculated again when that fluid is not the one shown (showing it calculates them).
+    void recalculateOwnerOf(const ComponentRecord& component);
     void finishAddFluid(const FluidRecord& fluid, int index);
     // The results of a batch, already in the list: reload, select the last one, mark the
     // document changed, register one undo step that removes them all, post the change.
@@ -158,6 +164,11 @@ private:
     void addComponent(FluidRecord& fluid, const ComponentRecord& component, int index);
     void deleteComponent(FluidRecord& fluid, const ComponentRecord& component);
     void restoreEquationOfStateTo(EquationOfState eos, FluidRecord& fluid);
+    // Whether the fluid is the one the editor shows, whose results showing it calculates.
+    [[nodiscard]] bool isShown(const FluidRecord& fluid) const;
+    // The results of a fluid an edit or its undo changed, calculated again where it is not shown
+    // (an undo may change a fluid other than the one shown): no record keeps results of another state.
+    void recalculateUnlessShown(FluidRecord fluid);
 
     const EditorChanges& mChanges;
     Hooks mHooks;

@@ -302,7 +302,7 @@ QString ModelBox::parameterFieldsAlert(QObject* sender) const
 }
 
 // The alert refusing alpha and beta, each within its rule already, where the model finds no
-// sound composition with the gases of the box.
+// sound composition with the gases of the box, or, for the alpha-beta model fluid, no oil.
 QString ModelBox::compositionAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
@@ -316,9 +316,10 @@ QString ModelBox::compositionAlert(QObject* sender) const
     if (!typedAlpha || !typedBeta || !CO2 || !N2 || !H2S)
         return {};  // a field's own rule refuses its text and says so
     const double alpha = *typedAlpha, beta = *typedBeta;
-    if (mAlphaBetaInterface->calculateComposition(alpha, beta, *CO2 / 100, *N2 / 100, *H2S / 100))
-        return {};
     const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
+    if (mAlphaBetaInterface->calculateComposition(alpha, beta, *CO2 / 100, *N2 / 100, *H2S / 100))
+        return checkedModel() == FluidType::alphaBeta ? alphaBetaOilAlert(typed, alpha, beta, *CO2, *N2, *H2S)
+                                                      : QString();
     return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
                                       .arg(alpha)
                                       .arg(beta));

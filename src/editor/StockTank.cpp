@@ -2,10 +2,25 @@
 
 #include "app/CalculationLog.h"
 #include "calc/CalculationInterface.h"
+#include "records/StringFormat.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <array>
 
 namespace quorvel {
 
 namespace {
+
+// How the reasons name each method of the gravities, in the order of ApiMethod.
+const std::array<const char*, kApiMethods.size()> kApiMethodNames{
+    QT_TRANSLATE_NOOP("StockTank", "the equation of state"),
+    QT_TRANSLATE_NOOP("StockTank", "the Standing-Katz method"),
+    QT_TRANSLATE_NOOP("StockTank", "the Alani-Kennedy method"),
+    QT_TRANSLATE_NOOP("StockTank", "the Tovik-Dorvane volume translation"),
+    QT_TRANSLATE_NOOP("StockTank", "the Montel volume translation"),
+    QT_TRANSLATE_NOOP("StockTank", "the Tovik-Dorvane Mw correlation")};
 
 class EngineStockTank : public StockTankCalculation
 {
@@ -66,6 +81,23 @@ StockTankCalculationFactory engineStockTankCalculation()
               const FluidRecord& fluid) -> std::unique_ptr<StockTankCalculation> {
         return std::make_unique<EngineStockTank>(interfaceType, eos, fluid);
     };
+}
+
+QString oilDenserThanWaterReason(const StockTankResult& result)
+{
+    if (result.state != StockTankState::TwoPhases)
+        return {};
+    QStringList below;
+    for (std::size_t i = 0; i < kApiMethods.size(); ++i)
+        if (const double api = result.api[i]; api < 0)  // a gravity not calculated is no number
+            below << QCoreApplication::translate("StockTank", "%1 by %2")
+                         .arg(formatLocaleString("%.2f", api),
+                              QCoreApplication::translate("StockTank", kApiMethodNames[i]));
+    if (below.isEmpty())
+        return {};
+    return QCoreApplication::translate("StockTank", "The stock-tank oil is denser than water, which no petroleum "
+                                                    "is: an API gravity of %1.")
+        .arg(below.join(QStringLiteral(", ")));
 }
 
 }  // namespace quorvel

@@ -31,6 +31,11 @@ struct StockTankResult
     [[nodiscard]] double apiGravity(ApiMethod method) const { return api[static_cast<std::size_t>(method)]; }
 };
 
+// Why the tank's oil is none a petroleum fluid has: denser than water (an API gravity below 0)
+// by one of the methods, each such gravity named with its method; empty for a tank of two
+// phases whose gravities are all 0 API and above, and for any other tank.
+[[nodiscard]] QString oilDenserThanWaterReason(const StockTankResult& result);
+
 class StockTankCalculation
 {
 public:

@@ -157,6 +157,7 @@ void AlphaBetaCurvesPage::refresh(bool attached)
 void AlphaBetaCurvesPage::refreshViewsPage1()
 {
     mInclusionsArray.clear();
+    mInclusionsWithCurve = 0;
     if (!document()) {
         ui.inclusionsView->reloadData();
         ui.curvesView1->reloadData();
@@ -178,8 +179,11 @@ void AlphaBetaCurvesPage::refreshViewsPage1()
                 continue;
             for (const Value& element : inclusionData->getInclusions()) {
                 const Dictionary inclusion = element.toDictionary();
-                if (element.isDictionary() && inclusion.stringValue(inclusionkey::type0) == kOilType &&
-                    !hasCurve(inclusion))
+                if (!element.isDictionary() || inclusion.stringValue(inclusionkey::type0) != kOilType)
+                    continue;
+                if (hasCurve(inclusion))
+                    ++mInclusionsWithCurve;
+                else
                     mInclusionsArray.append(inclusion);
             }
         }
@@ -323,6 +327,13 @@ void AlphaBetaCurvesPage::onCalculateAllButton()
 {
     if (!document())
         return;
+    if (mInclusionsArray.size() <= 1) {  // the placeholder alone
+        showAlert(mInclusionsWithCurve > 0
+                      ? tr("Every oil inclusion of the open inclusion documents already has its alpha-beta curve: "
+                           "there is none to calculate.")
+                      : tr("No open inclusion document holds an oil inclusion: there is none to calculate."));
+        return;
+    }
     document()->prepareCalculation(mInclusionsArray);
     CAlphaBetaCalcPanel* calculation = CAlphaBetaCalcPanel::sharedAlphaBetaCalcCtroller();
     calculation->setAlphaBetaPlotDocument(document());

@@ -64,6 +64,7 @@ private:
 
     Controls ui;
     Array mInclusionsArray;
+    int mInclusionsWithCurve = 0;  // the open oil inclusions left out of the list for their curve
     bool mIsSorted = false;
 };
 

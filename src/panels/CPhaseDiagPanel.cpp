@@ -78,6 +78,8 @@ constexpr NamedToolTip kPanelToolTips[]{
     {"mPhEdit", QT_TR_NOOP("Homogenisation pressure: the envelope's pressure at Th (bar)")},
     {"mAPIEdit", QT_TR_NOOP("Stock-tank API gravity of the envelope's fluid")},
     {"mGOREdit", QT_TR_NOOP("Stock-tank gas-oil ratio of the envelope's fluid (standard m3 of gas per m3 of oil)")},
+    {"mEOSEdit", QT_TR_NOOP("The equation of state the envelope, its isochores and its stock tank were calculated "
+                            "with")},
     {"mThAqEdit", QT_TR_NOOP("Homogenisation temperature of an aqueous inclusion trapped with the oil (\u00b0C): "
                              "the trapping line is set there")},
     {"mPtrapEdit", QT_TR_NOOP("Trapping pressure: where the trapping line crosses the isochore (bar)")},

@@ -85,6 +85,7 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mPhEdit = makeField("mPhEdit", true);
     ui.mAPIEdit = makeField("mAPIEdit", true);
     ui.mGOREdit = makeField("mGOREdit", true);
+    ui.mEOSEdit = makeField("mEOSEdit", true);
     // Return or Tab alike: Ph follows the Th the field shows, also before Calculate.
     connect(ui.mThEdit, &QLineEdit::editingFinished, this, [this] { onThChanged(ui.mThEdit); });
     connect(ui.mThEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -107,7 +108,8 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     QGridLayout* results = labelledFields({{tr("Density (g/cm3):"), ui.mDensityEdit},
                                            {tr("Ph (bar):"), ui.mPhEdit},
                                            {tr("API:"), ui.mAPIEdit},
-                                           {tr("GOR:"), ui.mGOREdit}},
+                                           {tr("GOR:"), ui.mGOREdit},
+                                           {tr("EOS:"), ui.mEOSEdit}},
                                           2);
     QHBoxLayout* buttons = buttonRow({ui.mWriteLogButton}, {ui.mIsochorDeleteButton});
 
@@ -132,7 +134,7 @@ void PhaseDiagIsochorsPage::refresh(bool attached)
 {
     setControlsEnabled({ui.mIsoplethsView1, ui.mInclusionsView, ui.mIsochorsView, ui.mThEdit, ui.mLiquidRadio,
                         ui.mGasRadio, ui.mIsochorCalcButton, ui.mPhEdit, ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit,
-                        ui.mWriteLogButton, ui.mIsochorDeleteButton},
+                        ui.mEOSEdit, ui.mWriteLogButton, ui.mIsochorDeleteButton},
                        attached);
     ui.mIsoplethsView1->reloadData();
     refreshInclusionsList();
@@ -224,6 +226,7 @@ void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
 {
     setDoubleValue2(*ui.mAPIEdit, diagram->API());
     setDoubleValue2(*ui.mGOREdit, diagram->GOR());
+    ui.mEOSEdit->setText(equationOfStateName(diagram->equationOfState()));
 }
 
 void PhaseDiagIsochorsPage::refreshInclusionsList()
@@ -250,7 +253,7 @@ void PhaseDiagIsochorsPage::onSelectIsopleth()
     const PhaseDiagramPtr diagram = mHost.diagramAt(ui.mIsoplethsView1->selectedRow());
     if (!diagram) {
         mSelectedPhaseDiagram.reset();
-        for (QLineEdit* field : {ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit})
+        for (QLineEdit* field : {ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
             field->clear();
         setControlsEnabled({ui.mThEdit, ui.mIsochorCalcButton, ui.mLiquidRadio, ui.mGasRadio}, false);
         ui.mIsochorsView->reloadData();
@@ -500,7 +503,7 @@ void PhaseDiagIsochorsPage::clearPlotSelection()
     setControlsEnabled({ui.mThEdit, ui.mPhEdit, ui.mLiquidRadio, ui.mGasRadio, ui.mIsochorCalcButton,
                         ui.mWriteLogButton, ui.mIsochorDeleteButton},
                        false);
-    for (QLineEdit* field : {ui.mThEdit, ui.mPhEdit, ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit})
+    for (QLineEdit* field : {ui.mThEdit, ui.mPhEdit, ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
         field->clear();
     setHomogRadios(Homogenisation::toLiquid);
 }

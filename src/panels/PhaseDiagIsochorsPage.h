@@ -50,6 +50,7 @@ public:
         QRadioButton *mLiquidRadio = nullptr, *mGasRadio = nullptr;
         QPushButton* mIsochorCalcButton = nullptr;
         QLineEdit *mDensityEdit = nullptr, *mPhEdit = nullptr, *mAPIEdit = nullptr, *mGOREdit = nullptr;
+        QLineEdit* mEOSEdit = nullptr;  // the equation of state of the envelope's numbers
         QPushButton* mWriteLogButton = nullptr;
     };
     const Controls& controls() const { return ui; }

@@ -16,14 +16,16 @@ namespace {
 const QString kNatureOfKind[] = {QStringLiteral("Phase Diagram"), QStringLiteral("Isopleth"),
                                  QStringLiteral("Isochor"), QStringLiteral("Trap line")};
 
-// An envelope's nature with its critical point, where its branches meet at one.
+// An envelope's nature: the equation of state of its numbers, and its critical point where its
+// branches meet at one.
 QString envelopeNature(const CPhaseDiagram& diagram)
 {
+    const QString nature = QStringLiteral("%1 (%2)").arg(kNatureOfKind[1], equationOfStateName(diagram.equationOfState()));
     const std::shared_ptr<CGraphPoint>& critical = criticalPoint(diagram);
     if (!critical)
-        return kNatureOfKind[1];
+        return nature;
     return QStringLiteral("%1, critical point %2 \u00b0C, %3 bar")
-        .arg(kNatureOfKind[1], localeNumberText(formatNumber(critical->getX(), NumberFormat::Decimals2)),
+        .arg(nature, localeNumberText(formatNumber(critical->getX(), NumberFormat::Decimals2)),
              localeNumberText(formatNumber(critical->getY(), NumberFormat::Decimals2)));
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 AlertService* installed = nullptr;
 int shownAlerts = 0;
+int shownRefusals = 0;
 
 // The widget that last had the keyboard. The application's focus widget has already moved on
 // while a field left with Tab is told so; this one is still the field.
@@ -196,6 +197,7 @@ AlertResponse runAlert(Alert alert)
     const bool refusal = alert.alternateButton.isEmpty() && alert.otherButton.isEmpty();
     const QPointer<QWidget> field = alert.refusedField ? alert.refusedField.data() : lastFocus().data();
     ++shownAlerts;
+    shownRefusals += refusal ? 1 : 0;
     const AlertResponse response = AlertService::current().run(alert);
     if (refusal && field && isTypingField(field))
         giveKeyboardBackWhenSettled(static_cast<QLineEdit*>(field.data()));
@@ -249,6 +251,11 @@ AlertService* AlertService::setCurrent(AlertService* service)
 int alertsShown()
 {
     return shownAlerts;
+}
+
+int refusalsShown()
+{
+    return shownRefusals;
 }
 
 void showAlert(const QString& message)

@@ -50,6 +50,8 @@ public:
 
 // How many alerts have been shown so far: an action that shows one was refused or questioned.
 int alertsShown();
+// How many of them were refusals (an OK button only): a commit that shows one was not taken.
+int refusalsShown();
 
 // After an alert with an OK button only (a refusal) the keyboard goes back to the text field it
 // was in, or was leaving, in its window made the key window again, the field's text selected:

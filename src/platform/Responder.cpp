@@ -1,6 +1,7 @@
 #include "platform/Responder.h"
 
 #include "platform/ActionNames.h"
+#include "platform/AlertService.h"
 #include "platform/DocumentController.h"
 #include "platform/MainWindowTracker.h"
 
@@ -149,12 +150,16 @@ void commitTyping(QWidget* focus)
 }
 
 // Sends the item's action from the focus of its window (from the window when the focus is
-// elsewhere), once the focused field has taken what was typed into it.
+// elsewhere), once the focused field has taken what was typed into it. Typing the field refuses
+// stops the action: it would act on the value the typing was to replace (print it, save it).
 void connectItemToWindow(QAction* item, QWidget* window)
 {
     QObject::connect(item, &QAction::triggered, item, [item, window] {
         QWidget* start = chainStartIn(window);
+        const int refusals = refusalsShown();
         commitTyping(start);
+        if (refusalsShown() != refusals)
+            return;
         sendAction(item, start);
     });
 }

@@ -84,8 +84,15 @@ bool CAxisRangeWindow::isWindowVisible()
 void CAxisRangeWindow::showWindow(QObject*)
 {
     QWidget* panel = window();
-    if (!panel->isVisible())
+    if (!panel->isVisible()) {
+        // Opened on the ranges the plot shows now, however they changed meanwhile: the fields
+        // show them and Cancel goes back to them.
+        if (mPlotView)
+            setCurrentPlotView(mPlotView);
+        else
+            setCurrentPlotWindow(MainWindowTracker::instance().mainWindow());
         placeClearOfFloatingPanels(panel, MainWindowTracker::instance().mainWindow());
+    }
     panel->show();
     panel->raise();
     panel->activateWindow();

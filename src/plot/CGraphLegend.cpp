@@ -117,6 +117,22 @@ void CGraphLegend::placeClearOf(const std::vector<GraphObjectPtr>& objects, cons
     setPosition(frame.x.toData(static_cast<float>(best->x())), frame.y.toData(static_cast<float>(best->y())));
 }
 
+void CGraphLegend::keepInside(const PlotFrame& frame)
+{
+    const QSizeF size = extent(frame);
+    const QRectF plot = frame.plotRect;
+    const QPointF anchor = frame.toView(mX, mY);
+    if (mHidden || size.isEmpty() || plot.contains(QRectF(anchor, size)))
+        return;
+    // The lower-left corner's places, y growing upward, as placeClearOf takes them.
+    const double left = plot.left() + kPlacementMargin, right = plot.right() - kPlacementMargin - size.width();
+    const double bottom = plot.top() + kPlacementMargin, top = plot.bottom() - kPlacementMargin - size.height();
+    if (right < left || top < bottom)
+        return;  // no room anywhere: it stays
+    setPosition(frame.x.toData(static_cast<float>(std::clamp(anchor.x(), left, right))),
+                frame.y.toData(static_cast<float>(std::clamp(anchor.y(), bottom, top))));
+}
+
 void CGraphLegend::render(ViewCanvas& canvas, const PlotFrame& frame)
 {
     if (mHidden)

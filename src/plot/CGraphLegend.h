@@ -26,6 +26,9 @@ public:
     void placeClearOfDataAtNextDraw() { mPlaceClearOfData = true; }
     bool wantsPlacing() const { return mPlaceClearOfData; }
     void placeClearOf(const std::vector<GraphObjectPtr>& objects, const PlotFrame& frame);
+    // Moves a legend that reaches out of the plot rectangle inside it, the least way, clear of
+    // its frame; one inside it, or too large for it, stays.
+    void keepInside(const PlotFrame& frame);
 
     void render(ViewCanvas& canvas, const PlotFrame& frame) override;
     QRectF getBounds(const PlotFrame& frame) const override;

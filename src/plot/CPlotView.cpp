@@ -66,6 +66,20 @@ void CPlotView::setXYRange(float minX, float maxX, float minY, float maxY)
 void CPlotView::adjustXYRange(float minX, float maxX, float minY, float maxY, float lowStep, float highStep)
 {
     mState.adjustDefaultRange({minX, maxX, minY, maxY}, lowStep, highStep);
+    CAxisRangeWindow* panel = CAxisRangeWindow::sharedAxisRangeWindowCtroller();
+    if (panel->isWindowLoaded() && panel->isWindowVisible())
+        panel->updatePanel();
+}
+
+void CPlotView::widenDefaultXYRange(float minX, float maxX, float minY, float maxY, float step)
+{
+    mState.holdInDefaultRange({minX, maxX, minY, maxY}, step);
+}
+
+void CPlotView::showXYPoint(float x, float y, float step)
+{
+    if (const std::optional<XYRange> showing = mState.currentRangeShowing(x, y, step))
+        setXYRange(showing->minX, showing->maxX, showing->minY, showing->maxY);
 }
 
 namespace {

@@ -61,6 +61,11 @@ public:
     // Widens the default ranges to include the bounds (x bounds rounded out to the steps)
     // and makes them current.
     void adjustXYRange(float minX, float maxX, float minY, float maxY, float lowStep, float highStep);
+    // Widens the default ranges to hold the bounds (rounded out to the step), and the maximum
+    // ranges to hold the defaults; the current ranges stay.
+    void widenDefaultXYRange(float minX, float maxX, float minY, float maxY, float step);
+    // Widens the current ranges to show the point (rounded out to the step) when they do not.
+    void showXYPoint(float x, float y, float step);
     void getDefaultXYRange(float& minX, float& maxX, float& minY, float& maxY) const;
     void getXYRange(float& minX, float& maxX, float& minY, float& maxY) const;
     void getMaxXYRange(float& minX, float& maxX, float& minY, float& maxY) const;

@@ -206,6 +206,9 @@ void PlotDrawing::draw(ViewCanvas& canvas)
     drawSelectionCross(canvas);
     if (mState.legend().wantsPlacing())
         mState.legend().placeClearOf(mState.objects(), frame);
+    else if (mDrawnRange != current)  // new ranges may have put the legend out of the frame
+        mState.legend().keepInside(frame);
+    mDrawnRange = current;
     mState.legend().render(canvas, frame);
 
     if (mState.hasTrackingRect()) {

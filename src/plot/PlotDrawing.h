@@ -9,6 +9,7 @@
 // between two draws uses them.
 
 #include "plot/PlotFrame.h"
+#include "plot/PlotState.h"
 #include "plot/ViewCanvas.h"
 
 #include "records/Color.h"
@@ -21,8 +22,6 @@
 class QWidget;
 
 namespace quorvel {
-
-class PlotState;
 
 // The numbers of the last draw.
 struct PlotGeometry {
@@ -104,6 +103,7 @@ private:
     Color mForeColor;
     bool mPrinting = false;
     bool mPointDecimalMark = false;
+    std::optional<XYRange> mDrawnRange;  // the current ranges of the last draw
 };
 
 } // namespace quorvel

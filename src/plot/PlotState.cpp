@@ -4,6 +4,8 @@
 #include "plot/CGraphPointCurve.h"
 #include "plot/PlotAxis.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -107,6 +109,30 @@ void PlotState::adjustDefaultRange(const XYRange& bounds, float lowStep, float h
     if (bounds.maxY > d.maxY)
         d.maxY = bounds.maxY;
     setDefaultRange(d);
+}
+
+void PlotState::holdInDefaultRange(const XYRange& bounds, float step)
+{
+    XYRange& d = mRanges.defaults;
+    if (d.minX > bounds.minX)
+        d.minX = widenedLowerBound(bounds.minX, step);
+    if (bounds.maxX > d.maxX)
+        d.maxX = widenedUpperBound(bounds.maxX, step);
+    if (d.minY > bounds.minY)
+        d.minY = widenedLowerBound(bounds.minY, step);
+    if (bounds.maxY > d.maxY)
+        d.maxY = widenedUpperBound(bounds.maxY, step);
+    XYRange& m = mRanges.maximum;
+    m = {std::min(m.minX, d.minX), std::max(m.maxX, d.maxX), std::min(m.minY, d.minY), std::max(m.maxY, d.maxY)};
+}
+
+std::optional<XYRange> PlotState::currentRangeShowing(float x, float y, float step) const
+{
+    const XYRange& c = mRanges.current;
+    if (!std::isfinite(x) || !std::isfinite(y) || (x >= c.minX && x <= c.maxX && y >= c.minY && y <= c.maxY))
+        return std::nullopt;
+    return XYRange{x < c.minX ? widenedLowerBound(x, step) : c.minX, x > c.maxX ? widenedUpperBound(x, step) : c.maxX,
+                   y < c.minY ? widenedLowerBound(y, step) : c.minY, y > c.maxY ? widenedUpperBound(y, step) : c.maxY};
 }
 
 void PlotState::setLabels(const QString& xLabel, const QString& yLabel)

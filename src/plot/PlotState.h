@@ -13,6 +13,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -86,6 +87,11 @@ public:
     // Widens the default ranges to include the bounds (x bounds rounded out to the steps)
     // and makes them current.
     void adjustDefaultRange(const XYRange& bounds, float lowStep, float highStep);
+    // Widens the default ranges to hold the bounds, rounded out to the step, and the maximum
+    // ranges to hold the defaults; the current ranges stay.
+    void holdInDefaultRange(const XYRange& bounds, float step);
+    // Widens the current ranges to show the point, rounded out to the step; none where they show it.
+    [[nodiscard]] std::optional<XYRange> currentRangeShowing(float x, float y, float step) const;
 
     AxisSettings& axes() { return mAxes; }
     const AxisSettings& axes() const { return mAxes; }

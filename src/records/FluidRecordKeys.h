@@ -118,6 +118,18 @@ enum class EquationOfState : int { pengRobinson = 0, srk = 1 };
 {
     return eos == EquationOfState::srk ? eosvalue::srk : eosvalue::pengRobinson;
 }
+// The equation of state a fluid is calculated with: the alpha-beta model fluid's phases are
+// Peng-Robinson ones whatever it names, any other fluid takes the one it names.
+[[nodiscard]] inline EquationOfState equationOfStateOf(const Dictionary& fluid)
+{
+    return fluidTypeOf(fluid) == FluidType::alphaBeta ? EquationOfState::pengRobinson
+                                                      : getEOSCode(fluid.value(fluidkey::eos));
+}
+// The equation of state as the windows name it, as the editor's menu does.
+[[nodiscard]] inline QString equationOfStateName(EquationOfState eos)
+{
+    return eos == EquationOfState::srk ? QStringLiteral("SRK") : QStringLiteral("Peng-Robinson");
+}
 
 namespace componentkey {
 inline const QString name = QStringLiteral("name");

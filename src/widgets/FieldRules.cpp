@@ -1,6 +1,7 @@
 #include "widgets/FieldRules.h"
 
 #include "platform/AlertService.h"
+#include "records/StringFormat.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quorvel {
@@ -136,6 +138,42 @@ double inQuantityUnit(const NumberRule& rule, double value)
     return converted;
 }
 
+namespace {
+
+// A number of the quantity's unit in the field's, for a conversion that grows with the value as
+// the units do, to the digits a field can show (2291.67 °R, not 2291.6700000000001); none for
+// another conversion. The units' conversions are affine: value = (number - offset) / slope.
+std::optional<double> inFieldUnit(const NumberRule& rule, double number)
+{
+    const double offset = rule.toQuantityUnit(0);
+    const double slope = (rule.toQuantityUnit(kSlopeSpan) - offset) / kSlopeSpan;
+    const double value = QString::number((number - offset) / slope, 'g', kShownDigits).toDouble();
+    if (!(slope > 0) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The quantity's range in words in the field's unit, then in the quantity's; empty for a field
+// of the quantity's unit, or of a conversion that does not turn the range.
+QString fieldRangeInWords(const NumberRule& rule)
+{
+    if (!rule.toQuantityUnit || rule.fieldUnit.isEmpty())
+        return {};
+    QuantityRange range = rangeOf(rule.quantity);
+    const std::optional<double> lower = inFieldUnit(rule, range.lower);
+    // An end at the largest number stays the open end it is.
+    const bool openUpper = range.upper == std::numeric_limits<double>::max();
+    const std::optional<double> upper = openUpper ? range.upper : inFieldUnit(rule, range.upper);
+    if (!lower || !upper)
+        return {};
+    range.lower = *lower;
+    range.upper = *upper;
+    const QByteArray unit = (QLatin1Char(' ') + rule.fieldUnit).toUtf8();
+    return QStringLiteral("%1 (%2)").arg(rangeInWords(range, unit.constData()), rangeInWords(rule.quantity));
+}
+
+}  // namespace
+
 std::optional<double> closedEndInFieldUnit(const NumberRule& rule, bool upper)
 {
     const QuantityRange range = rangeOf(rule.quantity);
@@ -144,21 +182,23 @@ std::optional<double> closedEndInFieldUnit(const NumberRule& rule, bool upper)
         return std::nullopt;
     if (!rule.toQuantityUnit)
         return end;
-    // The units' conversions are affine: value = (end - offset) / slope, taken to the digits a
-    // field can show (2291.67 °R, not 2291.6700000000001).
-    const double offset = rule.toQuantityUnit(0);
-    const double slope = (rule.toQuantityUnit(kSlopeSpan) - offset) / kSlopeSpan;
-    const double value = QString::number((end - offset) / slope, 'g', kShownDigits).toDouble();
-    if (!(slope > 0) || !std::isfinite(value) || inQuantityUnit(rule, value) != end)
+    const std::optional<double> value = inFieldUnit(rule, end);
+    if (!value || inQuantityUnit(rule, *value) != end)
         return std::nullopt;
     return value;
 }
 
 QString ruleAlert(const NumberRule& rule, double value, const QString& shown)
 {
-    if (QString alert = valueAlert(rule.quantity, inQuantityUnit(rule, value), shown); !alert.isEmpty())
-        return alert;
-    return rule.furtherAlert ? rule.furtherAlert(value) : QString();
+    const double converted = inQuantityUnit(rule, value);
+    QString alert = valueAlert(rule.quantity, converted, shown);
+    if (alert.isEmpty())
+        return rule.furtherAlert ? rule.furtherAlert(value) : QString();
+    // A number typed in another unit is refused by the range in that unit.
+    if (std::isfinite(converted) && !rangeOf(rule.quantity).contains(converted))
+        if (const QString range = fieldRangeInWords(rule); !range.isEmpty())
+            return outOfRangeAlert(rule.quantity, shown.isEmpty() ? formatLocaleString("%g", value) : shown, range);
+    return alert;
 }
 
 TypedValue readByRule(const NumberRule& rule, const QString& text)

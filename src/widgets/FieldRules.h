@@ -24,6 +24,7 @@ struct NumberRule
     InputQuantity quantity;
     std::function<double(double)> toQuantityUnit = {};  // none: the field's unit is the quantity's
     std::function<QString(double)> furtherAlert = {};   // the alert of a value in range; empty: taken
+    QString fieldUnit = {};  // with a conversion, the field's unit, in which an alert names the range
 };
 
 // A number field's rule as its validator. Typing is never held back nor changed: every text is
@@ -75,7 +76,8 @@ void showEditability(QLineEdit& field);
 [[nodiscard]] std::optional<double> closedEndInFieldUnit(const NumberRule& rule, bool upper);
 
 // The alert refusing a value under the rule (in the field's unit), naming it as `shown` when
-// given; empty when the rule takes it.
+// given; empty when the rule takes it. A value out of range is refused naming the range in the
+// field's unit, the quantity's after it.
 [[nodiscard]] QString ruleAlert(const NumberRule& rule, double value, const QString& shown = {});
 // The rules of one fluid's three gas fields: each a mole percent, the three below 100 together
 // (a gas its own rule refuses is left to its own field).

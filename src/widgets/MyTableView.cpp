@@ -138,14 +138,19 @@ void MyTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     const bool refused = std::exchange(mCommitRefused, false);
     const bool moving = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, refused || moving ? QAbstractItemDelegate::NoHint : hint);
+    mCellTakenByReturn.reset();
     if (refused && edited.isValid()) {
         // The cell shows the record's value again, selected: the next typing replaces it.
         setFocus(Qt::OtherFocusReason);
         edit(edited);
         return;
     }
-    if (!moving)
+    if (!moving) {
+        // Return (or Enter) took the typing: the row may be typed on with Tab.
+        if (hint == QAbstractItemDelegate::SubmitModelCache && edited.isValid() && hasFocus())
+            mCellTakenByReturn = std::pair{edited.row(), edited.column()};
         return;
+    }
     const bool forward = hint == QAbstractItemDelegate::EditNextItem;
     if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
         leaveTable(forward);
@@ -153,13 +158,43 @@ void MyTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     }
     // From the table itself: rows reloaded by the commit may have sent the focus on already.
     setFocus(Qt::OtherFocusReason);
-    const QModelIndex next = nextEditableCell(edited, forward);
+    editCellAfter(edited, forward);
+}
+
+void MyTableView::editCellAfter(const QModelIndex& cell, bool forward)
+{
+    const QModelIndex next = nextEditableCell(cell, forward);
     if (!next.isValid())
         return;
-    if (next.row() != edited.row())
+    if (next.row() != cell.row())
         selectRowAndScroll(next.row());
     selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
     edit(next);
+}
+
+bool MyTableView::focusNextPrevChild(bool next)
+{
+    // Tab or Shift+Tab right after Return took a cell goes on along the row being typed.
+    const std::optional<std::pair<int, int>> taken = std::exchange(mCellTakenByReturn, std::nullopt);
+    const QModelIndex current = currentIndex();
+    if (taken && hasFocus() && state() != EditingState && current.isValid()
+        && *taken == std::pair{current.row(), current.column()}) {
+        editCellAfter(current, next);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+void MyTableView::focusOutEvent(QFocusEvent* event)
+{
+    mCellTakenByReturn.reset();
+    QTableView::focusOutEvent(event);
+}
+
+void MyTableView::mousePressEvent(QMouseEvent* event)
+{
+    mCellTakenByReturn.reset();
+    QTableView::mousePressEvent(event);
 }
 
 QModelIndex MyTableView::nextEditableCell(const QModelIndex& cell, bool forward) const
@@ -181,6 +216,7 @@ QModelIndex MyTableView::nextEditableCell(const QModelIndex& cell, bool forward)
 
 void MyTableView::leaveTable(bool forward)
 {
+    mCellTakenByReturn.reset();
     setFocus(Qt::OtherFocusReason);
     focusNextPrevChild(forward);
 }
@@ -205,6 +241,8 @@ MyTableViewDelegate* MyTableView::rowDelegate() const
 
 void MyTableView::keyPressEvent(QKeyEvent* event)
 {
+    mCellTakenByReturn.reset();  // any other key ends the row being typed
+
     if (event->matches(QKeySequence::Copy)) {
         copySelectedCells();
         event->accept();

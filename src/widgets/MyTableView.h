@@ -9,8 +9,9 @@
 //   deletable; Enter on the keypad edits the first column of the selected row.
 // In a cell being edited, Tab and Shift+Tab commit it and edit the next (previous) editable
 // cell of the row, from its last cell the first of the next row, as spreadsheets do; a cell
-// whose value is refused is edited again, its text selected. Outside an edit, and with
-// Control also from an edit, Tab and Shift+Tab leave the table. The arrows move between
+// whose value is refused is edited again, its text selected. So do they right after Return
+// took a cell's typing, the row being typed in. Otherwise outside an edit, and with Control
+// also from an edit, Tab and Shift+Tab leave the table. The arrows move between
 // cells, and the current cell shows a frame of its own inside the highlighted row.
 // Copy (Ctrl+C) puts the selected cells on the clipboard as a program reads them back:
 // columns apart by tabs, rows by line ends, numbers with '.' (kCopyTextRole) whatever the
@@ -20,6 +21,9 @@
 
 #include <QPointer>
 #include <QTableView>
+
+#include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -75,6 +79,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +92,8 @@ private:
     int rowCount() const;
     // The editable cell after (before) the cell in reading order, wrapping around the table.
     QModelIndex nextEditableCell(const QModelIndex& cell, bool forward) const;
+    // Edits the editable cell after (before) the cell, selecting its row.
+    void editCellAfter(const QModelIndex& cell, bool forward);
     void leaveTable(bool forward);
     MyTableViewDelegate* rowDelegate() const;
 
@@ -93,6 +102,9 @@ private:
     bool mEditable = true;
     EditTriggers mEditTriggers;
     bool mCommitRefused = false;  // the last commit showed an alert: the value was not taken
+    // The cell whose typing Return took last, until the keyboard does anything else: Tab goes
+    // on from it to the next cell of the row being typed.
+    std::optional<std::pair<int, int>> mCellTakenByReturn;
 };
 
 } // namespace quorvel

@@ -11,6 +11,7 @@
 #include "support/file_bytes.h"
 #include "calc/support/PublishedCondensates.h"
 #include "calc/support/TestFluids.h"
+#include "calc/support/TextbookFlash.h"
 
 #include "app/AppMenus.h"
 #include "app/CPhaseDiagDocument.h"
@@ -282,7 +283,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                 EXPECT_EQ(document->changeCount(), (present ? 1 : 0) + 1) << what;
                 ASSERT_EQ(calculator.script.calls.size(), 2) << what;
                 EXPECT_EQ(calculator.script.calls[0].fluidType, 1) << what;
-                EXPECT_EQ(calculator.script.calls[1].eos, code_number(kPhaseDiagramEos)) << what;
+                EXPECT_EQ(calculator.script.calls[1].eos, code_number(EquationOfState::pengRobinson)) << what;
                 EXPECT_EQ(calculator.script.live, 0) << what << ": the calculator is deleted";
                 if (!c.refusal) {
                     ASSERT_TRUE(place) << what;
@@ -432,20 +433,45 @@ TEST_F(PhaseDiagDocument, EnvelopeResetsTheRangesToTheWidenedDefaults)
     EXPECT_EQ(document->changeCount(), 1) << "the range change is the view's own, not an edit";
 }
 
-TEST_F(PhaseDiagDocument, DiagramsAreComputedWithPengRobinsonWhateverTheFluidsOwnEquation)
+// A diagram is calculated with its fluid's own equation of state, and so is every isochore on
+// it: SRK for a component fluid naming SRK, Peng-Robinson for one naming it or none, and for the
+// alpha-beta model fluid, whose phases are Peng-Robinson ones whatever it names.
+TEST_F(PhaseDiagDocument, DiagramsAndTheirIsochoresAreCalculatedWithTheFluidsOwnEquationOfState)
 {
-    CPhaseDiagDocument* document = shownDocument();
-    calculator.script.envelope = envelope("SRK oil");
-    document->calculateImmiscibilityLoop(Dictionary{{"name", "SRK oil"}, {"fluidType", 2}, {"EOS", "SRK"}});
-    document->phaseDiagrams().front()->setThermoModel(Dictionary{{"fluidType", 2}, {"EOS", "SRK"}});
-    IsochorPtr onePhase;
-    document->calculateIsochor(document->phaseDiagrams().front(), std::nullopt, 120, kToLiquid, &onePhase, 0);
-    ASSERT_EQ(calculator.script.calls.size(), 2);
-    for (const CalculatorScript::Call& call : calculator.script.calls) {
-        EXPECT_EQ(call.fluidType, 2);
-        EXPECT_EQ(call.eos, 0);
+    const struct
+    {
+        const char* what;
+        Dictionary fluid;
+        EquationOfState eos;
+    } cases[] = {
+        {"SRK component fluid", Dictionary{{"name", "SRK oil"}, {"fluidType", 2}, {"EOS", "SRK"}}, EquationOfState::srk},
+        {"PR component fluid", Dictionary{{"name", "PR oil"}, {"fluidType", 2}, {"EOS", "PR"}},
+         EquationOfState::pengRobinson},
+        {"component fluid naming none", Dictionary{{"name", "Plain oil"}, {"fluidType", 2}},
+         EquationOfState::pengRobinson},
+        {"alpha-beta fluid naming SRK", [] { Dictionary f = alphaBetaFluid("AB"); f.setValue("EOS", "SRK"); return f; }(),
+         EquationOfState::pengRobinson},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPhaseDiagDocument* document = shownDocument();
+        calculator.script = CalculatorScript();
+        calculator.script.envelope = envelope(c.fluid.stringValue("name"));
+        calculator.script.envelope->setThermoModel(c.fluid);
+        document->calculateImmiscibilityLoop(c.fluid);
+        ASSERT_EQ(document->phaseDiagrams().size(), 1u);
+        EXPECT_EQ(document->phaseDiagrams().front()->equationOfState(), c.eos);
+        IsochorPtr onePhase;
+        document->calculateIsochor(document->phaseDiagrams().front(), std::nullopt, 120, kToLiquid, &onePhase, 0);
+        ASSERT_EQ(calculator.script.calls.size(), 2);
+        for (const CalculatorScript::Call& call : calculator.script.calls) {
+            EXPECT_EQ(call.fluidType, c.fluid.intValue("fluidType"));
+            EXPECT_EQ(call.eos, code_number(c.eos));
+        }
+        document->updateChangeCount(Document::ChangeCleared);
+        document->close();
+        settle();
     }
-    document->updateChangeCount(Document::ChangeCleared);
 }
 
 // ---- Drawing rules ----
@@ -625,7 +651,9 @@ const QList<std::pair<QString, QString>> kOptionalDiagramKeys{{"CPhaseDiagram", 
                                                               {"CIsopleth", "curveFormat"},
                                                               {"CIsochor", "curveFormat"},
                                                               {"CTrappingLine", "curveFormat"},
-                                                              {"CPhaseDiagram.thermoModel", "comment"}};
+                                                              {"CPhaseDiagram.thermoModel", "comment"},
+                                                              {"CPhaseDiagram", "EOS"},
+                                                              {"CPhaseDiagram.thermoModel", "EOS"}};
 
 // Every key of every class of a saved diagram, removed one at a time: refused naming the class
 // and the key, or one the diagram may lack: a branch (none), a curve's format (the default
@@ -712,6 +740,162 @@ TEST_F(PhaseDiagDocument, AbsurdCoordinatesAndNumbersThatAreNoIntegersAreRefused
                 << error.toStdString();
         }
     }
+}
+
+// A component fluid of methane and decane of the name and equation of state.
+Dictionary methaneDecane(const QString& name, const QString& eos)
+{
+    return Dictionary{{"name", name},
+                      {"fluidType", 2},
+                      {"EOS", eos},
+                      {"components", Array{Dictionary{{"name", "C1"}, {"nc", 1}, {"mole", 60.0}},
+                                           Dictionary{{"name", "C10"}, {"nc", 10}, {"mole", 40.0}}}}};
+}
+
+// The saved diagram of an SRK fluid, the scripted calculator's numbers standing for SRK ones.
+QString savedSrkDiagram(PhaseDiagDocument& t, const QString& name)
+{
+    CPhaseDiagDocument* document = t.shownDocument();
+    const Dictionary fluid = methaneDecane("SRK oil", "SRK");
+    t.calculator.script.envelope = envelope("SRK oil");
+    t.calculator.script.envelope->setThermoModel(fluid);
+    t.calculator.script.envelope->setGOR(152.29);
+    t.calculator.script.envelope->setAPI(67.9);
+    document->calculateImmiscibilityLoop(fluid);
+    t.chooser.queuePath(t.path(name));
+    return document->saveDocumentAs() ? t.path(name) : QString();
+}
+
+// A diagram saved by an earlier version, which calculated every diagram with Peng-Robinson
+// whatever its fluid named, has no equation of state of its own: it reopens with its numbers as
+// a Peng-Robinson one, its fluid naming Peng-Robinson as its numbers are, and the log says so;
+// its isochores are Peng-Robinson ones, and the SRK fluid may have its own diagram calculated.
+TEST_F(PhaseDiagDocument, AnEarlierVersionsDiagramOfAnSrkFluidReopensAsThePengRobinsonOneItIs)
+{
+    const QString file = savedSrkDiagram(*this, "earlier.ptd");
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(editedArchive(file,
+                            "o=a['$objects']\n"
+                            "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                            "and o[x['$class'].data]['$classname']=='CPhaseDiagram')\n"
+                            "del c['EOS']\n"),
+              "");
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    const qsizetype logStart = log->text().plainText().size();
+    CPhaseDiagDocument* reopened = shownDocument();
+    QString error;
+    ASSERT_TRUE(test::holdsValue(reopened->readFromFile(file), &error)) << error.toStdString();
+    ASSERT_EQ(reopened->phaseDiagrams().size(), 1u);
+    const PhaseDiagramPtr diagram = reopened->phaseDiagrams().front();
+    EXPECT_EQ(diagram->equationOfState(), EquationOfState::pengRobinson);
+    EXPECT_EQ(diagram->thermoModel().stringValue("EOS"), "PR");
+    EXPECT_EQ(diagram->earlierFluidEquationOfState(), EquationOfState::srk);
+    EXPECT_EQ(diagram->GOR(), 152.29);
+    EXPECT_EQ(diagram->API(), 67.9);
+    const QString logged = log->text().plainText().mid(logStart);
+    EXPECT_TRUE(logged.contains("The phase diagram \u201cSRK oil\u201d was calculated with Peng-Robinson by an "
+                                "earlier version, although its fluid names SRK"))
+        << logged.toStdString();
+
+    calculator.script.calls.clear();
+    IsochorPtr onePhase;
+    reopened->calculateIsochor(diagram, std::nullopt, 120, kToLiquid, &onePhase, 0);
+    ASSERT_EQ(calculator.script.calls.size(), 1);
+    EXPECT_EQ(calculator.script.calls[0].eos, code_number(EquationOfState::pengRobinson));
+    EXPECT_FALSE(isFluidModelAlreadyUsed(reopened->phaseDiagrams(), methaneDecane("SRK oil", "SRK")));
+    EXPECT_TRUE(isFluidModelAlreadyUsed(reopened->phaseDiagrams(), methaneDecane("SRK oil", "PR")));
+
+    // Saved again, it is a Peng-Robinson diagram throughout, and says so no more.
+    chooser.queuePath(path("earlier again.ptd"));
+    ASSERT_TRUE(reopened->saveDocumentAs());
+    CPhaseDiagDocument again;
+    ASSERT_TRUE(test::holdsValue(again.readFromFile(path("earlier again.ptd")), &error)) << error.toStdString();
+    EXPECT_EQ(again.phaseDiagrams().front()->equationOfState(), EquationOfState::pengRobinson);
+    EXPECT_FALSE(again.phaseDiagrams().front()->earlierFluidEquationOfState());
+    reopened->updateChangeCount(Document::ChangeCleared);
+}
+
+// A diagram whose equation of state is none the program writes, or not the one its fluid is
+// calculated with, is refused naming the key or the two equations.
+TEST_F(PhaseDiagDocument, ADiagramWhoseEquationOfStateDisagreesWithItsFluidIsRefused)
+{
+    const struct
+    {
+        const char* saved;
+        const char* error;
+    } cases[] = {
+        {"PR", "its numbers were calculated with Peng-Robinson, its fluid with SRK"},
+        {"Van der Waals", "\"EOS\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const QString file = savedSrkDiagram(*this, "disagreeing.ptd");
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_EQ(editedArchive(file,
+                                "o=a['$objects']\n"
+                                "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                                "and o[x['$class'].data]['$classname']=='CPhaseDiagram')\n"
+                                "o.append(sys.argv[2])\n"
+                                "c['EOS']=plistlib.UID(len(o)-1)\n",
+                                {c.saved}),
+                  "");
+        QString error;
+        CPhaseDiagDocument reread;
+        EXPECT_FALSE(test::holdsValue(reread.readFromFile(file), &error));
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+    }
+}
+
+// A trapping point above the view (712 bar over a plot up to 500 bar) is shown: the view grows
+// to hold it when it is set, and the default ranges hold it, also those of a file whose view does
+// not show it (the view it keeps), where "Axis ranges by default" reaches it.
+TEST_F(PhaseDiagDocument, ATrappingPointOutsideTheViewIsShown)
+{
+    CPhaseDiagDocument* document = shownDocument();
+    calculator.script.envelope = envelope();
+    document->calculateImmiscibilityLoop(alphaBetaFluid("Fluid A"));
+    CPlotView* view = document->plotView();
+    const auto showsPoint = [](const CPlotView& shown, bool defaults, float T, float P) {
+        float x0, x1, y0, y1;
+        if (defaults)
+            shown.getDefaultXYRange(x0, x1, y0, y1);
+        else
+            shown.getXYRange(x0, x1, y0, y1);
+        return T >= x0 && T <= x1 && P >= y0 && P <= y1;
+    };
+    float x0, x1, y0, y1;
+    view->getXYRange(x0, x1, y0, y1);
+    ASSERT_EQ(y1, 500);
+    IsochorPtr onePhase;
+    ASSERT_TRUE(document->calculateIsochor(document->phaseDiagrams().front(), Dictionary{{"name", "Aq-1"}}, 120,
+                                           kToLiquid, &onePhase, 314));
+    const TrappingLinePtr line = document->addTrappingLineTo(onePhase, 219.5);
+    ASSERT_TRUE(line);
+    ASSERT_NEAR(line->Ptrap(), 712, 1);
+    const float T = float(line->trapCelsius()), P = float(line->Ptrap());
+    EXPECT_TRUE(showsPoint(*view, false, T, P));
+    EXPECT_TRUE(showsPoint(*view, true, T, P));
+
+    const QString file = path("trapped.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    ASSERT_EQ(editedArchive(file,
+                            "o=a['$objects']\n"
+                            "c=next(x for x in o if isinstance(x,dict) and '$class' in x "
+                            "and o[x['$class'].data]['$classname']=='CPlotFormat')\n"
+                            "c['currentMaxY']=500.0\n"
+                            "c['maxY']=500.0\n"),
+              "");
+    CPhaseDiagDocument* reopened = shownDocument();
+    QString error;
+    ASSERT_TRUE(test::holdsValue(reopened->readFromFile(file), &error)) << error.toStdString();
+    CPlotView* reopenedView = reopened->plotView();
+    EXPECT_FALSE(showsPoint(*reopenedView, false, T, P)) << "the file's view";
+    EXPECT_TRUE(showsPoint(*reopenedView, true, T, P));
+    reopenedView->onAxisRangesByDefault(nullptr);
+    EXPECT_TRUE(showsPoint(*reopenedView, false, T, P));
+    document->updateChangeCount(Document::ChangeCleared);
+    reopened->updateChangeCount(Document::ChangeCleared);
 }
 
 // A colour that is not in the RGB or white encoding is refused naming its key.
@@ -1532,6 +1716,117 @@ TEST_F(PhaseDiagDocument, MethaneWithPropaneAndDecaneClosesOnItsCriticalPoint)
     expectClosedOnTheCriticalPoint(*shownDocument(), "C1 C3 nC10",
                                    componentFluid({withMole(kC1, 87), withMole(kC3, 5), withMole(kC10, 8)}),
                                    "phase_diagram_methane_propane_decane.png");
+}
+
+// The stock tank of a feed by the textbook mixture: one flash at 60 °F (288.7 K) and 1 bar from
+// Wilson's K-values; the gas-oil ratio is the two phases' volumes by the equation, the API
+// gravity that of the oil's density by the equation.
+struct TextbookStockTank
+{
+    double GOR, API;
+};
+std::optional<TextbookStockTank> textbookStockTank(const textbook::PengRobinsonMixture& mixture,
+                                                   const std::vector<double>& z)
+{
+    constexpr double T = 288.7, P = 1e5;
+    std::vector<double> K;
+    for (int i = 0; i < mixture.size(); ++i) {
+        const textbook::Species& s = mixture.species(i);
+        K.push_back(s.Pc / P * std::exp(5.373 * (1 + s.omega) * (1 - s.Tc / T)));
+    }
+    const std::optional<textbook::Flash> split = textbook::flashFrom(mixture, T, P, z, K, 0.5);
+    if (!split)
+        return std::nullopt;
+    const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
+    const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
+    if (!vL || !vV)
+        return std::nullopt;
+    double weight = 0;  // g/mol
+    for (int i = 0; i < mixture.size(); ++i)
+        weight += split->x[std::size_t(i)] * mixture.species(i).mw;
+    const double density = weight / (*vL * 1e6);  // g/cm3
+    return TextbookStockTank{split->beta * *vV / ((1 - split->beta) * *vL), 141.5 / density - 131.5};
+}
+
+// An SRK fluid's diagram is the SRK one, whose every number a Peng-Robinson calculation would
+// miss: each bubble point of the liquid branch is the textbook SRK one (the textbook
+// Peng-Robinson one lies ten tolerances apart and more), each point of a one-phase isochore and the trapping
+// pressure are the textbook SRK pressure at the isochore's molar volume, and the stock tank is
+// the textbook SRK flash at stock-tank conditions. The diagram names SRK, in the file too.
+TEST_F(PhaseDiagDocument, AnSrkFluidsEnvelopeIsochoresTrappingAndStockTankAreTheTextbookSrkOnes)
+{
+    PhaseDiagramCalculator::setFactory(nullptr);
+    const std::vector<ComponentData> components{withMole(kC1, 45), withMole(kC3, 15), withMole(kC10, 40)};
+    FluidRecord fluid = componentFluid(components);
+    fluid.setValue("name", "SRK oil");
+    fluid.setValue("EOS", "SRK");
+    CPhaseDiagDocument* document = shownDocument();
+    document->calculateImmiscibilityLoop(fluid);
+    ASSERT_EQ(document->phaseDiagrams().size(), 1u) << alerts.messages().join("|").toStdString();
+    const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
+    EXPECT_EQ(diagram->equationOfState(), EquationOfState::srk);
+    ASSERT_TRUE(diagram->liquidIsopleth());
+
+    std::vector<double> z;
+    for (const ComponentData& c : components)
+        z.push_back(c.mole / 100);
+    const textbook::PengRobinsonMixture srk(textbookSpecies(components), textbook::Cubic::soaveRedlichKwong);
+    const textbook::PengRobinsonMixture pr(textbookSpecies(components), textbook::Cubic::pengRobinson);
+    const CIsopleth& liquid = *diagram->liquidIsopleth();
+    int checked = 0;
+    for (const auto& point : liquid.points()) {
+        if (!point->isOrdinary() || point->otherz() == liquid.xref() || point->otherz().size() != z.size())
+            continue;
+        const double T = point->T() + 273.15;
+        const auto bySrk = srk.saturationPressureByNewton(T, z, true, point->P() * 1e5, point->otherz());
+        const auto byPr = pr.bubblePressure(T, z);
+        const double tolerance = 1e-4 * point->P();
+        ASSERT_TRUE(bySrk) << point->T() << " °C";
+        EXPECT_NEAR(point->P(), *bySrk / 1e5, tolerance) << point->T() << " °C";
+        if (byPr && *byPr / 1e5 > 20) {
+            EXPECT_GT(std::fabs(*byPr / 1e5 - point->P()), 10 * tolerance) << "a Peng-Robinson point would pass";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5);
+
+    // A liquid inclusion homogenising halfway along the branch: its one-phase isochore and a
+    // trapping line 40 °C above.
+    const auto& points = liquid.points();
+    const double Th = points[points.size() / 2]->T();
+    IsochorPtr onePhase;
+    ASSERT_TRUE(document->calculateIsochor(diagram, Dictionary{{"name", "FI-S"}}, Th, kToLiquid, &onePhase, 0))
+        << alerts.messages().join("|").toStdString();
+    ASSERT_TRUE(onePhase && onePhase->points().size() > 2);
+    const double v = onePhase->bulkVolume();
+    for (const auto& point : onePhase->points()) {
+        const double P = srk.pressure(point->T() + 273.15, v, z) / 1e5;
+        EXPECT_NEAR(point->P(), P, 1e-4 * P + 1e-3) << point->T() << " °C";
+        EXPECT_GT(std::fabs(pr.pressure(point->T() + 273.15, v, z) / 1e5 - P), 0.02 * P);
+    }
+    const TrappingLinePtr line = document->addTrappingLineTo(onePhase, Th + 40);
+    ASSERT_TRUE(line);
+    const double Ptrap = srk.pressure(Th + 40 + 273.15, v, z) / 1e5;
+    EXPECT_NEAR(line->Ptrap(), Ptrap, 1e-4 * Ptrap);
+
+    const std::optional<TextbookStockTank> tank = textbookStockTank(srk, z);
+    const std::optional<TextbookStockTank> prTank = textbookStockTank(pr, z);
+    ASSERT_TRUE(tank && prTank);
+    EXPECT_NEAR(diagram->GOR(), tank->GOR, 1e-3 * tank->GOR);
+    EXPECT_NEAR(diagram->API(), tank->API, 1e-3 * std::fabs(tank->API));
+    EXPECT_GT(std::fabs(prTank->API - tank->API), 1) << "a Peng-Robinson stock tank would pass";
+
+    // Saved and read again: the diagram names SRK beside its SRK numbers.
+    chooser.queuePath(path("srk.ptd"));
+    ASSERT_TRUE(document->saveDocumentAs());
+    CPhaseDiagDocument reopened;
+    QString error;
+    ASSERT_TRUE(test::holdsValue(reopened.readFromFile(path("srk.ptd")), &error)) << error.toStdString();
+    const PhaseDiagramPtr reread = reopened.phaseDiagrams().front();
+    EXPECT_EQ(reread->equationOfState(), EquationOfState::srk);
+    EXPECT_EQ(reread->thermoModel().stringValue("EOS"), "SRK");
+    EXPECT_EQ(reread->GOR(), diagram->GOR());
+    document->updateChangeCount(Document::ChangeCleared);
 }
 
 // Gas condensates, whose liquid branch runs a long way below the critical point and is extended

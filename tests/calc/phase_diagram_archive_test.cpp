@@ -235,6 +235,22 @@ TEST(PhaseDiagramArchive, RunTimeValuesStayOutOfTheFile)
     EXPECT_EQ(diagram->biphasicIsochors()[0]->curveFormat()->color(), Color::red());
 }
 
+// A drawn envelope branch keeps the style last set on its curve (a Triple thickness stays
+// size 3 in the file); a branch never drawn keeps its format.
+TEST(PhaseDiagramArchive, ADrawnBranchKeepsItsCurvesStyle)
+{
+    const Document document = makeDocument();
+    document.diagram->liquidIsopleth()->setDrawing(std::make_unique<test::FakeCurveDrawing>(3, Color::blue()));
+
+    const PhaseDiagramPtr diagram = unarchived(archived(document.diagram));
+    ASSERT_TRUE(diagram);
+    EXPECT_EQ(diagram->liquidIsopleth()->curveFormat()->size(), 3);
+    EXPECT_EQ(diagram->liquidIsopleth()->curveFormat()->color(), Color::blue());
+    EXPECT_EQ(diagram->vapourIsopleth()->curveFormat()->size(), document.diagram->vapourIsopleth()->curveFormat()->size());
+    EXPECT_EQ(diagram->vapourIsopleth()->curveFormat()->color(),
+              document.diagram->vapourIsopleth()->curveFormat()->color());
+}
+
 // ---- The archive as another reader sees it
 
 // Prints, for each archived record, its class, the class chain under "$classes" and its
@@ -301,7 +317,8 @@ TEST(PhaseDiagramArchive, ClassesAndKeysAsAnotherReaderSeesThem)
     const QMap<QString, QString> expected{
         {"CPhaseDiagram", "CPhaseDiagram,NSObject|"
                               + (QStringList{"name:object", "monophasicIsochors:object", "biphasicIsochors:object",
-                                             "liquidIsopleth:object", "vapourIsopleth:object", "thermoModel:object"}
+                                             "liquidIsopleth:object", "vapourIsopleth:object", "thermoModel:object",
+                                             "EOS:object"}
                                  + keysOf("double", {"GOR", "API", "liqMolarWeight", "massVolLiq", "CH4"}))
                                     .join(' ')},
         {"CIsopleth", "CIsopleth,NSObject|"

@@ -200,7 +200,7 @@ TEST(QuantityRules, AnAlertWritesItsNumbersWithTheLocalesMarkAndTheTypedTextAsTy
     const CommaLocale comma;
     if (!comma.active())
         GTEST_SKIP() << comma.why().toStdString();
-    const QString alpha = "This is not a valid number for the alpha parameter (which must be between 0 and 1). ";
+    const QString alpha = "This is not a valid number for the alpha parameter. ";
     for (const char* typed : {"1.5", "1,5"})
         EXPECT_EQ(readTypedValue(InputQuantity::alpha, typed).alert,
                   alpha + QString::fromUtf8("\u201c%1\u201d is outside the allowed range: above 0 and at most 0,967.")

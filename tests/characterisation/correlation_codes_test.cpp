@@ -232,7 +232,9 @@ TEST(McCainClassification, ByTheHeavyAndLightMoleFractions)
         {fluidOf({{"N2", 50}, {"CH4", 41}, {"CO2", 9}}), "Dry gas"},
         {fluidOf({{"C1", 85}, {"C3", 10}, {"C7+", 5}}), "Gas condensate"},
         {fluidOf({{"c1", 100}}), "Low shrinkage oil"},  // lower case counts as heavy
-        {Dictionary{}, "Gas condensate"},
+        // No amount of anything is no fluid to classify.
+        {Dictionary{}, "not calculated"},
+        {fluidOf({{"C1", 0}, {"C7+", 0}}), "not calculated"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(getMcCainFluidType(c.fluid), c.type) << c.fluid.arrayValue("components").size();

@@ -162,6 +162,45 @@ TEST_F(EditorWindow, ComponentPropertiesOutsideTheirPhysicalRangeAreRefusedInEve
     EXPECT_EQ(alerts.alerts().front().title, "Critical Data");
 }
 
+// A property typed in another unit than the record's is refused naming the range in the unit it
+// was typed in, the record's unit after it: a Vc in ft3/lb by this component's bound in ft3/lb.
+TEST_F(EditorWindow, APropertyTypedInAnotherUnitIsRefusedByItsRangeInThatUnit)
+{
+    RecordingAlertService alerts;
+    open({fluid("F", {"C1", "C10"})});
+    editor->selectComponentRow(1);
+    settle();
+    const double mw = editor->selectedFluid().arrayValue("components").at(1).toDictionary().doubleValue("mw");
+    // 20000 cm3/mol at 62.428 (cm3/g)/(ft3/lb); 1000 bar at 0.068948 bar/psia; -273.15 to 1000 °C.
+    const QString vcBound = QString::asprintf("%g", 20000 / (62.428 * mw));
+    const QString pcBound = QString::asprintf("%g", 1000 / 0.068948);
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        QString sentence;
+        QString range;
+    };
+    const Case cases[] = {
+        {"mVcFtEditField", "100", "This is not a valid number for a critical volume.",
+         "above 0 ft3/lb and at most " + vcBound + " ft3/lb (above 0 cm3/mol and at most 20000 cm3/mol)"},
+        {"mPcPsiaEditField", "20000", "This is not a valid number for a critical pressure.",
+         "above 0 psia and at most " + pcBound + " psia (above 0 bar and at most 1000 bar)"},
+        {"mTkEditField", "-5", "This is not a valid number for a temperature.",
+         "above 0 K and at most 1273.15 K (above -273.15 \u00b0C and at most 1000 \u00b0C)"},
+        {"mTbREditField", "3000", "This is not a valid number for a temperature.",
+         "above 0 \u00b0R and at most 2291.67 \u00b0R (above -273.15 \u00b0C and at most 1000 \u00b0C)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        alerts.clear();
+        type(c.field, c.typed);
+        const QString expected =
+            onScreen(c.sentence + " \u201c" + c.typed + "\u201d is outside the allowed range: " + c.range + ".");
+        EXPECT_EQ(alerts.messages().join("|").toStdString(), expected.toStdString());
+    }
+}
+
 struct TypedBack
 {
     const char* field;
@@ -360,7 +399,7 @@ TEST_F(EditorWindow, PrintoutHoldsEveryRowOfBothTables)
     const auto rowStartingWith = [&lines](const QString& start) {
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start + " "); });
     };
-    for (const QString& name : {"Small", "Large", "Gas"})
+    for (const QString name : {"Small", "Large", "Gas"})
         EXPECT_TRUE(rowStartingWith(name)) << name.toStdString();
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Components of \u201cLarge\u201d")));
     for (const QString& name : names)
@@ -474,8 +513,9 @@ TEST_F(EditorWindow, ButtonsWhoseTitlesSayLittleCarryATooltip)
     int buttons = 0;
     for (const QPushButton* button : window->centralWidget()->findChildren<QPushButton*>()) {
         ++buttons;
-        if (!plain.contains(button->text()))
+        if (!plain.contains(button->text())) {
             EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+        }
     }
     EXPECT_GT(buttons, 10);
 }

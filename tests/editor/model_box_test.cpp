@@ -329,7 +329,8 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         {"gases over 100", code_number(FluidType::alphaBeta), "mCO2EditField", "100", "This is not a valid number for a CO2 mole percent. CO2, N2 and H2S together make 100 %", "0.000"},
         {"N2 below 0", code_number(FluidType::alphaBeta), "mN2EditField", "-3", "This is not a valid number for a N2 mole percent. \u201c-3\u201d is outside", "0.000"},
         {"CO2 empty", code_number(FluidType::alphaBeta), "mCO2EditField", " ", "The field of the CO2 mole percent is empty", "0.000"},
-        {"alpha 1 exactly", code_number(FluidType::alphaBeta), "mAlphaEditField", "1", "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1\u201d is outside the allowed range: above 0 and at most 0.967.", "0.6000"},
+        // One range, in one sentence.
+        {"alpha 1 exactly", code_number(FluidType::alphaBeta), "mAlphaEditField", "1", "This is not a valid number for the alpha parameter. \u201c1\u201d is outside the allowed range: above 0 and at most 0.967.", "0.6000"},
         {"gamma scale 0", code_number(FluidType::gamma), "mBetaEditField", "0", "This is not a valid number for the beta",
          "1.0000"},
         {"gamma scale 0.0001, no sample left", code_number(FluidType::gamma), "mBetaEditField", "0.0001",
@@ -371,6 +372,36 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         document.reset();
         settle();
     }
+}
+
+// Alpha and beta the model takes whose oil is none: at alpha 0.967, beta 0.1 the model's
+// stock-tank oil would be denser than water (an API gravity below 0 by the equation of state)
+// while its C7+ is lighter. The real engine's alpha-beta fluid refuses them, saying why, and
+// keeps the parameters it had; alpha 0.95 is taken.
+TEST_F(ModelBox, ParametersWhoseStockTankOilIsDenserThanWaterAreRefused)
+{
+    open({});
+    FluidRecord ab = editor->createAlphaBetaFluid(0.9, 0.1, 0, 0, 0, "AB");
+    document.reset();
+    settle();
+    open({ab}, true);
+    const FluidRecord before = ab.deepCopy();
+    alerts.clear();
+    type("mAlphaEditField", "0.967");
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const QString alert = alerts.messages().first();
+    EXPECT_TRUE(alert.startsWith("This is not a valid number for the alpha parameter.")) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(onScreen("no oil at alpha 0.967, beta 0.1"))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("an API gravity of -4" + QString(QLocale().decimalPoint()))) << alert.toStdString();
+    EXPECT_TRUE(alert.contains("denser than water")) << alert.toStdString();
+    EXPECT_TRUE(ab.isEqualTo(before)) << "the fluid keeps its parameters and components";
+    EXPECT_EQ(field("mAlphaEditField")->text(), onScreen("0.9000"));
+
+    alerts.clear();
+    type("mAlphaEditField", "0.95");
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join("|").toStdString();
+    EXPECT_EQ(ab.doubleValue("alpha"), 0.95);
+    EXPECT_GT(ab.doubleValue("API"), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // of tank, the 150 degrees API display limit, the failures, and what a newly selected
 // fluid shows (never the previous fluid's values or composition, never "nan").
 
+#include "support/refusal_text.h"
 #include "support/screen_numbers.h"
 #include "support/platform_fakes.h"
 #include "support/EditorTestSupport.h"
@@ -11,10 +12,12 @@
 #include "calc/support/SaturationChecks.h"
 #include "calc/support/TestFluids.h"
 
+#include "app/DocumentTypes.h"
 #include "calc/CalculationInterface.h"
 #include "editor/AlphaBetaSheet.h"
 #include "editor/EditorSheetHost.h"
 #include "editor/FlashSheet.h"
+#include "editor/LumpSplitSheets.h"
 #include "editor/TestSheet.h"
 #include "editor/FluidReport.h"
 #include "platform/AlertService.h"
@@ -25,6 +28,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -182,8 +186,10 @@ TEST_F(StockTank, EachKindOfTankOnAScriptedCalculation)
         QAbstractItemModel* rows = editor->fluidsView()->model();
         for (int column = 0; column < rows->columnCount(); ++column) {
             const QString title = rows->headerData(column, Qt::Horizontal).toString();
-            if (title == "GOR" || title == "API (EOS)")
-                EXPECT_EQ(rows->index(0, column).data().toString(), onScreen(c.fields.at(title == "GOR" ? 0 : 1))) << title.toStdString();
+            if (title == "GOR" || title == "API (EOS)") {
+                EXPECT_EQ(rows->index(0, column).data().toString(), onScreen(c.fields.at(title == "GOR" ? 0 : 1)))
+                    << title.toStdString();
+            }
         }
         document.reset();
         settle();
@@ -709,6 +715,197 @@ TEST_F(StockTank, FluidsTableRowFollowsEveryChangeItsUndoAndItsRedo)
     settle();
     ASSERT_EQ(oil.intValue("fluidType"), code_number(FluidType::alphaBeta));
     expectRowShowsTheBox("the model");
+}
+
+// A stock tank whose results tell the equation of state and the saturation temperature they
+// were calculated with apart.
+struct TankOfEachEquation
+{
+    static double gor(EquationOfState eos) { return eos == EquationOfState::srk ? 152.29 : 170.37; }
+    static double api(EquationOfState eos) { return eos == EquationOfState::srk ? 67.90 : 46.79; }
+    // 213.90 bar at 100 °C by Peng-Robinson, 210.24 bar at 80 °C by SRK.
+    static double psat(EquationOfState eos, double T) { return (eos == EquationOfState::srk ? 130.24 : 113.90) + T; }
+
+    static StockTankCalculationFactory factory()
+    {
+        return [](FluidType, EquationOfState eos, const FluidRecord&) -> std::unique_ptr<StockTankCalculation> {
+            struct Run : StockTankCalculation
+            {
+                EquationOfState eos;
+                explicit Run(EquationOfState e) : eos(e) {}
+                StockTankResult calculateGOR(const ProgressCallback&) override
+                {
+                    StockTankResult result;
+                    result.state = StockTankState::TwoPhases;
+                    result.gor = gor(eos);
+                    result.api.fill(api(eos));
+                    return result;
+                }
+                Outcome<double> calculateSaturation(double T, SaturationKind) override { return psat(eos, T); }
+            };
+            return std::make_unique<Run>(eos);
+        };
+    }
+};
+
+// Split, SRK, a saturation temperature of 80 °C, each undone and then redone: every record is
+// back whole, its results with it: the split fluid holds SRK's results at 80 °C, in the editor
+// and in the file saved, although the stock tank last ran for it with Peng-Robinson at 100 °C
+// while the undos went by. With the split undone and nothing chosen, the stock-tank box shows
+// nothing of the fluid gone.
+TEST_F(StockTank, UndoAndRedoBringBackEachRecordWithItsResults)
+{
+    FluidRecord oil = blackOil();
+    oil.setValue("EOS", "PR");
+    oil.setValue("Tsat", 100.0);
+    open({oil});
+    editor->setStockTankCalculationFactory(TankOfEachEquation::factory());
+    editor->selectFluidRow(0);
+    settle();
+    const auto splitFluid = [this] { return fluids().size() > 1 ? fluids().at(1).toDictionary() : FluidRecord(); };
+
+    SplitSheet* split = editor->sheets().splitSheet();
+    split->onClickSplit();
+    split->lastCarbonNumberCombo()->setEditText("20");
+    split->methodPopup()->setCurrentIndex(code_number(SplitMethod::montel));
+    split->onSelectSplitCorrelation();
+    settle();
+    ASSERT_EQ(fluids().size(), 2);
+    ASSERT_EQ(editor->selectedFluid().identity(), splitFluid().identity());
+    auto* eos = editor->control<QComboBox>("mEquationOfState");
+    eos->setCurrentIndex(1);
+    emit eos->activated(1);
+    settle();
+    auto* tsat = editor->control<QLineEdit>("mTsatEditField0");
+    tsat->setText("80");
+    tsat->setModified(true);
+    emit tsat->editingFinished();
+    settle();
+    const auto expectSrkAt80 = [](const FluidRecord& fluid, const std::string& where) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(fluid.stringValue("EOS"), "SRK");
+        EXPECT_EQ(fluid.doubleValue("Tsat"), 80);
+        EXPECT_DOUBLE_EQ(fluid.doubleValue("GOR"), TankOfEachEquation::gor(EquationOfState::srk));
+        EXPECT_DOUBLE_EQ(fluid.doubleValue("API"), TankOfEachEquation::api(EquationOfState::srk));
+        EXPECT_DOUBLE_EQ(fluid.doubleValue("Psat"), TankOfEachEquation::psat(EquationOfState::srk, 80));
+    };
+    expectSrkAt80(splitFluid(), "typed");
+
+    for (int i = 0; i < 3; ++i) {
+        undo()->undo();
+        settle();
+    }
+    ASSERT_EQ(fluids().size(), 1);
+    if (!editor->hasSelectedFluid()) {
+        for (const char* outlet : {"mGOREditField", "mAPIEditField", "mAPCEditField", "mC7plusEditField",
+                                   "mPsatEditField0"})
+            EXPECT_TRUE(text(outlet).isEmpty()) << outlet << " shows " << text(outlet).toStdString();
+    }
+    for (int i = 0; i < 3; ++i) {
+        undo()->redo();
+        settle();
+    }
+    ASSERT_EQ(fluids().size(), 2);
+    expectSrkAt80(splitFluid(), "redone");
+
+    const QByteArray saved = test::valueOrEmpty(document->dataRepresentationOfType(DocumentTypes::FluidModel));
+    CFluidModelDataDocument reread;
+    ASSERT_TRUE(reread.loadDataRepresentation(saved, DocumentTypes::FluidModel).ok());
+    ASSERT_EQ(reread.fluids().size(), 2);
+    expectSrkAt80(reread.fluids().at(1).toDictionary(), "saved");
+}
+
+// An undo or redo that changes a fluid other than the one shown calculates that fluid's
+// results again: a mole percent typed, another fluid chosen, then Undo and Redo, the first
+// fluid's gas-oil ratio (here its first component's mole percent) follows its composition.
+TEST_F(StockTank, AnUndoOfAFluidNotShownCalculatesItsResultsAgain)
+{
+    open({fluid("A", {"C1", "C10"}), fluid("B", {"C1", "C10"})});
+    editor->setStockTankCalculationFactory([](FluidType, EquationOfState, const FluidRecord& fluid) {
+        struct Run : StockTankCalculation
+        {
+            double first;
+            explicit Run(double mole) : first(mole) {}
+            StockTankResult calculateGOR(const ProgressCallback&) override
+            {
+                StockTankResult result;
+                result.state = StockTankState::TwoPhases;
+                result.gor = first;
+                return result;
+            }
+            Outcome<double> calculateSaturation(double, SaturationKind) override { return 100.0; }
+        };
+        return std::make_unique<Run>(fluid.arrayValue("components").at(0).toDictionary().doubleValue("mole"));
+    });
+    editor->selectFluidRow(0);
+    settle();
+    const FluidRecord a = fluids().at(0).toDictionary();
+    ComponentRecord methane = a.arrayValue("components").at(0).toDictionary();
+    editor->tables().setComponent(methane, 50.3, "mole");  // the sum 100.3 %, within rounding
+    settle();
+    ASSERT_EQ(a.doubleValue("GOR"), 50.3);
+    editor->selectFluidRow(1);
+    settle();
+    undo()->undo();
+    settle();
+    EXPECT_EQ(methane.doubleValue("mole"), 50);
+    EXPECT_EQ(a.doubleValue("GOR"), 50) << "the results of the composition undone";
+    undo()->redo();
+    settle();
+    EXPECT_EQ(a.doubleValue("GOR"), 50.3) << "the results of the composition redone";
+}
+
+// A stock-tank oil denser than water by one of the methods (an API gravity below 0), which no
+// petroleum is: the stock-tank box says so, naming the gravity and its method; a fluid of
+// gravities all above 0 is shown plainly.
+TEST_F(StockTank, AnOilDenserThanWaterIsFlaggedWithItsGravity)
+{
+    tank.result.api = {30, 31, 32, 33, -22.2, 35};
+    open({fluid("F", {"C1", "C10"}), fluid("G", {"C1", "C10"})});
+    editor->selectFluidRow(0);
+    settle();
+    auto* box = qobject_cast<QGroupBox*>(editor->control<QLineEdit>("mGOREditField")->parentWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Stock tank: an oil denser than water");
+    EXPECT_TRUE(box->toolTip().contains(onScreen("-22.20") + " by the Montel volume translation"))
+        << box->toolTip().toStdString();
+
+    tank.result.api = {30, 31, 32, 33, 34, 35};
+    editor->selectFluidRow(1);
+    settle();
+    EXPECT_EQ(box->title(), "Stock tank");
+    EXPECT_TRUE(box->toolTip().isEmpty());
+}
+
+// A fluid whose mole percents sum to 0 has no kind: "not calculated", no gas condensate.
+TEST_F(StockTank, AFluidOfNoComponentAmountHasNoKind)
+{
+    FluidRecord empty = fluid("Empty", {"C1", "C10"});
+    for (const Value& c : empty.arrayValue("components"))
+        c.toDictionary().setValue("mole", 0.0);
+    open({empty, fluid("F", {"C1", "C10"})});
+    editor->selectFluidRow(1);
+    settle();
+    ASSERT_FALSE(text("mMcCainType").isEmpty());
+    editor->selectFluidRow(0);
+    settle();
+    EXPECT_EQ(text("mMcCainType"), "not calculated");
+}
+
+// With no fluid chosen the stock-tank box shows none: not the fluid chosen last, which a
+// deletion took away.
+TEST_F(StockTank, TheBoxShowsNothingOnceNoFluidIsChosen)
+{
+    open({fluid("F", {"C1", "C10"})});
+    editor->selectFluidRow(0);
+    settle();
+    ASSERT_FALSE(text("mGOREditField").isEmpty());
+    editor->tables().onDeleteFluid();
+    settle();
+    ASSERT_FALSE(editor->hasSelectedFluid());
+    for (const char* outlet : {"mGOREditField", "mAPIEditField", "mAPCEditField", "mC7plusEditField",
+                               "mMWC7plusEditField", "mSGC7plusEditField", "mPsatEditField0", "mPsatEditField1"})
+        EXPECT_TRUE(text(outlet).isEmpty()) << outlet << " shows " << text(outlet).toStdString();
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST(AlphaBetaFluidsPageTest, ImpossibleTypedFluidsAreRefusedAndMakeNoMarker)
         const char* alert;
     } cases[] = {
         {f.fluids.alphaField, "1.5",
-         "This is not a valid number for the alpha parameter (which must be between 0 and 1). \u201c1.5\u201d is "
+         "This is not a valid number for the alpha parameter. \u201c1.5\u201d is "
          "outside the allowed range: above 0 and at most 0.967."},
         {f.fluids.betaField, "0", "the beta parameter (which must be between 0 and 1). \u201c0\u201d is outside"},
         {f.fluids.co2Field, "150", "a CO2 mole percent. \u201c150\u201d is outside the allowed range: from 0 % to 100 %."},

@@ -440,6 +440,47 @@ TEST(AlphaBetaPanelTest, CalculateAllRunsEveryListedInclusionAndEndsAtThePlaceho
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
+// Calculate all with no inclusion left to calculate says why, and starts no run: every oil
+// inclusion already has its curve, or there is no oil inclusion at all.
+TEST(AlphaBetaPanelTest, CalculateAllWithNothingToCalculateSaysSo)
+{
+    struct Case
+    {
+        const char* label;
+        bool withCurve;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"every inclusion has its curve", true,
+         "Every oil inclusion of the open inclusion documents already has its alpha-beta curve: there is none to "
+         "calculate."},
+        {"no oil inclusion", false, "No open inclusion document holds an oil inclusion: there is none to calculate."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PanelFixture f;
+        CAlphaBetaPlotDocument* document = f.plotDocument();
+        const Dictionary inclusion = inclusionRecord("A", 100);
+        if (c.withCurve) {
+            document->alphaBetaCurves().append(curveRecordOf(inclusion, {{0.2, 0, 100}, {0.3, 0.1, 110}}));
+            f.inclusionDocument({inclusion});
+        } else {
+            f.inclusionDocument({inclusionRecord("G", 90, "Gas")});
+        }
+        f.becomeMain(document);
+        ASSERT_EQ(column(f.curves.inclusionsView), QStringList{"New Inclusion"});
+        f.curves.inclusionsView->selectRowAndScroll(0);
+        ASSERT_TRUE(f.curves.calculateAllButton->isEnabled());
+        f.alerts.clear();
+
+        f.curves.calculateAllButton->click();
+
+        EXPECT_EQ(f.alerts.messages().join("|").toStdString(), c.message);
+        EXPECT_TRUE(f.script.started.empty());
+        EXPECT_EQ(document->alphaBetaCurves().size(), c.withCurve ? 1 : 0);
+    }
+}
+
 TEST(AlphaBetaPanelTest, CalculateAllOnTheEngineSkipsAnInclusionWithoutACurve)
 {
     PanelFixture f;

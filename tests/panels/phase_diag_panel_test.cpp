@@ -157,7 +157,7 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
         bool accepted;
         QString alert;
     };
-    const QString alphaAlert = "This is not a valid number for the alpha parameter (which must be between 0 and 1).";
+    const QString alphaAlert = "This is not a valid number for the alpha parameter.";
     const QString betaAlert = "This is not a valid number for the beta parameter (which must be between 0 and 1).";
     const QString co2Alert = "This is not a valid number for a CO2 mole percent.";
     const Case cases[] = {
@@ -217,8 +217,10 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     ASSERT_EQ(model->rowCount(root), 2);
     const QModelIndex firstNode = model->index(0, 0, root);
     EXPECT_EQ(firstNode.data().toString(), "Fluid A");
-    // An envelope whose branches meet gives its critical point, the marker's own numbers.
-    EXPECT_EQ(model->index(0, 1, root).data().toString(), onScreen("Isopleth, critical point 200.00 \u00b0C, 210.00 bar"));
+    // An envelope whose branches meet gives its critical point, the marker's own numbers,
+    // and the equation of state of its numbers.
+    EXPECT_EQ(model->index(0, 1, root).data().toString(),
+              onScreen("Isopleth (Peng-Robinson), critical point 200.00 \u00b0C, 210.00 bar"));
     EXPECT_TRUE(model->hasChildren(firstNode));
     EXPECT_FALSE(model->hasChildren(model->index(1, 0, root)));
     ASSERT_EQ(model->rowCount(firstNode), 2);
@@ -523,6 +525,28 @@ TEST_F(PhaseDiagPanel, AfterADeleteNothingIsChosenAndTheButtonsSaySo)
     EXPECT_TRUE(isoplethsUi.mIsoplethCalcButton->isEnabled());
 }
 
+// Each envelope is named by the equation of state of its numbers: on the isochores page beside
+// its stock tank, and in the summary.
+TEST_F(PhaseDiagPanel, EachEnvelopeNamesTheEquationOfStateOfItsNumbers)
+{
+    CPhaseDiagDocument* document = phaseDiagDocument();
+    const Dictionary srkOil{{"name", "SRK oil"}, {"fluidType", 2}, {"EOS", "SRK"}};
+    document->phaseDiagrams() = {envelopeOf(alphaBetaFluid("Fluid A")), envelopeOf(srkOil)};
+    document->plotData();
+    makeMain(*document);
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    for (const auto& [row, name] : {std::pair{0, "Peng-Robinson"}, std::pair{1, "SRK"}}) {
+        selectListRow(isochorsUi.mIsoplethsView1, row);
+        EXPECT_EQ(isochorsUi.mEOSEdit->text(), name);
+    }
+    showPage(CPhaseDiagPanel::kSummaryPage);
+    QAbstractItemModel* model = summaryUi.mPhaseDiagView->model();
+    const QModelIndex root = model->index(0, 0);
+    ASSERT_EQ(model->rowCount(root), 2);
+    EXPECT_TRUE(model->index(0, 1, root).data().toString().startsWith("Isopleth (Peng-Robinson), critical point"));
+    EXPECT_TRUE(model->index(1, 1, root).data().toString().startsWith("Isopleth (SRK), critical point"));
+}
+
 // ---- The isochores page ----
 
 TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
@@ -545,6 +569,7 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(listTexts(isochorsUi.mInclusionsView), (QStringList{"New inclusion", "FI-0", "FI-1", "FI-4"}));
     EXPECT_EQ(isochorsUi.mAPIEdit->text(), onScreen("35.50"));
     EXPECT_EQ(isochorsUi.mGOREdit->text(), onScreen("120.25"));
+    EXPECT_EQ(isochorsUi.mEOSEdit->text(), "Peng-Robinson");
     // With isochores, the first one is chosen and shown.
     EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
     EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("120.00"));

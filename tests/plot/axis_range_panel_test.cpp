@@ -250,6 +250,31 @@ TEST_F(AxisPanel, TheFieldsShowTheLimitsWithTheLocalesDecimalMark)
     EXPECT_EQ(panel->ymaxEditField()->text(), onScreen("1.0005"));
 }
 
+// The panel opens on the ranges the plot shows then, however they changed while it was away
+// (an envelope widening them, say): one field changed and Return keep the others as shown, and
+// Cancel goes back to them.
+TEST_F(AxisPanel, ItOpensWithThePlotsCurrentRanges)
+{
+    view.perform(PlotCommand::ShowAxisRangePanel);
+    panel->okButton()->click();
+    ASSERT_FALSE(panel->window()->isVisible());
+    view.adjustXYRange(-80, 300, 0, 210, 10, 10);  // defaults widened and shown, without a word to the panel
+    const std::array<float, 4> shown = ranges();
+    ASSERT_EQ(shown[0], -90.f);
+
+    panel->showWindow();  // Window > Show Axis Range
+    EXPECT_EQ(panel->xminEditField()->text(), onScreen("-90"));
+    EXPECT_EQ(panel->ymaxEditField()->text(), onScreen("500"));
+    panel->ymaxEditField()->setText(QStringLiteral("1000"));
+    pressIn(panel->ymaxEditField(), Qt::Key_Return);
+    EXPECT_EQ(ranges(), (std::array{shown[0], shown[1], shown[2], 1000.f}));
+
+    panel->showWindow();
+    panel->stepXmax()->stepUp();
+    panel->cancelButton()->click();
+    EXPECT_EQ(ranges(), (std::array{shown[0], shown[1], shown[2], 1000.f}));
+}
+
 TEST_F(AxisPanel, TheDefaultAndMaximumButtonsAreUndoable)
 {
     view.perform(PlotCommand::ShowAxisRangePanel);

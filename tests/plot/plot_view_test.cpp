@@ -280,6 +280,43 @@ TEST(PlotView, SelectivePurgesRemoveTheirObjectsFromViewAndLegend)
     EXPECT_EQ(view.selectedObject(), nullptr);
 }
 
+// A legend the new ranges would put outside the frame (left of -80 °C, the minimum shown now 0)
+// is moved inside it at the next draw, line samples and all; one inside stays where it is.
+TEST(PlotView, ARangeChangeKeepsTheLegendInsideTheFrame)
+{
+    ProbeView view(QRect(0, 0, 640, 480));
+    view.setDefaultXYRange(-80, 300, 0, 500);
+    auto curve = namedCurve(QStringLiteral("Envelope of a long name"));
+    curve->setColor(Color::fromRgb(0, 0, 1));
+    view.addGraphObject(curve);
+    view.includesIntoLegend(curve);
+    view.setLegendPosition(-75, 400);
+    view.renderImage();
+    const PlotFrame before = view.drawing().plotFrame();
+    ASSERT_TRUE(before.plotRect.contains(view.mLegend()->getBounds(before)));
+
+    view.setXYRange(0, 300, 0, 1000);
+    const QImage image = view.renderImage();
+    const PlotFrame after = view.drawing().plotFrame();
+    const QRectF legend = view.mLegend()->getBounds(after);
+    EXPECT_TRUE(after.plotRect.contains(legend)) << "the legend at " << legend.x() << ", " << legend.y();
+    // The row's line sample, 20 points long at mid-height of the row: blue over the plot's cyan.
+    bool sample = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor pixel = test::pixelAtView(image, legend.x() + 10, legend.y() + legend.height() / 2 + dy);
+        sample = sample || (pixel.red() < 100 && pixel.blue() > 150);
+    }
+    EXPECT_TRUE(sample);
+
+    float x = 0, y = 0;
+    view.mLegend()->getPosition(x, y);
+    view.setXYRange(0, 300, 0, 1200);
+    view.renderImage();
+    float xAfter = 0, yAfter = 0;
+    view.mLegend()->getPosition(xAfter, yAfter);
+    EXPECT_EQ(std::pair(xAfter, yAfter), std::pair(x, y)) << "inside, it stays";
+}
+
 TEST(PlotView, CopyHoldsCopiesListedInItsOwnLegend)
 {
     const Dictionary record;

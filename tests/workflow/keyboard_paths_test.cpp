@@ -489,6 +489,8 @@ TEST_F(KeyboardPaths, AnInclusionTypedValueAfterValueIsSavedAsTyped)
         {"mInclusionsView", "QZ-1 Return Right 120 Return Right 8 Return Right 25 Return Space Escape"},
         {"mInclusionsView", "QZ-1 Tab 120 Tab 8 Tab 25 Return"},
         {"mInclusionsView", "QZ-1 Tab 120 Return Right 8 Tab 25 Return"},
+        // Tab after Return goes on to the row's next cell, as Tab in the cell would have.
+        {"mInclusionsView", "QZ-1 Return Tab 120 Return Tab 8 Return Tab 25 Return"},
         {"name", "QZ-1 Tab 120 Tab 8 Tab 25 Tab"},
     };
     int saved = 0;
@@ -780,17 +782,23 @@ TEST_F(Shortcuts, SaveInAFieldSavesWhatWasTypedIntoIt)
     EXPECT_FALSE(document->isDocumentEdited()) << "saved with the typed value";
 }
 
-// A print panel the user cancels.
+// A print panel the user cancels, which counts its showings.
 class CancelledPrintPanel : public PrintPanel
 {
 public:
     CancelledPrintPanel() { PrintPanel::setCurrent(this); }
     ~CancelledPrintPanel() override { PrintPanel::setCurrent(nullptr); }
-    bool runModal(QPrinter&, QWidget*) override { return false; }
+    bool runModal(QPrinter&, QWidget*) override
+    {
+        ++shown;
+        return false;
+    }
+    int shown = 0;
 };
 
 // Save and Print take the field's typing first: a text the field refuses gets its alert once,
-// from the application's own message box, and the keyboard goes back to the field.
+// from the application's own message box, the command waits for a value the field takes (no
+// print panel, no save of the old value), and the keyboard goes back to the field.
 TEST_F(Shortcuts, ARefusedTextTakenBySaveOrPrintIsRefusedOnce)
 {
     AlertService* recording = AlertService::setCurrent(nullptr);
@@ -804,6 +812,8 @@ TEST_F(Shortcuts, ARefusedTextTakenBySaveOrPrintIsRefusedOnce)
         th->setFocus();
         th->selectAll();
         QTest::keyClicks(th, "abc");
+        if (QString(shortcut) == "Ctrl+S")
+            chooser.queuePath(folder.filePath("refused.inc"));  // where a save would go
         press(th, shortcut);
         ASSERT_TRUE(waitUntil([] { return !QApplication::activeModalWidget(); }));
         ASSERT_GE(answers.questions().size(), 1);
@@ -811,6 +821,8 @@ TEST_F(Shortcuts, ARefusedTextTakenBySaveOrPrintIsRefusedOnce)
         EXPECT_TRUE(answers.questions().first().text.contains("\u201cabc\u201d is not a number"))
             << answers.questions().first().text.toStdString();
         EXPECT_EQ(documentTh(), before);
+        EXPECT_EQ(printPanel.shown, 0) << "no print panel for the old value";
+        EXPECT_TRUE(document->filePath().isEmpty()) << "nothing saved with the old value";
         EXPECT_TRUE(waitUntil([this] { return QApplication::focusWidget() == th; }))
             << "the keyboard is in " << nameOf(QApplication::focusWidget()).toStdString();
     }
