@@ -297,11 +297,15 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
             auto liquid = makeIsopleth(calculation, Homogenisation::toLiquid);
             auto vapour = makeIsopleth(calculation, Homogenisation::toVapour);
             const std::optional<CriticalState> critical = traceVapourPressureCurve(*only, *liquid, *vapour);
-            if (!critical)
-                return {EnvelopeEnd{equilibrium_failure::solve_failed}, false};
+            EnvelopeTrace trace;
+            if (!critical) {
+                trace.end = EnvelopeEnd{equilibrium_failure::solve_failed};
+                return trace;
+            }
             if (diagram)
                 *diagram = makeDiagram(record, liquid, vapour, critical);
-            return {EnvelopeEnd{step_code::end_of_curve}, false};
+            trace.end = EnvelopeEnd{step_code::end_of_curve};
+            return trace;
         }
     }
 
