@@ -360,8 +360,8 @@ TEST_F(EditorWindow, PrintoutHoldsEveryRowOfBothTables)
     const auto rowStartingWith = [&lines](const QString& start) {
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start + " "); });
     };
-    for (const QString& name : {"Small", "Large", "Gas"})
-        EXPECT_TRUE(rowStartingWith(name)) << name.toStdString();
+    for (const char* name : {"Small", "Large", "Gas"})
+        EXPECT_TRUE(rowStartingWith(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Components of \u201cLarge\u201d")));
     for (const QString& name : names)
         EXPECT_TRUE(rowStartingWith(name + onScreen(" 1.6667"))) << name.toStdString() << " with its mole percent";
@@ -395,14 +395,16 @@ TEST_F(EditorWindow, FluidsTableNamesTheEquationOfStateOfARecordWithoutOne)
     EXPECT_FALSE(unnamed.contains("EOS")) << "shown, not written";
 }
 
-// The tables show what a stored code stands for: the fluid's model and the correlation of each
-// component by name, the code in the cell's tooltip.
+// The tables show what a stored code stands for: the fluid's model by name, the code in the
+// cell's tooltip, and where each component's properties came from in words.
 TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
 {
     FluidRecord characterised = fluid("Oil", {"C1", "C10", "C20"});
     Array components = characterised.arrayValue("components");
-    components.at(1).toDictionary().setValue("corr", code_number(CorrelationCode::riaziDaubert));
-    components.at(2).toDictionary().setValue("corr", code_number(CorrelationCode::firstSet));
+    Dictionary c10 = components.at(1).toDictionary();
+    Dictionary c20 = components.at(2).toDictionary();
+    ASSERT_TRUE(applyCorrelation(c10, CorrelationCode::riaziDaubert));
+    ASSERT_TRUE(applyCorrelation(c20, CorrelationCode::firstSet));
     open({characterised, fluid("Model", {"C1"}, FluidType::alphaBeta)});
     const auto columnTitled = [](const QAbstractItemModel* table, const QString& title) {
         int column = 0;
@@ -420,9 +422,11 @@ TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
     const QAbstractItemModel* rows = editor->componentsView()->model();
     const int corr = columnTitled(rows, "Corr.");
     ASSERT_LT(corr, rows->columnCount());
-    EXPECT_EQ(rows->index(0, corr).data().toString(), "Jianzhong (carbon number)");
-    EXPECT_EQ(rows->index(1, corr).data().toString(), "Riazi-Daubert");
-    EXPECT_EQ(rows->index(2, corr).data().toString(), "Riazi-Daubert, then Edmister");
+    EXPECT_EQ(rows->index(0, corr).data().toString(), "built-in data of C1 (Mw, SG, Tc, Pc, Vc, omega, Tb)");
+    EXPECT_EQ(rows->index(1, corr).data().toString(),
+              "Jianzhong (carbon number) (Mw, SG, omega); Riazi-Daubert (Tc, Pc, Vc, Tb)");
+    EXPECT_EQ(rows->index(2, corr).data().toString(),
+              "Jianzhong (carbon number) (Mw, SG); Riazi-Daubert (Tc, Pc, Vc, Tb); Edmister (omega)");
     EXPECT_FALSE(rows->headerData(corr, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
 }
 
@@ -474,8 +478,9 @@ TEST_F(EditorWindow, ButtonsWhoseTitlesSayLittleCarryATooltip)
     int buttons = 0;
     for (const QPushButton* button : window->centralWidget()->findChildren<QPushButton*>()) {
         ++buttons;
-        if (!plain.contains(button->text()))
+        if (!plain.contains(button->text())) {
             EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+        }
     }
     EXPECT_GT(buttons, 10);
 }
