@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
@@ -277,7 +278,15 @@ TEST_F(PhaseDiagramReportTest, PrintLaysOutTheReportWithThePlot)
     run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", path("printed.pdf"),
                      QDir::current().absoluteFilePath("phase_diagram_report_printout")},
         path(""));
-    EXPECT_TRUE(QFile::exists("phase_diagram_report_printout.png"));
+    // The plot, below the heading's table and above the fluid's, lies within the paper: beside it
+    // the page's right edge is blank paper.
+    const QImage page("phase_diagram_report_printout.png");
+    ASSERT_FALSE(page.isNull());
+    int marked = 0;
+    for (int x = page.width() - page.width() / 40; x < page.width(); ++x)
+        for (int y = page.height() / 10; y < page.height() / 2; ++y)
+            marked += QColor(page.pixel(x, y)).lightness() < 240 ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "the plot reaches into the right margin";
 }
 
 // An envelope, an isochore and a trapping calculation each write one line: what was
