@@ -208,6 +208,20 @@ TEST_F(FluidReport, StockTankLinesFollowTheStockTankState)
     }
 }
 
+// A fluid calculated with SRK has its stock tank flashed with SRK: the labels say so.
+TEST_F(FluidReport, StockTankLinesNameTheEquationOfStateUsed)
+{
+    tank.result.state = StockTankState::TwoPhases;
+    FluidRecord oil = fluid("Oil", {"C1", "C10"});
+    oil.setValue(fluidkey::eos, eosvalue::srk);
+    open({oil});
+    const QStringList lines = stockTankLines(report(0));
+    ASSERT_GE(lines.size(), 2) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], onScreen("    GOR  (Non translated SRK EOS)           : 100.00 Sm3/Sm3"));
+    EXPECT_EQ(lines[1], onScreen("    API\u00b0 (Non translated SRK EOS)           : 30.00 "));
+    EXPECT_FALSE(written().contains("Peng-Robinson EOS")) << written().toStdString();
+}
+
 TEST_F(FluidReport, KeysNeverComputedPrintAsNotCalculated)
 {
     open({fluid("Oil", {"C1"})});

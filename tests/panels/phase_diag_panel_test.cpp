@@ -559,6 +559,10 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("120.00"));
     EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("190.00"));
     EXPECT_EQ(isochorsUi.mDensityEdit->text(), onScreen("0.62"));
+    // The density shown is Standing and Katz's: the label says so, the tip gives the equation's too.
+    EXPECT_EQ(isochorsUi.mDensityLabel->text(), "S-K density (g/cm3):");
+    EXPECT_TRUE(isochorsUi.mDensityEdit->toolTip().contains("by the equation of state"))
+        << isochorsUi.mDensityEdit->toolTip().toStdString();
 
     selectListRow(isochorsUi.mInclusionsView, 0);
     EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("100.00"));
