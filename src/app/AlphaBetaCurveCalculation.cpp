@@ -14,6 +14,8 @@
 #include "platform/DocumentController.h"
 #include "platform/WindowController.h"
 #include "plot/CPlotView.h"
+#include "plot/CurvePalettes.h"
+#include "plot/PlotDrawing.h"
 #include "records/Color.h"
 #include "records/FluidRecordKeys.h"
 #include "records/NotificationCenter.h"
@@ -170,9 +172,15 @@ AlphaBetaTurn CAlphaBetaPlotDocument::acceptPoint(const AlphaBetaPoint& point, d
     return AlphaBetaTurn::point;
 }
 
-// The curve record of the points found so far, appended and plotted.
+// The curve record of the points found so far, appended and plotted, in the first alpha-beta
+// curve colour no other curve of the document shows.
 Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& inclusion)
 {
+    std::vector<Color> shown;
+    for (const Value& other : mAlphaBetaCurves)
+        shown.push_back(other.toDictionary().colorValue(alphabetakey::color));
+    const Color colour = curveColourBeside(CurveKind::alphaBetaCurve, shown,
+                                           mPlotView ? mPlotView->drawing().foreColor() : PlotDrawing::defaultForeColor());
     Dictionary curve{{inclusionkey::name, mCurveName},
                      {inclusionkey::Th, units::asGiven(units::celsiusOfKelvin(mEngine->getTh()))},
                      {inclusionkey::Fv, units::asGiven(mEngine->getFv() * 100)},
@@ -183,7 +191,7 @@ Dictionary CAlphaBetaPlotDocument::storeCurve(const std::optional<Dictionary>& i
                      {inclusionkey::homog, homogRecordText(mEngine->getHomog())},
                      {alphabetakey::data, mCurve.deepCopy()},
                      {alphabetakey::size, 1},
-                     {alphabetakey::color, Color::fromRgb(1, 0, 0)},
+                     {alphabetakey::color, colour},
                      {alphabetakey::alpha0, mCurve.at(0).toArray().at(0).toDouble()},
                      {alphabetakey::index, mAlphaBetaCurves.size()}};
     if (inclusion)

@@ -5,6 +5,7 @@
 #include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "records/FluidRecordKeys.h"
+#include "records/PropertySources.h"
 
 namespace quorvel {
 
@@ -16,8 +17,14 @@ void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i,
     component.setValue(componentkey::pc, units::barOfPascal(model.getPc(i)));
     component.setValue(componentkey::vc, model.getVc(i) * units::kCm3PerCubicMetre);
     component.setValue(componentkey::omega, model.getOmega(i));
-    if (i > kLastNamedAlphaBetaComponent)
+    dropGivenSlope(component);
+    setPropertySources(component, {componentkey::mw, componentkey::tc, componentkey::pc, componentkey::vc,
+                                   componentkey::omega},
+                       sourcevalue::alphaBetaModel);
+    if (i > kLastNamedAlphaBetaComponent) {
         component.setValue(componentkey::sg, getJianzhongSG(model.getMw(i)));
+        setPropertySource(component, componentkey::sg, sourcevalue::correlation(code_number(CorrelationCode::jianzhong1)));
+    }
 }
 
 Dictionary alphaBetaModelComponent(const CAlphaBetaModelInterface& model, int i)

@@ -7,6 +7,7 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
 #include "app/ExampleDocuments.h"
+#include "app/GettingStartedWindow.h"
 #include "app/HelpTexts.h"
 #include "app/MySplashDocument.h"
 #include "app/Ports.h"
@@ -113,7 +114,7 @@ void CCQuorvelDocumentController::answerApplicationActions()
         {actionname::showAboutPanel, nullptr,
          [](QObject*) { showTitledAlert(QObject::tr("About Quorvel"), aboutQuorvelText()); }},
         {actionname::showGettingStarted, nullptr,
-         [](QObject*) { showTitledAlert(QObject::tr("Getting Started"), gettingStartedText()); }},
+         [](QObject*) { showGettingStartedWindow(); }},
     });
     for (const ExampleDocument& example : exampleDocuments())
         answerActions({{example.action, nullptr, [this, &example](QObject* sender) {

@@ -4,15 +4,19 @@
 #include "app/CalculationLog.h"
 #include "app/DocumentTypes.h"
 #include "app/PhaseDiagramCalculator.h"
-#include "app/PlotPrinting.h"
+#include "app/PhaseDiagramExports.h"
 #include "app/Ports.h"
 #include "app/RecordDrawings.h"
+#include "characterisation/SpeciesIdentifier.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
+#include "platform/PrintPanel.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
 #include "plot/CPlotFormat.h"
 #include "plot/CPlotView.h"
+#include "plot/CurvePalettes.h"
+#include "plot/PlotDrawing.h"
 #include "records/ArchivableObject.h"
 #include "records/Color.h"
 #include "records/FluidRecordKeys.h"
@@ -24,6 +28,9 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -67,8 +74,6 @@ constexpr MarkerCode kCriticalPointMarker = MarkerCode::FilledCircle;
 
 // The aqueous line runs from 0 bar to this much above the trapping pressure.
 constexpr double kAqueousLineHeadroom = 1.1;
-// Aqueous isopleths are drawn dashed in teal.
-const Color kAqueousIsoplethColour = Color::fromRgb(0.0, 0.5, 0.5);
 
 // Whether the last point of a branch is known to be no critical point: its incipient phase, where
 // the point holds one, is not the feed, as where a second liquid stops both branches together.
@@ -80,28 +85,67 @@ bool endsOffTheCriticalPoint(const CIsopleth& branch)
     return last != points.rend() && !(*last)->otherz().empty() && (*last)->otherz() != branch.xref();
 }
 
+// The last point of the branch, whatever its kind; none without points.
+std::optional<DiagramPoint> lastPointOf(const IsoplethPtr& branch)
+{
+    if (!branch)
+        return std::nullopt;
+    const auto& points = branch->points();
+    const auto last = std::find_if(points.rbegin(), points.rend(), [](const auto& point) { return point != nullptr; });
+    if (last == points.rend())
+        return std::nullopt;
+    return DiagramPoint{(*last)->T(), (*last)->P()};
+}
+
+// The ordinary point of the diagram's branches that `better` prefers to every other.
+template <class Better>
+std::optional<DiagramPoint> extremeOf(const CPhaseDiagram& diagram, Better better)
+{
+    std::optional<DiagramPoint> found;
+    for (const IsoplethPtr& branch : {diagram.liquidIsopleth(), diagram.vapourIsopleth()})
+        if (branch)
+            for (const IsoplethPointPtr& point : branch->points())
+                if (point && point->isOrdinary() && (!found || better(DiagramPoint{point->T(), point->P()}, *found)))
+                    found = DiagramPoint{point->T(), point->P()};
+    return found;
+}
+
+// The equation of state a calculation's line in the log names (the alpha-beta model's is
+// Peng-Robinson's with its own component data).
+QString equationOfStateName(const CPhaseDiagram& diagram)
+{
+    return diagram.equationOfState() == EquationOfState::srk ? QStringLiteral("Soave-Redlich-Kwong")
+                                                              : QStringLiteral("Peng-Robinson");
+}
+
+QString fluidNameOf(const CPhaseDiagram& diagram)
+{
+    return diagram.thermoModel().stringValue(fluidkey::name);
+}
+
 Color blue() { return Color::fromRgb(0, 0, 1); }
 Color magenta() { return Color::fromRgb(1, 0, 1); }
 
-// The envelopes' colours, told apart also by colour-blind readers (Okabe and Ito, 2008): each new
-// envelope takes the first one no other envelope of the document shows.
-Color okabeIto(int red, int green, int blue) { return Color::fromRgb(red / 255.0, green / 255.0, blue / 255.0); }
-const std::array kEnvelopeColours{okabeIto(213, 94, 0),  okabeIto(0, 114, 178),   okabeIto(0, 158, 115),
-                                  okabeIto(230, 159, 0), okabeIto(204, 121, 167), okabeIto(86, 180, 233),
-                                  okabeIto(0, 0, 0)};
-
-Color envelopeColourBeside(const std::vector<PhaseDiagramPtr>& others)
+// Each new envelope takes the first envelope colour no other envelope of the document shows.
+Color envelopeColourBeside(const std::vector<PhaseDiagramPtr>& others, const Color& background)
 {
-    const auto shown = [&others](const Color& colour) {
-        return std::any_of(others.begin(), others.end(), [&colour](const PhaseDiagramPtr& other) {
-            return other && other->liquidIsopleth() && other->liquidIsopleth()->curveFormat()
-                   && other->liquidIsopleth()->curveFormat()->color() == colour;
-        });
-    };
-    for (const Color& colour : kEnvelopeColours)
-        if (!shown(colour))
-            return colour;
-    return kEnvelopeColours[others.size() % kEnvelopeColours.size()];
+    std::vector<Color> shown;
+    for (const PhaseDiagramPtr& other : others)
+        if (other && other->liquidIsopleth() && other->liquidIsopleth()->curveFormat())
+            shown.push_back(other->liquidIsopleth()->curveFormat()->color());
+    return curveColourBeside(CurveKind::envelope, shown, background);
+}
+
+// Each new isochore takes, for both its parts, the first isochore colour no other one-phase
+// isochore of the document shows.
+Color isochorColourBeside(const std::vector<PhaseDiagramPtr>& diagrams, const Color& background)
+{
+    std::vector<Color> shown;
+    for (const PhaseDiagramPtr& diagram : diagrams)
+        for (const IsochorPtr& isochor : diagram ? diagram->monophasicIsochors() : std::vector<IsochorPtr>{})
+            if (isochor && isochor->curveFormat())
+                shown.push_back(isochor->curveFormat()->color());
+    return curveColourBeside(CurveKind::isochore, shown, background);
 }
 
 void colourEnvelope(CPhaseDiagram& diagram, const Color& colour)
@@ -284,13 +328,6 @@ std::vector<std::string> earlierEquationOfStateNotes(const std::vector<PhaseDiag
     return notes;
 }
 
-// How the trapping report names the equation of state of a value, after the value.
-QString reportNameOf(EquationOfState eos)
-{
-    return eos == EquationOfState::srk ? QStringLiteral(" (Soave-Redlich-Kwong EOS)\n")
-                                       : QStringLiteral(" (Peng & Robinson EOS)\n");
-}
-
 void Msg_noTrappingPressure(double T)
 {
     showAlert(QObject::tr("The isochor has no pressure at %1 °C: no trapping line was set.")
@@ -325,6 +362,66 @@ std::vector<std::string> secondLiquidNotes(const Envelope& traced)
 
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at) { showAlert(liquidLiquidGasSentence(at)); }
 
+std::optional<DiagramPoint> criticalPointOf(const CPhaseDiagram& diagram)
+{
+    const std::optional<DiagramPoint> liquid = lastPointOf(diagram.liquidIsopleth());
+    const std::optional<DiagramPoint> vapour = lastPointOf(diagram.vapourIsopleth());
+    // In single precision, as the plot reads its curves' last points.
+    if (!liquid || !vapour || !(std::fabs(float(liquid->celsius) - float(vapour->celsius)) < kCriticalPointGap)
+        || endsOffTheCriticalPoint(*diagram.liquidIsopleth()))
+        return std::nullopt;
+    return liquid;
+}
+
+std::optional<DiagramPoint> cricondenbarOf(const CPhaseDiagram& diagram)
+{
+    return extremeOf(diagram, [](const DiagramPoint& a, const DiagramPoint& b) { return a.bar > b.bar; });
+}
+
+std::optional<DiagramPoint> cricondenthermOf(const CPhaseDiagram& diagram)
+{
+    return extremeOf(diagram, [](const DiagramPoint& a, const DiagramPoint& b) { return a.celsius > b.celsius; });
+}
+
+QString belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile)
+{
+    QString species;
+    int present = 0;
+    for (const Value& element : diagram.thermoModel().arrayValue(fluidkey::components)) {
+        const Dictionary component = element.toDictionary();
+        if (component.doubleValue(componentkey::mole) > 0) {
+            ++present;
+            species = component.stringValue(componentkey::name);
+        }
+    }
+    const std::optional<TriplePoint> found = present == 1 ? triplePointOf(getSpeciesIdentifier(species)) : std::nullopt;
+    const std::optional<DiagramPoint> coldest =
+        extremeOf(diagram, [](const DiagramPoint& a, const DiagramPoint& b) { return a.celsius < b.celsius; });
+    if (!found || !coldest)
+        return {};
+    const TriplePoint triple = *found;
+    if (coldest->celsius >= units::celsiusOfKelvin(triple.T))
+        return {};
+    const char* const note = "Pure %@ is solid below its triple point (%.2f \u00b0C, %.2f bar): its curve is drawn on "
+                             "down to %.2f \u00b0C, %.2f bar, where the liquid it draws is not stable.";
+    const double tripleT = units::celsiusOfKelvin(triple.T);
+    return forFile ? formatString(note, species, tripleT, triple.P, coldest->celsius, coldest->bar)
+                   : formatLocaleString(note, species, tripleT, triple.P, coldest->celsius, coldest->bar);
+}
+
+Outcome<aqueous::IsoplethPoint> CPhaseDiagDocument::aqueousCrossing(const CIsochor& isochor,
+                                                                    const AqueousIsoplethRecord& isopleth)
+{
+    return aqueous::crossing(
+        [&isochor](Temperature T) -> std::optional<Pressure> {
+            // Only where the isochore is drawn, the stretch a trapping line can stand on.
+            if (isochor.getPressure(T.celsius(), nullptr) <= 0)
+                return std::nullopt;
+            return isochor.homogeneousPressure(T);
+        },
+        Temperature::fromCelsius(isochor.Th()), isopleth.methane, isopleth.nacl);
+}
+
 CPhaseDiagDocument::CPhaseDiagDocument() : mPlotFormat(std::make_shared<CPlotFormat>())
 {
     registerPhaseDiagramClasses();
@@ -351,6 +448,9 @@ CPhaseDiagDocument::CPhaseDiagDocument() : mPlotFormat(std::make_shared<CPlotFor
          [this](QObject* s) { onShowPhaseDiagPanelPage4(s); }},
         {actionname::showPhaseDiagPanelPage5, tickedAtPage(PhaseDiagPanelPage::Aqueous),
          [this](QObject* s) { onShowPhaseDiagPanelPage5(s); }},
+        {actionname::exportToASCII, nullptr, [this](QObject*) { PhaseDiagramExports(*this).exportToASCII(); }},
+        {actionname::exportToLaTeX, nullptr, [this](QObject*) { PhaseDiagramExports(*this).exportToLaTeX(); }},
+        {actionname::exportToHTML, nullptr, [this](QObject*) { PhaseDiagramExports(*this).exportToHTML(); }},
     });
 }
 
@@ -456,8 +556,11 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         for (const PhaseDiagramPtr& other : mPhaseDiagrams)
             taken << (other ? other->name() : QString());
         diagram->setName(uniqueName(diagram->name(), taken));
-        colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams));
+        colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams, plotBackground()));
         mPhaseDiagrams.push_back(diagram);
+        logEnvelopeLine(*diagram);
+        if (const QString note = belowTriplePointNote(*diagram, false); !note.isEmpty())
+            appendNote(note.toStdString());
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
             mPlotView->onAxisRangesByDefault(nullptr);
@@ -487,6 +590,12 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
         showAlert(made.refusal().sentence);
     const IsochorPtr onePhase = made ? made->monophasic : nullptr;
     const IsochorPtr twoPhase = made ? made->biphasic : nullptr;
+    if (onePhase || twoPhase) {
+        const Color colour = isochorColourBeside(mPhaseDiagrams, plotBackground());
+        for (const IsochorPtr& part : {onePhase, twoPhase})
+            if (part && part->curveFormat())
+                part->curveFormat()->setColor(colour);
+    }
     if (twoPhase)
         plotBiphasicIsochorCurve(twoPhase);
     if (onePhase) {
@@ -497,6 +606,8 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     }
     if (monophasic)
         *monophasic = onePhase;
+    if (onePhase && diagram)
+        logIsochorLine(*diagram, *onePhase);
     placeLegendClearOfData();
     redraw();
     updateChangeCount(ChangeDone);
@@ -518,6 +629,12 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     }
     plotTrappingLine(line);
     showTrappingPoint(*line);
+    if (const PhaseDiagramPtr diagram = diagramOf(isochor, mPhaseDiagrams))
+        appendNote(formatLocaleString("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated with %@: "
+                                      "%.2f \u00b0C, %.2f bar.",
+                                      isochor->name(), fluidNameOf(*diagram), equationOfStateName(*diagram),
+                                      line->trapCelsius(), line->Ptrap())
+                       .toStdString());
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
@@ -525,6 +642,29 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     updateChangeCount(ChangeDone);
     postModified();
     return line;
+}
+
+void CPhaseDiagDocument::logEnvelopeLine(const CPhaseDiagram& diagram) const
+{
+    const auto place = [](const std::optional<DiagramPoint>& point) {
+        return point ? formatLocaleString("%.2f \u00b0C, %.2f bar", point->celsius, point->bar) : QStringLiteral("none");
+    };
+    appendNote(formatLocaleString("Phase envelope of \u201c%@\u201d, calculated with %@: critical point %@; "
+                                  "cricondenbar %@; cricondentherm %@.",
+                                  fluidNameOf(diagram), equationOfStateName(diagram), place(criticalPointOf(diagram)),
+                                  place(cricondenbarOf(diagram)), place(cricondenthermOf(diagram)))
+                   .toStdString());
+}
+
+void CPhaseDiagDocument::logIsochorLine(const CPhaseDiagram& diagram, const CIsochor& isochor) const
+{
+    appendNote(formatLocaleString("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f \u00b0C "
+                                  "(homogenisation to %@) and Ph %.2f bar.",
+                                  isochor.name(), fluidNameOf(diagram), equationOfStateName(diagram), isochor.Th(),
+                                  isochor.homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
+                                                                               : QStringLiteral("vapour"),
+                                  isochor.Ph())
+                   .toStdString());
 }
 
 // ---- Aqueous isopleths ----
@@ -659,8 +799,10 @@ void CPhaseDiagDocument::deleteIsochor(const IsochorPtr& isochor)
     postModified();
 }
 
-void CPhaseDiagDocument::removeFluidPhaseDiagram(const PhaseDiagramPtr& diagram)
+void CPhaseDiagDocument::removeFluidPhaseDiagram(const PhaseDiagramPtr& removed)
 {
+    // Held here: the caller's pointer may be the list's own element, gone once erased.
+    const PhaseDiagramPtr diagram = removed;
     if (!diagram)
         return;
     std::erase(mPhaseDiagrams, diagram);
@@ -728,11 +870,14 @@ void labelIsochor(const CIsochor& isochor)
     labelCurve(isochor, colon < 0 ? name : name.mid(colon + 3), isochor.points().size() / 4);
 }
 
-// A trapping line's label: its temperature, at its upper end.
+// A trapping line's label: its temperature and pressure, at its upper end; a click on the line
+// gives the trapping point itself.
 void labelTrappingLine(const CTrappingLine& line)
 {
-    labelCurve(line, QObject::tr("Trap %1 °C").arg(line.trapCelsius(), 0, 'f', 0),
+    labelCurve(line, QObject::tr("Trap %1 °C, %2 bar").arg(line.trapCelsius(), 0, 'f', 0).arg(line.Ptrap(), 0, 'f', 0),
                line.points().empty() ? 0 : line.points().size() - 1);
+    if (const std::shared_ptr<CGraphCurve>& curve = graphCurve(line))
+        curve->setStandsForPoint(PlotPoint{float(line.trapCelsius()), float(line.Ptrap())});
 }
 
 }  // namespace
@@ -816,10 +961,8 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
     const std::shared_ptr<CGraphCurve> vapourCurve = vapour ? graphCurve(*vapour) : nullptr;
     if (liquidCurve && vapourCurve) {
         liquidCurve->setColorCousinship(vapourCurve.get());
-        float liquidT = 0, liquidP = 0, vapourT = 0, vapourP = 0;
-        if (liquidCurve->getLastPointCoord(liquidT, liquidP) && vapourCurve->getLastPointCoord(vapourT, vapourP)
-            && std::fabs(liquidT - vapourT) < kCriticalPointGap && !endsOffTheCriticalPoint(*liquid)) {
-            auto marker = CGraphPoint::newGraphPoint(liquidT, liquidP);
+        if (const std::optional<DiagramPoint> critical = criticalPointOf(*diagram)) {
+            auto marker = CGraphPoint::newGraphPoint(float(critical->celsius), float(critical->bar));
             marker->setColor(blue());
             marker->setSize(kCriticalPointSize);
             marker->setSelector(kCriticalPointMarker);
@@ -871,33 +1014,85 @@ void CPhaseDiagDocument::unplotAll()
 
 // ---- Trapping report ----
 
+namespace {
+
+// The equation of state of a diagram as the trapping report names it (the alpha-beta model's is
+// Peng-Robinson's with its own component data).
+QString eosNameInReport(const PhaseDiagramPtr& diagram)
+{
+    const EquationOfState eos = diagram ? diagram->equationOfState() : EquationOfState::pengRobinson;
+    return eos == EquationOfState::srk ? QStringLiteral("Soave-Redlich-Kwong") : QStringLiteral("Peng & Robinson");
+}
+
+// The diagram a record stands on: a trapping line's through its isochore.
+PhaseDiagramPtr diagramOfRecord(const IsochorPtr& record)
+{
+    if (!record)
+        return nullptr;
+    if (PhaseDiagramPtr diagram = record->phaseDiagram())
+        return diagram;
+    const auto* line = dynamic_cast<const CTrappingLine*>(record.get());
+    const IsochorPtr isochor = line ? line->isochor() : nullptr;
+    return isochor ? isochor->phaseDiagram() : nullptr;
+}
+
+// The bulk lines of the trapping report: its densities and molar volumes by the equation of
+// state and by Standing and Katz's method, its molar weight, GOR, API and methane.
+void writeBulkLines(const std::function<void(const QString&)>& line, const CIsochor& record, const QString& eos)
+{
+    const double weight = record.bulkMolarWeight();
+    line(formatLocaleString("\tBulk density (1)      : %12.2lf g/cm3 (%@ EOS)\n", record.bulkDensity0(), eos));
+    line(formatLocaleString("\tBulk density (2)      : %12.2lf g/cm3 (Standing & Katz method)\n",
+                            record.bulkDensity1()));
+    line(formatLocaleString("\tBulk molar weight     : %12.2lf g/mol\n", weight));
+    line(formatLocaleString("\tBulk molar volume (1) : %12.2lf cm3/mol (%@ EOS)\n", weight / record.bulkDensity0(),
+                            eos));
+    line(formatLocaleString("\tBulk molar volume (2) : %12.2lf cm3/mol (Standing & Katz method)\n",
+                            weight / record.bulkDensity1()));
+    line(formatLocaleString("\tGOR                   : %12.3lf\n", record.GOR()));
+    line(formatLocaleString("\tAPI°                  : %12.2lf\n", record.API()));
+    line(formatLocaleString("\tCH4 mole percent      : %12.2lf%%\n", record.CH4()));
+}
+
+}  // namespace
+
 void CPhaseDiagDocument::writeTrappingInfoLog(const IsochorPtr& record)
 {
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     log->showWindow(this);
     if (record && record->Trap() > 0) {
         const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
-        const double weight = record->bulkMolarWeight();
-        // The equation of state of the record's diagram, which gave its first density.
-        const PhaseDiagramPtr diagram = record->phaseDiagram();
-        const QString eos = reportNameOf(diagram ? diagram->equationOfState() : EquationOfState::pengRobinson);
         line(QStringLiteral("Isochor : %1\n").arg(record->name()));
         // An isochore keeps its trapping temperature in kelvin, a trapping line in °C.
         line(formatLocaleString("\tTrapping temperature  : %12.2lf °C\n", record->trapCelsius()));
         line(formatLocaleString("\tTrapping pressure     : %12.2lf bar\n", record->Ptrap()));
-        line(formatLocaleString("\tBulk density (1)      : %12.2lf g/cm3", record->bulkDensity0()) + eos);
-        line(formatLocaleString("\tBulk density (2)      : %12.2lf g/cm3 (Standing & Katz method)\n",
-                                record->bulkDensity1()));
-        line(formatLocaleString("\tBulk molar weight     : %12.2lf g/mol\n", weight));
-        line(formatLocaleString("\tBulk molar volume (1) : %12.2lf cm3/mol", weight / record->bulkDensity0()) + eos);
-        line(formatLocaleString("\tBulk molar volume (2) : %12.2lf cm3/mol (Standing & Katz method)\n",
-                                weight / record->bulkDensity1()));
-        line(formatLocaleString("\tGOR                   : %12.3lf\n", record->GOR()));
-        line(formatLocaleString("\tAPI°                  : %12.2lf\n", record->API()));
-        line(formatLocaleString("\tCH4 mole percent      : %12.2lf%%\n", record->CH4()));
+        writeBulkLines(line, *record, eosNameInReport(diagramOfRecord(record)));
     }
-    log->scrollToEnd();
-    if (QWidget* window = log->window())
+    finishLogReport(*log);
+}
+
+void CPhaseDiagDocument::writeIsochorInfoLog(const IsochorPtr& isochor)
+{
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->showWindow(this);
+    if (isochor) {
+        const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
+        line(QStringLiteral("Isochor : %1\n").arg(isochor->name()));
+        line(formatLocaleString("\tHomogenisation        : %12.2lf °C, %.2lf bar, to %@\n", isochor->Th(),
+                                isochor->Ph(),
+                                isochor->homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
+                                                                              : QStringLiteral("vapour")));
+        writeBulkLines(line, *isochor, eosNameInReport(diagramOfRecord(isochor)));
+        for (const TrappingLinePtr& trapping : isochor->trappingLines())
+            writeTrappingInfoLog(trapping);
+    }
+    finishLogReport(*log);
+}
+
+void CPhaseDiagDocument::finishLogReport(CLogWindow& log)
+{
+    log.scrollToEnd();
+    if (QWidget* window = log.window())
         window->update();
     if (!windowControllers().empty())
         if (QWidget* window = windowControllers().front()->window())
@@ -933,16 +1128,26 @@ void CPhaseDiagDocument::onShowPhaseDiagPanelPage5(QObject*)
 
 // ---- Printing ----
 
+void CPhaseDiagDocument::printReport(QPainter& painter) const
+{
+    const QTemporaryDir figures;
+    if (!figures.isValid())
+        return showCriticalAlert(tr("Print"), tr("No folder for the plot of “%1” could be made: %2")
+                                                  .arg(displayName(), figures.errorString()));
+    PhaseDiagramExports(*this).printReport(painter, figures.filePath(QStringLiteral("figures")));
+}
+
 void CPhaseDiagDocument::printToDevice(QPagedPaintDevice& device) const
 {
-    if (mPlotView)
-        printPlotViewToDevice(*mPlotView, device);
+    QPainter painter(&device);
+    printReport(painter);
 }
 
 void CPhaseDiagDocument::printDocument()
 {
-    if (mPlotView)
-        printPlotViewWithDialog(*mPlotView, displayName());
+    if (!mPlotView)
+        return;
+    printWithPanel(displayName(), mPlotView->window(), [this](QPainter& painter) { printReport(painter); });
 }
 
 // ---- Notifications ----
@@ -950,6 +1155,11 @@ void CPhaseDiagDocument::printDocument()
 void CPhaseDiagDocument::postModified()
 {
     NotificationCenter::defaultCenter().postNotification(PTPlotModified, this);
+}
+
+Color CPhaseDiagDocument::plotBackground() const
+{
+    return mPlotView ? mPlotView->drawing().foreColor() : PlotDrawing::defaultForeColor();
 }
 
 void CPhaseDiagDocument::redraw()
@@ -970,12 +1180,17 @@ void CPhaseDiagDocument::plotAqueousIsopleth(const AqueousIsoplethPtr& isopleth)
         drawn->points().push_back(point);
     }
     drawn->setName(isopleth->name);
-    drawn->curveFormat()->setColor(kAqueousIsoplethColour);
+    // Each takes its colour and dash from its place among the document's isopleths.
+    const auto at = std::find(mAqueousIsopleths.begin(), mAqueousIsopleths.end(), isopleth);
+    const CurveStyle style = curveStyleAt(CurveKind::aqueousIsopleth,
+                                          std::size_t(std::max<std::ptrdiff_t>(0, at - mAqueousIsopleths.begin())),
+                                          plotBackground());
+    drawn->curveFormat()->setColor(style.colour);
     drawRecord(*mPlotView, drawn, noBreak);
     if (const auto& curve = graphCurve(*drawn)) {
         // Not an isochore of a diagram: a click on it chooses nothing.
         curve->setSelectable(false);
-        curve->setLineDash(LineDash::Dashed);
+        curve->setLineDash(style.dash);
         mPlotView->includesIntoLegend(curve);
     }
     isopleth->drawing = std::move(drawn);

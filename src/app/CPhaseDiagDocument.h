@@ -11,6 +11,7 @@
 #include "calc/CalculationInterface.h"
 #include "platform/Document.h"
 #include "plot/PlotViewProvider.h"
+#include "records/Color.h"
 #include "records/Value.h"
 
 #include <QString>
@@ -19,15 +20,34 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace quorvel {
 
+class CLogWindow;
 class CPlotFormat;
 class CPlotView;
 class CPhaseDiagWindow;
 
 inline const QString PTPlotModified = QStringLiteral("PTPlotModified");
 inline const QString PTPlotSelection = QStringLiteral("PTPlotSelection");
+
+// A point of a diagram, degrees Celsius and bar.
+struct DiagramPoint
+{
+    double celsius = 0;
+    double bar = 0;
+};
+// Where the diagram's two branches meet at a critical point, as the plot marks it: their last
+// points less than 1 degC apart, and the liquid's last no point of a second liquid; none otherwise.
+[[nodiscard]] std::optional<DiagramPoint> criticalPointOf(const CPhaseDiagram& diagram);
+// The highest pressure and the highest temperature of the diagram's branches; none without a point.
+[[nodiscard]] std::optional<DiagramPoint> cricondenbarOf(const CPhaseDiagram& diagram);
+[[nodiscard]] std::optional<DiagramPoint> cricondenthermOf(const CPhaseDiagram& diagram);
+// For a diagram of one pure species drawn below the species' triple point, the sentence saying
+// that it has no liquid there, its numbers with '.' for a file, else with the user's decimal
+// mark; empty otherwise.
+[[nodiscard]] QString belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile);
 
 // Where the liquid branch met a liquid-liquid-gas region, when known, in the sentence.
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at);
@@ -93,6 +113,10 @@ public:
     // Takes the isopleth out of the document and the plot; Undo puts it back.
     void removeAqueousIsopleth(const AqueousIsoplethPtr& isopleth);
     void plotAqueousIsopleth(const AqueousIsoplethPtr& isopleth);
+    // Where the one-phase isochore meets the isopleth, above the isochore's Th and where it is
+    // drawn: the trapping point of co-genetic inclusions; or why they do not meet.
+    [[nodiscard]] static Outcome<aqueous::IsoplethPoint> aqueousCrossing(const CIsochor& isochor,
+                                                                         const AqueousIsoplethRecord& isopleth);
 
     // ---- Removals (the caller redraws) ----
     void removeTrappingLine(const TrappingLinePtr& line);
@@ -115,6 +139,9 @@ public:
 
     // The trapping report of an isochore or trapping line into the log window.
     void writeTrappingInfoLog(const IsochorPtr& record);
+    // The one-phase isochore's homogenisation and bulk properties into the log window, then the
+    // trapping report of each of its trapping lines.
+    void writeIsochorInfoLog(const IsochorPtr& isochor);
 
     // ---- Panel pages and menus ----
     void onShowPhaseDiagPanelPage1(QObject* sender);
@@ -123,8 +150,9 @@ public:
     void onShowPhaseDiagPanelPage4(QObject* sender);
     void onShowPhaseDiagPanelPage5(QObject* sender);
 
-    // The plot view scaled onto one page.
+    // The document's report laid out with its plot (PhaseDiagramExports) on the device's pages.
     void printToDevice(QPagedPaintDevice& device) const;
+    void printReport(QPainter& painter) const;
     bool canPrint() const override { return true; }
     void printDocument() override;
 
@@ -134,6 +162,13 @@ protected:
 private:
     void postModified();
     void redraw();
+    // The colour of the plot area the curves are drawn on.
+    Color plotBackground() const;
+    // The log window scrolled to its end and redrawn, and the document's window in front again.
+    void finishLogReport(CLogWindow& log);
+    // The line each calculation writes into the log: what, of which fluid, with which equation.
+    void logEnvelopeLine(const CPhaseDiagram& diagram) const;
+    void logIsochorLine(const CPhaseDiagram& diagram, const CIsochor& isochor) const;
     void unplotAll();
     void insertAqueousIsopleth(const AqueousIsoplethPtr& isopleth, std::size_t index);
 

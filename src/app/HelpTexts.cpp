@@ -36,8 +36,9 @@ QString gettingStartedText()
         "5. Phase Diagram \u203a Isochors: in the same window, the isochore through the inclusion's "
         "homogenisation point.\n"
         "6. Phase Diagram \u203a Trapping: the trapping pressure where the isochore meets the trapping "
-        "temperature; Window \u203a Show Log shows how every number was made, and File \u203a Save keeps the "
-        "document.");
+        "temperature; Window \u203a Show Log shows how every number was made, File \u203a Export as HTML... "
+        "hands the trapping pressures on in a report with the plot (or as text or LaTeX), and File \u203a Save "
+        "keeps the document.");
     return steps
            + QObject::tr("\n7. Phase Diagram \u203a Aqueous Inclusions: for a co-genetic aqueous inclusion, type its "
                          "CH4 and NaCl molalities and Calculate its isopleth; choose it and the isochore, and the page "

@@ -2,6 +2,7 @@
 
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionRecord.h"
+#include "app/ReportFiles.h"
 #include "app/Version.h"
 #include "app/VolumeDiagram.h"
 #include "platform/AlertService.h"
@@ -11,8 +12,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -45,8 +44,6 @@ const QStringList kLaTeXTitles{QStringLiteral("Name"),    QStringLiteral("Th (\\
 // an A5 page it stays legible (at about 70 %). A longer one stands whole, at its full size, in
 // a row of its own below its inclusion's, and its cell points down to it.
 constexpr qsizetype kLongestNumberInItsColumn = 7;
-
-InclusionExports::ReportOpener gOpener;
 
 const QString kRowMark = QStringLiteral("*");
 const QString kMarkedRowsTitle = QStringLiteral("Rows marked * hold values no calculation can take:");
@@ -92,53 +89,6 @@ const QHash<char16_t, char>& macRomanBytes()
         return table;
     }();
     return bytes;
-}
-
-QString nowText()
-{
-    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString withoutExtension(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.suffix().isEmpty() ? path : info.path() + QLatin1Char('/') + info.completeBaseName();
-}
-
-void reportWriteProblem(const QString& path, const QString& reason)
-{
-    showCriticalAlert(QObject::tr("Alert"), QObject::tr("The export could not write \u201c%1\u201d.\n%2").arg(path, reason));
-}
-
-bool writeAtomically(const QString& path, const QByteArray& contents)
-{
-    const Done written = writeFileAtomically(path, contents);
-    if (!written)
-        reportWriteProblem(path, written.refusal().sentence);
-    return written.ok();
-}
-
-// The folder of the figures: made when nothing is there (its parent must exist); reported when unusable.
-bool prepareFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    if (info.exists() && !info.isDir()) {
-        reportWriteProblem(folder, QObject::tr("A file of that name is in the way of the folder."));
-        return false;
-    }
-    if (!info.exists() && !QDir().mkdir(folder)) {
-        reportWriteProblem(folder, QObject::tr("The folder could not be made."));
-        return false;
-    }
-    return true;
-}
-
-void openReport(const QString& path)
-{
-    if (gOpener)
-        gOpener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace
@@ -219,7 +169,7 @@ QString withinMacRoman(const QString& text, int* unmapped)
 
 void InclusionExports::setReportOpener(ReportOpener opener)
 {
-    gOpener = std::move(opener);
+    quorvel::setReportOpener(std::move(opener));
 }
 
 InclusionExports::InclusionExports(const CInclusionDataDocument& document)
@@ -357,39 +307,6 @@ QString InclusionExports::latexProblem() const
 
 namespace {
 
-// The value as LaTeX text that breaks only between its words, and inside a word only where
-// the word is longer than `longestUnbrokenWord` characters (no column is narrower than that,
-// and a longer word without blanks must break somewhere); a substitute printed as a word
-// breaks alike.
-QString breakableLaTeX(const QString& text, qsizetype longestUnbrokenWord)
-{
-    QString out;
-    qsizetype wordStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !text[i].isSpace())
-            continue;
-        const QString word = text.mid(wordStart, i - wordStart);
-        if (word.size() <= longestUnbrokenWord) {
-            out += escapeLaTeX(word);
-        } else {
-            QString broken;
-            for (qsizetype k = 0; k < word.size(); ++k) {
-                const qsizetype length = word[k].isHighSurrogate() && k + 1 < word.size() ? 2 : 1;
-                const QString escaped = escapeLaTeX(word.mid(k, length));
-                k += length - 1;
-                const bool spelled = escaped.size() > length && !escaped.startsWith(QLatin1Char('\\'));
-                for (const QString& piece : spelled ? escaped.split(QString(), Qt::SkipEmptyParts) : QStringList{escaped})
-                    broken += (broken.isEmpty() ? QString() : QStringLiteral("\\wb{}")) + piece;
-            }
-            out += broken;
-        }
-        if (i < text.size())
-            out += escapeLaTeX(text.mid(i, 1));
-        wordStart = i + 1;
-    }
-    return out;
-}
-
 // The longest word a table cell or a line of text keeps whole.
 constexpr qsizetype kLongestUnbrokenWordInACell = 12;
 constexpr qsizetype kLongestUnbrokenWordInALine = 30;
@@ -446,7 +363,7 @@ QString widestRowLabel(qsizetype rows, bool marked)
 
 }  // namespace
 
-QString InclusionExports::latexReport() const
+QString InclusionExports::latexReport(const QString& name, const QString& date) const
 {
     auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordInALine); };
     QString out;
@@ -477,6 +394,8 @@ QString InclusionExports::latexReport() const
            "\\break\\fi\\endgroup}\n";
     out += "\\setlength{\\tabcolsep}{3pt}\n";
     out += "\\begin{document}\t\n";
+    out += latexTitleBlock("Inclusions of document " + words(name),
+                           QStringLiteral("Quorvel (%1) report for petroleum inclusions").arg(ApplicationVersion), date);
     out += "\\raggedright\n";
     out += "\\section{Microthermometric data}\n";
     out += "\\footnotesize\n";
@@ -642,7 +561,7 @@ bool InclusionExports::writeFigures(const QString& folder, const QString& extens
             image.save(&buffer, "PNG");
         }
         const QString path = QStringLiteral("%1/figure%2.%3").arg(folder).arg(++k).arg(extension);
-        if (!writeAtomically(path, figure))
+        if (!writeReportFile(path, figure))
             return false;
     }
     return true;
@@ -655,7 +574,7 @@ void InclusionExports::exportToASCII()
         QObject::tr("Export as Text"), proposedName(extension), {extension});
     if (chosen.isEmpty())
         return;
-    writeAtomically(pathWithExtension(chosen, extension), asciiReport(documentName(), nowText()).toUtf8());
+    writeReportFile(pathWithExtension(chosen, extension), asciiReport(documentName(), reportDateText()).toUtf8());
 }
 
 void InclusionExports::exportToLaTeX()
@@ -668,11 +587,11 @@ void InclusionExports::exportToLaTeX()
         showCriticalAlert(QObject::tr("Alert"), QObject::tr("The LaTeX report was not written: %1").arg(problem));
         return;
     }
-    const QByteArray report = withinMacRoman(latexReport(), &unmapped).toUtf8();
-    if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
+    const QByteArray report = withinMacRoman(latexReport(documentName(), reportDateText()), &unmapped).toUtf8();
+    if (!prepareReportFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
         return;
     const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");
-    if (!writeAtomically(reportPath, report))
+    if (!writeReportFile(reportPath, report))
         return;
     if (unmapped > 0)
         showAlert(QObject::tr("%n character(s) of the report have no Mac OS Roman form and were written as \u201c?\u201d.",
@@ -689,18 +608,18 @@ void InclusionExports::exportToHTML()
         return;
     page = pathWithExtension(page, extension);
     const QString figures = withoutExtension(page);
-    if (!prepareFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
+    if (!prepareReportFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
         return;
-    if (!writeAtomically(page, htmlReport(documentName(), nowText(), QFileInfo(figures).fileName()).toUtf8()))
+    if (!writeReportFile(page, htmlReport(documentName(), reportDateText(), QFileInfo(figures).fileName()).toUtf8()))
         return;
     openReport(page);
 }
 
 QString InclusionExports::htmlReportWithFiguresIn(const QString& folder) const
 {
-    if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("png")))
+    if (!prepareReportFolder(folder) || !writeFigures(folder, QStringLiteral("png")))
         return {};
-    return htmlReport(documentName(), nowText(), QFileInfo(folder).fileName());
+    return htmlReport(documentName(), reportDateText(), QFileInfo(folder).fileName());
 }
 
 void InclusionExports::printReport(QPainter& painter, const QString& figuresFolder) const

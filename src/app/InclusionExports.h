@@ -55,7 +55,8 @@ public:
 
     // The contents, for a given report name (the document name) and date text.
     QString asciiReport(const QString& documentName, const QString& date) const;
-    QString latexReport() const;
+    // The LaTeX report, titled with the document's name, the program's version and the date.
+    QString latexReport(const QString& documentName, const QString& date) const;
     QString htmlReport(const QString& documentName, const QString& date, const QString& figuresFolderName) const;
 
     // The HTML report with its figures written as PNG files into the folder (made when missing), for

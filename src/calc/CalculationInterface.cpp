@@ -1,4 +1,5 @@
 #include "calc/CalculationInterface.h"
+
 #include "calc/CalculationNotes.h"
 #include "calc/EnvelopeTracer.h"
 #include "calc/IsochoreTracer.h"
@@ -7,19 +8,23 @@
 #include "numeric/Quantities.h"
 #include "records/FluidRecordKeys.h"
 #include "records/StringFormat.h"
+#include "records/TypedKij.h"
 
 #include "thermo/Montel.h"
 #include "thermo/Oil1.h"
 #include "thermo/Oil2.h"
 #include "thermo/Peng.h"
 #include "thermo/SRK.h"
+#include "thermo/StockTankCorrelations.h"
 
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace quorvel {
 
@@ -41,6 +46,60 @@ double entry(const std::vector<double>& values, int i)
 }
 
 } // namespace
+
+std::vector<GivenKaij> givenKaijOf(const FluidRecord& fluid)
+{
+    const Array components = fluid.arrayValue(fluidkey::components);
+    const auto indexOf = [&components](const QString& name) {
+        for (int i = 0; i < components.size(); ++i)
+            if (components.at(i).toDictionary().stringValue(componentkey::name) == name)
+                return i;
+        return -1;
+    };
+    std::vector<GivenKaij> given;
+    for (const TypedKij& pair : typedKijOf(fluid)) {
+        const int i = indexOf(pair.first), j = indexOf(pair.second);
+        if (i >= 0 && j >= 0 && i != j)
+            given.push_back({short(std::min(i, j)), short(std::max(i, j)), pair.value});
+    }
+    // In component order, the lighter of a pair first, as reports list them.
+    std::sort(given.begin(), given.end(),
+              [](const GivenKaij& a, const GivenKaij& b) { return std::pair(a.i, a.j) < std::pair(b.i, b.j); });
+    return given;
+}
+
+QString equationOfStateTitle(FluidType type, EquationOfState eos)
+{
+    if (type == FluidType::alphaBeta)
+        return QStringLiteral("Peng-Robinson (Peng and Robinson, 1976) with the alpha-beta model's built-in component "
+                              "data (Montel, 1993)");
+    return eos == EquationOfState::srk ? QStringLiteral("Soave-Redlich-Kwong (Soave, 1972), no volume translation")
+                                       : QStringLiteral("Peng-Robinson (Peng and Robinson, 1976), no volume translation");
+}
+
+QString interactionSourceTitle(FluidType type)
+{
+    if (type == FluidType::alphaBeta)
+        return QStringLiteral("the alpha-beta model's built-in table (Montel, 1993)");
+    return QStringLiteral("Gao et al. (1992) from Tc, Pc and Vc for two hydrocarbons of Mw up to 160 g/mol; "
+                          "0 for any pair with N2, CO2 or H2S or a heavier component");
+}
+
+std::optional<std::vector<std::vector<double>>> interactionCoefficientsOf(const FluidRecord& fluid)
+{
+    CalculationInterface engine(fluidTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)));
+    if (!engine.liquidModel() || !engine.setModelFluid(fluidTypeOf(fluid), fluid))
+        return std::nullopt;
+    ClaCubic0& model = *engine.liquidModel();
+    model.temperature(kStockTankTemperature);  // the coefficients do not depend on it
+    model.calculate_parameters_of_pure_components();
+    const Matrix& kij = model.kaij();
+    std::vector<std::vector<double>> matrix(std::size_t(kij.rows()), std::vector<double>(std::size_t(kij.rows()), 0.0));
+    for (int i = 0; i < kij.rows(); ++i)
+        for (int j = 0; j < i; ++j)
+            matrix[std::size_t(i)][std::size_t(j)] = matrix[std::size_t(j)][std::size_t(i)] = kij[i][j];
+    return matrix;
+}
 
 // A component without a critical volume (not every correlation gives one) takes the alpha-beta
 // model's: the generalised interaction coefficients need one.
@@ -175,6 +234,9 @@ bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRe
             record.doubleValue(fluidkey::H2S));
     for (int i = 0; i < components.size(); ++i)
         writeComponent(i, components.at(i).toDictionary());
+    const std::vector<GivenKaij> given = givenKaijOf(record);
+    for (ClaCubic0* model : {liquidPhase.get(), vapourPhase.get()})
+        model->setGivenKaij(given);
     loaded = components.size() > 0;
     return loaded;
 }

@@ -123,6 +123,17 @@ struct Isochores
 // One note for each component of the fluid that has no critical volume, naming it and the
 // volume the calculations take.
 [[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
+// The fluid's typed interaction coefficients as pairs of component indices (the first component
+// of each name), the lower index first, in component order; a pair naming a component the fluid
+// does not hold, or one component twice, is left out.
+[[nodiscard]] std::vector<GivenKaij> givenKaijOf(const FluidRecord& fluid);
+// What a report names for the equation of state a fluid of the type is calculated with, and for
+// where its interaction coefficients come from.
+[[nodiscard]] QString equationOfStateTitle(FluidType type, EquationOfState eos);
+[[nodiscard]] QString interactionSourceTitle(FluidType type);
+// The interaction coefficients on a the fluid is calculated with (its own equation of state),
+// the whole symmetric matrix in component order; none when the engine cannot load the fluid.
+[[nodiscard]] std::optional<std::vector<std::vector<double>>> interactionCoefficientsOf(const FluidRecord& fluid);
 
 // The door to the thermodynamic engine for one fluid: owns a liquid-type and a vapour-type
 // phase model and the equilibrium object on them, loads a fluid record into them, runs

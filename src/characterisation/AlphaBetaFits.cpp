@@ -7,6 +7,7 @@
 #include "characterisation/SplittingFramework.h"
 #include "numeric/Newton.h"
 #include "records/FluidRecordKeys.h"
+#include "records/PropertySources.h"
 #include "records/StringFormat.h"
 
 #include <algorithm>
@@ -227,6 +228,7 @@ void fillMontelFittedFluid(Dictionary& fluid, double N2, double CO2, double H2S,
     Dictionary plus = namedComponent("C7+", c.C7plus, CorrelationCode::jianzhong0);
     plus.setValue(componentkey::mw, mwC7plus);
     plus.setValue(componentkey::sg, SGC7plus);
+    setPropertySources(plus, {componentkey::mw, componentkey::sg}, sourcevalue::typed);
     components.append(plus);
     fluid.setValue(fluidkey::components, components);
     fluid.setValue(fluidkey::c7plus, c.C7plus * 100);

@@ -1,5 +1,7 @@
 #include "characterisation/ComponentRecord.h"
 
+#include "records/PropertySources.h"
+
 #include <cmath>
 
 namespace quorvel {
@@ -35,13 +37,28 @@ Refusal unknownCorrelationCode()
     return {RefusalCode::badInput, QStringLiteral("the correlation code is unknown")};
 }
 
+void dropGivenSlope(Dictionary& component)
+{
+    component.remove(componentkey::slope);
+    Dictionary sources = component.dictionaryValue(componentkey::sources).copy();
+    sources.remove(componentkey::slope);
+    if (component.contains(componentkey::sources))
+        component.setValue(componentkey::sources, sources);
+}
+
 Done writeCorrelationResult(Dictionary& component, std::initializer_list<RecordValue> values, CorrelationCode code)
 {
     for (const RecordValue& output : values)
         if (!acceptable(output))
             return noValidCorrelationResult();
-    for (const RecordValue& output : values)
+    QStringList written;
+    for (const RecordValue& output : values) {
         component.setValue(output.key, output.value);
+        written << output.key;
+    }
+    if (written.contains(componentkey::omega) && !written.contains(componentkey::slope))
+        dropGivenSlope(component);
+    setPropertySources(component, written, sourcevalue::correlation(code_number(code)));
     component.setValue(componentkey::corr, code_number(code));
     return {};
 }

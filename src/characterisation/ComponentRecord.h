@@ -41,9 +41,14 @@ struct RecordValue
     double value;
 };
 
-// Writes the values in order, then "corr" = code, when every value is acceptable for its
-// key (finite; "Tc" and "Tb" above absolute zero; "Pc", "Vc", "mw" and "SG" positive);
-// otherwise writes nothing and is refused with noValidCorrelationResult.
+// A slope of the alpha function given by a correlation replaces the one the acentric factor
+// gives: once another omega is written, the slope made for the former one is dropped.
+void dropGivenSlope(Dictionary& component);
+
+// Writes the values in order, with the correlation as their source (an omega without a slope
+// drops the given slope), then "corr" = code, when every value is acceptable for its key
+// (finite; "Tc" and "Tb" above absolute zero; "Pc", "Vc", "mw" and "SG" positive); otherwise
+// writes nothing and is refused with noValidCorrelationResult.
 Done writeCorrelationResult(Dictionary& component, std::initializer_list<RecordValue> values, CorrelationCode code);
 
 }  // namespace quorvel

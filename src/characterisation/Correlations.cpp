@@ -1,8 +1,13 @@
 #include "characterisation/Correlations.h"
 
 #include "records/FluidRecordKeys.h"
+#include "records/PropertySources.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 namespace quorvel {
@@ -94,7 +99,8 @@ Done applyCorrelationSet(Dictionary& component, const QList<CorrelationCode>& se
     return {};
 }
 
-void writeBuiltInSpecies(Dictionary& component, const BuiltInSpecies& species, CorrelationCode code)
+void writeBuiltInSpecies(Dictionary& component, const BuiltInSpecies& species, const QString& name,
+                         CorrelationCode code)
 {
     component.setValue(componentkey::tc, kelvinToCelsius(species.Tc));
     component.setValue(componentkey::tb, kelvinToCelsius(species.Tb));
@@ -105,6 +111,11 @@ void writeBuiltInSpecies(Dictionary& component, const BuiltInSpecies& species, C
     component.setValue(componentkey::sg, species.SG);
     component.setValue(componentkey::nc, species.nc);
     component.setValue(componentkey::corr, code_number(code));
+    dropGivenSlope(component);
+    setPropertySources(component,
+                       {componentkey::tc, componentkey::tb, componentkey::pc, componentkey::vc, componentkey::omega,
+                        componentkey::mw, componentkey::sg},
+                       sourcevalue::builtIn(name));
 }
 
 // Components the whole-fluid correlation characterises: heavier than C6, but not iC4 and
@@ -154,6 +165,82 @@ QString correlationTitle(CorrelationCode code)
     return titles.join(QStringLiteral(", then "));
 }
 
+namespace {
+
+const QString kNotRecorded = QStringLiteral("not recorded");
+
+QString propertyTitle(const QString& key)
+{
+    using namespace componentkey;
+    static const QHash<QString, QString> titles{{mw, "Mw"}, {sg, "SG"},   {tc, "Tc"}, {pc, "Pc"},
+                                                {vc, "Vc"}, {omega, "omega"}, {tb, "Tb"}, {slope, "slope"}};
+    return titles.value(key, key);
+}
+
+bool sameNumber(double held, double given)
+{
+    return std::abs(held - given) <= 1e-9 * std::max(1.0, std::abs(given));
+}
+
+}  // namespace
+
+QString propertySourceTitle(const QString& source)
+{
+    if (source == sourcevalue::typed)
+        return QStringLiteral("typed");
+    if (source == sourcevalue::imported)
+        return QStringLiteral("imported from a file");
+    if (source == sourcevalue::mixingRule)
+        return QStringLiteral("mixing rule of the lumped components");
+    if (source == sourcevalue::split)
+        return QStringLiteral("splitting distribution");
+    if (source == sourcevalue::alphaBetaModel)
+        return QStringLiteral("alpha-beta model (Montel, 1993)");
+    if (source.startsWith(sourcevalue::builtInPrefix))
+        return QStringLiteral("built-in data of %1").arg(source.mid(sourcevalue::builtInPrefix.size()));
+    if (source.startsWith(sourcevalue::correlationPrefix)) {
+        bool number = false;
+        const int code = source.mid(sourcevalue::correlationPrefix.size()).toInt(&number);
+        if (number)
+            return correlationTitle(correlationCodeFromNumber(code));
+    }
+    if (source.startsWith(sourcevalue::rulePrefix))
+        return QStringLiteral("%1 rule").arg(source.mid(sourcevalue::rulePrefix.size()));
+    return source;
+}
+
+QString propertySourceText(const Dictionary& component, const QString& key)
+{
+    if (const QString recorded = recordedPropertySource(component, key); !recorded.isEmpty())
+        return propertySourceTitle(recorded);
+    Dictionary named = component.copy();
+    named.remove(componentkey::sources);
+    if (!setComponentName(component.stringValue(componentkey::name), named, correlationCodeOf(component)))
+        return kNotRecorded;
+    const QString given = recordedPropertySource(named, key);
+    if (given.isEmpty() || !named.contains(key) || !sameNumber(component.doubleValue(key), named.doubleValue(key)))
+        return kNotRecorded;
+    return propertySourceTitle(given);
+}
+
+QString propertySourcesText(const Dictionary& component)
+{
+    QStringList sources;  // in the order they first come
+    QHash<QString, QStringList> properties;
+    for (const QString& key : sourcedPropertyKeys()) {
+        if (!component.contains(key))
+            continue;
+        const QString source = propertySourceText(component, key);
+        if (!properties.contains(source))
+            sources << source;
+        properties[source] << propertyTitle(key);
+    }
+    QStringList groups;
+    for (const QString& source : sources)
+        groups << QStringLiteral("%1 (%2)").arg(source, properties.value(source).join(QStringLiteral(", ")));
+    return groups.join(QStringLiteral("; "));
+}
+
 QList<CorrelationCode> correlationsOfSet(CorrelationCode set)
 {
     if (!isCorrelationSet(set))
@@ -166,7 +253,7 @@ Done setComponentName(const QString& name, Dictionary& component, CorrelationCod
     component.setValue(componentkey::name, name);
     const int nc = getSpeciesIdentifier(name);
     if (const std::optional<BuiltInSpecies> species = findBuiltInSpecies(nc)) {
-        writeBuiltInSpecies(component, *species, code);
+        writeBuiltInSpecies(component, *species, name, code);
         return {};
     }
     component.setValue(componentkey::nc, nc);
@@ -189,6 +276,17 @@ int applyFluidCorrelation(const Dictionary& fluid, CorrelationCode code, const N
                         .arg(component.stringValue(componentkey::name), applied.refusal().sentence));
     }
     return leftUnchanged;
+}
+
+QStringList unknownSpeciesNames(const Dictionary& fluid)
+{
+    QStringList unknown;
+    for (const Value& element : fluid.arrayValue(fluidkey::components)) {
+        const QString name = element.toDictionary().stringValue(componentkey::name);
+        if (getSpeciesIdentifier(name) == kSpeciesUnknown && !unknown.contains(name))
+            unknown << name;
+    }
+    return unknown;
 }
 
 QString getMcCainFluidType(const Dictionary& fluid)

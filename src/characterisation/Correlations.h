@@ -7,6 +7,7 @@
 #include "characterisation/CarbonNumberCorrelations.h"
 #include "characterisation/ComponentRecord.h"
 #include "characterisation/SpeciesIdentifier.h"
+#include "records/PropertySources.h"
 #include "thermo/CorrelationCodes.h"
 
 #include <QList>
@@ -27,6 +28,17 @@ QList<CorrelationCode> correlationsOfSet(CorrelationCode set);
 // "correlation <n>" for a number of no correlation.
 QString correlationTitle(CorrelationCode code);
 
+// What a user reads for a source of records/PropertySources.h: "typed", "built-in data of C1",
+// "Winn", "imported from a file", ...
+QString propertySourceTitle(const QString& source);
+// The source of one of the component's properties, in words: the one recorded, or for a record
+// that recorded none (an older file) the one its name and correlation give where they give the
+// value it holds; "not recorded" otherwise.
+QString propertySourceText(const Dictionary& component, const QString& key);
+// Each property the component holds after its source, grouped by source in the order of
+// sourcedPropertyKeys(): "typed (Mw, SG); Riazi-Daubert (Tc, Pc, Vc, Tb); Edmister (omega)".
+QString propertySourcesText(const Dictionary& component);
+
 // Stores "name" and its "nc"; the eleven light species get their built-in data and
 // "corr" = code, any other name is characterised by applyCorrelation(code), whose refusal is
 // answered (the name and "nc" are stored all the same).
@@ -36,6 +48,10 @@ Done setComponentName(const QString& name, Dictionary& component, CorrelationCod
 // iC4 and iC5 excepted, which keep their built-in data). Each component that the code
 // leaves unchanged is reported to notes; answers their number.
 int applyFluidCorrelation(const Dictionary& fluid, CorrelationCode code, const NoteSink& notes);
+
+// The names of the fluid's components that name no species the program knows ("O2"): the
+// calculations take them for heavy fractions, counted in the C7+ and in McCain's class.
+QStringList unknownSpeciesNames(const Dictionary& fluid);
 
 // McCain's class of the fluid's composition: "Low shrinkage oil", "Ordinary black oil",
 // "Volatile oil", "Dry gas" or "Gas condensate"; "not calculated" for a fluid of no amount.

@@ -2,6 +2,7 @@
 
 #include "characterisation/Correlations.h"
 #include "records/FluidRecordKeys.h"
+#include "records/PropertySources.h"
 
 #include <array>
 
@@ -50,6 +51,7 @@ Dictionary makeLump(const QString& name, const HeavyMixture& mixture, int nc)
                     {componentkey::nc, nc},
                     {componentkey::mw, mixture.molarWeight()},
                     {componentkey::sg, mixture.specificGravity()}};
+    setPropertySources(lump, {componentkey::mw, componentkey::sg}, sourcevalue::mixingRule);
     (void)setComponentName(name, lump, kLumpCorrelationSet);
     return lump;
 }
@@ -81,6 +83,10 @@ struct CriticalAverage
         record.setValue(componentkey::vc, zVc / z);
         record.setValue(componentkey::tb, kelvinToCelsius(zTb / z));
         record.setValue(componentkey::omega, zOmega / z);
+        dropGivenSlope(record);
+        setPropertySources(record, {componentkey::tc, componentkey::pc, componentkey::vc, componentkey::tb,
+                                    componentkey::omega},
+                           sourcevalue::mixingRule);
         return record;
     }
 };
@@ -161,8 +167,13 @@ Dictionary runRecord(const Dictionary& lastMember, const HeavyMixture& run)
     for (const QString& key : {componentkey::name, componentkey::tc, componentkey::tb, componentkey::pc,
                                componentkey::vc, componentkey::omega})
         record.setValue(key, lastMember.value(key));
+    for (const QString& key : {componentkey::tc, componentkey::tb, componentkey::pc, componentkey::vc,
+                               componentkey::omega})
+        if (const QString source = recordedPropertySource(lastMember, key); !source.isEmpty())
+            setPropertySource(record, key, source);
     record.setValue(componentkey::mw, run.molarWeight());
     record.setValue(componentkey::sg, run.specificGravity());
+    setPropertySources(record, {componentkey::mw, componentkey::sg}, sourcevalue::mixingRule);
     record.setValue(componentkey::mole, run.moleFraction() * 100);
     record.setValue(componentkey::nc, lastMember.value(componentkey::nc));
     return record;
@@ -178,6 +189,8 @@ Dictionary copyComponent(const Dictionary& component, bool withCorrelationCode)
             copy.setValue(*key, component.value(*key));
     if (withCorrelationCode && component.contains(componentkey::corr))
         copy.setValue(componentkey::corr, component.value(componentkey::corr));
+    if (component.contains(componentkey::sources))
+        copy.setValue(componentkey::sources, component.dictionaryValue(componentkey::sources).copy());
     return copy;
 }
 

@@ -82,6 +82,17 @@ int getSpeciesIdentifier(const QString& name)
     return kSpeciesUnknown;
 }
 
+std::optional<TriplePoint> triplePointOf(int nc)
+{
+    switch (nc) {
+    case kSpeciesN2: return TriplePoint{63.151, 0.1252};
+    case kSpeciesCO2: return TriplePoint{216.58, 5.185};
+    case kSpeciesH2S: return TriplePoint{187.7, 0.232};
+    case 1: return TriplePoint{90.694, 0.1169};
+    default: return std::nullopt;
+    }
+}
+
 std::optional<BuiltInSpecies> findBuiltInSpecies(int nc)
 {
     for (const BuiltInSpecies& species : kBuiltInSpecies)

@@ -42,4 +42,13 @@ struct BuiltInSpecies
 // The built-in row of an identifier (-3 .. -1, 1 .. 6, 1004, 1005), else nothing.
 std::optional<BuiltInSpecies> findBuiltInSpecies(int nc);
 
+// Where a species' solid, liquid and vapour meet (NIST Chemistry WebBook): below it the pure
+// species has no liquid. For N2, CO2, H2S and C1, else nothing.
+struct TriplePoint
+{
+    double T;  // K
+    double P;  // bar
+};
+std::optional<TriplePoint> triplePointOf(int nc);
+
 }  // namespace quorvel

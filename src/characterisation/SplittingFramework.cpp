@@ -4,6 +4,7 @@
 #include "characterisation/Correlations.h"
 #include "characterisation/Lumping.h"
 #include "records/FluidRecordKeys.h"
+#include "records/PropertySources.h"
 #include "records/StringFormat.h"
 
 #include <algorithm>
@@ -410,6 +411,7 @@ Dictionary unsplitHeavyPart(const HeavyPartTarget& target)
     if (isPositiveFinite(target.mw) && isPositiveFinite(target.SG)) {
         component.setValue(componentkey::mw, target.mw);
         component.setValue(componentkey::sg, target.SG);
+        setPropertySources(component, {componentkey::mw, componentkey::sg}, sourcevalue::split);
         characteriseByWeightAndGravity(component);
     }
     return component;
@@ -457,6 +459,7 @@ void writeSplitCut(const SplitCut& cut)
     record.setValue(componentkey::mole, cut.z * 100);
     record.setValue(componentkey::mw, cut.mw);
     record.setValue(componentkey::sg, cut.SG);
+    setPropertySources(record, {componentkey::mw, componentkey::sg}, sourcevalue::split);
     if (cut.mw != getKatzFiroozabadiMolarWeight(cut.carbonNumber))
         characteriseByWeightAndGravity(record);
 }

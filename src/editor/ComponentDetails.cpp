@@ -438,6 +438,7 @@ void ComponentDetails::onChangeMwCorrelation()
         if (nc < kFirstRuleCarbonNumber || nc > kLastRuleCarbonNumber)
             continue;
         component.setValue(componentkey::mw, ruleMolarWeight(rule, nc));
+        setPropertySource(component, componentkey::mw, sourcevalue::rule(mControls->mwChoice->currentText()));
         written = true;
     }
     if (written) {

@@ -4,6 +4,7 @@
 #include "editor/EditorControls.h"
 #include "editor/FlashSheet.h"
 #include "editor/FluidModelController.h"
+#include "editor/KijSheet.h"
 #include "editor/LumpSplitSheets.h"
 #include "editor/SheetUnits.h"
 #include "editor/TestSheet.h"
@@ -41,6 +42,9 @@ void EditorSheetHost::makeSheets(QWidget* window)
     connect(mTestButton, &QPushButton::clicked, mTestSheet, &TestSheet::onClickTest);
     connect(mLumpButton, &QPushButton::clicked, mLumpSheet, &LumpSheet::onClickLump);
     connect(mSplitButton, &QPushButton::clicked, mSplitSheet, &SplitSheet::onClickSplit);
+    mKijSheet = new KijSheet(mEditor, window);
+    if (auto* kij = window->findChild<QPushButton*>(QStringLiteral("mKijButton")))
+        connect(kij, &QPushButton::clicked, mKijSheet, &KijSheet::onClickKij);
 }
 
 void EditorSheetHost::enableFluidSheets(bool enabled)
@@ -92,6 +96,11 @@ LumpSheet* EditorSheetHost::lumpSheet() const
 SplitSheet* EditorSheetHost::splitSheet() const
 {
     return mSplitSheet;
+}
+
+KijSheet* EditorSheetHost::kijSheet() const
+{
+    return mKijSheet;
 }
 
 AlphaBetaSheet& EditorSheetHost::alphaBetaSheet()

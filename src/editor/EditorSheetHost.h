@@ -18,6 +18,7 @@ class AlphaBetaSheet;
 class EditorSheet;
 class FlashSheet;
 class FluidModelController;
+class KijSheet;
 class LumpSheet;
 class SplitSheet;
 class TestSheet;
@@ -48,6 +49,7 @@ public:
     TestSheet* testSheet() const;
     LumpSheet* lumpSheet() const;
     SplitSheet* splitSheet() const;
+    KijSheet* kijSheet() const;
     AlphaBetaSheet& alphaBetaSheet();
 
 private:
@@ -62,6 +64,7 @@ private:
     QPointer<TestSheet> mTestSheet;
     QPointer<LumpSheet> mLumpSheet;
     QPointer<SplitSheet> mSplitSheet;
+    QPointer<KijSheet> mKijSheet;
     std::unique_ptr<AlphaBetaSheet> mAlphaBetaSheet;
 };
 

@@ -58,16 +58,22 @@ void describePhase(FluidRecord& phase, const QString& name, const FluidRecord& f
         return;
     if (flashed.contains(fluidkey::eos))
         phase.setValue(fluidkey::eos, flashed.value(fluidkey::eos));
+    // The phases are made of the fluid's components: they keep its typed interaction coefficients.
+    if (flashed.contains(fluidkey::kij))
+        phase.setValue(fluidkey::kij, flashed.arrayValue(fluidkey::kij).deepCopy());
     // The engine holds boiling points of its own for the species it knows: each phase keeps
-    // the one of the fluid's component.
+    // the one of the fluid's component, and where each property came from.
     const Array sources = flashed.arrayValue(fluidkey::components);
     const Array components = phase.arrayValue(fluidkey::components);
     for (qsizetype i = 0; i < components.size() && i < sources.size(); ++i) {
         const Dictionary source = sources.at(i).toDictionary();
         Dictionary component = components.at(i).toDictionary();
-        if (source.stringValue(componentkey::name) == component.stringValue(componentkey::name)
-            && source.contains(componentkey::tb))
+        if (source.stringValue(componentkey::name) != component.stringValue(componentkey::name))
+            continue;
+        if (source.contains(componentkey::tb))
             component.setValue(componentkey::tb, source.value(componentkey::tb));
+        if (source.contains(componentkey::sources))
+            component.setValue(componentkey::sources, source.dictionaryValue(componentkey::sources).copy());
     }
 }
 

@@ -754,8 +754,11 @@ Outcome<Array> readComponents(const QString& text, qint64 recordBudget, bool mak
                 moleSum += value.value();
                 lastMole = word;
             }
-            if (make)
+            if (make) {
                 component.setValue(current.key, value.value());
+                if (sourcedPropertyKeys().contains(current.key))
+                    setPropertySource(component, current.key, sourcevalue::imported);
+            }
         }
         if (++column < kComponentTableColumns)
             return true;

@@ -78,57 +78,59 @@ void writeModelLines(CLogWindow& log, const FluidRecord& fluid)
     }
 }
 
-// The correlation that gave a component's data; the eleven light species have published data.
-QString correlationOf(const ComponentRecord& component)
-{
-    if (findBuiltInSpecies(component.intValue(componentkey::nc)))
-        return QStringLiteral("built-in data");
-    if (!component.contains(componentkey::corr))
-        return QStringLiteral("as entered");
-    return correlationTitle(correlationCodeFromNumber(component.intValue(componentkey::corr)));
-}
-
 QString equationOfStateText(const FluidRecord& fluid)
 {
-    if (fluidTypeOf(fluid) == FluidType::alphaBeta)
-        return QStringLiteral("alpha-beta model's cubic equation with its built-in component data (Montel, 1993)");
-    return getEOSCode(fluid.value(fluidkey::eos)) == EquationOfState::srk
-               ? QStringLiteral("Soave-Redlich-Kwong (Soave, 1972), no volume translation")
-               : QStringLiteral("Peng-Robinson (Peng and Robinson, 1976), no volume translation");
+    return equationOfStateTitle(fluidTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)));
 }
 
 QString interactionSourceText(const FluidRecord& fluid)
 {
     if (fluidTypeOf(fluid) == FluidType::alphaBeta)
-        return QStringLiteral("the alpha-beta model's built-in table (Montel, 1993)");
-    return QStringLiteral("Gao et al. (1992) from Tc, Pc and Vc for two hydrocarbons of Mw up to 160 g/mol; "
-                          "0 for any pair with N2, CO2 or H2S or a heavier component");
+        return interactionSourceTitle(FluidType::alphaBeta);
+    return interactionSourceTitle(fluidTypeOf(fluid)) + QStringLiteral("; typed values where listed below");
 }
 
-// The binary interaction coefficients on a the engine uses for the fluid, below the diagonal.
+// The pairs typed in place of the correlation's, with their values: "C1-C15 0.0500, ...".
+QString typedPairsText(const FluidRecord& fluid)
+{
+    const Array components = fluid.arrayValue(fluidkey::components);
+    const auto nameAt = [&components](int i) { return components.at(i).toDictionary().stringValue(componentkey::name); };
+    QStringList pairs;
+    for (const GivenKaij& pair : givenKaijOf(fluid))
+        pairs << formatLocaleString("%@-%@ %.4f", nameAt(pair.i), nameAt(pair.j), pair.k);
+    return pairs.join(QStringLiteral(", "));
+}
+
+// The binary interaction coefficients on a the engine uses for the fluid, below the diagonal,
+// then the pairs typed in place of the correlation's.
 void writeInteractionCoefficients(CLogWindow& log, const FluidRecord& fluid)
 {
     log.appendString1(QStringLiteral("Interaction coefficients kij : ") + interactionSourceText(fluid));
-    CalculationInterface engine(fluidTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)), calculationLog());
-    if (!engine.liquidModel() || !engine.setModelFluid(fluidTypeOf(fluid), fluid)) {
+    const std::optional<std::vector<std::vector<double>>> kij = interactionCoefficientsOf(fluid);
+    if (!kij) {
         log.appendString2(QStringLiteral("    (not listed: the fluid cannot be loaded into the engine)"));
         return;
     }
-    ClaCubic0& model = *engine.liquidModel();
-    model.temperature(kStockTankTemperature);
-    model.calculate_parameters_of_pure_components();  // stores the coefficients it calculates with
-    const std::vector<std::string>& names = model.componentName();
-    const Matrix& kij = model.kaij();
-    for (int i = 1; i < kij.rows(); ++i) {
-        QString row = formatLocaleString("%8s", names.at(std::size_t(i)).c_str());
-        for (int j = 0; j < i; ++j)
-            row += formatLocaleString(" %7.4f", kij[i][j]);
+    const Array components = fluid.arrayValue(fluidkey::components);
+    const auto name = [&components](std::size_t i) {
+        return components.at(int(i)).toDictionary().stringValue(componentkey::name);
+    };
+    for (std::size_t i = 1; i < kij->size(); ++i) {
+        QString row = formatLocaleString("%8s", name(i));
+        for (std::size_t j = 0; j < i; ++j)
+            row += formatLocaleString(" %7.4f", (*kij)[i][j]);
         log.appendString1(row);
     }
     QString footer = formatLocaleString("%8s", "");
-    for (int j = 0; j + 1 < kij.rows(); ++j)
-        footer += formatLocaleString(" %7s", names.at(std::size_t(j)).c_str());
-    log.appendString2(footer);
+    for (std::size_t j = 0; j + 1 < kij->size(); ++j)
+        footer += formatLocaleString(" %7s", name(j));
+    if (fluidTypeOf(fluid) == FluidType::alphaBeta) {
+        log.appendString2(footer);
+        return;
+    }
+    log.appendString1(footer);
+    const QString typed = typedPairsText(fluid);
+    log.appendString2(QStringLiteral("Typed in place of the correlation's : ") + (typed.isEmpty() ? QStringLiteral("none") : typed));
 }
 
 // The saturation point the editor calculated, with its temperature and kind.
@@ -147,14 +149,20 @@ void writeSaturationLine(CLogWindow& log, const FluidRecord& fluid)
                                          fluid.doubleValue(fluidkey::tsat)));
 }
 
-// The data of each component: its correlation, or the published data of a light species.
+// Where each property of each component came from.
 void writeComponentSources(CLogWindow& log, const FluidRecord& fluid)
 {
     log.appendString1(QStringLiteral("Component data :"));
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();
-        log.appendString1(QStringLiteral("%1 : %2").arg(component.stringValue(componentkey::name), 8).arg(correlationOf(component)));
+        log.appendString1(QStringLiteral("%1 : %2")
+                              .arg(component.stringValue(componentkey::name), 8)
+                              .arg(propertySourcesText(component)));
     }
+    if (const QStringList unknown = unknownSpeciesNames(fluid); !unknown.isEmpty())
+        log.appendString1(QStringLiteral("Counted as C7+ : %1 (no species of that name is known: calculated as a "
+                                         "heavy fraction)")
+                              .arg(unknown.join(QStringLiteral(", "))));
 }
 
 void writeProvenance(CLogWindow& log, const FluidRecord& fluid)
@@ -186,6 +194,14 @@ void writeComponentTable(CLogWindow& log, const FluidRecord& fluid)
     log.appendFormat2(kRule);
 }
 
+// The stock tank is flashed with the fluid's own equation of state: its label names it.
+QString untranslatedEosLabel(const FluidRecord& fluid)
+{
+    constexpr int kLabelWidth = 34;  // the other methods' labels are as wide
+    const bool srk = fluidTypeOf(fluid) != FluidType::alphaBeta && getEOSCode(fluid.value(fluidkey::eos)) == EquationOfState::srk;
+    return QStringLiteral("(Non translated %1 EOS)").arg(srk ? "SRK" : "Peng-Robinson").leftJustified(kLabelWidth);
+}
+
 void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
 {
     const Value api0 = fluid.value(fluidkey::apiMethod(ApiMethod::untranslatedEos));
@@ -208,11 +224,11 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
     } else {
         const QString gor = stockTankText(fluid.value(fluidkey::gor));
         const bool number = fluid.value(fluidkey::gor).isNumber() && std::isfinite(fluid.value(fluidkey::gor).toDouble());
-        log.appendFormat1("    GOR  (Non translated Peng-Robinson EOS) : %s %s", gor, number ? "Sm3/Sm3" : "");
+        log.appendFormat1("    GOR  %s : %s %s", untranslatedEosLabel(fluid), gor, number ? "Sm3/Sm3" : "");
     }
     const auto api = [&](ApiMethod method) { return stockTankText(fluid.value(fluidkey::apiMethod(method))); };
     using enum ApiMethod;
-    log.appendFormat1("    API\u00b0 (Non translated Peng-Robinson EOS) : %s ", api(untranslatedEos));
+    log.appendFormat1("    API\u00b0 %s : %s ", untranslatedEosLabel(fluid), api(untranslatedEos));
     log.appendFormat1("    API\u00b0 (Montel volume translation)        : %s ", api(montelTranslation));
     log.appendFormat1("    API\u00b0 (Tovik-Dorvane volume translation)   : %s ", api(tovikDorvaneTranslation));
     log.appendFormat1("    API\u00b0 (Tovik-Dorvane Mw correlation)       : %s ", api(tovikDorvaneMolarWeight));

@@ -25,6 +25,7 @@ struct FluidTableEditor::Controls
     QPushButton* importButton = nullptr;
     QPushButton* logButton = nullptr;
     QPushButton* selectC7plus = nullptr;
+    QPushButton* kijButton = nullptr;
     QComboBox* equationOfState = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "editor/FluidTableControls.h"
 #include "platform/AlertService.h"
 #include "platform/Pasteboard.h"
+#include "records/TypedKij.h"
 #include "widgets/FieldRules.h"
 
 #include <QComboBox>
@@ -95,11 +96,10 @@ void FluidTableEditor::makeTables(QWidget* parent)
                                  {componentkey::omega, tr("Omega"), four},
                                  {componentkey::tb, tr("Tb (\u00b0C)"), two},
                                  {componentkey::vc, tr("Vc (cm3/mol)"), two},
-                                 {componentkey::corr, tr("Corr."), std::nullopt, false, false,
-                                  tr("The correlation that gave the component's critical data"),
-                                  [](const Value& code) {
-                                      return correlationTitle(correlationCodeFromNumber(code.toInt()));
-                                  }}},
+                                 {componentkey::sources, tr("Corr."), std::nullopt, false, false,
+                                  tr("Where each property came from: typed, imported, built-in data or the "
+                                     "correlation that gave it"),
+                                  {}, true}},
                                 mComponentsModel);
 }
 
@@ -148,6 +148,9 @@ QGroupBox* FluidTableEditor::makeComponentsBox(QWidget* parent)
     c.importButton = makeButton(box, "mImportButton", tr("Import..."));
     c.logButton = makeButton(box, "mLogButton", tr("Report"));
     c.selectC7plus = makeButton(box, "mSelectC7plus", tr("Select C7+"));
+    c.kijButton = makeButton(box, "mKijButton", tr("kij..."));
+    c.kijButton->setToolTip(tr("The fluid's binary interaction coefficients: type those of a published fluid in "
+                               "place of the correlation's"));
     c.equationOfState = makePopup(box, "mEquationOfState");
     c.equationOfState->addItems({tr("Peng-Robinson"), tr("SRK")});
     mDetails.makeControls(box);
@@ -157,7 +160,7 @@ QGroupBox* FluidTableEditor::makeComponentsBox(QWidget* parent)
     grid->addWidget(mComponentsView, 0, 0, 1, 8);
     auto* buttonRow = new QHBoxLayout;
     for (QPushButton* button : {c.addButton, c.deleteButton, c.normalizeButton, c.importButton, c.logButton,
-                                c.selectC7plus})
+                                c.selectC7plus, c.kijButton})
         buttonRow->addWidget(button);
     buttonRow->addStretch();
     buttonRow->addWidget(new QLabel(tr("EOS"), box));
@@ -298,7 +301,10 @@ Value FluidTableEditor::objectValue(const MyTableView* table, const QString& key
     }
     if (!hasSelectedFluid())
         return {};
-    return selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary().value(key);
+    const ComponentRecord component = selectedFluid().arrayValue(fluidkey::components).at(row).toDictionary();
+    if (key == componentkey::sources)
+        return propertySourcesText(component);
+    return component.value(key);
 }
 
 void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& value, const QString& key, int row)
@@ -373,7 +379,22 @@ void FluidTableEditor::enableFluidControls(bool enabled)
 
 void FluidTableEditor::showMcCainType(const QString& type)
 {
-    mControls->mcCainType->setText(type);
+    // A component whose name names no species is calculated as a heavy fraction: the class says so.
+    const QStringList unknown = type.isEmpty() || !hasSelectedFluid() ? QStringList() : unknownSpeciesNames(selectedFluid());
+    const QString names = unknown.join(QStringLiteral(", "));
+    QLineEdit& field = *mControls->mcCainType;
+    field.setText(unknown.isEmpty() ? type : tr("%1 (%2 counted as C7+)").arg(type, names));
+    // The field's own tip stays; the note on the names comes after it.
+    constexpr const char* kOwnToolTip = "ownToolTip";
+    if (!field.property(kOwnToolTip).isValid())
+        field.setProperty(kOwnToolTip, field.toolTip());
+    const QString own = field.property(kOwnToolTip).toString();
+    field.setToolTip(unknown.isEmpty()
+                         ? own
+                         : own + QStringLiteral("\n")
+                               + tr("%1: no species of that name is known, so it is calculated as a heavy fraction "
+                                    "with the properties it holds, and counts in the C7+ and in McCain's class")
+                                     .arg(names));
 }
 
 double FluidTableEditor::selectedMoleSum() const
@@ -384,7 +405,7 @@ double FluidTableEditor::selectedMoleSum() const
 void FluidTableEditor::enableComponentEditing(bool editable)
 {
     const Controls& c = *mControls;
-    for (QPushButton* button : {c.addButton, c.deleteButton, c.normalizeButton})
+    for (QPushButton* button : {c.addButton, c.deleteButton, c.normalizeButton, c.kijButton})
         button->setEnabled(editable);
     mComponentsView->setEditable(editable);
     mComponentsView->setDeletable(editable);
@@ -470,6 +491,23 @@ void FluidTableEditor::recalculateOwnerOf(const ComponentRecord& component)
     }
 }
 
+void FluidTableEditor::setTypedKij(FluidRecord& fluid, const QString& first, const QString& second,
+                                   std::optional<double> value)
+{
+    const Array list = kijListWith(fluid, first, second, value);
+    setKijList(fluid, list.isEmpty() ? Value() : Value(list), fluidkey::kij);
+}
+
+void FluidTableEditor::setKijList(Dictionary& fluid, const Value& list, const QString& key)
+{
+    if (list.isNull() && !fluid.contains(key))
+        return;
+    if (!registerSetterUndo(&FluidTableEditor::setKijList, fluid, list, key))
+        return;
+    fluid.setValue(key, list);
+    mHooks.compositionChanged();
+}
+
 namespace {
 
 // What gives a heavy component new critical data when its molar weight or gravity is typed
@@ -526,6 +564,10 @@ void FluidTableEditor::setComponent(ComponentRecord& component, const Value& val
     }
     registerComponentUndo(component);
     component.setValue(key, value);
+    if (sourcedPropertyKeys().contains(key))
+        setPropertySource(component, key, sourcevalue::typed);
+    if (key == componentkey::omega)
+        dropGivenSlope(component);  // the typed omega is the one calculated with
     if (choice == CriticalDataChoice::recompute) {
         const CorrelationCode recomputing = correlationReadsKey(code, key) ? code : kMolarWeightAndGravityCorrelation;
         // A set keeps its own number, so that the next value typed recomputes again.

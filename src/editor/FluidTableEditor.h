@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QPushButton;
@@ -86,6 +87,9 @@ public:
     // Keyed setters, each registering itself with the old value as its undo.
     void setFluid(FluidRecord& fluid, const Value& value, const QString& key);
     void setComponent(ComponentRecord& component, const Value& value, const QString& key);
+    // Types the interaction coefficient of a pair of the fluid's components, or gives the pair
+    // back to the correlation (none), in one undoable step; the stock tank and saturation follow.
+    void setTypedKij(FluidRecord& fluid, const QString& first, const QString& second, std::optional<double> value);
     // Names the component, one undoable step that restores its whole record. Properties the
     // old name does not give (measured or imported ones) are kept unless the user, asked,
     // takes those of the new name from `code`.
@@ -169,6 +173,8 @@ private:
     // The results of a fluid an edit or its undo changed, calculated again where it is not shown
     // (an undo may change a fluid other than the one shown): no record keeps results of another state.
     void recalculateUnlessShown(FluidRecord fluid);
+    // The fluid's list of typed interaction coefficients (null: none), registering the former one.
+    void setKijList(Dictionary& fluid, const Value& list, const QString& key);
 
     const EditorChanges& mChanges;
     Hooks mHooks;

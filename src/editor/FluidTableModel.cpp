@@ -55,6 +55,8 @@ QVariant FluidTableModel::data(const QModelIndex& index, int role) const
         return column.words(value);
     if (column.words && value.isNumber() && role == Qt::ToolTipRole)
         return tr("Code %1").arg(cellDisplayText(value));
+    if (column.wholeTextTip && value.isString() && role == Qt::ToolTipRole)
+        return value.toString();
     if (column.format && value.isNumber() && role == Qt::DisplayRole)
         return localeNumberText(shownNumber(value.toDouble(), *column.format));
     if (column.format && value.isNumber() && role == kCopyTextRole)

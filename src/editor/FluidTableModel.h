@@ -35,6 +35,7 @@ public:
         // The words a stored code stands for (a fluid's type, a correlation): shown in its place,
         // the code in the cell's tooltip. None: the value itself.
         std::function<QString(const Value&)> words = {};
+        bool wholeTextTip = false;  // a text too long for the column is read whole in its tooltip
     };
     using DataSource = RecordTableModel::DataSource;
 

@@ -62,8 +62,8 @@ CPhaseDiagPanel::~CPhaseDiagPanel()
 
 namespace {
 
-// The panel's buttons whose titles do not say all they do (the Log buttons say themselves that they
-// do nothing; the aqueous page's buttons carry their own).
+// The panel's buttons whose titles do not say all they do (the Log buttons and the aqueous page's
+// buttons carry their own).
 constexpr NamedToolTip kPanelToolTips[]{
     {"mIsoplethCalcButton", QT_TR_NOOP("Trace the phase envelope of the chosen fluid")},
     {"mIsoplethDeleteButton", QT_TR_NOOP("Remove the selected envelope from the diagram")},

@@ -80,7 +80,8 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     ui.mIsochorCalcButton = makeButton(tr("Calculate"), "mIsochorCalcButton");
     ui.mIsochorDeleteButton = makeButton(tr("Delete"), "mIsochorDeleteButton");
     ui.mWriteLogButton = makeButton(tr("Log"), "mWriteLogButton");
-    ui.mWriteLogButton->setToolTip(kLogButtonDoesNothing);
+    ui.mWriteLogButton->setToolTip(
+        tr("Writes the chosen isochore's homogenisation, bulk properties and trapping reports to the log"));
     ui.mDensityEdit = makeField("mDensityEdit", true);
     ui.mPhEdit = makeField("mPhEdit", true);
     ui.mAPIEdit = makeField("mAPIEdit", true);
@@ -111,6 +112,7 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
                                            {tr("GOR:"), ui.mGOREdit},
                                            {tr("EOS:"), ui.mEOSEdit}},
                                           2);
+    ui.mDensityLabel = qobject_cast<QLabel*>(results->itemAtPosition(0, 0)->widget());
     QHBoxLayout* buttons = buttonRow({ui.mWriteLogButton}, {ui.mIsochorDeleteButton});
 
     auto* layout = new QVBoxLayout(mWidget);
@@ -216,10 +218,29 @@ void PhaseDiagIsochorsPage::showPh(float Ph)
 void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
 {
     const IsochorPtr sister = isochor->sister();
-    setDoubleValue2(*ui.mDensityEdit, isochor->bulkDensity1());
+    showDensity(*isochor, true);
     setDoubleValue2(*ui.mPhEdit, (sister ? sister : isochor)->Ph());
     if (const PhaseDiagramPtr diagram = isochor->phaseDiagram())
         showDiagramStockTank(diagram);
+}
+
+void PhaseDiagIsochorsPage::showDensity(const CIsochor& isochor, bool standingKatz)
+{
+    setDoubleValue2(*ui.mDensityEdit, standingKatz ? isochor.bulkDensity1() : isochor.bulkDensity0());
+    ui.mDensityLabel->setText(standingKatz ? tr("S-K density (g/cm3):") : tr("EOS density (g/cm3):"));
+    const QString equation = localeNumberText(formatNumber(isochor.bulkDensity0(), NumberFormat::Decimals2));
+    const QString standingAndKatz = localeNumberText(formatNumber(isochor.bulkDensity1(), NumberFormat::Decimals2));
+    ui.mDensityEdit->setToolTip(
+        tr("Bulk density of the inclusion's fluid: %1 g/cm3 by Standing and Katz's method, %2 g/cm3 by the "
+           "equation of state")
+            .arg(standingAndKatz, equation));
+}
+
+void PhaseDiagIsochorsPage::clearDensity()
+{
+    ui.mDensityEdit->clear();
+    ui.mDensityEdit->setToolTip(QString());
+    ui.mDensityLabel->setText(tr("Density (g/cm3):"));
 }
 
 void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
@@ -253,8 +274,9 @@ void PhaseDiagIsochorsPage::onSelectIsopleth()
     const PhaseDiagramPtr diagram = mHost.diagramAt(ui.mIsoplethsView1->selectedRow());
     if (!diagram) {
         mSelectedPhaseDiagram.reset();
-        for (QLineEdit* field : {ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
+        for (QLineEdit* field : {ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
             field->clear();
+        clearDensity();
         setControlsEnabled({ui.mThEdit, ui.mIsochorCalcButton, ui.mLiquidRadio, ui.mGasRadio}, false);
         ui.mIsochorsView->reloadData();
         return;
@@ -277,7 +299,7 @@ void PhaseDiagIsochorsPage::onSelectIsopleth()
             }
             view->showSelectionPoint(true);
         }
-        ui.mDensityEdit->clear();
+        clearDensity();
         mHost.hiliteTheIsopleths(diagram);
     } else {
         deselectAll(ui.mInclusionsView);
@@ -373,8 +395,9 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     if (!isochor) {
         setControlsEnabled({ui.mWriteLogButton, ui.mIsochorDeleteButton, ui.mThEdit, ui.mLiquidRadio, ui.mGasRadio},
                            false);
-        for (QLineEdit* field : {ui.mPhEdit, ui.mDensityEdit, ui.mThEdit})
+        for (QLineEdit* field : {ui.mPhEdit, ui.mThEdit})
             field->clear();
+        clearDensity();
         ui.mLiquidRadio->setChecked(false);
         ui.mGasRadio->setChecked(false);
         return;
@@ -433,7 +456,12 @@ void PhaseDiagIsochorsPage::onDeleteIsochor(QObject*)
     mHost.redrawPlot();
 }
 
-void PhaseDiagIsochorsPage::onWriteLogButton(QObject*) {}
+void PhaseDiagIsochorsPage::onWriteLogButton(QObject*)
+{
+    const IsochorPtr isochor = monophasicIsochorAt(ui.mIsochorsView->selectedRow());
+    if (CPhaseDiagDocument* document = mHost.document(); document && isochor)
+        document->writeIsochorInfoLog(isochor);
+}
 
 void PhaseDiagIsochorsPage::tableViewDeleteSelectedRow(MyTableView* view)
 {
@@ -457,7 +485,7 @@ void PhaseDiagIsochorsPage::takePlotSelection(const PlotClick& click)
         setHomogRadios(Homogenisation::toLiquid);
         ui.mIsochorCalcButton->setEnabled(true);
         ui.mWriteLogButton->setEnabled(false);
-        ui.mDensityEdit->clear();
+        clearDensity();
         showDiagramStockTank(diagram);
         return;
     }
@@ -489,7 +517,7 @@ void PhaseDiagIsochorsPage::takePlotSelection(const PlotClick& click)
     setDoubleValue2(*ui.mThEdit, click.X);
     if (click.kind == PlotClickKind::Isopleth)
         setHomogRadios(std::static_pointer_cast<CIsopleth>(click.record)->homog());
-    ui.mDensityEdit->clear();
+    clearDensity();
     ui.mIsochorCalcButton->setEnabled(true);
     ui.mWriteLogButton->setEnabled(false);
     ui.mIsochorDeleteButton->setEnabled(false);
@@ -503,8 +531,9 @@ void PhaseDiagIsochorsPage::clearPlotSelection()
     setControlsEnabled({ui.mThEdit, ui.mPhEdit, ui.mLiquidRadio, ui.mGasRadio, ui.mIsochorCalcButton,
                         ui.mWriteLogButton, ui.mIsochorDeleteButton},
                        false);
-    for (QLineEdit* field : {ui.mThEdit, ui.mPhEdit, ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
+    for (QLineEdit* field : {ui.mThEdit, ui.mPhEdit, ui.mAPIEdit, ui.mGOREdit, ui.mEOSEdit})
         field->clear();
+    clearDensity();
     setHomogRadios(Homogenisation::toLiquid);
 }
 
@@ -520,8 +549,7 @@ void PhaseDiagIsochorsPage::showClickedIsochor(const PhaseDiagramPtr& diagram, c
     mHost.hiliteTheIsochors(isochor, sister);
     ui.mThEdit->setReadOnly(true);
     setDoubleValue2(*ui.mThEdit, isochor->Th());
-    const bool toLiquid = isochor->homog() == Homogenisation::toLiquid;
-    setDoubleValue2(*ui.mDensityEdit, toLiquid ? isochor->bulkDensity1() : isochor->bulkDensity0());
+    showDensity(*isochor, isochor->homog() == Homogenisation::toLiquid);
     setHomogRadios(isochor->homog());
     setDoubleValue2(*ui.mPhEdit, isochor->Ph());
     deselectAll(ui.mInclusionsView);

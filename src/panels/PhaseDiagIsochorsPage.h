@@ -39,7 +39,7 @@ public:
     void onSelectIsochor();
     void onCalculateIsochor(QObject* sender = nullptr);
     void onDeleteIsochor(QObject* sender = nullptr);
-    // The log button has no function.
+    // The chosen isochore's report (CPhaseDiagDocument::writeIsochorInfoLog) into the log.
     void onWriteLogButton(QObject* sender = nullptr);
 
     struct Controls
@@ -51,6 +51,7 @@ public:
         QPushButton* mIsochorCalcButton = nullptr;
         QLineEdit *mDensityEdit = nullptr, *mPhEdit = nullptr, *mAPIEdit = nullptr, *mGOREdit = nullptr;
         QLineEdit* mEOSEdit = nullptr;  // the equation of state of the envelope's numbers
+        QLabel* mDensityLabel = nullptr;  // says which density the field shows
         QPushButton* mWriteLogButton = nullptr;
     };
     const Controls& controls() const { return ui; }
@@ -58,6 +59,10 @@ public:
 private:
     IsochorPtr monophasicIsochorAt(int row) const;
     void showIsochorValues(const IsochorPtr& isochor);
+    // The isochore's bulk density by Standing and Katz's method, or by the equation of state, in
+    // the density field, its label saying which; the other in the field's tooltip.
+    void showDensity(const CIsochor& isochor, bool standingKatz);
+    void clearDensity();
     int rowOfMonophasicIsochor(const IsochorPtr& isochor) const;
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);

@@ -16,17 +16,34 @@ namespace {
 const QString kNatureOfKind[] = {QStringLiteral("Phase Diagram"), QStringLiteral("Isopleth"),
                                  QStringLiteral("Isochor"), QStringLiteral("Trap line")};
 
-// An envelope's nature: the equation of state of its numbers, and its critical point where its
-// branches meet at one.
+QString pointText(double celsius, double bar)
+{
+    return QStringLiteral("%1 \u00b0C, %2 bar")
+        .arg(localeNumberText(formatNumber(celsius, NumberFormat::Decimals2)),
+             localeNumberText(formatNumber(bar, NumberFormat::Decimals2)));
+}
+
+// An envelope's nature: the equation of state of its numbers, and its critical point ("CP") where
+// its branches meet at one.
 QString envelopeNature(const CPhaseDiagram& diagram)
 {
     const QString nature = QStringLiteral("%1 (%2)").arg(kNatureOfKind[1], equationOfStateName(diagram.equationOfState()));
     const std::shared_ptr<CGraphPoint>& critical = criticalPoint(diagram);
     if (!critical)
         return nature;
-    return QStringLiteral("%1, critical point %2 \u00b0C, %3 bar")
-        .arg(nature, localeNumberText(formatNumber(critical->getX(), NumberFormat::Decimals2)),
-             localeNumberText(formatNumber(critical->getY(), NumberFormat::Decimals2)));
+    return QStringLiteral("%1, CP %2").arg(nature, pointText(critical->getX(), critical->getY()));
+}
+
+// A trapping line's nature with its trapping temperature and pressure.
+QString trappingNature(const CTrappingLine& line)
+{
+    return QStringLiteral("%1, %2").arg(kNatureOfKind[3], pointText(line.trapCelsius(), line.Ptrap()));
+}
+
+// What the short natures abbreviate, in full, for the tooltip.
+QString natureInFull(const QString& nature)
+{
+    return QString(nature).replace(QStringLiteral(", CP "), QStringLiteral(", critical point "));
 }
 
 }  // namespace
@@ -60,8 +77,10 @@ void PhaseDiagOutlineModel::build(CPhaseDiagDocument* document)
                 continue;
             const int isochorNode = addNode(Kind::Isochor, isochor, isochor.get(), diagramNode, isochor->name());
             for (const TrappingLinePtr& line : isochor->trappingLines())
-                if (line)
-                    addNode(Kind::TrappingLine, line, line.get(), isochorNode, line->name());
+                if (line) {
+                    const int lineNode = addNode(Kind::TrappingLine, line, line.get(), isochorNode, line->name());
+                    mNodes[std::size_t(lineNode)].nature = trappingNature(*line);
+                }
         }
     }
 }
@@ -180,11 +199,12 @@ int PhaseDiagOutlineModel::columnCount(const QModelIndex&) const
 QVariant PhaseDiagOutlineModel::data(const QModelIndex& index, int role) const
 {
     const Node* node = nodeOf(index);
-    if (!node || role != Qt::DisplayRole)
+    if (!node || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    if (index.column() == 0)
-        return node->name;
-    return node->nature.isEmpty() ? kNatureOfKind[int(node->kind)] : node->nature;
+    const QString shown = index.column() == 0 ? node->name
+                          : node->nature.isEmpty() ? kNatureOfKind[int(node->kind)]
+                                                   : node->nature;
+    return role == Qt::ToolTipRole && index.column() == 1 ? natureInFull(shown) : shown;
 }
 
 QVariant PhaseDiagOutlineModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -31,9 +31,6 @@ namespace quorvel {
 
 class CPlotView;
 
-// What the controls that do nothing in this version say on screen.
-inline const QString kLogButtonDoesNothing = QStringLiteral("Writes nothing to the log in this version");
-
 // What the pages ask of the panel that holds them.
 class PhaseDiagPageHost
 {

@@ -45,7 +45,7 @@ PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QStr
     ui.mPtrapEdit = makeField("mPtrapEdit", true);
     ui.mSetTrappingButton = makeButton(tr("Set trapping line"), "mSetTrappingButton");
     ui.mWriteLogButton1 = makeButton(tr("Log"), "mWriteLogButton1");
-    ui.mWriteLogButton1->setToolTip(kLogButtonDoesNothing);
+    ui.mWriteLogButton1->setToolTip(tr("Writes the chosen trapping line's trapping report to the log"));
     ui.mTrapLineDeleteButton = makeButton(tr("Delete"), "mTrapLineDeleteButton");
     // Return or Tab alike: the pressure follows the temperature the field shows.
     connect(ui.mThAqEdit, &QLineEdit::returnPressed, this, [this] { onChangeTrapTemp(ui.mThAqEdit); });
@@ -234,7 +234,12 @@ void PhaseDiagTrappingPage::onDeleteTrapping(QObject*)
     mHost.updatePanel();
 }
 
-void PhaseDiagTrappingPage::onWriteLogButton1(QObject*) {}
+void PhaseDiagTrappingPage::onWriteLogButton1(QObject*)
+{
+    const int row = ui.mTrappingsView->selectedRow();
+    if (CPhaseDiagDocument* document = mHost.document(); document && row >= 0 && row < int(mTrappingsArray.size()))
+        document->writeTrappingInfoLog(mTrappingsArray[row]);
+}
 
 void PhaseDiagTrappingPage::tableViewDeleteSelectedRow(MyTableView* view)
 {
@@ -447,14 +452,7 @@ void PhaseDiagAqueousPage::showCrossing()
             document->hideTemporaryAqueousHomogLine();
         return;
     }
-    const Outcome<aqueous::IsoplethPoint> found = aqueous::crossing(
-        [&isochor](Temperature T) -> std::optional<Pressure> {
-            // Only where the isochore is drawn, the stretch a trapping line can stand on.
-            if (isochor->getPressure(T.celsius(), nullptr) <= 0)
-                return std::nullopt;
-            return isochor->homogeneousPressure(T);
-        },
-        Temperature::fromCelsius(isochor->Th()), isopleth->methane, isopleth->nacl);
+    const Outcome<aqueous::IsoplethPoint> found = CPhaseDiagDocument::aqueousCrossing(*isochor, *isopleth);
     if (!found) {
         clearCrossing(found.refusal().sentence);
         document->hideTemporaryAqueousHomogLine();

@@ -11,6 +11,18 @@
 
 namespace quorvel {
 
+const std::vector<double>& dashPattern(LineDash dash)
+{
+    static const std::vector<double> solid, dashed{6, 3}, dashDotted{6, 3, 1.5, 3}, dotted{1.5, 3};
+    switch (dash) {
+    case LineDash::Dashed: return dashed;
+    case LineDash::DashDotted: return dashDotted;
+    case LineDash::Dotted: return dotted;
+    case LineDash::Solid: break;
+    }
+    return solid;
+}
+
 CGraphCurve::CGraphCurve()
 {
     mSelectable = true;
@@ -89,10 +101,7 @@ void CGraphCurve::render(ViewCanvas& canvas, const PlotFrame& frame)
     }
     // The drawn width follows the size; a factor set alone lasts until this draw.
     mToolSizeFactor = mSize;
-    // Dashes of 6 and gaps of 3 points.
-    static const std::vector<double> kDashes{6, 3};
-    canvas.stroke(mPath, mToolSizeFactor + (mHilited ? 1.0f : 0.0f),
-                  mDash == LineDash::Dashed ? kDashes : std::vector<double>{});
+    canvas.stroke(mPath, mToolSizeFactor + (mHilited ? 1.0f : 0.0f), dashPattern(mDash));
 
     if (mCurveLabel) {
         const TextAttributes& attributes = frame.legendsAttributes;
@@ -167,6 +176,8 @@ std::shared_ptr<CGraphObject> CGraphCurve::copy() const
     curve->mPoints = mPoints;
     curve->mCurveLabel = mCurveLabel;
     curve->mAnchor = mAnchor;
+    curve->mDash = mDash;
+    curve->mStandsFor = mStandsFor;
     return curve;
 }
 

@@ -28,7 +28,9 @@ struct CurvePoint {
 };
 
 // A curve's dash code.
-enum class LineDash : qint32 { Solid = 0, Dashed = 1 };
+enum class LineDash : qint32 { Solid = 0, Dashed = 1, DashDotted = 2, Dotted = 3 };
+// The pattern (on, off, ... in points) a curve of the code is stroked with; empty: solid.
+const std::vector<double>& dashPattern(LineDash dash);
 
 class CGraphCurve : public CGraphObject {
 public:
@@ -43,6 +45,11 @@ public:
     void setMPointsList(const std::vector<CurvePoint>& points) { mPoints = points; }
     const std::vector<CurvePoint>& mPointsList() const { return mPoints; }
     void setLineDash(LineDash dash) { mDash = dash; }
+    LineDash lineDash() const { return mDash; }
+    // The point the curve stands for (a trapping line's trapping point): a click on the curve
+    // gives its coordinates, not the pointer's. None: the pointer's.
+    void setStandsForPoint(std::optional<PlotPoint> point) { mStandsFor = point; }
+    const std::optional<PlotPoint>& standsForPoint() const { return mStandsFor; }
 
     // The point of the last pair; false (outputs untouched) for a curve without points.
     bool getLastPointCoord(float& x, float& y) const;
@@ -70,6 +77,7 @@ private:
     std::optional<QString> mCurveLabel;
     PlotPoint mAnchor;
     LineDash mDash = LineDash::Solid;
+    std::optional<PlotPoint> mStandsFor;
 };
 
 } // namespace quorvel

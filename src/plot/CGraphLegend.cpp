@@ -156,8 +156,11 @@ void CGraphLegend::render(ViewCanvas& canvas, const PlotFrame& frame)
         const std::type_info& type = typeid(object);
         if (type == typeid(CGraphCurve)) {
             canvas.setColor(object.color());
-            // The sample is as thick as the curve draws its line.
-            canvas.strokeLine({x, y + 0.5f * h}, {x + 20.0f, y + 0.5f * h}, object.size());
+            // The sample is as thick as the curve draws its line, and dashed as it is.
+            QPainterPath sample;
+            sample.moveTo(x, y + 0.5f * h);
+            sample.lineTo(x + 20.0f, y + 0.5f * h);
+            canvas.stroke(sample, object.size(), dashPattern(static_cast<const CGraphCurve&>(object).lineDash()));
         } else if (type == typeid(CGraphPoint) || type == typeid(CGraphPointCurve)) {
             const float f = object.getToolSizeFactor();
             const float r = 0.5f * f + 2.0f;

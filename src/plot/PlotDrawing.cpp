@@ -1,5 +1,6 @@
 #include "plot/PlotDrawing.h"
 
+#include "plot/CGraphCurve.h"
 #include "plot/PlotAxis.h"
 #include "plot/PlotState.h"
 
@@ -29,14 +30,43 @@ struct PlotEdges {
     explicit PlotEdges(const QRectF& r) : left(r.x()), right(r.x() + r.width()), bottom(r.y()), top(r.y() + r.height()) { }
 };
 
+// The lines the visible curves draw, in view coordinates: a polyline for each run between breaks.
+std::vector<QPolygonF> curveLinesOf(const std::vector<GraphObjectPtr>& objects, const PlotFrame& frame)
+{
+    std::vector<QPolygonF> lines;
+    for (const GraphObjectPtr& object : objects) {
+        const auto* curve = dynamic_cast<const CGraphCurve*>(object.get());
+        if (!curve || curve->isHidden())
+            continue;
+        QPolygonF run;
+        for (const CurvePoint& point : curve->mPointsList()) {
+            if (point.breakFlag) {
+                if (run.size() > 1)
+                    lines.push_back(run);
+                run.clear();
+                continue;
+            }
+            run << frame.toView(point.point.x, point.point.y);
+        }
+        if (run.size() > 1)
+            lines.push_back(run);
+    }
+    return lines;
+}
+
 } // namespace
 
 PlotDrawing::PlotDrawing(const QWidget& view, const PlotState& state)
     : mView(view)
     , mState(state)
     , mBackColor(UserDefaults::backColorMarginArea().value_or(Color::fromRgb(1.0, 1.0, 0.7)))
-    , mForeColor(UserDefaults::backColorPlotArea().value_or(Color::fromRgb(0.6, 1.0, 1.0)))
+    , mForeColor(defaultForeColor())
 {
+}
+
+Color PlotDrawing::defaultForeColor()
+{
+    return UserDefaults::backColorPlotArea().value_or(Color::fromRgb(0.6, 1.0, 1.0));
 }
 
 QRectF PlotDrawing::viewBounds() const
@@ -201,6 +231,7 @@ void PlotDrawing::draw(ViewCanvas& canvas)
     drawTickLabels(canvas, plot, x, y);
 
     const PlotFrame frame = plotFrame();
+    *frame.curveLines = curveLinesOf(mState.objects(), frame);  // before any label is placed
     for (const GraphObjectPtr& object : mState.objects())
         object->render(canvas, frame);
     drawSelectionCross(canvas);

@@ -54,8 +54,11 @@ public:
     // Tick labels with '.' whatever the locale, for a figure that goes into a file (a report's
     // figures); otherwise with the user's decimal mark.
     void setPointDecimalMark(bool point) { mPointDecimalMark = point; }
+    bool pointDecimalMark() const { return mPointDecimalMark; }
     const Color& backColor() const { return mBackColor; } // margin area
     const Color& foreColor() const { return mForeColor; } // plot area
+    // The plot area's colour of a new view: the user's setting, or light cyan.
+    static Color defaultForeColor();
 
     PlotGeometry& geometry() { return mGeometry; }
     const PlotGeometry& geometry() const { return mGeometry; }

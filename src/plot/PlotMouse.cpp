@@ -137,9 +137,20 @@ bool PlotMouse::answerSelection(CGraphObject* selected, int clicks)
         name = labelled->getHitPointName();
     if (name) {
         selected->setHilited(true);
-        // A marker stands for its point: the status gives its coordinates, not the pointer's.
+        // A marker stands for its point, and so may a curve: the status gives its coordinates, and
+        // the selection point sits on it, not where the pointer was.
+        std::optional<PlotPoint> standsFor;
         if (auto* point = dynamic_cast<CGraphPoint*>(selected))
-            writeStatus(name, 1, QPointF(point->getX(), point->getY()));
+            standsFor = PlotPoint{point->getX(), point->getY()};
+        else if (auto* curve = dynamic_cast<CGraphCurve*>(selected))
+            standsFor = curve->standsForPoint();
+        if (standsFor && !dynamic_cast<CGraphPoint*>(selected)) {
+            mState.selection().pointX = standsFor->x;
+            mState.selection().pointY = standsFor->y;
+        }
+        // The point's own value, to the hundredth of a tick's unit (313.03 bar, not 313.0).
+        if (standsFor)
+            writeStatus(name, 2, QPointF(standsFor->x, standsFor->y));
         else
             writeStatus(name, 1);
         mCommands.updateColorPanel();

@@ -1,5 +1,7 @@
 #include "records/FluidRecordKeys.h"
 
+#include "records/KeyedUnarchiver.h"
+#include "records/PropertySources.h"
 #include "thermo/VLE.h"
 
 #include <QObject>
@@ -16,6 +18,7 @@ const RecordKinds& fluidKeyKinds()
                         {fluidkey::fluidType, wholeNumber},
                         {fluidkey::eos, text, {eosvalue::pengRobinson, eosvalue::srk}},
                         {fluidkey::components, list},
+                        {fluidkey::kij, list},
                         {fluidkey::satPhase, wholeNumber},
                         {fluidkey::hexp, wholeNumber},
                         {fluidkey::texpUnit, wholeNumber},
@@ -40,7 +43,10 @@ const RecordKinds& componentKeyKinds()
 {
     static const RecordKinds kinds = [] {
         using enum ValueKind;
-        RecordKinds all{{componentkey::name, text}, {componentkey::nc, wholeNumber}, {componentkey::corr, wholeNumber}};
+        RecordKinds all{{componentkey::name, text},
+                        {componentkey::nc, wholeNumber},
+                        {componentkey::corr, wholeNumber},
+                        {componentkey::sources, record}};
         for (const QString& key : {componentkey::mole, componentkey::mw, componentkey::sg, componentkey::tc,
                                    componentkey::tb, componentkey::pc, componentkey::vc, componentkey::omega,
                                    componentkey::slope})
@@ -62,6 +68,53 @@ std::optional<KeyKind> kindOfFluidKey(const QString& key)
     return found == byKey.cend() ? std::nullopt : std::optional(*found);
 }
 
+namespace {
+
+// Each source of a component is a text.
+Done wrongSourceKind(const Dictionary& component, const QString& owner)
+{
+    static const RecordKinds kinds = [] {
+        RecordKinds all;
+        for (const QString& key : sourcedPropertyKeys())
+            all.append({key, ValueKind::text});
+        return all;
+    }();
+    const Value sources = component.value(componentkey::sources);
+    if (!sources.isDictionary())
+        return {};
+    return wrongKindInRecord(sources.toDictionary(), QObject::tr("the sources of %1").arg(owner), kinds);
+}
+
+// The typed interaction coefficients: a list of records naming two components and a value
+// from -1 to 1.
+Done typedKijRefusal(const Dictionary& fluid, const QString& owner)
+{
+    if (!fluid.contains(fluidkey::kij))
+        return {};
+    const Value list = fluid.value(fluidkey::kij);
+    if (const std::optional<Value> wrong = notARecordIn(list))
+        return damagedFileRefusal(wrongKindMessage(owner, fluidkey::kij, *wrong, QObject::tr("a list of records")));
+    static const RecordKinds kinds{
+        {kijkey::first, ValueKind::text}, {kijkey::second, ValueKind::text}, {kijkey::value, ValueKind::number}};
+    const QString pair = QObject::tr("typed interaction coefficient of %1").arg(owner);
+    if (Done keys = missingKeyInRecords(list.toArray(), pair, {kijkey::first, kijkey::second, kijkey::value}); !keys)
+        return keys;
+    if (Done checked = wrongKindInRecords(list.toArray(), pair, kinds); !checked)
+        return checked;
+    for (const Value& element : list.toArray()) {
+        const double kij = element.toDictionary().doubleValue(kijkey::value);
+        if (!(kij >= kLowestTypedKij && kij <= kHighestTypedKij))
+            return damagedFileRefusal(QObject::tr("The %1 holds under \"%2\" %3, outside %4 to %5.")
+                                          .arg(pair, kijkey::value)
+                                          .arg(kij)
+                                          .arg(kLowestTypedKij)
+                                          .arg(kHighestTypedKij));
+    }
+    return {};
+}
+
+}  // namespace
+
 Done fluidRecordRefusal(const Dictionary& fluid)
 {
     const QString name = fluid.stringValue(fluidkey::name);
@@ -75,9 +128,19 @@ Done fluidRecordRefusal(const Dictionary& fluid)
         return QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
             .arg(component.stringValue(componentkey::name), name);
     };
-    return wrongKindInRecordOrItsRecords(fluid, QObject::tr("fluid record \u201c%1\u201d").arg(name), fluidKeyKinds(),
-                                         fluidkey::components, QObject::tr("a list of component records"),
-                                         componentOwner, componentKeyKinds());
+    const QString owner = QObject::tr("fluid record \u201c%1\u201d").arg(name);
+    if (Done kinds = wrongKindInRecordOrItsRecords(fluid, owner, fluidKeyKinds(), fluidkey::components,
+                                                   QObject::tr("a list of component records"), componentOwner,
+                                                   componentKeyKinds());
+        !kinds)
+        return kinds;
+    if (Done sources = firstRefusalAmong(fluid.arrayValue(fluidkey::components),
+                                         [&](const Dictionary& component) {
+                                             return wrongSourceKind(component, componentOwner(component));
+                                         });
+        !sources)
+        return sources;
+    return typedKijRefusal(fluid, owner);
 }
 
 }  // namespace quorvel

@@ -30,6 +30,9 @@ inline const QString sgC7plus = QStringLiteral("SGC7+");
 inline const QString gor = QStringLiteral("GOR");
 inline const QString api = QStringLiteral("API");
 inline const QString reference = QStringLiteral("reference");
+// The interaction coefficients typed for pairs of components (a list of kijkey records); every
+// other pair takes the correlation's.
+inline const QString kij = QStringLiteral("kij");
 
 // The measured saturation point: temperature, its unit code, pressure (bar) and kind.
 inline const QString texp = QStringLiteral("Texp");
@@ -144,7 +147,18 @@ inline const QString vc = QStringLiteral("Vc");
 inline const QString omega = QStringLiteral("omega");
 inline const QString corr = QStringLiteral("corr");
 inline const QString slope = QStringLiteral("slope");  // given by a few correlations
+// Where each property came from: a record of property key to source text (records/PropertySources.h).
+inline const QString sources = QStringLiteral("sources");
 }  // namespace componentkey
+
+// A typed interaction coefficient: the names of its two components and its value, -1 to 1.
+namespace kijkey {
+inline const QString first = QStringLiteral("first");
+inline const QString second = QStringLiteral("second");
+inline const QString value = QStringLiteral("kij");
+}  // namespace kijkey
+inline constexpr double kLowestTypedKij = -1;
+inline constexpr double kHighestTypedKij = 1;
 
 // The kinds of the keys of a fluid record and of its component records; a key of no kind
 // here (a column of an old fluid-table import) may hold anything.

@@ -1,5 +1,6 @@
 #include "thermo/ClaCubic0.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -23,6 +24,7 @@ void ClaCubic0::number_of_components(short n)
                     &slope, &a_critical, &b_pure, &given_slope})
         v->assign(n, 0.0);
     slope_is_given.assign(n, 0);
+    given_kaij.clear();
     for (auto* v : {&diagonal_a, &diagonal_a_dt, &diagonal_b, &log_slope_a_ii})
         v->assign(n, 0.0);
     componentDataChanged();
@@ -69,7 +71,7 @@ bool ClaCubic0::correlationInputsChanged()
     const CorrelationInputs& last = g.inputs;
     const bool changed = last.critical_temperature != critical_temperature || last.critical_pressure != critical_pressure
                          || last.critical_volume != critical_volume || last.molar_weight != molarWeight()
-                         || last.names != componentName();
+                         || last.names != componentName() || last.given != given_kaij;
     if (!changed)
         correlation_checked = now;
     return changed;
@@ -78,7 +80,7 @@ bool ClaCubic0::correlationInputsChanged()
 void ClaCubic0::calculateGeneralisedKaij()
 {
     GeneralisedCoefficients& g = *generalised;
-    g.inputs = {componentName(), critical_temperature, critical_pressure, critical_volume, molarWeight()};
+    g.inputs = {componentName(), critical_temperature, critical_pressure, critical_volume, molarWeight(), given_kaij};
     g.source = interaction_source;
     ++g.generation;
     g.kaij = Matrix(component_count, component_count);
@@ -96,6 +98,17 @@ void ClaCubic0::calculateGeneralisedKaij()
             g.kaij[i][j] = k;
         }
     }
+    if (interaction_source != InteractionCoefficients::own)
+        return;
+    for (const GivenKaij& given : given_kaij)
+        if (given.i != given.j && given.i >= 0 && given.j >= 0 && given.i < component_count && given.j < component_count)
+            g.kaij[std::max(given.i, given.j)][std::min(given.i, given.j)] = given.k;
+}
+
+void ClaCubic0::setGivenKaij(std::vector<GivenKaij> pairs)
+{
+    given_kaij = std::move(pairs);
+    componentDataChanged();
 }
 
 void ClaCubic0::setEquationConstants(const ClassicCubicConstants& c)

@@ -14,6 +14,15 @@ namespace quorvel {
 // or a model's table), or none, every coefficient 0.
 enum class InteractionCoefficients : std::int8_t { own, none };
 
+// An interaction coefficient on a given for a pair of components (published with a fluid, say),
+// which replaces the correlation's for that pair.
+struct GivenKaij {
+    short i = 0;
+    short j = 0;
+    double k = 0;
+    bool operator==(const GivenKaij&) const = default;
+};
+
 // The constants that make a classic cubic one equation of state.
 struct ClassicCubicConstants {
     double omega_a;
@@ -51,6 +60,11 @@ public:
     // again. Both phase models of a fluid are to take the same.
     void setInteractionCoefficients(InteractionCoefficients source) { interaction_source = source; }
     [[nodiscard]] InteractionCoefficients interactionCoefficients() const { return interaction_source; }
+    // Coefficients given for pairs of components, in place of the generalised correlation's
+    // (while the model's coefficients are its own); cleared when the model is sized again.
+    // Both phase models of a fluid are to take the same.
+    void setGivenKaij(std::vector<GivenKaij> pairs);
+    [[nodiscard]] const std::vector<GivenKaij>& givenKaij() const { return given_kaij; }
 
     [[nodiscard]] double slopeM0() const { return m0; }
     [[nodiscard]] double slopeM1() const { return m1; }
@@ -111,6 +125,7 @@ private:
     struct CorrelationInputs {
         std::vector<std::string> names;
         std::vector<double> critical_temperature, critical_pressure, critical_volume, molar_weight;
+        std::vector<GivenKaij> given;
     };
     // The generalised coefficients, what they were made of, and the interaction coefficients'
     // revision right after they were last stored; shared like the pair parameters.
@@ -130,6 +145,7 @@ private:
     void calculateCrossParameters(short i);
 
     std::shared_ptr<GeneralisedCoefficients> generalised;  // never null
+    std::vector<GivenKaij> given_kaij;
     InteractionCoefficients interaction_source = InteractionCoefficients::own;
     // What the pure parameters of the last calculation were made of: besides the component
     // data, of which the count of changes stands for them all.

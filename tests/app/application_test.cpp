@@ -6,6 +6,7 @@
 
 #include "app/CInclusionDataDocument.h"
 #include "app/DocumentTypes.h"
+#include "app/HelpTexts.h"
 #include "app/InclusionDataController.h"
 #include "app/MySplashDocument.h"
 #include "app/ToolBarWindow.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QGuiApplication>
@@ -322,6 +324,33 @@ TEST_F(Application, AboutNamesTheRunningVersionTheLicenceAndTheLibraries)
     EXPECT_TRUE(text.contains(QStringLiteral("libplist 2."))) << text.toStdString();
 }
 
+// The guide stays open beside the windows it sends the user to: a window of its own that asks for
+// no answer, shown again (not a second one) when asked for again, that fits the screen.
+TEST_F(Application, GettingStartedIsAWindowThatLeavesTheOthersAtHand)
+{
+    alerts.clear();
+    controller->performAction(QStringLiteral("showHelp:"), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << "no modal box";
+    QWidget* guide = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "GettingStartedWindow" && window->isVisible())
+            guide = window;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(guide->findChild<QLabel*>("mGettingStartedText")->text(), gettingStartedText());
+    EXPECT_LE(guide->frameGeometry().width(), 1366);
+    EXPECT_LE(guide->frameGeometry().height(), 768);
+    controller->performAction(QStringLiteral("showHelp:"), nullptr);
+    int guides = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        guides += window->objectName() == "GettingStartedWindow" && window->isVisible();
+    EXPECT_EQ(guides, 1);
+    guide->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Every "Menu › Item" the guide names is an item of the menu bar of the windows it sends the
 // user to, and its six steps are numbered in order.
 TEST_F(Application, TheGettingStartedGuideNamesMenuItemsThatExist)
@@ -332,10 +361,7 @@ TEST_F(Application, TheGettingStartedGuideNamesMenuItemsThatExist)
         paths += menuPaths(controller->documents().last()->windowControllers().front()->window());
     }
     ASSERT_TRUE(paths.contains(QStringLiteral("Help \u203a Getting Started")));
-    alerts.clear();
-    controller->performAction(QStringLiteral("showHelp:"), nullptr);
-    ASSERT_EQ(alerts.alerts().size(), 1);
-    const QString guide = alerts.alerts().front().message;
+    const QString guide = gettingStartedText();
 
     for (int step = 1; step <= 7; ++step)
         EXPECT_TRUE(guide.contains(QStringLiteral("\n%1. ").arg(step))) << step;

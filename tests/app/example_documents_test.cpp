@@ -2,6 +2,7 @@
 // opens without an alert, and calculates with the engine (an envelope and its isochores, a
 // fluid's stock tank, an inclusion's isochore, an alpha-beta curve).
 #include "support/AppTestSupport.h"
+#include "calc/support/PublishedSpe5.h"
 
 #include "app/AlphaBetaTurn.h"
 #include "app/CAlphaBetaPlotDocument.h"
@@ -16,6 +17,9 @@
 #include "platform/ActionNames.h"
 #include "records/FluidRecordKeys.h"
 #include "records/InclusionRecordKeys.h"
+#include "records/PropertySources.h"
+#include "records/TypedKij.h"
+#include "thermo/VLE.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -98,6 +103,81 @@ TEST_F(ExampleDocuments, FluidModelGivesTheStockTankOfItsOil)
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alertTexts().toStdString();
 }
 
+// The SPE5 oil carries the published constants and interaction coefficients (Killough and
+// Kossack, SPE 16000), says so, and has the published bubble point within 1 %; the other
+// fluid is named after its model, not "New".
+TEST_F(ExampleDocuments, TheSpe5OilCarriesItsPublishedDataAndBubblePoint)
+{
+    auto* document = openedExample<CFluidModelDataDocument>(DocumentTypes::FluidModel);
+    ASSERT_NE(document, nullptr) << alertTexts().toStdString();
+    ASSERT_EQ(document->fluids().size(), 2);
+    const FluidRecord oil = document->fluids().at(0).toDictionary();
+    EXPECT_TRUE(oil.stringValue(fluidkey::comment).contains("SPE 16000")) << oil.stringValue(fluidkey::comment).toStdString();
+    EXPECT_NE(document->fluids().at(1).toDictionary().stringValue(fluidkey::name), "New");
+    const Array components = oil.arrayValue(fluidkey::components);
+    ASSERT_EQ(components.size(), int(kSpe5.size()));
+    const auto near = [](double held, double published) { return std::abs(held - published) <= 1e-9 * std::abs(published); };
+    for (int i = 0; i < components.size(); ++i) {
+        const Dictionary component = components.at(i).toDictionary();
+        const Spe5Component& published = kSpe5[std::size_t(i)];
+        SCOPED_TRACE(published.name);
+        EXPECT_EQ(component.stringValue(componentkey::name), published.name);
+        EXPECT_EQ(component.doubleValue(componentkey::mole), published.mole);
+        EXPECT_TRUE(near(component.doubleValue(componentkey::mw), published.mw));
+        EXPECT_TRUE(near(component.doubleValue(componentkey::tc) + 273.15, tcKelvin(published)));
+        EXPECT_TRUE(near(component.doubleValue(componentkey::pc) * 1e5, published.pcPsia * kPsiaInPascal));
+        EXPECT_TRUE(near(component.doubleValue(componentkey::omega), published.omega));
+        EXPECT_TRUE(near(component.doubleValue(componentkey::vc) * 1e-6, vcCubicMetres(published)));
+        for (const QString& key : {componentkey::mw, componentkey::tc, componentkey::pc, componentkey::vc, componentkey::omega})
+            EXPECT_EQ(recordedPropertySource(component, key), "typed") << key.toStdString();
+    }
+    EXPECT_EQ(typedKijOf(oil).size(), 15) << "every pair as published, the zeros too";
+    for (const Spe5Pair& pair : kSpe5Kij)
+        EXPECT_EQ(typedKijBetween(oil, pair.first, pair.second), pair.kij);
+    EXPECT_EQ(typedKijBetween(oil, "C1", "C10"), 0.0);
+
+    CalculationInterface engine(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(engine.setModelFluid(FluidType::componentList, oil));
+    const Outcome<SaturationPressure> bubble = engine.saturationPressure(kSpe5Temperature, SaturationKind::bubblePoint);
+    ASSERT_TRUE(bubble.ok());
+    EXPECT_NEAR(bubble->pressure.pascal() / kPsiaInPascal, kSpe5BubblePsia, 0.01 * kSpe5BubblePsia);
+}
+
+// Each inclusion's volume readings agree with its Th and Fv: its reading at Tv is Fv, its bubble
+// is gone at Th, shrinks as it is heated, and no temperature is read twice.
+TEST_F(ExampleDocuments, InclusionVolumeTablesAgreeWithTheirThAndFv)
+{
+    auto* inclusions = openedExample<CInclusionDataDocument>(DocumentTypes::InclusionData);
+    ASSERT_NE(inclusions, nullptr) << alertTexts().toStdString();
+    ASSERT_FALSE(inclusions->getInclusions().isEmpty());
+    for (const Value& value : inclusions->getInclusions()) {
+        const Dictionary inclusion = value.toDictionary();
+        SCOPED_TRACE(inclusion.stringValue(inclusionkey::name).toStdString());
+        const double Th = inclusion.doubleValue(inclusionkey::Th), Tv = inclusion.doubleValue(inclusionkey::Tv);
+        const double Fv = inclusion.doubleValue(inclusionkey::Fv);
+        const Array volumes = inclusion.arrayValue(inclusionkey::volumes);
+        ASSERT_GE(volumes.size(), 3) << "readings between Tv and Th";
+        QList<double> temperatures;
+        double previousFv = 101;
+        int atTv = 0, atTh = 0;
+        for (const Value& point : volumes) {
+            const double T = point.toDictionary().doubleValue(volumekey::Tvol);
+            const double F = point.toDictionary().doubleValue(volumekey::Fvol);
+            EXPECT_FALSE(temperatures.contains(T)) << T << " read twice";
+            EXPECT_GE(T, Tv);
+            EXPECT_LE(T, Th);
+            EXPECT_LT(F, previousFv) << "at " << T;
+            temperatures << T;
+            previousFv = F;
+            atTv += T == Tv && F == Fv;
+            atTh += T == Th && F == 0;
+        }
+        EXPECT_EQ(atTv, 1);
+        EXPECT_EQ(atTh, 1);
+        EXPECT_TRUE(std::is_sorted(temperatures.begin(), temperatures.end()));
+    }
+}
+
 // Each inclusion's isochore on the SPE5 oil's envelope.
 TEST_F(ExampleDocuments, InclusionsEachHaveAnIsochoreOnTheExampleEnvelope)
 {
@@ -128,7 +208,9 @@ TEST_F(ExampleDocuments, IsochoreAndTrappingLineCarryTheirLabels)
     const std::shared_ptr<CGraphCurve>& trappingCurve = graphCurve(*isochore->trappingLines().front());
     ASSERT_TRUE(isochoreCurve && trappingCurve);
     EXPECT_EQ(isochoreCurve->mLabel().value_or(QString()), "FI-1");
-    EXPECT_EQ(trappingCurve->mLabel().value_or(QString()), QString::fromUtf8("Trap 120 \u00b0C"));
+    const TrappingLinePtr& line = isochore->trappingLines().front();
+    EXPECT_EQ(trappingCurve->mLabel().value_or(QString()),
+              QStringLiteral("Trap 120 \u00b0C, %1 bar").arg(line->Ptrap(), 0, 'f', 0));
 }
 
 // Another curve on the example plot, as the calculation panel runs it.

@@ -8,6 +8,7 @@
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionExports.h"
 #include "app/InclusionRecord.h"
+#include "app/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,11 @@ TEST_F(InclusionExportsTest, EveryMacRomanNameAndALongVolumeTableFitThePages)
     const ProcessResult text = run("pdftotext", {"-enc", "UTF-8", "names.pdf", "-"}, folder);
     ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
     const QString readBack = withoutBlanks(text.output);
+    // The title names the document, the program and the date it was made.
+    EXPECT_TRUE(readBack.startsWith(withoutBlanks("Inclusions of document " + document->displayName()))) << readBack.left(200).toStdString();
+    EXPECT_TRUE(readBack.contains(withoutBlanks("Quorvel (" + ApplicationVersion + ") report for petroleum inclusions")));
+    EXPECT_TRUE(QRegularExpression("\\d{4}-\\d\\d-\\d\\d\\d\\d:\\d\\d:\\d\\d").match(readBack.left(300)).hasMatch())
+        << readBack.left(300).toStdString();
     const QString renders = QDir::current().filePath("renders");
     QDir().mkpath(renders);
     run("pdftoppm",
@@ -371,8 +377,9 @@ TEST_F(InclusionExportsTest, EveryRowAndFigureOfADocumentOfAnySizeLiesInsideTheT
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [k](const QString& line) {
                 return line.startsWith(QStringLiteral("Figure %1: Bubble volume").arg(k));
             })) << k;
-        if (count == 8)
+        if (count == 8) {
             EXPECT_TRUE(lines.contains("3 100 0")) << "the last reading of the last inclusion";
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "app/RecordDrawings.h"
 #include "platform/ActionNames.h"
 #include "platform/ColorConversion.h"
+#include "plot/CurvePalettes.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CGraphPoint.h"
@@ -401,8 +402,16 @@ TEST_F(PhaseDiagDocument, EachEnvelopeHasItsOwnColourFromAColourBlindSafePalette
         document->calculateImmiscibilityLoop(alphaBetaFluid(names[k]));
     }
     ASSERT_EQ(document->phaseDiagrams().size(), 3u);
-    // Okabe and Ito's vermillion, blue and bluish green.
-    const QList<QColor> expected{QColor(213, 94, 0), QColor(0, 114, 178), QColor(0, 158, 115)};
+    // Okabe and Ito's vermillion, blue and bluish green, each as dark as it must be to stand out
+    // against the plot's background by 3:1.
+    const Color background = viewOf(*document)->drawing().foreColor();
+    const QList<QColor> expected{toQColor(legibleOn(Color::fromRgb(213 / 255.0, 94 / 255.0, 0), background)),
+                                 toQColor(legibleOn(Color::fromRgb(0, 114 / 255.0, 178 / 255.0), background)),
+                                 toQColor(legibleOn(Color::fromRgb(0, 158 / 255.0, 115 / 255.0), background))};
+    EXPECT_EQ(expected[0].toRgb(), QColor(213, 94, 0)) << "already legible";
+    EXPECT_NE(expected[2].toRgb(), QColor(0, 158, 115)) << "too pale on the cyan background";
+    EXPECT_NEAR(expected[2].hue(), QColor(0, 158, 115).hue(), 1);
+    EXPECT_GE(contrastRatio(Color::fromRgb(expected[2].redF(), expected[2].greenF(), expected[2].blueF()), background), 3.0);
     for (int k = 0; k < 3; ++k) {
         const PhaseDiagramPtr& made = document->phaseDiagrams().at(std::size_t(k));
         for (const IsoplethPtr& part : {made->liquidIsopleth(), made->vapourIsopleth()}) {

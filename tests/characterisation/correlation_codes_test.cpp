@@ -79,6 +79,13 @@ TEST(CorrelationCodes, EachCodeWritesExactlyItsKeysAndCorr)
         {116, table, 13},
         {117, {"Tc", "Pc", "omega", "slope"}, 14},
     };
+    // Which single correlation writes each key, from the table's own rows for 0 to 16.
+    const auto writtenBy = [&cases](int code, const QString& key) {
+        for (const Case& single : cases)
+            if (single.code == code)
+                return single.keys.contains(key);
+        return false;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const Dictionary before = characterisedC8();
@@ -86,9 +93,25 @@ TEST(CorrelationCodes, EachCodeWritesExactlyItsKeysAndCorr)
         ASSERT_TRUE(applyCorrelation(component, correlationCodeFromNumber(c.code)));
         QSet<QString> expected = c.keys;
         expected.insert("corr");
+        expected.insert("sources");
         EXPECT_EQ(changedKeys(before, component), expected);
         EXPECT_EQ(component.intValue("corr"), c.corr);
         EXPECT_TRUE(component.value("corr").isInt());
+        // Each key is credited to the correlation that wrote it last: in a set, not always its last one.
+        QList<int> members{c.code};
+        if (c.code > 100) {
+            members.clear();
+            for (const CorrelationCode member : correlationsOfSet(correlationCodeFromNumber(c.code)))
+                members << code_number(member);
+        }
+        for (const QString& key : c.keys) {
+            int last = -1;
+            for (const int member : members)
+                if (writtenBy(member, key))
+                    last = member;
+            EXPECT_EQ(recordedPropertySource(component, key), QStringLiteral("correlation %1").arg(last)) << key.toStdString();
+        }
+        EXPECT_EQ(component.dictionaryValue("sources").keys().size(), c.keys.size()) << "no key it did not write";
     }
     for (const int code : {-1, 17, 100, 118, 1000}) {
         const Dictionary before = characterisedC8();
@@ -240,4 +263,22 @@ TEST(McCainClassification, ByTheHeavyAndLightMoleFractions)
         EXPECT_EQ(getMcCainFluidType(c.fluid), c.type) << c.fluid.arrayValue("components").size();
 }
 
+// Stamataki's slope of the alpha function replaces the one omega gives: once another correlation
+// or the built-in data write another omega, that slope, made for the former omega, goes with it.
+TEST(CorrelationCodes, AnotherOmegaDropsTheSlopeMadeForTheFormerOne)
+{
+    Dictionary component = characterisedC8();
+    ASSERT_TRUE(applyCorrelation(component, CorrelationCode::stamataki));
+    ASSERT_TRUE(component.contains("slope"));
+    Dictionary renamed = component.copy();
+    ASSERT_TRUE(applyCorrelation(component, CorrelationCode(101)));  // Riazi-Daubert, then Edmister's omega
+    EXPECT_FALSE(component.contains("slope"));
+    EXPECT_TRUE(recordedPropertySource(component, "slope").isEmpty());
+    ASSERT_TRUE(setComponentName("C3", renamed, CorrelationCode::jianzhong0));
+    EXPECT_FALSE(renamed.contains("slope")) << "C3's built-in omega";
+    Dictionary tbOnly = characterisedC8();
+    ASSERT_TRUE(applyCorrelation(tbOnly, CorrelationCode::stamataki));
+    ASSERT_TRUE(applyCorrelation(tbOnly, CorrelationCode::whitsonTb));
+    EXPECT_TRUE(tbOnly.contains("slope")) << "a correlation writing no omega keeps it";
+}
 }  // namespace

@@ -434,14 +434,16 @@ TEST_F(EditorWindow, FluidsTableNamesTheEquationOfStateOfARecordWithoutOne)
     EXPECT_FALSE(unnamed.contains("EOS")) << "shown, not written";
 }
 
-// The tables show what a stored code stands for: the fluid's model and the correlation of each
-// component by name, the code in the cell's tooltip.
+// The tables show what a stored code stands for: the fluid's model by name, the code in the
+// cell's tooltip, and where each component's properties came from in words.
 TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
 {
     FluidRecord characterised = fluid("Oil", {"C1", "C10", "C20"});
     Array components = characterised.arrayValue("components");
-    components.at(1).toDictionary().setValue("corr", code_number(CorrelationCode::riaziDaubert));
-    components.at(2).toDictionary().setValue("corr", code_number(CorrelationCode::firstSet));
+    Dictionary c10 = components.at(1).toDictionary();
+    Dictionary c20 = components.at(2).toDictionary();
+    ASSERT_TRUE(applyCorrelation(c10, CorrelationCode::riaziDaubert));
+    ASSERT_TRUE(applyCorrelation(c20, CorrelationCode::firstSet));
     open({characterised, fluid("Model", {"C1"}, FluidType::alphaBeta)});
     const auto columnTitled = [](const QAbstractItemModel* table, const QString& title) {
         int column = 0;
@@ -459,9 +461,11 @@ TEST_F(EditorWindow, TablesNameTheFluidTypeAndTheCorrelationsInWords)
     const QAbstractItemModel* rows = editor->componentsView()->model();
     const int corr = columnTitled(rows, "Corr.");
     ASSERT_LT(corr, rows->columnCount());
-    EXPECT_EQ(rows->index(0, corr).data().toString(), "Jianzhong (carbon number)");
-    EXPECT_EQ(rows->index(1, corr).data().toString(), "Riazi-Daubert");
-    EXPECT_EQ(rows->index(2, corr).data().toString(), "Riazi-Daubert, then Edmister");
+    EXPECT_EQ(rows->index(0, corr).data().toString(), "built-in data of C1 (Mw, SG, Tc, Pc, Vc, omega, Tb)");
+    EXPECT_EQ(rows->index(1, corr).data().toString(),
+              "Jianzhong (carbon number) (Mw, SG, omega); Riazi-Daubert (Tc, Pc, Vc, Tb)");
+    EXPECT_EQ(rows->index(2, corr).data().toString(),
+              "Jianzhong (carbon number) (Mw, SG); Riazi-Daubert (Tc, Pc, Vc, Tb); Edmister (omega)");
     EXPECT_FALSE(rows->headerData(corr, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/screen_numbers.h"
 #include "support/EditorTestSupport.h"
+#include "support/platform_fakes.h"
 
 #include "thermo/VLE.h"
 #include "widgets/CLogWindow.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -206,6 +208,20 @@ TEST_F(FluidReport, StockTankLinesFollowTheStockTankState)
     }
 }
 
+// A fluid calculated with SRK has its stock tank flashed with SRK: the labels say so.
+TEST_F(FluidReport, StockTankLinesNameTheEquationOfStateUsed)
+{
+    tank.result.state = StockTankState::TwoPhases;
+    FluidRecord oil = fluid("Oil", {"C1", "C10"});
+    oil.setValue(fluidkey::eos, eosvalue::srk);
+    open({oil});
+    const QStringList lines = stockTankLines(report(0));
+    ASSERT_GE(lines.size(), 2) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], onScreen("    GOR  (Non translated SRK EOS)           : 100.00 Sm3/Sm3"));
+    EXPECT_EQ(lines[1], onScreen("    API\u00b0 (Non translated SRK EOS)           : 30.00 "));
+    EXPECT_FALSE(written().contains("Peng-Robinson EOS")) << written().toStdString();
+}
+
 TEST_F(FluidReport, KeysNeverComputedPrintAsNotCalculated)
 {
     open({fluid("Oil", {"C1"})});
@@ -324,9 +340,11 @@ TEST_F(FluidReport, SaysHowItsNumbersWereMade)
 
     EXPECT_TRUE(lines.contains("Equation of state : Peng-Robinson (Peng and Robinson, 1976), no volume translation"))
         << text.toStdString();
-    EXPECT_TRUE(lines.contains("      C1 : built-in data")) << text.toStdString();
-    EXPECT_TRUE(lines.contains("     C10 : Riazi-Daubert")) << text.toStdString();
-    EXPECT_TRUE(lines.contains("     C20 : Jianzhong (carbon number)")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("      C1 : built-in data of C1 (Mw, SG, Tc, Pc, Vc, omega, Tb)")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C10 : Jianzhong (carbon number) (Mw, SG, omega); Riazi-Daubert (Tc, Pc, Vc, Tb)"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C20 : Jianzhong (carbon number) (Mw, SG, Tc, Pc, Vc, omega, Tb)"))
+        << text.toStdString();
     // The saturation point the editor holds for the fluid once it has calculated it.
     const Dictionary shown = fluids().at(0).toDictionary();
     EXPECT_TRUE(lines.contains(onScreen(QString::asprintf("Saturation pressure : %.2f bar (bubble point) at 71.11 \u00b0C",
@@ -356,6 +374,98 @@ TEST_F(FluidReport, SaysHowItsNumbersWereMade)
         EXPECT_EQ(kij[3][j], 0) << j;
         EXPECT_EQ(kij[4][j], 0) << j;
     }
+}
+
+// Each property is reported with where it came from, whatever else the component holds: a value
+// typed over built-in data, typed heavy components, a component renamed that kept another
+// species' data, a correlation set whose members give different properties. The table's Corr.
+// column says the same.
+TEST_F(FluidReport, NamesTheSourceOfEachProperty)
+{
+    open({fluid("Typed oil", {"C1", "C2", "C10", "C15", "C20"})});
+    RecordingAlertService alerts;
+    const auto componentAt = [this](int row) {
+        return ComponentRecord(fluids().at(0).toDictionary().arrayValue(fluidkey::components).at(row).toDictionary());
+    };
+    ComponentRecord c1 = componentAt(0);
+    editor->tables().setComponent(c1, 46.043, componentkey::pc);
+    ComponentRecord c2 = componentAt(1);
+    editor->tables().setComponent(c2, 48.9, componentkey::pc);
+    alerts.queueResponse(AlertResponse::Default);  // keep C2's properties under the new name
+    editor->tables().renameComponent(c2, "CO2", CorrelationCode::jianzhong0);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    ComponentRecord c10 = componentAt(2);
+    for (const auto& [key, value] : {std::pair{componentkey::tc, 350.0}, {componentkey::pc, 21.0},
+                                     {componentkey::vc, 600.0}, {componentkey::omega, 0.49}, {componentkey::tb, 170.0}})
+        editor->tables().setComponent(c10, value, key);
+    ComponentRecord c20 = componentAt(4);
+    ASSERT_TRUE(applyCorrelation(c20, CorrelationCode(103)));  // Winn, then Edmister
+    settle();
+    ASSERT_EQ(componentAt(1).stringValue(componentkey::name), "CO2");
+    ASSERT_EQ(componentAt(0).doubleValue(componentkey::pc), 46.043);
+
+    const QStringList lines = report(0);
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(lines.contains("      C1 : built-in data of C1 (Mw, SG, Tc, Vc, omega, Tb); typed (Pc)"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("     CO2 : built-in data of C2 (Mw, SG, Tc, Vc, omega, Tb); typed (Pc)"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C10 : Jianzhong (carbon number) (Mw, SG); typed (Tc, Pc, Vc, omega, Tb)"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C15 : Jianzhong (carbon number) (Mw, SG, Tc, Pc, Vc, omega, Tb)"))
+        << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C20 : Jianzhong (carbon number) (Mw, SG, Vc); Winn (Tc, Pc, Tb); Edmister (omega)"))
+        << text.toStdString();
+
+    const QAbstractItemModel* table = editor->componentsView()->model();
+    int corr = 0;
+    while (corr < table->columnCount() && table->headerData(corr, Qt::Horizontal).toString() != "Corr.")
+        ++corr;
+    ASSERT_LT(corr, table->columnCount());
+    EXPECT_EQ(table->index(0, corr).data().toString(), "built-in data of C1 (Mw, SG, Tc, Vc, omega, Tb); typed (Pc)");
+    EXPECT_EQ(table->index(4, corr).data().toString(),
+              "Jianzhong (carbon number) (Mw, SG, Vc); Winn (Tc, Pc, Tb); Edmister (omega)");
+    EXPECT_EQ(table->index(4, corr).data(Qt::ToolTipRole).toString(), table->index(4, corr).data().toString())
+        << "read whole where the column is too narrow";
+}
+
+// A file of an older version keeps no sources: a property its name and correlation give is
+// reported from them, any other as not recorded, never from the correlation alone.
+TEST_F(FluidReport, AnOlderRecordWithoutSourcesIsReportedFromWhatItsDataMatch)
+{
+    FluidRecord old = fluid("Old oil", {"C1", "C10"});
+    for (const Value& element : old.arrayValue(fluidkey::components))
+        element.toDictionary().remove(componentkey::sources);
+    Dictionary c10 = old.arrayValue(fluidkey::components).at(1).toDictionary();
+    c10.setValue(componentkey::tc, 350.0);  // typed in an older version
+    open({old});
+    const QStringList lines = report(0);
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(lines.contains("      C1 : built-in data of C1 (Mw, SG, Tc, Pc, Vc, omega, Tb)")) << text.toStdString();
+    EXPECT_TRUE(lines.contains("     C10 : Jianzhong (carbon number) (Mw, SG, Pc, Vc, omega, Tb); not recorded (Tc)"))
+        << text.toStdString();
+}
+
+// A component whose name names no species ("O2") is calculated as a heavy fraction: the McCain
+// class and the report say that it counts in the C7+.
+TEST_F(FluidReport, AComponentOfNoKnownSpeciesIsSaidToCountAsC7plus)
+{
+    FluidRecord air = fluid("With O2", {"C1", "O2"});
+    open({air});
+    editor->selectFluidRow(0);
+    settle();
+    const QString mcCain = editor->control<QLineEdit>("mMcCainType")->text();
+    EXPECT_TRUE(mcCain.endsWith("(O2 counted as C7+)")) << mcCain.toStdString();
+    EXPECT_TRUE(mcCain.startsWith(getMcCainFluidType(fluids().at(0).toDictionary()))) << mcCain.toStdString();
+    EXPECT_TRUE(editor->control<QLineEdit>("mMcCainType")->toolTip().contains("heavy fraction"));
+    const QStringList lines = report(0);
+    EXPECT_TRUE(lines.contains("Counted as C7+ : O2 (no species of that name is known: calculated as a heavy fraction)"))
+        << lines.join('\n').toStdString();
+
+    open({fluid("Light", {"C1", "C2"})});
+    editor->selectFluidRow(0);
+    settle();
+    EXPECT_FALSE(editor->control<QLineEdit>("mMcCainType")->text().contains("counted")) << "known species only";
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(RecordKeys, FluidKeysAreSpelledAsTheFilesHoldThem)
                            {CO2, "CO2"},       {N2, "N2"},          {H2S, "H2S"},            {C1, "C1"},
                            {C2, "C2"},         {C3, "C3"},          {C4, "C4"},              {C5, "C5"},
                            {C6, "C6"},         {pcal, "Pcal"},      {fvcal, "fvcal"},        {ardx, "ardx"},
-                           {aadx, "aadx"},     {rmsx, "rmsx"},      {ardp, "ardp"},          {aadp, "aadp"}});
+                           {aadx, "aadx"},     {rmsx, "rmsx"},      {ardp, "ardp"},          {aadp, "aadp"},
+                           {kij, "kij"}});
     const char* const apiKeys[] = {"API0", "API1", "API2", "API3", "API4", "API5"};
     for (std::size_t i = 0; i < kApiMethods.size(); ++i)
         EXPECT_EQ(apiMethod(kApiMethods[i]).toStdString(), apiKeys[i]);
@@ -88,7 +89,8 @@ TEST(RecordKeys, ComponentKeysAreSpelledAsTheFilesHoldThem)
                            {vc, "Vc"},
                            {omega, "omega"},
                            {corr, "corr"},
-                           {slope, "slope"}});
+                           {slope, "slope"},
+                           {sources, "sources"}});
 }
 
 TEST(RecordKeys, ANewInclusionHoldsTheListedKeysAndItsTwoReadings)
@@ -110,7 +112,8 @@ TEST(RecordKeys, ANewFluidAndItsComponentHoldListedKeysOnly)
 {
     const Dictionary fluid = makeNewFluid(true);
     EXPECT_EQ(keysOf(fluid), (std::set<QString>{"name", "comment", "fluidType", "EOS", "components"}));
-    const std::set<QString> componentKeys{"name", "nc", "mole", "mw", "SG", "Tc", "Tb", "Pc", "Vc", "omega", "corr", "slope"};
+    const std::set<QString> componentKeys{"name", "nc",    "mole", "mw",   "SG",    "Tc",     "Tb",
+                                          "Pc",   "Vc",    "omega", "corr", "slope", "sources"};
     const Array components = fluid.arrayValue("components");
     ASSERT_EQ(components.size(), 1);
     const std::set<QString> c1 = keysOf(components.at(0).toDictionary());

@@ -217,10 +217,13 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     ASSERT_EQ(model->rowCount(root), 2);
     const QModelIndex firstNode = model->index(0, 0, root);
     EXPECT_EQ(firstNode.data().toString(), "Fluid A");
-    // An envelope whose branches meet gives its critical point, the marker's own numbers,
-    // and the equation of state of its numbers.
+    // An envelope whose branches meet gives the equation of state of its numbers and its critical
+    // point, the marker's own numbers, whole in its column; the tooltip says it in full.
     EXPECT_EQ(model->index(0, 1, root).data().toString(),
+              onScreen("Isopleth (Peng-Robinson), CP 200.00 \u00b0C, 210.00 bar"));
+    EXPECT_EQ(model->index(0, 1, root).data(Qt::ToolTipRole).toString(),
               onScreen("Isopleth (Peng-Robinson), critical point 200.00 \u00b0C, 210.00 bar"));
+    EXPECT_LE(tree->fontMetrics().horizontalAdvance(model->index(0, 1, root).data().toString()) + 8, tree->columnWidth(1));
     EXPECT_TRUE(model->hasChildren(firstNode));
     EXPECT_FALSE(model->hasChildren(model->index(1, 0, root)));
     ASSERT_EQ(model->rowCount(firstNode), 2);
@@ -228,7 +231,12 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     EXPECT_EQ(model->index(1, 1, firstNode).data().toString(), "Isochor");
     ASSERT_EQ(model->rowCount(isochorNode), 1);
     EXPECT_EQ(model->index(0, 0, isochorNode).data().toString(), "Q-120");
-    EXPECT_EQ(model->index(0, 1, isochorNode).data().toString(), "Trap line");
+    // A trapping line gives its trapping temperature and pressure.
+    const TrappingLinePtr line = onePhase->trappingLines().front();
+    EXPECT_EQ(model->index(0, 1, isochorNode).data().toString(),
+              onScreen(QString::asprintf("Trap line, 170.00 \u00b0C, %.2f bar", line->Ptrap())));
+    EXPECT_LE(tree->fontMetrics().horizontalAdvance(model->index(0, 1, isochorNode).data().toString()) + 8,
+              tree->columnWidth(1));
     EXPECT_FALSE(model->hasChildren(model->index(0, 0, isochorNode)));
 
     // Choosing the isochore highlights its two parts and nothing else.
@@ -575,6 +583,10 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("120.00"));
     EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("190.00"));
     EXPECT_EQ(isochorsUi.mDensityEdit->text(), onScreen("0.62"));
+    // The density shown is Standing and Katz's: the label says so, the tip gives the equation's too.
+    EXPECT_EQ(isochorsUi.mDensityLabel->text(), "S-K density (g/cm3):");
+    EXPECT_TRUE(isochorsUi.mDensityEdit->toolTip().contains("by the equation of state"))
+        << isochorsUi.mDensityEdit->toolTip().toStdString();
 
     selectListRow(isochorsUi.mInclusionsView, 0);
     EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("100.00"));
@@ -825,13 +837,48 @@ TEST_F(PhaseDiagPanel, AnIsochoreShowsItsRecordsAfterCalculateAndWhenChosenAgain
     EXPECT_EQ(shown(), onScreen(fromRecords));
 }
 
-// The controls this version leaves without an action keep their place and state and say so.
-TEST_F(PhaseDiagPanel, ControlsThatDoNothingSaySo)
+// The Log buttons write the chosen isochore's report, with its trapping lines', and the chosen
+// trapping line's trapping report.
+TEST_F(PhaseDiagPanel, LogButtonsWriteTheChosenRecordsReports)
 {
-    attachedDocumentWithIsochores();
+    CPhaseDiagDocument* document = attachedDocumentWithIsochores();
+    const IsochorPtr isochor = document->phaseDiagrams().front()->monophasicIsochors().front();
+    auto line = std::make_shared<CTrappingLine>();
+    line->setName(isochor->name());
+    line->setTrap(170);
+    line->setPtrap(360);
+    line->setBulkDensity0(0.6);
+    line->setBulkDensity1(0.62);
+    line->setBulkMolarWeight(90);
+    line->setIsochor(isochor);
+    isochor->trappingLines().push_back(line);
+    panel.updatePanel();
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+
+    showPage(CPhaseDiagPanel::kIsochorsPage);
+    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    selectListRow(isochorsUi.mIsochorsView, 0);
+    ASSERT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
+    log->clearText();
+    isochorsUi.mWriteLogButton->click();
+    QString text = log->text().plainText();
+    EXPECT_TRUE(text.startsWith("Isochor : Q-120\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(onScreen("\tHomogenisation        :       120.00 \u00b0C, 190.00 bar, to liquid\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(onScreen("\tTrapping pressure     :       360.00 bar\n"))) << "its trapping line's";
+
     showPage(CPhaseDiagPanel::kTrappingPage);
-    for (QPushButton* log : {isochorsUi.mWriteLogButton, trappingUi.mWriteLogButton1})
-        EXPECT_EQ(log->toolTip(), "Writes nothing to the log in this version") << log->objectName().toStdString();
+    selectListRow(trappingUi.mIsochorsView1, 0);
+    selectListRow(trappingUi.mTrappingsView, 0);
+    ASSERT_TRUE(trappingUi.mWriteLogButton1->isEnabled());
+    log->clearText();
+    trappingUi.mWriteLogButton1->click();
+    text = log->text().plainText();
+    EXPECT_TRUE(text.contains(onScreen("\tTrapping temperature  :       170.00 \u00b0C\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Homogenisation")) << "the line's report alone";
+    for (QPushButton* button : {isochorsUi.mWriteLogButton, trappingUi.mWriteLogButton1})
+        EXPECT_FALSE(button->toolTip().contains("nothing")) << button->objectName().toStdString();
+    log->clearText();
 }
 
 // The aqueous page: Calculate makes the isopleth of the typed brine, choosing it and an

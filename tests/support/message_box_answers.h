@@ -74,7 +74,10 @@ private:
 
     static AskedQuestion describe(const QMessageBox& box)
     {
-        AskedQuestion question{box.text(), box.informativeText(), box.parentWidget() ? box.parentWidget()->window() : nullptr};
+        AskedQuestion question;
+        question.text = box.text();
+        question.informativeText = box.informativeText();
+        question.over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
         question.overWasShownInFront =
             question.over && question.over->isVisible() && !(question.over->windowState() & Qt::WindowMinimized);
         for (QAbstractButton* button : box.buttons()) {

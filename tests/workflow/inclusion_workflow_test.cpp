@@ -1149,7 +1149,7 @@ void InclusionWorkflow::step5Exports()
         EXPECT_TRUE(html.contains(typed.name)) << typed.name.toStdString();
     EXPECT_EQ(openedReports, (QStringList{latexFolder + "/latex.tex", page}));
 
-    // The phase diagram's plot, by File > Print... and the print panel's Save as PDF.
+    // The phase diagram's report with its plot, by File > Print... and the print panel's Save as PDF.
     auto* diagram = dynamic_cast<CPhaseDiagDocument*>(controller->documentForFile(diagramFile));
     ASSERT_NE(diagram, nullptr);
     SaveAsPdfPrintPanel printPanel(path("diagram.pdf"));
@@ -1157,7 +1157,7 @@ void InclusionWorkflow::step5Exports()
     EXPECT_EQ(printPanel.runs, 1);
     const QByteArray pdf = readBytes(path("diagram.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"), 1) << "one page";
+    EXPECT_GE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/"), 1) << "pages";
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join("|").toStdString();
 }
 

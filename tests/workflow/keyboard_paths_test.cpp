@@ -195,7 +195,7 @@ TEST_F(KeyboardPaths, TabWalksEveryWindowAndPanelInTheOrderOfItsLayout)
          {"mFluidsView", "mFluidAddButton", "mDuplicateButton", "mFluidDeleteButton", "mFlashButton", "mTestButton",
           "mLumpButton", "mSplitButton", "mMixButton", "mAlphaBetaize", "mImportFileButton", "mFluidNameEdit",
           "mFluidCommentEdit", "mMcCainType", "mUserDefinedRadio", "mReferenceCheckBox", "mComponentsView",
-          "mAddButton", "mImportButton", "mLogButton", "mEquationOfState", "mMoleSum", "mGOREditField",
+          "mAddButton", "mImportButton", "mLogButton", "mKijButton", "mEquationOfState", "mMoleSum", "mGOREditField",
           "mC7plusEditField", "mAPIEditField", "mMWC7plusEditField", "mAPCEditField", "mSGC7plusEditField",
           "mTsatEditField0", "mTsatEditField1", "mPsatEditField0", "mPsatEditField1", "Bubble point"}},
         {"phase-diagram panel, envelopes page",

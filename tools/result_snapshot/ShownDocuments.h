@@ -57,7 +57,8 @@ Kind* savedAs(Kind* document, PresetFileChooser& chooser, const QString& path)
     return document->saveDocumentAs() ? document : nullptr;
 }
 
-// An inclusion typed in the inclusion table, its vapour fraction read at 20 °C.
+// An inclusion typed in the inclusion table, its vapour fraction read at 20 °C; its reading and
+// homogenisation point follow the values, as the table keeps them.
 inline Dictionary inclusionRecord(const char* name, double Th, const QString& homog, double Fv, double CO2,
                                   const QString& comment)
 {
@@ -67,6 +68,13 @@ inline Dictionary inclusionRecord(const char* name, double Th, const QString& ho
     record.setValue(inclusionkey::homog, homog);
     record.setValue(inclusionkey::Fv, Fv);
     record.setValue(inclusionkey::Tv, 20.0);
+    for (const Value& element : record.arrayValue(inclusionkey::volumes)) {
+        Dictionary point = element.toDictionary();
+        if (volumeCodeOf(point) == VolumeCode::Reading)
+            point.setValue(volumekey::Fvol, Fv);
+        else if (volumeCodeOf(point) == VolumeCode::Homogenisation)
+            point.setValue(volumekey::Tvol, Th);
+    }
     record.setValue(inclusionkey::CO2, CO2);
     record.setValue(inclusionkey::comment, comment);
     return record;

@@ -70,6 +70,12 @@ PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species, Cubic cub
             mKij.push_back(interaction == Interaction::correlated ? correlatedKij(i, j) : 0.0);
 }
 
+PengRobinsonMixture::PengRobinsonMixture(std::vector<Species> species, Cubic cubic, std::vector<double> kij)
+    : mSpecies(std::move(species)), mCubic(cubic), mKij(std::move(kij))
+{
+    mKij.resize(mSpecies.size() * mSpecies.size(), 0.0);
+}
+
 double PengRobinsonMixture::kij(int i, int j) const
 {
     return mKij[static_cast<std::size_t>(i) * mSpecies.size() + j];

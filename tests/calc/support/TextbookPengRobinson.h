@@ -36,6 +36,8 @@ class PengRobinsonMixture {
 public:
     explicit PengRobinsonMixture(std::vector<Species> species, Cubic cubic = Cubic::pengRobinson,
                                  Interaction interaction = Interaction::correlated);
+    // A mixture whose interaction coefficients are given (a published set), row by row: kij[i * n + j].
+    PengRobinsonMixture(std::vector<Species> species, Cubic cubic, std::vector<double> kij);
 
     int size() const { return static_cast<int>(mSpecies.size()); }
     const Species& species(int i) const { return mSpecies[i]; }
