@@ -55,7 +55,7 @@ using namespace quorvel;
 using quorvel::test::isActiveForWindowManager;
 using quorvel::test::isStackedAbove;
 using quorvel::test::waitUntil;
-using quorvel::test::xprop;
+using quorvel::test::atomNames;
 
 namespace {
 
@@ -523,10 +523,10 @@ TEST_F(ScreenFit, DialogsOfferNoMaximiseButtonAndShowTheirWholeTitle)
         dialog->show();
         ASSERT_TRUE(waitUntil([dialog] { return dialog->windowHandle()->isExposed(); })) << name;
         settle();
-        const QString properties =
-            xprop(dialog->winId(), {QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
-        EXPECT_FALSE(properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << name << ": " << properties.toStdString();
+        EXPECT_TRUE(atomNames(dialog, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
+        const QStringList actions = atomNames(dialog, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE")))
+            << name << ": " << actions.join(QLatin1Char(' ')).toStdString();
         // The title with room for the window manager's icon and three buttons beside it.
         EXPECT_GE(dialog->frameGeometry().width(), QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 4 * 24)
             << name;
