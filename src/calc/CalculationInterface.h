@@ -72,16 +72,16 @@ struct EnvelopeTrace
 {
     EnvelopeEnd end;
     bool metLiquidLiquidGas = false;  // the liquid branch ran into a liquid-liquid-gas region
-    std::optional<ThreePhaseStretch> threePhases;  // when the branch goes on past it
-    std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last liquid point before that region
+    std::optional<ThreePhaseStretch> threePhases{};  // when the branch goes on past it
+    std::optional<EnvelopePlace> liquidLiquidGasAt{};  // the last liquid point before that region
     // Where the ordinary bubble curve below a low start meets a second liquid (from), and where
     // the liquid branch above it starts (to).
-    std::optional<ThreePhaseStretch> threePhasesBelow;
+    std::optional<ThreePhaseStretch> threePhasesBelow{};
     // Where the liquid branch's first steps found bubble points whose liquid splits in two when
     // compressed (from, the first of them), and where the branch starts above them (to).
-    std::optional<ThreePhaseStretch> threePhasesAtStart;
+    std::optional<ThreePhaseStretch> threePhasesAtStart{};
     // Where a second liquid stops the dew-point branch.
-    std::optional<EnvelopePlace> secondLiquidOnDewBranch;
+    std::optional<EnvelopePlace> secondLiquidOnDewBranch{};
 };
 
 // A traced envelope: its diagram and how the trace went.

@@ -162,11 +162,11 @@ public:
         SaturationMiss miss = SaturationMiss::notConverged;
         // A dew point of a fluid with two at this temperature is the upper one; this is the
         // lower one, none where there is none.
-        std::optional<Pressure> lower_dew_pressure;
+        std::optional<Pressure> lower_dew_pressure{};
         // For otherKind: the pressure of the point of the other kind, none where it was not solved.
-        std::optional<Pressure> other_pressure;
+        std::optional<Pressure> other_pressure{};
         // For secondLiquid: the pressure of the bubble point whose liquid splits when compressed.
-        std::optional<Pressure> second_liquid_pressure;
+        std::optional<Pressure> second_liquid_pressure{};
         [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
     };
     // The bubble or dew point at T, the one saturation point of the calculations and

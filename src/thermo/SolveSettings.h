@@ -12,9 +12,9 @@ namespace quorvel {
 // Settings of the equilibrium solve; those left empty stay as they are.
 struct SolveSettings {
     // The sum of |x_i - y_i| below which two phases are the trivial solution.
-    std::optional<double> trivialDistance;
+    std::optional<double> trivialDistance{};
     // The scaled residual at which the solve stops.
-    std::optional<double> residual;
+    std::optional<double> residual{};
 };
 
 // A split whose phases differ by less than this (sum |x_i - y_i|) is the feed itself.

@@ -371,8 +371,9 @@ TEST_F(InclusionExportsTest, EveryRowAndFigureOfADocumentOfAnySizeLiesInsideTheT
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [k](const QString& line) {
                 return line.startsWith(QStringLiteral("Figure %1: Bubble volume").arg(k));
             })) << k;
-        if (count == 8)
+        if (count == 8) {
             EXPECT_TRUE(lines.contains("3 100 0")) << "the last reading of the last inclusion";
+        }
     }
 }
 

@@ -391,8 +391,8 @@ TEST_F(PhaseDiagDocument, EachEnvelopeHasItsOwnColourFromAColourBlindSafePalette
     for (int k = 0; k < names.size(); ++k) {
         const double shift = 60.0 * k;
         calculator.script.envelope =
-            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210 - 40 * k}}),
-                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210 - 40 * k}}));
+            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210.0 - 40 * k}}),
+                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210.0 - 40 * k}}));
         document->calculateImmiscibilityLoop(alphaBetaFluid(names[k]));
     }
     ASSERT_EQ(document->phaseDiagrams().size(), 3u);

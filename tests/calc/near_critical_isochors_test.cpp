@@ -1072,8 +1072,9 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
                               -kStablerSplit * std::fabs(own));
                 }
             }
-            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature)
+            if (homog == Homogenisation::toVapour && f.vapourRunsToTheLowestTemperature) {
                 EXPECT_LE(biphasic->points().back()->T(), lowest);
+            }
         }
     }
 }

@@ -360,8 +360,8 @@ TEST_F(EditorWindow, PrintoutHoldsEveryRowOfBothTables)
     const auto rowStartingWith = [&lines](const QString& start) {
         return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start + " "); });
     };
-    for (const QString& name : {"Small", "Large", "Gas"})
-        EXPECT_TRUE(rowStartingWith(name)) << name.toStdString();
+    for (const char* name : {"Small", "Large", "Gas"})
+        EXPECT_TRUE(rowStartingWith(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(lines.contains(QString::fromUtf8("Components of \u201cLarge\u201d")));
     for (const QString& name : names)
         EXPECT_TRUE(rowStartingWith(name + onScreen(" 1.6667"))) << name.toStdString() << " with its mole percent";
@@ -474,8 +474,9 @@ TEST_F(EditorWindow, ButtonsWhoseTitlesSayLittleCarryATooltip)
     int buttons = 0;
     for (const QPushButton* button : window->centralWidget()->findChildren<QPushButton*>()) {
         ++buttons;
-        if (!plain.contains(button->text()))
+        if (!plain.contains(button->text())) {
             EXPECT_FALSE(button->toolTip().isEmpty()) << button->text().toStdString();
+        }
     }
     EXPECT_GT(buttons, 10);
 }

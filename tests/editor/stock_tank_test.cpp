@@ -182,8 +182,9 @@ TEST_F(StockTank, EachKindOfTankOnAScriptedCalculation)
         QAbstractItemModel* rows = editor->fluidsView()->model();
         for (int column = 0; column < rows->columnCount(); ++column) {
             const QString title = rows->headerData(column, Qt::Horizontal).toString();
-            if (title == "GOR" || title == "API (EOS)")
+            if (title == "GOR" || title == "API (EOS)") {
                 EXPECT_EQ(rows->index(0, column).data().toString(), onScreen(c.fields.at(title == "GOR" ? 0 : 1))) << title.toStdString();
+            }
         }
         document.reset();
         settle();

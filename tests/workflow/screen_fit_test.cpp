@@ -230,8 +230,9 @@ TEST_F(ScreenFit, NewDocumentWindowsOfEveryKindCascadeAndNoneHidesAnother)
                 const QRect under = opened[earlier]->frameGeometry();
                 EXPECT_GE((frame.topLeft() - under.topLeft()).manhattanLength(), kCascadeStep)
                     << name << " lies on " << names[earlier].toStdString();
-                if (leavesRoomBeside(available, opened[later]))
+                if (leavesRoomBeside(available, opened[later])) {
                     EXPECT_FALSE(frame.contains(under)) << name << " covers " << names[earlier].toStdString();
+                }
             }
         }
         for (Document* document : controller->documents())
@@ -382,13 +383,15 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 
     // Hidden, as a user leaves it: a window manager has taken the focus from it.
     toolBar->hide();
-    if (!offscreen)
+    if (!offscreen) {
         ASSERT_TRUE(waitUntil([this] { return !isActiveForWindowManager(toolBar.get()); }));
+    }
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
-    if (!offscreen)  // which activates no window shown again
+    if (!offscreen) {  // which activates no window shown again
         EXPECT_TRUE(waitUntil(toolBarInFront));
+    }
 }
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
