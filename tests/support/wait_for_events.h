@@ -15,8 +15,10 @@ namespace quorvel::test {
 
 inline constexpr int kEventWaitBoundMs = 60'000;
 // A state that changes with no event in this process (a file another process writes, say) is
-// looked at again after this long at most.
+// looked at again after this long at most; events that never stop (a timer of no interval)
+// have it looked at no more often than the shorter time.
 inline constexpr int kRecheckMs = 50;
+inline constexpr int kShortestRecheckMs = 5;
 
 // Runs the event loop until `done` holds (or the bound has passed); answers whether it held.
 // `done` is asked again after each batch of events: the application's own, and what the window
@@ -33,7 +35,10 @@ inline bool waitUntil(const std::function<bool()>& done)
             return true;
         if (deadline.hasExpired())
             return false;
+        const QDeadlineTimer shortest(kShortestRecheckMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (const qint64 left = shortest.remainingTime(); left > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(left));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

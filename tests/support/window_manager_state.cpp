@@ -9,6 +9,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -86,6 +88,21 @@ public:
         for (int i = 0; i < count; ++i)
             items << values[i];
         return items;
+    }
+
+    bool sendToRoot(xcb_window_t window, const char* message, const std::array<std::uint32_t, 5>& data)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(message);
+        std::copy(data.begin(), data.end(), event.data.data32);
+        xcb_send_event(mConnection, 0, mRoot,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(mConnection);
+        return !xcb_connection_has_error(mConnection);
     }
 
     bool pressKeys(const QList<std::uint32_t>& keySymbols)
@@ -239,6 +256,15 @@ QStringList atomNames(const QWidget* window, const char* property)
 QList<std::uint32_t> cardinals(const QWidget* window, const char* property)
 {
     return windowProperty(window, property);
+}
+
+bool activateAsUser(const QWidget* window)
+{
+    ServerConnection* server = ServerConnection::get();
+    // Source 2: a pager's request, made for the user.
+    constexpr std::uint32_t kFromPager = 2;
+    return server && server->sendToRoot(xcb_window_t(window->winId()), "_NET_ACTIVE_WINDOW",
+                                        {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
 }
 
 bool pressKeysOnServer(const QList<std::uint32_t>& keySymbols)

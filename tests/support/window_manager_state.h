@@ -43,6 +43,11 @@ QStringList atomNames(const QWidget* window, const char* property);
 // The 32-bit numbers a property of the window holds (_MOTIF_WM_HINTS).
 QList<std::uint32_t> cardinals(const QWidget* window, const char* property);
 
+// Asks the window manager to activate the window (and raise it) as a user's choice, as a pager or
+// task bar does: no focus-stealing rule of the window manager's refuses it, as none refuses a
+// click. Answers whether the request went out; false on the offscreen platform.
+bool activateAsUser(const QWidget* window);
+
 // Presses the keys, one after the other, and lets them go in the same order, as the user's
 // keyboard does: through the X server, so that the window manager sees them first (Alt+Tab is
 // its own). The last key down, the modifiers go up: a window manager whose binding took the
