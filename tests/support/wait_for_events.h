@@ -23,7 +23,7 @@ inline constexpr int kShortestRecheckMs = 5;
 // Runs the event loop until `done` holds (or the bound has passed); answers whether it held.
 // `done` is asked again after each batch of events: the application's own, and what the window
 // manager changes on the X server (window_manager_state.h wakes the loop for those). `done` is
-// asked once per round: a state read from another process (the window manager's stacking order,
+// asked once per pass: a state read from another process (the window manager's stacking order,
 // say) can change between two readings, and the one that ended the wait is the answer.
 inline bool waitUntil(const std::function<bool()>& done)
 {
