@@ -34,6 +34,10 @@ function(quorvel_add_test name)
     PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
+# The processors CTest counts for one test on an X server of its own: the X server, the window
+# manager and the program run at once, so that `ctest -j N` runs at most N/3 of them together.
+set(QUORVEL_WINDOW_MANAGER_TEST_PROCESSORS 3)
+
 # quorvel_add_window_manager_test(<program> [ARGS ...])
 #   Runs the GUI test program once more, whole, as on a user's desktop: on an X server of
 #   its own under a window manager. CTest entry <program>.UnderWindowManager, skipped
@@ -41,7 +45,8 @@ endfunction()
 function(quorvel_add_window_manager_test program)
   add_test(NAME ${program}.UnderWindowManager
     COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_window_manager.sh $<TARGET_FILE:${program}> ${ARGN})
-  set_tests_properties(${program}.UnderWindowManager PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(${program}.UnderWindowManager PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    PROCESSORS ${QUORVEL_WINDOW_MANAGER_TEST_PROCESSORS})
 endfunction()
 
 # quorvel_add_layer(<layer> [DEPS ...] [QT])

@@ -105,7 +105,7 @@ PhaseDiagramReport::Fluid fluidOf(const CPhaseDiagram& diagram)
     const FluidType type = fluidTypeOf(fluid);
     PhaseDiagramReport::Fluid reported{diagram.name(),
                                        modelText(fluid),
-                                       equationOfStateTitle(type, equationOfStateOf(diagram)),
+                                       equationOfStateTitle(type, diagram.equationOfState()),
                                        interactionSourceTitle(type),
                                        type == FluidType::alphaBeta ? QString() : typedPairsText(fluid),
                                        c7plusText(fluid),

@@ -72,17 +72,17 @@ struct EnvelopeTrace
 {
     EnvelopeEnd end;
     bool metLiquidLiquidGas = false;  // a second liquid stops the bubble-point branch, nothing goes on above
-    std::optional<EnvelopePlace> liquidLiquidGasAt;  // the last bubble point drawn there
+    std::optional<EnvelopePlace> liquidLiquidGasAt{};  // the last bubble point drawn there
     // Each break of the bubble-point branch where a second liquid appears and the branch goes on
     // above it, from the coldest.
-    std::vector<ThreePhaseStretch> bubbleBreaks;
+    std::vector<ThreePhaseStretch> bubbleBreaks{};
     // Where the bubble-point branch starts above bubble points whose liquid splits in two when
     // compressed: the first of them (from) and the branch's first point (to).
-    std::optional<ThreePhaseStretch> threePhasesAtStart;
+    std::optional<ThreePhaseStretch> threePhasesAtStart{};
     // The same breaks of the dew-point branch.
-    std::vector<ThreePhaseStretch> dewBreaks;
+    std::vector<ThreePhaseStretch> dewBreaks{};
     // Where a second liquid stops the dew-point branch.
-    std::optional<EnvelopePlace> secondLiquidOnDewBranch;
+    std::optional<EnvelopePlace> secondLiquidOnDewBranch{};
 };
 
 // A traced envelope: its diagram and how the trace went.

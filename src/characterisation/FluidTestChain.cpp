@@ -73,8 +73,9 @@ Dictionary doTestFluid(const Dictionary& source, CorrelationCode correlationCode
         notes.write(
             QStringLiteral("Test of %1: the alpha-beta fit failed; no saturation pressure is computed.\n").arg(name));
     const EquationOfState eos = getEOSCode(source.value(fluidkey::eos));
-    const std::optional<double> Pcal =
-        fitted ? saturationPressureOf(result, eos, Texp, saturationKindFromNumber(storedKind), notes) : std::nullopt;
+    std::optional<double> Pcal;
+    if (fitted)
+        Pcal = saturationPressureOf(result, eos, Texp, saturationKindFromNumber(storedKind), notes);
     const double ardp = Pcal ? (*Pcal - Pexp) / Pexp : 0;
     const bool deviationKnown = Pcal && Pexp > 0;
 

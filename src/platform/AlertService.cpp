@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -72,10 +73,32 @@ constexpr int kSettleTimeMs = 2000;
 // Hand-backs after such activations: a window manager that insists has the last word.
 constexpr int kMaxLateHandBacks = 3;
 
+// Whether a key only types into a field or moves in its text: a character (Shift and AltGr
+// choose which), Backspace, Delete, the arrows, Home and End, with no Control, Alt or Meta.
+bool isTypingKey(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_AltGr:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().front().isPrint();
+    }
+}
+
 // Keeps the keyboard in a refused field while the window manager settles after the alert: one of
 // the windows on screen when the alert closed that it activates in that time gives the keyboard
-// back to the field. The user's click outside the field or leaving it by the keyboard ends the
-// watch, as does a window or dialog the application shows, and the settle time.
+// back to the field. Any input of the user's but typing into the field ends the watch: a click
+// outside the field, any other key (Alt+Tab to another window, Tab out of the field, a shortcut);
+// so do a window or dialog the application shows, and the settle time.
 class HandBackWhileSettling : public QObject
 {
 public:
@@ -109,8 +132,16 @@ protected:
         if (mEnded)
             return false;
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-            mTyped = mTyped || watched == mField;
+            // Seen by the window first, then by the widget with the keyboard and, when that one
+            // leaves it (Shift in a field), by the widgets it lies in.
+            if (watched != QApplication::focusWidget())
+                break;
+            if (watched == mField && isTypingKey(*static_cast<QKeyEvent*>(event)))
+                mTyped = true;
+            else
+                end();
             break;
         case QEvent::MouseButtonPress:
             if (watched != mField)

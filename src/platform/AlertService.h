@@ -14,24 +14,25 @@ namespace quorvel {
 enum class AlertResponse { Default = 1, Alternate = 0, Other = -1 };
 
 // One modal alert: an informational or critical panel with an optional title,
-// a message and up to three buttons (default, alternate, other).
+// a message and up to three buttons (default, alternate, other). Every member has an
+// initialiser: an alert is written with designated initialisers naming only what it needs.
 struct Alert
 {
     enum class Style { Informational, Critical };
     Style style = Style::Informational;
-    QString title;
-    QString message;
-    QString defaultButton;  // empty: "OK"
-    QString alternateButton;
-    QString otherButton;
+    QString title{};
+    QString message{};
+    QString defaultButton{};  // empty: "OK"
+    QString alternateButton{};
+    QString otherButton{};
     // The answer that changes nothing, which Escape and the close box give: the Cancel
     // button's where the alert has one.
     AlertResponse cancelResponse = AlertResponse::Default;
     // The window the alert is about, which it is shown over; none: the active window.
-    QPointer<QWidget> window;
+    QPointer<QWidget> window{};
     // The text field whose text the alert refuses: it gets the keyboard back, wherever the
     // keyboard was (on the button that found the fault); none: the field the keyboard was in.
-    QPointer<QLineEdit> refusedField;
+    QPointer<QLineEdit> refusedField{};
 };
 
 // Every alert of the application goes through the current service: modal

@@ -34,6 +34,21 @@ bool isDialog(const QWidget* widget)
     return widget->windowType() == Qt::Dialog || widget->windowType() == Qt::Sheet || widget->isModal();
 }
 
+// A click or key of the user's, from the window system; a key that a shortcut takes is
+// offered to the widget with the keyboard only as a shortcut override.
+bool isUserInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        return event.spontaneous();
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 MainWindowTracker& MainWindowTracker::instance()
@@ -83,6 +98,7 @@ void MainWindowTracker::bringToFront(QWidget* window)
     window->raise();
     mBroughtToFront.removeAll(window);
     mBroughtToFront.append(window);
+    mUserInputPending = false;  // the click or key that asked for it chose no document window
 }
 
 void MainWindowTracker::windowExposed(const QWindow* exposed)
@@ -113,7 +129,7 @@ void MainWindowTracker::raiseFloatingPanels()
 
 void MainWindowTracker::windowActivated(QWidget* window)
 {
-    const bool backFromDialog = std::exchange(mDialogJustClosed, false);
+    const bool userInput = std::exchange(mUserInputPending, false);
     if (!canBecomeMain(window)) {
         // Over the panels the activation of a document window may have raised meanwhile.
         if (mBroughtToFront.contains(window))
@@ -131,21 +147,42 @@ void MainWindowTracker::windowActivated(QWidget* window)
         mMain = window;
         post(WindowDidBecomeMainNotification, window);  // the panels attach to its document first
     }
-    // Back from a question, the windows the program brought forward meanwhile stay in front;
-    // a document window the user activates goes over them.
-    if (!backFromDialog)
+    // A document window the user goes to goes over the windows the program brought forward;
+    // back from a question, or activated by the program or the window manager, it stays under them.
+    const bool backFromDialog = std::exchange(mReturningTo, nullptr) == window;
+    if (userInput && !backFromDialog)
         mBroughtToFront.clear();
     raiseAboveDocumentWindows();
 }
 
+void MainWindowTracker::dialogShown(QWidget* dialog)
+{
+    mShownDialogs.removeIf([dialog](const ShownDialog& shown) { return !shown.dialog || shown.dialog == dialog; });
+    QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
+    mShownDialogs.append(ShownDialog{dialog, owner != dialog ? owner : nullptr});
+}
+
 // A window manager raises a question's window with it: the panels go back over that window
-// now, and the window activated again once the question has gone is taken for a return from
-// it, not for the user's choice.
+// now, and the window it was shown over, activated again once it has gone, is taken for a
+// return from it, not for the user's choice; nor is the key or click that answered it.
 void MainWindowTracker::dialogClosing(const QWidget* dialog)
 {
     raiseAboveDocumentWindows();
-    if (QApplication::activeWindow() == dialog)
-        mDialogJustClosed = true;
+    for (const ShownDialog& shown : std::as_const(mShownDialogs))
+        if (shown.dialog == dialog && shown.owner)
+            mReturningTo = shown.owner;
+    mShownDialogs.removeIf([dialog](const ShownDialog& shown) { return !shown.dialog || shown.dialog == dialog; });
+    mUserInputPending = false;
+}
+
+void MainWindowTracker::userInput(QWidget* window, bool click)
+{
+    mUserInputPending = true;
+    // A click in a document window goes to it, also when it is the active window already.
+    if (click && canBecomeMain(window) && !mBroughtToFront.isEmpty()) {
+        mBroughtToFront.clear();
+        raiseFloatingPanels();
+    }
 }
 
 void MainWindowTracker::raiseAboveDocumentWindows()
@@ -160,6 +197,7 @@ void MainWindowTracker::raiseAboveDocumentWindows()
 void MainWindowTracker::windowWillClose(QWidget* window)
 {
     const bool hadKeyboard = QApplication::activeWindow() == window || !QApplication::activeWindow();
+    mUserInputPending = false;  // the window that gets the keyboard next is no choice of the user's
     mMainOrder.removeAll(window);
     post(WindowWillCloseNotification, window);
     if (window == mMain) {
@@ -205,6 +243,8 @@ bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && isUserInput(*event))
+        userInput(widget->window(), event->type() == QEvent::MouseButtonPress);
     if (!isClosableWindow(widget))
         return false;
     switch (event->type()) {
@@ -217,6 +257,8 @@ bool MainWindowTracker::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
         mClosing.removeAll(widget);
+        if (isDialog(widget))
+            dialogShown(widget);
         break;
     case QEvent::Hide:
         if (isDialog(widget))

@@ -19,8 +19,10 @@ namespace quorvel {
 // of a document window raises them over it (a window manager keeps them above the windows
 // it raises itself), the panel that shows the main window's document last, on top. A window
 // the program brings to the front (the log, for a report) stays above the panels until the
-// user activates a document window; the document window activated again as one of the
-// application's questions or dialogs closes is no choice of the user's. A window closing with
+// user goes to a document window by a click in it, or by a key (the window manager's Alt+Tab)
+// and the activation that follows. An activation alone is no choice of the user's: the window
+// manager's own, late on a busy desktop, the program's, and the return to the window a
+// question or dialog was shown over (recorded as it is shown) once it closes. A window closing with
 // the keyboard gives it to the document window that was main before it, or last, the platform's
 // order, never to a window that shows no document (the toolbar).
 class MainWindowTracker : public QObject
@@ -61,7 +63,10 @@ private:
     void raiseFloatingPanels();
     // The panels, then the windows brought to the front since the user last chose a document window.
     void raiseAboveDocumentWindows();
+    void dialogShown(QWidget* dialog);
     void dialogClosing(const QWidget* dialog);
+    // A click or a key of the user's, in the window.
+    void userInput(QWidget* window, bool click);
     void windowExposed(const QWindow* exposed);
     // The document window main most recently, shown and not minimised; none when there is none.
     QWidget* lastMainWindowOnScreen() const;
@@ -73,7 +78,16 @@ private:
     QHash<const QWidget*, QPointer<QWidget>> mPanelDocumentWindows;
     QList<QPointer<QWidget>> mBroughtToFront;  // in front of the panels, oldest first
     QList<QPointer<QWidget>> mAwaitingExposure;  // brought to the front before they were on screen
-    bool mDialogJustClosed = false;  // an active dialog closed since the last activation
+    struct ShownDialog
+    {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> owner;  // the window it was shown over, which the window manager activates again
+    };
+    QList<ShownDialog> mShownDialogs;
+    QPointer<QWidget> mReturningTo;  // the owner of the dialog closed last, until a document window is activated
+    // A click or key of the user's since the program last acted on its windows (brought one to the
+    // front, closed one, a dialog closed) or a window was activated: the activation it leads to is the user's.
+    bool mUserInputPending = false;
 };
 
 }  // namespace quorvel

@@ -52,7 +52,7 @@ int log2Of(int size)
 
 void appendBigEndian(QByteArray& out, quint64 value, int size)
 {
-    char bytes[8];
+    char bytes[8] = {};
     for (int i = 0; i < size; ++i)
         bytes[i] = char((value >> (8 * (size - 1 - i))) & 0xFF);
     out.append(bytes, size);

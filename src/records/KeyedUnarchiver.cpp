@@ -722,7 +722,7 @@ struct KeyedUnarchiver::Impl
             const std::optional<double> number = uid ? numberAt(*uid) : std::nullopt;
             if (ok() && !number)
                 failWithWrongEntry(key, decodeRef(*uid, coder), coder);  // read as a value to be named
-            if (!ok())
+            if (!ok() || !number)
                 return {};
             numbers.push_back(*number);
         }

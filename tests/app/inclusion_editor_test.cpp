@@ -318,9 +318,10 @@ TEST_F(InclusionEditor, ValuesOutsideTheirRangeAreRefusedWithAnAlertNamingThem)
         ASSERT_EQ(alerts.alerts().size(), 1);
         const QString& message = alerts.alerts()[0].message;
         EXPECT_TRUE(message.startsWith(c.alert)) << message.toStdString();
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_TRUE(message.contains(u'\u201c' + c.text + u'\u201d') || message.contains("together make"))
                 << message.toStdString();
+        }
         EXPECT_TRUE(inclusion().isEqualTo(before)) << "a refused value changes nothing";
         EXPECT_EQ(editor->field(c.key)->text(), before.value(c.key == "Fvol" ? "Fv" : c.key).toString());
     }

@@ -102,8 +102,9 @@ TEST(TraceLiquidTankSweep, ApiIsContinuousInAlpha)
         const double alpha = 0.5425 + 0.0025 * step;
         const Oil::StockTank tank = stockTankOf(alpha);
         ASSERT_EQ(tank.state, StockTankState::TwoPhases) << "alpha " << alpha;
-        if (previous)
+        if (previous) {
             EXPECT_LT(std::fabs(tank.api[0] - *previous), 1) << "alpha " << alpha;
+        }
         previous = tank.api[0];
     }
 }

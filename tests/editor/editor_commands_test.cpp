@@ -326,8 +326,9 @@ TEST_F(EditorCommands, ARenameKeepsMeasuredPropertiesUnlessAskedAndUndoesWhole)
             EXPECT_EQ(heavy.stringValue("name"), answer.renamed ? "C12P" : "C12+");
             for (const char* key : {"mw", "SG", "Tc", "Pc", "omega", "Vc", "Tb"})
                 EXPECT_EQ(heavy.doubleValue(key) == measured.doubleValue(key), !answer.replaced) << key;
-            if (answer.replaced)
+            if (answer.replaced) {
                 EXPECT_LT(heavy.doubleValue("mw"), 250) << "C12 by its carbon number";
+            }
             EXPECT_EQ(undo()->canUndo(), answer.renamed);
             EXPECT_EQ(changes(), answer.renamed ? 1 : 0);
             if (answer.renamed) {

@@ -314,8 +314,9 @@ TEST_F(EditorCorrelations, ATypedMolarWeightOrGravityRecomputesTheCriticalDataOr
         open({fluid("F", {"C1", QString::fromLatin1(c.component)})});
         RecordingAlertService alerts;
         ComponentRecord component = componentAt(1);
-        if (c.code != jianzhong0)
+        if (c.code != jianzhong0) {
             ASSERT_TRUE(applyCorrelation(component, c.code));
+        }
         if (isCorrelationSet(c.code))  // as a file may store it (a set applied stores its last correlation)
             component.setValue("corr", code_number(c.code));
         undo()->removeAllActions();
@@ -349,8 +350,9 @@ TEST_F(EditorCorrelations, ATypedMolarWeightOrGravityRecomputesTheCriticalDataOr
         const ComponentRecord shown = componentAt(1);
         for (const char* key : {"mw", "SG", "Tc", "Pc", "Vc", "omega", "Tb", "corr"})
             EXPECT_EQ(shown.value(key).toDouble(), expected.value(key).toDouble()) << key;
-        if (c.outcome == Outcome::recomputedWithOwn || c.outcome == Outcome::recomputedWithMwSg)
+        if (c.outcome == Outcome::recomputedWithOwn || c.outcome == Outcome::recomputedWithMwSg) {
             EXPECT_NE(shown.doubleValue("Tc"), before.doubleValue("Tc")) << "the critical temperature follows";
+        }
         if (c.outcome == Outcome::recomputedWithMwSg) {
             // Riazi and Daubert (1987), as Ahmed (2007) prints it: Tc = 544.4 M^0.2998 SG^1.0555
             // exp(-1.3478e-4 M - 0.61641 SG) in °R.

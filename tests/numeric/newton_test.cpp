@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace quorvel;
@@ -26,7 +27,10 @@ public:
     using Jacobian = std::function<void(std::span<const double>, Matrix&)>;
     using Region = std::function<bool(std::span<const double>)>;
 
-    TestSystem(Residuals g, Jacobian j, Region fails = {}) : residuals(g), jacobian(j), fails_at(fails) {}
+    TestSystem(Residuals g, Jacobian j, Region fails = {})
+        : residuals(std::move(g)), jacobian(std::move(j)), fails_at(std::move(fails))
+    {
+    }
 
     void system(std::span<const double> u, std::span<double> g, Matrix& j, bool& failed, Evaluation evaluation, void*)
     {

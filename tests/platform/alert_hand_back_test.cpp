@@ -1,7 +1,7 @@
 // The keyboard after a refusal alert: it goes back to the refused field, its text selected,
 // also when the window manager activates another of the application's windows (the one the
 // alert was over) only after the alert code has handed the keyboard back. A window the user
-// goes to by a click stays the key window.
+// goes to by a click or by Alt+Tab stays the key window.
 
 #include "platform/AlertService.h"
 
@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -117,6 +119,43 @@ TEST_F(AlertHandBack, WhatTheUserTypedAfterTheAlertStaysAsTypedWhenTheKeyboardCo
     ASSERT_TRUE(waitUntil([&] { return panel.field->hasFocus() && panel.field->isActiveWindow(); }));
     QTest::keyClicks(panel.field, QStringLiteral("5"));
     EXPECT_EQ(panel.field->text(), QStringLiteral("405"));
+}
+
+// Alt+Tab is the window manager's: the application sees the Alt key go down in the field, then
+// the window manager activates the window it goes to.
+TEST_F(AlertHandBack, AWindowTheUserGoesToByAltTabAfterTheAlertKeepsTheKeyboard)
+{
+    const struct
+    {
+        const char* way;
+        std::function<bool(FieldWindow&)> altTab;
+    } ways[] = {
+        {"the Alt key, then the window manager's activation",
+         [](FieldWindow& to) {
+             QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+             const bool activated = activateLate(&to.window);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+             return activated;
+         }},
+        {"Alt+Tab on the X server's keyboard",
+         [](FieldWindow& to) {
+             return pressKeysOnServer({kKeySymbolAltLeft, kKeySymbolTab})
+                    && waitUntil([&to] { return to.window.isActiveWindow(); });
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        if (isOffscreen() && QByteArray(way.way).contains("X server"))
+            continue;
+        ASSERT_TRUE(activate(&panel.window));
+        panel.field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(refuse(panel.field));
+        ASSERT_TRUE(way.altTab(document));
+        // Time for a hand-back that should not come.
+        QTest::qWait(200);
+        EXPECT_EQ(QApplication::activeWindow(), &document.window);
+        EXPECT_TRUE(isOffscreen() || isActiveForWindowManager(&document.window));
+    }
 }
 
 TEST_F(AlertHandBack, AWindowTheUserClicksIntoAfterTheAlertKeepsTheKeyboard)

@@ -185,7 +185,8 @@ TEST_F(AxisPanel, ReturnOnARefusedRangeWarnsOnceAndKeepsThePanel)
     RecordingAlertService alerts;
     view.perform(PlotCommand::ShowAxisRangePanel);
     type("500", "400", "0", "5");
-    QTest::keyClick(panel->xmaxEditField(), Qt::Key_Return);
+    // Typed in the field, the keyboard there: the shared panel keeps it where an earlier test left it.
+    pressIn(panel->xmaxEditField(), Qt::Key_Return);
     EXPECT_EQ(ranges(), (std::array{0.f, 400.f, 0.f, 5.f}));
     EXPECT_TRUE(panel->window()->isVisible());
     EXPECT_EQ(alerts.messages(), QStringList{"The minimum of each axis must be less than its maximum."});

@@ -811,7 +811,8 @@ TEST(ArchiveBadInput, ARecordsListOfRecordsIsRefusedNamingWhatItHolds)
             record.setValue("parts", c.parts);
         const Done checked = wrongKindInRecordOrItsList(record, owner, {{"name", ValueKind::text}}, "parts", noun);
         EXPECT_EQ(checked.ok(), c.refusal.isEmpty()) << c.refusal.toStdString();
-        if (!checked.ok())
+        if (!checked.ok()) {
             EXPECT_EQ(checked.refusal().sentence, c.refusal);
+        }
     }
 }

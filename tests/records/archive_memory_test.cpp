@@ -55,8 +55,9 @@ TEST(ArchiveMemory, ARecordReferredToMillionsOfTimesIsReadWithinTwentyTimesTheFi
                    && roots->arrayValue("records").at(1'999'999).toDictionary().isEqualTo(c.record);
         });
         EXPECT_EQ(read, c.read) << error.toStdString();
-        if (!c.read)
+        if (!c.read) {
             EXPECT_TRUE(error.contains("too large")) << error.toStdString();
+        }
         if (!rise)
             GTEST_SKIP() << "the system does not tell the peak of the resident memory";
         EXPECT_LE(*rise, kMemoryPerFileByte * bytes.size())

@@ -26,14 +26,14 @@ using BoxAnswer = std::variant<BoxKey, QString>;
 
 struct AskedQuestion
 {
-    QString text;             // the bold line
-    QString informativeText;  // the message below it
-    QPointer<QWidget> over;   // the window the box was shown over
+    QString text{};             // the bold line
+    QString informativeText{};  // the message below it
+    QPointer<QWidget> over{};   // the window the box was shown over
     bool overWasShownInFront = false;  // that window visible and not minimised when asked
-    QStringList rejectButtons, acceptButtons, destructiveButtons;
-    QString defaultButton, escapeButton;
-    QStringList buttonsLeftToRight;
-    QImage picture;  // the box as shown
+    QStringList rejectButtons{}, acceptButtons{}, destructiveButtons{};
+    QString defaultButton{}, escapeButton{};
+    QStringList buttonsLeftToRight{};
+    QImage picture{};  // the box as shown
 };
 
 class MessageBoxAnswers

@@ -525,8 +525,9 @@ void EveryField::tryText(const Scene& scene, const Take& take, const QString& na
     const double value = QLocale::c().toDouble(text, &isNumber);
     if (isNumber && bounds.contains(value)) {
         EXPECT_FALSE(names("\u201c" + text + "\u201d")) << shown.join(" | ").toStdString();
-        if (scene.editsRecord && !kTyped.contains(text))
+        if (scene.editsRecord && !kTyped.contains(text)) {
             EXPECT_FALSE(state() == before) << "a value taken reaches the record; shown " << shown.join(" | ").toStdString();
+        }
         return;
     }
     EXPECT_TRUE(text.isEmpty() ? names("is empty") : names("\u201c" + text + "\u201d"))

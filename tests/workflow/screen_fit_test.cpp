@@ -55,7 +55,7 @@ using namespace quorvel;
 using quorvel::test::isActiveForWindowManager;
 using quorvel::test::isStackedAbove;
 using quorvel::test::waitUntil;
-using quorvel::test::xprop;
+using quorvel::test::atomNames;
 
 namespace {
 
@@ -230,8 +230,9 @@ TEST_F(ScreenFit, NewDocumentWindowsOfEveryKindCascadeAndNoneHidesAnother)
                 const QRect under = opened[earlier]->frameGeometry();
                 EXPECT_GE((frame.topLeft() - under.topLeft()).manhattanLength(), kCascadeStep)
                     << name << " lies on " << names[earlier].toStdString();
-                if (leavesRoomBeside(available, opened[later]))
+                if (leavesRoomBeside(available, opened[later])) {
                     EXPECT_FALSE(frame.contains(under)) << name << " covers " << names[earlier].toStdString();
+                }
             }
         }
         for (Document* document : controller->documents())
@@ -382,13 +383,15 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 
     // Hidden, as a user leaves it: a window manager has taken the focus from it.
     toolBar->hide();
-    if (!offscreen)
+    if (!offscreen) {
         ASSERT_TRUE(waitUntil([this] { return !isActiveForWindowManager(toolBar.get()); }));
+    }
     EXPECT_TRUE(validateMenuItem(&showToolBar, document));
     EXPECT_TRUE(sendAction(&showToolBar, document));
     EXPECT_TRUE(toolBar->isVisible());
-    if (!offscreen)  // which activates no window shown again
+    if (!offscreen) {  // which activates no window shown again
         EXPECT_TRUE(waitUntil(toolBarInFront));
+    }
 }
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
@@ -523,10 +526,10 @@ TEST_F(ScreenFit, DialogsOfferNoMaximiseButtonAndShowTheirWholeTitle)
         dialog->show();
         ASSERT_TRUE(waitUntil([dialog] { return dialog->windowHandle()->isExposed(); })) << name;
         settle();
-        const QString properties =
-            xprop(dialog->winId(), {QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
-        EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
-        EXPECT_FALSE(properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"))) << name << ": " << properties.toStdString();
+        EXPECT_TRUE(atomNames(dialog, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))) << name;
+        const QStringList actions = atomNames(dialog, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE")))
+            << name << ": " << actions.join(QLatin1Char(' ')).toStdString();
         // The title with room for the window manager's icon and three buttons beside it.
         EXPECT_GE(dialog->frameGeometry().width(), QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 4 * 24)
             << name;

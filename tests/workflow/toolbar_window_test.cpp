@@ -71,8 +71,9 @@ struct ToolBarWindowTest : ::testing::Test
         EXPECT_NE(window, nullptr);
         if (window)
             window->activateWindow();  // a window manager activates a new window by itself, Qt's offscreen platform not
-        if (window)
+        if (window) {
             EXPECT_TRUE(waitUntil([window] { return isExposed(window) && isActive(window); })) << action.toStdString();
+        }
         return window;
     }
 

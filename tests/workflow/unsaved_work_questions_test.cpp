@@ -300,12 +300,12 @@ TEST_F(UnsavedWorkQuestions, AMinimisedQuestionComesBackWithItsDocument)
             return;
         }
         EXPECT_EQ(transientFor(asked), window->winId()) << "not kept with the document's window";
-        const QString frame = xprop(asked->winId(), {"_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS"});
-        EXPECT_TRUE(frame.contains("_NET_WM_WINDOW_TYPE_DIALOG")) << frame.toStdString();
+        const QStringList types = atomNames(asked, "_NET_WM_WINDOW_TYPE");
+        EXPECT_TRUE(types.contains("_NET_WM_WINDOW_TYPE_DIALOG")) << types.join(' ').toStdString();
         // The functions a dialog's frame offers: move, resize, close; no minimise (8), no maximise (16).
-        const QStringList hints = frame.section("_MOTIF_WM_HINTS) = ", 1).split(", ");
-        ASSERT_GE(hints.size(), 2) << frame.toStdString();
-        EXPECT_EQ(hints[1].toInt(nullptr, 16) & (8 | 16), 0) << frame.toStdString();
+        const QList<std::uint32_t> hints = cardinals(asked, "_MOTIF_WM_HINTS");
+        ASSERT_GE(hints.size(), 2);
+        EXPECT_EQ(hints[1] & (8 | 16), 0u) << "functions " << hints[1];
 
         asked->showMinimized();  // as the window manager's minimise button does
         cameBack = waitUntil([&] {

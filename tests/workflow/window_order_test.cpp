@@ -1,7 +1,7 @@
 // Which window is in front, under a window manager: the panel of the main window's document
 // above the other panel, whichever document came last and after a question closes; the log
-// window brought to the front by Show Log and by every report, over a maximised window and
-// over the panels.
+// window brought to the front by Show Log and by every Log and report button, over a maximised
+// window and over the panels, until the user clicks a document window.
 
 #include "support/message_box_answers.h"
 #include "support/wait_for_events.h"
@@ -14,7 +14,9 @@
 #include "app/CPhaseDiagDocument.h"
 #include "app/CalculationLog.h"
 #include "panels/CAlphaBetaPanel.h"
+#include "panels/CFluidPropertiesPanel.h"
 #include "panels/CPhaseDiagPanel.h"
+#include "panels/NumberField.h"
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/Responder.h"
@@ -24,7 +26,9 @@
 #include "widgets/CLogWindow.h"
 
 #include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
@@ -74,23 +78,32 @@ struct WindowOrder : ::testing::Test
             app.stop();
     }
 
-    // File > New of the kind from the toolbar window; its window once on screen and active.
+    // File > New of the kind from the toolbar window, chosen by the user's click; its window
+    // once on screen and active.
     template <class DocumentClass>
     QWidget* newDocumentWindow(const QString& action)
     {
+        QTest::mouseClick(app.toolBar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         QWidget* window = windowOf(app.newDocument<DocumentClass>(action));
         EXPECT_NE(window, nullptr);
-        if (window)
+        if (window) {
             EXPECT_TRUE(waitUntil([window] { return isExposed(window) && isActive(window); })) << action.toStdString();
+        }
         return window;
     }
 
-    // Makes the window active as a click on it does, and waits until it is.
+    // Makes the window active as a click on it does, and waits until it is: the click reaches
+    // the window, whose window manager raises it (asked here as the window's own raise, which
+    // the window manager carries out in order with the program's) and activates it.
     static void bringForward(QWidget* window)
     {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
         window->raise();
-        window->activateWindow();
-        ASSERT_TRUE(waitUntil([window] { return isActive(window); })) << nameOf(window).toStdString();
+        ASSERT_TRUE(activateAsUser(window));
+        ASSERT_TRUE(waitUntil([window] { return isActive(window); }))
+            << nameOf(window).toStdString() << (isExposed(window) ? "" : ", not on screen,") << " while "
+            << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString() : "no window")
+            << " is the key window";
     }
 
     static testing::AssertionResult comesAbove(const QWidget* upper, const QList<const QWidget*>& lower)
@@ -197,8 +210,9 @@ TEST_F(WindowOrder, ShowLogAndEveryReportBringTheLogInFrontOfTheWindowsAndPanels
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
-        if (log->isVisible())
+        if (log->isVisible()) {
             ASSERT_NO_FATAL_FAILURE(coverTheLog());
+        }
         way.showTheLog();
         EXPECT_TRUE(waitUntil([log] { return isActive(log); })) << "the log is not the key window";
         EXPECT_TRUE(comesAbove(log, others));
@@ -233,6 +247,115 @@ TEST_F(WindowOrder, ShowLogAndEveryReportBringTheLogInFrontOfTheWindowsAndPanels
     // Chosen by the user, the plot goes over the log again and its panel with it.
     ASSERT_NO_FATAL_FAILURE(coverTheLog());
     EXPECT_TRUE(comesAbove(alphaBetaPanel, {log, plot}));
+}
+
+// Shows the tab page a control lies on, as a click on its tab does.
+void showPageOf(QWidget* control)
+{
+    for (QWidget* page = control; page->parentWidget() && page->parentWidget()->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()); tabs && tabs->indexOf(page) >= 0) {
+            tabs->setCurrentWidget(page);
+            return;
+        }
+}
+
+// A number typed into a panel's field and taken, as when the user leaves it.
+void type(QWidget* window, const char* field, const QString& text)
+{
+    auto* typed = window->findChild<NumberField*>(QLatin1String(field));
+    ASSERT_NE(typed, nullptr) << field;
+    typed->setText(text);
+    typed->takeTypedText();
+}
+
+// Every button that writes a report to the log, clicked in its panel or window with the panels on
+// screen: once what the click does has come through the window manager (the Fluids page gives
+// the keyboard to the plot window), the log is above every panel and document window.
+TEST_F(WindowOrder, EveryLogAndReportButtonBringsTheLogInFrontOfThePanels)
+{
+    auto* diagramDocument = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+    auto* plotDocument = app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument);
+    auto* editorDocument = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+    ASSERT_TRUE(diagramDocument && plotDocument && editorDocument);
+    QWidget* diagram = windowOf(diagramDocument);
+    QWidget* plot = windowOf(plotDocument);
+    QWidget* editor = windowOf(editorDocument);
+    for (QWidget* window : {diagram, plot, editor})
+        ASSERT_TRUE(waitUntil([window] { return isExposed(window); })) << nameOf(window).toStdString();
+    editor->findChild<QPushButton*>(QStringLiteral("mFluidAddButton"))->click();
+    CFluidPropertiesPanel* properties = CFluidPropertiesPanel::sharedFluidPropertiesPanel();
+    QWidget* log = CLogWindow::sharedLogWindowCtroller()->window();
+
+    const struct
+    {
+        const char* button;
+        QWidget* main;  // the document window the user works in
+        std::function<QAbstractButton*()> prepare;
+        QWidget* keyboardAfter;
+    } buttons[] = {
+        {"the alpha-beta panel's Log on its Fluids page", plot,
+         [&]() -> QAbstractButton* {
+             CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->selectTabViewIndex(AlphaBetaPanelPage::Fluids);
+             type(alphaBetaPanel, "mAlphaFluidsEditField", QStringLiteral("0.3"));
+             type(alphaBetaPanel, "mBetaFluidsEditField", QStringLiteral("0.05"));
+             return alphaBetaPanel->findChild<QPushButton*>(QStringLiteral("mLogButton"));
+         },
+         plot},
+        {"the fluid-properties panel's stock-tank Write to log", plot,
+         [&] { return properties->controls().logButton; }, properties->window()},
+        {"the fluid-properties panel's bulk Write to log", plot,
+         [&] { return properties->controls().logButton1; }, properties->window()},
+        {"the fluid-properties panel's flash Write to log", plot,
+         [&] { return properties->controls().logButton2; }, properties->window()},
+        {"the phase-diagram panel's Log on its aqueous page", diagram,
+         [&] {
+             CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->selectTabViewIndex(PhaseDiagPanelPage::Aqueous);
+             phaseDiagPanel->findChild<QLineEdit*>(QStringLiteral("mCH4MolalityEdit"))->setText(QStringLiteral("0.05"));
+             phaseDiagPanel->findChild<QLineEdit*>(QStringLiteral("mNaClMolalityEdit"))->setText(QStringLiteral("1"));
+             phaseDiagPanel->findChild<QPushButton*>(QStringLiteral("mAqueousCalcButton"))->click();
+             return phaseDiagPanel->findChild<QPushButton*>(QStringLiteral("mAqueousLogButton"));
+         },
+         phaseDiagPanel},
+        {"the fluid model editor's Report", editor,
+         [&] { return editor->findChild<QPushButton*>(QStringLiteral("mLogButton")); }, editor},
+    };
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.button);
+        if (log->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(bringForward(log));
+        }
+        ASSERT_NO_FATAL_FAILURE(bringForward(button.main));
+        if (button.main == plot) {
+            // The fluid the fluid-properties panel reports on, and its conditions.
+            plotDocument->setAlphaBetaMarker(0.3, 0.05, 0, 0, 0, 0, std::nullopt);
+            properties->showWindow();
+            // Shown the first time, it is activated once on screen, whatever was clicked meanwhile.
+            ASSERT_TRUE(waitUntil([&] { return isActive(properties->window()); }));
+            type(properties->window(), "mTrapTemperature", QStringLiteral("100"));
+            type(properties->window(), "mTrapPressure", QStringLiteral("50"));
+            type(properties->window(), "mFlashTemperature", QStringLiteral("100"));
+            type(properties->window(), "mFlashPressure", QStringLiteral("50"));
+        }
+        QAbstractButton* clicked = button.prepare();
+        ASSERT_NE(clicked, nullptr);
+        ASSERT_TRUE(clicked->isEnabled());
+        showPageOf(clicked);
+        if (clicked->window() != button.main) {
+            ASSERT_NO_FATAL_FAILURE(bringForward(clicked->window()));
+        }
+        if (log->isVisible()) {  // hidden until the first report when this case runs first
+            ASSERT_TRUE(comesAbove(button.main, {log})) << "the log is not covered";
+        }
+        QList<const QWidget*> others{plot, diagram, editor};
+        for (QWidget* panel : {alphaBetaPanel, phaseDiagPanel, properties->window()})
+            if (panel->isVisible())
+                others << panel;
+
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return isActive(button.keyboardAfter); }))
+            << "the keyboard is in " << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString() : "no window");
+        EXPECT_TRUE(comesAbove(log, others));
+    }
 }
 
 // Ctrl+W as pressed where the window's keyboard is.

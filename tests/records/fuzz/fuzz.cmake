@@ -20,7 +20,9 @@ set_target_properties(records_unarchiver_fuzz_replay_sanitized PROPERTIES AUTOMO
 target_include_directories(records_unarchiver_fuzz_replay_sanitized PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(records_unarchiver_fuzz_replay_sanitized PRIVATE ${records_sanitized_deps})
 set(replay_sanitizers -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer)
-target_compile_options(records_unarchiver_fuzz_replay_sanitized PRIVATE ${replay_sanitizers})
+# GCC's flow analysis through the sanitizers' checks takes values it cannot follow for unset ones.
+target_compile_options(records_unarchiver_fuzz_replay_sanitized PRIVATE ${replay_sanitizers}
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 target_link_options(records_unarchiver_fuzz_replay_sanitized PRIVATE ${replay_sanitizers})
 add_test(NAME records_unarchiver_fuzz_replay_sanitized
   COMMAND records_unarchiver_fuzz_replay_sanitized ${CMAKE_CURRENT_LIST_DIR}/seeds ${CMAKE_CURRENT_LIST_DIR}/regressions)
