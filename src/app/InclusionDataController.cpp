@@ -216,6 +216,8 @@ QWidget* InclusionDataController::makeWindow()
         makeTable({{volumekey::Tvol, tr("T (\u00b0C)")}, {volumekey::Fvol, tr("Bubble (%)")}}, mVolumesModel);
     mInclusionsView->setObjectName(QStringLiteral("mInclusionsView"));
     mVolumesView->setObjectName(QStringLiteral("mVolumesView"));
+    mInclusionsView->setAccessibleName(tr("Inclusions"));
+    mVolumesView->setAccessibleName(tr("Volume points of the inclusion"));
 
     auto makeButton = [this, central](const QString& title, void (InclusionDataController::*action)()) {
         auto* button = new QPushButton(title, central);
