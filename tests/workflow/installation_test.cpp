@@ -78,6 +78,18 @@ TEST_F(Installation, PutsEveryFileWhereTheDesktopLooksAndTheEntryValidates)
     EXPECT_TRUE(manualFile.readAll().contains("Quorvel " + ApplicationVersion.toUtf8()))
         << "the manual names the program's version";
 
+    const QString metainfo = installed("share/metainfo/org.quorvel.quorvel.metainfo.xml");
+    ASSERT_TRUE(QFileInfo::exists(metainfo));
+    QFile metainfoFile(metainfo);
+    ASSERT_TRUE(metainfoFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(metainfoFile.readAll().contains("<release version=\"" + ApplicationVersion.toUtf8() + "\""))
+        << "the metainfo names the program's version";
+    if (hasTool("appstreamcli")) {
+        const ProcessRun validation =
+            run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+        EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString() << validation.errors.toStdString();
+    }
+
     const QString entry = installed("share/applications/quorvel.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
     if (!hasTool("desktop-file-validate"))
@@ -136,11 +148,21 @@ TEST_F(Installation, TheProgramAnswersHelpAndVersionWithoutAWindowAndRefusesUnkn
         EXPECT_EQ(version.exitCode, 0) << option;
         EXPECT_EQ(version.output, QStringLiteral("Quorvel %1\n").arg(ApplicationVersion));
     }
+    // The toolkit's own options, with their values, are no unknown options.
+    const ProcessRun styled = run(program, {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-reverse"),
+                                            QStringLiteral("--version")}, noDisplay);
+    EXPECT_EQ(styled.exitCode, 0) << styled.errors.toStdString();
+    EXPECT_EQ(styled.output, QStringLiteral("Quorvel %1\n").arg(ApplicationVersion));
+
+    // Refused with the usage and status 2, with a display or without one.
     QProcessEnvironment offscreen = noDisplay;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const ProcessRun refused = run(program, {QStringLiteral("--frobnicate")}, offscreen);
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("unknown option '--frobnicate'"))) << refused.errors.toStdString();
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("Usage: quorvel"))) << refused.errors.toStdString();
-    EXPECT_TRUE(refused.output.isEmpty());
+    for (const QProcessEnvironment& environment : {noDisplay, offscreen}) {
+        SCOPED_TRACE(environment.contains(QStringLiteral("QT_QPA_PLATFORM")) ? "offscreen" : "no display");
+        const ProcessRun refused = run(program, {QStringLiteral("--frobnicate")}, environment);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.errors.startsWith(QStringLiteral("quorvel: unknown option '--frobnicate'\nUsage: quorvel")))
+            << refused.errors.toStdString();
+        EXPECT_TRUE(refused.output.isEmpty());
+    }
 }
