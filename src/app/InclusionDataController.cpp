@@ -15,6 +15,7 @@
 #include "widgets/FieldRules.h"
 #include "widgets/MyTableView.h"
 #include "widgets/NumberFields.h"
+#include "widgets/ScrollingWhenCramped.h"
 #include "widgets/ToolTips.h"
 
 #include <QAction>
@@ -282,7 +283,8 @@ QWidget* InclusionDataController::makeWindow()
     layout->addWidget(mPlotView, 0, 2, 3, 1);
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(2, 1);
-    window->setCentralWidget(central);
+    // On a screen smaller than the window's contents (a netbook's, or one scaled to 200 %) they scroll.
+    window->setCentralWidget(new ScrollingWhenCramped(central));
     (void)setToolTips(*window, kInclusionToolTips);
     window->resize(1180, 640);
     return window;
