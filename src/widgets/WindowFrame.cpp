@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QObject>
 #include <QSettings>
 #include <QWidget>
@@ -46,6 +47,40 @@ void fitWidthToTitle(QWidget* window)
     window->setMinimumWidth(std::max(window->minimumWidth(), titleWidth + kTitleBarButtonsWidth));
 }
 
+// Keeps a dialog at the size its contents and its title need, measured again each time its font
+// changes (a larger font chosen while the application runs), once every control has the new
+// font: the user does not resize it, and nothing in it is cut.
+class FittedDialogSize : public QObject {
+public:
+    explicit FittedDialogSize(QWidget* dialog) : QObject(dialog), mDialog(dialog)
+    {
+        dialog->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(this, &FittedDialogSize::fit, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        mDialog->setMinimumSize(0, 0);
+        mDialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        fitWidthToTitle(mDialog);
+        mDialog->adjustSize();
+        mDialog->setFixedSize(mDialog->size());
+        if (QLayout* layout = mDialog->layout())
+            layout->activate();  // the controls at their new places now
+    }
+
+    QWidget* mDialog;  // the parent: lives longer
+};
+
 } // namespace
 
 void setFrameAutosaveName(QWidget* window, const QString& name)
@@ -58,9 +93,7 @@ void setFrameAutosaveName(QWidget* window, const QString& name)
 
 void fixDialogSize(QWidget* dialog)
 {
-    fitWidthToTitle(dialog);
-    dialog->adjustSize();
-    dialog->setFixedSize(dialog->size());
+    new FittedDialogSize(dialog);  // owned by the dialog
 }
 
 } // namespace quorvel

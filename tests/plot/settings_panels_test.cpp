@@ -2,6 +2,7 @@
 // what OK keeps and what Cancel (or the close box) puts back.
 #include "support/PanelLayout.h"
 #include "support/ProbeView.h"
+#include "support/wait_for_events.h"
 
 #include "platform/ColorConversion.h"
 #include "plot/CCurveSettingsWindow.h"
@@ -13,6 +14,7 @@
 #include "widgets/ColorPanel.h"
 #include "widgets/ColorWell.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -245,4 +247,36 @@ TEST_F(SettingsPanels, BothPanelsAreLaidOutTidily)
         EXPECT_TRUE(window->grab().toImage().save(QDir::current().filePath(QLatin1String(file))));
         window->hide();
     }
+}
+
+// A larger font, chosen while the application runs, leaves every marker name whole: the panel
+// grows with what it shows, within the whole panel.
+TEST_F(SettingsPanels, TheMarkerListShowsItsLongestNameWholeUnderALargerFont)
+{
+    CPointSettingsWindow* panel = CPointSettingsWindow::sharedPointsSettingsCtroller();
+    panel->setPlotView(&view);
+    panel->setGraphObject(point.get());
+    panel->showWindow();
+    QComboBox* markers = panel->markerTypeMenu();
+    const int longest = markers->findText(QStringLiteral("Filled triangle down"));
+    ASSERT_GE(longest, 0);
+    markers->setCurrentIndex(longest);
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.6);
+    QApplication::setFont(larger);
+    const auto whole = [markers] {
+        const QRect inPanel(markers->mapTo(markers->window(), QPoint()), markers->size());
+        return markers->width() >= markers->sizeHint().width() && markers->window()->rect().contains(inPanel);
+    };
+    const bool shownWhole = quorvel::test::waitUntil(whole);
+    const QString sizes = QStringLiteral("the list is %1 wide in a panel %2 wide; its longest name needs %3")
+                              .arg(markers->width())
+                              .arg(markers->window()->width())
+                              .arg(markers->sizeHint().width());
+    const QImage picture = panel->window()->grab().toImage();
+    QApplication::setFont(before);
+    panel->window()->hide();
+    EXPECT_TRUE(shownWhole) << sizes.toStdString();
+    EXPECT_TRUE(picture.save(QDir::current().filePath(QStringLiteral("point_settings_panel_larger_font.png"))));
 }
