@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLayout>
 #include <QObject>
 #include <QSettings>
 #include <QWidget>
@@ -47,40 +46,6 @@ void fitWidthToTitle(QWidget* window)
     window->setMinimumWidth(std::max(window->minimumWidth(), titleWidth + kTitleBarButtonsWidth));
 }
 
-// Keeps a dialog at the size its contents and its title need, measured again each time its font
-// changes (a larger font chosen while the application runs), once every control has the new
-// font: the user does not resize it, and nothing in it is cut.
-class FittedDialogSize : public QObject {
-public:
-    explicit FittedDialogSize(QWidget* dialog) : QObject(dialog), mDialog(dialog)
-    {
-        dialog->installEventFilter(this);
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange)
-            QMetaObject::invokeMethod(this, &FittedDialogSize::fit, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    void fit()
-    {
-        mDialog->setMinimumSize(0, 0);
-        mDialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        fitWidthToTitle(mDialog);
-        mDialog->adjustSize();
-        mDialog->setFixedSize(mDialog->size());
-        if (QLayout* layout = mDialog->layout())
-            layout->activate();  // the controls at their new places now
-    }
-
-    QWidget* mDialog;  // the parent: lives longer
-};
-
 } // namespace
 
 void setFrameAutosaveName(QWidget* window, const QString& name)
@@ -93,7 +58,9 @@ void setFrameAutosaveName(QWidget* window, const QString& name)
 
 void fixDialogSize(QWidget* dialog)
 {
-    new FittedDialogSize(dialog);  // owned by the dialog
+    fitWidthToTitle(dialog);
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->size());
 }
 
 } // namespace quorvel

@@ -14,7 +14,6 @@ void setFrameAutosaveName(QWidget* window, const QString& name);
 
 // Sizes a dialog to its contents, at least as wide as its title needs, and keeps it at that
 // size: the user has nothing to resize, and window managers then offer no maximise button.
-// A change of font (a larger one chosen while the application runs) sizes it again.
 void fixDialogSize(QWidget* dialog);
 
 } // namespace quorvel

@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QScopeGuard>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -249,10 +252,22 @@ TEST_F(SettingsPanels, BothPanelsAreLaidOutTidily)
     }
 }
 
-// A larger font, chosen while the application runs, leaves every marker name whole: the panel
-// grows with what it shows, within the whole panel.
+// Under a larger font every marker name shows whole, in the panel and in the list it opens:
+// none is cut to "Filled t\u2026gle down".
 TEST_F(SettingsPanels, TheMarkerListShowsItsLongestNameWholeUnderALargerFont)
 {
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.6);
+    QFont largest = before;
+    largest.setPointSizeF(before.pointSizeF() * 2);
+    QApplication::setFont(larger);
+    // As a desktop's theme gives the lists of choices a font of their own, larger still.
+    QApplication::setFont(largest, "QComboMenuItem");
+    const auto restore = qScopeGuard([before] {
+        QApplication::setFont(before);
+        QApplication::setFont(before, "QComboMenuItem");
+    });
     CPointSettingsWindow* panel = CPointSettingsWindow::sharedPointsSettingsCtroller();
     panel->setPlotView(&view);
     panel->setGraphObject(point.get());
@@ -261,22 +276,24 @@ TEST_F(SettingsPanels, TheMarkerListShowsItsLongestNameWholeUnderALargerFont)
     const int longest = markers->findText(QStringLiteral("Filled triangle down"));
     ASSERT_GE(longest, 0);
     markers->setCurrentIndex(longest);
-    const QFont before = QApplication::font();
-    QFont larger = before;
-    larger.setPointSizeF(before.pointSizeF() * 1.6);
-    QApplication::setFont(larger);
     const auto whole = [markers] {
         const QRect inPanel(markers->mapTo(markers->window(), QPoint()), markers->size());
         return markers->width() >= markers->sizeHint().width() && markers->window()->rect().contains(inPanel);
     };
-    const bool shownWhole = quorvel::test::waitUntil(whole);
-    const QString sizes = QStringLiteral("the list is %1 wide in a panel %2 wide; its longest name needs %3")
-                              .arg(markers->width())
-                              .arg(markers->window()->width())
-                              .arg(markers->sizeHint().width());
-    const QImage picture = panel->window()->grab().toImage();
-    QApplication::setFont(before);
+    EXPECT_TRUE(quorvel::test::waitUntil(whole)) << "the list is " << markers->width() << " wide in a panel "
+                                                 << markers->window()->width() << " wide; its longest name needs "
+                                                 << markers->sizeHint().width();
+    markers->showPopup();
+    QAbstractItemView* list = markers->view();
+    ASSERT_TRUE(quorvel::test::waitUntil([list] { return list->isVisible(); }));
+    // At the least the name in the list's font beside its marker.
+    const QString name = markers->itemText(longest);
+    const int needed = std::max(QFontMetrics(QApplication::font("QComboMenuItem")).horizontalAdvance(name),
+                                QFontMetrics(list->font()).horizontalAdvance(name))
+                       + markers->iconSize().width();
+    EXPECT_GE(list->viewport()->width(), needed) << "the opened list cuts the name";
+    const QImage picture = list->window()->grab().toImage();
+    markers->hidePopup();
     panel->window()->hide();
-    EXPECT_TRUE(shownWhole) << sizes.toStdString();
-    EXPECT_TRUE(picture.save(QDir::current().filePath(QStringLiteral("point_settings_panel_larger_font.png"))));
+    EXPECT_TRUE(picture.save(QDir::current().filePath(QStringLiteral("marker_list_larger_font.png"))));
 }
