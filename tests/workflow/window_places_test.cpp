@@ -144,17 +144,33 @@ TEST_F(WindowPlaces, TheToolbarStaysWhereTheUserMovedItAndComesBackThere)
 
 namespace {
 
+// The file dialog on screen; none when no file dialog shows.
+QFileDialog* shownFileDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 // The Open dialog as the window manager placed it once framed and still for a moment, the Open
-// item chosen in `from`; cancelled then. Null when no dialog showed.
+// item chosen in `from`; cancelled then, or after 15 s whatever its state. Null when no dialog
+// showed framed and still.
 QRect openDialogPlaceFrom(QWidget* from)
 {
     QRect placed;
     QRect last;
     int stillTicks = 0;
+    int ticks = 0;
     QTimer watch;
     watch.setInterval(50);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QFileDialog* dialog = shownFileDialog();
+        if (++ticks > 300) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
         if (!dialog || !isFramed(dialog))
             return;
         stillTicks = dialog->frameGeometry() == last ? stillTicks + 1 : 0;
