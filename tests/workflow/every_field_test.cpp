@@ -538,7 +538,10 @@ void EveryField::tryText(const Scene& scene, const Take& take, const QString& na
         }
         return;
     }
-    EXPECT_TRUE(text.isEmpty() ? names("is empty") : names("\u201c" + text + "\u201d"))
+    // A number typed with '.' may be shown back with the locale's decimal mark, and quoted so.
+    const QString inLocaleForm = QString(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+    EXPECT_TRUE(text.isEmpty() ? names("is empty")
+                               : names("\u201c" + text + "\u201d") || (isNumber && names("\u201c" + inLocaleForm + "\u201d")))
         << "refused with its alert; shown " << shown.join(" | ").toStdString();
     EXPECT_TRUE(state() == before) << "a refused text changed a document";
     // The keyboard in the field, or in the combo box whose text the field is.
