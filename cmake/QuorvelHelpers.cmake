@@ -49,6 +49,17 @@ function(quorvel_add_window_manager_test program)
     PROCESSORS ${QUORVEL_WINDOW_MANAGER_TEST_PROCESSORS})
 endfunction()
 
+# quorvel_add_window_manager_screen_test(<program> <name> <screen> <scale>)
+#   Runs the GUI test program once more under a window manager on another screen: Xvfb's
+#   <screen> ("1024x600x24") at the scale factor <scale> (2: 200 %). CTest entry
+#   <program>.UnderWindowManagerOn<name>, skipped (with the reason) when the X server cannot start.
+function(quorvel_add_window_manager_screen_test program name screen scale)
+  add_test(NAME ${program}.UnderWindowManagerOn${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_under_window_manager.sh $<TARGET_FILE:${program}>)
+  set_tests_properties(${program}.UnderWindowManagerOn${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+    ENVIRONMENT "QUORVEL_TEST_SCREEN=${screen};QT_SCALE_FACTOR=${scale}")
+endfunction()
+
 # quorvel_add_layer(<layer> [DEPS ...] [QT])
 #   quorvel_<layer> from every source below src/<layer>; QT turns on moc and rcc.
 function(quorvel_add_layer layer)

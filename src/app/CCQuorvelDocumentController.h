@@ -3,6 +3,7 @@
 // commands, the Show commands of the log, axis-range and toolbar windows, and the
 // default type of the untitled documents it makes (the splash document at launch).
 
+#include "app/DocumentTypes.h"
 #include "platform/DocumentController.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@ public:
     CCQuorvelDocumentController();
 
     QString defaultType() const override { return mDefaultType; }
+    QString typeOfContents(const QByteArray& contents) const override { return DocumentTypes::typeOfArchive(contents); }
 
     // New document windows cascade from below the toolbar window, which starts where the user
     // last put it (the top-left corner of the main screen the first time).

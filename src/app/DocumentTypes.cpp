@@ -1,6 +1,7 @@
 #include "app/DocumentTypes.h"
 
 #include "platform/Document.h"
+#include "records/KeyedUnarchiver.h"
 
 #include <QObject>
 
@@ -31,6 +32,17 @@ QStringList rootKeysOfType(const QString& type)
     for (const auto& [known, keys] : kRootKeys)
         if (known == type)
             return keys;
+    return {};
+}
+
+QString typeOfArchive(const QByteArray& data)
+{
+    const Outcome<QStringList> roots = KeyedUnarchiver::rootKeyNames(data);
+    if (!roots)
+        return {};
+    for (const auto& [type, keys] : kRootKeys)
+        if (std::all_of(keys.begin(), keys.end(), [&roots](const QString& key) { return roots->contains(key); }))
+            return type;
     return {};
 }
 

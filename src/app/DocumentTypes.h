@@ -47,6 +47,10 @@ inline const QString naclMolality = QStringLiteral("NaClMolality");    // mol/kg
 // The entries an archive of the type holds at its root, every one of them.
 QStringList rootKeysOfType(const QString& type);
 
+// The type whose entries the archive holds at its root; empty for data that is no archive of
+// the types read from keyed archives.
+QString typeOfArchive(const QByteArray& data);
+
 // The root values of an archive of the type. A file holding another type's entries instead
 // is refused naming the type it is and the one expected.
 Outcome<Dictionary> unarchiveRootsOfType(const QByteArray& data, const QString& type);

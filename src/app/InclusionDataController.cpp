@@ -14,6 +14,8 @@
 #include "records/NotificationCenter.h"
 #include "widgets/FieldRules.h"
 #include "widgets/MyTableView.h"
+#include "widgets/NumberFields.h"
+#include "widgets/ScrollingWhenCramped.h"
 #include "widgets/ToolTips.h"
 
 #include <QAction>
@@ -34,6 +36,7 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -51,6 +54,15 @@ const QString kNbVol = QStringLiteral("nbVol");
 QString type0OfIndex(int index)
 {
     return kType0Items.value(index, type0value::oil);
+}
+
+// A record's value as its field shows it: a number with the user's decimal mark, as the tables
+// show it, and every digit it holds.
+QString fieldText(const Value& value)
+{
+    if ((value.isInt() || value.isDouble()) && std::isfinite(value.toDouble()))
+        return localeNumberText(exactNumber(value.toDouble()));
+    return value.toString();
 }
 
 }  // namespace
@@ -216,6 +228,8 @@ QWidget* InclusionDataController::makeWindow()
         makeTable({{volumekey::Tvol, tr("T (\u00b0C)")}, {volumekey::Fvol, tr("Bubble (%)")}}, mVolumesModel);
     mInclusionsView->setObjectName(QStringLiteral("mInclusionsView"));
     mVolumesView->setObjectName(QStringLiteral("mVolumesView"));
+    mInclusionsView->setAccessibleName(tr("Inclusions"));
+    mVolumesView->setAccessibleName(tr("Volume points of the inclusion"));
 
     auto makeButton = [this, central](const QString& title, void (InclusionDataController::*action)()) {
         auto* button = new QPushButton(title, central);
@@ -269,7 +283,8 @@ QWidget* InclusionDataController::makeWindow()
     layout->addWidget(mPlotView, 0, 2, 3, 1);
     layout->setRowStretch(0, 1);
     layout->setColumnStretch(2, 1);
-    window->setCentralWidget(central);
+    // On a screen smaller than the window's contents (a netbook's, or one scaled to 200 %) they scroll.
+    window->setCentralWidget(new ScrollingWhenCramped(central));
     (void)setToolTips(*window, kInclusionToolTips);
     window->resize(1180, 640);
     return window;
@@ -389,7 +404,7 @@ void InclusionDataController::setObjectValue(const MyTableView* table, const Val
         return;
     }
     QLineEdit* pointField = key == volumekey::Tvol ? mTvolEditField : mFvolEditField;
-    pointField->setText(value.toString());
+    pointField->setText(fieldText(value));
     if (key == volumekey::Tvol)
         onChangeTvol(pointField);
     else
@@ -418,7 +433,7 @@ void InclusionDataController::showInclusion(const Dictionary& inclusion)
 {
     for (QLineEdit* f : {mInclusionEditField, mThEditField, mFvEditField, mTvEditField, mCO2EditField, mN2EditField,
                          mH2SEditField, mType1EditField, mCommentEditField})
-        f->setText(inclusion.value(f->objectName()).toString());
+        f->setText(fieldText(inclusion.value(f->objectName())));
     const int type = kType0Items.indexOf(inclusion.stringValue(inclusionkey::type0));
     if (type >= 0)
         mType0Popup->setCurrentIndex(type);
@@ -446,8 +461,8 @@ void InclusionDataController::setVolumeFields(const Dictionary* point)
 {
     mTvolEditField->setEnabled(point != nullptr);
     mFvolEditField->setEnabled(point != nullptr);
-    mTvolEditField->setText(point ? point->value(volumekey::Tvol).toString() : QString());
-    mFvolEditField->setText(point ? point->value(volumekey::Fvol).toString() : QString());
+    mTvolEditField->setText(point ? fieldText(point->value(volumekey::Tvol)) : QString());
+    mFvolEditField->setText(point ? fieldText(point->value(volumekey::Fvol)) : QString());
 }
 
 void InclusionDataController::refreshVolumeControls()

@@ -8,6 +8,7 @@
 #include "plot/CDrawPlotView.h"
 #include "plot/PlotViewProvider.h"
 
+#include <QLayout>
 #include <QMainWindow>
 #include <memory>
 
@@ -42,10 +43,12 @@ protected:
         auto* window = new QMainWindow;
         installApplicationMenus(window, documentMenus());
         window->setCentralWidget(frame);
-        // The plot keeps its size below the menu bar; the user may shrink it afterwards.
+        // The plot keeps its size below the menu bar; the user, or a small screen's room, may
+        // shrink it afterwards: the layout gives the window back the minimum it took from the plot.
         frame->setMinimumSize(frameRect.size());
         window->adjustSize();
         frame->setMinimumSize(0, 0);
+        window->layout()->activate();
         return window;
     }
 

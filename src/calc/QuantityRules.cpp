@@ -7,7 +7,9 @@
 #include "records/StringFormat.h"
 #include "thermo/AlphaBetaModel.h"
 
+#include <QLocale>
 #include <QObject>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -171,6 +173,30 @@ QString outOfRange(const Rule& rule, const QString& shown)
     return refusal(rule, tr("\u201c%1\u201d is outside the allowed range: %2.").arg(shown, rangeText(rule)));
 }
 
+// Whether the text is digits with marks between them, as a number written with grouping or
+// another decimal mark reads ("1.234,5", "1 234,5", "1,5" where the mark is '.').
+bool looksLikeSeparatedNumber(const QString& text)
+{
+    static const QRegularExpression separated(
+        QStringLiteral("^\\s*[-+]?\\d+([.,'\\s\\x{00a0}\\x{202f}]+\\d+)+\\s*$"));
+    return separated.match(text).hasMatch();
+}
+
+// Why a text of digits and marks reads as no number, and how to write it.
+QString separatedNumberDetail(const QString& text)
+{
+    QLocale plain;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString mark = plain.decimalPoint();
+    if (mark == QLatin1String("."))
+        return tr("\u201c%1\u201d is not a number: write it with the decimal mark \u201c.\u201d and no "
+                           "separators between its digits (1234.5).")
+            .arg(text);
+    return tr("\u201c%1\u201d is not a number: write it with one decimal mark, \u201c%2\u201d or \u201c.\u201d, "
+                       "and no separators between its digits (%3 or 1234.5).")
+        .arg(text, mark, plain.toString(1234.5, 'f', 1));
+}
+
 }  // namespace
 
 bool QuantityRange::contains(double value) const
@@ -227,6 +253,8 @@ QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QStr
 
 QString notANumberAlert(InputQuantity quantity, const QString& text)
 {
+    if (looksLikeSeparatedNumber(text))
+        return refusal(ruleOf(quantity), separatedNumberDetail(text));
     return refusal(ruleOf(quantity), tr("\u201c%1\u201d is not a number.").arg(text));
 }
 

@@ -172,13 +172,17 @@ void ComponentDetails::setPropertyRules()
 void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
 {
     const Controls& c = *mControls;
+    // A row's title, then each cell followed by its unit; the labels after the cells.
     auto addRow = [&grid, box](int row, const QString& label, QList<std::pair<QWidget*, QString>> cells) {
         grid.addWidget(new QLabel(label, box), row, 0);
+        QList<QLabel*> after;
         int column = 1;
         for (const auto& [widget, unit] : cells) {
             grid.addWidget(widget, row, column++);
-            grid.addWidget(new QLabel(unit, box), row, column++);
+            after << new QLabel(unit, box);
+            grid.addWidget(after.last(), row, column++);
         }
+        return after;
     };
     grid.addWidget(new QLabel(tr("Component"), box), firstRow, 0);
     grid.addWidget(c.componentCombo, firstRow, 1);
@@ -187,7 +191,11 @@ void ComponentDetails::layOut(QGridLayout& grid, int firstRow, QWidget* box)
     grid.addWidget(c.mwChoice, firstRow, 6, 1, 2);
     addRow(firstRow + 1, tr("Mole"), {{withStepper(box, c.moleEditField, c.spinMole), "%"}, {c.moleSum, tr("% total")}});
     grid.addWidget(c.normalizeCheckBox, firstRow + 1, 5, 1, 2);
-    addRow(firstRow + 2, tr("MW"), {{c.mwEditField, "g/mol"}, {c.sgEditField, "SG"}, {c.omegaEditField, tr("omega")}});
+    const QList<QLabel*> mwRow =
+        addRow(firstRow + 2, tr("MW"), {{c.mwEditField, "g/mol"}, {c.sgEditField, "SG"}, {c.omegaEditField, tr("omega")}});
+    // SG and omega are quantities of their own, named by the label after them, not units of MW.
+    mwRow[1]->setBuddy(c.sgEditField);
+    mwRow[2]->setBuddy(c.omegaEditField);
     addRow(firstRow + 3, tr("Tc"), {{c.tcEditField, "\u00b0C"}, {c.tkEditField, kKelvin}, {c.tcREditField, kRankine}});
     addRow(firstRow + 4, tr("Tb"), {{c.tbEditField, "\u00b0C"}, {c.tbKEditField, kKelvin}, {c.tbREditField, kRankine}});
     addRow(firstRow + 5, tr("Pc"), {{c.pcEditField, "bar"}, {c.pcPsiaEditField, kPsia}});

@@ -14,6 +14,7 @@
 #include "plot/CBarPlotView.h"
 #include "widgets/FieldRules.h"
 #include "widgets/NumberFields.h"
+#include "widgets/ScrollingWhenCramped.h"
 #include "widgets/TextPrinting.h"
 #include "widgets/ToolTips.h"
 #include "widgets/ValueStepper.h"
@@ -304,7 +305,8 @@ QWidget* FluidModelController::makeWindow()
     auto* layout = new QHBoxLayout(central);
     layout->addLayout(left, 2);
     layout->addLayout(right, 3);
-    window->setCentralWidget(central);
+    // On a screen smaller than the window's contents (a netbook's, or one scaled to 200 %) they scroll.
+    window->setCentralWidget(new ScrollingWhenCramped(central));
     window->resize(kEditorWindowSize);
     fitInsideScreen(window);
 

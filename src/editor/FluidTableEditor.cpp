@@ -7,6 +7,7 @@
 #include "editor/FluidTableControls.h"
 #include "platform/AlertService.h"
 #include "platform/Pasteboard.h"
+#include "records/KeyedArchiver.h"
 #include "records/TypedKij.h"
 #include "widgets/FieldRules.h"
 
@@ -913,7 +914,13 @@ void FluidTableEditor::moveSelectedRow(MyTableView* table, int step)
 
 void FluidTableEditor::copy()
 {
-    if (!mFluidsView)
+    if (mFluidsView)
+        mFluidsView->copySelectedCells();
+}
+
+void FluidTableEditor::tableViewWillCopy(MyTableView* tableView, PasteboardContents& contents)
+{
+    if (tableView != mFluidsView)
         return;
     QList<int> rows;
     for (const QModelIndex& index : mFluidsView->selectionModel()->selectedRows())
@@ -925,9 +932,12 @@ void FluidTableEditor::copy()
     Array copied;
     for (int row : rows)
         copied.append(mFluids.at(row));
-    Pasteboard::clear();
-    if (Done copiedOut = Pasteboard::setArchivedValue(Pasteboard::fluidsDataType, copied); !copiedOut)
-        showAlert(copiedOut.refusal().sentence);
+    const Outcome<QByteArray> archived = KeyedArchiver::archivedData(copied);
+    if (!archived) {
+        showAlert(archived.refusal().sentence);
+        return;
+    }
+    contents.typed.append({Pasteboard::fluidsDataType, archived.value()});
 }
 
 void FluidTableEditor::paste()

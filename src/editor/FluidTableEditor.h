@@ -121,8 +121,11 @@ public:
     void onDeleteComponent();
     void onAddRow();
     void onDeleteRow();
+    // Copy with the keyboard elsewhere in the window: the selected fluids, as the fluids table copies them.
     void copy();
     void paste();
+    // The fluids table copies its rows' text and the archive of their fluids.
+    void tableViewWillCopy(MyTableView* tableView, PasteboardContents& contents) override;
     void tableViewShiftDownSelectedRow(MyTableView* tableView) override;
     void tableViewShiftUpSelectedRow(MyTableView* tableView) override;
     void tableViewDeleteSelectedRow(MyTableView* tableView) override;

@@ -29,8 +29,7 @@ constexpr const char* kUsage =
 
 enum class Request { run, help, version };
 
-// What the options ask for, or the first unknown option. Qt's own options (-platform,
-// -style, ...) are taken by QApplication before the rest is read.
+// What the options ask for, or the first unknown option.
 struct Options
 {
     Request request = Request::run;
@@ -38,11 +37,35 @@ struct Options
     QStringList documents;
 };
 
+// The toolkit's own options, which QApplication takes before the program reads the rest: those
+// followed by a value, then those without one (either spelled with one dash or two).
+const QStringList kToolkitOptionsWithValue{
+    QStringLiteral("platform"),    QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),      QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("title"),             QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),        QStringLiteral("session"),            QStringLiteral("display"),
+    QStringLiteral("name"),        QStringLiteral("style"),              QStringLiteral("stylesheet"),
+    QStringLiteral("visual"),      QStringLiteral("ncols"),              QStringLiteral("im"),
+    QStringLiteral("inputstyle")};
+const QStringList kToolkitFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                QStringLiteral("dograb"),  QStringLiteral("cmap"),        QStringLiteral("noxim"),
+                                QStringLiteral("testability")};
+
+// The toolkit option's name ("-style=fusion" and "--style" are "style"); empty for another.
+QString toolkitOptionName(const QString& argument)
+{
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+    if (name == QLatin1String("qmljsdebugger") && argument.contains(QLatin1Char('=')))
+        return name;
+    return kToolkitOptionsWithValue.contains(name) || kToolkitFlags.contains(name) ? name : QString();
+}
+
 Options readOptions(const QStringList& arguments)
 {
     Options options;
     bool onlyDocuments = false;
-    for (const QString& argument : arguments.mid(1)) {
+    for (qsizetype at = 1; at < arguments.size(); ++at) {
+        const QString& argument = arguments.at(at);
         if (onlyDocuments || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             options.documents << argument;
         } else if (argument == QLatin1String("--")) {
@@ -51,6 +74,9 @@ Options readOptions(const QStringList& arguments)
             options.request = Request::help;
         } else if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
             options.request = options.request == Request::help ? Request::help : Request::version;
+        } else if (const QString toolkit = toolkitOptionName(argument); !toolkit.isEmpty()) {
+            if (kToolkitOptionsWithValue.contains(toolkit) && !argument.contains(QLatin1Char('=')))
+                ++at;  // its value
         } else if (!options.unknown) {
             options.unknown = argument;
         }
@@ -58,7 +84,8 @@ Options readOptions(const QStringList& arguments)
     return options;
 }
 
-// Help and version need no display: they are answered before QApplication starts.
+// Help, version and an unknown option need no display: they are answered before QApplication
+// starts, which would end the program without one.
 std::optional<int> answerWithoutWindows(int argc, char** argv)
 {
     QStringList arguments;
@@ -72,6 +99,10 @@ std::optional<int> answerWithoutWindows(int argc, char** argv)
     if (options.request == Request::version) {
         std::printf("Quorvel %s\n", qPrintable(quorvel::ApplicationVersion));
         return 0;
+    }
+    if (options.unknown) {
+        std::fprintf(stderr, "quorvel: unknown option '%s'\n%s", qPrintable(*options.unknown), kUsage);
+        return 2;
     }
     return std::nullopt;
 }
@@ -93,10 +124,6 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(quorvel::applicationIcon());
 
     const Options options = readOptions(QApplication::arguments());
-    if (options.unknown) {
-        std::fprintf(stderr, "quorvel: unknown option '%s'\n%s", qPrintable(*options.unknown), kUsage);
-        return 2;
-    }
 
     quorvel::installAccessibleNames();
     quorvel::installFluidModelEditor();

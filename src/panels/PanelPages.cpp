@@ -1,5 +1,7 @@
 #include "panels/PanelPages.h"
 
+#include "widgets/ScrollingWhenCramped.h"
+
 #include <QSignalBlocker>
 
 namespace quorvel {
@@ -19,7 +21,8 @@ int PanelPages::addPage(QWidget* page, const QString& identifier, const QString&
     // The first page added becomes current before its identifier is known: record it first.
     mIdentifiers.append(identifier);
     const QSignalBlocker quiet(this);
-    return addTab(page, label);
+    // On a screen smaller than the page (a netbook's, or one scaled to 200 %) it scrolls.
+    return addTab(new ScrollingWhenCramped(page), label);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,8 @@
 #include "platform/AccessibleNames.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QSlider>
 #include <QAbstractSpinBox>
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,27 +60,92 @@ QLabel* freeLabel(QLayoutItem* item)
     return label && !label->buddy() && !labelText(label).isEmpty() ? label : nullptr;
 }
 
-// The label its layout places before the widget: a form's label of the field, the cell to the
-// left in a grid's row (or above it), the item before it in a box.
-QLabel* labelBeside(const QWidget* widget)
+// The label its window's layout code made the widget's buddy.
+QLabel* buddyLabelOf(const QWidget* widget)
 {
-    QWidget* parent = widget->parentWidget();
-    int index = -1;
-    QLayout* layout = parent ? layoutHolding(parent->layout(), widget, &index) : nullptr;
-    if (!layout)
-        return nullptr;
-    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
-        auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(widget)));
-        return label && !label->buddy() ? label : nullptr;
+    for (QLabel* label : widget->window()->findChildren<QLabel*>())
+        if (label->buddy() == widget && !labelText(label).isEmpty())
+            return label;
+    return nullptr;
+}
+
+QWidget* widgetAt(const QGridLayout& grid, int row, int column)
+{
+    const QLayoutItem* item = column >= 0 ? grid.itemAtPosition(row, column) : nullptr;
+    return item ? item->widget() : nullptr;
+}
+
+// Whether the grid's row writes a unit after its controls ("Tc [ ] °C [ ] K [ ] °R": more
+// labels than controls other than buttons, the first one the row's title) rather than a
+// label before each ("GOR [ ] C7+ % [ ]").
+bool rowWritesUnits(const QGridLayout& grid, int row)
+{
+    int labels = 0, controls = 0;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        QWidget* cell = widgetAt(grid, row, column);
+        if (!cell || (column > 0 && widgetAt(grid, row, column - 1) == cell))
+            continue;  // a cell spanning columns counts once
+        if (qobject_cast<QLabel*>(cell))
+            ++labels;
+        else if (!qobject_cast<QAbstractButton*>(cell))
+            ++controls;
     }
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(index, &row, &column, &rows, &columns);
-        if (QLabel* left = column > 0 ? freeLabel(grid->itemAtPosition(row, column - 1)) : nullptr)
-            return left;
-        return row > 0 ? freeLabel(grid->itemAtPosition(row - 1, column)) : nullptr;
+    return labels > controls && qobject_cast<QLabel*>(widgetAt(grid, row, 0));
+}
+
+// What a layout places beside a widget for its name: the label that names it and the unit
+// written after it (either may be missing).
+struct LayoutLabels
+{
+    QLabel* label = nullptr;
+    QLabel* unit = nullptr;
+};
+
+LayoutLabels gridLabels(const QGridLayout& grid, int index)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid.getItemPosition(index, &row, &column, &rows, &columns);
+    if (rowWritesUnits(grid, row)) {
+        auto* title = column > 0 ? qobject_cast<QLabel*>(widgetAt(grid, row, 0)) : nullptr;
+        return {title, freeLabel(grid.itemAtPosition(row, column + columns))};
     }
-    return index > 0 ? freeLabel(layout->itemAt(index - 1)) : nullptr;
+    if (QLabel* left = column > 0 ? freeLabel(grid.itemAtPosition(row, column - 1)) : nullptr)
+        return {left};
+    return {row > 0 ? freeLabel(grid.itemAtPosition(row - 1, column)) : nullptr};
+}
+
+// The labels its layout places beside the widget: a form's label of the field; in a grid's
+// row the cell to the left (or above it), or in a row that writes units the row's title and
+// the unit after the widget; the item before it in a box. A widget alone in a plain box (a
+// field with its stepper) is placed by where the box is.
+LayoutLabels labelsBeside(const QWidget* widget)
+{
+    for (int level = 0; level < 2 && widget; ++level) {
+        QWidget* parent = widget->parentWidget();
+        int index = -1;
+        QLayout* layout = parent ? layoutHolding(parent->layout(), widget, &index) : nullptr;
+        if (!layout)
+            return {};
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            auto* label = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(widget)));
+            return {label && (!label->buddy() || label->buddy() == widget) ? label : nullptr};
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(layout))
+            return gridLabels(*grid, index);
+        if (QLabel* before = index > 0 ? freeLabel(layout->itemAt(index - 1)) : nullptr)
+            return {before};
+        const bool plainBox = QString::fromLatin1(parent->metaObject()->className()) == QLatin1String("QWidget");
+        if (index != 0 || !plainBox || parent->isWindow())
+            return {};
+        widget = parent;
+    }
+    return {};
+}
+
+// "Tc" and "K" read "Tc (K)".
+QString withUnit(const QString& name, const QLabel* unit)
+{
+    return unit ? QStringLiteral("%1 (%2)").arg(name, labelText(unit)) : name;
 }
 
 // "mTsatEditField0" reads "tsat edit field 0".
@@ -102,6 +170,24 @@ QString ownText(const QWidget* control)
 }
 
 // An arrow button stepping the value of the widget it is part of: named after that widget.
+void nameControl(QWidget* control);
+
+// The text field its layout places just before the widget (the field a stepper steps).
+QLineEdit* fieldBefore(const QWidget* widget)
+{
+    QWidget* parent = widget->parentWidget();
+    int index = -1;
+    QLayout* layout = parent ? layoutHolding(parent->layout(), widget, &index) : nullptr;
+    if (!layout)
+        return nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return qobject_cast<QLineEdit*>(widgetAt(*grid, row, column - 1));
+    }
+    return index > 0 ? qobject_cast<QLineEdit*>(layout->itemAt(index - 1)->widget()) : nullptr;
+}
+
 QString arrowButtonName(const QWidget* control)
 {
     const auto* button = qobject_cast<const QToolButton*>(control);
@@ -110,8 +196,12 @@ QString arrowButtonName(const QWidget* control)
     const QWidget* owner = button->parentWidget();
     QString ownerName = owner ? owner->accessibleName() : QString();
     if (ownerName.isEmpty() && owner)
-        if (const QLabel* label = labelBeside(owner))
-            ownerName = labelText(label);
+        if (const QLabel* label = labelsBeside(owner).label)
+            ownerName = withUnit(labelText(label), labelsBeside(owner).unit);
+    if (QLineEdit* stepped = ownerName.isEmpty() && owner ? fieldBefore(owner) : nullptr) {
+        nameControl(stepped);
+        ownerName = stepped->accessibleName();
+    }
     if (ownerName.isEmpty() && owner)
         ownerName = wordsOfObjectName(owner->objectName());
     const QString direction = button->arrowType() == Qt::UpArrow || button->arrowType() == Qt::RightArrow
@@ -119,14 +209,24 @@ QString arrowButtonName(const QWidget* control)
     return ownerName.isEmpty() ? direction : ownerName + QLatin1Char(' ') + direction;
 }
 
-void nameControl(QWidget* control);
-
 // An editable combo box's own field is named as the combo box.
 void nameComboField(QComboBox* combo)
 {
     nameControl(combo);
     if (QLineEdit* field = combo->lineEdit(); field && field->accessibleName().isEmpty())
         field->setAccessibleName(combo->accessibleName());
+}
+
+// The name of a list, table or text view: the title of the box it fills, else its object
+// name less the word "view" ("mInclusionsView" reads "inclusions").
+QString viewName(const QWidget* view)
+{
+    if (const auto* box = qobject_cast<const QGroupBox*>(view->parentWidget()); box && !box->title().isEmpty())
+        return QString(box->title()).remove(QRegularExpression(QStringLiteral("&(?!&)"))).simplified();
+    QString words = wordsOfObjectName(view->objectName());
+    words.remove(QRegularExpression(QStringLiteral("\\bview\\b|\\b\\d+$")));
+    words = words.simplified();
+    return words.isEmpty() ? words : words.front().toUpper() + words.mid(1);
 }
 
 void nameControl(QWidget* control)
@@ -140,17 +240,79 @@ void nameControl(QWidget* control)
         control->setAccessibleName(arrow);
         return;
     }
-    if (QLabel* label = labelBeside(control)) {
-        label->setBuddy(control);
-        control->setAccessibleName(labelText(label));
+    // A button says what it does on its face.
+    if (qobject_cast<QAbstractButton*>(control) && !ownText(control).isEmpty()) {
+        control->setAccessibleName(ownText(control));
         return;
     }
-    for (const QString& name : {ownText(control), control->toolTip(), wordsOfObjectName(control->objectName())})
+    const LayoutLabels beside = labelsBeside(control);
+    if (QLabel* label = buddyLabelOf(control)) {
+        control->setAccessibleName(withUnit(labelText(label), beside.unit == label ? nullptr : beside.unit));
+        return;
+    }
+    if (beside.label) {
+        if (!beside.label->buddy())
+            beside.label->setBuddy(control);
+        control->setAccessibleName(withUnit(labelText(beside.label), beside.unit));
+        return;
+    }
+    if (beside.unit) {
+        control->setAccessibleName(labelText(beside.unit));
+        return;
+    }
+    // A view is named by what it holds, a field by its words, then its tooltip.
+    const bool view = qobject_cast<QAbstractItemView*>(control) || qobject_cast<QTextEdit*>(control)
+                      || qobject_cast<QPlainTextEdit*>(control);
+    const QStringList names = view ? QStringList{viewName(control), control->toolTip()}
+                                   : QStringList{ownText(control), control->toolTip(), wordsOfObjectName(control->objectName())};
+    for (const QString& name : names)
         if (!name.trimmed().isEmpty()) {
             control->setAccessibleName(Qt::mightBeRichText(name) ? QString(name).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified()
                                                                  : name.simplified());
             return;
         }
+}
+
+// A choice as assistive technology meets it: named by its label like any other control, its
+// value the item it shows. (Qt's own interface names a choice by its value on X11, leaving
+// its label to a relation.)
+class NamedChoice : public QAccessibleWidget
+{
+public:
+    explicit NamedChoice(QComboBox* choice) : QAccessibleWidget(choice, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Value)
+            return QAccessibleWidget::text(kind);
+        return choice()->isEditable() && choice()->lineEdit() ? choice()->lineEdit()->text() : choice()->currentText();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = choice()->view() && choice()->view()->isVisible();
+        state.editable = choice()->isEditable();
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList{showMenuAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            choice()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox* choice() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* namedChoiceInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
+        return new NamedChoice(static_cast<QComboBox*>(object));
+    return nullptr;
 }
 
 class NameOnShow : public QObject
@@ -194,6 +356,11 @@ void nameControlsInside(QWidget* widget)
 void installAccessibleNames()
 {
     static NameOnShow naming;
+    static const bool choicesNamed = [] {
+        QAccessible::installFactory(&namedChoiceInterface);
+        return true;
+    }();
+    (void)choicesNamed;
     qApp->installEventFilter(&naming);
 }
 

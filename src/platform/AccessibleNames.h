@@ -1,8 +1,11 @@
 #pragma once
 // Names for assistive technology: every field, button and table a window shows gets an
 // accessible name when it is first shown, without each window naming its own. A control
-// already named keeps its name; else the label beside it in its layout becomes its buddy and
-// names it; else its text, tooltip or placeholder names it; else its object name in words.
+// already named keeps its name; a button is named by its text; else its buddy label, or the
+// label beside it in its layout, which becomes its buddy, names it, followed by the unit its
+// grid row writes after it ("Tc (K)"); else its placeholder, tooltip or object name in words.
+// A list, table or text view is named by what it holds (its box's title, or its object name),
+// and a choice (combo box) by its label, its value being the item it shows.
 
 class QWidget;
 

@@ -324,7 +324,11 @@ AlertResponse MessageBoxAlertService::run(const Alert& alert)
 {
     QMessageBox box(windowForDialog(alert.window));
     keepWithWindow(&box, box.parentWidget());
-    box.setIcon(alert.style == Alert::Style::Critical ? QMessageBox::Critical : QMessageBox::Information);
+    switch (alert.style) {
+    case Alert::Style::Informational: box.setIcon(QMessageBox::Information); break;
+    case Alert::Style::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Alert::Style::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
     // The platform's panels show the title as the bold line and the message below it.
     if (alert.title.isEmpty()) {
         box.setText(alert.message);

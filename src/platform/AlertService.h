@@ -13,12 +13,13 @@ namespace quorvel {
 // Which button closed an alert, with the platform's return values.
 enum class AlertResponse { Default = 1, Alternate = 0, Other = -1 };
 
-// One modal alert: an informational or critical panel with an optional title,
-// a message and up to three buttons (default, alternate, other). Every member has an
-// initialiser: an alert is written with designated initialisers naming only what it needs.
+// One modal alert: an informational, warning or critical panel with an optional title,
+// a message and up to three buttons (default, alternate, other). A question whose answer may
+// lose or replace work is a warning. Every member has an initialiser: an alert is written with
+// designated initialisers naming only what it needs.
 struct Alert
 {
-    enum class Style { Informational, Critical };
+    enum class Style { Informational, Warning, Critical };
     Style style = Style::Informational;
     QString title{};
     QString message{};

@@ -148,6 +148,7 @@ bool Document::saveTo(const QString& path)
         showTitledAlert(tr("Alert"), notice);
     const bool renamed = path != mFilePath;
     mFilePath = path;
+    mRecovered = false;
     updateChangeCount(ChangeCleared);
     if (renamed) {
         emit displayNameChanged();
@@ -185,9 +186,40 @@ void Document::answerDocumentActions()
     });
 }
 
+void Document::setRecoveredFrom(const QString& path)
+{
+    mRecovered = true;
+    setFilePath(path);
+}
+
 bool Document::saveDocument()
 {
-    return mFilePath.isEmpty() ? saveDocumentAs() : saveTo(mFilePath);
+    if (mFilePath.isEmpty())
+        return saveDocumentAs();
+    if (mRecovered && QFileInfo::exists(mFilePath) && !confirmSavingRecoveredWork())
+        return false;
+    return saveTo(mFilePath);
+}
+
+bool Document::confirmSavingRecoveredWork()
+{
+    const Alert question{
+        .style = Alert::Style::Warning,
+        .title = tr("Save the recovered work into \u201c%1\u201d?").arg(displayName()),
+        .message = tr("The work recovered after Quorvel ended unexpectedly replaces what the file holds now. "
+                      "Choose Save As to keep both."),
+        .defaultButton = tr("Save"),
+        .alternateButton = tr("Cancel"),
+        .otherButton = tr("Save As\u2026"),
+        .cancelResponse = AlertResponse::Alternate,
+        .window = questionWindow(),
+        .refusedField = {}};
+    switch (AlertService::current().run(question)) {
+    case AlertResponse::Default: return true;
+    case AlertResponse::Other: saveDocumentAs(); return false;
+    case AlertResponse::Alternate: return false;
+    }
+    return false;
 }
 
 bool Document::saveDocumentAs()
@@ -264,8 +296,10 @@ bool Document::confirmReverting() const
                          .message = tr("Revert to the saved version? Your current changes will be lost."),
                          .defaultButton = tr("Revert"),
                          .alternateButton = tr("Cancel"),
+                         .otherButton = {},
                          .cancelResponse = AlertResponse::Alternate,
-                         .window = questionWindow()};
+                         .window = questionWindow(),
+                         .refusedField = {}};
     return AlertService::current().run(question) == AlertResponse::Default;
 }
 
@@ -282,13 +316,15 @@ bool Document::canCloseDocument()
     if (!isDocumentEdited())
         return true;
     const Alert question{
-        .title = tr("Alert"),
-        .message = tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
+        .style = Alert::Style::Warning,
+        .title = tr("Do you want to save the changes you made in the document \u201c%1\u201d?").arg(displayName()),
+        .message = tr("Your changes will be lost if you don't save them."),
         .defaultButton = tr("Save"),
         .alternateButton = tr("Don't Save"),
         .otherButton = tr("Cancel"),
         .cancelResponse = AlertResponse::Other,
-        .window = questionWindow()};
+        .window = questionWindow(),
+        .refusedField = {}};
     switch (AlertService::current().run(question)) {
     case AlertResponse::Default: return saveDocument();
     case AlertResponse::Alternate: return true;

@@ -45,6 +45,10 @@ public:
     // an example), else "Untitled", "Untitled 2", ...
     QString displayName() const;
     void setUntitledNumber(int number) { mUntitledNumber = number; }
+    // Work recovered after a crash keeps the file it came from; its first Save asks before it
+    // replaces what that file holds.
+    void setRecoveredFrom(const QString& path);
+    bool isRecoveredWork() const { return mRecovered; }
     void setUntitledName(const QString& name) { mUntitledName = name; }
 
     UndoManager* undoManager() const { return mUndoManager.get(); }
@@ -109,6 +113,8 @@ private:
     bool saveTo(const QString& path);
     // Whether the user lets a save replace the existing file.
     bool confirmReplacing(const QString& path) const;
+    // Whether the user lets the recovered work replace its file (true), or saves it elsewhere.
+    bool confirmSavingRecoveredWork();
     // Whether the user lets a revert throw the unsaved changes away.
     bool confirmReverting() const;
     // The window a question about the document is asked over: its first, once loaded.
@@ -124,6 +130,7 @@ private:
     QString mUntitledName;
     int mChangeCount = 0;
     bool mClosing = false;
+    bool mRecovered = false;  // recovered work not yet saved into its file
     std::unique_ptr<UndoManager> mUndoManager;
     std::vector<std::unique_ptr<WindowController>> mWindowControllers;
 };

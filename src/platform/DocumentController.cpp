@@ -6,6 +6,8 @@
 #include "platform/FileChooser.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
+#include "records/FileAccess.h"
+#include "records/PropertyListCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,10 +200,39 @@ Document* DocumentController::openUntitledCopyOfFile(const QString& path, bool d
     return listAndDisplay(std::move(made), display);
 }
 
+QString DocumentController::typeOfContents(const QByteArray&) const
+{
+    return {};
+}
+
+std::unique_ptr<Document> DocumentController::readDocumentByContents(const QString& path)
+{
+    const BusyCursor opening;
+    const Outcome<QByteArray> contents = readWholeFile(path, PropertyListCheck::maxSize);
+    if (!contents) {
+        alertFileProblem(tr("opened"), path, contents.refusal().sentence);
+        return nullptr;
+    }
+    const DocumentType* type = typeNamed(typeOfContents(contents.value()));
+    if (!type || !type->make) {
+        alertFileProblem(tr("opened"), path, tr("Its kind of file is not one Quorvel reads."));
+        return nullptr;
+    }
+    std::unique_ptr<Document> made = type->make();
+    made->setFileType(type->name);
+    if (Done read = made->loadDataRepresentation(contents.value(), type->name); !read) {
+        alertFileProblem(tr("opened"), path, read.refusal().sentence);
+        return nullptr;
+    }
+    return made;
+}
+
 std::unique_ptr<Document> DocumentController::readDocumentOfFile(const QString& path)
 {
     const DocumentType* type = typeForExtension(QFileInfo(path).suffix());
-    if (!type || !type->make) {
+    if (!type)
+        return readDocumentByContents(path);
+    if (!type->make) {
         alertFileProblem(tr("opened"), path, tr("Its kind of file is not one Quorvel reads."));
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/Responder.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     void addDocumentType(DocumentType type);
     const DocumentType* typeNamed(const QString& name) const;
     const DocumentType* typeForExtension(const QString& extension) const;
+    // The name of the type whose documents the contents hold, for a file whose extension names
+    // none (empty: no type's); the controller of the application's types tells them apart.
+    virtual QString typeOfContents(const QByteArray& contents) const;
     QString extensionForType(const QString& name) const;
     virtual QString defaultType() const;
 
@@ -79,8 +83,11 @@ signals:
 
 private:
     int nextUntitledNumber() const;
-    // The file read into a new document of its kind, not yet listed; none after an alert.
+    // The file read into a new document of its kind (by its extension, else by its contents),
+    // not yet listed; none after an alert.
     std::unique_ptr<Document> readDocumentOfFile(const QString& path);
+    // A file whose extension names no type, read into a document of the type its contents hold.
+    std::unique_ptr<Document> readDocumentByContents(const QString& path);
     // Lists the document and gives it its windows, shown when asked.
     Document* listAndDisplay(std::unique_ptr<Document> made, bool display);
     // Open's item: the document of the file chosen in the open panel, if any.

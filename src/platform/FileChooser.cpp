@@ -3,6 +3,8 @@
 #include "platform/AlertService.h"
 #include "platform/DialogWindows.h"
 #include "platform/Document.h"
+#include "platform/MainWindowTracker.h"
+#include "platform/ScreenPlacement.h"
 #include "platform/WindowController.h"
 
 #include <QDir>
@@ -115,10 +117,14 @@ QString pathWithExtension(const QString& path, const QString& extension)
 
 namespace {
 
-// The first file or folder chosen in the dialog, kept with its window; none when cancelled.
+// The first file or folder chosen in the dialog, kept with its window; none when cancelled. It
+// opens over the main window, the document the user works in, or over the screen's middle
+// without one: centred on its parent it would open over the toolbar window, at the screen's top.
 QString runChooser(QFileDialog& dialog)
 {
     keepWithWindow(&dialog, dialog.parentWidget());
+    QWidget* main = MainWindowTracker::instance().mainWindow();
+    placeClearOfFloatingPanels(&dialog, main && main->isVisible() ? main : nullptr);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                    : QString();
 }

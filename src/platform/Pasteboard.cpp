@@ -21,6 +21,15 @@ void Pasteboard::setData(const QString& type, const QByteArray& data)
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
+void Pasteboard::setContents(const PasteboardContents& contents)
+{
+    auto* mime = new QMimeData;
+    mime->setText(contents.text);
+    for (const auto& [type, data] : contents.typed)
+        mime->setData(type, data);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
 bool Pasteboard::hasType(const QString& type)
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

@@ -4,9 +4,20 @@
 #include "records/Value.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace quorvel {
+
+// What one copy puts on the pasteboard: text that any program reads, and data in formats of
+// this application's own, by type.
+struct PasteboardContents
+{
+    QString text;
+    QList<std::pair<QString, QByteArray>> typed;
+};
 
 // The general pasteboard (the system clipboard) with typed data.
 class Pasteboard
@@ -17,6 +28,8 @@ public:
 
     static void clear();
     static void setData(const QString& type, const QByteArray& data);
+    // Replaces what the pasteboard holds by the contents, every format at once.
+    static void setContents(const PasteboardContents& contents);
     static bool hasType(const QString& type);
     static QByteArray data(const QString& type);  // empty when the type is absent
 

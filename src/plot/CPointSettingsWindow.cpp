@@ -2,11 +2,16 @@
 
 #include "plot/CGraphObject.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -47,6 +52,32 @@ int itemOfMarkerCode(MarkerCode code)
     return code_number(code) - 1;
 }
 
+// The marker shapes' choice, whose opened list is as wide as its longest name in the font a
+// desktop gives lists of choices, which may be larger than the panel's: no name is cut there.
+class MarkerShapeMenu : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        view()->setMinimumWidth(widestItemWidth());
+        QComboBox::showPopup();
+    }
+
+private:
+    int widestItemWidth() const
+    {
+        const QFontMetrics listFont(QApplication::font("QComboMenuItem"));
+        const QFontMetrics ownFont(view()->font());
+        int widest = 0;
+        for (int item = 0; item < count(); ++item)
+            widest = std::max({widest, listFont.horizontalAdvance(itemText(item)), ownFont.horizontalAdvance(itemText(item))});
+        // Beside the marker, with the margins and spacing a list draws around an item.
+        return widest + iconSize().width() + 2 * std::max(listFont.height(), ownFont.height());
+    }
+};
+
 } // namespace
 
 CPointSettingsWindow* CPointSettingsWindow::sharedPointsSettingsCtroller()
@@ -67,7 +98,7 @@ void CPointSettingsWindow::buildControls(QGridLayout* grid)
     mSizeMenu->setObjectName(QStringLiteral("mSizeMenu"));
     for (int size = 1; size <= kSizeCount; ++size)
         mSizeMenu->addItem(QString::number(size));
-    mMarkerTypeMenu = new QComboBox(panel);
+    mMarkerTypeMenu = new MarkerShapeMenu(panel);
     mMarkerTypeMenu->setObjectName(QStringLiteral("mMarkerTypeMenu"));
     // As wide as its longest name: "Filled triangle down" shows whole.
     mMarkerTypeMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -202,13 +202,17 @@ bool overwrite(int fd, const QByteArray& bytes)
 
 }  // namespace
 
-Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording)
+Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording,
+                                  SymbolicLinks links)
 {
     const auto unreadable = [](int error) { return Refusal{RefusalCode::unreadable, systemReason(error)}; };
     const Refusal tooLarge{RefusalCode::badInput,
                            QObject::tr(wording.tooLarge).arg(maxSize / (1024 * 1024))};
     // Not blocking: opening a named pipe for reading would wait for a writer.
-    Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const int noFollow = links == SymbolicLinks::Refuse ? O_NOFOLLOW : 0;
+    Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow)};
+    if (file.fd < 0 && noFollow && errno == ELOOP)
+        return Refusal{RefusalCode::badInput, QObject::tr(wording.notARegularFile)};
     if (file.fd < 0)
         return unreadable(errno);
     struct stat status{};

@@ -23,10 +23,15 @@ struct FileReadWording
     const char* tooLarge = QT_TRANSLATE_NOOP("QObject", "It is larger than %1 MB.");
 };
 
+// Whether a read goes through a symbolic link to the file it names, or takes the link for no
+// regular file (in a folder of the program's own, where a link is none of its files).
+enum class SymbolicLinks { Follow, Refuse };
+
 // The file's bytes when it is a regular file of at most maxSize bytes. Refused as unreadable
 // with the system's reason when the system cannot read it, and as bad input, in the wording
 // given, when the path names no regular file or a larger one.
-[[nodiscard]] Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording = {});
+[[nodiscard]] Outcome<QByteArray> readWholeFile(const QString& path, qint64 maxSize, const FileReadWording& wording = {},
+                                                SymbolicLinks links = SymbolicLinks::Follow);
 
 // Whether the path names an existing file this user may not write (its permissions lock it);
 // a save would replace it only by the folder's leave, so it is asked about or refused.

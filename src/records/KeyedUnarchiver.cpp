@@ -650,6 +650,22 @@ struct KeyedUnarchiver::Impl
         }
     }
 
+    // The names of the entries of $top, none of them read.
+    QStringList rootKeyNames()
+    {
+        QStringList names;
+        const auto entries = list->dictionaryEntries(top);
+        if (!entries) {
+            fail(truncatedObject());
+            return names;
+        }
+        for (quint64 i = 0; i < entries->first.size(); ++i)
+            if (const std::optional<QString> escaped = list->stringValue(entries->first.at(i)))
+                if (const QString name = ArchiveFormat::unescapedKey(*escaped); ArchiveFormat::escapedKey(name) == *escaped)
+                    names << name;
+        return names;
+    }
+
     std::optional<Object> nodeForKey(const QString& key) const
     {
         return ok() ? item(current, ArchiveFormat::escapedKey(key)) : std::nullopt;
@@ -948,6 +964,17 @@ Outcome<Dictionary> KeyedUnarchiver::unarchivedRootKeys(const QByteArray& data, 
     if (firstRefusal)
         return *firstRefusal;
     return readRootKeys(data, requiredKeys, taken);
+}
+
+Outcome<QStringList> KeyedUnarchiver::rootKeyNames(const QByteArray& data)
+{
+    KeyedUnarchiver unarchiver(data);
+    QStringList names;
+    if (!unarchiver.hasError())
+        names = unarchiver.d->rootKeyNames();
+    if (unarchiver.d->refusal)
+        return *unarchiver.d->refusal;
+    return names;
 }
 
 Outcome<Dictionary> KeyedUnarchiver::readRootKeys(const QByteArray& data, const QStringList& requiredKeys,

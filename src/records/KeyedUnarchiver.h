@@ -108,6 +108,8 @@ public:
     static Outcome<Value> unarchivedObject(const QByteArray& data);
     // Every root key of the archive; refused when one of the required keys is missing.
     static Outcome<Dictionary> unarchivedRootKeys(const QByteArray& data, const QStringList& requiredKeys = {});
+    // The names of the archive's root keys, what they hold left unread.
+    static Outcome<QStringList> rootKeyNames(const QByteArray& data);
     static Outcome<Dictionary> readFile(const QString& path, const QStringList& requiredKeys = {});
 
 private:

@@ -56,7 +56,9 @@ CLogWindow::CLogWindow() : mTypingStyle(defaultStyle()), mDocument(std::make_uni
     mDocument->setUndoRedoEnabled(false);
     mDocument->setDefaultFont(defaultStyle().toCharFormat().font());
     answerActions({{actionname::performClose, [this](QAction*) { return mWindow && mWindow->isVisible(); },
-                    [this](QObject*) { mWindow->close(); }}});
+                    [this](QObject*) { mWindow->close(); }},
+                   {actionname::copy, [this](QAction*) { return mTextView && mTextView->textCursor().hasSelection(); },
+                    [this](QObject*) { mTextView->copy(); }}});
 }
 
 void CLogWindow::setShortcutInstaller(std::function<void(QWidget*)> install)
@@ -99,6 +101,7 @@ QWidget* CLogWindow::window()
         setFrameAutosaveName(frame, QStringLiteral("LogWindow"));
         mTextView = new QTextEdit(frame);
         mTextView->setObjectName(QStringLiteral("mTextView"));
+        mTextView->setAccessibleName(tr("Calculation log"));
         mTextView->setDocument(mDocument.get());
         mTextView->setReadOnly(true);
         mTextView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

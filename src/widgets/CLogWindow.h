@@ -25,7 +25,7 @@ class QWidget;
 
 namespace quorvel {
 
-// Its window answers Close (performClose:) by hiding.
+// Its window answers Close (performClose:) by hiding, and Copy (copy:) with the selected text.
 class CLogWindow : public QObject, public Responder {
     Q_OBJECT
 public:

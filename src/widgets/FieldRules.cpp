@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 
 #include <algorithm>
@@ -60,6 +61,22 @@ const NumberRuleValidator* numberValidatorOf(const QLineEdit& field)
     return qobject_cast<const NumberRuleValidator*>(field.validator());
 }
 
+constexpr const char* kShowsTakenNumbers = "quorvelShowsTakenNumbers";
+
+// A number typed with '.' where the locale writes another mark is shown back in the locale's
+// form as the field takes it: "1.234" under a German locale reads 1.234 and shows "1,234", so
+// the reading taken is the one the user sees, as the tables show it.
+void showTakenNumberInLocaleForm(QLineEdit& field)
+{
+    const QString mark = QLocale().decimalPoint();
+    const QString typed = field.text();
+    if (!field.isModified() || !numberValidatorOf(field) || mark == QLatin1String(".")
+        || !typed.contains(QLatin1Char('.')) || !numberOfText(typed))
+        return;
+    field.setText(QString(typed).replace(QLatin1Char('.'), mark));
+    field.setModified(true);  // still typed: whoever takes the field after this takes it
+}
+
 // Attaches the validator in place of the field's own earlier one.
 void attachValidator(QLineEdit& field, QValidator* validator)
 {
@@ -89,6 +106,11 @@ QValidator::State FreeTextValidator::validate(QString&, int&) const
 void setNumberRule(QLineEdit& field, NumberRule rule)
 {
     attachValidator(field, new NumberRuleValidator(std::move(rule), &field));
+    // Once per field, and before the window's own handlers where the rule comes first.
+    if (field.property(kShowsTakenNumbers).toBool())
+        return;
+    field.setProperty(kShowsTakenNumbers, true);
+    QObject::connect(&field, &QLineEdit::editingFinished, &field, [&field] { showTakenNumberInLocaleForm(field); });
 }
 
 const NumberRule* numberRuleOf(const QLineEdit& field)

@@ -55,7 +55,9 @@ public:
     State validate(QString& text, int& position) const override;
 };
 
-// The field's numbers follow the rule from now on, in place of any rule they followed.
+// The field's numbers follow the rule from now on, in place of any rule they followed. A
+// number typed with '.' where the locale's decimal mark is another is shown back in the
+// locale's form as the field takes it ("1.234" shows "1,234"), before the window reads it.
 void setNumberRule(QLineEdit& field, NumberRule rule);
 // The rule the field's numbers follow; none for a text field or a field given none.
 [[nodiscard]] const NumberRule* numberRuleOf(const QLineEdit& field);

@@ -2,9 +2,10 @@
 
 #include "widgets/TableKeys.h"
 
+#include "platform/ActionNames.h"
 #include "platform/AlertService.h"
+#include "platform/Pasteboard.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -63,6 +64,8 @@ MyTableView::MyTableView(QWidget* parent)
     setSelectionBehavior(SelectRows);
     setTabKeyNavigation(false);
     setItemDelegate(new BoundedTextDelegate(this));
+    answerActions({{actionname::copy, [this](QAction*) { return hasCellsToCopy(); },
+                    [this](QObject*) { copySelectedCells(); }}});
 }
 
 void MyTableView::sizeColumnsToContents()
@@ -254,34 +257,46 @@ void MyTableView::keyPressEvent(QKeyEvent* event)
         QTableView::keyPressEvent(event);
 }
 
-void MyTableView::copySelectedCells() const
+QModelIndexList MyTableView::cellsToCopy() const
 {
     if (!model() || !selectionModel())
-        return;
+        return {};
     QModelIndexList cells = selectionModel()->selectedIndexes();
     if (cells.isEmpty() && currentIndex().isValid())
         cells.append(currentIndex());
+    cells.removeIf([this](const QModelIndex& cell) { return isColumnHidden(cell.column()); });
+    std::sort(cells.begin(), cells.end());  // by row, then by column
+    return cells;
+}
+
+bool MyTableView::hasCellsToCopy() const
+{
+    return !cellsToCopy().isEmpty();
+}
+
+void MyTableView::copySelectedCells()
+{
+    const QModelIndexList cells = cellsToCopy();
     if (cells.isEmpty())
         return;
-    std::sort(cells.begin(), cells.end());  // by row, then by column
-    QString text;
+    PasteboardContents contents;
     int row = cells.first().row();
     bool firstOfRow = true;
-    for (const QModelIndex& cell : std::as_const(cells)) {
-        if (isColumnHidden(cell.column()))
-            continue;
+    for (const QModelIndex& cell : cells) {
         if (cell.row() != row) {
-            text += QLatin1Char('\n');
+            contents.text += QLatin1Char('\n');
             row = cell.row();
             firstOfRow = true;
         }
         if (!firstOfRow)
-            text += QLatin1Char('\t');
+            contents.text += QLatin1Char('\t');
         firstOfRow = false;
         const QVariant copied = cell.data(kCopyTextRole);
-        text += copied.isValid() ? copied.toString() : cell.data(Qt::DisplayRole).toString();
+        contents.text += copied.isValid() ? copied.toString() : cell.data(Qt::DisplayRole).toString();
     }
-    QGuiApplication::clipboard()->setText(text);
+    if (MyTableViewDelegate* delegate = rowDelegate())
+        delegate->tableViewWillCopy(this, contents);
+    Pasteboard::setContents(contents);
 }
 
 bool MyTableView::handleKey(QKeyEvent* event)

@@ -13,11 +13,14 @@
 // took a cell's typing, the row being typed in. Otherwise outside an edit, and with Control
 // also from an edit, Tab and Shift+Tab leave the table. The arrows move between
 // cells, and the current cell shows a frame of its own inside the highlighted row.
-// Copy (Ctrl+C) puts the selected cells on the clipboard as a program reads them back:
-// columns apart by tabs, rows by line ends, numbers with '.' (kCopyTextRole) whatever the
-// decimal mark the cells show.
+// Copy (Ctrl+C, and the Edit menu's Copy while the table has the keyboard: the table answers
+// the copy: action first) puts the selected cells on the clipboard as a program reads them
+// back: columns apart by tabs, rows by line ends, numbers with '.' (kCopyTextRole) whatever the
+// decimal mark the cells show; the delegate may add a format of the application's own.
 // The table never changes its rows itself; the delegate changes its data, the selection
 // and the display. Only a delegate that implements MyTableViewDelegate is asked.
+
+#include "platform/Responder.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -32,6 +35,7 @@ namespace quorvel {
 inline constexpr int kCopyTextRole = Qt::UserRole + 0x7f00;
 
 class MyTableView;
+struct PasteboardContents;
 
 class MyTableViewDelegate {
 public:
@@ -39,9 +43,12 @@ public:
     virtual void tableViewShiftDownSelectedRow(MyTableView* tableView) = 0;
     virtual void tableViewShiftUpSelectedRow(MyTableView* tableView) = 0;
     virtual void tableViewDeleteSelectedRow(MyTableView* tableView) = 0;
+    // Adds to the text of the table's copied cells what the selected rows are in a format of
+    // the application's own; nothing by default.
+    virtual void tableViewWillCopy(MyTableView* /*tableView*/, PasteboardContents& /*contents*/) {}
 };
 
-class MyTableView : public QTableView {
+class MyTableView : public QTableView, public Responder {
     Q_OBJECT
 public:
     explicit MyTableView(QWidget* parent = nullptr);
@@ -77,6 +84,11 @@ public:
     // A negative row clears the selection.
     void selectRowOrNone(int row);
 
+    // Whether a cell is selected or current, which Copy would take.
+    bool hasCellsToCopy() const;
+    // Puts the selected cells (the current one when none is selected) on the clipboard.
+    void copySelectedCells();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -88,7 +100,7 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event);  // true when the key is fully handled here
-    void copySelectedCells() const;
+    QModelIndexList cellsToCopy() const;
     int rowCount() const;
     // The editable cell after (before) the cell in reading order, wrapping around the table.
     QModelIndex nextEditableCell(const QModelIndex& cell, bool forward) const;

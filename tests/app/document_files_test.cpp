@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -243,6 +244,43 @@ TEST_F(DocumentFiles, DamagedFilesAreRefusedWithOneAlert)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_TRUE(alerts.alerts()[0].message.contains("not a regular file"));
     EXPECT_TRUE(open->getInclusions().isEqualTo(before));
+}
+
+// A document of each kind under a name without its kind's extension (none, or another) opens as
+// the kind its contents hold; a keyed archive of something else, or no archive, is refused.
+TEST_F(DocumentFiles, AFileWithoutItsKindsExtensionOpensAsTheKindItsContentsHold)
+{
+    const struct
+    {
+        const char* example;
+        const char* copy;
+        QString type;
+    } documents[] = {{"quartz_inclusions.inc", "inclusions", DocumentTypes::InclusionData},
+                     {"spe5_oil.flu", "oil.backup", DocumentTypes::FluidModel},
+                     {"spe5_oil_envelope.ptd", "envelope", DocumentTypes::PhaseDiagram},
+                     {"inclusion_oils.abp", "plot", DocumentTypes::AlphaBetaPlot}};
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.copy);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_EXAMPLES "/") + document.example, path(document.copy)));
+        const Document* opened = controller->openDocumentWithContentsOfFile(path(document.copy), false);
+        ASSERT_NE(opened, nullptr) << alerts.messages().join("|").toStdString();
+        EXPECT_EQ(opened->fileType(), document.type);
+        EXPECT_EQ(opened->filePath(), QFileInfo(path(document.copy)).canonicalFilePath());
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join("|").toStdString();
+
+    const QList<std::pair<QString, QByteArray>> foreign{
+        {"fluids-copied", readBytes(QStringLiteral(QUORVEL_FUZZ_SEEDS "/pasteboard.bin"))},
+        {"notes", "These are not inclusions."}};
+    for (const auto& [name, bytes] : foreign) {
+        SCOPED_TRACE(name.toStdString());
+        writeBytes(path(name), bytes);
+        alerts.clear();
+        EXPECT_EQ(controller->openDocumentWithContentsOfFile(path(name), false), nullptr);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts()[0].message.contains("not one Quorvel reads")) << alerts.alerts()[0].message.toStdString();
+    }
+    EXPECT_EQ(controller->documents().size(), 4);
 }
 
 // Plot files with a root entry missing or of the wrong kind, or another document's file renamed,

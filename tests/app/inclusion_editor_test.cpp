@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -266,6 +268,65 @@ TEST_F(InclusionEditor, TextThatIsNotANumberIsRefusedAndChangesNothing)
     EXPECT_EQ(inclusion().doubleValue("Th"), 100);
     EXPECT_EQ(editor->field("Th")->text(), "100");
     EXPECT_FALSE(undo->canUndo());
+}
+
+// One decimal mark in the window, the locale's: the fields show it as the table does, a number
+// typed with '.' is shown back in the locale's form as soon as it is taken (so "1.234" shows
+// which reading was taken), and a number with separators between its digits is refused with a
+// sentence that says how to write it.
+TEST_F(InclusionEditor, FieldsShowTheLocalesDecimalMarkAsTheTableDoes)
+{
+    const auto typeAndReturn = [this](const QString& key, const QString& text) {
+        QLineEdit* field = editor->field(key);
+        field->setFocus();
+        field->selectAll();
+        field->insert(text);  // as typed, the spaces of grouping included
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    };
+    const auto tableCell = [this](int column) {
+        return editor->inclusionsView()->model()->index(0, column).data(Qt::DisplayRole).toString();
+    };
+    constexpr int kThColumn = 1, kFvColumn = 2;
+    const QLocale previous;
+    const auto restore = qScopeGuard([previous] { QLocale::setDefault(previous); });
+    const struct
+    {
+        QLocale locale;
+        QStringList grouped;
+    } locales[] = {{QLocale(QLocale::German, QLocale::Germany), {"1.000,5", "1.0,5"}},
+                   {QLocale(QLocale::French, QLocale::France), {"1 000,5", "1\u202f000,5", "1\u00a0000,5"}}};
+    for (const auto& [locale, grouped] : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        alerts.clear();
+        const QString mark = locale.decimalPoint();
+        typeAndReturn("Th", "123" + mark + "5");
+        EXPECT_EQ(inclusion().doubleValue("Th"), 123.5);
+        EXPECT_EQ(editor->field("Th")->text(), "123" + mark + "5");
+        EXPECT_EQ(tableCell(kThColumn), editor->field("Th")->text());
+
+        typeAndReturn("Fv", "8.25");
+        EXPECT_EQ(inclusion().doubleValue("Fv"), 8.25);
+        EXPECT_EQ(editor->field("Fv")->text(), "8" + mark + "25") << "the point shown back as the comma it is read as";
+        EXPECT_EQ(tableCell(kFvColumn), editor->field("Fv")->text());
+
+        typeAndReturn("Th", "1.234");
+        EXPECT_EQ(inclusion().doubleValue("Th"), 1.234);
+        EXPECT_EQ(editor->field("Th")->text(), "1" + mark + "234") << "the reading taken, in the locale's form";
+
+        for (const QString& text : grouped) {
+            SCOPED_TRACE(text.toStdString());
+            alerts.clear();
+            typeAndReturn("Th", text);
+            EXPECT_EQ(inclusion().doubleValue("Th"), 1.234);
+            ASSERT_EQ(alerts.alerts().size(), 1);
+            EXPECT_TRUE(alerts.alerts()[0].message.contains(
+                "\u201c" + text + "\u201d is not a number: write it with one decimal mark, \u201c,\u201d or \u201c.\u201d, "
+                "and no separators between its digits (1234,5 or 1234.5)."))
+                << alerts.alerts()[0].message.toStdString();
+        }
+    }
 }
 
 TEST_F(InclusionEditor, ValuesOutsideTheirRangeAreRefusedWithAnAlertNamingThem)

@@ -181,7 +181,10 @@ TEST(QuantityRules, ACommaReadsAsTheDecimalMarkOnlyUnderALocaleThatWritesIt)
     const TypedValue underC = readTypedValue(InputQuantity::Th, QStringLiteral("1,5"));
     QLocale::setDefault(previous);
     EXPECT_EQ(underC.reading, Reading::refused);
-    EXPECT_TRUE(underC.alert.contains(QStringLiteral("\u201c1,5\u201d is not a number."))) << underC.alert.toStdString();
+    // The refusal says how the number is written where the comma is no decimal mark.
+    EXPECT_TRUE(underC.alert.contains(QStringLiteral("\u201c1,5\u201d is not a number: write it with the decimal mark "
+                                                     "\u201c.\u201d and no separators between its digits (1234.5).")))
+        << underC.alert.toStdString();
 
     const CommaLocale comma;
     if (!comma.active())

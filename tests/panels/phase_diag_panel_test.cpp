@@ -1608,7 +1608,7 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     // Every page drawn beside the document's window.
     const QDir out(QCoreApplication::applicationDirPath());
     for (int page = 0; page < panel.tabView().count(); ++page) {
-        const QString name = panel.tabView().widget(page)->objectName();
+        const QString name = panel.tabView().identifierAt(page);
         showPage(name);
         if (name == CPhaseDiagPanel::kVolumesPage) {
             for (QTableView* list : {(QTableView*)volumesUi.mIsochorsView2, (QTableView*)volumesUi.mInclusionsView2}) {

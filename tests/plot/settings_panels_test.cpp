@@ -2,6 +2,7 @@
 // what OK keeps and what Cancel (or the close box) puts back.
 #include "support/PanelLayout.h"
 #include "support/ProbeView.h"
+#include "support/wait_for_events.h"
 
 #include "platform/ColorConversion.h"
 #include "plot/CCurveSettingsWindow.h"
@@ -13,6 +14,7 @@
 #include "widgets/ColorPanel.h"
 #include "widgets/ColorWell.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QScopeGuard>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -245,4 +250,50 @@ TEST_F(SettingsPanels, BothPanelsAreLaidOutTidily)
         EXPECT_TRUE(window->grab().toImage().save(QDir::current().filePath(QLatin1String(file))));
         window->hide();
     }
+}
+
+// Under a larger font every marker name shows whole, in the panel and in the list it opens:
+// none is cut to "Filled t\u2026gle down".
+TEST_F(SettingsPanels, TheMarkerListShowsItsLongestNameWholeUnderALargerFont)
+{
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.6);
+    QFont largest = before;
+    largest.setPointSizeF(before.pointSizeF() * 2);
+    QApplication::setFont(larger);
+    // As a desktop's theme gives the lists of choices a font of their own, larger still.
+    QApplication::setFont(largest, "QComboMenuItem");
+    const auto restore = qScopeGuard([before] {
+        QApplication::setFont(before);
+        QApplication::setFont(before, "QComboMenuItem");
+    });
+    CPointSettingsWindow* panel = CPointSettingsWindow::sharedPointsSettingsCtroller();
+    panel->setPlotView(&view);
+    panel->setGraphObject(point.get());
+    panel->showWindow();
+    QComboBox* markers = panel->markerTypeMenu();
+    const int longest = markers->findText(QStringLiteral("Filled triangle down"));
+    ASSERT_GE(longest, 0);
+    markers->setCurrentIndex(longest);
+    const auto whole = [markers] {
+        const QRect inPanel(markers->mapTo(markers->window(), QPoint()), markers->size());
+        return markers->width() >= markers->sizeHint().width() && markers->window()->rect().contains(inPanel);
+    };
+    EXPECT_TRUE(quorvel::test::waitUntil(whole)) << "the list is " << markers->width() << " wide in a panel "
+                                                 << markers->window()->width() << " wide; its longest name needs "
+                                                 << markers->sizeHint().width();
+    markers->showPopup();
+    QAbstractItemView* list = markers->view();
+    ASSERT_TRUE(quorvel::test::waitUntil([list] { return list->isVisible(); }));
+    // At the least the name in the list's font beside its marker.
+    const QString name = markers->itemText(longest);
+    const int needed = std::max(QFontMetrics(QApplication::font("QComboMenuItem")).horizontalAdvance(name),
+                                QFontMetrics(list->font()).horizontalAdvance(name))
+                       + markers->iconSize().width();
+    EXPECT_GE(list->viewport()->width(), needed) << "the opened list cuts the name";
+    const QImage picture = list->window()->grab().toImage();
+    markers->hidePopup();
+    panel->window()->hide();
+    EXPECT_TRUE(picture.save(QDir::current().filePath(QStringLiteral("marker_list_larger_font.png"))));
 }

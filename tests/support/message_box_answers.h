@@ -34,6 +34,7 @@ struct AskedQuestion
     QString defaultButton{}, escapeButton{};
     QStringList buttonsLeftToRight{};
     QImage picture{};  // the box as shown
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 class MessageBoxAnswers
@@ -78,6 +79,7 @@ private:
         question.text = box.text();
         question.informativeText = box.informativeText();
         question.over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+        question.icon = box.icon();
         question.overWasShownInFront =
             question.over && question.over->isVisible() && !(question.over->windowState() & Qt::WindowMinimized);
         for (QAbstractButton* button : box.buttons()) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a GUI test program as on a user's desktop: on an X server of its own (Xvfb, on the
-# first free display number, 1366x768) with a window manager (openbox). Exits 77, which
-# CTest reports as skipped, only when the X server cannot start.
-# Usage: run_under_window_manager.sh PROGRAM [ARGUMENTS...]
+# first free display number, 1366x768, or the screen QUORVEL_TEST_SCREEN names, "1024x600x24")
+# with a window manager (openbox). Exits 77, which CTest reports as skipped, only when the X
+# server cannot start.
+# Usage: [QUORVEL_TEST_SCREEN=WxHxD] run_under_window_manager.sh PROGRAM [ARGUMENTS...]
 set -uo pipefail
 
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -27,7 +28,7 @@ trap cleanup EXIT
 # loser exits: the X server and the window manager are started again, a few times at most.
 start_xvfb() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${QUORVEL_TEST_SCREEN:-1366x768x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

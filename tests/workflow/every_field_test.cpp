@@ -31,6 +31,7 @@
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/PhaseDiagTrappingPage.h"
 #include "platform/ActionNames.h"
+#include "platform/AccessibleNames.h"
 #include "platform/AlertService.h"
 #include "platform/MainWindowTracker.h"
 #include "plot/CAxisRangeWindow.h"
@@ -38,6 +39,7 @@
 #include "plot/PlotViewProvider.h"
 #include "records/FluidRecordKeys.h"
 #include "support/property_list_text.h"
+#include "widgets/CLogWindow.h"
 #include "widgets/FieldRules.h"
 #include "widgets/ValueStepper.h"
 
@@ -45,6 +47,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -530,7 +538,10 @@ void EveryField::tryText(const Scene& scene, const Take& take, const QString& na
         }
         return;
     }
-    EXPECT_TRUE(text.isEmpty() ? names("is empty") : names("\u201c" + text + "\u201d"))
+    // A number typed with '.' may be shown back with the locale's decimal mark, and quoted so.
+    const QString inLocaleForm = QString(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+    EXPECT_TRUE(text.isEmpty() ? names("is empty")
+                               : names("\u201c" + text + "\u201d") || (isNumber && names("\u201c" + inLocaleForm + "\u201d")))
         << "refused with its alert; shown " << shown.join(" | ").toStdString();
     EXPECT_TRUE(state() == before) << "a refused text changed a document";
     // The keyboard in the field, or in the combo box whose text the field is.
@@ -638,6 +649,121 @@ TEST_F(EveryField, EveryControlOfEveryWindowHasANameForAssistiveTechnology)
     const int controls = findNoneInEveryScene(scenes(), [](QWidget* window, QStringList& unnamed, int& met) {
         collectAccessibleControls(QAccessible::queryAccessibleInterface(window), unnamed, met);
     });
+    EXPECT_GT(controls, 100) << "the walk met the controls of every window";
+}
+
+// The text a label shows: "&Temperature (°C):" shows "Temperature (°C)".
+QString shownText(const QLabel* label)
+{
+    QString text = label->text();
+    if (Qt::mightBeRichText(text))
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString accessibleNameOf(QWidget* widget)
+{
+    const QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+    return node ? node->text(QAccessible::Name).trimmed() : QString();
+}
+
+// The control a grid cell holds for assistive technology: the cell's widget, or the first
+// field of a box that pairs it with its stepper.
+QWidget* controlOfCell(QWidget* cell)
+{
+    if (!cell || qobject_cast<QLabel*>(cell))
+        return nullptr;
+    if (isNamedControlKind(cell))
+        return cell;
+    if (QString::fromLatin1(cell->metaObject()->className()) == QLatin1String("QWidget"))
+        return cell->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+QLabel* labelAt(const QGridLayout* grid, int row, int column)
+{
+    const QLayoutItem* item = row >= 0 && column >= 0 ? grid->itemAtPosition(row, column) : nullptr;
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+}
+
+bool holdsWidgetAt(const QGridLayout* grid, int row, int column)
+{
+    const QLayoutItem* item = row >= 0 && column >= 0 ? grid->itemAtPosition(row, column) : nullptr;
+    return item && item->widget() && !qobject_cast<QLabel*>(item->widget());
+}
+
+// What is wrong with the names of the window's shown controls against the labels the user
+// sees beside them: a control with a label (its buddy, its form label) carries that label's
+// text; a field followed in its grid row by a label that is no other control's carries that
+// unit too; no control is named after the unit of the control before it; a choice is not
+// named by the value it shows; a table or text view by what it holds, not as a "view".
+void collectMisnamed(QWidget* window, QStringList& misnamed, int& controls)
+{
+    const auto shown = [window](const QWidget* widget) { return widget->isVisible() && widget->window() == window; };
+    const auto judge = [&](QWidget* control, const std::function<bool(const QString&)>& holds, const QString& rule) {
+        if (!shown(control))
+            return;
+        ++controls;
+        const QString name = accessibleNameOf(control);
+        if (!holds(name))
+            misnamed << QStringLiteral("%1 %2 \u201c%3\u201d: %4")
+                            .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), name, rule);
+    };
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (QWidget* buddy = label->buddy(); buddy && shown(label) && isNamedControlKind(buddy))
+            judge(buddy, [&](const QString& name) { return name.contains(shownText(label)); },
+                  QStringLiteral("its label says \u201c%1\u201d").arg(shownText(label)));
+    for (QFormLayout* form : window->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            const QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
+            QWidget* field = fieldItem ? controlOfCell(fieldItem->widget()) : nullptr;
+            if (label && field)
+                judge(field, [&](const QString& name) { return name == shownText(label); },
+                      QStringLiteral("its form label says \u201c%1\u201d").arg(shownText(label)));
+        }
+    for (QGridLayout* grid : window->findChildren<QGridLayout*>())
+        for (int index = 0; index < grid->count(); ++index) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            QWidget* control = controlOfCell(grid->itemAt(index)->widget());
+            if (!control || qobject_cast<QAbstractButton*>(control))
+                continue;
+            if (QLabel* unit = labelAt(grid, row, column + columns); unit && !unit->buddy() && shown(unit))
+                judge(control, [&](const QString& name) { return name.contains(shownText(unit)); },
+                      QStringLiteral("the label after it says \u201c%1\u201d").arg(shownText(unit)));
+            if (QLabel* before = labelAt(grid, row, column - 1);
+                before && before->buddy() != control && holdsWidgetAt(grid, row, column - 2) && shown(before))
+                judge(control, [&](const QString& name) { return name != shownText(before); },
+                      QStringLiteral("\u201c%1\u201d is the unit of the control before it").arg(shownText(before)));
+        }
+    for (QComboBox* choice : window->findChildren<QComboBox*>())
+        if (!choice->currentText().isEmpty())
+            judge(choice, [&](const QString& name) { return !name.isEmpty() && name != choice->currentText(); },
+                  QStringLiteral("named by the value it shows"));
+    for (QWidget* view : window->findChildren<QWidget*>())
+        if ((qobject_cast<QAbstractItemView*>(view) && !qobject_cast<QHeaderView*>(view)) || qobject_cast<QTextEdit*>(view))
+            judge(view, [](const QString& name) { return !name.isEmpty() && !name.endsWith(QLatin1String(" view")); },
+                  QStringLiteral("named as a view, not by what it holds"));
+}
+
+TEST_F(EveryField, EveryControlIsNamedAfterTheLabelTheUserSeesBesideIt)
+{
+    QList<Scene> shown = scenes();
+    shown.append({QStringLiteral("log"),
+                  [] {
+                      CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+                      log->showWindow();
+                      return log->window();
+                  },
+                  {},
+                  false});
+    const int controls = findNoneInEveryScene(shown, collectMisnamed);
     EXPECT_GT(controls, 100) << "the walk met the controls of every window";
 }
 

@@ -1181,7 +1181,8 @@ void InclusionWorkflow::step6QuitWithUnsavedWork()
     alerts.queueResponse(AlertResponse::Other);  // Cancel
     ASSERT_TRUE(choose(windowOf(inclusions), "terminate:"));
     ASSERT_EQ(alerts.alerts().size(), 1) << "one prompt, for the one unsaved document";
-    EXPECT_TRUE(alerts.alerts()[0].message.contains("inclusions.inc")) << alerts.alerts()[0].message.toStdString();
+    // The question, naming the document, is the alert's heading.
+    EXPECT_TRUE(alerts.alerts()[0].title.contains("inclusions.inc")) << alerts.alerts()[0].title.toStdString();
     EXPECT_EQ(alerts.alerts()[0].otherButton, "Cancel");
 
     EXPECT_EQ(controller->documents(), open);

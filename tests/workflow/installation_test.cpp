@@ -1,8 +1,9 @@
 // Installed like any desktop application: `cmake --install` into a prefix of the test's own
-// puts the program, a desktop entry that validates, the icons of the hicolor theme, the
-// document types and the manual page where a desktop looks for them; a saved document of
-// each kind is then of its own type to the desktop (xdg-mime); the program answers --help
-// and --version without a window and refuses an unknown option with its usage.
+// puts the program, a desktop entry and AppStream metainfo that validate, the icons of the
+// hicolor theme, the document types and the manual page where a desktop looks for them; a
+// saved document of each kind is then of its own type to the desktop (xdg-mime), with its
+// extension or without; the program answers --help and --version without a window and
+// refuses an unknown option with its usage, a display or none.
 #include "support/refusal_text.h"
 #include "app/CCQuorvelDocumentController.h"
 
@@ -10,6 +11,7 @@
 #include "app/DocumentTypes.h"
 #include "app/Version.h"
 #include "platform/Document.h"
+#include "records/KeyedArchiver.h"
 #include "support/platform_fakes.h"
 
 #include <QDir>
@@ -78,6 +80,18 @@ TEST_F(Installation, PutsEveryFileWhereTheDesktopLooksAndTheEntryValidates)
     EXPECT_TRUE(manualFile.readAll().contains("Quorvel " + ApplicationVersion.toUtf8()))
         << "the manual names the program's version";
 
+    const QString metainfo = installed("share/metainfo/org.quorvel.quorvel.metainfo.xml");
+    ASSERT_TRUE(QFileInfo::exists(metainfo));
+    QFile metainfoFile(metainfo);
+    ASSERT_TRUE(metainfoFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(metainfoFile.readAll().contains("<release version=\"" + ApplicationVersion.toUtf8() + "\""))
+        << "the metainfo names the program's version";
+    if (hasTool("appstreamcli")) {
+        const ProcessRun validation =
+            run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+        EXPECT_EQ(validation.exitCode, 0) << validation.output.toStdString() << validation.errors.toStdString();
+    }
+
     const QString entry = installed("share/applications/quorvel.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
     if (!hasTool("desktop-file-validate"))
@@ -113,9 +127,24 @@ TEST_F(Installation, ASavedDocumentOfEachKindIsOfItsOwnTypeToTheDesktop)
         const QString path = documents.filePath(QStringLiteral("saved.") + controller.extensionForType(kind.type));
         QString error;
         ASSERT_TRUE(test::holdsValue(document->writeToFile(path), &error)) << error.toStdString();
-        const ProcessRun query = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path}, environment);
-        EXPECT_EQ(query.output.trimmed(), kind.mimeType) << kind.type.toStdString() << query.errors.toStdString();
+        // Under its extension, and without one by what the archive holds.
+        const QString bare = documents.filePath(QStringLiteral("saved-") + controller.extensionForType(kind.type));
+        ASSERT_TRUE(QFile::copy(path, bare));
+        for (const QString& file : {path, bare}) {
+            const ProcessRun query = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file}, environment);
+            EXPECT_EQ(query.output.trimmed(), kind.mimeType) << file.toStdString() << query.errors.toStdString();
+        }
     }
+    // Another program's keyed archive is none of the four kinds.
+    const Outcome<QByteArray> foreign = KeyedArchiver::archivedData(Array{Dictionary{{"name", "not a document"}}});
+    ASSERT_TRUE(foreign.ok());
+    const QString other = documents.filePath(QStringLiteral("other.plist"));
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write(foreign.value());
+    otherFile.close();
+    const ProcessRun query = run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), other}, environment);
+    EXPECT_FALSE(query.output.startsWith(QStringLiteral("application/x-quorvel"))) << query.output.toStdString();
 }
 
 TEST_F(Installation, TheProgramAnswersHelpAndVersionWithoutAWindowAndRefusesUnknownOptions)
@@ -136,11 +165,21 @@ TEST_F(Installation, TheProgramAnswersHelpAndVersionWithoutAWindowAndRefusesUnkn
         EXPECT_EQ(version.exitCode, 0) << option;
         EXPECT_EQ(version.output, QStringLiteral("Quorvel %1\n").arg(ApplicationVersion));
     }
+    // The toolkit's own options, with their values, are no unknown options.
+    const ProcessRun styled = run(program, {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("-reverse"),
+                                            QStringLiteral("--version")}, noDisplay);
+    EXPECT_EQ(styled.exitCode, 0) << styled.errors.toStdString();
+    EXPECT_EQ(styled.output, QStringLiteral("Quorvel %1\n").arg(ApplicationVersion));
+
+    // Refused with the usage and status 2, with a display or without one.
     QProcessEnvironment offscreen = noDisplay;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const ProcessRun refused = run(program, {QStringLiteral("--frobnicate")}, offscreen);
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("unknown option '--frobnicate'"))) << refused.errors.toStdString();
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("Usage: quorvel"))) << refused.errors.toStdString();
-    EXPECT_TRUE(refused.output.isEmpty());
+    for (const QProcessEnvironment& environment : {noDisplay, offscreen}) {
+        SCOPED_TRACE(environment.contains(QStringLiteral("QT_QPA_PLATFORM")) ? "offscreen" : "no display");
+        const ProcessRun refused = run(program, {QStringLiteral("--frobnicate")}, environment);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.errors.startsWith(QStringLiteral("quorvel: unknown option '--frobnicate'\nUsage: quorvel")))
+            << refused.errors.toStdString();
+        EXPECT_TRUE(refused.output.isEmpty());
+    }
 }

@@ -33,6 +33,7 @@
 #include "platform/ActionNames.h"
 #include "platform/AlertService.h"
 #include "platform/FileChooser.h"
+#include "platform/Pasteboard.h"
 #include "platform/PrintPanel.h"
 #include "platform/WindowController.h"
 #include "plot/CAxisRangeWindow.h"
@@ -43,6 +44,9 @@
 #include "widgets/MyTableView.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextEdit>
 #include <QSet>
 #include <QHash>
 #include <QTabWidget>
@@ -883,3 +887,169 @@ TEST_F(Shortcuts, MenuShortcutsInEachFloatingPanelActOnTheMainWindowsDocument)
 }
 
 }  // namespace
+
+namespace {
+
+// The Copy item of the window: its Edit menu's, or in a floating panel without a menu bar the
+// shortcut's action.
+QAction* copyItemOf(QWidget* window)
+{
+    QList<QAction*> items = window->actions();
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            if (menu->menu())
+                items += menu->menu()->actions();
+    for (QAction* item : items)
+        if (actionNameOf(item) == actionname::copy)
+            return item;
+    return nullptr;
+}
+
+enum class CopyBy { Key, Menu };
+
+// What the clipboard holds once the user copied, by Ctrl+C where the keyboard is or by the
+// window's Copy item.
+const QMimeData* copied(CopyBy by)
+{
+    QGuiApplication::clipboard()->clear();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        ADD_FAILURE() << "nothing has the keyboard";
+        return nullptr;
+    }
+    if (by == CopyBy::Key) {
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    } else if (QAction* item = copyItemOf(focus->window())) {
+        item->trigger();
+    } else {
+        ADD_FAILURE() << "no Copy item in " << nameOf(focus->window()).toStdString();
+    }
+    settle();
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+// The fields of the copied lines.
+QList<QStringList> copiedCells(const QMimeData* data)
+{
+    QList<QStringList> rows;
+    if (data)
+        for (const QString& line : data->text().split(QLatin1Char('\n')))
+            rows << line.split(QLatin1Char('\t'));
+    return rows;
+}
+
+// A copied cell holding a number keeps '.' whatever the decimal mark the table shows.
+bool isNumberWithPoint(const QString& cell, double expected)
+{
+    bool ok = false;
+    return cell.toDouble(&ok) == expected && ok && !cell.contains(QLatin1Char(','));
+}
+
+}  // namespace
+
+// Ctrl+C and Edit > Copy in the running program copy what the control with the keyboard has
+// selected: a table's cells (numbers with '.'), the fluids list's fluids also in the editor's
+// own format, the log's selected text; the window's Copy item never takes the key from them.
+TEST_F(KeyboardPaths, CopyTakesTheSelectionOfTheControlWithTheKeyboard)
+{
+    for (const CopyBy by : {CopyBy::Key, CopyBy::Menu}) {
+        SCOPED_TRACE(by == CopyBy::Key ? "Ctrl+C" : "Edit > Copy");
+        {
+            SCOPED_TRACE("inclusions table");
+            auto* document = app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument);
+            QWidget* window = windowOf(document);
+            ASSERT_NO_FATAL_FAILURE(activate(window));
+            typeInto(document->controller()->field(inclusionkey::Th), onScreen("123.5"));
+            auto* table = window->findChild<MyTableView*>("mInclusionsView");
+            table->selectRowAndScroll(0);
+            table->setFocus(Qt::TabFocusReason);
+            const QList<QStringList> cells = copiedCells(copied(by));
+            ASSERT_EQ(cells.size(), 1);
+            ASSERT_EQ(cells[0].size(), table->model()->columnCount());
+            EXPECT_TRUE(isNumberWithPoint(cells[0][1], 123.5)) << cells[0][1].toStdString();
+        }
+        {
+            SCOPED_TRACE("fluid model editor");
+            auto* fluids = app.newDocument<CFluidModelDataDocument>(actionname::newFluidModelDocument);
+            auto* editor = dynamic_cast<FluidModelController*>(fluids->windowControllers().front().get());
+            ASSERT_NE(editor, nullptr);
+            Array list = fluids->fluids();
+            list.append(nitrogenMethaneFluid("Fluid N"));
+            editor->setFluids(list);
+            const int row = int(list.size()) - 1;
+            editor->selectFluidRow(row);
+            settle();
+            ASSERT_NO_FATAL_FAILURE(activate(windowOf(fluids)));
+
+            MyTableView* components = editor->componentsView();
+            components->selectAll();
+            components->setFocus(Qt::TabFocusReason);
+            const QMimeData* data = copied(by);
+            const QList<QStringList> cells = copiedCells(data);
+            ASSERT_EQ(cells.size(), 2) << "the selected components, not the fluid";
+            EXPECT_EQ(cells[0].value(0), "N2");
+            EXPECT_EQ(cells[1].value(0), "C1");
+            EXPECT_TRUE(std::ranges::any_of(cells[0], [](const QString& cell) { return isNumberWithPoint(cell, 50); }))
+                << cells[0].join(" | ").toStdString();
+            EXPECT_FALSE(data->hasFormat(Pasteboard::fluidsDataType));
+
+            editor->selectFluidRow(row);
+            editor->fluidsView()->setFocus(Qt::TabFocusReason);
+            data = copied(by);
+            ASSERT_NE(data, nullptr);
+            EXPECT_TRUE(copiedCells(data).value(0).contains("Fluid N")) << data->text().toStdString();
+            ASSERT_TRUE(data->hasFormat(Pasteboard::fluidsDataType)) << "pasted back into an editor as fluids";
+            const Outcome<Value> pasted = Pasteboard::archivedValue(Pasteboard::fluidsDataType);
+            ASSERT_TRUE(pasted.ok() && pasted.value().isArray());
+            ASSERT_EQ(pasted.value().toArray().size(), 1);
+            EXPECT_EQ(pasted.value().toArray().at(0).toDictionary().stringValue(fluidkey::name), "Fluid N");
+        }
+        {
+            SCOPED_TRACE("isochores of the phase-diagram panel");
+            auto* document = app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument);
+            auto diagram = std::make_shared<CPhaseDiagram>();
+            diagram->setName("Fluid A");
+            diagram->setThermoModel(alphaBetaFluid("Fluid A"));
+            IsoplethPtr liquid = branch(kToLiquid, {{0, 60}, {50, 100}, {100, 150}});
+            liquid->setPhaseDiagram(diagram);
+            diagram->setLiquidIsopleth(liquid);
+            addIsochorPair(diagram, 75, 125, kToLiquid, "Isochore of FI-7");
+            document->phaseDiagrams().push_back(diagram);
+            document->plotData();
+            ASSERT_NO_FATAL_FAILURE(activate(windowOf(document)));
+            CPhaseDiagPanel* panel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller();
+            auto* pages = panel->window()->findChild<PanelPages*>();
+            ASSERT_NE(pages, nullptr);
+            const auto showAgain = qScopeGuard([pages, shown = pages->currentIndex()] { pages->setCurrentIndex(shown); });
+            pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochorsPage));
+            const PhaseDiagIsochorsPage::Controls& page = panel->isochorsPage().controls();
+            page.mIsoplethsView1->selectRowAndScroll(0);
+            settle();
+            ASSERT_NO_FATAL_FAILURE(activate(panel->window()));
+            ASSERT_EQ(page.mIsochorsView->numberOfRows(), 1);
+            page.mIsochorsView->selectRowAndScroll(0);
+            page.mIsochorsView->setFocus(Qt::TabFocusReason);
+            const QMimeData* data = copied(by);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->text(), page.mIsochorsView->model()->index(0, 0).data().toString());
+            EXPECT_TRUE(data->text().contains("FI-7")) << data->text().toStdString();
+        }
+        {
+            SCOPED_TRACE("log");
+            CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+            log->appendString1(QStringLiteral("Th = 123.5 \u00b0C"));
+            log->makeKeyAndOrderFront();
+            ASSERT_NO_FATAL_FAILURE(activate(log->window()));
+            QTextEdit* text = log->textView();
+            text->setFocus(Qt::TabFocusReason);
+            QTextCursor cursor = text->document()->find(QStringLiteral("123.5"));
+            ASSERT_FALSE(cursor.isNull());
+            text->setTextCursor(cursor);
+            const QMimeData* data = copied(by);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->text(), "123.5");
+            log->window()->hide();
+        }
+    }
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join("|").toStdString();
+}

@@ -1,8 +1,10 @@
-// Every window and panel of the application on a laptop screen (1366 x 768): none is
-// larger than the screen at its smallest, panels open inside the screen, new document
-// windows cascade below the toolbar window, and Window > Show Toolbar brings the toolbar
-// window back when it is hidden or covered. The program also runs on an X server under a
-// window manager, where the frames and the screen are real.
+// Every window and panel of the application on the screen it runs on: a laptop's (1366 x 768)
+// and, under a window manager, a netbook's (1024 x 600) and a full-HD one at 200 % too. None
+// is larger than the screen at its smallest, document windows fit below the toolbar window's
+// frame, panels open inside the screen, new document windows cascade below the toolbar window,
+// and Window > Show Toolbar brings the toolbar window back when it is hidden or covered. The
+// program also runs on an X server under a window manager, where the frames and the screen
+// are real.
 
 #include "support/platform_fakes.h"
 #include "support/screen_numbers.h"
@@ -108,12 +110,24 @@ bool leavesRoomBeside(const QRect& available, const QWidget* window)
     return 3 * needed.width() <= 2 * available.width() || 3 * needed.height() <= 2 * available.height();
 }
 
-// Where the renders go, one folder per platform: the program runs offscreen and under a window
-// manager at once. Empty when it cannot be made.
+// Whether the screen is at least a laptop's, on which a window shows at its full size.
+bool onALaptopScreenOrLarger()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    return screen.width() >= kLaptopScreen.width() && screen.height() >= kLaptopScreen.height();
+}
+
+// Where the renders go, one folder per platform and screen: the program runs offscreen and
+// under a window manager on several screens at once. Empty when it cannot be made.
 QString rendersFolder()
 {
-    const QString folder = QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("screen_fit_renders/") + QGuiApplication::platformName());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QString name = QStringLiteral("screen_fit_renders/%1_%2x%3_at_%4")
+                             .arg(QGuiApplication::platformName())
+                             .arg(screen->size().width())
+                             .arg(screen->size().height())
+                             .arg(qRound(screen->devicePixelRatio() * 100));
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     return QDir().mkpath(folder) ? folder : QString();
 }
 
@@ -164,7 +178,7 @@ struct ScreenFit : ::testing::Test, test::RunningApplication
 
 } // namespace
 
-TEST_F(ScreenFit, EveryWindowAndPanelFitsALaptopScreen)
+TEST_F(ScreenFit, EveryWindowAndPanelFitsTheScreenAndEveryDocumentWindowFitsBelowTheToolbar)
 {
     newDocumentOfEveryKind();
     // The panels and the application's own windows, each made once.
@@ -179,7 +193,10 @@ TEST_F(ScreenFit, EveryWindowAndPanelFitsALaptopScreen)
                                  CPointSettingsWindow::sharedPointsSettingsCtroller()->window()};
     EXPECT_EQ(panels.count(nullptr), 0);
 
-    const QSize largest = kLaptopScreen - kFrameAllowance;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize largest = available.size() - kFrameAllowance;
+    // Below the toolbar window's frame, with room for a second window a cascade step lower.
+    const int belowToolBar = available.bottom() - toolBar->frameGeometry().bottom() - kCascadeStep;
     int windows = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isWindow() || qobject_cast<QMenu*>(window) || window->windowType() == Qt::ToolTip)
@@ -190,6 +207,9 @@ TEST_F(ScreenFit, EveryWindowAndPanelFitsALaptopScreen)
                                                      << smallest.width() << " wide";
         EXPECT_LE(smallest.height(), largest.height()) << nameOf(window).toStdString() << " is at least "
                                                        << smallest.height() << " high";
+        if (documentOfWindow(window))
+            EXPECT_LE(smallest.height() + kFrameAllowance.height(), belowToolBar)
+                << nameOf(window).toStdString() << " is at least " << smallest.height() << " high";
     }
     EXPECT_GE(windows, 4 + panels.size());
 }
@@ -396,6 +416,8 @@ TEST_F(ScreenFit, ShowToolbarBringsTheToolbarWindowBackWhenHiddenOrCovered)
 
 TEST_F(ScreenFit, TheEditorOnALaptopScreenAndATableOfLongNumbersReadWhole)
 {
+    if (!onALaptopScreenOrLarger())
+        GTEST_SKIP() << "the screen is smaller than a laptop's";
     const QString folder = rendersFolder();
     ASSERT_FALSE(folder.isEmpty());
 
@@ -458,7 +480,8 @@ TEST_F(ScreenFit, TheEditorAtItsDefaultSizeShowsEightRowsOfASeventeenComponentFl
     int shown = 0;
     for (int row = 0; row < 17; ++row)
         shown += table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0))) ? 1 : 0;
-    EXPECT_GE(shown, 8) << "at " << editor->width() << " x " << editor->height();
+    if (onALaptopScreenOrLarger())
+        EXPECT_GE(shown, 8) << "at " << editor->width() << " x " << editor->height();
 
     // The fluids table's columns fit the stock-tank numbers computed for the new fluid.
     auto* fluids = editor->findChild<QTableView*>(QStringLiteral("mFluidsView"));

@@ -43,6 +43,15 @@ namespace {
 
 const QString kSaveQuestion = "Do you want to save the changes you made in the document";
 
+// The question about unsaved work is the box's heading, not a word such as "Alert" above it,
+// and it warns: an answer may lose work.
+void expectSaveQuestion(const AskedQuestion& question)
+{
+    EXPECT_TRUE(question.text.startsWith(kSaveQuestion)) << question.text.toStdString();
+    EXPECT_EQ(question.informativeText, "Your changes will be lost if you don't save them.");
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+}
+
 // What Quit's event loop returns when the application stays (any value but 0).
 constexpr int kStillRunning = 1;
 
@@ -183,7 +192,7 @@ struct UnsavedWorkQuestions : ::testing::Test
     {
         settle();
         ASSERT_EQ(answers.questions().size(), 1);
-        EXPECT_TRUE(answers.questions()[0].informativeText.startsWith(kSaveQuestion));
+        expectSaveQuestion(answers.questions()[0]);
         ASSERT_TRUE(app.controller->documents().contains(document));
         EXPECT_TRUE(document->isDocumentEdited());
         EXPECT_EQ(document->getInclusions().size(), inclusions);
@@ -249,7 +258,7 @@ struct QuitWithEveryKind : UnsavedWorkQuestions
         for (int i = 0; i < asked; ++i) {
             const AskedQuestion& question = answers.questions()[i];
             SCOPED_TRACE(modified[i]->fileType().toStdString());
-            EXPECT_TRUE(question.informativeText.startsWith(kSaveQuestion));
+            expectSaveQuestion(question);
             EXPECT_EQ(question.over, windowOf(modified[i])) << "asked over the document's own window";
             EXPECT_TRUE(question.overWasShownInFront);
         }

@@ -12,9 +12,12 @@
 #include "app/DocumentTypes.h"
 #include "platform/ActionNames.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -137,4 +140,82 @@ TEST_F(WindowPlaces, TheToolbarStaysWhereTheUserMovedItAndComesBackThere)
     ASSERT_TRUE(waitUntil([&] { return isFramed(toolBar); }));
     waitUntil([&] { return toolBar->frameGeometry().topLeft() == place; });
     EXPECT_EQ(toolBar->frameGeometry().topLeft(), place) << "the next launch puts it back";
+}
+
+namespace {
+
+// The file dialog on screen; none when no file dialog shows.
+QFileDialog* shownFileDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The Open dialog as the window manager placed it once framed and still for a moment, the Open
+// item chosen in `from`; cancelled then, or after 15 s whatever its state. Null when no dialog
+// showed framed and still.
+QRect openDialogPlaceFrom(QWidget* from)
+{
+    QRect placed;
+    QRect last;
+    int stillTicks = 0;
+    int ticks = 0;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QFileDialog* dialog = shownFileDialog();
+        if (++ticks > 300) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        if (!dialog || !isFramed(dialog))
+            return;
+        stillTicks = dialog->frameGeometry() == last ? stillTicks + 1 : 0;
+        last = dialog->frameGeometry();
+        if (stillTicks < 6)
+            return;
+        placed = last;
+        dialog->reject();
+    });
+    watch.start();
+    choose(from, actionname::openDocument);
+    return placed;
+}
+
+std::string placeText(const QRect& frame)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toStdString();
+}
+
+}  // namespace
+
+// File > Open shows its dialog over the main window, from its own menu or from the toolbar's,
+// clear of the toolbar; with no document window, over the screen's middle: never at the
+// screen's top-left over the toolbar.
+TEST_F(WindowPlaces, TheOpenDialogOpensOverTheMainWindowClearOfTheToolbar)
+{
+    app.start();
+    QWidget* toolBar = app.toolBar.get();
+    ASSERT_TRUE(waitUntil([toolBar] { return isFramed(toolBar); }));
+    const QRect screen = toolBar->screen()->availableGeometry();
+    const QRect alone = openDialogPlaceFrom(toolBar);
+    ASSERT_FALSE(alone.isNull()) << "no Open dialog";
+    EXPECT_LE((alone.center() - screen.center()).manhattanLength(), screen.height() / 4)
+        << "dialog at " << placeText(alone) << " on a screen " << placeText(screen);
+
+    QWidget* window = windowOf(app.newDocument<CInclusionDataDocument>(actionname::newInclusionDataDocument));
+    ASSERT_TRUE(clearOfTheToolbar(window, toolBar));
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([window] { return window->isActiveWindow(); }));
+    for (QWidget* from : {window, toolBar}) {
+        SCOPED_TRACE(from == window ? "from the document's window" : "from the toolbar");
+        const QRect placed = openDialogPlaceFrom(from);
+        ASSERT_FALSE(placed.isNull()) << "no Open dialog";
+        EXPECT_TRUE(window->frameGeometry().contains(placed.center()))
+            << "dialog at " << placeText(placed) << "; the main window at " << placeText(window->frameGeometry());
+        EXPECT_FALSE(placed.intersects(toolBar->frameGeometry())) << "dialog at " << placeText(placed) << " over the toolbar";
+    }
 }

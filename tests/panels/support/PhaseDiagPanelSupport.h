@@ -161,9 +161,9 @@ struct PanelFixture : AppFixture
     }
     void showPage(const QString& identifier)
     {
-        for (int i = 0; i < panel.tabView().count(); ++i)
-            if (panel.tabView().widget(i)->objectName() == identifier)
-                panel.tabView().setCurrentIndex(i);
+        // By its identifier: a tab holds the page inside the area that scrolls it.
+        if (const int page = panel.tabView().indexOfIdentifier(identifier); page >= 0)
+            panel.tabView().setCurrentIndex(page);
     }
     // A click in the plot that selected the object (none: nothing) at (x, y).
     void clickPlot(CGraphObject* object, float x = 0, float y = 0)
