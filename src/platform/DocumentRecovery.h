@@ -39,14 +39,14 @@ inline constexpr int kDefaultRecoveryIntervalSeconds = 180;
 // What a crash left of one document.
 struct RecoveredDocument
 {
-    QString dataPath;    // the document's data, as its own file holds it
-    QString recordPath;  // what is known of it: kind, file, time written
+    QString dataPath{};    // the document's data, as its own file holds it
+    QString recordPath{};  // what is known of it: kind, file, time written
     bool recordRead = false;  // false: the record is missing or damaged, its origin unknown
-    QString type;        // the document type's name
-    QString sourcePath;  // the file it was opened from; empty for an untitled document
-    QString name;        // the name its window showed
-    QString session;     // the run that wrote it; empty when written before runs were told apart
-    QDateTime written;
+    QString type{};        // the document type's name
+    QString sourcePath{};  // the file it was opened from; empty for an untitled document
+    QString name{};        // the name its window showed
+    QString session{};     // the run that wrote it; empty when written before runs were told apart
+    QDateTime written{};
 };
 
 class DocumentRecovery : public QObject

@@ -503,8 +503,9 @@ TEST(MethaneFugacityCoefficient, HoldsToTheModelsPressureAndRefusesBeyond)
         double previous = 0;
         for (double bar = 1; bar <= 2000; bar += 19.99) {
             const double phi = phiOf(Temperature::fromCelsius(celsius), Pressure::fromBar(bar));
-            if (previous > 0)  // smooth: no jump to another root
+            if (previous > 0) {  // smooth: no jump to another root
                 EXPECT_NEAR(std::log(phi / previous), 0, 0.05) << celsius << " degC, " << bar << " bar";
+            }
             previous = phi;
         }
         for (const double bar : {2000.01, 6250.0, 10000.0})
