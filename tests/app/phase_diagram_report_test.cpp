@@ -108,7 +108,9 @@ struct PhaseDiagramReportTest : ::testing::Test, AppFixture
         const Temperature T0 = Temperature::fromCelsius(isochores[0]->Th() + 40);
         const std::optional<Pressure> P0 = isochores[0]->homogeneousPressure(T0);
         ASSERT_TRUE(P0);
-        ASSERT_TRUE(document->calculateAqueousIsopleth(*aqueous::methaneSolubility(T0, *P0, 1), 1));
+        const Outcome<double> dissolved = aqueous::methaneSolubility(T0, *P0, 1);
+        ASSERT_TRUE(dissolved);
+        ASSERT_TRUE(document->calculateAqueousIsopleth(dissolved.value(), 1));
         ASSERT_TRUE(document->calculateAqueousIsopleth(0.05, 3));
         QWidget* window = document->windowControllers().front()->window();
         window->resize(900, 650);

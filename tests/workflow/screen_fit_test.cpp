@@ -207,9 +207,10 @@ TEST_F(ScreenFit, EveryWindowAndPanelFitsTheScreenAndEveryDocumentWindowFitsBelo
                                                      << smallest.width() << " wide";
         EXPECT_LE(smallest.height(), largest.height()) << nameOf(window).toStdString() << " is at least "
                                                        << smallest.height() << " high";
-        if (documentOfWindow(window))
+        if (documentOfWindow(window)) {
             EXPECT_LE(smallest.height() + kFrameAllowance.height(), belowToolBar)
                 << nameOf(window).toStdString() << " is at least " << smallest.height() << " high";
+        }
     }
     EXPECT_GE(windows, 4 + panels.size());
 }
@@ -480,8 +481,9 @@ TEST_F(ScreenFit, TheEditorAtItsDefaultSizeShowsEightRowsOfASeventeenComponentFl
     int shown = 0;
     for (int row = 0; row < 17; ++row)
         shown += table->viewport()->rect().contains(table->visualRect(table->model()->index(row, 0))) ? 1 : 0;
-    if (onALaptopScreenOrLarger())
+    if (onALaptopScreenOrLarger()) {
         EXPECT_GE(shown, 8) << "at " << editor->width() << " x " << editor->height();
+    }
 
     // The fluids table's columns fit the stock-tank numbers computed for the new fluid.
     auto* fluids = editor->findChild<QTableView*>(QStringLiteral("mFluidsView"));
