@@ -30,7 +30,8 @@ namespace quorvel {
 // 0 or none. Reading takes time linear in the size of the archive. An object
 // referred to many times is read once and shared, but what it holds is counted
 // at every reference (what the documents build of it): an archive over
-// maxBuiltObjects is refused.
+// maxBuiltObjects is refused, and it is counted before anything is built, so
+// that a structure many objects share is refused without being built for each.
 //
 // Outside an object's initWithCoder the decode functions read root keys.
 class KeyedUnarchiver
