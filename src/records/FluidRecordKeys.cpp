@@ -24,13 +24,15 @@ const RecordKinds& fluidKeyKinds()
                         {fluidkey::inclusion, record}};
         for (const QString& key :
              {fluidkey::tsat, fluidkey::psat, fluidkey::bulkMw, fluidkey::c7plus, fluidkey::mwC7plus,
-              fluidkey::sgC7plus, fluidkey::gor, fluidkey::api, fluidkey::texp, fluidkey::pexp, fluidkey::alpha,
+              fluidkey::sgC7plus, fluidkey::gor, fluidkey::texp, fluidkey::pexp, fluidkey::alpha,
               fluidkey::beta, fluidkey::CO2, fluidkey::N2, fluidkey::H2S, fluidkey::C1, fluidkey::C2, fluidkey::C3,
               fluidkey::C4, fluidkey::C5, fluidkey::C6, fluidkey::pcal, fluidkey::fvcal, fluidkey::ardx,
               fluidkey::aadx, fluidkey::rmsx, fluidkey::ardp, fluidkey::aadp})
             all.append({key, number});
+        // The stock tank's API gravities: numbers, or a word where it gave none.
+        all.append({fluidkey::api, calculated});
         for (int method = 0; method < fluidkey::kApiMethodCount; ++method)
-            all.append({fluidkey::apiOfMethod(method), number, {apivalue::failed, apivalue::allGas, apivalue::allLiquid}});
+            all.append({fluidkey::apiOfMethod(method), calculated, {apivalue::failed, apivalue::allGas, apivalue::allLiquid}});
         return all;
     }();
     return kinds;
@@ -64,18 +66,18 @@ std::optional<KeyKind> kindOfFluidKey(const QString& key)
 
 Done fluidRecordRefusal(const Dictionary& fluid)
 {
-    const QString name = fluid.stringValue(fluidkey::name);
+    const QString name = quotedText(fluid.stringValue(fluidkey::name));
     if (const qsizetype count = fluid.value(fluidkey::components).toArray().size(); count > kMaximumComponentCount)
         return damagedFileRefusal(
-            QObject::tr("The fluid \u201c%1\u201d holds %2 components, more than the %3 a fluid may hold.")
+            QObject::tr("The fluid %1 holds %2 components, more than the %3 a fluid may hold.")
                 .arg(name)
                 .arg(count)
                 .arg(kMaximumComponentCount));
     const auto componentOwner = [&](const Dictionary& component) {
-        return QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
-            .arg(component.stringValue(componentkey::name), name);
+        return QObject::tr("component record %1 of fluid %2")
+            .arg(quotedText(component.stringValue(componentkey::name)), name);
     };
-    return wrongKindInRecordOrItsRecords(fluid, QObject::tr("fluid record \u201c%1\u201d").arg(name), fluidKeyKinds(),
+    return wrongKindInRecordOrItsRecords(fluid, QObject::tr("fluid record %1").arg(name), fluidKeyKinds(),
                                          fluidkey::components, QObject::tr("a list of component records"),
                                          componentOwner, componentKeyKinds());
 }

@@ -54,13 +54,6 @@ std::optional<double> numberOf(const Value& value)
     return std::nullopt;
 }
 
-QString quotedText(const QString& text)
-{
-    constexpr qsizetype kShown = 40;
-    const QString shown = text.size() > kShown ? text.left(kShown) + u'\u2026' : text;
-    return QStringLiteral("\u201c%1\u201d").arg(shown);
-}
-
 QString textsList(const QStringList& texts)
 {
     QStringList quoted;
@@ -74,12 +67,27 @@ QString textsList(const QStringList& texts)
 
 }  // namespace
 
+QString shortenedText(const QString& text, qsizetype characters)
+{
+    if (text.size() <= characters)
+        return text;
+    // A character of two halves is kept whole or left out.
+    const qsizetype kept = characters > 0 && text[characters - 1].isHighSurrogate() ? characters - 1 : characters;
+    return text.left(kept) + u'\u2026';
+}
+
+QString quotedText(const QString& text)
+{
+    return QStringLiteral("\u201c%1\u201d").arg(shortenedText(text));
+}
+
 bool holdsKind(const Value& value, const KeyKind& kind)
 {
     const bool namedText = value.isString() && kind.texts.contains(value.toString());
     switch (kind.kind) {
     case ValueKind::text: return kind.texts.isEmpty() ? value.isString() : namedText;
     case ValueKind::number: return namedText || numberOf(value).has_value();
+    case ValueKind::calculated: return namedText || (!value.isString() && numberOf(value).has_value());
     case ValueKind::wholeNumber: {
         const std::optional<double> number = numberOf(value);
         return number && std::isfinite(*number) && *number == std::floor(*number);
@@ -96,6 +104,7 @@ QString expectedKindText(const KeyKind& kind)
     switch (kind.kind) {
     case ValueKind::text: return kind.texts.isEmpty() ? QObject::tr("a text") : textsList(kind.texts);
     case ValueKind::number:
+    case ValueKind::calculated:
         return kind.texts.isEmpty() ? QObject::tr("a number") : QObject::tr("a number or %1").arg(textsList(kind.texts));
     case ValueKind::wholeNumber: return QObject::tr("a whole number");
     case ValueKind::colour: return QObject::tr("a colour");

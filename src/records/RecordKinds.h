@@ -5,7 +5,8 @@
 //
 // A number is an integer or a real (an integer stored where a real is expected is the same
 // number), or in a record a text that reads wholly as a number: records keep what a field
-// without a number format stores. A boolean is no number.
+// without a number format stores; but what a calculation stored is a number only. A boolean is
+// no number.
 
 #include "records/Outcome.h"
 #include "records/Value.h"
@@ -28,6 +29,7 @@ namespace quorvel {
 enum class ValueKind {
     text,         // any text, or one of the key's texts when it names some
     number,       // a number, or one of the key's texts when it names some
+    calculated,   // a number a calculation stored (never a text of one), or one of the key's texts
     wholeNumber,  // a number without a fraction
     colour,
     list,    // an array, whose elements the reader checks
@@ -46,6 +48,14 @@ using RecordKinds = QList<KeyKind>;
 [[nodiscard]] bool holdsKind(const Value& value, const KeyKind& kind);
 // The kind as a refusal names it: "a number", "\u201cliquid\u201d or \u201cgas\u201d", ...
 [[nodiscard]] QString expectedKindText(const KeyKind& kind);
+
+// How many characters of a name or text a message quotes.
+inline constexpr qsizetype kQuotedCharacters = 40;
+// The text's first `characters` characters, and an ellipsis when it goes on beyond them: a name
+// as a message or a line of the screen shows it, in time bounded whatever its length.
+[[nodiscard]] QString shortenedText(const QString& text, qsizetype characters = kQuotedCharacters);
+// The text as a message quotes it: shortened, between typographic quotes.
+[[nodiscard]] QString quotedText(const QString& text);
 
 // A value as a refusal names it: "the text \u201cLiquid\u201d", "the boolean true",
 // "the number 7", "a list", "a record", "a CCurveFormat object", ...
