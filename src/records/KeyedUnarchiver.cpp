@@ -1055,6 +1055,46 @@ bool KeyedUnarchiver::decodeBool(const QString& key)
     return flag && value.toDouble() != 0;
 }
 
+namespace {
+
+QString rangeText(double lowest, double highest)
+{
+    return QObject::tr("a number from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12);
+}
+
+}  // namespace
+
+double KeyedUnarchiver::decodeDoubleInRange(const QString& key, double lowest, double highest)
+{
+    const double number = decodeDouble(key);
+    if (!hasError() && !(number >= lowest && number <= highest)) {
+        failWithWrongKind(key, number, rangeText(lowest, highest));
+        return 0;
+    }
+    return number;
+}
+
+qint32 KeyedUnarchiver::decodeInt32InRange(const QString& key, qint32 lowest, qint32 highest)
+{
+    const qint32 number = decodeInt32(key);
+    if (!hasError() && !(number >= lowest && number <= highest)) {
+        failWithWrongKind(key, number, QObject::tr("a whole number from %1 to %2").arg(lowest).arg(highest));
+        return 0;
+    }
+    return number;
+}
+
+std::vector<double> KeyedUnarchiver::decodeNumberArrayInRange(const QString& key, double lowest, double highest)
+{
+    std::vector<double> numbers = decodeNumberArray(key);
+    const auto outside = std::find_if(numbers.begin(), numbers.end(),
+                                      [&](double x) { return !(x >= lowest && x <= highest); });
+    if (outside == numbers.end())
+        return numbers;
+    failWithWrongKind(key, *outside, QObject::tr("a list of numbers from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12));
+    return {};
+}
+
 Outcome<Value> KeyedUnarchiver::unarchivedObject(const QByteArray& data)
 {
     const Outcome<Dictionary> roots = unarchivedRootKeys(data, {QString::fromLatin1(ArchiveFormat::rootKey)});
