@@ -64,6 +64,9 @@ constexpr float kCriticalPointGap = 1;
 constexpr float kCriticalPointSize = 3;
 constexpr MarkerCode kCriticalPointMarker = MarkerCode::FilledCircle;
 
+// The most characters of a name that a label or a marker's name keeps: more than any shows.
+constexpr qsizetype kShownNameCharacters = 400;
+
 // The aqueous line runs from 0 bar to this much above the trapping pressure.
 constexpr double kAqueousLineHeadroom = 1.1;
 // Aqueous isopleths are drawn dashed in teal.
@@ -201,8 +204,39 @@ struct ReadAqueousIsopleths
     std::vector<std::string> notes;
 };
 
+// Why an entry of a file's aqueous isopleths (the index-th, from 0) is none: the message naming
+// the key at fault, what it holds and what is expected; empty when it is one.
+QString aqueousEntryFault(const Dictionary& entry, qsizetype index)
+{
+    const auto fault = [&](const QString& key, const QString& expected) {
+        const Value found = entry.value(key);
+        const QString where = QObject::tr("The archive's \"%1\" entry is damaged: its isopleth %2")
+                                  .arg(DocumentTypes::rootkey::aqueousIsopleths)
+                                  .arg(index + 1);
+        return entry.contains(key)
+                   ? QObject::tr("%1 holds %2 under \"%3\", where %4 is expected.")
+                         .arg(where, describedValue(found), key, expected)
+                   : QObject::tr("%1 has no \"%2\" key.").arg(where, key);
+    };
+    const auto isNumber = [](const Value& value) { return value.isInt() || value.isDouble(); };
+    const Value name = entry.value(DocumentTypes::aqueouskey::name);
+    const Value methane = entry.value(DocumentTypes::aqueouskey::methaneMolality);
+    const Value nacl = entry.value(DocumentTypes::aqueouskey::naclMolality);
+    if (!name.isString())
+        return fault(DocumentTypes::aqueouskey::name, QObject::tr("a text"));
+    // Each molality checked with the other at a value the model takes.
+    if (!isNumber(methane) || !aqueous::checkBrine(methane.toDouble(), 0).ok())
+        return fault(DocumentTypes::aqueouskey::methaneMolality,
+                     QObject::tr("a number above 0 and at most %1 (mol/kg)").arg(aqueous::kMostMethane));
+    if (!isNumber(nacl) || !aqueous::checkBrine(aqueous::kMostMethane, nacl.toDouble()).ok())
+        return fault(DocumentTypes::aqueouskey::naclMolality,
+                     QObject::tr("a number from 0 to %1 (mol/kg)").arg(aqueous::kMostNaCl));
+    return {};
+}
+
 // The aqueous isopleths of a file's entry (none when the file has no such entry), their
-// curves computed again; refused when it is no list of such dictionaries.
+// curves computed again; refused when it is no list of such dictionaries, or a list longer
+// than a document holds (each curve takes its time to compute).
 Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
 {
     const QString& key = DocumentTypes::rootkey::aqueousIsopleths;
@@ -217,14 +251,22 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         return read;
     if (!list.isArray())
         return refusal(list);
+    if (const qsizetype count = list.toArray().size(); count > CPhaseDiagDocument::kMostAqueousIsopleths)
+        return Refusal{RefusalCode::unreadable,
+                       QObject::tr("The archive's \"%1\" entry holds %2 aqueous isopleths, more than the %3 a phase "
+                                   "diagram may hold.")
+                           .arg(key)
+                           .arg(count)
+                           .arg(CPhaseDiagDocument::kMostAqueousIsopleths)};
     for (const Value& element : list.toArray()) {
+        if (!element.isDictionary())
+            return refusal(element);
         const Dictionary entry = element.toDictionary();
+        if (const QString fault = aqueousEntryFault(entry, qsizetype(read.isopleths.size())); !fault.isEmpty())
+            return Refusal{RefusalCode::unreadable, fault};
         const Value name = entry.value(DocumentTypes::aqueouskey::name);
         const Value methane = entry.value(DocumentTypes::aqueouskey::methaneMolality);
         const Value nacl = entry.value(DocumentTypes::aqueouskey::naclMolality);
-        if (!element.isDictionary() || !name.isString() || !methane.isNumber() || !nacl.isNumber()
-            || !aqueous::checkBrine(methane.toDouble(), nacl.toDouble()).ok())
-            return refusal(element);
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
         isopleth->methane = methane.toDouble();
         isopleth->nacl = nacl.toDouble();
@@ -233,8 +275,8 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         if (curve)
             isopleth->curve = std::move(curve).value();
         else  // kept as saved, with no curve to draw
-            read.notes.push_back(QObject::tr("The aqueous isopleth \u201c%1\u201d has no curve: %2\n")
-                                     .arg(isopleth->name, curve.refusal().sentence)
+            read.notes.push_back(QObject::tr("The aqueous isopleth %1 has no curve: %2\n")
+                                     .arg(quotedText(isopleth->name), curve.refusal().sentence)
                                      .toStdString());
         read.isopleths.push_back(std::move(isopleth));
     }
@@ -476,6 +518,11 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
 
 AqueousIsoplethPtr CPhaseDiagDocument::calculateAqueousIsopleth(double methane, double nacl)
 {
+    if (mAqueousIsopleths.size() >= std::size_t(kMostAqueousIsopleths)) {
+        showAlert(tr("The phase diagram holds %1 aqueous isopleths, the most it may hold: delete one to add another.")
+                      .arg(kMostAqueousIsopleths));
+        return nullptr;
+    }
     Outcome<aqueous::Isopleth> curve = aqueous::isopleth(methane, nacl);
     if (!curve) {
         showAlert(curve.refusal().sentence);
@@ -665,12 +712,17 @@ void labelCurve(const CIsochor& record, const QString& label, std::size_t index)
 }
 
 // An isochore's label: the inclusion it belongs to (or its Th) without the fluid's name the
-// legend gives; set a quarter along it, clear of the envelope it starts on.
+// legend gives; set a quarter along it, clear of the envelope it starts on. A label shows a
+// few words: of a huge name only the start is searched and kept.
 void labelIsochor(const CIsochor& isochor)
 {
     const QString name = isochor.name();
-    const qsizetype colon = name.indexOf(QStringLiteral(" : "));
-    labelCurve(isochor, colon < 0 ? name : name.mid(colon + 3), isochor.points().size() / 4);
+    const QStringView start = QStringView(name).first(std::min(name.size(), kShownNameCharacters));
+    const qsizetype colon = start.indexOf(QStringLiteral(" : "));
+    const QStringView label = colon < 0 ? QStringView(name) : QStringView(name).sliced(colon + 3);
+    labelCurve(isochor, shortenedText(label.first(std::min(label.size(), kShownNameCharacters + 1)).toString(),
+                                      kShownNameCharacters),
+               isochor.points().size() / 4);
 }
 
 // A trapping line's label: its temperature, at its upper end.
@@ -754,7 +806,7 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
             marker->setColor(blue());
             marker->setSize(kCriticalPointSize);
             marker->setSelector(kCriticalPointMarker);
-            marker->setName(QStringLiteral("CP: %1").arg(diagram->name()));
+            marker->setName(QStringLiteral("CP: %1").arg(shortenedText(diagram->name(), kShownNameCharacters)));
             setCriticalPoint(*diagram, marker);
             mPlotView->addGraphObject(marker);
         }

@@ -106,8 +106,9 @@ public:
         if (!script.envelope)
             return Refusal{RefusalCode::notConverged, "The program failed to calculate the P-T phase envelope."};
         Envelope envelope;
-        static_cast<EnvelopeTrace&>(envelope) = {step_code::end_of_curve, script.metLiquidLiquidGas, std::nullopt,
-                                                 script.liquidLiquidGasAt};
+        envelope.end = step_code::end_of_curve;
+        envelope.metLiquidLiquidGas = script.metLiquidLiquidGas;
+        envelope.liquidLiquidGasAt = script.liquidLiquidGasAt;
         envelope.diagram = script.envelope;
         return envelope;
     }
@@ -391,8 +392,8 @@ TEST_F(PhaseDiagDocument, EachEnvelopeHasItsOwnColourFromAColourBlindSafePalette
     for (int k = 0; k < names.size(); ++k) {
         const double shift = 60.0 * k;
         calculator.script.envelope =
-            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210 - 40 * k}}),
-                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210 - 40 * k}}));
+            diagram(names[k], branch(kToLiquid, {{50 + shift, 100}, {100 + shift, 150}, {150 + shift, 190}, {200 + shift, 210.0 - 40 * k}}),
+                    branch(kToVapour, {{250 + shift, 50}, {230 + shift, 120}, {210 + shift, 180}, {200.5 + shift, 210.0 - 40 * k}}));
         document->calculateImmiscibilityLoop(alphaBetaFluid(names[k]));
     }
     ASSERT_EQ(document->phaseDiagrams().size(), 3u);
@@ -1233,6 +1234,8 @@ TEST_F(PhaseDiagDocument, AqueousIsoplethsAreSavedAsPlainDictionariesAndResaveBy
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+// A value of another kind or out of the model's range is refused naming the entry's key, what it
+// holds and what is expected; an entry that is no dictionary, or no list, naming the root key.
 TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNamingTheKey)
 {
     CPhaseDiagDocument* document = documentWithEverything();
@@ -1247,15 +1250,72 @@ TEST_F(PhaseDiagDocument, AnAqueousEntryThatIsNoBrineOfTheModelRefusesTheFileNam
                                      {"aqueousIsopleths", entry}};
         return test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(list));
     };
-    Dictionary salty{{"name", "x"}, {"CH4Molality", 0.1}, {"NaClMolality", 7.0}};
-    Dictionary textual{{"name", "x"}, {"CH4Molality", "0.1"}, {"NaClMolality", 1.0}};
-    for (const Value& bad : {Value(Array{Value(salty)}), Value(Array{Value(textual)}), Value("aqueous")}) {
+    const auto swapped = [](const char* key, const Value& value) {
+        Dictionary entry{{"name", "x"}, {"CH4Molality", 0.1}, {"NaClMolality", 1.0}};
+        if (value.isNull())
+            entry.remove(key);
+        else
+            entry.setValue(key, value);
+        return Value(Array{Value(entry)});
+    };
+    const struct
+    {
+        const char* what;
+        Value entry;
+        const char* refusal;
+    } cases[] = {
+        {"too salty", swapped("NaClMolality", 7.0), "holds the number 7 under \"NaClMolality\", where a number from 0 to 6"},
+        {"no methane", swapped("CH4Molality", 0.0), "holds the number 0 under \"CH4Molality\", where a number above 0"},
+        {"a molality as text", swapped("CH4Molality", "0.1"), "holds the text \u201c0.1\u201d under \"CH4Molality\""},
+        {"a molality a boolean", swapped("NaClMolality", true), "holds the boolean true under \"NaClMolality\""},
+        {"a molality a list", swapped("CH4Molality", Array{0.1}), "holds a list under \"CH4Molality\""},
+        {"a molality a record", swapped("NaClMolality", Dictionary{{"x", 1}}), "holds a record under \"NaClMolality\""},
+        {"a name a number", swapped("name", 7), "holds the number 7 under \"name\", where a text is expected"},
+        {"a name a list", swapped("name", Array{"x"}), "holds a list under \"name\""},
+        {"no name", swapped("name", Value()), "its isopleth 1 has no \"name\" key"},
+        {"an entry a list", Value(Array{Array{"x", 0.1, 1.0}}), "it holds a list, where a list of dictionaries"},
+        {"no list", Value("aqueous"), "it holds the text \u201caqueous\u201d, where a list of dictionaries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         CPhaseDiagDocument other;
-        EXPECT_FALSE(test::holdsValue(other.loadDataRepresentation(withEntry(bad), DocumentTypes::PhaseDiagram), &error));
-        EXPECT_TRUE(error.contains("aqueousIsopleths")) << error.toStdString();
+        EXPECT_FALSE(test::holdsValue(other.loadDataRepresentation(withEntry(c.entry), DocumentTypes::PhaseDiagram), &error));
+        EXPECT_TRUE(error.contains("\"aqueousIsopleths\" entry is damaged")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
         EXPECT_TRUE(other.aqueousIsopleths().empty());
     }
     document->updateChangeCount(Document::ChangeCleared);
+}
+
+// Each aqueous curve is computed when the file opens: a list longer than a document may hold,
+// however small the file (one entry referred to again and again), is refused before any is;
+// and the document adds no isopleth beyond that many.
+TEST_F(PhaseDiagDocument, AqueousIsoplethsBeyondTheMostADocumentHoldsAreRefused)
+{
+    constexpr int kMost = CPhaseDiagDocument::kMostAqueousIsopleths;
+    const Dictionary entry{{"name", "Brine"}, {"CH4Molality", 0.1}, {"NaClMolality", 1.0}};
+    const auto listOf = [&](int count) {
+        Array entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(entry);
+        return test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
+            {{"phaseDiagrams", Array()}, {"plotFormat", Value(std::make_shared<CPlotFormat>())}, {"aqueousIsopleths", entries}}));
+    };
+    QString error;
+    CPhaseDiagDocument refused;
+    EXPECT_FALSE(test::holdsValue(refused.loadDataRepresentation(listOf(10'000), DocumentTypes::PhaseDiagram), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("holds 10000 aqueous isopleths, more than the %1").arg(kMost)))
+        << error.toStdString();
+    EXPECT_TRUE(refused.aqueousIsopleths().empty());
+
+    CPhaseDiagDocument* document = shownDocument();
+    ASSERT_TRUE(test::holdsValue(document->loadDataRepresentation(listOf(kMost), DocumentTypes::PhaseDiagram), &error))
+        << error.toStdString();
+    ASSERT_EQ(document->aqueousIsopleths().size(), std::size_t(kMost));
+    EXPECT_FALSE(document->calculateAqueousIsopleth(0.2, 1));
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages()[0].contains("the most it may hold")) << alerts.messages()[0].toStdString();
+    EXPECT_EQ(document->aqueousIsopleths().size(), std::size_t(kMost));
 }
 
 // A saved brine of the model's range whose isopleth the model cannot compute opens as it was
