@@ -48,6 +48,8 @@ constexpr qsizetype kLongestNumberInItsColumn = 7;
 
 InclusionExports::ReportOpener gOpener;
 
+const QString kLaTeXExtension = QStringLiteral("tex");
+
 const QString kRowMark = QStringLiteral("*");
 const QString kMarkedRowsTitle = QStringLiteral("Rows marked * hold values no calculation can take:");
 const QString kMarkedRowColour = QStringLiteral("#ffd6d6");
@@ -108,6 +110,20 @@ QString withoutExtension(const QString& path)
 void reportWriteProblem(const QString& path, const QString& reason)
 {
     showCriticalAlert(QObject::tr("Alert"), QObject::tr("The export could not write \u201c%1\u201d.\n%2").arg(path, reason));
+}
+
+// Whether the file's name fits the longest its folder allows; reported when it does not, so
+// that an export checks its names before it writes anything.
+bool nameFits(const QString& path)
+{
+    const QFileInfo info(path);
+    const int longest = longestFileName(info.absolutePath());
+    if (QFile::encodeName(info.fileName()).size() <= longest)
+        return true;
+    reportWriteProblem(path, QObject::tr("Its name is longer than the %1 bytes a file name may have there: choose a "
+                                         "shorter one.")
+                                 .arg(longest));
+    return false;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& contents)
@@ -248,7 +264,14 @@ QString InclusionExports::documentName() const
 QString InclusionExports::proposedName(const QString& extension) const
 {
     const QString name = QFileInfo(documentName()).completeBaseName();
-    return proposedPathIn(mDocumentFolder, extension.isEmpty() ? name : pathWithExtension(name, extension));
+    const int longest = longestFileName(mDocumentFolder);
+    if (extension.isEmpty()) {  // the LaTeX report's folder, which holds a file of its name and ".tex"
+        const QString ending = QLatin1Char('.') + kLaTeXExtension;
+        return proposedPathIn(mDocumentFolder, fittedFileName(name, ending, longest).chopped(ending.size()));
+    }
+    const QString named = pathWithExtension(name, extension);
+    const qsizetype ending = extension.size() + 1;
+    return proposedPathIn(mDocumentFolder, fittedFileName(named.chopped(ending), named.right(ending), longest));
 }
 
 namespace {
@@ -393,6 +416,9 @@ QString breakableLaTeX(const QString& text, qsizetype longestUnbrokenWord)
 // The longest word a table cell or a line of text keeps whole.
 constexpr qsizetype kLongestUnbrokenWordInACell = 12;
 constexpr qsizetype kLongestUnbrokenWordInALine = 30;
+// The same in a name, which stands in headings too: twelve of the widest letter in a heading's
+// type fit the narrowest text width (A5).
+constexpr qsizetype kLongestUnbrokenWordOfAName = 12;
 
 bool isNumber(const Value& value)
 {
@@ -448,7 +474,7 @@ QString widestRowLabel(qsizetype rows, bool marked)
 
 QString InclusionExports::latexReport() const
 {
-    auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordInALine); };
+    auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordOfAName); };
     QString out;
     out += "\\documentclass[oneside,12pt,article,a4paper]{article}\n";
     out += "\\usepackage{graphicx}\n";
@@ -511,7 +537,7 @@ QString InclusionExports::latexReport() const
     if (!mMarkedRows.isEmpty()) {
         out += escapeLaTeX(kMarkedRowsTitle) + "\n\\begin{itemize}\n";
         for (const ImpossibleRow& row : mMarkedRows)
-            out += "\\item " + breakableLaTeX(row.text, kLongestUnbrokenWordInALine) + "\n";
+            out += "\\item " + breakableLaTeX(row.text, kLongestUnbrokenWordOfAName) + "\n";
         out += "\\end{itemize}\n";
     }
     out += "\\normalsize\n";
@@ -610,8 +636,9 @@ QString InclusionExports::htmlReport(const QString& name, const QString& date, c
                        .arg(html(point.toDictionary().value(volumekey::Tvol)),
                             html(point.toDictionary().value(volumekey::Fvol)));
         out += "</table><br>";
-        out += QStringLiteral("<center><img src=\"%1/figure%2.png\" /></center><br>")
-                   .arg(folderLink, QString::number(k));
+        out += QStringLiteral("<center><img src=\"%1/figure%2.png\" alt=\"Figure %2: bubble volume (% of the "
+                              "inclusion) against temperature (&deg;C) of %3\" /></center><br>")
+                   .arg(folderLink, QString::number(k), html(inclusion.value(inclusionkey::name)));
     }
     out += "\n<h2 id=\"provenance\">" + kProvenanceHeading + "</h2>\n<ul>\n";
     for (const QString& line : provenanceLines())
@@ -669,9 +696,10 @@ void InclusionExports::exportToLaTeX()
         return;
     }
     const QByteArray report = withinMacRoman(latexReport(), &unmapped).toUtf8();
-    if (!prepareFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
+    const QString reportPath =
+        folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QLatin1Char('.') + kLaTeXExtension;
+    if (!nameFits(folder) || !nameFits(reportPath) || !prepareFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
         return;
-    const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");
     if (!writeAtomically(reportPath, report))
         return;
     if (unmapped > 0)
@@ -689,7 +717,7 @@ void InclusionExports::exportToHTML()
         return;
     page = pathWithExtension(page, extension);
     const QString figures = withoutExtension(page);
-    if (!prepareFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
+    if (!nameFits(page) || !prepareFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
         return;
     if (!writeAtomically(page, htmlReport(documentName(), nowText(), QFileInfo(figures).fileName()).toUtf8()))
         return;
