@@ -24,15 +24,13 @@ const RecordKinds& fluidKeyKinds()
                         {fluidkey::inclusion, record}};
         for (const QString& key :
              {fluidkey::tsat, fluidkey::psat, fluidkey::bulkMw, fluidkey::c7plus, fluidkey::mwC7plus,
-              fluidkey::sgC7plus, fluidkey::gor, fluidkey::texp, fluidkey::pexp, fluidkey::alpha,
+              fluidkey::sgC7plus, fluidkey::gor, fluidkey::api, fluidkey::texp, fluidkey::pexp, fluidkey::alpha,
               fluidkey::beta, fluidkey::CO2, fluidkey::N2, fluidkey::H2S, fluidkey::C1, fluidkey::C2, fluidkey::C3,
               fluidkey::C4, fluidkey::C5, fluidkey::C6, fluidkey::pcal, fluidkey::fvcal, fluidkey::ardx,
               fluidkey::aadx, fluidkey::rmsx, fluidkey::ardp, fluidkey::aadp})
             all.append({key, number});
-        // The stock tank's API gravities: numbers, or a word where it gave none.
-        all.append({fluidkey::api, calculated});
         for (int method = 0; method < fluidkey::kApiMethodCount; ++method)
-            all.append({fluidkey::apiOfMethod(method), calculated, {apivalue::failed, apivalue::allGas, apivalue::allLiquid}});
+            all.append({fluidkey::apiOfMethod(method), number, {apivalue::failed, apivalue::allGas, apivalue::allLiquid}});
         return all;
     }();
     return kinds;

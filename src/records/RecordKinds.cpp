@@ -87,7 +87,6 @@ bool holdsKind(const Value& value, const KeyKind& kind)
     switch (kind.kind) {
     case ValueKind::text: return kind.texts.isEmpty() ? value.isString() : namedText;
     case ValueKind::number: return namedText || numberOf(value).has_value();
-    case ValueKind::calculated: return namedText || (!value.isString() && numberOf(value).has_value());
     case ValueKind::wholeNumber: {
         const std::optional<double> number = numberOf(value);
         return number && std::isfinite(*number) && *number == std::floor(*number);
@@ -104,7 +103,6 @@ QString expectedKindText(const KeyKind& kind)
     switch (kind.kind) {
     case ValueKind::text: return kind.texts.isEmpty() ? QObject::tr("a text") : textsList(kind.texts);
     case ValueKind::number:
-    case ValueKind::calculated:
         return kind.texts.isEmpty() ? QObject::tr("a number") : QObject::tr("a number or %1").arg(textsList(kind.texts));
     case ValueKind::wholeNumber: return QObject::tr("a whole number");
     case ValueKind::colour: return QObject::tr("a colour");

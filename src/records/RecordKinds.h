@@ -5,8 +5,7 @@
 //
 // A number is an integer or a real (an integer stored where a real is expected is the same
 // number), or in a record a text that reads wholly as a number: records keep what a field
-// without a number format stores; but what a calculation stored is a number only. A boolean is
-// no number.
+// without a number format stores. A boolean is no number.
 
 #include "records/Outcome.h"
 #include "records/Value.h"
@@ -29,7 +28,6 @@ namespace quorvel {
 enum class ValueKind {
     text,         // any text, or one of the key's texts when it names some
     number,       // a number, or one of the key's texts when it names some
-    calculated,   // a number a calculation stored (never a text of one), or one of the key's texts
     wholeNumber,  // a number without a fraction
     colour,
     list,    // an array, whose elements the reader checks
