@@ -2,19 +2,23 @@
 // diagrams with their isochores and drawing it, and repainting its window as it resizes;
 // saving and opening large documents: inclusion lists of 2,000 to 25,000 records, and a
 // phase diagram of 5 MB calculated by the engine (five envelopes of component fluids and
-// the isochore pairs that make up the rest). Counters: the file's bytes and, for the phase
-// diagram, how far the resident memory rose while it opened.
+// the isochore pairs that make up the rest); documents of huge names, and of one aqueous
+// entry referred to many times. Counters: the file's bytes and, for the phase diagram and the
+// documents of huge names, how far the resident memory rose while it opened.
 #include "support/refusal_text.h"
+#include "app/CAlphaBetaPlotDocument.h"
 #include "app/CInclusionDataDocument.h"
 #include "app/CPhaseDiagDocument.h"
 #include "app/CPhaseDiagView.h"
 #include "app/CPhaseDiagWindow.h"
 #include "app/InclusionRecord.h"
 #include "calc/CPhaseDiagram.h"
+#include "plot/CPlotFormat.h"
 #include "support/peak_memory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QWidget>
 #include <QImage>
 #include <QPainter>
@@ -374,3 +378,176 @@ void BM_OpenLargePhaseDiagram(benchmark::State& state)
 BENCHMARK(BM_OpenLargePhaseDiagram)->Unit(benchmark::kMillisecond);
 
 }  // namespace large_document_bench
+
+namespace long_names_bench {
+
+using namespace quorvel;
+
+// Documents whose names are one huge shared text, or whose lists refer to one entry many
+// times, opened as the user opens them: read, window made, the plot drawn. Run each alone
+// (--benchmark_filter): a case run after another finds its memory already taken. Counters:
+// the file's bytes and how far the resident memory rose during one open.
+
+const QString& longName(qsizetype characters)
+{
+    static QHash<qsizetype, QString> made;
+    auto found = made.find(characters);
+    if (found == made.end())
+        found = made.insert(characters, QString(characters, QLatin1Char('W')));
+    return *found;
+}
+
+QByteArray archived(const KeyedArchiver::RootList& roots)
+{
+    QString error;
+    const QByteArray data = test::valueOrEmpty(Document::archiveRoots(roots), &error);
+    if (data.isEmpty())
+        qFatal("%s", qPrintable(error));
+    return data;
+}
+
+// The 20 diagrams of the phase-diagram benchmark, every diagram, envelope branch and isochore
+// part named by one text of the given length; and `aqueous` aqueous isopleths named by it too.
+QByteArray phaseDiagramOfLongNames(qsizetype characters, int aqueous)
+{
+    const QString& name = longName(characters);
+    Array diagrams;
+    for (int i = 0; i < phase_diagram_bench::kDiagrams; ++i) {
+        const PhaseDiagramPtr made = phase_diagram_bench::diagram(i);
+        made->setName(name);
+        made->liquidIsopleth()->setName(name);
+        made->vapourIsopleth()->setName(name);
+        for (const auto* list : {&made->biphasicIsochors(), &made->monophasicIsochors()})
+            for (const IsochorPtr& part : *list)
+                part->setName(name);
+        diagrams.append(Value(made));
+    }
+    KeyedArchiver::RootList roots{{QStringLiteral("phaseDiagrams"), diagrams},
+                                  {QStringLiteral("plotFormat"), Value(std::make_shared<CPlotFormat>())}};
+    if (aqueous > 0) {
+        Array entries;
+        for (int i = 0; i < aqueous; ++i)
+            entries.append(Dictionary{{"name", name}, {"CH4Molality", 0.05 + 0.001 * i}, {"NaClMolality", 1.0}});
+        roots.append({QStringLiteral("aqueousIsopleths"), entries});
+    }
+    return archived(roots);
+}
+
+// A plot of 20 curves and 20 markers, each named by one text of the given length.
+QByteArray alphaBetaPlotOfLongNames(qsizetype characters)
+{
+    const QString& name = longName(characters);
+    Array curves, points;
+    for (int i = 0; i < 20; ++i) {
+        const double alpha = 0.1 + 0.02 * i;
+        const Array data{Array{alpha, 0.0, 150.0}, Array{alpha + 0.05, 0.1, 180.0}};
+        curves.append(Dictionary{{"name", name}, {"Th", 120.0}, {"Fv", 10.0}, {"Tv", 20.0}, {"CO2", 0.0},
+                                 {"N2", 0.0}, {"H2S", 0.0}, {"homog", "liquid"}, {"data", data}, {"size", 1},
+                                 {"color", Color::fromRgb(1, 0, 0)}, {"alpha0", alpha}, {"index", i}});
+        points.append(Dictionary{{"name", name}, {"fluidType", 1}, {"alpha", alpha}, {"beta", 0.05},
+                                 {"CO2", 0.0}, {"N2", 0.0}, {"H2S", 0.0}, {"selector", 1}, {"size", 1},
+                                 {"color", Color::fromRgb(0, 0, 1)}});
+    }
+    return archived({{QStringLiteral("curves"), curves},
+                     {QStringLiteral("points"), points},
+                     {QStringLiteral("correlations"), Array()},
+                     {QStringLiteral("plotFormat"), Value(std::make_shared<CPlotFormat>())}});
+}
+
+// A phase diagram without diagrams whose aqueous isopleths are `references` references to one entry.
+QByteArray repeatedAqueousEntry(int references)
+{
+    const Dictionary entry{{"name", "Aqueous"}, {"CH4Molality", 0.05}, {"NaClMolality", 1.0}};
+    Array entries;
+    for (int i = 0; i < references; ++i)
+        entries.append(entry);
+    return archived({{QStringLiteral("phaseDiagrams"), Array()},
+                     {QStringLiteral("plotFormat"), Value(std::make_shared<CPlotFormat>())},
+                     {QStringLiteral("aqueousIsopleths"), entries}});
+}
+
+// Opens the data as a document of the type, makes its window and draws its plot once; false
+// (with the reason) when the document refuses it.
+template <class PlotDocument>
+bool openAndDraw(const QByteArray& data, QString& error)
+{
+    PlotDocument document;
+    if (!test::holdsValue(document.loadDataRepresentation(data, QString()), &error))
+        return false;
+    document.makeWindowControllers();
+    document.windowControllers().front()->window();
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    CPlotView* view = document.plotView();
+    view->resize(image.size());
+    QPainter painter(&image);
+    view->drawView(painter);
+    return true;
+}
+
+template <class PlotDocument>
+void openDocument(benchmark::State& state, const QByteArray& data)
+{
+    QString error;
+    bool opened = false;
+    const std::optional<qint64> rise = test::peakRiseDuring([&] { opened = openAndDraw<PlotDocument>(data, error); });
+    state.counters["bytes"] = double(data.size());
+    state.counters["peakRiseMB"] = rise ? double(*rise) / (1 << 20) : -1;
+    state.counters["opened"] = opened ? 1 : 0;
+    for (auto _ : state)
+        openAndDraw<PlotDocument>(data, error);
+}
+
+// Argument: the names' length in characters.
+void BM_OpenPhaseDiagramOfLongNames(benchmark::State& state)
+{
+    openDocument<CPhaseDiagDocument>(state, phaseDiagramOfLongNames(state.range(0), 0));
+}
+BENCHMARK(BM_OpenPhaseDiagramOfLongNames)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+
+// Arguments: the names' length in characters, the aqueous isopleths named by them.
+void BM_OpenPhaseDiagramOfLongAqueousNames(benchmark::State& state)
+{
+    openDocument<CPhaseDiagDocument>(state, phaseDiagramOfLongNames(state.range(0), int(state.range(1))));
+}
+BENCHMARK(BM_OpenPhaseDiagramOfLongAqueousNames)
+    ->Args({5 << 20, 20})
+    ->Args({50 << 20, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenAlphaBetaPlotOfLongNames(benchmark::State& state)
+{
+    openDocument<CAlphaBetaPlotDocument>(state, alphaBetaPlotOfLongNames(state.range(0)));
+}
+BENCHMARK(BM_OpenAlphaBetaPlotOfLongNames)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+
+// Argument: the references to the one aqueous entry.
+void BM_OpenPhaseDiagramOfRepeatedAqueousEntry(benchmark::State& state)
+{
+    openDocument<CPhaseDiagDocument>(state, repeatedAqueousEntry(int(state.range(0))));
+}
+BENCHMARK(BM_OpenPhaseDiagramOfRepeatedAqueousEntry)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One paint of the phase diagram of names of the given length at a size that changes every
+// time, as during a window resize.
+void BM_PaintPhaseDiagramOfLongNamesWhileResizing(benchmark::State& state)
+{
+    CPhaseDiagDocument document;
+    QString error;
+    if (!test::holdsValue(document.loadDataRepresentation(phaseDiagramOfLongNames(state.range(0), 0), QString()),
+                          &error))
+        qFatal("%s", qPrintable(error));
+    document.makeWindowControllers();
+    document.windowControllers().front()->window();
+    CPlotView* view = document.plotView();
+    QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        view->resize(700 + step % 300, 500 + step % 300);
+        ++step;
+        QPainter painter(&image);
+        view->drawView(painter);
+    }
+}
+BENCHMARK(BM_PaintPhaseDiagramOfLongNamesWhileResizing)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace long_names_bench

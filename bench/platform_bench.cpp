@@ -1,6 +1,7 @@
 #include "support/refusal_text.h"
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
+#include "support/peak_memory.h"
 #include "support/shared_structure_archives.h"
 
 #include <benchmark/benchmark.h>
@@ -87,8 +88,35 @@ void BM_readStructureSharedBy64Objects(benchmark::State& state, bool list)
     state.counters["bytes"] = double(bytes.size());
 }
 
+// Crafted archives of about range(0) MB whose array objects share one list of references, or
+// whose dictionary objects share their lists of keys and values: read, they would build far
+// more objects than the reader allows, and are refused. Run each alone (--benchmark_filter):
+// the peak of the resident memory is the process's. Counters: the file's bytes and how far the
+// resident memory rose while it was read.
+void readSharedLists(benchmark::State& state, const QByteArray& bytes)
+{
+    const std::optional<qint64> rise =
+        test::peakRiseDuring([&] { benchmark::DoNotOptimize(test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(bytes))); });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(bytes)));
+    state.counters["bytes"] = double(bytes.size());
+    state.counters["peakRiseMB"] = rise ? double(*rise) / (1 << 20) : -1;
+}
+
+void BM_readArraysSharingOneList(benchmark::State& state)
+{
+    readSharedLists(state, test::arraysSharingOneList(64, quint64(state.range(0)) << 20));
+}
+
+void BM_readDictionariesSharingTheirLists(benchmark::State& state)
+{
+    readSharedLists(state, test::dictionariesSharingTheirLists(64, quint64(state.range(0)) * 36'000));
+}
+
 }  // namespace
 
+BENCHMARK(BM_readArraysSharingOneList)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_readDictionariesSharingTheirLists)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_readStructureSharedBy64Objects, list, true)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_readStructureSharedBy64Objects, dictionary, false)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_readSharedReferences)->Apply(upToAMillion);

@@ -281,7 +281,7 @@ Done wrongKindInPlot(const Dictionary& roots)
         {{alphabetakey::name, text}, {alphabetakey::path, text}, {alphabetakey::data, list}});
     for (const Value& element : roots.arrayValue(kCurvesKey)) {
         const Dictionary curve = element.toDictionary();
-        const QString owner = QObject::tr("curve record \u201c%1\u201d").arg(curve.stringValue(inclusionkey::name));
+        const QString owner = QObject::tr("curve record %1").arg(quotedText(curve.stringValue(inclusionkey::name)));
         if (Done kinds = wrongKindInRecord(curve, owner, curveKinds); !kinds)
             return kinds;
         if (Done kinds = wrongCurvePoints(curve, owner); !kinds)
@@ -291,7 +291,7 @@ Done wrongKindInPlot(const Dictionary& roots)
     }
     for (const Value& element : roots.arrayValue(kPointsKey)) {
         const Dictionary point = element.toDictionary();
-        const QString owner = QObject::tr("point record \u201c%1\u201d").arg(point.stringValue(fluidkey::name));
+        const QString owner = QObject::tr("point record %1").arg(quotedText(point.stringValue(fluidkey::name)));
         if (Done kinds = wrongKindInRecord(point, owner, pointKinds); !kinds)
             return kinds;
         if (Done kinds = wrongKindInInclusion(point.dictionaryValue(fluidkey::inclusion)); !kinds)
@@ -299,13 +299,13 @@ Done wrongKindInPlot(const Dictionary& roots)
     }
     for (const Value& element : roots.arrayValue(kCorrelationsKey)) {
         const Dictionary correlation = element.toDictionary();
-        const QString name = correlation.stringValue(alphabetakey::name);
-        if (Done kinds = wrongKindInRecord(correlation, QObject::tr("correlation record \u201c%1\u201d").arg(name),
+        const QString name = quotedText(correlation.stringValue(alphabetakey::name));
+        if (Done kinds = wrongKindInRecord(correlation, QObject::tr("correlation record %1").arg(name),
                                            correlationKinds);
             !kinds)
             return kinds;
         if (Done kinds = wrongKindInRecords(correlation.arrayValue(alphabetakey::data),
-                                            QObject::tr("fluid of correlation \u201c%1\u201d").arg(name),
+                                            QObject::tr("fluid of correlation %1").arg(name),
                                             fluidKeyKinds());
             !kinds)
             return kinds;

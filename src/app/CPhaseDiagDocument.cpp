@@ -72,6 +72,9 @@ constexpr float kCriticalPointGap = 1;
 constexpr float kCriticalPointSize = 3;
 constexpr MarkerCode kCriticalPointMarker = MarkerCode::FilledCircle;
 
+// The most characters of a name that a label or a marker's name keeps: more than any shows.
+constexpr qsizetype kShownNameCharacters = 400;
+
 // The aqueous line runs from 0 bar to this much above the trapping pressure.
 constexpr double kAqueousLineHeadroom = 1.1;
 
@@ -289,6 +292,13 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         return Refusal{RefusalCode::unreadable,
                        damagedRootEntryMessage(DocumentTypes::rootkey::aqueousIsopleths, list,
                                                QObject::tr("a list of dictionaries of a name and two molalities"))};
+    if (const qsizetype count = list.toArray().size(); count > CPhaseDiagDocument::kMostAqueousIsopleths)
+        return Refusal{RefusalCode::unreadable,
+                       QObject::tr("The archive's \"%1\" entry holds %2 aqueous isopleths, more than the %3 a phase "
+                                   "diagram may hold.")
+                           .arg(DocumentTypes::rootkey::aqueousIsopleths)
+                           .arg(count)
+                           .arg(CPhaseDiagDocument::kMostAqueousIsopleths)};
     QStringList taken;
     for (qsizetype index = 0; index < list.toArray().size(); ++index) {
         const Value& element = list.toArray().at(index);
@@ -304,8 +314,8 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         if (curve)
             isopleth->curve = std::move(curve).value();
         else  // kept as saved, with no curve to draw
-            read.notes.push_back(QObject::tr("The aqueous isopleth \u201c%1\u201d has no curve: %2\n")
-                                     .arg(isopleth->name, curve.refusal().sentence)
+            read.notes.push_back(QObject::tr("The aqueous isopleth %1 has no curve: %2\n")
+                                     .arg(quotedText(isopleth->name), curve.refusal().sentence)
                                      .toStdString());
         read.isopleths.push_back(std::move(isopleth));
     }
@@ -671,6 +681,11 @@ void CPhaseDiagDocument::logIsochorLine(const CPhaseDiagram& diagram, const CIso
 
 AqueousIsoplethPtr CPhaseDiagDocument::calculateAqueousIsopleth(double methane, double nacl)
 {
+    if (mAqueousIsopleths.size() >= std::size_t(kMostAqueousIsopleths)) {
+        showAlert(tr("The phase diagram holds %1 aqueous isopleths, the most it may hold: delete one to add another.")
+                      .arg(kMostAqueousIsopleths));
+        return nullptr;
+    }
     Outcome<aqueous::Isopleth> curve = aqueous::isopleth(methane, nacl);
     if (!curve) {
         showAlert(curve.refusal().sentence);
@@ -862,12 +877,17 @@ void labelCurve(const CIsochor& record, const QString& label, std::size_t index)
 }
 
 // An isochore's label: the inclusion it belongs to (or its Th) without the fluid's name the
-// legend gives; set a quarter along it, clear of the envelope it starts on.
+// legend gives; set a quarter along it, clear of the envelope it starts on. A label shows a
+// few words: of a huge name only the start is searched and kept.
 void labelIsochor(const CIsochor& isochor)
 {
     const QString name = isochor.name();
-    const qsizetype colon = name.indexOf(QStringLiteral(" : "));
-    labelCurve(isochor, colon < 0 ? name : name.mid(colon + 3), isochor.points().size() / 4);
+    const QStringView start = QStringView(name).first(std::min(name.size(), kShownNameCharacters));
+    const qsizetype colon = start.indexOf(QStringLiteral(" : "));
+    const QStringView label = colon < 0 ? QStringView(name) : QStringView(name).sliced(colon + 3);
+    labelCurve(isochor, shortenedText(label.first(std::min(label.size(), kShownNameCharacters + 1)).toString(),
+                                      kShownNameCharacters),
+               isochor.points().size() / 4);
 }
 
 // A trapping line's label: its temperature and pressure, at its upper end; a click on the line
@@ -966,7 +986,7 @@ void CPhaseDiagDocument::plotIsoplethsOfPhaseDiagram(const PhaseDiagramPtr& diag
             marker->setColor(blue());
             marker->setSize(kCriticalPointSize);
             marker->setSelector(kCriticalPointMarker);
-            marker->setName(QStringLiteral("CP: %1").arg(diagram->name()));
+            marker->setName(QStringLiteral("CP: %1").arg(shortenedText(diagram->name(), kShownNameCharacters)));
             setCriticalPoint(*diagram, marker);
             mPlotView->addGraphObject(marker);
         }

@@ -106,9 +106,12 @@ public:
     const IsochorPtr& aqueousHomogLine() const { return mAqueousHomogLine; }
 
     // ---- Aqueous isopleths (saved under their own key) ----
+    // The most a document holds: a file of more is refused, as each curve is computed when it opens.
+    static constexpr int kMostAqueousIsopleths = 100;
     const std::vector<AqueousIsoplethPtr>& aqueousIsopleths() const { return mAqueousIsopleths; }
     // The isopleth of a brine, added and drawn; none, after an alert naming why, when the
-    // brine is out of the model's range or has no saturation pressure at any temperature.
+    // document holds the most it may, or the brine is out of the model's range or has no
+    // saturation pressure at any temperature.
     AqueousIsoplethPtr calculateAqueousIsopleth(double methane, double nacl);
     // Takes the isopleth out of the document and the plot; Undo puts it back.
     void removeAqueousIsopleth(const AqueousIsoplethPtr& isopleth);

@@ -45,6 +45,8 @@ const QStringList kLaTeXTitles{QStringLiteral("Name"),    QStringLiteral("Th (\\
 // a row of its own below its inclusion's, and its cell points down to it.
 constexpr qsizetype kLongestNumberInItsColumn = 7;
 
+const QString kLaTeXExtension = QStringLiteral("tex");
+
 const QString kRowMark = QStringLiteral("*");
 const QString kMarkedRowsTitle = QStringLiteral("Rows marked * hold values no calculation can take:");
 const QString kMarkedRowColour = QStringLiteral("#ffd6d6");
@@ -198,7 +200,14 @@ QString InclusionExports::documentName() const
 QString InclusionExports::proposedName(const QString& extension) const
 {
     const QString name = QFileInfo(documentName()).completeBaseName();
-    return proposedPathIn(mDocumentFolder, extension.isEmpty() ? name : pathWithExtension(name, extension));
+    const int longest = longestFileName(mDocumentFolder);
+    if (extension.isEmpty()) {  // the LaTeX report's folder, which holds a file of its name and ".tex"
+        const QString ending = QLatin1Char('.') + kLaTeXExtension;
+        return proposedPathIn(mDocumentFolder, fittedFileName(name, ending, longest).chopped(ending.size()));
+    }
+    const QString named = pathWithExtension(name, extension);
+    const qsizetype ending = extension.size() + 1;
+    return proposedPathIn(mDocumentFolder, fittedFileName(named.chopped(ending), named.right(ending), longest));
 }
 
 namespace {
@@ -310,6 +319,9 @@ namespace {
 // The longest word a table cell or a line of text keeps whole.
 constexpr qsizetype kLongestUnbrokenWordInACell = 12;
 constexpr qsizetype kLongestUnbrokenWordInALine = 30;
+// The same in a name, which stands in headings too: twelve of the widest letter in a heading's
+// type fit the narrowest text width (A5).
+constexpr qsizetype kLongestUnbrokenWordOfAName = 12;
 
 bool isNumber(const Value& value)
 {
@@ -365,7 +377,7 @@ QString widestRowLabel(qsizetype rows, bool marked)
 
 QString InclusionExports::latexReport(const QString& name, const QString& date) const
 {
-    auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordInALine); };
+    auto words = [](const Value& value) { return breakableLaTeX(value.toString(), kLongestUnbrokenWordOfAName); };
     QString out;
     out += "\\documentclass[oneside,12pt,article,a4paper]{article}\n";
     out += "\\usepackage{graphicx}\n";
@@ -430,7 +442,7 @@ QString InclusionExports::latexReport(const QString& name, const QString& date) 
     if (!mMarkedRows.isEmpty()) {
         out += escapeLaTeX(kMarkedRowsTitle) + "\n\\begin{itemize}\n";
         for (const ImpossibleRow& row : mMarkedRows)
-            out += "\\item " + breakableLaTeX(row.text, kLongestUnbrokenWordInALine) + "\n";
+            out += "\\item " + breakableLaTeX(row.text, kLongestUnbrokenWordOfAName) + "\n";
         out += "\\end{itemize}\n";
     }
     out += "\\normalsize\n";
@@ -529,8 +541,9 @@ QString InclusionExports::htmlReport(const QString& name, const QString& date, c
                        .arg(html(point.toDictionary().value(volumekey::Tvol)),
                             html(point.toDictionary().value(volumekey::Fvol)));
         out += "</table><br>";
-        out += QStringLiteral("<center><img src=\"%1/figure%2.png\" /></center><br>")
-                   .arg(folderLink, QString::number(k));
+        out += QStringLiteral("<center><img src=\"%1/figure%2.png\" alt=\"Figure %2: bubble volume (% of the "
+                              "inclusion) against temperature (&deg;C) of %3\" /></center><br>")
+                   .arg(folderLink, QString::number(k), html(inclusion.value(inclusionkey::name)));
     }
     out += "\n<h2 id=\"provenance\">" + kProvenanceHeading + "</h2>\n<ul>\n";
     for (const QString& line : provenanceLines())
@@ -588,9 +601,11 @@ void InclusionExports::exportToLaTeX()
         return;
     }
     const QByteArray report = withinMacRoman(latexReport(documentName(), reportDateText()), &unmapped).toUtf8();
-    if (!prepareReportFolder(folder) || !writeFigures(folder, QStringLiteral("pdf")))
+    const QString reportPath =
+        folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QLatin1Char('.') + kLaTeXExtension;
+    if (!reportNameFits(folder) || !reportNameFits(reportPath) || !prepareReportFolder(folder)
+        || !writeFigures(folder, QStringLiteral("pdf")))
         return;
-    const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");
     if (!writeReportFile(reportPath, report))
         return;
     if (unmapped > 0)
@@ -608,7 +623,7 @@ void InclusionExports::exportToHTML()
         return;
     page = pathWithExtension(page, extension);
     const QString figures = withoutExtension(page);
-    if (!prepareReportFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
+    if (!reportNameFits(page) || !prepareReportFolder(figures) || !writeFigures(figures, QStringLiteral("png")))
         return;
     if (!writeReportFile(page, htmlReport(documentName(), reportDateText(), QFileInfo(figures).fileName()).toUtf8()))
         return;

@@ -64,9 +64,10 @@ bool isPetroleumInclusion(const Dictionary& inclusion)
 
 Done wrongKindInInclusion(const Dictionary& inclusion)
 {
-    const QString name = inclusion.stringValue(inclusionkey::name);
-    const QString volumeOwner = QObject::tr("volume reading of inclusion \u201c%1\u201d").arg(name);
-    return wrongKindInRecordOrItsRecords(inclusion, QObject::tr("inclusion record \u201c%1\u201d").arg(name),
+    // Named by a bounded part of its name: the owners are made for every inclusion read.
+    const QString name = quotedText(inclusion.stringValue(inclusionkey::name));
+    const QString volumeOwner = QObject::tr("volume reading of inclusion %1").arg(name);
+    return wrongKindInRecordOrItsRecords(inclusion, QObject::tr("inclusion record %1").arg(name),
                                          inclusionKeyKinds(), inclusionkey::volumes,
                                          QObject::tr("a list of volume readings"),
                                          [&](const Dictionary&) { return volumeOwner; }, volumeKeyKinds());
@@ -110,9 +111,9 @@ QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions)
     for (int row = 0; row < inclusions.size(); ++row) {
         const Dictionary inclusion = inclusions.at(row).toDictionary();
         if (const QString problem = impossibleValueOf(inclusion); !problem.isEmpty())
-            rows.append({row + 1, QObject::tr("Row %1, \u201c%2\u201d: %3")
+            rows.append({row + 1, QObject::tr("Row %1, %2: %3")
                                       .arg(row + 1)
-                                      .arg(inclusion.stringValue(inclusionkey::name), problem)});
+                                      .arg(quotedText(inclusion.stringValue(inclusionkey::name)), problem)});
     }
     return rows;
 }

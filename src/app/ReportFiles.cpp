@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
@@ -34,6 +35,18 @@ QString withoutExtension(const QString& path)
 {
     const QFileInfo info(path);
     return info.suffix().isEmpty() ? path : info.path() + QLatin1Char('/') + info.completeBaseName();
+}
+
+bool reportNameFits(const QString& path)
+{
+    const QFileInfo info(path);
+    const int longest = longestFileName(info.absolutePath());
+    if (QFile::encodeName(info.fileName()).size() <= longest)
+        return true;
+    reportWriteProblem(path, QObject::tr("Its name is longer than the %1 bytes a file name may have there: choose a "
+                                         "shorter one.")
+                                 .arg(longest));
+    return false;
 }
 
 bool writeReportFile(const QString& path, const QByteArray& contents)

@@ -14,6 +14,9 @@ namespace quorvel {
 QString reportDateText();
 // The path without its extension.
 QString withoutExtension(const QString& path);
+// Whether the file's name fits the longest its folder allows; false, after an alert saying so,
+// when it does not: an export checks its names before it writes anything.
+bool reportNameFits(const QString& path);
 // Writes the file atomically; false, after an alert naming the path and why, when it cannot.
 bool writeReportFile(const QString& path, const QByteArray& contents);
 // The folder of a report's figures: made when nothing is there (its parent must exist); false,

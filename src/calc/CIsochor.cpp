@@ -5,8 +5,12 @@
 #include "numeric/Quantities.h"
 #include "records/StringFormat.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 
 namespace quorvel {
 
@@ -33,6 +37,14 @@ void CIsochorPoint::initWithCoder(KeyedUnarchiver& coder)
     coder.requireKeys({phasediagramkey::T, phasediagramkey::P});
     mT = decodeCoordinate(coder, phasediagramkey::T);
     mP = decodeCoordinate(coder, phasediagramkey::P);
+    // A two-phase point whose class was changed would lose what only its class reads.
+    if (typeid(*this) == typeid(CIsochorPoint))
+        for (const QString& key : {phasediagramkey::Fv, phasediagramkey::otherV, phasediagramkey::N,
+                                   phasediagramkey::otherz})
+            if (!coder.hasError() && coder.containsValueForKey(key))
+                coder.failWithError(QObject::tr("The archive is damaged: a CIsochorPoint holds the \"%1\" of a "
+                                                "CBiphasicIsochorPoint, which it would lose.")
+                                        .arg(key));
 }
 
 // ---- CBiphasicIsochorPoint
@@ -55,10 +67,10 @@ void CBiphasicIsochorPoint::initWithCoder(KeyedUnarchiver& coder)
 {
     coder.requireKeys({phasediagramkey::Fv, phasediagramkey::otherV, phasediagramkey::N, phasediagramkey::otherz});
     CIsochorPoint::initWithCoder(coder);
-    mFv = coder.decodeDouble(phasediagramkey::Fv);
-    mOtherV = coder.decodeDouble(phasediagramkey::otherV);
-    mN = coder.decodeInt32(phasediagramkey::N);
-    mOtherz = decodeNumbers(coder, phasediagramkey::otherz);
+    mFv = coder.decodeDoubleInRange(phasediagramkey::Fv, 0, 100);  // % of the inclusion's volume
+    mOtherV = coder.decodeDoubleInRange(phasediagramkey::otherV, 0, std::numeric_limits<double>::max());
+    mN = decodeComponentCount(coder, phasediagramkey::N);
+    mOtherz = decodeFractions(coder, phasediagramkey::otherz);
 }
 
 // ---- CIsochor
@@ -173,10 +185,10 @@ void CIsochor::initWithCoder(KeyedUnarchiver& coder)
                        phasediagramkey::minFv, phasediagramkey::maxFv, phasediagramkey::trappingLines,
                        phasediagramkey::sister, phasediagramkey::phaseDiagram});
     decodeCurveKeys(coder, QStringLiteral("CIsochorPoint"));
-    mTh = coder.decodeDouble(phasediagramkey::Th);
-    mPh = coder.decodeDouble(phasediagramkey::Ph);
-    mTrap = coder.decodeDouble(phasediagramkey::Trap);
-    mPtrap = coder.decodeDouble(phasediagramkey::Ptrap);
+    mTh = decodeTemperature(coder, phasediagramkey::Th);
+    mPh = decodeCoordinate(coder, phasediagramkey::Ph);
+    mTrap = decodeCoordinate(coder, phasediagramkey::Trap);  // kelvin or °C: see trapCelsius()
+    mPtrap = decodeCoordinate(coder, phasediagramkey::Ptrap);
     mHomog = homogenisationFromFlag(coder.decodeBool(phasediagramkey::homog));
     mIsBiphasic = coder.decodeBool(phasediagramkey::isBiphasic);
     mBulkVolume = coder.decodeDouble(phasediagramkey::bulkVolume);

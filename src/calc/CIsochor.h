@@ -120,6 +120,13 @@ public:
     // The other part of the same isochore; null once that part is gone.
     std::shared_ptr<CIsochor> sister() const { return mSister.lock(); }
     void setSister(const std::shared_ptr<CIsochor>& sister) { mSister = sister; }
+    // Whether it was given another part that no one holds any more (one only a weak link
+    // reached, as when a file's lists leave it out).
+    bool hasLostItsSister() const
+    {
+        const std::weak_ptr<CIsochor> none;
+        return mSister.expired() && (mSister.owner_before(none) || none.owner_before(mSister));
+    }
     double minT() const { return mMinT; }
     void setMinT(double T) { mMinT = T; }
     double maxT() const { return mMaxT; }

@@ -37,9 +37,9 @@ void CIsoplethPoint::initWithCoder(KeyedUnarchiver& coder)
     mVapourVolume = coder.decodeDouble(phasediagramkey::vapourVolume);
     mLiquidDensity = coder.decodeDouble(phasediagramkey::liquidDensity);
     mVapourDensity = coder.decodeDouble(phasediagramkey::vapourDensity);
-    mN = coder.decodeInt32(phasediagramkey::N);
+    mN = decodeComponentCount(coder, phasediagramkey::N);
     mSkip = coder.decodeInt32(phasediagramkey::skip);
-    mOtherz = decodeNumbers(coder, phasediagramkey::otherz);
+    mOtherz = decodeFractions(coder, phasediagramkey::otherz);
 }
 
 // ---- Searches along a branch
@@ -198,9 +198,9 @@ void CIsopleth::initWithCoder(KeyedUnarchiver& coder)
                        phasediagramkey::xref, phasediagramkey::homog, phasediagramkey::minT, phasediagramkey::maxT,
                        phasediagramkey::minP, phasediagramkey::maxP});
     decodeCurveKeys(coder, QStringLiteral("CIsoplethPoint"));
-    mTh = coder.decodeDouble(phasediagramkey::Th);
-    mN = coder.decodeInt32(phasediagramkey::N);
-    mXref = decodeNumbers(coder, phasediagramkey::xref);
+    mTh = decodeTemperature(coder, phasediagramkey::Th);
+    mN = decodeComponentCount(coder, phasediagramkey::N);
+    mXref = decodeFractions(coder, phasediagramkey::xref);
     mHomog = homogenisationFromFlag(coder.decodeBool(phasediagramkey::homog));
     mMinT = coder.decodeDouble(phasediagramkey::minT);
     mMaxT = coder.decodeDouble(phasediagramkey::maxT);

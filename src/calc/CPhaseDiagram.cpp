@@ -6,6 +6,7 @@
 #include "records/StringFormat.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -203,12 +204,13 @@ public:
 
     QString branchFault(const CIsopleth& branch, const QString& branchName) const
     {
-        QString found = fault(QStringLiteral("its %1 branch").arg(branchName), branch.N(), branch.xref().size());
+        QString found = fault([&] { return QStringLiteral("its %1 branch").arg(branchName); }, branch.N(),
+                              branch.xref().size());
         for (const IsoplethPointPtr& point : branch.points()) {
             if (!point->isOrdinary() && point->otherz().empty())
                 continue;  // a break point may carry no fractions at all
             if (found.isEmpty())
-                found = fault(QStringLiteral("a point of its %1 branch").arg(branchName), point->N(),
+                found = fault([&] { return QStringLiteral("a point of its %1 branch").arg(branchName); }, point->N(),
                               point->otherz().size());
         }
         return found;
@@ -218,8 +220,9 @@ public:
     {
         for (const IsochorPointPtr& point : isochor.points())
             if (const auto* biphasic = dynamic_cast<const CBiphasicIsochorPoint*>(point.get())) {
-                const QString found = fault(QStringLiteral("a point of the isochore \"%1\"").arg(isochor.name()),
-                                            biphasic->N(), biphasic->otherz().size());
+                const QString found = fault(
+                    [&] { return QStringLiteral("a point of the isochore \"%1\"").arg(shortenedText(isochor.name())); },
+                    biphasic->N(), biphasic->otherz().size());
                 if (!found.isEmpty())
                     return found;
             }
@@ -227,13 +230,16 @@ public:
     }
 
 private:
-    QString fault(const QString& where, int N, std::size_t fractions) const
+    // Why the count and the fractions disagree with the diagram's count, empty when they agree;
+    // `where()` names the place, made only then.
+    template <class Where>
+    QString fault(Where where, int N, std::size_t fractions) const
     {
         const int expected = mCount >= 0 ? mCount : N;
         if (N != expected)
-            return QStringLiteral("%1 counts %2 components where the diagram has %3").arg(where).arg(N).arg(expected);
+            return QStringLiteral("%1 counts %2 components where the diagram has %3").arg(where()).arg(N).arg(expected);
         if (fractions != std::size_t(expected))
-            return QStringLiteral("%1 has %2 mole fractions for %3 components").arg(where).arg(fractions).arg(expected);
+            return QStringLiteral("%1 has %2 mole fractions for %3 components").arg(where()).arg(fractions).arg(expected);
         return {};
     }
 
@@ -279,8 +285,9 @@ void CPhaseDiagram::initWithCoder(KeyedUnarchiver& coder)
     for (const IsoplethPtr& branch : {mLiquidIsopleth, mVapourIsopleth})
         if (branch && self)
             branch->setPhaseDiagram(self);
-    if (const QString fault = componentCountFault(); !fault.isEmpty())
-        coder.failWithError(QStringLiteral("The phase diagram \"%1\" is damaged: %2.").arg(mName, fault));
+    const QString countFault = componentCountFault();
+    if (const QString fault = countFault.isEmpty() ? unlistedSisterFault() : countFault; !fault.isEmpty())
+        coder.failWithError(QStringLiteral("The phase diagram \"%1\" is damaged: %2.").arg(shortenedText(mName), fault));
 }
 
 void CPhaseDiagram::decodeEquationOfState(KeyedUnarchiver& coder)
@@ -321,6 +328,24 @@ QString CPhaseDiagram::componentCountFault() const
             if (fault.isEmpty())
                 fault = check.isochorFault(*isochor);
     return fault;
+}
+
+QString CPhaseDiagram::unlistedSisterFault() const
+{
+    const auto members = [](const std::vector<IsochorPtr>& list) {
+        QSet<const CIsochor*> set;
+        for (const IsochorPtr& isochor : list)
+            set.insert(isochor.get());
+        return set;
+    };
+    const QSet<const CIsochor*> monophasic = members(mMonophasicIsochors), biphasic = members(mBiphasicIsochors);
+    for (const auto& [list, others] : {std::pair{&mBiphasicIsochors, &monophasic}, std::pair{&mMonophasicIsochors, &biphasic}})
+        for (const IsochorPtr& isochor : *list)
+            if (isochor
+                && (isochor->hasLostItsSister() || (isochor->sister() && !others->contains(isochor->sister().get()))))
+                return QStringLiteral("the other part of its isochore \"%1\" is in none of its lists")
+                    .arg(shortenedText(isochor->name()));
+    return {};
 }
 
 // ---- Look-up across diagrams

@@ -88,7 +88,8 @@ public:
 
     void encodeWithCoder(KeyedArchiver& coder) const override;
     // Takes the branches back with their diagram; refuses an archive whose points do not
-    // carry one mole fraction per component.
+    // carry one mole fraction per component, or whose isochore parts have their other part in
+    // none of the diagram's lists (a save would drop the link).
     void initWithCoder(KeyedUnarchiver& coder) override;
 
 private:
@@ -97,6 +98,8 @@ private:
     void decodeEquationOfState(KeyedUnarchiver& coder);
     // What makes the diagram's points disagree with its component count, or nothing.
     QString componentCountFault() const;
+    // The first isochore part whose other part (its sister) the other list does not hold, or nothing.
+    QString unlistedSisterFault() const;
 
     QString mName;
     Dictionary mThermoModel;

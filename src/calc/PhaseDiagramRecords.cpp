@@ -3,6 +3,7 @@
 #include "calc/CIsochor.h"
 #include "calc/CIsopleth.h"
 #include "calc/CPhaseDiagram.h"
+#include "thermo/VLE.h"
 
 #include <QObject>
 
@@ -37,17 +38,22 @@ void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, con
 
 double decodeCoordinate(KeyedUnarchiver& coder, const QString& key)
 {
-    const double value = coder.decodeDouble(key);
-    if (!coder.hasError() && !(std::abs(value) <= kLargestCoordinate)) {
-        coder.failWithWrongKind(key, value, QObject::tr("a number from %1 to %2").arg(-kLargestCoordinate).arg(kLargestCoordinate));
-        return 0;
-    }
-    return value;
+    return coder.decodeDoubleInRange(key, -kLargestCoordinate, kLargestCoordinate);
 }
 
-std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key)
+double decodeTemperature(KeyedUnarchiver& coder, const QString& key)
 {
-    return coder.decodeNumberArray(key);
+    return coder.decodeDoubleInRange(key, kAbsoluteZeroCelsius, kLargestCoordinate);
+}
+
+std::vector<double> decodeFractions(KeyedUnarchiver& coder, const QString& key)
+{
+    return coder.decodeNumberArrayInRange(key, -kFractionRounding, 1 + kFractionRounding);
+}
+
+qint32 decodeComponentCount(KeyedUnarchiver& coder, const QString& key)
+{
+    return coder.decodeInt32InRange(key, 0, kMaximumComponentCount);
 }
 
 void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass)

@@ -77,8 +77,6 @@ void registerPhaseDiagramClasses();
 // ---- Coding of the records' arrays
 
 void encodeNumbers(KeyedArchiver& coder, const std::vector<double>& numbers, const QString& key);
-// The numbers under the key (none when absent); an entry that is not a number fails the reading.
-std::vector<double> decodeNumbers(KeyedUnarchiver& coder, const QString& key);
 
 template <class Record>
 void encodeRecords(KeyedArchiver& coder, const std::vector<std::shared_ptr<Record>>& records, const QString& key)
@@ -91,9 +89,19 @@ void encodeRecords(KeyedArchiver& coder, const std::vector<std::shared_ptr<Recor
 
 // A temperature (°C) or pressure (bar) of a curve's point: no calculation gives one beyond this.
 inline constexpr double kLargestCoordinate = 1e6;
-// The coordinate under the key; a value that is not a finite number within
-// ±kLargestCoordinate fails the reading.
+inline constexpr double kAbsoluteZeroCelsius = -273.15;
+// How far a mole fraction of a calculation may stray past 0 or 1 by rounding.
+inline constexpr double kFractionRounding = 1e-9;
+// The reading of the records' numbers, each within what it can be; a value that is no number
+// of that range fails the reading, naming the class, the key and the value:
+// a coordinate of a point (or a pressure), a finite number within ±kLargestCoordinate;
 double decodeCoordinate(KeyedUnarchiver& coder, const QString& key);
+// a temperature (°C), from absolute zero to kLargestCoordinate;
+double decodeTemperature(KeyedUnarchiver& coder, const QString& key);
+// the mole fractions of a phase (none when absent), each from 0 to 1;
+std::vector<double> decodeFractions(KeyedUnarchiver& coder, const QString& key);
+// a count of components, from 0 to the most a fluid holds.
+qint32 decodeComponentCount(KeyedUnarchiver& coder, const QString& key);
 
 // Fails the reading with a message naming the key, what it holds and the records it should hold.
 void failWithWrongRecords(KeyedUnarchiver& coder, const QString& key, const Value& found, const QString& recordClass);

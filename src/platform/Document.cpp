@@ -136,11 +136,16 @@ bool Document::saveTo(const QString& path)
     mUndoManager->closeEventGroup();  // an edit just committed is saved and counted as saved
     if (isWriteProtected(path))
         return offerCopyOfLockedFile(path);
-    const std::optional<HardLinks> links = askAboutHardLinks(path);
-    if (!links)
-        return false;
+    if (isReplacementRefusedByFolder(path))
+        return offerWritingIntoOthersFile(path);
+    const std::optional<WriteMethod> method = askAboutHardLinks(path);
+    return method && saveWith(path, *method);
+}
+
+bool Document::saveWith(const QString& path, WriteMethod method)
+{
     QString notice;
-    if (Done written = writeToFile(path, {*links, &notice}); !written) {
+    if (Done written = writeToFile(path, {method, &notice}); !written) {
         alertFileProblem(tr("saved"), path, written.refusal().sentence);
         return false;
     }
@@ -254,22 +259,38 @@ bool Document::offerCopyOfLockedFile(const QString& path)
     return answer == AlertResponse::Default && saveDocumentAs();
 }
 
-std::optional<HardLinks> Document::askAboutHardLinks(const QString& path) const
+bool Document::offerWritingIntoOthersFile(const QString& path)
+{
+    const AlertResponse answer = confirm(
+        tr("Alert"),
+        tr("The file \u201c%1\u201d belongs to another user, and its folder lets only the file's owner replace it. "
+           "You may write into it: it stays theirs, and a save that cannot complete leaves it as it was. Or you "
+           "may save a copy elsewhere.")
+            .arg(QFileInfo(path).fileName()),
+        tr("Write into It"), tr("Cancel"), tr("Save As\u2026"), AlertResponse::Alternate);
+    switch (answer) {
+    case AlertResponse::Default: return saveWith(path, WriteMethod::WriteInto);
+    case AlertResponse::Other: return saveDocumentAs();
+    default: return false;
+    }
+}
+
+std::optional<WriteMethod> Document::askAboutHardLinks(const QString& path) const
 {
     const int names = hardLinkCount(path);
     if (names < 2)
-        return HardLinks::Break;
+        return WriteMethod::Replace;
     const AlertResponse answer = confirm(
         tr("Alert"),
-        tr("The file \u201c%1\u201d has %n other name(s) (hard links). Writing into it keeps them, but a save "
-           "that fails half-way leaves it damaged. Replacing it is safe, but breaks the link: the other names "
-           "keep the old contents.",
+        tr("The file \u201c%1\u201d has %n other name(s) (hard links). Writing into it keeps them; a save that "
+           "cannot complete leaves it as it was. Replacing it breaks the link: the other names keep the old "
+           "contents.",
            nullptr, names - 1)
             .arg(QFileInfo(path).fileName()),
         tr("Write into It"), tr("Cancel"), tr("Replace and Break the Link"), AlertResponse::Alternate);
     switch (answer) {
-    case AlertResponse::Default: return HardLinks::WriteInPlace;
-    case AlertResponse::Other: return HardLinks::Break;
+    case AlertResponse::Default: return WriteMethod::WriteInto;
+    case AlertResponse::Other: return WriteMethod::Replace;
     default: return std::nullopt;
     }
 }

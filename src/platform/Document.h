@@ -110,7 +110,10 @@ private:
     void setChangeCount(int count);
     void followUndoManager();
     void answerDocumentActions();
+    // Saves to the path, asking first how where the file needs it.
     bool saveTo(const QString& path);
+    // Writes the document to the path and takes it as its file; a failure is reported by one alert.
+    bool saveWith(const QString& path, WriteMethod method);
     // Whether the user lets a save replace the existing file.
     bool confirmReplacing(const QString& path) const;
     // Whether the user lets the recovered work replace its file (true), or saves it elsewhere.
@@ -121,8 +124,11 @@ private:
     QWidget* questionWindow() const;
     // A file its permissions lock is never replaced: the user may save a copy elsewhere.
     bool offerCopyOfLockedFile(const QString& path);
+    // Another user's file its folder lets only them replace is written into, or saved as a copy
+    // elsewhere, as the user answers.
+    bool offerWritingIntoOthersFile(const QString& path);
     // How a file of several names (hard links) is saved, as the user answers; none: cancelled.
-    std::optional<HardLinks> askAboutHardLinks(const QString& path) const;
+    std::optional<WriteMethod> askAboutHardLinks(const QString& path) const;
 
     QString mFileType;
     QString mFilePath;

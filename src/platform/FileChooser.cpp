@@ -8,11 +8,16 @@
 #include "platform/WindowController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <algorithm>
+#include <limits>
 #include <utility>
+
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -113,6 +118,21 @@ QString pathWithExtension(const QString& path, const QString& extension)
     while (end > nameStart + 1 && path[end - 1] == QLatin1Char('.'))
         --end;
     return path.left(end) + ending;
+}
+
+int longestFileName(const QString& folder)
+{
+    constexpr int kUsualLongest = 255;
+    const long longest = folder.isEmpty() ? -1 : ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return longest > 0 ? int(std::min<long>(longest, std::numeric_limits<int>::max())) : kUsualLongest;
+}
+
+QString fittedFileName(const QString& name, const QString& ending, int longest)
+{
+    QString kept = name;
+    while (!kept.isEmpty() && QFile::encodeName(kept + ending).size() > longest)
+        kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+    return kept + ending;
 }
 
 namespace {

@@ -46,6 +46,11 @@ QString proposedPathIn(const QString& folder, const QString& name);
 // The path with "." and the extension added, unless it already ends so (letter case aside);
 // dots closing the name give way to the one before the extension.
 QString pathWithExtension(const QString& path, const QString& extension);
+// The longest file name the folder's file system allows, in bytes (255 where it does not say).
+int longestFileName(const QString& folder);
+// The name and the ending, the name cut between its characters where it must for the two to
+// fit `longest` bytes of a file name.
+QString fittedFileName(const QString& name, const QString& ending, int longest);
 
 // The name the choosers' filters give files with the extension ("Quorvel Inclusion Data (*.inc)").
 void setFileKindName(const QString& extension, const QString& name);

@@ -105,9 +105,9 @@ void CGraphCurve::render(ViewCanvas& canvas, const PlotFrame& frame)
 
     if (mCurveLabel) {
         const TextAttributes& attributes = frame.legendsAttributes;
-        const QRectF placed =
-            frame.placeLabel(textSize(*mCurveLabel, attributes), frame.toView(mAnchor.x, mAnchor.y));
-        canvas.drawText(*mCurveLabel, attributes, placed.topLeft());
+        const QString shown = elidedText(*mCurveLabel, attributes, kWidestLabel);
+        const QRectF placed = frame.placeLabel(textSize(shown, attributes), frame.toView(mAnchor.x, mAnchor.y));
+        canvas.drawText(shown, attributes, placed.topLeft());
     }
     canvas.restore();
 }

@@ -16,6 +16,15 @@ namespace quorvel {
 namespace {
 constexpr double kFramePadding = 3.0; // between the bounds and the highlight's frame
 constexpr double kPlacementMargin = 8.0; // between a placed legend and the plot's frame
+constexpr double kLeastNameWidth = 160.0;
+
+// A row's name as the legend draws it: no wider than half the plot, or than kLeastNameWidth
+// where that is wider.
+QString rowName(const CGraphObject& object, const PlotFrame& frame)
+{
+    const double width = std::max(kLeastNameWidth, 0.5 * frame.plotRect.width());
+    return elidedText(object.name().value_or(QStringLiteral("Untitled")), frame.legendsAttributes, width);
+}
 
 // Whether the object has a row in the legend: curves, points and marker lists.
 bool hasRow(const CGraphObject& object)
@@ -83,7 +92,7 @@ QSizeF CGraphLegend::extent(const PlotFrame& frame) const
     for (const GraphObjectPtr& object : mRefObjects) {
         if (!hasRow(*object))
             continue;
-        const QSizeF size = textSize(object->name().value_or(QStringLiteral("Untitled")), frame.legendsAttributes);
+        const QSizeF size = textSize(rowName(*object, frame), frame.legendsAttributes);
         width = std::max(width, size.width() + 30.0);
         height += size.height() + (rows++ > 0 ? 6.0 : 0.0);
     }
@@ -149,7 +158,7 @@ void CGraphLegend::render(ViewCanvas& canvas, const PlotFrame& frame)
     // From the last included to the first, each row above the previous one.
     for (auto it = mRefObjects.rbegin(); it != mRefObjects.rend(); ++it) {
         const CGraphObject& object = **it;
-        const QString text = object.name().value_or(QStringLiteral("Untitled"));
+        const QString text = rowName(object, frame);
         const QSizeF size = textSize(text, attributes);
         const float w = static_cast<float>(size.width());
         const float h = static_cast<float>(size.height());

@@ -35,10 +35,11 @@ void drawMarkerLabel(ViewCanvas& canvas, const QString& text, const TextAttribut
 {
     // The text's box hangs below the marker, a gap clear of it.
     constexpr double kGap = 2.0;
-    const QSizeF size = textSize(text, attributes);
+    const QString shown = elidedText(text, attributes, kWidestLabel);
+    const QSizeF size = textSize(shown, attributes);
     const QPointF corner(centre.x() - 0.5 * size.width() + offset.x(),
                          centre.y() - radius - kGap - size.height() + offset.y());
-    canvas.drawText(text, attributes, corner);
+    canvas.drawText(shown, attributes, corner);
 }
 
 void CGraphPoint::render(ViewCanvas& canvas, const PlotFrame& frame)

@@ -11,6 +11,7 @@
 #include "plot/PlotDrawing.h"
 #include "plot/PlotState.h"
 
+#include "records/RecordKinds.h"
 #include "records/StringFormat.h"
 #include "widgets/NumberFields.h"
 
@@ -19,6 +20,9 @@
 namespace quorvel {
 
 namespace {
+
+// The most characters of an object's name the status line shows.
+constexpr qsizetype kStatusNameCharacters = 80;
 
 template <class T>
 bool isA(const CGraphObject* object)
@@ -276,7 +280,8 @@ void PlotMouse::writeStatus(const std::optional<QString>& name, int extraDigits,
     const QString coordinates = xLabel + QStringLiteral(" = ") + localeNumberText(formatString("%.*f", xDigits, x))
                                 + kNumberListSeparator + yLabel + QStringLiteral(" = ")
                                 + localeNumberText(formatString("%.*f", yDigits, y));
-    const QString text = name ? *name + QStringLiteral(" : ") + coordinates : coordinates;
+    const QString text = name ? shortenedText(*name, kStatusNameCharacters) + QStringLiteral(" : ") + coordinates
+                              : coordinates;
     frame->setStatusMessage(text);
 }
 

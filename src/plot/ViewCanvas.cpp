@@ -50,6 +50,31 @@ QSizeF textSize(const QString& text, const TextAttributes& attributes)
     return {width, height};
 }
 
+QString elidedText(const QString& text, const TextAttributes& attributes, double width)
+{
+    // Far more than any width shows: the rest of a longer text is never looked at.
+    constexpr qsizetype kMostLines = 4, kMostCharactersPerLine = 400;
+    const QFontMetricsF metrics(attributes.font);
+    const auto elided = [&](QStringView line, bool more) {
+        return metrics.elidedText(more ? line.toString() + u'\u2026' : line.toString(), Qt::ElideRight, width);
+    };
+    QStringList shown;
+    for (QStringView rest(text);;) {
+        const QStringView head = rest.first(std::min(rest.size(), kMostCharactersPerLine));
+        const qsizetype newline = head.indexOf(u'\n');
+        if (newline < 0) {
+            shown << elided(head, rest.size() > head.size());
+            break;
+        }
+        rest = rest.sliced(newline + 1);
+        const bool last = shown.size() + 1 == kMostLines;
+        shown << elided(head.first(newline), last);
+        if (last)
+            break;
+    }
+    return shown.join(u'\n');
+}
+
 ViewCanvas::ViewCanvas(QPainter& painter, double viewHeight) : mPainter(painter)
 {
     mPainter.save();

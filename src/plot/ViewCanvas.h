@@ -45,6 +45,12 @@ struct AttributedText {
 // Width and height of a text laid out on one line per paragraph.
 QSizeF textSize(const QString& text, const TextAttributes& attributes);
 inline QSizeF textSize(const AttributedText& text) { return textSize(text.string, text.effectiveAttributes()); }
+// The text as a plot shows a name or label in at most `width` view units: its first lines, each
+// cut with an ellipsis where it would run wider or where more of the text follows unshown; in
+// time bounded whatever the text's length.
+QString elidedText(const QString& text, const TextAttributes& attributes, double width);
+// The widest a curve's or a marker's label is drawn, in view units.
+inline constexpr double kWidestLabel = 160.0;
 
 class ViewCanvas {
 public:

@@ -6,8 +6,6 @@
 
 #include <QObject>
 
-#include <algorithm>
-
 namespace quorvel {
 
 void registerCurveFormatClass()
@@ -41,7 +39,7 @@ void CCurveFormat::encodeWithCoder(KeyedArchiver& coder) const
 void CCurveFormat::initWithCoder(KeyedUnarchiver& coder)
 {
     coder.requireKeys({formatkey::size, formatkey::color});
-    mSize = std::max(coder.decodeInt32(formatkey::size), 1);
+    mSize = coder.decodeInt32InRange(formatkey::size, 1, kLargestSize);
     decodeFormatColor(coder, mColor);
 }
 

@@ -11,6 +11,9 @@ namespace quorvel {
 
 class CCurveFormat : public ArchivableObject {
 public:
+    // The widest line a format draws: the curve settings offer 1 to 3.
+    static constexpr qint32 kLargestSize = 20;
+
     CCurveFormat();
 
     qint32 size() const { return mSize; }
@@ -22,7 +25,8 @@ public:
     std::shared_ptr<CCurveFormat> copy() const;
 
     void encodeWithCoder(KeyedArchiver& coder) const override;
-    // A size below 1 is read as 1; without a colour the format stays red.
+    // A size from 1 to kLargestSize is read; another fails the reading. Without a colour the
+    // format stays red.
     void initWithCoder(KeyedUnarchiver& coder) override;
 
 private:

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quorvel {
@@ -104,15 +105,23 @@ QString temporaryName(quint32 number)
     return QStringLiteral(".qv%1.saving").arg(number, 8, 16, QLatin1Char('0'));
 }
 
-bool isTemporaryName(const QString& name)
+// Whether the name is the prefix, eight lowercase hexadecimal digits and ".saving".
+bool isNumberedTemporaryName(const QString& name, const QString& prefix)
 {
-    const QString prefix = QStringLiteral(".qv");
     const QString suffix = QStringLiteral(".saving");
     if (name.size() != prefix.size() + 8 + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
         return false;
     const QStringView digits = QStringView(name).sliced(prefix.size(), 8);
     return std::all_of(digits.begin(), digits.end(),
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// Whether the name is that of a save's temporary file beside the file of the name given; saves
+// once named them ".NAME.XXXXXXXX.saving" after that file, and such leftovers go too.
+bool isTemporaryNameBeside(const QString& name, const QString& fileName)
+{
+    return isNumberedTemporaryName(name, QStringLiteral(".qv"))
+           || isNumberedTemporaryName(name, QLatin1Char('.') + fileName + QLatin1Char('.'));
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -147,10 +156,11 @@ bool isOwnTemporary(int fd)
 // any more.
 void removeStaleTemporariesBeside(const QString& target)
 {
+    const QString fileName = QFileInfo(target).fileName();
     QDirIterator entries(QFileInfo(target).absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        if (!isTemporaryName(entries.fileName()))
+        if (!isTemporaryNameBeside(entries.fileName(), fileName))
             continue;
         Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
         if (file.fd >= 0 && isOwnTemporary(file.fd) && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0
@@ -255,18 +265,50 @@ int syncFolderOf(const QString& path)
     return directory.close();
 }
 
-// Writes the bytes into the file itself, so that every name of it sees them: not atomic (a
-// failure half-way leaves it cut), the price of keeping its hard links.
-Done writeInPlace(const QString& target, const QByteArray& bytes)
+// The refusal of a write into a file: the system's reason, and what became of the file.
+Refusal writeIntoRefusal(int error, const QString& whatBecameOfIt)
 {
-    Descriptor file{::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC)};
-    if (file.fd < 0 || !overwrite(file.fd, bytes) || DurableFileCalls::current().sync(file.fd, target) != 0
-        || file.close() != 0)
-        return writeRefusal(errno);
-    return {};
+    return {RefusalCode::unwritable, systemReason(error) + QLatin1Char('\n') + whatBecameOfIt};
+}
+
+// Writes the bytes into the file itself, so that every name of it sees them. Not atomic, so the
+// room for them is taken first (nothing is written when there is none), and a write that stops
+// half-way (an error of the disk, a file-size limit) puts the old bytes back.
+Done writeInto(const QString& target, const QByteArray& bytes)
+{
+    const QString leftAsItWas = QObject::tr("Nothing was written: the file is as it was.");
+    Descriptor file{::open(QFile::encodeName(target).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat status{};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+        return writeIntoRefusal(errno, leftAsItWas);
+    if (!S_ISREG(status.st_mode))
+        return writeIntoRefusal(EINVAL, leftAsItWas);
+    // The old bytes, to be put back should the write stop half-way.
+    QByteArray old;
+    DurableFileCalls& calls = DurableFileCalls::current();
+    if (!readUpTo(file.fd, status.st_size, old) || calls.reserve(file.fd, bytes.size()) != 0)
+        return writeIntoRefusal(errno, leftAsItWas);
+    if (overwrite(file.fd, bytes) && calls.sync(file.fd, target) == 0 && file.close() == 0)
+        return {};
+    const int error = errno;
+    if (file.fd < 0)  // its close failed: the bytes are put back through a new one
+        file.fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool restored = file.fd >= 0 && overwrite(file.fd, old) && calls.sync(file.fd, target) == 0;
+    return writeIntoRefusal(error, restored ? QObject::tr("The old contents were written back: the file is as it was.")
+                                            : QObject::tr("The old contents could not be written back: the file is "
+                                                          "damaged."));
 }
 
 }  // namespace
+
+bool isReplacementRefusedByFolder(const QString& path)
+{
+    struct stat file{}, folder{};
+    const uid_t user = ::geteuid();
+    return user != 0 && ::lstat(QFile::encodeName(path).constData(), &file) == 0
+           && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+           && (folder.st_mode & S_ISVTX) && file.st_uid != user && folder.st_uid != user;
+}
 
 int hardLinkCount(const QString& path)
 {
@@ -283,8 +325,8 @@ Done writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOpti
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
     if (isWriteProtected(target))
         return writeRefusal(EACCES);
-    if (options.links == HardLinks::WriteInPlace && hardLinkCount(target) > 1)
-        return writeInPlace(target, bytes);
+    if (options.method == WriteMethod::WriteInto && QFileInfo::exists(target))
+        return writeInto(target, bytes);
     struct stat old{};
     const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     removeStaleTemporariesBeside(target);
@@ -326,6 +368,24 @@ int DurableFileCalls::sync(int descriptor, const QString&)
 int DurableFileCalls::changeOwner(int descriptor, uid_t owner, gid_t group)
 {
     return ::fchown(descriptor, owner, group);
+}
+
+int DurableFileCalls::reserve(int descriptor, qint64 length)
+{
+    if (length == 0 || ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return -1;
+    // The blocks the file has count as room: they are written over.
+    struct statvfs disk{};
+    struct stat file{};
+    if (::fstatvfs(descriptor, &disk) != 0 || ::fstat(descriptor, &file) != 0)
+        return -1;
+    const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize) + qint64(file.st_blocks) * 512;
+    if (free >= length)
+        return 0;
+    errno = ENOSPC;
+    return -1;
 }
 
 int DurableFileCalls::rename(const QString& from, const QString& to)

@@ -40,13 +40,20 @@ enum class SymbolicLinks { Follow, Refuse };
 // The regular file's number of names (hard links); 0 when it is none.
 [[nodiscard]] int hardLinkCount(const QString& path);
 
-// What a write does to a file of several names: replace it with a new file (its other names
-// keep the old contents), or write into it, which keeps them but is not atomic.
-enum class HardLinks { Break, WriteInPlace };
+// Whether the file's folder lets this user write into the file but not replace it: a folder of
+// the sticky bit (as /tmp) lets only the owner of a file, or of the folder, rename or remove it.
+[[nodiscard]] bool isReplacementRefusedByFolder(const QString& path);
+
+// How a write changes an existing file: replace it with a new file (atomic; other names of it
+// keep the old contents, and the new file is this user's where the old one's owner cannot be
+// kept), or write into the file itself, which keeps its other names and its owner. Writing into
+// it takes the room for the new bytes first and puts the old ones back when the write fails
+// half-way, and its refusal says whether the file was left as it was.
+enum class WriteMethod { Replace, WriteInto };
 
 struct WriteOptions
 {
-    HardLinks links = HardLinks::Break;
+    WriteMethod method = WriteMethod::Replace;
     // Receives, when the file replaced was another user's or group's and the new one could
     // not be given them, a sentence that says so; untouched otherwise.
     QString* notice = nullptr;
@@ -56,7 +63,8 @@ struct WriteOptions
 // syncs it, gives it the old file's owner, group and mode as far as the process may, renames
 // it over the path and syncs the folder: the old file stays byte for byte unless the whole
 // write succeeded, and success is reported only once the new file and its name are on the
-// disk. A write-protected file is not replaced. Refused with the system's reason.
+// disk. A write-protected file is not replaced. Refused with the system's reason. With
+// WriteMethod::WriteInto an existing file is written into instead (see WriteMethod).
 Done writeFileAtomically(const QString& path, const QByteArray& bytes, WriteOptions options = {});
 
 // The calls that make an atomic write durable, replaceable so that tests can watch them or
@@ -69,6 +77,9 @@ public:
     virtual int sync(int descriptor, const QString& path);
     virtual int rename(const QString& from, const QString& to);
     virtual int changeOwner(int descriptor, uid_t owner, gid_t group);
+    // Takes the disk's room for `length` bytes of the open file without changing its length or
+    // contents; where the file system cannot, answers whether it has that room free.
+    virtual int reserve(int descriptor, qint64 length);
 
     static DurableFileCalls& current();
     // Installs calls (not owned); nullptr goes back to the system's.

@@ -117,18 +117,18 @@ Done typedKijRefusal(const Dictionary& fluid, const QString& owner)
 
 Done fluidRecordRefusal(const Dictionary& fluid)
 {
-    const QString name = fluid.stringValue(fluidkey::name);
+    const QString name = quotedText(fluid.stringValue(fluidkey::name));
     if (const qsizetype count = fluid.value(fluidkey::components).toArray().size(); count > kMaximumComponentCount)
         return damagedFileRefusal(
-            QObject::tr("The fluid \u201c%1\u201d holds %2 components, more than the %3 a fluid may hold.")
+            QObject::tr("The fluid %1 holds %2 components, more than the %3 a fluid may hold.")
                 .arg(name)
                 .arg(count)
                 .arg(kMaximumComponentCount));
     const auto componentOwner = [&](const Dictionary& component) {
-        return QObject::tr("component record \u201c%1\u201d of fluid \u201c%2\u201d")
-            .arg(component.stringValue(componentkey::name), name);
+        return QObject::tr("component record %1 of fluid %2")
+            .arg(quotedText(component.stringValue(componentkey::name)), name);
     };
-    const QString owner = QObject::tr("fluid record \u201c%1\u201d").arg(name);
+    const QString owner = QObject::tr("fluid record %1").arg(name);
     if (Done kinds = wrongKindInRecordOrItsRecords(fluid, owner, fluidKeyKinds(), fluidkey::components,
                                                    QObject::tr("a list of component records"), componentOwner,
                                                    componentKeyKinds());

@@ -200,6 +200,12 @@ struct KeyedUnarchiver::Impl
     quint64 built = 0;  // objects built so far, counted as for Kept::weight
     std::vector<std::weak_ptr<ArchivableObject>> takenByWhatTheyHold;
     int depth = 0;
+    // What one reference to each object builds, counted before reading (kUncounted until then,
+    // kCounting meanwhile); and the same for the lists and dictionaries of the property list
+    // that several objects share, counted once.
+    static constexpr quint32 kUncounted = 0, kCounting = std::numeric_limits<quint32>::max();
+    std::vector<quint32> expansions;
+    QHash<Object, quint32> sharedExpansions;
     std::optional<Refusal> refusal;  // the first failure, kept
 
     bool ok() const { return !refusal; }
@@ -367,9 +373,127 @@ struct KeyedUnarchiver::Impl
     {
         built += objectCount;
         if (built > KeyedUnarchiver::maxBuiltObjects)
-            fail(QObject::tr("The archive is too large: following its references would build more than %L1 objects.")
-                     .arg(KeyedUnarchiver::maxBuiltObjects));
+            failTooLarge();
         return ok();
+    }
+
+    // ---- What reading would build, counted before anything is built
+
+    // Whether following the root keys' references would stay within the budget: the objects
+    // a reference builds, counted as build() will count them, an object referred to again as
+    // often as it is, without building any. Failing, with the reason, when it would not.
+    bool expansionWithinBudget()
+    {
+        const auto entries = list->dictionaryEntries(top);
+        if (!entries)
+            return true;  // reading refuses it
+        expansions.assign(count, kUncounted);
+        quint64 total = 0;
+        for (quint64 i = 0; i < entries->second.size() && total <= KeyedUnarchiver::maxBuiltObjects; ++i)
+            total += expansionOfReference(entries->second.at(i), 0);
+        expansions = {};
+        sharedExpansions.clear();
+        if (total > KeyedUnarchiver::maxBuiltObjects)
+            failTooLarge();
+        return ok();
+    }
+
+    static quint32 capped(quint64 objectCount)
+    {
+        return quint32(std::min<quint64>(objectCount, KeyedUnarchiver::maxBuiltObjects + 1));
+    }
+
+    // What a keyed value or list entry builds: an inline scalar nothing, a reference what its object does.
+    quint32 expansionOfReference(Object node, int level)
+    {
+        const std::optional<quint64> uid = referenceOf(node);
+        if (!uid || *uid == 0 || *uid >= count)
+            return 0;
+        quint32& counted = expansions[*uid];
+        if (counted == kCounting || level >= ArchiveFormat::maxDepth)
+            return 1;  // an object read within itself is built once; too deep a nesting is refused
+        if (counted == kUncounted) {
+            counted = kCounting;
+            const quint32 expansion = expansionOfObject(objects.at(*uid), level + 1);
+            expansions[*uid] = expansion;  // the vector is not resized while counting
+        }
+        return expansions[*uid];
+    }
+
+    // The object and all it refers to, the lists and dictionaries several objects share counted once.
+    quint32 expansionOfObject(Object node, int level)
+    {
+        if (list->kind(node) != Kind::Dictionary)
+            return 1;
+        const bool shared = node < walks.size() && walks[node] == 2;
+        if (shared)
+            if (const auto found = sharedExpansions.constFind(node); found != sharedExpansions.cend())
+                return *found;
+        const quint32 expansion = capped(1 + expansionOfClassed(node, level));
+        if (shared)
+            sharedExpansions.insert(node, expansion);
+        return expansion;
+    }
+
+    // What the entries of an object's dictionary build; by its class, as reading follows them.
+    quint64 expansionOfClassed(Object node, int level)
+    {
+        const QString className = quietClassNameOf(node);
+        if (className.isEmpty())
+            return 0;  // reading refuses it
+        if (isArrayClass(className))
+            return expansionOfList(node, u"NS.objects", level);
+        if (className == QLatin1String("NSMutableDictionary") || className == QLatin1String("NSDictionary"))
+            return expansionOfList(node, u"NS.keys", level) + expansionOfList(node, u"NS.objects", level);
+        if (isPlatformScalarClass(className))
+            return 0;
+        const auto entries = list->dictionaryEntries(node);
+        quint64 expansion = 0;
+        for (quint64 i = 0; entries && i < entries->first.size() && expansion <= KeyedUnarchiver::maxBuiltObjects; ++i)
+            if (!list->stringEquals(entries->first.at(i), u"$class"))
+                expansion += expansionOfReference(entries->second.at(i), level);
+        return expansion;
+    }
+
+    quint64 expansionOfList(Object node, QStringView key, int level)
+    {
+        const auto entry = item(node, key);
+        const auto references = entry ? list->arrayElements(*entry) : std::nullopt;
+        if (!references)
+            return 0;
+        const bool shared = *entry < walks.size() && walks[*entry] == 2;
+        if (shared)
+            if (const auto found = sharedExpansions.constFind(*entry); found != sharedExpansions.cend())
+                return *found;
+        quint64 expansion = 0;
+        for (quint64 i = 0; i < references->size() && expansion <= KeyedUnarchiver::maxBuiltObjects; ++i)
+            expansion += expansionOfReference(references->at(i), level);
+        if (shared)
+            sharedExpansions.insert(*entry, capped(expansion));
+        return expansion;
+    }
+
+    // The class name of an object's dictionary, empty when it has none (without failing).
+    QString quietClassNameOf(Object node)
+    {
+        const auto classEntry = item(node, u"$class");
+        const std::optional<quint64> classRef = classEntry ? referenceOf(*classEntry) : std::nullopt;
+        if (!classRef || *classRef >= count)
+            return {};
+        const Object classDictionary = objects.at(*classRef);
+        if (const auto known = classNames.constFind(classDictionary); known != classNames.cend())
+            return *known;
+        const auto name = item(classDictionary, u"$classname");
+        const std::optional<QString> text = name ? list->stringValue(*name) : std::nullopt;
+        if (text)
+            classNames.insert(classDictionary, *text);
+        return text.value_or(QString());
+    }
+
+    void failTooLarge()
+    {
+        fail(QObject::tr("The archive is too large: following its references would build more than %L1 objects.")
+                 .arg(KeyedUnarchiver::maxBuiltObjects));
     }
 
     // The value of a scalar object; null (and failing) when it runs past its list.
@@ -433,6 +557,14 @@ struct KeyedUnarchiver::Impl
         }
         classNames.insert(classDictionary, *text);
         return *text;
+    }
+
+    // The classes of strings, data, colours and decimal numbers: each one object, whatever it holds.
+    static bool isPlatformScalarClass(const QString& className)
+    {
+        static const QStringList names{"NSString", "NSMutableString", "NSData", "NSMutableData", "NSColor",
+                                       "NSDecimalNumber"};
+        return names.contains(className);
     }
 
     static bool isArrayClass(const QString& className)
@@ -633,6 +765,8 @@ struct KeyedUnarchiver::Impl
     // are the archive's own and are not read.
     void decodeRootKeys(Dictionary& roots, KeyedUnarchiver& coder)
     {
+        if (!expansionWithinBudget())
+            return;
         const auto entries = list->dictionaryEntries(top);
         if (!entries) {
             fail(truncatedObject());
@@ -736,10 +870,11 @@ struct KeyedUnarchiver::Impl
         for (quint64 i = 0; i < values->size() && build(1); ++i) {
             const std::optional<quint64> uid = referenceAt(*values, i);
             const std::optional<double> number = uid ? numberAt(*uid) : std::nullopt;
-            if (ok() && !number)
-                failWithWrongEntry(key, decodeRef(*uid, coder), coder);  // read as a value to be named
-            if (!ok() || !number)
+            if (!number) {
+                if (ok())
+                    failWithWrongEntry(key, decodeRef(*uid, coder), coder);  // read as a value to be named
                 return {};
+            }
             numbers.push_back(*number);
         }
         return build(1) ? numbers : std::vector<double>();
@@ -934,6 +1069,46 @@ bool KeyedUnarchiver::decodeBool(const QString& key)
     if ((!value.isNull() && !flag) || holdsNullInRequiredKey(key))
         failWithWrongKind(key, value, QObject::tr("a boolean"));
     return flag && value.toDouble() != 0;
+}
+
+namespace {
+
+QString rangeText(double lowest, double highest)
+{
+    return QObject::tr("a number from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12);
+}
+
+}  // namespace
+
+double KeyedUnarchiver::decodeDoubleInRange(const QString& key, double lowest, double highest)
+{
+    const double number = decodeDouble(key);
+    if (!hasError() && !(number >= lowest && number <= highest)) {
+        failWithWrongKind(key, number, rangeText(lowest, highest));
+        return 0;
+    }
+    return number;
+}
+
+qint32 KeyedUnarchiver::decodeInt32InRange(const QString& key, qint32 lowest, qint32 highest)
+{
+    const qint32 number = decodeInt32(key);
+    if (!hasError() && !(number >= lowest && number <= highest)) {
+        failWithWrongKind(key, number, QObject::tr("a whole number from %1 to %2").arg(lowest).arg(highest));
+        return 0;
+    }
+    return number;
+}
+
+std::vector<double> KeyedUnarchiver::decodeNumberArrayInRange(const QString& key, double lowest, double highest)
+{
+    std::vector<double> numbers = decodeNumberArray(key);
+    const auto outside = std::find_if(numbers.begin(), numbers.end(),
+                                      [&](double x) { return !(x >= lowest && x <= highest); });
+    if (outside == numbers.end())
+        return numbers;
+    failWithWrongKind(key, *outside, QObject::tr("a list of numbers from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12));
+    return {};
 }
 
 Outcome<Value> KeyedUnarchiver::unarchivedObject(const QByteArray& data)

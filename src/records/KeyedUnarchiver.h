@@ -30,7 +30,8 @@ namespace quorvel {
 // 0 or none. Reading takes time linear in the size of the archive. An object
 // referred to many times is read once and shared, but what it holds is counted
 // at every reference (what the documents build of it): an archive over
-// maxBuiltObjects is refused.
+// maxBuiltObjects is refused, and it is counted before anything is built, so
+// that a structure many objects share is refused without being built for each.
 //
 // Outside an object's initWithCoder the decode functions read root keys.
 class KeyedUnarchiver
@@ -103,6 +104,13 @@ public:
     float decodeFloat(const QString& key);
     double decodeDouble(const QString& key);
     bool decodeBool(const QString& key);
+    // The number under the key, read as above, when it lies from `lowest` to `highest`; one out of
+    // that range (an infinity, the not-a-number) fails the reading, naming the class, the key,
+    // the value and the range.
+    double decodeDoubleInRange(const QString& key, double lowest, double highest);
+    qint32 decodeInt32InRange(const QString& key, qint32 lowest, qint32 highest);
+    // The same for each number of a list read with decodeNumberArray.
+    std::vector<double> decodeNumberArrayInRange(const QString& key, double lowest, double highest);
 
     // The value under the root key "root".
     static Outcome<Value> unarchivedObject(const QByteArray& data);

@@ -54,13 +54,6 @@ std::optional<double> numberOf(const Value& value)
     return std::nullopt;
 }
 
-QString quotedText(const QString& text)
-{
-    constexpr qsizetype kShown = 40;
-    const QString shown = text.size() > kShown ? text.left(kShown) + u'\u2026' : text;
-    return QStringLiteral("\u201c%1\u201d").arg(shown);
-}
-
 QString textsList(const QStringList& texts)
 {
     QStringList quoted;
@@ -73,6 +66,20 @@ QString textsList(const QStringList& texts)
 }
 
 }  // namespace
+
+QString shortenedText(const QString& text, qsizetype characters)
+{
+    if (text.size() <= characters)
+        return text;
+    // A character of two halves is kept whole or left out.
+    const qsizetype kept = characters > 0 && text[characters - 1].isHighSurrogate() ? characters - 1 : characters;
+    return text.left(kept) + u'\u2026';
+}
+
+QString quotedText(const QString& text)
+{
+    return QStringLiteral("\u201c%1\u201d").arg(shortenedText(text));
+}
 
 bool holdsKind(const Value& value, const KeyKind& kind)
 {

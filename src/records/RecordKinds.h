@@ -47,6 +47,14 @@ using RecordKinds = QList<KeyKind>;
 // The kind as a refusal names it: "a number", "\u201cliquid\u201d or \u201cgas\u201d", ...
 [[nodiscard]] QString expectedKindText(const KeyKind& kind);
 
+// How many characters of a name or text a message quotes.
+inline constexpr qsizetype kQuotedCharacters = 40;
+// The text's first `characters` characters, and an ellipsis when it goes on beyond them: a name
+// as a message or a line of the screen shows it, in time bounded whatever its length.
+[[nodiscard]] QString shortenedText(const QString& text, qsizetype characters = kQuotedCharacters);
+// The text as a message quotes it: shortened, between typographic quotes.
+[[nodiscard]] QString quotedText(const QString& text);
+
 // A value as a refusal names it: "the text \u201cLiquid\u201d", "the boolean true",
 // "the number 7", "a list", "a record", "a CCurveFormat object", ...
 [[nodiscard]] QString describedValue(const Value& value);

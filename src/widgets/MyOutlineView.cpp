@@ -1,12 +1,16 @@
 #include "widgets/MyOutlineView.h"
 
+#include "widgets/BoundedTextDelegate.h"
 #include "widgets/TableKeys.h"
 
 #include <QItemSelectionModel>
 
 namespace quorvel {
 
-MyOutlineView::MyOutlineView(QWidget* parent) : QTreeView(parent) {}
+MyOutlineView::MyOutlineView(QWidget* parent) : QTreeView(parent)
+{
+    setItemDelegate(new BoundedTextDelegate(this));
+}
 
 QModelIndex MyOutlineView::selectedItem() const
 {

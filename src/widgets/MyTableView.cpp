@@ -1,5 +1,6 @@
 #include "widgets/MyTableView.h"
 
+#include "widgets/BoundedTextDelegate.h"
 #include "widgets/TableKeys.h"
 
 #include "platform/ActionNames.h"
@@ -8,55 +9,14 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
 
 namespace quorvel {
-
-namespace {
-
-// Draws and measures at most the first kShownCharacters of a cell's text, the rest as an
-// ellipsis, so that sizing the columns to their contents takes a time bounded by the rows
-// whatever the texts (a column is never wider than that text); the tooltip of a cut cell
-// shows its text, up to kToolTipCharacters.
-class BoundedTextDelegate : public QStyledItemDelegate
-{
-public:
-    static constexpr qsizetype kShownCharacters = 400;
-    static constexpr qsizetype kToolTipCharacters = 4000;
-
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (event->type() != QEvent::ToolTip || text.size() <= kShownCharacters)
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        const QString shown = text.size() <= kToolTipCharacters
-                                  ? text
-                                  : QObject::tr("%1\u2026 (%L2 characters)").arg(text.left(kToolTipCharacters)).arg(text.size());
-        QToolTip::showText(event->globalPos(), shown.toHtmlEscaped().prepend(QStringLiteral("<p>")), view);
-        return true;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.size() > kShownCharacters)
-            option->text = option->text.left(kShownCharacters) + QChar(0x2026);
-    }
-};
-
-}  // namespace
 
 MyTableView::MyTableView(QWidget* parent)
     : QTableView(parent), mEditTriggers(editTriggers())

@@ -708,6 +708,14 @@ TEST_F(InclusionExportsTest, HtmlPageParsesAndLinksItsPngFigures)
     EXPECT_TRUE(parsed.output.contains("src=\"my%20page/figure2.png\""));
     const ProcessResult bold = run("xmllint", {"--html", "--xpath", "count(//b)", page}, path(""));
     EXPECT_TRUE(bold.output.startsWith("0")) << bold.output.toStdString();  // the name's <b> is text, not markup
+    // Each picture says in words what it shows, for a reader who does not see it.
+    const ProcessResult alt = run("xmllint", {"--html", "--xpath", "string((//img)[2]/@alt)", page}, path(""));
+    EXPECT_EQ(alt.output.trimmed(), QString::fromUtf8("Figure 2: bubble volume (% of the inclusion) against temperature "
+                                                      "(°C) of ") + kMarkupName)
+        << alt.output.toStdString();
+    const ProcessResult withoutAlt =
+        run("xmllint", {"--html", "--xpath", "count(//img[not(@alt) or @alt=''])", page}, path(""));
+    EXPECT_TRUE(withoutAlt.output.startsWith("0")) << withoutAlt.output.toStdString();
 }
 
 // The figures are files like the tables beside them: their axes read with '.' in every locale,
@@ -796,6 +804,42 @@ TEST_F(InclusionExportsTest, ExportsStartInTheDocumentsFolderAndAddTheirExtensio
     document->exportToHTML();
     EXPECT_EQ(chooser.requests().last().proposedName, path("QZ-12.5.html"));
     EXPECT_TRUE(QFileInfo::exists(path("page.html")));
+}
+
+// A document of the longest name a file may have: each export proposes a name that fits with its
+// extension (the LaTeX folder leaves room for its report's ".tex"); a name chosen too long for
+// what the export writes is refused before anything is written.
+TEST_F(InclusionExportsTest, NamesNearTheLongestAFileMayHaveFitOrAreRefusedBeforeAnythingIsWritten)
+{
+    const int longest = longestFileName(path(""));
+    ASSERT_GT(longest, 20);
+    // "a" and as many "é" (two bytes each) as make the name the longest: no byte is left for ".html".
+    const QString documentName = "a" + QString((longest - 5) / 2, QChar(0x00e9)) + ".inc";
+    ASSERT_EQ(QFile::encodeName(documentName).size(), longest - (longest - 5) % 2);
+    chooser.queuePath(path(documentName));
+    ASSERT_TRUE(document->saveDocumentAs());
+    const auto bytesOfProposed = [&] { return QFile::encodeName(QFileInfo(chooser.requests().last().proposedName).fileName()).size(); };
+    document->exportToHTML();  // cancelled
+    EXPECT_LE(bytesOfProposed(), longest);
+    EXPECT_TRUE(chooser.requests().last().proposedName.endsWith(".html"));
+    document->exportToASCII();
+    EXPECT_LE(bytesOfProposed(), longest);
+    document->exportToLaTeX();
+    EXPECT_LE(bytesOfProposed() + 4, longest) << "no room for the report's .tex";
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    const QString folderName(longest - 2, QLatin1Char('f'));  // its report would be longest + 2 bytes
+    chooser.queuePath(path(folderName));
+    document->exportToLaTeX();
+    chooser.queuePath(path(QString(longest - 2, QLatin1Char('p'))));  // ".html" makes it too long
+    document->exportToHTML();
+    ASSERT_EQ(alerts.alerts().size(), 2) << alerts.messages().join(" | ").toStdString();
+    for (const Alert& alert : alerts.alerts())
+        EXPECT_TRUE(alert.message.contains(QStringLiteral("longer than the %1 bytes").arg(longest)))
+            << alert.message.toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(QDir(path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{documentName})
+        << "nothing written";
 }
 
 TEST_F(InclusionExportsTest, PathsThatCannotBeWrittenAlertOnceAndOpenNothing)

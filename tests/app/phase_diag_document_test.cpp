@@ -1524,6 +1524,37 @@ TEST_F(PhaseDiagDocument, AnAqueousIsoplethOpensNamedAfterTheMolalitiesItHolds)
     document->updateChangeCount(Document::ChangeCleared);
 }
 
+// Each aqueous curve is computed when the file opens: a list longer than a document may hold,
+// however small the file (one entry referred to again and again), is refused before any is;
+// and the document adds no isopleth beyond that many.
+TEST_F(PhaseDiagDocument, AqueousIsoplethsBeyondTheMostADocumentHoldsAreRefused)
+{
+    constexpr int kMost = CPhaseDiagDocument::kMostAqueousIsopleths;
+    const Dictionary entry{{"name", "Brine"}, {"CH4Molality", 0.1}, {"NaClMolality", 1.0}};
+    const auto listOf = [&](int count) {
+        Array entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(entry);
+        return test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
+            {{"phaseDiagrams", Array()}, {"plotFormat", Value(std::make_shared<CPlotFormat>())}, {"aqueousIsopleths", entries}}));
+    };
+    QString error;
+    CPhaseDiagDocument refused;
+    EXPECT_FALSE(test::holdsValue(refused.loadDataRepresentation(listOf(10'000), DocumentTypes::PhaseDiagram), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("holds 10000 aqueous isopleths, more than the %1").arg(kMost)))
+        << error.toStdString();
+    EXPECT_TRUE(refused.aqueousIsopleths().empty());
+
+    CPhaseDiagDocument* document = shownDocument();
+    ASSERT_TRUE(test::holdsValue(document->loadDataRepresentation(listOf(kMost), DocumentTypes::PhaseDiagram), &error))
+        << error.toStdString();
+    ASSERT_EQ(document->aqueousIsopleths().size(), std::size_t(kMost));
+    EXPECT_FALSE(document->calculateAqueousIsopleth(0.2, 1));
+    ASSERT_EQ(alerts.messages().size(), 1);
+    EXPECT_TRUE(alerts.messages()[0].contains("the most it may hold")) << alerts.messages()[0].toStdString();
+    EXPECT_EQ(document->aqueousIsopleths().size(), std::size_t(kMost));
+}
+
 // A saved brine of the model's range whose isopleth the model cannot compute opens as it was
 // saved, with no curve, and the log says why; the file saves again byte for byte.
 TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)

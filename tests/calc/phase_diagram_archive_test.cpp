@@ -2,6 +2,7 @@
 // and kind under the archived class names, links between records restored, run-time
 // values left out, damaged mole-fraction arrays refused.
 #include "support/refusal_text.h"
+#include "support/archive_edits.h"
 #include "support/FakeDrawings.h"
 #include "support/PhaseDiagramFixtures.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -378,6 +382,85 @@ TEST(PhaseDiagramArchive, RefusesPointsWithoutOneFractionPerComponent)
         QString error;
         EXPECT_EQ(unarchived(archived(document.diagram), &error), nullptr);
         EXPECT_EQ(error, QStringLiteral("The phase diagram \"Oil A\" is damaged: %1.").arg(c.fault));
+    }
+}
+
+// A number beyond what it can be is refused, naming the class, the key and the value: read, it
+// would be drawn, calculated with and saved again.
+TEST(PhaseDiagramArchive, RefusesNumbersBeyondWhatTheyCanBeNamingClassKeyAndValue)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const auto biphasicPoint = [](const Document& d) {
+        return std::static_pointer_cast<CBiphasicIsochorPoint>(d.pair.biphasic->points()[1]);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Document&)> damage;
+        const char* refusal;
+    } cases[] = {
+        {"an isochore's Th an infinity", [](const Document& d) { d.pair.monophasic->setTh(infinity); },
+         "the \"Th\" of a CIsochor is the number inf, where a number from -273.15 to 1000000 is expected"},
+        {"an isochore's Th of 1e300", [](const Document& d) { d.pair.monophasic->setTh(1e300); },
+         "the \"Th\" of a CIsochor is the number 1e+300"},
+        {"an isochore's Th below absolute zero", [](const Document& d) { d.pair.biphasic->setTh(-300); },
+         "the \"Th\" of a CIsochor is the number -300"},
+        {"a trapping pressure an infinity", [](const Document& d) { d.pair.monophasic->setPtrap(-infinity); },
+         "the \"Ptrap\" of a CIsochor is the number -inf"},
+        {"a line size of -1", [](const Document& d) { d.pair.monophasic->curveFormat()->setSize(-1); },
+         "the \"size\" of a CCurveFormat is the number -1, where a whole number from 1 to 20 is expected"},
+        {"a line size of 1e9", [](const Document& d) { d.diagram->liquidIsopleth()->curveFormat()->setSize(1'000'000'000); },
+         "the \"size\" of a CCurveFormat is the number 1000000000"},
+        {"a two-phase point's fraction of 9.2e18", [&](const Document& d) { biphasicPoint(d)->setOtherz({9.2e18, 0.5}); },
+         "the \"otherz\" of a CBiphasicIsochorPoint is the number 9.2e+18, where a list of numbers from -1e-09 to 1.000000001"},
+        {"a branch point's fraction of -9.2e18",
+         [](const Document& d) { d.diagram->vapourIsopleth()->points()[0]->setOtherz({0.5, -9.2e18}); },
+         "the \"otherz\" of a CIsoplethPoint is the number -9.2e+18"},
+        {"a branch's reference fraction of 2", [](const Document& d) { d.diagram->liquidIsopleth()->setXref({2.0, -1.0}); },
+         "the \"xref\" of a CIsopleth is the number 2"},
+        {"a vapour volume of 250 %", [&](const Document& d) { biphasicPoint(d)->setFv(250); },
+         "the \"Fv\" of a CBiphasicIsochorPoint is the number 250, where a number from 0 to 100 is expected"},
+        {"a count of components below 0", [](const Document& d) { d.diagram->vapourIsopleth()->setN(-2); },
+         "the \"N\" of a CIsopleth is the number -2, where a whole number from 0 to 1000 is expected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document document = makeDocument();
+        c.damage(document);
+        QString error;
+        EXPECT_EQ(unarchived(archived(document.diagram), &error), nullptr);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+    }
+}
+
+// Hand-made archives that would read as something else: a two-phase point given the class of a
+// one-phase point would lose its vapour fraction, component count, other phase's volume and
+// fractions; an isochore part whose other part its list no longer holds would lose the link
+// when saved again.
+TEST(PhaseDiagramArchive, RefusesRecordsThatWouldLoseWhatTheyHold)
+{
+    const struct {
+        const char* what;
+        std::function<void(ArchiveEdit&)> edit;
+        const char* refusal;
+    } cases[] = {
+        {"two-phase points of the one-phase class",
+         [](ArchiveEdit& edit) { edit.renameClass("CBiphasicIsochorPoint", "CIsochorPoint"); },
+         "a CIsochorPoint holds the \"Fv\" of a CBiphasicIsochorPoint, which it would lose"},
+        {"a one-phase part left out of its list",
+         [](ArchiveEdit& edit) { edit.dropLastOfList("CPhaseDiagram", "monophasicIsochors"); },
+         "The phase diagram \"Oil A\" is damaged: the other part of its isochore \"Oil A : inclusion 1\" is in "
+         "none of its lists."},
+        {"a two-phase part left out of its list",
+         [](ArchiveEdit& edit) { edit.dropLastOfList("CPhaseDiagram", "biphasicIsochors"); },
+         "the other part of its isochore"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveEdit edit(archived(makeDocument().diagram));
+        c.edit(edit);
+        QString error;
+        EXPECT_EQ(unarchived(edit.bytes(), &error), nullptr);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/ends_within.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/small_file_system.h"
 #include "support/unprivileged_user.h"
 
 #include <QCursor>
@@ -291,15 +292,18 @@ TEST_F(FileAccess, ASaveKeepsTheFilesPermissionsAndItsSymbolicLink)
 }
 
 // A save killed half-way leaves its temporary file behind. The next save into that folder
-// removes the regular files of one link of that name that no save holds any more; another
-// save's file, held while it is written, a named pipe or a second name of a file that happen to
-// be named alike, and files of other names stay.
+// removes the regular files of one link of that name that no save holds any more, and those
+// named the way saves once named them after the file saved; another save's file, held while it
+// is written, a named pipe or a second name of a file that happen to be named alike, the old
+// way's leftovers of other files and files of other names stay.
 TEST_F(FileAccess, ASaveRemovesOnlyTheTemporaryFilesKilledSavesLeft)
 {
-    const QStringList left = {".qv0123abcd.saving", ".qvffffffff.saving"};
+    const QStringList left = {".qv0123abcd.saving", ".qvffffffff.saving", ".data.inc.0123abcd.saving"};
     const QStringList kept = {".qv89ef4567.saving",  // being written by another save
                               ".qv0123ABCD.saving",  // not a name a save gives
-                              ".qv0123abc.saving", ".qv.saving", "qv0123abcd.saving", ".data.inc.0123abcd.saving"};
+                              ".qv0123abc.saving", ".qv.saving", "qv0123abcd.saving",
+                              ".other.inc.0123abcd.saving",  // another file's
+                              ".data.inc.0123ABCD.saving", ".data.inc.0123abcd.saved"};
     for (const QString& name : left + kept)
         writeBytes(path(name), "partly written");
     const QString pipe = ".qv00000001.saving", link = ".qv00000002.saving";
@@ -429,6 +433,110 @@ TEST_F(FileAccess, AHardLinkedFileIsWrittenIntoOnlyWhenTheUserAgrees)
         EXPECT_EQ(readBytes(file), c.saved ? "new" : "old");
         EXPECT_EQ(readBytes(other), c.otherName);
     }
+}
+
+// A disk full to its last block: writing into a file of two names first takes the room for the
+// new contents, finds none, and leaves the file and its other name as they were, saying so.
+TEST_F(FileAccess, WritingIntoAHardLinkedFileOnAFullDiskLeavesItAsItWas)
+{
+    QDir().mkdir(path("disk"));
+    const QString file = path("disk/data.inc"), other = path("disk/other name.inc");
+    const QByteArray old(1000, 'o');
+    const SmallFileSystemRun run = runOnSmallFileSystem(path("disk"), 256 * 1024, [&] {
+        writeBytes(file, old);
+        if (::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) != 0)
+            return std::string("no second name; ");
+        fillDisk(path("disk/filler"));
+        std::string findings;
+        BytesDocument document;
+        document.setFilePath(file);
+        document.contents = QByteArray(64 * 1024, 'n');
+        alerts.clear();
+        alerts.queueResponse(AlertResponse::Default);  // "Write into It"
+        if (document.saveDocument())
+            findings += "the save succeeded; ";
+        const QString said = alerts.messages().value(1);
+        if (!said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) || !said.contains("the file is as it was"))
+            findings += "the alert says \"" + said.toStdString() + "\"; ";
+        if (readBytes(file) != old || readBytes(other) != old)
+            findings += "the file changed; ";
+        return findings;
+    });
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
+}
+
+// A write into a file that stops half-way (here at the file-size limit) writes the old contents
+// back, and says so. The limit binds the superuser too.
+TEST_F(FileAccess, AWriteIntoAFileCutShortPutsItsOldContentsBack)
+{
+    const QString file = path("data.inc"), other = path("other name.inc");
+    const QByteArray old(1000, 'o');
+    writeBytes(file, old);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    QString error;
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isSet());
+        written = test::holdsValue(writeFileAtomically(file, QByteArray(64 * 1024, 'n'), {WriteMethod::WriteInto}),
+                                   &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_TRUE(error.contains("The old contents were written back: the file is as it was.")) << error.toStdString();
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(readBytes(other), old);
+    EXPECT_EQ(hardLinkCount(file), 2);
+}
+
+// In a folder of the sticky bit (as /tmp) only a file's owner may replace it: another user's
+// file that anyone may write is written into when the user agrees, and stays its owner's.
+TEST_F(FileAccess, AnotherUsersWritableFileInAStickyFolderIsWrittenIntoWhenTheUserAgrees)
+{
+    constexpr uid_t kFolderOwner = 4242, kFileOwner = 4343;
+    const QString folder = path("shared"), file = path("shared/theirs.inc");
+    QDir().mkdir(folder);
+    writeBytes(file, "old");
+    const auto giveAway = [&] {
+        return ::chown(QFile::encodeName(folder).constData(), kFolderOwner, kFolderOwner) == 0
+               && ::chmod(QFile::encodeName(folder).constData(), 01777) == 0
+               && ::chown(QFile::encodeName(file).constData(), kFileOwner, kFileOwner) == 0
+               && ::chmod(QFile::encodeName(file).constData(), 0666) == 0;
+    };
+    const UnprivilegedRun run = runAsUnprivilegedUser(dir.path(), [&] {
+        std::string findings;
+        if (!isReplacementRefusedByFolder(file))
+            findings += "the folder's refusal is not seen; ";
+        const struct
+        {
+            AlertResponse answer;
+            bool saved;
+            QByteArray contents;
+        } answers[] = {{AlertResponse::Alternate, false, "old"}, {AlertResponse::Default, true, "new"}};
+        for (const auto& a : answers) {
+            BytesDocument document;
+            document.setFilePath(file);
+            document.contents = "new";
+            alerts.clear();
+            alerts.queueResponse(a.answer);
+            if (document.saveDocument() != a.saved)
+                findings += "the save answered otherwise: " + alerts.messages().join(" | ").toStdString() + "; ";
+            if (!alerts.messages().value(0).contains("belongs to another user"))
+                findings += "the question was \"" + alerts.messages().value(0).toStdString() + "\"; ";
+            if (readBytes(file) != a.contents)
+                findings += "the file holds \"" + readBytes(file).toStdString() + "\"; ";
+        }
+        struct stat status{};
+        if (::stat(QFile::encodeName(file).constData(), &status) != 0 || status.st_uid != kFileOwner
+            || (status.st_mode & 07777) != 0666)
+            findings += "the file's owner or mode changed; ";
+        return findings;
+    }, giveAway);
+    if (!run.ran)
+        GTEST_SKIP() << run.whyNot;
+    EXPECT_EQ(run.findings, "");
 }
 
 // Calls a second save of the same file from within the first one's rename, after the first

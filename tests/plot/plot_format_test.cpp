@@ -280,7 +280,7 @@ TEST(PlotFormat, ArchivesWithValuesThatAreNotNumbersAreRefused)
     registerArchivableClass<CPlotFormat>(QStringLiteral("CPlotFormat"));
 }
 
-TEST(PlotFormat, SizesBelowOneAreReadAsOne)
+TEST(PlotFormat, TextAndPointSizesBelowOneAreReadAsOneACurvesIsRefused)
 {
     auto text = std::make_shared<CTextFormat>();
     text->setSize(-12);
@@ -292,7 +292,9 @@ TEST(PlotFormat, SizesBelowOneAreReadAsOne)
 
     auto curve = std::make_shared<CCurveFormat>();
     curve->setSize(-4);
-    EXPECT_EQ(roundTrip(curve)->size(), 1);
+    QString error;
+    EXPECT_EQ(roundTrip(curve, &error), nullptr) << "a curve's width is refused out of its range";
+    EXPECT_TRUE(error.contains("the number -4, where a whole number from 1 to 20 is expected")) << error.toStdString();
     auto point = std::make_shared<CPointFormat>();
     point->setSize(0);
     EXPECT_EQ(roundTrip(point)->size(), 1);

@@ -497,6 +497,61 @@ TEST(GraphLegend, ExtentFromItsRows)
     EXPECT_FALSE(legend.isHit({110, 60}, view.plotFrame()));
 }
 
+// A name of a million characters, or of many lines, is drawn in the legend no wider than half
+// the plot (or 160 units) and in at most four lines, and a curve's or marker's label no wider
+// than 160 units: whatever their length, the plot measures and draws a bounded part of them.
+TEST(GraphLegend, HugeNamesAndLabelsAreDrawnElidedToAWidth)
+{
+    ProbeView view(QRect(0, 0, 400, 300));
+    view.useIdentityTransform();
+    const QString huge(1 << 20, QLatin1Char('W'));
+    const QString manyLines = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix");
+    auto named = std::make_shared<CGraphCurve>();
+    named->setName(huge);
+    auto lined = std::make_shared<CGraphCurve>();
+    lined->setName(manyLines);
+    view.includesIntoLegend(named);
+    view.includesIntoLegend(lined);
+    view.setLegendPosition(20, 20);
+
+    QImage image(400, 300, QImage::Format_ARGB32);
+    const PlotFrame frame = view.plotFrame();
+    const TextAttributes& attributes = frame.legendsAttributes;
+    {
+        QPainter painter(&image);
+        ViewCanvas canvas(painter, 300);
+        view.mLegend()->render(canvas, frame);
+    }
+    const double nameWidth = std::max(160.0, 0.5 * frame.plotRect.width());
+    EXPECT_LE(view.mLegend()->width(), nameWidth + 30 + 0.5);
+    EXPECT_GT(view.mLegend()->width(), nameWidth / 2) << "the name is shown, not left out";
+    const double fourLines = textSize(QStringLiteral("1\n2\n3\n4"), attributes).height();
+    EXPECT_FLOAT_EQ(view.mLegend()->height(),
+                    float(textSize(QStringLiteral("W"), attributes).height() + 6 + fourLines));
+
+    // The curve's label, placed in the frame's list; the marker's name, drawn under it.
+    auto labelled = std::make_shared<CGraphCurve>();
+    labelled->addPoint(100, 100, false);
+    labelled->addPoint(300, 100, false);
+    labelled->setLabel(huge, 200, 220);
+    auto marker = CGraphPoint::newGraphPoint(200, 150);
+    marker->setName(huge);
+    marker->setShowLabel(true);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ViewCanvas canvas(painter, 300);
+        labelled->render(canvas, frame);
+        marker->render(canvas, frame);
+    }
+    ASSERT_FALSE(frame.placedLabels->empty());
+    EXPECT_LE(frame.placedLabels->back().width(), kWidestLabel);
+    // The marker's name, centred under it at x = 200, leaves the plot's sides blank.
+    for (int y = 300 - 150; y < 300 - 125; ++y)
+        for (int x : {int(frame.plotRect.left()) + 2, int(frame.plotRect.right()) - 2})
+            EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << "ink at " << x << ", " << y;
+}
+
 namespace quorvel {
 namespace {
 

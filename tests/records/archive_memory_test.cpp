@@ -1,11 +1,13 @@
 // Reading an archive holds little beyond what it reads: an object referred to millions of
 // times is read once and shared, so that reading, accepted or refused, stays within 20 times
-// the size of the file.
+// the size of the file; and what a structure shared by many objects would build is counted
+// before any of it is.
 #include "support/refusal_text.h"
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
 
 #include "support/peak_memory.h"
+#include "support/shared_structure_archives.h"
 
 #include <gtest/gtest.h>
 
@@ -62,5 +64,34 @@ TEST(ArchiveMemory, ARecordReferredToMillionsOfTimesIsReadWithinTwentyTimesTheFi
             GTEST_SKIP() << "the system does not tell the peak of the resident memory";
         EXPECT_LE(*rise, kMemoryPerFileByte * bytes.size())
             << "reading took " << *rise / (1 << 20) << " MB for a file of " << bytes.size() / (1 << 20) << " MB";
+    }
+}
+
+// Array objects that are one list of two million references, dictionary objects that share
+// their lists of keys and values: each object would build millions of values. The archive is
+// refused before any is built.
+TEST(ArchiveMemory, StructuresSharedBeyondTheBudgetAreRefusedBeforeTheyAreBuilt)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"arrays sharing one list", test::arraysSharingOneList(64, 2'000'000)},
+        {"dictionaries sharing their lists", test::dictionariesSharingTheirLists(64, 72'000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        bool read = true;
+        const std::optional<qint64> rise = test::peakRiseDuring([&] {
+            read = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(c.bytes), &error).has_value();
+        });
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.contains("too large")) << error.toStdString();
+        if (!rise)
+            GTEST_SKIP() << "the system does not tell the peak of the resident memory";
+        EXPECT_LE(*rise, kMemoryPerFileByte * c.bytes.size())
+            << "reading took " << *rise / (1 << 20) << " MB for a file of " << c.bytes.size() / (1 << 20) << " MB";
     }
 }

@@ -125,4 +125,45 @@ inline QByteArray dictionarySharedByObjects(quint64 objects, quint64 keys)
     return archive.bytes(root);
 }
 
+// A list of `arrays` array objects that are one list of `references` references to one text:
+// each reads as `references` values, and the arrays together as `arrays` times that many.
+inline QByteArray arraysSharingOneList(quint64 arrays, quint64 references)
+{
+    CraftedArchive archive;
+    BinaryPropertyListWriter& out = archive.out();
+    const quint64 arrayClass = archive.add(archive.classDictionary("NSArray"));
+    const quint64 text = archive.add(out.string("oil"));
+    const quint64 root = archive.add(archive.arrayObject(arrayClass, archive.references(text + 2, arrays)));
+    const auto shared = archive.references(text, references, 0);
+    for (quint64 i = 0; i < arrays; ++i)
+        archive.add(archive.arrayObject(arrayClass, shared));
+    return archive.bytes(root);
+}
+
+// A list of `dictionaries` dictionary objects that share their lists of `entries` keys (texts
+// of their own) and `entries` values (one text).
+inline QByteArray dictionariesSharingTheirLists(quint64 dictionaries, quint64 entries)
+{
+    CraftedArchive archive;
+    BinaryPropertyListWriter& out = archive.out();
+    const quint64 arrayClass = archive.add(archive.classDictionary("NSArray"));
+    const quint64 dictionaryClass = archive.add(archive.classDictionary("NSDictionary"));
+    const quint64 value = archive.add(out.string("oil"));
+    const quint64 firstKey = value + 1;
+    for (quint64 k = 0; k < entries; ++k)
+        archive.add(out.string(QStringLiteral("k%1").arg(k)));
+    const quint64 firstDictionary = firstKey + entries + 1;
+    const quint64 root = archive.add(archive.arrayObject(arrayClass, archive.references(firstDictionary, dictionaries)));
+    const auto keys = archive.references(firstKey, entries);
+    const auto values = archive.references(value, entries, 0);
+    for (quint64 i = 0; i < dictionaries; ++i) {
+        const auto dictionary = out.dictionary();
+        out.insert(dictionary, "$class", out.uid(dictionaryClass));
+        out.insert(dictionary, "NS.keys", keys);
+        out.insert(dictionary, "NS.objects", values);
+        archive.add(dictionary);
+    }
+    return archive.bytes(root);
+}
+
 }  // namespace quorvel::test

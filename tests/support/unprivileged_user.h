@@ -65,8 +65,14 @@ inline std::string readWhole(int fd)
 }  // namespace detail
 
 // `folder` is where the check works (handed to the user in the child); the check runs once.
-inline UnprivilegedRun runAsUnprivilegedUser(const QString& folder, const std::function<std::string()>& check)
+// `prepare`, when given, runs as the superuser in the child once the folder is handed over (to
+// give some of it to other users), and must succeed; it makes the check one that only the
+// superuser can run, which is skipped otherwise.
+inline UnprivilegedRun runAsUnprivilegedUser(const QString& folder, const std::function<std::string()>& check,
+                                             const std::function<bool()>& prepare = {})
 {
+    if (::geteuid() != 0 && prepare)
+        return {false, "the check's files must belong to other users, which only the superuser can give them", {}};
     if (::geteuid() != 0)
         return {true, {}, check()};
     const passwd* nobody = ::getpwnam("nobody");
@@ -86,7 +92,7 @@ inline UnprivilegedRun runAsUnprivilegedUser(const QString& folder, const std::f
     if (child == 0) {
         ::close(channel[0]);
         // The first byte tells whether the check ran ('R') or the user could not be taken ('N').
-        const bool dropped = detail::handOver(folder, uid, gid) && ::setgroups(0, nullptr) == 0
+        const bool dropped = detail::handOver(folder, uid, gid) && (!prepare || prepare()) && ::setgroups(0, nullptr) == 0
                              && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
         detail::writeWhole(channel[1], dropped ? "R" + check() : std::string("N"));
         ::_exit(0);  // none of the parent's clean-up runs twice
