@@ -2,6 +2,7 @@
 
 #include "app/InclusionExports.h"
 #include "platform/AlertService.h"
+#include "platform/FileChooser.h"
 #include "records/FileAccess.h"
 
 #include <QDateTime>
