@@ -227,7 +227,7 @@ void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
 void PhaseDiagIsochorsPage::showDensity(const CIsochor& isochor, bool standingKatz)
 {
     setDoubleValue2(*ui.mDensityEdit, standingKatz ? isochor.bulkDensity1() : isochor.bulkDensity0());
-    ui.mDensityLabel->setText(standingKatz ? tr("S-K density (g/cm3):") : tr("EOS density (g/cm3):"));
+    setDensityLabel(standingKatz ? tr("S-K density (g/cm3):") : tr("EOS density (g/cm3):"));
     const QString equation = localeNumberText(formatNumber(isochor.bulkDensity0(), NumberFormat::Decimals2));
     const QString standingAndKatz = localeNumberText(formatNumber(isochor.bulkDensity1(), NumberFormat::Decimals2));
     ui.mDensityEdit->setToolTip(
@@ -240,7 +240,15 @@ void PhaseDiagIsochorsPage::clearDensity()
 {
     ui.mDensityEdit->clear();
     ui.mDensityEdit->setToolTip(QString());
-    ui.mDensityLabel->setText(tr("Density (g/cm3):"));
+    setDensityLabel(tr("Density (g/cm3):"));
+}
+
+void PhaseDiagIsochorsPage::setDensityLabel(const QString& label)
+{
+    ui.mDensityLabel->setText(label);
+    // The field is named after the label it shows, which says which density it holds.
+    QString name = label;
+    ui.mDensityEdit->setAccessibleName(name.remove(QLatin1Char(':')));
 }
 
 void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)

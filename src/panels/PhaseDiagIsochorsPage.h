@@ -63,6 +63,7 @@ private:
     // the density field, its label saying which; the other in the field's tooltip.
     void showDensity(const CIsochor& isochor, bool standingKatz);
     void clearDensity();
+    void setDensityLabel(const QString& label);
     int rowOfMonophasicIsochor(const IsochorPtr& isochor) const;
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);

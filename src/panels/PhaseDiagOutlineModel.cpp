@@ -16,6 +16,10 @@ namespace {
 const QString kNatureOfKind[] = {QStringLiteral("Phase Diagram"), QStringLiteral("Isopleth"),
                                  QStringLiteral("Isochor"), QStringLiteral("Trap line")};
 
+// The equations of state as the short natures name them, and as their tooltips spell them out.
+const QString kShortPengRobinson = QStringLiteral("PR");
+const QString kShortSrk = QStringLiteral("SRK");
+
 QString pointText(double celsius, double bar)
 {
     return QStringLiteral("%1 \u00b0C, %2 bar")
@@ -27,7 +31,8 @@ QString pointText(double celsius, double bar)
 // its branches meet at one.
 QString envelopeNature(const CPhaseDiagram& diagram)
 {
-    const QString nature = QStringLiteral("%1 (%2)").arg(kNatureOfKind[1], equationOfStateName(diagram.equationOfState()));
+    const QString eos = diagram.equationOfState() == EquationOfState::srk ? kShortSrk : kShortPengRobinson;
+    const QString nature = QStringLiteral("%1 (%2)").arg(kNatureOfKind[1], eos);
     const std::shared_ptr<CGraphPoint>& critical = criticalPoint(diagram);
     if (!critical)
         return nature;
@@ -43,7 +48,10 @@ QString trappingNature(const CTrappingLine& line)
 // What the short natures abbreviate, in full, for the tooltip.
 QString natureInFull(const QString& nature)
 {
-    return QString(nature).replace(QStringLiteral(", CP "), QStringLiteral(", critical point "));
+    const QString pengRobinson = QStringLiteral("(%1)").arg(equationOfStateName(EquationOfState::pengRobinson));
+    return QString(nature)
+        .replace(QStringLiteral(", CP "), QStringLiteral(", critical point "))
+        .replace(QStringLiteral("(%1)").arg(kShortPengRobinson), pengRobinson);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kNameColumnWidth = 260;
+// Wide enough for the names of a document, its envelopes and isochores; the nature takes the rest.
+constexpr int kNameColumnWidth = 200;
 
 // The curve standing for a diagram: its liquid branch's, else its vapour branch's.
 CGraphObject* diagramCurve(const CPhaseDiagram& diagram)

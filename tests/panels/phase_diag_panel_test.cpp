@@ -219,8 +219,7 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     EXPECT_EQ(firstNode.data().toString(), "Fluid A");
     // An envelope whose branches meet gives the equation of state of its numbers and its critical
     // point, the marker's own numbers, whole in its column; the tooltip says it in full.
-    EXPECT_EQ(model->index(0, 1, root).data().toString(),
-              onScreen("Isopleth (Peng-Robinson), CP 200.00 \u00b0C, 210.00 bar"));
+    EXPECT_EQ(model->index(0, 1, root).data().toString(), onScreen("Isopleth (PR), CP 200.00 \u00b0C, 210.00 bar"));
     EXPECT_EQ(model->index(0, 1, root).data(Qt::ToolTipRole).toString(),
               onScreen("Isopleth (Peng-Robinson), critical point 200.00 \u00b0C, 210.00 bar"));
     EXPECT_LE(tree->fontMetrics().horizontalAdvance(model->index(0, 1, root).data().toString()) + 8, tree->columnWidth(1));
@@ -551,8 +550,9 @@ TEST_F(PhaseDiagPanel, EachEnvelopeNamesTheEquationOfStateOfItsNumbers)
     QAbstractItemModel* model = summaryUi.mPhaseDiagView->model();
     const QModelIndex root = model->index(0, 0);
     ASSERT_EQ(model->rowCount(root), 2);
-    EXPECT_TRUE(model->index(0, 1, root).data().toString().startsWith("Isopleth (Peng-Robinson), critical point"));
-    EXPECT_TRUE(model->index(1, 1, root).data().toString().startsWith("Isopleth (SRK), critical point"));
+    EXPECT_TRUE(model->index(0, 1, root).data().toString().startsWith("Isopleth (PR), CP"));
+    EXPECT_TRUE(model->index(1, 1, root).data().toString().startsWith("Isopleth (SRK), CP"));
+    EXPECT_TRUE(model->index(0, 1, root).data(Qt::ToolTipRole).toString().startsWith("Isopleth (Peng-Robinson), critical point"));
 }
 
 // ---- The isochores page ----
