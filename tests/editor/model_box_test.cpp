@@ -362,8 +362,10 @@ TEST_F(ModelBox, ParametersTheModelCannotUseAreRefusedAndTheOldValueKept)
         }
         ASSERT_EQ(alerts.alerts().size(), c.message ? 1 : 0);
         if (c.message) {
-            EXPECT_TRUE(alerts.messages().first().startsWith(onScreenQuoting(c.message, c.typed)))
-                << alerts.messages().first().toStdString();
+            // The refused text is quoted as typed, or shown back with the locale's decimal mark.
+            const QString message = alerts.messages().first();
+            EXPECT_TRUE(message.startsWith(onScreenQuoting(c.message, c.typed)) || message.startsWith(onScreen(c.message)))
+                << message.toStdString();
         }
         EXPECT_TRUE(f.isEqualTo(before)) << "the fluid keeps its parameters and components";
         EXPECT_EQ(changes(), 0);
