@@ -45,8 +45,6 @@ const QStringList kLaTeXTitles{QStringLiteral("Name"),    QStringLiteral("Th (\\
 // a row of its own below its inclusion's, and its cell points down to it.
 constexpr qsizetype kLongestNumberInItsColumn = 7;
 
-const QString kLaTeXExtension = QStringLiteral("tex");
-
 const QString kRowMark = QStringLiteral("*");
 const QString kMarkedRowsTitle = QStringLiteral("Rows marked * hold values no calculation can take:");
 const QString kMarkedRowColour = QStringLiteral("#ffd6d6");
@@ -601,17 +599,11 @@ void InclusionExports::exportToLaTeX()
         return;
     }
     const QByteArray report = withinMacRoman(latexReport(documentName(), reportDateText()), &unmapped).toUtf8();
-    const QString reportPath =
-        folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QLatin1Char('.') + kLaTeXExtension;
+    const QString reportPath = latexReportPath(folder);
     if (!reportNameFits(folder) || !reportNameFits(reportPath) || !prepareReportFolder(folder)
         || !writeFigures(folder, QStringLiteral("pdf")))
         return;
-    if (!writeReportFile(reportPath, report))
-        return;
-    if (unmapped > 0)
-        showAlert(QObject::tr("%n character(s) of the report have no Mac OS Roman form and were written as \u201c?\u201d.",
-                              nullptr, unmapped));
-    openReport(reportPath);
+    writeAndOpenLaTeXReport(reportPath, report, unmapped);
 }
 
 void InclusionExports::exportToHTML()

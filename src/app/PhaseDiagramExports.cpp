@@ -7,7 +7,6 @@
 #include "calc/CalculationInterface.h"
 #include "characterisation/Correlations.h"
 #include "characterisation/SplittingFramework.h"
-#include "platform/AlertService.h"
 #include "platform/FileChooser.h"
 #include "plot/CPlotView.h"
 #include "plot/PlotDrawing.h"
@@ -402,20 +401,17 @@ void PhaseDiagramExports::exportToASCII()
 void PhaseDiagramExports::exportToLaTeX()
 {
     const QString folder = FileChooser::current().chooseFileToSave(QObject::tr("Export as LaTeX"), proposedName());
-    if (folder.isEmpty() || !prepareReportFolder(folder))
+    if (folder.isEmpty())
+        return;
+    const QString reportPath = latexReportPath(folder);
+    if (!reportNameFits(folder) || !reportNameFits(reportPath) || !prepareReportFolder(folder))
         return;
     const QString figure = kFigureName + QStringLiteral(".pdf");
     if (!writeFigure(folder + QLatin1Char('/') + figure, QStringLiteral("pdf")))
         return;
     int unmapped = 0;
     const QByteArray report = withinMacRoman(latexReport(reportDateText(), figure), &unmapped).toUtf8();
-    const QString reportPath = folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QStringLiteral(".tex");
-    if (!writeReportFile(reportPath, report))
-        return;
-    if (unmapped > 0)
-        showAlert(QObject::tr("%n character(s) of the report have no Mac OS Roman form and were written as \u201c?\u201d.",
-                              nullptr, unmapped));
-    openReport(reportPath);
+    writeAndOpenLaTeXReport(reportPath, report, unmapped);
 }
 
 void PhaseDiagramExports::exportToHTML()
@@ -428,8 +424,8 @@ void PhaseDiagramExports::exportToHTML()
     page = pathWithExtension(page, extension);
     const QString figures = withoutExtension(page);
     const QString figure = QFileInfo(figures).fileName() + QLatin1Char('/') + kFigureName + QStringLiteral(".png");
-    if (!prepareReportFolder(figures) || !writeFigure(figures + QLatin1Char('/') + kFigureName + QStringLiteral(".png"),
-                                                      QStringLiteral("png")))
+    if (!reportNameFits(page) || !prepareReportFolder(figures)
+        || !writeFigure(figures + QLatin1Char('/') + kFigureName + QStringLiteral(".png"), QStringLiteral("png")))
         return;
     if (!writeReportFile(page, htmlReport(reportDateText(), figure).toUtf8()))
         return;

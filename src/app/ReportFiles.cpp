@@ -58,6 +58,21 @@ bool writeReportFile(const QString& path, const QByteArray& contents)
     return written.ok();
 }
 
+QString latexReportPath(const QString& folder)
+{
+    return folder + QLatin1Char('/') + QFileInfo(folder).completeBaseName() + QLatin1Char('.') + kLaTeXExtension;
+}
+
+void writeAndOpenLaTeXReport(const QString& path, const QByteArray& report, int unmapped)
+{
+    if (!writeReportFile(path, report))
+        return;
+    if (unmapped > 0)
+        showAlert(QObject::tr("%n character(s) of the report have no Mac OS Roman form and were written as \u201c?\u201d.",
+                              nullptr, unmapped));
+    openReport(path);
+}
+
 bool prepareReportFolder(const QString& folder)
 {
     const QFileInfo info(folder);

@@ -17,6 +17,12 @@ QString withoutExtension(const QString& path);
 // Whether the file's name fits the longest its folder allows; false, after an alert saying so,
 // when it does not: an export checks its names before it writes anything.
 bool reportNameFits(const QString& path);
+// The extension of a LaTeX report, and its path inside its folder: the folder's name with it.
+inline const QString kLaTeXExtension = QStringLiteral("tex");
+QString latexReportPath(const QString& folder);
+// Writes the LaTeX report, whose `unmapped` characters had no Mac OS Roman form and were written
+// as "?", says how many there were, and opens it; nothing more after an alert when it cannot.
+void writeAndOpenLaTeXReport(const QString& path, const QByteArray& report, int unmapped);
 // Writes the file atomically; false, after an alert naming the path and why, when it cannot.
 bool writeReportFile(const QString& path, const QByteArray& contents);
 // The folder of a report's figures: made when nothing is there (its parent must exist); false,

@@ -21,6 +21,7 @@
 #include "calc/AqueousMethane.h"
 #include "characterisation/Correlations.h"
 #include "platform/ActionNames.h"
+#include "platform/FileChooser.h"
 #include "plot/CDrawPlotView.h"
 #include "plot/CGraphCurve.h"
 #include "plot/CurvePalettes.h"
@@ -260,6 +261,29 @@ TEST_F(PhaseDiagramReportTest, TheHtmlPageParsesWithItsPlotAndTheLaTeXReportComp
         EXPECT_TRUE(read.contains(two(isochor->Th()))) << read.toStdString();
     EXPECT_TRUE(read.contains("C1-C15 0.0500")) << read.toStdString();
     EXPECT_EQ(reportOpened.size(), 2u);
+    InclusionExports::setReportOpener(nullptr);
+}
+
+// A report whose file would have a longer name than its folder allows is refused saying so,
+// before any of its files, figures or folder is written.
+TEST_F(PhaseDiagramReportTest, ANameTooLongForItsFolderIsRefusedBeforeAnythingIsWritten)
+{
+    makeDocument();
+    std::vector<QString> reportOpened;
+    InclusionExports::setReportOpener([&](const QString& opened) { reportOpened.push_back(opened); });
+    const int longest = longestFileName(path(""));
+    ASSERT_GT(longest, 20);
+    const QStringList before = QDir(path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    chooser.queuePath(path(QString(longest - 2, QLatin1Char('f'))));  // its report would be longest + 2 bytes
+    choose(actionname::exportToLaTeX);
+    chooser.queuePath(path(QString(longest - 2, QLatin1Char('p'))));  // ".html" makes it too long
+    choose(actionname::exportToHTML);
+    ASSERT_EQ(alerts.alerts().size(), 2) << alerts.messages().join(" | ").toStdString();
+    for (const Alert& alert : alerts.alerts())
+        EXPECT_TRUE(alert.message.contains(QStringLiteral("longer than the %1 bytes").arg(longest)))
+            << alert.message.toStdString();
+    EXPECT_TRUE(reportOpened.empty());
+    EXPECT_EQ(QDir(path("")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before) << "nothing written";
     InclusionExports::setReportOpener(nullptr);
 }
 
