@@ -10,7 +10,6 @@
 #include "plot/CPlotView.h"
 #include "records/FileAccess.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -635,20 +633,7 @@ void InclusionExports::printReport(QPainter& painter, const QString& figuresFold
     const QString html = htmlReportWithFiguresIn(figuresFolder);
     if (!pages || html.isEmpty())
         return;
-    QTextDocument report;
-    report.documentLayout()->setPaintDevice(pages);  // type sized for the paper, not the screen
-    report.setBaseUrl(QUrl::fromLocalFile(QFileInfo(figuresFolder).absolutePath() + QLatin1Char('/')));
-    report.setHtml(html);
-    const QSizeF page(pages->width(), pages->height());
-    report.setPageSize(page);
-    for (int k = 0; k < report.pageCount(); ++k) {
-        if (k > 0)
-            pages->newPage();
-        painter.save();
-        painter.translate(0, -k * page.height());
-        report.drawContents(&painter, QRectF(QPointF(0, k * page.height()), page));
-        painter.restore();
-    }
+    printHtmlReport(painter, *pages, html, figuresFolder);
 }
 
 }  // namespace quorvel

@@ -13,13 +13,11 @@
 #include "records/FluidRecordKeys.h"
 #include "records/StringFormat.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -440,24 +438,11 @@ void PhaseDiagramExports::printReport(QPainter& painter, const QString& figuresF
     const QString figure = QFileInfo(figuresFolder).fileName() + QLatin1Char('/') + kFigureName + QStringLiteral(".png");
     if (!writeFigure(figuresFolder + QLatin1Char('/') + kFigureName + QStringLiteral(".png"), QStringLiteral("png")))
         return;
-    QTextDocument report;
-    report.documentLayout()->setPaintDevice(pages);  // type sized for the paper, not the screen
-    report.setBaseUrl(QUrl::fromLocalFile(QFileInfo(figuresFolder).absolutePath() + QLatin1Char('/')));
     // The figure as wide as the paper less a margin, in the CSS pixels (1/96 inch) the layout takes.
     constexpr double kCssPixelsPerInch = 96, kFigureShareOfPage = 0.9;
     const int figureWidth = int(pages->width() / double(std::max(1, pages->logicalDpiX())) * kCssPixelsPerInch
                                 * kFigureShareOfPage);
-    report.setHtml(htmlReport(reportDateText(), figure, figureWidth));
-    const QSizeF page(pages->width(), pages->height());
-    report.setPageSize(page);
-    for (int k = 0; k < report.pageCount(); ++k) {
-        if (k > 0)
-            pages->newPage();
-        painter.save();
-        painter.translate(0, -k * page.height());
-        report.drawContents(&painter, QRectF(QPointF(0, k * page.height()), page));
-        painter.restore();
-    }
+    printHtmlReport(painter, *pages, htmlReport(reportDateText(), figure, figureWidth), figuresFolder);
 }
 
 }  // namespace quorvel

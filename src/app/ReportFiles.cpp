@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
+#include <QAbstractTextDocumentLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace quorvel {
@@ -85,6 +89,24 @@ bool prepareReportFolder(const QString& folder)
         return false;
     }
     return true;
+}
+
+void printHtmlReport(QPainter& painter, QPagedPaintDevice& pages, const QString& html, const QString& figuresFolder)
+{
+    QTextDocument report;
+    report.documentLayout()->setPaintDevice(&pages);  // type sized for the paper, not the screen
+    report.setBaseUrl(QUrl::fromLocalFile(QFileInfo(figuresFolder).absolutePath() + QLatin1Char('/')));
+    report.setHtml(html);
+    const QSizeF page(pages.width(), pages.height());
+    report.setPageSize(page);
+    for (int k = 0; k < report.pageCount(); ++k) {
+        if (k > 0)
+            pages.newPage();
+        painter.save();
+        painter.translate(0, -k * page.height());
+        report.drawContents(&painter, QRectF(QPointF(0, k * page.height()), page));
+        painter.restore();
+    }
 }
 
 void setReportOpener(ReportOpener opener)

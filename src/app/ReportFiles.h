@@ -8,6 +8,9 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
+class QPainter;
+
 namespace quorvel {
 
 // The date and time of a report, "yyyy-MM-dd HH:mm:ss", the same in every locale.
@@ -28,6 +31,10 @@ bool writeReportFile(const QString& path, const QByteArray& contents);
 // The folder of a report's figures: made when nothing is there (its parent must exist); false,
 // after an alert, when it is unusable.
 bool prepareReportFolder(const QString& folder);
+
+// Lays the HTML report out on the pages of the painter's device, its type sized for the paper
+// and its images read beside the figures' folder, where the report links them.
+void printHtmlReport(QPainter& painter, QPagedPaintDevice& pages, const QString& html, const QString& figuresFolder);
 
 // How a written report is opened: the desktop's handler unless tests install another.
 using ReportOpener = std::function<void(const QString& path)>;
