@@ -23,12 +23,7 @@
 
 namespace quorvel::test {
 
-struct SmallFileSystemRun
-{
-    bool ran = false;
-    std::string whyNot;    // why no such file system could be made
-    std::string findings;  // what the check found wrong; empty when everything held
-};
+using SmallFileSystemRun = CheckRun;
 
 namespace detail {
 
@@ -62,36 +57,13 @@ inline bool ownMountNamespace()
 inline SmallFileSystemRun runOnSmallFileSystem(const QString& folder, qint64 bytes,
                                                const std::function<std::string()>& check)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {false, "no pipe to a child process", {}};
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return {false, "no child process", {}};
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        // The first byte tells whether the check ran ('R') or the file system could not be made ('N').
-        const std::string options = "size=" + std::to_string(bytes);
-        const bool mounted = detail::ownMountNamespace()
-                             && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                             && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.c_str()) == 0;
-        detail::writeWhole(channel[1], mounted ? "R" + check() : std::string("N"));
-        ::_exit(0);  // none of the parent's clean-up runs twice
-    }
-    ::close(channel[1]);
-    const std::string report = detail::readWhole(channel[0]);
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || report.empty())
-        return {true, {}, "the check's process ended abnormally"};
-    if (report[0] == 'N')
-        return {false, "the system lets this process mount no file system of its own", {}};
-    return {true, {}, report.substr(1)};
+    const std::string options = "size=" + std::to_string(bytes);
+    return detail::checkInChild(
+        [&] {
+            return detail::ownMountNamespace() && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                   && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.c_str()) == 0;
+        },
+        check, "the system lets this process mount no file system of its own");
 }
 
 // Fills the file system of the folder to its last byte with a file of that name.

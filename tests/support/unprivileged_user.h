@@ -19,12 +19,14 @@
 
 namespace quorvel::test {
 
-struct UnprivilegedRun
+// How a check run in a setting of its own went.
+struct CheckRun
 {
     bool ran = false;
-    std::string whyNot;    // why the check could not run as such a user
+    std::string whyNot;    // why the check could not run in that setting
     std::string findings;  // what the check found wrong; empty when everything held
 };
+using UnprivilegedRun = CheckRun;
 
 namespace detail {
 
@@ -62,6 +64,39 @@ inline std::string readWhole(int fd)
     return text;
 }
 
+// Runs the check once in a child process, once `enter` has set the child up, and brings back
+// what it found; a child that could not enter reports `whyNot`.
+inline CheckRun checkInChild(const std::function<bool()>& enter, const std::function<std::string()>& check,
+                             const std::string& whyNot)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {false, "no pipe to a child process", {}};
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {false, "no child process", {}};
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        // The first byte tells whether the check ran ('R') or the child could not be set up ('N').
+        writeWhole(channel[1], enter() ? "R" + check() : std::string("N"));
+        ::_exit(0);  // none of the parent's clean-up runs twice
+    }
+    ::close(channel[1]);
+    const std::string report = readWhole(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || report.empty())
+        return {true, {}, "the check's process ended abnormally"};
+    if (report[0] == 'N')
+        return {false, whyNot, {}};
+    return {true, {}, report.substr(1)};
+}
+
 }  // namespace detail
 
 // `folder` is where the check works (handed to the user in the child); the check runs once.
@@ -80,34 +115,12 @@ inline UnprivilegedRun runAsUnprivilegedUser(const QString& folder, const std::f
         return {false, "running as the superuser, and the machine has no user \"nobody\" to drop to", {}};
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return {false, "no pipe to a child process", {}};
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
-        return {false, "no child process", {}};
-    }
-    if (child == 0) {
-        ::close(channel[0]);
-        // The first byte tells whether the check ran ('R') or the user could not be taken ('N').
-        const bool dropped = detail::handOver(folder, uid, gid) && (!prepare || prepare()) && ::setgroups(0, nullptr) == 0
-                             && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
-        detail::writeWhole(channel[1], dropped ? "R" + check() : std::string("N"));
-        ::_exit(0);  // none of the parent's clean-up runs twice
-    }
-    ::close(channel[1]);
-    const std::string report = detail::readWhole(channel[0]);
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || report.empty())
-        return {true, {}, "the check's process ended abnormally"};
-    if (report[0] == 'N')
-        return {false, "running as the superuser, and the user \"nobody\" could not be taken on", {}};
-    return {true, {}, report.substr(1)};
+    return detail::checkInChild(
+        [&] {
+            return detail::handOver(folder, uid, gid) && (!prepare || prepare()) && ::setgroups(0, nullptr) == 0
+                   && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
+        },
+        check, "running as the superuser, and the user \"nobody\" could not be taken on");
 }
 
 }  // namespace quorvel::test
