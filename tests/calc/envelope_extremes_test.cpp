@@ -77,6 +77,17 @@ double flatPoint(double a, double b, double h, const std::function<double(double
     return (a + b) / 2;
 }
 
+// Where f is highest in [a, b], by golden section: the curve's top without its slope.
+double highestPoint(double a, double b, const std::function<double(double)>& f)
+{
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 100 && b - a > 1e-7; ++i) {
+        const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+        (f(c) > f(d) ? b : a) = (f(c) > f(d) ? d : c);
+    }
+    return (a + b) / 2;
+}
+
 void PrintTo(const Fluid& fluid, std::ostream* os) { *os << fluid.name; }
 
 class EnvelopeExtremes : public ::testing::TestWithParam<Fluid> {
@@ -125,15 +136,9 @@ TEST(EnvelopeExtremesOnTheDewBranch, CricondenbarWhereTheTextbookDewCurveIsFlat)
         return reference.saturationPressureByNewton(T, z, false, top.point->P() * 1e5, top.point->otherz())
             .value_or(std::nan(""));
     };
-    // The textbook dew curve's highest point, by golden section within 3 K.
+    // The textbook dew curve's highest point within 3 K.
     const double T0 = top.point->T() + kKelvin;
-    double a = T0 - 3, b = T0 + 3;
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 100 && b - a > 1e-7; ++i) {
-        const double c = b - ratio * (b - a), d = a + ratio * (b - a);
-        (pressure(c) > pressure(d) ? b : a) = (pressure(c) > pressure(d) ? d : c);
-    }
-    const double T = (a + b) / 2;
+    const double T = highestPoint(T0 - 3, T0 + 3, pressure);
     ASSERT_TRUE(std::isfinite(pressure(T)));
     EXPECT_NEAR(top.point->T() + kKelvin, T, 0.01);
     EXPECT_NEAR(top.point->P(), pressure(T) / 1e5, 1e-4);
@@ -167,15 +172,9 @@ TEST_P(CricondenbarOnTheBubbleBranch, IsTheTopOfTheTextbookBubbleCurve)
         return reference.saturationPressureByNewton(T, feed.z, true, top.point->P() * 1e5, start)
             .value_or(std::nan(""));
     };
-    // The textbook bubble curve's highest point, by golden section within half a kelvin.
+    // The textbook bubble curve's highest point within half a kelvin.
     const double T0 = top.point->T() + kKelvin;
-    double a = T0 - 0.5, b = T0 + 0.5;
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 100 && b - a > 1e-7; ++i) {
-        const double c = b - ratio * (b - a), d = a + ratio * (b - a);
-        (pressure(c) > pressure(d) ? b : a) = (pressure(c) > pressure(d) ? d : c);
-    }
-    const double T = (a + b) / 2;
+    const double T = highestPoint(T0 - 0.5, T0 + 0.5, pressure);
     ASSERT_TRUE(std::isfinite(pressure(T)));
     EXPECT_NEAR(top.point->T() + kKelvin, T, 0.01);
     EXPECT_NEAR(top.point->P(), pressure(T) / 1e5, 1e-4);
