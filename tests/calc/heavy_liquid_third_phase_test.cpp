@@ -1,0 +1,44 @@
+// A cold hydrogen-sulphide-rich fluid with a heavy end, just below its three-phase line: the
+// textbook has no stable two-phase split of the feed there, a heavy liquid splitting off any
+// vapour-liquid split. The Wilson trials of the flashed liquid miss that liquid; the trial
+// from the liquid's heaviest component nearly pure finds it, and the flash says that a third
+// phase appears.
+#include "support/LibraryFluids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorvel {
+namespace {
+
+using namespace test;
+
+// The textbook's proof of instability: far above a solver's tolerance.
+constexpr double kPlainInstability = 1e-6;
+
+struct State {
+    double T;  // degrees Celsius
+    double P;  // bar
+};
+
+TEST(HeavyLiquidBelowTheThreePhaseLine, TheFlashSaysAThirdPhaseWhereTheTextbookHasNoStableTwoPhaseSplit)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList,
+                                 libraryFluid({{"H2S", 92.6}, {"CO2", 0.217}, {"C1", 1.23}, {"iC4", 0.584},
+                                               {"C10", 1.27}, {"C24", 2.39}, {"C30", 1.76}})));
+    const Feed feed = normalisedFeed(ci);
+    const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const State s : {State{-5, 9.5}, State{0, 10.5}, State{5, 12.5}}) {
+        SCOPED_TRACE(std::to_string(s.T) + " degrees Celsius, " + std::to_string(s.P) + " bar");
+        const double T = s.T + 273.15, P = s.P * 1e5;
+        ASSERT_FALSE(textbook::isStable(mixture, T, P, feed.z, kPlainInstability));
+        ASSERT_FALSE(textbookHasTwoPhases(mixture, T, P, feed.z, kPlainInstability));
+        const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
+        EXPECT_TRUE(!answer.twoPhases() || answer.third_phase) << "two phases and no third";
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
