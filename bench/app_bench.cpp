@@ -466,6 +466,17 @@ QByteArray repeatedAqueousEntry(int references)
                      {QStringLiteral("aqueousIsopleths"), entries}});
 }
 
+// A phase diagram without diagrams holding `count` aqueous isopleths of different brines.
+QByteArray differentAqueousEntries(int count)
+{
+    Array entries;
+    for (int i = 0; i < count; ++i)
+        entries.append(Dictionary{{"name", "Aqueous"}, {"CH4Molality", 0.02 + 0.005 * i}, {"NaClMolality", 0.1 * i}});
+    return archived({{QStringLiteral("phaseDiagrams"), Array()},
+                     {QStringLiteral("plotFormat"), Value(std::make_shared<CPlotFormat>())},
+                     {QStringLiteral("aqueousIsopleths"), entries}});
+}
+
 // Opens the data as a document of the type, makes its window and draws its plot once; false
 // (with the reason) when the document refuses it.
 template <class PlotDocument>
@@ -526,6 +537,13 @@ void BM_OpenPhaseDiagramOfRepeatedAqueousEntry(benchmark::State& state)
     openDocument<CPhaseDiagDocument>(state, repeatedAqueousEntry(int(state.range(0))));
 }
 BENCHMARK(BM_OpenPhaseDiagramOfRepeatedAqueousEntry)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Argument: the aqueous isopleths, each of another brine, whose curves the opening computes.
+void BM_OpenPhaseDiagramOfAqueousIsopleths(benchmark::State& state)
+{
+    openDocument<CPhaseDiagDocument>(state, differentAqueousEntries(int(state.range(0))));
+}
+BENCHMARK(BM_OpenPhaseDiagramOfAqueousIsopleths)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One paint of the phase diagram of names of the given length at a size that changes every
 // time, as during a window resize.

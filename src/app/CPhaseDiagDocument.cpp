@@ -299,19 +299,24 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
                            .arg(DocumentTypes::rootkey::aqueousIsopleths)
                            .arg(count)
                            .arg(CPhaseDiagDocument::kMostAqueousIsopleths)};
-    QStringList taken;
+    std::vector<aqueous::Brine> brines;
     for (qsizetype index = 0; index < list.toArray().size(); ++index) {
         const Value& element = list.toArray().at(index);
         if (const std::optional<QString> damaged = damagedAqueousEntry(element, index))
             return Refusal{RefusalCode::unreadable, *damaged};
         const Dictionary entry = element.toDictionary();
+        brines.push_back({entry.value(DocumentTypes::aqueouskey::methaneMolality).toDouble(),
+                          entry.value(DocumentTypes::aqueouskey::naclMolality).toDouble()});
+    }
+    std::vector<Outcome<aqueous::Isopleth>> curves = aqueous::isopleths(brines);
+    QStringList taken;
+    for (std::size_t index = 0; index < brines.size(); ++index) {
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
-        isopleth->methane = entry.value(DocumentTypes::aqueouskey::methaneMolality).toDouble();
-        isopleth->nacl = entry.value(DocumentTypes::aqueouskey::naclMolality).toDouble();
+        isopleth->methane = brines[index].methane;
+        isopleth->nacl = brines[index].nacl;
         isopleth->name = uniqueName(aqueous::isoplethName(isopleth->methane, isopleth->nacl), taken);
         taken << isopleth->name;
-        Outcome<aqueous::Isopleth> curve = aqueous::isopleth(isopleth->methane, isopleth->nacl);
-        if (curve)
+        if (Outcome<aqueous::Isopleth>& curve = curves[index])
             isopleth->curve = std::move(curve).value();
         else  // kept as saved, with no curve to draw
             read.notes.push_back(QObject::tr("The aqueous isopleth %1 has no curve: %2\n")

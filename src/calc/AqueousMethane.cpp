@@ -8,8 +8,11 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace quorvel::aqueous {
 namespace {
@@ -368,8 +371,9 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
             return std::nullopt;
         return std::log(*m / methane);
     };
-    // Scan upward for the first pressure at which the brine's methane saturates it, then bisect
-    // until it dissolves the brine's methane or the pressures meet in the last digit.
+    // Scan upward for the first pressure at which the brine's methane saturates it, then close
+    // in on it by regula falsi in ln P (the Illinois variant, which halves the weight of an end
+    // kept twice) until it dissolves the brine's methane or the pressures meet in the last digit.
     constexpr int kScanSteps = 80;
     double lower = lowest;
     auto lowerExcess = excess(lower);
@@ -385,23 +389,38 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
         if (!upperExcess)
             return fugacityUnknownAt(celsius);
         if (*upperExcess >= 0) {
-            double low = lower, high = upper;
-            constexpr int kMostHalvings = 200;
+            double low = std::log(lower), high = std::log(upper);
+            double lowValue = *lowerExcess, highValue = *upperExcess;
+            int keptSide = 0;  // -1: the low end was kept last time, +1: the high end
+            constexpr int kMostSteps = 200;
             constexpr double kDissolvedTolerance = 1e-10;
-            for (int halving = 0; halving < kMostHalvings; ++halving) {
-                const double middle = (low + high) / 2;
-                if (middle <= low || middle >= high)
+            for (int iteration = 0; iteration < kMostSteps; ++iteration) {
+                double next = high - highValue * (high - low) / (highValue - lowValue);
+                if (!(next > low && next < high))
+                    next = (low + high) / 2;
+                if (next <= low || next >= high)
                     break;
-                const auto middleExcess = excess(middle);
-                if (!middleExcess)
+                const auto nextExcess = excess(std::exp(next));
+                if (!nextExcess)
                     return fugacityUnknownAt(celsius);
-                if (std::abs(*middleExcess) <= kDissolvedTolerance)
-                    return Pressure::fromBar(middle);
-                (*middleExcess < 0 ? low : high) = middle;
+                if (std::abs(*nextExcess) <= kDissolvedTolerance)
+                    return Pressure::fromBar(std::exp(next));
+                if (*nextExcess < 0) {
+                    low = next, lowValue = *nextExcess;
+                    if (keptSide == 1)
+                        highValue /= 2;
+                    keptSide = 1;
+                } else {
+                    high = next, highValue = *nextExcess;
+                    if (keptSide == -1)
+                        lowValue /= 2;
+                    keptSide = -1;
+                }
             }
-            return Pressure::fromBar((low + high) / 2);
+            return Pressure::fromBar(std::exp((low + high) / 2));
         }
         lower = upper;
+        lowerExcess = upperExcess;
     }
     return Refusal{RefusalCode::noSuchState,
                    tr("At %1 °C no pressure up to %2 bar saturates the brine with %3 mol/kg of CH4.")
@@ -429,6 +448,28 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
                            .arg(shown(kHighestBar, 0), shownMolality(nacl), shownMolality(methane),
                                 shown(kColdestCelsius, 0), shown(kHottestCelsius, 0))};
     return curve;
+}
+
+std::vector<Outcome<Isopleth>> isopleths(const std::vector<Brine>& brines)
+{
+    std::vector<std::optional<Outcome<Isopleth>>> computed(brines.size());
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < brines.size(); i = next++)
+            computed[i].emplace(isopleth(brines[i].methane, brines[i].nacl));
+    };
+    const std::size_t workers = std::min<std::size_t>(brines.size(), std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < workers; ++i)
+            helpers.emplace_back(work);
+        work();
+    }  // the helpers join here
+    std::vector<Outcome<Isopleth>> curves;
+    curves.reserve(brines.size());
+    for (std::optional<Outcome<Isopleth>>& curve : computed)
+        curves.push_back(std::move(*curve));
+    return curves;
 }
 
 QString trustStatement()

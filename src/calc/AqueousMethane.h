@@ -86,6 +86,17 @@ inline constexpr double kIsoplethStepCelsius = 5;
 // out of the model's range or one without a pressure at any temperature.
 [[nodiscard]] Outcome<Isopleth> isopleth(double methane, double nacl);
 
+// A brine of given methane and salt molalities (mol/kg of water).
+struct Brine
+{
+    double methane;
+    double nacl;
+};
+
+// The isopleths of many brines, each as `isopleth` answers it and in the brines' order,
+// computed side by side on the machine's processors (a document opens with all of its own).
+[[nodiscard]] std::vector<Outcome<Isopleth>> isopleths(const std::vector<Brine>& brines);
+
 // The name of a brine's isopleth, each molality with at least three significant figures and
 // as many more as tell it from its neighbours: "Aqueous m(CH4) 0.100, m(NaCl) 1.00",
 // "Aqueous m(CH4) 0.0351, m(NaCl) 2.00", "Aqueous m(CH4) 1.00e-09, m(NaCl) 0.00".

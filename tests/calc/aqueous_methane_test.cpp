@@ -246,6 +246,34 @@ TEST(AqueousIsopleth, NamesEachTemperatureWithoutAPressureAndWhy)
     EXPECT_TRUE(poorWhy.contains(onScreen("already at 1.00 bar"))) << poorWhy.toStdString();
 }
 
+// Many brines computed side by side answer, each in its place, what each answers alone: the
+// refused among them too, and more brines than the machine has processors.
+TEST(AqueousIsopleth, ManyBrinesSideBySideAreEachAsComputedAlone)
+{
+    std::vector<Brine> brines;
+    for (int i = 0; i < 24; ++i)
+        brines.push_back({0.02 + 0.01 * i, 0.25 * (i % 7)});
+    brines[5].nacl = 6.5;  // outside the model's range
+    brines.push_back({1.5, 0});  // with gaps
+    const std::vector<Outcome<Isopleth>> curves = isopleths(brines);
+    ASSERT_EQ(curves.size(), brines.size());
+    for (std::size_t i = 0; i < brines.size(); ++i) {
+        const Outcome<Isopleth> alone = isopleth(brines[i].methane, brines[i].nacl);
+        ASSERT_EQ(bool(curves[i]), bool(alone)) << i;
+        if (!alone) {
+            EXPECT_EQ(curves[i].refusal().sentence, alone.refusal().sentence) << i;
+            continue;
+        }
+        ASSERT_EQ(curves[i]->points.size(), alone->points.size()) << i;
+        ASSERT_EQ(curves[i]->gaps.size(), alone->gaps.size()) << i;
+        for (std::size_t k = 0; k < alone->points.size(); ++k) {
+            EXPECT_EQ(curves[i]->points[k].celsius, alone->points[k].celsius) << i;
+            EXPECT_EQ(curves[i]->points[k].bar, alone->points[k].bar) << i;
+        }
+    }
+    EXPECT_TRUE(isopleths({}).empty());
+}
+
 // A straight isochore, 20 bar a degree from 0 bar at 100 degC, crosses the isopleth of 0.1
 // mol/kg in 1 m NaCl once: the crossing lies on both to 0.01 bar.
 TEST(AqueousCrossing, LiesOnTheIsochoreAndTheIsopleth)
