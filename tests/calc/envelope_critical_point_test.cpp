@@ -179,6 +179,14 @@ std::vector<Case> cases()
         componentCase("C1_C2_nC10_56_24_20_SRK", {withMole(kC1, 56), withMole(kC2, 24), withMole(kC10, 20)}, true,
                       EquationOfState::srk),
         componentCase("ternary", {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)}),
+        // Heavy components alone: the whole envelope lies below 20 bar.
+        recordCase("C15_C18_C23_thirds", libraryFluid({{"C15", 100.0 / 3}, {"C18", 100.0 / 3}, {"C23", 100.0 / 3}})),
+        // Nitrogen and methane: narrow envelopes whose liquid branch starts at the tracer's lowest
+        // temperature.
+        componentCase("N2_10_C1_90", {withMole(kN2, 10), withMole(kC1, 90)}),
+        componentCase("N2_50_C1_50", {withMole(kN2, 50), withMole(kC1, 50)}),
+        componentCase("N2_90_C1_10", {withMole(kN2, 90), withMole(kC1, 10)}),
+        componentCase("N2_40_C1_60_SRK", {withMole(kN2, 40), withMole(kC1, 60)}, true, EquationOfState::srk),
         componentCase("methane_decane", binary()),
         componentCase("nine_component_condensate", nineComponentCondensate()),
         componentCase("yarborough_y8_condensate", yarboroughY8()),
