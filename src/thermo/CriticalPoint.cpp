@@ -255,17 +255,20 @@ private:
             const double length = normalise(w);
             if (!std::isfinite(length) || length == 0)
                 break;  // singular to working precision: u is its null vector
-            double along = 0;
-            for (std::size_t i = 0; i < n; ++i)
+            // The direction alone says when the iteration is done. Where the eigenvalue is
+            // negative each solve turns the vector over: it is turned back to the side of the one
+            // before, on which the sign of the cubic form depends.
+            double along = 0, sameWay = 0, otherWay = 0;
+            for (std::size_t i = 0; i < n; ++i) {
                 along += w[i] * u[i];
+                sameWay = std::max(sameWay, std::fabs(w[i] - u[i]));
+                otherWay = std::max(otherWay, std::fabs(w[i] + u[i]));
+            }
             if (along < 0)
                 for (double& wi : w)
                     wi = -wi;
-            double change = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                change = std::max(change, std::fabs(w[i] - u[i]));
             u = std::move(w);
-            if (change < kCriticalTolerance)
+            if (std::min(sameWay, otherWay) < kCriticalTolerance)
                 break;
         }
         // The Rayleigh quotient, on the matrix itself.
