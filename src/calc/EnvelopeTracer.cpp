@@ -31,6 +31,9 @@ constexpr double kSameLnP = 1e-4;
 constexpr double kSameLnK = 1e-3;
 // A trace meets the end of another where its step passes within this share of its length from it.
 constexpr double kMeetingShare = 0.1;
+// Where Wilson's K-values put the low-pressure end below this share of the lowest temperature,
+// it is not solved there: the branch starts at the lowest temperature.
+constexpr double kWilsonShareOfLowestTemperature = 0.8;
 // The traces begun beside a critical point start where the largest ln K is this, on either side.
 constexpr double kBesideCriticalLnK = 0.02;
 
@@ -80,7 +83,8 @@ EnvelopeTracer::EnvelopeTracer(CalculationInterface& calculation) : calculation(
 
 std::optional<SaturationCurve::Point> EnvelopeTracer::lowEnd(bool bubble)
 {
-    std::optional<SaturationCurve::Point> start = curve->atPressure(kLowestPressure, bubble);
+    std::optional<SaturationCurve::Point> start =
+        curve->atPressure(kLowestPressure, bubble, kWilsonShareOfLowestTemperature * kLowestTemperature);
     if (!start || start->T < kLowestTemperature)
         start = curve->atTemperature(kLowestTemperature, bubble);
     return start;

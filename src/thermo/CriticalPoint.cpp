@@ -99,34 +99,24 @@ public:
         mModel.temperature(T);
         mModel.calculate_parameters_of_pure_components();
         const std::size_t n = mZ.size();
+        mFeedA = mFeedB = 0;
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j) {
                 mA[i * n + j] = mModel.aIj()[int(mPresent[i])][mPresent[j]];
                 mB[i * n + j] = mModel.bIj()[int(mPresent[i])][mPresent[j]];
+                mFeedA += mZ[i] * mZ[j] * mA[i * n + j];
+                mFeedB += mZ[i] * mZ[j] * mB[i * n + j];
             }
     }
 
     // Co-volume (m3/mol) of the feed.
-    [[nodiscard]] double coVolume() const
-    {
-        const std::size_t n = mZ.size();
-        double b = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j)
-                b += mZ[i] * mZ[j] * mB[i * n + j];
-        return b;
-    }
+    [[nodiscard]] double coVolume() const { return mFeedB; }
 
     // Pressure (Pa) of one mole of feed at molar volume v (m3/mol), at the temperature set.
     [[nodiscard]] double pressure(double v) const
     {
-        const std::size_t n = mZ.size();
-        double a = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j)
-                a += mZ[i] * mZ[j] * mA[i * n + j];
-        const double b = coVolume();
-        return R * mT / (v - b) - a / ((v + mD1 * b) * (v + mD2 * b));
+        const double b = mFeedB;
+        return R * mT / (v - b) - mFeedA / ((v + mD1 * b) * (v + mD2 * b));
     }
 
     // The smallest eigenvalue of sqrt(z_i z_j) Q_ij at volume V (m3, one mole of feed); its
@@ -265,17 +255,20 @@ private:
             const double length = normalise(w);
             if (!std::isfinite(length) || length == 0)
                 break;  // singular to working precision: u is its null vector
-            double along = 0;
-            for (std::size_t i = 0; i < n; ++i)
+            // The direction alone says when the iteration is done. Where the eigenvalue is
+            // negative each solve turns the vector over: it is turned back to the side of the one
+            // before, on which the sign of the cubic form depends.
+            double along = 0, sameWay = 0, otherWay = 0;
+            for (std::size_t i = 0; i < n; ++i) {
                 along += w[i] * u[i];
+                sameWay = std::max(sameWay, std::fabs(w[i] - u[i]));
+                otherWay = std::max(otherWay, std::fabs(w[i] + u[i]));
+            }
             if (along < 0)
                 for (double& wi : w)
                     wi = -wi;
-            double change = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                change = std::max(change, std::fabs(w[i] - u[i]));
             u = std::move(w);
-            if (change < kCriticalTolerance)
+            if (std::min(sameWay, otherWay) < kCriticalTolerance)
                 break;
         }
         // The Rayleigh quotient, on the matrix itself.
@@ -307,6 +300,7 @@ private:
     double mD1 = 0, mD2 = 0;
     double mT = 0;
     std::vector<double> mA, mB;  // a_ij and b_ij of the components present, row by row
+    double mFeedA = 0, mFeedB = 0;  // a and b of the feed
     std::vector<double> mEigenvector;
 };
 

@@ -323,7 +323,7 @@ std::optional<SaturationCurve::Point> SaturationCurve::fromWilson(double T, doub
     return solve(std::move(X), fixed, byKind, &up);
 }
 
-std::optional<SaturationCurve::Point> SaturationCurve::atPressure(double P, bool incipientLighter)
+std::optional<SaturationCurve::Point> SaturationCurve::atPressure(double P, bool incipientLighter, double lowestWilsonT)
 {
     // Where sum z_i K_i (bubble) or sum z_i / K_i (dew) of Wilson's K-values is 1, by bisection in ln T.
     const auto excess = [&](double T) {
@@ -342,7 +342,10 @@ std::optional<SaturationCurve::Point> SaturationCurve::atPressure(double P, bool
         const double middle = std::sqrt(low * high);
         (excess(middle) < 0 ? low : high) = middle;
     }
-    return fromWilson(std::sqrt(low * high), P, incipientLighter, lnPIndex());
+    const double T = std::sqrt(low * high);
+    if (T < lowestWilsonT)
+        return std::nullopt;
+    return fromWilson(T, P, incipientLighter, lnPIndex());
 }
 
 std::optional<SaturationCurve::Point> SaturationCurve::atTemperature(double T, bool incipientLighter)

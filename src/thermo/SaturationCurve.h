@@ -72,7 +72,9 @@ public:
     // The bubble (incipientLighter) or dew point at the pressure P (Pa), or at the temperature
     // T (K), from Wilson's K-values; nothing where the solve does not converge or falls onto
     // the feed.
-    [[nodiscard]] std::optional<Point> atPressure(double P, bool incipientLighter);
+    // At the pressure, nothing is solved where Wilson's K-values put the point below
+    // `lowestWilsonT` (K).
+    [[nodiscard]] std::optional<Point> atPressure(double P, bool incipientLighter, double lowestWilsonT = 0);
     [[nodiscard]] std::optional<Point> atTemperature(double T, bool incipientLighter);
     // The point next to a critical point (T in K, P in Pa, v the untranslated molar volume) on
     // the side of ln K = lnK (one per component present, small): the incipient phase differs from

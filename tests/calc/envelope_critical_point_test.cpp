@@ -1,5 +1,5 @@
 // The critical point of a traced envelope against the textbook criticality conditions
-// (Heidemann and Khalil, solved as Michelsen proposed) on an independent Peng-Robinson
+// (Heidemann and Khalil, solved as Michelsen proposed) on an independent Peng-Robinson or SRK
 // mixture. Where the fluid has a critical point, both branches end on it, within 0.01 K and
 // 0.01 bar, whatever the mix: mostly one light component with a little decane, the fixtures'
 // oils and condensates, alpha-beta fluids; and the straight line each branch is drawn on to
@@ -8,6 +8,7 @@
 #include "calc/CalculationInterface.h"
 
 #include "support/EnvelopeChecks.h"
+#include "support/LibraryFluids.h"
 #include "support/LoadedFluid.h"
 #include "support/PublishedCondensates.h"
 #include "support/TestFluids.h"
@@ -39,6 +40,7 @@ constexpr double kLineToleranceP = 0.05;  // bar
 struct Traced {
     PhaseDiagramPtr diagram;
     Feed feed;
+    EquationOfState eos = EquationOfState::pengRobinson;
     // Where a second liquid breaks the liquid branch, which goes on above the break.
     std::vector<ThreePhaseStretch> breaks;
     // Where a second liquid stops the liquid branch, with nothing above it.
@@ -50,6 +52,8 @@ struct Traced {
             return EnvelopePlace{breaks.front().fromT, breaks.front().fromP};
         return stop;
     }
+    // The textbook mixture of the feed, in the envelope's equation.
+    textbook::PengRobinsonMixture mixture() const { return textbookMixtureOf(feed, eos); }
 };
 
 struct Case {
@@ -89,13 +93,15 @@ Feed presentComponents(const std::vector<ComponentData>& components)
     return {textbookSpecies(present), moleFractions(present)};
 }
 
-Case componentCase(std::string name, std::vector<ComponentData> components, bool hasCriticalPoint = true)
+Case componentCase(std::string name, std::vector<ComponentData> components, bool hasCriticalPoint = true,
+                   EquationOfState eos = EquationOfState::pengRobinson)
 {
     return {std::move(name),
-            [components] {
-                CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+            [components, eos] {
+                CalculationInterface ci(FluidType::componentList, eos);
                 const Envelope traced = traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), components));
-                return Traced{traced.diagram, presentComponents(components), traced.bubbleBreaks, traced.liquidLiquidGasAt};
+                return Traced{traced.diagram, presentComponents(components), eos, traced.bubbleBreaks,
+                              traced.liquidLiquidGasAt};
             },
             hasCriticalPoint};
 }
@@ -114,7 +120,8 @@ Case recordCase(std::string name, const FluidRecord& record)
             [record] {
                 CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.bubbleBreaks, traced.liquidLiquidGasAt};
+                return Traced{traced.diagram, feedPresent(ci), EquationOfState::pengRobinson, traced.bubbleBreaks,
+                              traced.liquidLiquidGasAt};
             },
             true};
 }
@@ -127,7 +134,8 @@ Case alphaBetaCase(std::string name, double alpha, double beta, double CO2)
                                          {"alpha", alpha}, {"beta", beta}, {"CO2", CO2}, {"N2", 0.0}, {"H2S", 0.0}};
                 CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
                 const Envelope traced = traceEnvelope(ci, record);
-                return Traced{traced.diagram, feedPresent(ci), traced.bubbleBreaks, traced.liquidLiquidGasAt};
+                return Traced{traced.diagram, feedPresent(ci), EquationOfState::pengRobinson, traced.bubbleBreaks,
+                              traced.liquidLiquidGasAt};
             },
             true};
 }
@@ -164,7 +172,21 @@ std::vector<Case> cases()
         componentCase("C1_C2_nC10_665_285_5", {withMole(kC1, 66.5), withMole(kC2, 28.5), withMole(kC10, 5)}),
         componentCase("C1_C2_nC10_63_27_10", {withMole(kC1, 63), withMole(kC2, 27), withMole(kC10, 10)}),
         componentCase("C1_C2_nC10_56_24_20", {withMole(kC1, 56), withMole(kC2, 24), withMole(kC10, 20)}),
+        // The same in SRK: a second liquid below -59 degrees Celsius, and a thin band of it above
+        // the bubble curve near 55 bar.
+        componentCase("C1_C2_nC10_665_285_5_SRK", {withMole(kC1, 66.5), withMole(kC2, 28.5), withMole(kC10, 5)}, true,
+                      EquationOfState::srk),
+        componentCase("C1_C2_nC10_56_24_20_SRK", {withMole(kC1, 56), withMole(kC2, 24), withMole(kC10, 20)}, true,
+                      EquationOfState::srk),
         componentCase("ternary", {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)}),
+        // Heavy components alone: the whole envelope lies below 20 bar.
+        recordCase("C15_C18_C23_thirds", libraryFluid({{"C15", 100.0 / 3}, {"C18", 100.0 / 3}, {"C23", 100.0 / 3}})),
+        // Nitrogen and methane: narrow envelopes whose liquid branch starts at the tracer's lowest
+        // temperature.
+        componentCase("N2_10_C1_90", {withMole(kN2, 10), withMole(kC1, 90)}),
+        componentCase("N2_50_C1_50", {withMole(kN2, 50), withMole(kC1, 50)}),
+        componentCase("N2_90_C1_10", {withMole(kN2, 90), withMole(kC1, 10)}),
+        componentCase("N2_40_C1_60_SRK", {withMole(kN2, 40), withMole(kC1, 60)}, true, EquationOfState::srk),
         componentCase("methane_decane", binary()),
         componentCase("nine_component_condensate", nineComponentCondensate()),
         componentCase("yarborough_y8_condensate", yarboroughY8()),
@@ -184,9 +206,9 @@ std::vector<Case> cases()
 }
 
 // The textbook critical points of the feed that an envelope can reach.
-std::vector<textbook::CriticalPoint> reachableCriticalPoints(const Feed& feed)
+std::vector<textbook::CriticalPoint> reachableCriticalPoints(const Traced& traced)
 {
-    return test::reachableCriticalPoints(textbook::PengRobinsonMixture(feed.species), feed);
+    return test::reachableCriticalPoints(traced.mixture(), traced.feed);
 }
 
 // The points of a branch where the incipient phase is the feed: the critical point.
@@ -233,7 +255,7 @@ TEST_P(EnvelopeCriticalPoint, BranchesMeetWhereTheTextbookPhasesBecomeIdentical)
 {
     const Traced traced = GetParam().trace();
     ASSERT_TRUE(traced.diagram);
-    const std::vector<textbook::CriticalPoint> reference = reachableCriticalPoints(traced.feed);
+    const std::vector<textbook::CriticalPoint> reference = reachableCriticalPoints(traced);
     ASSERT_EQ(reference.size(), GetParam().hasCriticalPoint ? 1u : 0u) << ::testing::PrintToString(reference);
     const IsoplethPtr& liquid = traced.diagram->liquidIsopleth();
     const IsoplethPtr& vapour = traced.diagram->vapourIsopleth();
@@ -283,7 +305,7 @@ TEST_P(EnvelopeCriticalPoint, ASecondLiquidBreaksTheBranchAtTheTextbookThreePhas
         EXPECT_EQ(std::next(from)->front()->P(), told.toP);
     }
     const std::optional<ThreePhasePoint> textbookPoint =
-        textbookThreePhasePoint(textbook::PengRobinsonMixture(traced.feed.species), traced.feed, 5, 40);
+        textbookThreePhasePoint(traced.mixture(), traced.feed, 5, 40);
     const std::optional<EnvelopePlace> first = traced.firstInterruption();
     if (!textbookPoint) {
         EXPECT_TRUE(!first || first->T > kHighestThreePhaseT);
@@ -305,8 +327,8 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
 {
     const Traced traced = GetParam().trace();
     ASSERT_TRUE(traced.diagram);
-    const textbook::PengRobinsonMixture mixture(traced.feed.species);
-    const std::vector<textbook::CriticalPoint> critical = reachableCriticalPoints(traced.feed);
+    const textbook::PengRobinsonMixture mixture = traced.mixture();
+    const std::vector<textbook::CriticalPoint> critical = reachableCriticalPoints(traced);
     const double Tc = critical.empty() ? std::numeric_limits<double>::infinity() : critical.front().T - kKelvin;
     constexpr double kAwayFromCritical = 1;        // K
     constexpr double kAwayFromCricondentherm = 2;  // K
@@ -344,7 +366,7 @@ TEST_P(LineToTheCriticalPoint, FollowsTheTextbookBranch)
 {
     const Traced traced = GetParam().trace();
     ASSERT_TRUE(traced.diagram);
-    const textbook::PengRobinsonMixture reference(traced.feed.species);
+    const textbook::PengRobinsonMixture reference = traced.mixture();
     for (const bool bubble : {true, false}) {
         const CIsopleth& branch = bubble ? *traced.diagram->liquidIsopleth() : *traced.diagram->vapourIsopleth();
         const std::vector<std::size_t> closing = closingPoints(branch);
@@ -402,7 +424,7 @@ TEST_P(VapourPressureCurve, IsBothBranchesUpToTheCriticalPoint)
     ASSERT_TRUE(diagram);
     const Feed feed = presentComponents(fluid);
     const textbook::PengRobinsonMixture reference(feed.species);
-    const std::vector<textbook::CriticalPoint> critical = reachableCriticalPoints(feed);
+    const std::vector<textbook::CriticalPoint> critical = test::reachableCriticalPoints(reference, feed);
     ASSERT_EQ(critical.size(), 1u);
     for (const IsoplethPtr& branch : {diagram->liquidIsopleth(), diagram->vapourIsopleth()}) {
         ASSERT_TRUE(branch);

@@ -21,10 +21,12 @@
 namespace quorvel::test {
 
 inline constexpr double kCelsiusZero = 273.15;  // K
-// The critical points an envelope can reach: above the liquid branch's lowest end and below
-// the tracer's pressure ceiling.
-inline constexpr double kLowestCriticalT = -101;    // degrees Celsius
+// The critical points an envelope can reach: above the branches' lowest end (-150 degrees
+// Celsius) and below the tracer's pressure ceiling.
+inline constexpr double kLowestCriticalT = -149;    // degrees Celsius
 inline constexpr double kHighestCriticalP = 2000;   // bar
+// Where the textbook's bubble curve is followed up from in search of a three-phase point.
+inline constexpr double kLowestThreePhaseSearchT = -101;  // degrees Celsius
 
 // The textbook critical points of the feed that an envelope can reach: in its range, and
 // where the feed is stable (the criticality conditions also hold at points inside the
@@ -155,7 +157,7 @@ inline std::optional<ThreePhasePoint> textbookThreePhasePoint(const textbook::Pe
         P = *bubble;
         return std::optional<bool>{!textbook::isStable(mixture, T, P * (1 + 1e-3), feed.z, kFeedMargin)};
     };
-    double T = kLowestCriticalT + kCelsiusZero;
+    double T = kLowestThreePhaseSearchT + kCelsiusZero;
     const std::optional<double> start = textbookSaturationPressure(mixture, feed, T, unstable, stable);
     if (!start)
         return std::nullopt;
