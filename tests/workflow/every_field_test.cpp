@@ -922,8 +922,11 @@ const QStringList kSelfExplanatoryLabels{
 void collectUntipped(QWidget* window, QStringList& untipped, int& controls)
 {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // Qt's own chevron of a menu bar narrower than its menus (a window the walk before left
+        // narrower) shows the menus that did not fit, as every Qt program's does.
         if (!widget->isVisible() || qobject_cast<ValueStepper*>(widget->parentWidget()) ||
-            widget->objectName() == "biggerUp" || widget->objectName() == "smallerUp")
+            widget->objectName() == "biggerUp" || widget->objectName() == "smallerUp" ||
+            widget->objectName() == "qt_menubar_ext_button")
             continue;
         const bool inAnotherControl = qobject_cast<QComboBox*>(widget->parentWidget()) ||
                                       qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
