@@ -391,8 +391,11 @@ QString InclusionExports::latexReport(const QString& name, const QString& date) 
     out += "\\newcolumntype{L}[1]{W{\\dimexpr#1\\linewidth-2\\tabcolsep\\relax}}\n";
     out += "\\newlength{\\rowlabelwidth}\n";
     // A figure set where it stands, with its caption: floats beside long tables overfill pages.
-    out += "\\makeatletter\n\\newcommand{\\volumefigure}[2]{\\par\\medskip\\noindent\\begin{minipage}{\\linewidth}"
-           "\\centering\\includegraphics[width=7cm]{#1}\\def\\@captype{figure}\\caption{#2}\\end{minipage}\\par\\medskip}"
+    // A box of no depth, its caption's last line inside it (aligned on its bottom, ending in a
+    // kern): a centred box is half depth, and TeX lets a page's last box hang up to \maxdepth
+    // below the text area.
+    out += "\\makeatletter\n\\newcommand{\\volumefigure}[2]{\\par\\medskip\\noindent\\begin{minipage}[b]{\\linewidth}"
+           "\\centering\\includegraphics[width=7cm]{#1}\\def\\@captype{figure}\\caption{#2}\\kern0pt\\end{minipage}\\par\\medskip}"
            "\n\\makeatother\n";
     // A page break before what follows when fewer than #1 lines are left on the page (a long
     // table would otherwise break away from its heading); the penalty brings the page's

@@ -60,6 +60,7 @@ std::optional<double> NumberField::requiredValue() const
 
 bool NumberField::takeTypedText()
 {
+    showTypedNumberInLocaleForm(*this);
     setModified(false);
     const NumberRule* rule = numberRuleOf(*this);
     const std::optional<double> number = numberOfTypedText(text());

@@ -4,6 +4,7 @@
 #include "records/StringFormat.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
@@ -61,20 +62,34 @@ const NumberRuleValidator* numberValidatorOf(const QLineEdit& field)
     return qobject_cast<const NumberRuleValidator*>(field.validator());
 }
 
-constexpr const char* kShowsTakenNumbers = "quorvelShowsTakenNumbers";
-
-// A number typed with '.' where the locale writes another mark is shown back in the locale's
-// form as the field takes it: "1.234" under a German locale reads 1.234 and shows "1,234", so
-// the reading taken is the one the user sees, as the tables show it.
-void showTakenNumberInLocaleForm(QLineEdit& field)
+// Shows its field's typed number in the locale's form as the field is taken, by Return or by
+// leaving it: before the field's own signals, so before every handler of the window, whenever
+// it was connected.
+class TypedNumberShownBack : public QObject
 {
-    const QString mark = QLocale().decimalPoint();
-    const QString typed = field.text();
-    if (!field.isModified() || !numberValidatorOf(field) || mark == QLatin1String(".")
-        || !typed.contains(QLatin1Char('.')) || !numberOfText(typed))
-        return;
-    field.setText(QString(typed).replace(QLatin1Char('.'), mark));
-    field.setModified(true);  // still typed: whoever takes the field after this takes it
+public:
+    explicit TypedNumberShownBack(QLineEdit& field) : QObject(&field)
+    {
+        field.installEventFilter(this);
+        // A field taken by its signal alone, sent by whoever takes a field without the keyboard.
+        QObject::connect(&field, &QLineEdit::editingFinished, this, [&field] { showTypedNumberInLocaleForm(field); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event) : nullptr;
+        if ((key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) || event->type() == QEvent::FocusOut)
+            showTypedNumberInLocaleForm(*static_cast<QLineEdit*>(watched));
+        return false;
+    }
+};
+
+bool showsTypedNumbersBack(const QLineEdit& field)
+{
+    const QObjectList& children = field.children();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QObject* child) { return dynamic_cast<const TypedNumberShownBack*>(child) != nullptr; });
 }
 
 // Attaches the validator in place of the field's own earlier one.
@@ -106,11 +121,19 @@ QValidator::State FreeTextValidator::validate(QString&, int&) const
 void setNumberRule(QLineEdit& field, NumberRule rule)
 {
     attachValidator(field, new NumberRuleValidator(std::move(rule), &field));
-    // Once per field, and before the window's own handlers where the rule comes first.
-    if (field.property(kShowsTakenNumbers).toBool())
+    if (!showsTypedNumbersBack(field))
+        new TypedNumberShownBack(field);
+}
+
+void showTypedNumberInLocaleForm(QLineEdit& field)
+{
+    const QString mark = QLocale().decimalPoint();
+    const QString typed = field.text();
+    if (!field.isModified() || !numberValidatorOf(field) || mark == QLatin1String(".")
+        || !typed.contains(QLatin1Char('.')) || !numberOfText(typed))
         return;
-    field.setProperty(kShowsTakenNumbers, true);
-    QObject::connect(&field, &QLineEdit::editingFinished, &field, [&field] { showTakenNumberInLocaleForm(field); });
+    field.setText(QString(typed).replace(QLatin1Char('.'), mark));
+    field.setModified(true);  // still typed: whoever takes the field after this takes it
 }
 
 const NumberRule* numberRuleOf(const QLineEdit& field)
@@ -255,6 +278,7 @@ QString requiredFieldAlert(const QLineEdit& field)
 
 std::optional<double> takeFieldNumber(QLineEdit& field)
 {
+    showTypedNumberInLocaleForm(field);  // taken by a button, the keyboard still in the field
     if (const QString alert = requiredFieldAlert(field); !alert.isEmpty()) {
         showFieldAlert(alert, field);  // the keyboard goes back to it
         return std::nullopt;

@@ -57,8 +57,14 @@ public:
 
 // The field's numbers follow the rule from now on, in place of any rule they followed. A
 // number typed with '.' where the locale's decimal mark is another is shown back in the
-// locale's form as the field takes it ("1.234" shows "1,234"), before the window reads it.
+// locale's form as the field takes it ("1.234" shows "1,234"), at Return or on leaving the
+// field, before the window reads it.
 void setNumberRule(QLineEdit& field, NumberRule rule);
+// A number typed into the field with '.', where the locale's decimal mark is another, shown in
+// the locale's form, still as typed: "1.234" under a German locale reads 1.234 and shows
+// "1,234", so the reading taken is the one the user sees, and an alert quotes it so. For
+// whoever takes a typed field by other means than Return or leaving it.
+void showTypedNumberInLocaleForm(QLineEdit& field);
 // The rule the field's numbers follow; none for a text field or a field given none.
 [[nodiscard]] const NumberRule* numberRuleOf(const QLineEdit& field);
 // The field holds free text, no number.

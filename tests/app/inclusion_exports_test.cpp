@@ -503,6 +503,38 @@ TEST_F(InclusionExportsTest, TheLongestNamesAndNumbersFitA5AndLetterAndNoNumberB
     }
 }
 
+// Names of one word, too wide for a line of the page at the size of a heading: thirty "W", the
+// widest letter, and a barcode of thirty digits. Where they are headings, captions and lines of
+// text they break where they must, on every paper.
+TEST_F(InclusionExportsTest, NamesOfOneWideWordStayOnA4A5AndLetter)
+{
+    if (QStandardPaths::findExecutable("pdflatex").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_FAIL() << "pdflatex or pdftotext is missing: scripts/install-deps installs them";
+    Array inclusions = document->getInclusions();
+    const QStringList names{QString(30, 'W'), QStringLiteral("123456789012345678901234567890")};
+    for (qsizetype i = 0; i < inclusions.size(); ++i) {
+        Dictionary inclusion = inclusions.at(i).toDictionary();
+        inclusion.setValue("name", names[i]);
+        inclusion.setValue("Th", 1000.0);  // out of range: the row is marked and its name listed
+    }
+    const QString folder = path("words");
+    chooser.queuePath(folder);
+    document->exportToLaTeX();
+    ASSERT_EQ(opened.size(), 1);
+    const QByteArray tex = readBytes(folder + "/words.tex");
+    for (const char* paper : {"a4paper", "a5paper", "letterpaper"}) {
+        SCOPED_TRACE(paper);
+        const QString name = QString::fromLatin1(paper);
+        QFile copy(folder + "/" + name + ".tex");
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(tex).replace("a4paper", paper));
+        copy.close();
+        const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".tex"}, folder);
+        ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+        EXPECT_EQ(whatDoesNotFit(folder, name).toStdString(), "");
+    }
+}
+
 // Rows the editor marks as holding values no calculation can take are marked in every
 // report too, their reasons listed after the table; the other rows stay as they are.
 TEST_F(InclusionExportsTest, RowsOfImpossibleValuesAreMarkedInEveryReportWithTheirReasons)

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -88,6 +89,18 @@ public:
         for (int i = 0; i < count; ++i)
             items << values[i];
         return items;
+    }
+
+    // The window's place on the root window, as the server has it now; empty when it has none.
+    QRect placeOnRoot(xcb_window_t window)
+    {
+        const auto size = owned(xcb_get_geometry_reply(mConnection, xcb_get_geometry(mConnection, window), nullptr));
+        const auto place = owned(xcb_translate_coordinates_reply(
+            mConnection, xcb_translate_coordinates(mConnection, window, mRoot, 0, 0), nullptr));
+        dropQueuedEvents();
+        if (!size || !place)
+            return {};
+        return QRect(place->dst_x, place->dst_y, size->width, size->height);
     }
 
     bool sendToRoot(xcb_window_t window, const char* message, const std::array<std::uint32_t, 5>& data)
@@ -256,6 +269,19 @@ QStringList atomNames(const QWidget* window, const char* property)
 QList<std::uint32_t> cardinals(const QWidget* window, const char* property)
 {
     return windowProperty(window, property);
+}
+
+QRect frameForWindowManager(const QWidget* window)
+{
+    ServerConnection* server = ServerConnection::get();
+    // Left, right, top and bottom, set by the window manager as it frames the window.
+    const QList<std::uint32_t> extents = windowProperty(window, "_NET_FRAME_EXTENTS");
+    if (!server || extents.size() != 4)
+        return {};
+    const QRect place = server->placeOnRoot(xcb_window_t(window->winId()));
+    if (place.isEmpty())
+        return {};
+    return place.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
 bool activateAsUser(const QWidget* window)

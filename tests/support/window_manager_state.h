@@ -9,6 +9,7 @@
 // (run_under_window_manager.sh); on the offscreen platform every read answers nothing.
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -42,6 +43,13 @@ QStringList atomNames(const QWidget* window, const char* property);
 
 // The 32-bit numbers a property of the window holds (_MOTIF_WM_HINTS).
 QList<std::uint32_t> cardinals(const QWidget* window, const char* property);
+
+// The window's frame as the window manager drew it, in the X server's own words: the window's
+// place on the root window grown by the frame's extents (_NET_FRAME_EXTENTS). Empty until the
+// window manager has framed the window, and on the offscreen platform. Qt's frameGeometry()
+// can keep a frame it read before the window manager was done: Qt reads the extents again
+// only when the window itself is moved or resized, which a window that stays put never is.
+QRect frameForWindowManager(const QWidget* window);
 
 // Asks the window manager to activate the window (and raise it) as a user's choice, as a pager or
 // task bar does: no focus-stealing rule of the window manager's refuses it, as none refuses a

@@ -41,6 +41,7 @@
 #include "support/property_list_text.h"
 #include "widgets/CLogWindow.h"
 #include "widgets/FieldRules.h"
+#include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
 #include <QAbstractButton>
@@ -331,6 +332,8 @@ struct EveryField : ::testing::Test
     QList<Scene> scenes();
     void tryEveryText(const Scene& scene, const QString& field);
     void tryText(const Scene& scene, const Take& take, const QString& field, const Bounds& bounds, const QString& text);
+    QLineEdit* showField(const Scene& scene, const QString& field);
+    std::optional<Bounds> boundsOf(const Scene& scene, const QString& field) const;
 };
 
 QList<Scene> EveryField::scenes()
@@ -464,7 +467,7 @@ QList<Scene> EveryField::scenes()
          phaseDiagPage(CPhaseDiagPanel::kAqueousPage,
                        [&aqueous] {
                            // A brine in place: a field tried alone is the one at fault.
-                           aqueous.mCH4MolalityEdit->setText("0.1");
+                           aqueous.mCH4MolalityEdit->setText(localeNumberText("0.1"));
                            aqueous.mNaClMolalityEdit->setText("1");
                        }),
          {typedAtReturn, [](QLineEdit* field) { click(field->window(), "Calculate"); }}},
@@ -485,20 +488,24 @@ QList<Scene> EveryField::scenes()
     };
 }
 
+// What the field of the scene takes, as written above; none for a field not written there.
+std::optional<Bounds> EveryField::boundsOf(const Scene& scene, const QString& name) const
+{
+    // A critical volume per mass: the largest per mole over the selected component's molar weight.
+    if (name == "mVcFtEditField")
+        return Bounds{0, kLargestVcCm3PerMol / selectedComponent().doubleValue(componentkey::mw) / kCm3PerGramInAFt3PerLb,
+                      false, true};
+    const bool gamma = scene.name.contains("gamma");
+    const auto rule = fieldRules().constFind(gamma && fieldRules().contains("gamma:" + name) ? "gamma:" + name : name);
+    if (rule == fieldRules().constEnd())
+        return std::nullopt;
+    return *rule;
+}
+
 // The texts one by one, for each way the scene takes them.
 void EveryField::tryEveryText(const Scene& scene, const QString& name)
 {
-    const bool gamma = scene.name.contains("gamma");
-    const auto rule = fieldRules().constFind(gamma && fieldRules().contains("gamma:" + name) ? "gamma:" + name : name);
-    // A critical volume per mass: the largest per mole over the selected component's molar weight.
-    const auto bounds = [&]() -> std::optional<Bounds> {
-        if (name == "mVcFtEditField")
-            return Bounds{0, kLargestVcCm3PerMol / selectedComponent().doubleValue(componentkey::mw) / kCm3PerGramInAFt3PerLb,
-                          false, true};
-        if (rule == fieldRules().constEnd())
-            return std::nullopt;
-        return *rule;
-    };
+    const auto bounds = [&] { return boundsOf(scene, name); };
     ASSERT_TRUE(bounds()) << name.toStdString() << " has no rule written here";
     for (const Take& take : scene.takes)
         for (const QString& text : kTyped + nearTheBounds(*bounds(), scene.editsRecord, name.contains("max"))) {
@@ -507,19 +514,28 @@ void EveryField::tryEveryText(const Scene& scene, const QString& name)
         }
 }
 
-// The text typed into the field of the scene brought back to its state, then taken.
-void EveryField::tryText(const Scene& scene, const Take& take, const QString& name, const Bounds& bounds,
-                         const QString& text)
+// The scene brought back to its state, its window active as the user's click into it makes it;
+// the field named so, none when the scene does not show it.
+QLineEdit* EveryField::showField(const Scene& scene, const QString& name)
 {
     QWidget* window = scene.show();
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();  // as the user's click into it does (a panel may stay inactive)
+    if (!window)
+        return nullptr;
+    window->activateWindow();  // a panel may stay inactive otherwise
     for (int round = 0; round < 10 && !window->isActiveWindow(); ++round)
         settle();
     QLineEdit* field = nullptr;
     for (QLineEdit* candidate : window->findChildren<QLineEdit*>())
         if (candidate->isVisible() && fieldName(candidate) == name)
             field = candidate;
+    return field;
+}
+
+// The text typed into the field of the scene brought back to its state, then taken.
+void EveryField::tryText(const Scene& scene, const Take& take, const QString& name, const Bounds& bounds,
+                         const QString& text)
+{
+    QLineEdit* field = showField(scene, name);
     ASSERT_NE(field, nullptr);
     const QList<QByteArray> before = state();
     alerts.clear();
@@ -597,6 +613,126 @@ TEST_F(EveryField, EveryNumberFieldFollowsItsRuleAndARefusedTextChangesNothing)
             << name;
 }
 
+
+// The walk under a locale of its own, set before the program starts.
+struct Locale
+{
+    const char* name;
+    QStringList grouped;  // 1234.5 written with the locale's grouping, as its users may type it
+};
+
+void PrintTo(const Locale& locale, std::ostream* out)
+{
+    *out << locale.name;
+}
+
+struct EveryFieldInALocale : EveryField, ::testing::WithParamInterface<Locale>
+{
+    QLocale previous;
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().name)));
+        EveryField::SetUp();
+    }
+    void TearDown() override
+    {
+        EveryField::TearDown();
+        QLocale::setDefault(previous);
+    }
+};
+
+enum class Typed { taken, refused, grouped };
+
+// A number with a fraction: inside the bounds (where a field of whole numbers refuses it), or
+// just below them.
+QString dottedNumber(const Bounds& bounds, bool inside)
+{
+    const double span = std::isfinite(bounds.upper) ? bounds.upper - bounds.lower : 51;
+    const double value = inside ? bounds.lower + 0.2475 * span : bounds.lower - std::max(0.25, 0.01 * std::abs(bounds.lower));
+    return QString::number(value, 'g', 10);
+}
+
+// One decimal mark in every window, the locale's: each number field shows it; a number typed
+// with '.' is shown back with it as soon as the field takes it, so an alert refusing the number
+// quotes it as the field shows it; a number with the locale's grouping is refused saying how to
+// write it. A panel's field that takes its text at Return or through a button is one case, a
+// sheet's or the editor's field another.
+TEST_P(EveryFieldInALocale, EveryNumberFieldShowsAndQuotesNumbersWithTheLocalesDecimalMark)
+{
+    const QString mark = QLocale().decimalPoint();
+    const QChar otherMark = mark == QLatin1String(".") ? QLatin1Char(',') : QLatin1Char('.');
+    const auto localeForm = [&mark](const QString& dotted) { return QString(dotted).replace(QLatin1Char('.'), mark); };
+    const auto quoting = [this](const QString& text) {
+        const QStringList shown = alerts.messages();
+        return std::ranges::any_of(shown, [&text](const QString& alert) { return alert.contains("\u201c" + text + "\u201d"); });
+    };
+    int tried = 0;
+    for (const Scene& scene : scenes()) {
+        SCOPED_TRACE(scene.name.toStdString());
+        QWidget* window = scene.show();
+        ASSERT_NE(window, nullptr);
+        QStringList editable;
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            if (!field->isVisible() || field->window() != window || isTextField(*field) || !numberRuleOf(*field))
+                continue;
+            EXPECT_FALSE(field->text().contains(otherMark)) << fieldName(field).toStdString() << " shows " << field->text().toStdString();
+            if (field->isEnabled() && !field->isReadOnly())
+                editable << fieldName(field);
+        }
+        for (const QString& name : editable) {
+            const std::optional<Bounds> bounds = boundsOf(scene, name);
+            ASSERT_TRUE(bounds) << name.toStdString() << " has no rule written here";
+            // Grouped, below the bounds, then (where the field edits a record, not a calculation
+            // started) inside them.
+            QList<std::pair<QString, Typed>> cases;
+            for (const QString& grouped : GetParam().grouped)
+                cases.append({grouped, Typed::grouped});
+            cases.append({dottedNumber(*bounds, false), Typed::refused});
+            if (scene.editsRecord)
+                cases.append({dottedNumber(*bounds, true), bounds->whole ? Typed::refused : Typed::taken});
+            for (const Take& take : scene.takes)
+                for (const auto& [text, typed] : cases) {
+                    SCOPED_TRACE("\u201c" + text.toStdString() + "\u201d into " + name.toStdString());
+                    QLineEdit* field = showField(scene, name);
+                    ASSERT_NE(field, nullptr);
+                    const QString before = field->text();
+                    alerts.clear();
+                    field->setFocus(Qt::MouseFocusReason);
+                    field->selectAll();
+                    field->insert(text);  // as typed, spaces of every kind included
+                    take(field);
+                    ++tried;
+                    const QString shown = alerts.messages().join(" | ");
+                    if (typed == Typed::grouped) {
+                        EXPECT_TRUE(std::ranges::any_of(alerts.messages(), [&text](const QString& alert) {
+                            return alert.contains("\u201c" + text + "\u201d is not a number: write it with")
+                                   && alert.contains("no separators between its digits");
+                        })) << shown.toStdString();
+                    } else {
+                        EXPECT_FALSE(field->text().contains(otherMark)) << "the field shows " << field->text().toStdString();
+                        EXPECT_EQ(quoting(localeForm(text)), typed == Typed::refused) << shown.toStdString();
+                        EXPECT_FALSE(mark != QLatin1String(".") && quoting(text))
+                            << "quoted as typed, not as the field shows it: " << shown.toStdString();
+                    }
+                    if (field->text() != before && typed != Typed::taken) {  // a refused text left in a sheet's field
+                        field->setText(before);
+                        field->setModified(false);
+                    }
+                }
+        }
+        if (scene.editsRecord && window == windowOf(fluids)) {  // the sheets start from the fluids as made
+            makeFluids();
+            alerts.clear();
+        }
+    }
+    EXPECT_GT(tried, 100) << "the walk typed into the number fields of every window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, EveryFieldInALocale,
+                         ::testing::Values(Locale{"C", {"1,234.5"}}, Locale{"de_DE", {"1.234,5"}},
+                                           Locale{"fr_FR", {"1 234,5", "1\u202f234,5"}}),
+                         [](const ::testing::TestParamInfo<Locale>& info) { return std::string(info.param.name); });
 
 // What assistive technology meets in the window: every control the user works, found in the
 // accessibility tree, and its name there (empty: unnamed).
@@ -786,8 +922,11 @@ const QStringList kSelfExplanatoryLabels{
 void collectUntipped(QWidget* window, QStringList& untipped, int& controls)
 {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // Qt's own chevron of a menu bar narrower than its menus (a window the walk before left
+        // narrower) shows the menus that did not fit, as every Qt program's does.
         if (!widget->isVisible() || qobject_cast<ValueStepper*>(widget->parentWidget()) ||
-            widget->objectName() == "biggerUp" || widget->objectName() == "smallerUp")
+            widget->objectName() == "biggerUp" || widget->objectName() == "smallerUp" ||
+            widget->objectName() == "qt_menubar_ext_button")
             continue;
         const bool inAnotherControl = qobject_cast<QComboBox*>(widget->parentWidget()) ||
                                       qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||

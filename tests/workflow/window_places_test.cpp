@@ -153,6 +153,16 @@ QFileDialog* shownFileDialog()
     return nullptr;
 }
 
+// The window's frame as the window manager drew it, read from the X server (Qt's frameGeometry()
+// can keep a frame it read while the window manager was still framing the window, until the
+// window moves); the window itself on the offscreen platform. Empty while not framed.
+QRect frameOnScreen(const QWidget* window)
+{
+    if (!isExposed(window))
+        return {};
+    return isOffscreen() ? window->frameGeometry() : frameForWindowManager(window);
+}
+
 // The Open dialog as the window manager placed it once framed and still for a moment, the Open
 // item chosen in `from`; cancelled then, or after 15 s whatever its state. Null when no dialog
 // showed framed and still.
@@ -171,10 +181,11 @@ QRect openDialogPlaceFrom(QWidget* from)
                 dialog->reject();
             return;
         }
-        if (!dialog || !isFramed(dialog))
+        const QRect frame = dialog ? frameOnScreen(dialog) : QRect();
+        if (frame.isEmpty())
             return;
-        stillTicks = dialog->frameGeometry() == last ? stillTicks + 1 : 0;
-        last = dialog->frameGeometry();
+        stillTicks = frame == last ? stillTicks + 1 : 0;
+        last = frame;
         if (stillTicks < 6)
             return;
         placed = last;
@@ -214,8 +225,8 @@ TEST_F(WindowPlaces, TheOpenDialogOpensOverTheMainWindowClearOfTheToolbar)
         SCOPED_TRACE(from == window ? "from the document's window" : "from the toolbar");
         const QRect placed = openDialogPlaceFrom(from);
         ASSERT_FALSE(placed.isNull()) << "no Open dialog";
-        EXPECT_TRUE(window->frameGeometry().contains(placed.center()))
-            << "dialog at " << placeText(placed) << "; the main window at " << placeText(window->frameGeometry());
-        EXPECT_FALSE(placed.intersects(toolBar->frameGeometry())) << "dialog at " << placeText(placed) << " over the toolbar";
+        EXPECT_TRUE(frameOnScreen(window).contains(placed.center()))
+            << "dialog at " << placeText(placed) << "; the main window at " << placeText(frameOnScreen(window));
+        EXPECT_FALSE(placed.intersects(frameOnScreen(toolBar))) << "dialog at " << placeText(placed) << " over the toolbar";
     }
 }
