@@ -28,7 +28,8 @@ using namespace quorvel;
 
 // A loaded oil of n components.
 struct LoadedOil {
-    explicit LoadedOil(int n) { ci.setModelFluid(FluidType::componentList, test::stockTankBenchmarkOil(n)); }
+    // A refused oil shows as the failure of the calculations the benchmarks run on it.
+    explicit LoadedOil(int n) { (void)ci.setModelFluid(FluidType::componentList, test::stockTankBenchmarkOil(n)); }
     CalculationInterface ci{FluidType::componentList, EquationOfState::pengRobinson};
 };
 
@@ -62,7 +63,7 @@ void BM_RandomStateFlashes(benchmark::State& state)
     std::vector<Loaded> fluids;
     for (test::RandomFluid& fluid : test::randomFluids(kSeed, 100, 30)) {
         auto ci = std::make_unique<CalculationInterface>(FluidType::componentList, fluid.eos);
-        ci->setModelFluid(FluidType::componentList, test::libraryFluid(fluid.parts));
+        (void)ci->setModelFluid(FluidType::componentList, test::libraryFluid(fluid.parts));  // library fluids load
         const test::Feed feed = test::normalisedFeed(*ci);
         test::moveNextToSaturation(fluid, test::textbookMixtureOf(feed, fluid.eos), feed.z, kSeed);
         fluids.push_back({std::move(ci), fluid.states});
@@ -84,7 +85,7 @@ BENCHMARK(BM_RandomStateFlashes)->Unit(benchmark::kMillisecond);
 void stockTankAndBubblePoint(const FluidRecord& record)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    ci.setModelFluid(FluidType::componentList, record);
+    (void)ci.setModelFluid(FluidType::componentList, record);  // a refused record is timed as the user meets it
     ci.calculateGOR();
     benchmark::DoNotOptimize(ci.getGOR());
     benchmark::DoNotOptimize(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
@@ -133,7 +134,10 @@ void BM_LoadAndSaturation(benchmark::State& state)
     const FluidRecord record = test::stockTankBenchmarkOil(static_cast<int>(state.range(0)));
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     for (auto _ : state) {
-        ci.setModelFluid(FluidType::componentList, record);
+        if (!ci.setModelFluid(FluidType::componentList, record)) {
+            state.SkipWithError("the fluid is not loaded");
+            break;
+        }
         const Outcome<Pressure> P = ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint);
         if (!P) {
             state.SkipWithError("no bubble point");
@@ -151,7 +155,10 @@ void BM_BubbleSearchWithoutBubblePoint(benchmark::State& state)
 {
     const FluidRecord record = test::stockTankBenchmarkOil(static_cast<int>(state.range(0)));
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    ci.setModelFluid(FluidType::componentList, record);
+    if (!ci.setModelFluid(FluidType::componentList, record)) {
+        state.SkipWithError("the fluid is not loaded");
+        return;
+    }
     for (auto _ : state) {
         const Outcome<Pressure> P = ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint);
         if (P) {

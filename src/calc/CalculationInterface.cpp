@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -88,7 +87,7 @@ QString interactionSourceTitle(FluidType type)
 std::optional<std::vector<std::vector<double>>> interactionCoefficientsOf(const FluidRecord& fluid)
 {
     CalculationInterface engine(fluidTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)));
-    if (!engine.liquidModel() || !engine.setModelFluid(fluidTypeOf(fluid), fluid))
+    if (!engine.liquidModel() || !engine.setModelFluid(fluidTypeOf(fluid), fluid).ok())
         return std::nullopt;
     ClaCubic0& model = *engine.liquidModel();
     model.temperature(kStockTankTemperature);  // the coefficients do not depend on it
@@ -158,7 +157,7 @@ CalculationInterface::~CalculationInterface()
 void CalculationInterface::setThermodynamicModel(const FluidRecord& record)
 {
     if (fluidTypeOf(record) != fluidType) {
-        std::fputs("Error model fluid type", stderr);
+        mNotes.write(QStringLiteral("Error model fluid type\n"));
         loaded = false;
         return;
     }
@@ -170,42 +169,43 @@ void CalculationInterface::setThermodynamicModel(const FluidRecord& record)
         setH2S(record.doubleValue(fluidkey::H2S));
         finalize();
     } else if (fluidType == FluidType::componentList || fluidType == FluidType::carbonNumbers) {
-        setModelFluid(FluidType::componentList, record);
+        (void)setModelFluid(FluidType::componentList, record);  // a refusal is in the notes
     }
 }
 
-std::string CalculationInterface::refusalOf(const FluidRecord& record) const
+Done CalculationInterface::loadable(const FluidRecord& record) const
 {
+    const auto refused = [](const QString& why) { return Refusal{RefusalCode::badInput, why}; };
     if (!oil)
-        return "no thermodynamic model for this fluid type";
+        return refused(QStringLiteral("no thermodynamic model for this fluid type"));
     const Array components = record.arrayValue(fluidkey::components);
     if (components.size() > kMaximumComponentCount)
-        return formatLocaleString("%d components, more than the %d a fluid may hold", components.size(),
-                                  kMaximumComponentCount)
-            .toStdString();
+        return refused(formatLocaleString("%d components, more than the %d a fluid may hold", components.size(),
+                                          kMaximumComponentCount));
     if (fluidType == FluidType::alphaBeta && components.size() != kModelComponentCount)
-        return formatLocaleString("the alpha-beta model fluid needs its 17 components, not %d", components.size())
-            .toStdString();
+        return refused(
+            formatLocaleString("the alpha-beta model fluid needs its 17 components, not %d", components.size()));
     if (fluidType == FluidType::alphaBeta)
         if (const QString alert = modelFluidAlert(record.doubleValue(fluidkey::alpha), record.doubleValue(fluidkey::beta),
                                                   record.doubleValue(fluidkey::CO2), record.doubleValue(fluidkey::N2),
                                                   record.doubleValue(fluidkey::H2S));
             !alert.isEmpty())
-            return alert.toStdString();
-    const std::string fluid = "\" of fluid \"" + record.stringValue(fluidkey::name).toStdString() + "\"";
+            return refused(alert);
+    const QString fluid = QStringLiteral("\" of fluid \"") + record.stringValue(fluidkey::name) + QStringLiteral("\"");
     for (const Value& value : components) {
         const ComponentRecord component = value.toDictionary();
-        const std::string named = "component \"" + component.stringValue(componentkey::name).toStdString() + fluid;
+        const QString named = QStringLiteral("component \"") + component.stringValue(componentkey::name) + fluid;
         // An absent property would read as 0; only the critical volume has a correlation here.
         for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw})
             if (!component.contains(key))
-                return named + " has no \"" + key.toStdString() + "\"";
+                return refused(named + QStringLiteral(" has no \"") + key + QStringLiteral("\""));
         if (!(kelvinOfCelsius(component.doubleValue(componentkey::tc)) > 0) || !(component.doubleValue(componentkey::pc) > 0))
-            return named + " needs a critical temperature above 0 K and a critical pressure above 0";
+            return refused(named
+                           + QStringLiteral(" needs a critical temperature above 0 K and a critical pressure above 0"));
         for (const QString& key : {componentkey::tc, componentkey::pc, componentkey::omega, componentkey::mw,
                                    componentkey::mole})
             if (!std::isfinite(component.doubleValue(key)))
-                return named + " has a " + key.toStdString() + " that is not a finite number";
+                return refused(named + QStringLiteral(" has a ") + key + QStringLiteral(" that is not a finite number"));
     }
     return {};
 }
@@ -217,12 +217,12 @@ void CalculationInterface::setInteractionCoefficients(InteractionCoefficients so
             model->setInteractionCoefficients(source);
 }
 
-bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRecord& record)
+Done CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRecord& record)
 {
-    if (const std::string refusal = refusalOf(record); !refusal.empty()) {
-        mNotes.write(QStringLiteral("Fluid not loaded: %1.\n").arg(QString::fromStdString(refusal)));
+    if (Done takes = loadable(record); !takes) {
+        mNotes.write(QStringLiteral("Fluid not loaded: %1.\n").arg(takes.refusal().sentence));
         loaded = false;
-        return false;
+        return takes;
     }
     const Array components = record.arrayValue(fluidkey::components);
     oil->setModelFluidType(modelFluidType);
@@ -238,7 +238,9 @@ bool CalculationInterface::setModelFluid(FluidType modelFluidType, const FluidRe
     for (ClaCubic0* model : {liquidPhase.get(), vapourPhase.get()})
         model->setGivenKaij(given);
     loaded = components.size() > 0;
-    return loaded;
+    if (!loaded)
+        return Refusal{RefusalCode::badInput, QStringLiteral("the fluid has no components")};
+    return {};
 }
 
 // Every datum of a component is written before add_component, which lets the phase models
@@ -259,9 +261,14 @@ void CalculationInterface::writeComponent(int i, const ComponentRecord& componen
                                 slope},
                                *liquidPhase, *vapourPhase);
 
-    const QByteArray name = component.stringValue(componentkey::name).toUtf8();
-    oil->add_component(static_cast<short>(i), name.constData());
+    const QString name = component.stringValue(componentkey::name);
+    oil->add_component(static_cast<short>(i), name.toUtf8().constData());
     oil->composition(static_cast<short>(i), read(componentkey::mole) * 0.01);
+    if (name.isEmpty())
+        mNotes.write(formatLocaleString("Component %d has no name: its data are not read\n", i));
+    else if (dynamic_cast<const Peng*>(liquidPhase.get()) && liquidPhase->slopeInUse()[std::size_t(i)] < 0)
+        mNotes.write(formatLocaleString("Slope %f of component %d (%@) below 0 (omega = %lf)\n",
+                                        liquidPhase->slopeInUse()[std::size_t(i)], i, name, omega));
 }
 
 void CalculationInterface::finalize()

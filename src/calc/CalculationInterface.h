@@ -153,14 +153,14 @@ public:
     CalculationInterface& operator=(const CalculationInterface&) = delete;
 
     // ---- Loading ----
-    // Loads a record of the interface's own fluid type; another type is refused with a
-    // message on standard error.
+    // Loads a record of the interface's own fluid type; another type is refused with a note.
     void setThermodynamicModel(const FluidRecord& record);
     // Loads the record's components into both phase models and the equilibrium object.
-    // Returns false, with a note saying why and nothing loaded, for a record
-    // the engine cannot take (a component without a positive critical temperature or
-    // pressure, an alpha-beta fluid without its 17 components, no engine).
-    bool setModelFluid(FluidType modelFluidType, const FluidRecord& record);
+    // Refused, with a note saying why and nothing loaded, for a record the engine cannot
+    // take (a component without a positive critical temperature or pressure, an alpha-beta
+    // fluid without its 17 components, no engine); refused without a note for a record
+    // without components.
+    [[nodiscard]] Done setModelFluid(FluidType modelFluidType, const FluidRecord& record);
     // Hands the alpha-beta fields to the alpha-beta model fluid; nothing for other types.
     // Fields whose distribution has a negative or non-finite mole fraction leave nothing
     // loaded, with a note saying why.
@@ -304,8 +304,8 @@ private:
     friend std::string bulkPropertiesReport(CalculationInterface& calculation, Temperature T, Pressure P);
 
     bool isEngineReady() const { return oil && loaded; }
-    // Why the record cannot be loaded, or an empty text.
-    std::string refusalOf(const FluidRecord& record) const;
+    // Whether the engine can take the record, or why not.
+    [[nodiscard]] Done loadable(const FluidRecord& record) const;
     void writeComponent(int i, const ComponentRecord& component);
     // A component's critical data as the flash used them.
     struct ComponentData

@@ -233,10 +233,10 @@ Refusal tooNearCriticalPoint()
 Refusal noBranchOfType(Homogenisation homog)
 {
     if (homog == Homogenisation::toLiquid)
-        return {RefusalCode::noSuchState,
+        return {RefusalCode::noBranch,
                 QObject::tr("For the given composition, the inclusion cannot homogenize to liquid. Change the "
                             "homogenisation type.")};
-    return {RefusalCode::noSuchState,
+    return {RefusalCode::noBranch,
             QObject::tr("For the given composition, the inclusion cannot homogenize to vapour.\nChange the "
                         "homogenisation type.")};
 }
@@ -441,7 +441,7 @@ Refusal IsochoreTracer::belowBranchRefusal()
         if (std::optional<SolveResult> followed = followSaturationFrom(*lowest);
             followed && splitsOnCompression(*followed))
             return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
-    return Refusal{RefusalCode::badInput, QObject::tr("The homogenisation temperature is too low.")};
+    return Refusal{RefusalCode::belowRange, QObject::tr("The homogenisation temperature is too low.")};
 }
 
 Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
@@ -509,7 +509,7 @@ Refusal IsochoreTracer::aboveBranchRefusal()
         if (std::optional<SolveResult> followed = followSaturationFrom(*highest);
             followed && splitsOnCompression(*followed))
             return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
-    return {RefusalCode::badInput, QObject::tr("The homogenisation temperature is too high.")};
+    return {RefusalCode::aboveRange, QObject::tr("The homogenisation temperature is too high.")};
 }
 
 Done IsochoreTracer::firstIsochor2Point()

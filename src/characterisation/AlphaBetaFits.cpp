@@ -339,7 +339,7 @@ Outcome<Dictionary> getMontelSplittedFluid(const Dictionary& source, int lastCar
     Dictionary fluid;
     SplitFit fit;
     if (!fitSplit(source, fluid, fit, notes))
-        return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), kNothingToSplit, notes);
+        return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), nothingToSplit(), notes);
     const CompositionSummary& s = fit.summary;
     const int last = clampPlusCarbonNumber(lastCarbonNumber, source.stringValue(fluidkey::name), notes);
     const HeavyPartTarget heavy = readHeavyPartTarget(source, notes);
@@ -356,7 +356,7 @@ Outcome<Dictionary> getMontelSplittedFluid0(const Dictionary& source, int, bool 
     Dictionary fluid;
     SplitFit fit;
     if (!fitSplit(source, fluid, fit, notes))
-        return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), kNothingToSplit, notes);
+        return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), nothingToSplit(), notes);
     const CompositionSummary& s = fit.summary;
     CAlphaBetaModelInterface model;
     model.calculateComposition(fit.alpha, fit.beta, s.CO2, s.N2, s.H2S);

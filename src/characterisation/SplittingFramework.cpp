@@ -371,11 +371,11 @@ double heaviestMolarWeight(const Array& components)
     return heaviest;
 }
 
-Refusal cannotSplit(const QString& methodWord, const QString& fluidName, const QString& reason,
-                    const NoteSink& notes)
+Refusal cannotSplit(const QString& methodWord, const QString& fluidName, Refusal why, const NoteSink& notes)
 {
-    notes.write(QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n").arg(methodWord, fluidName, reason));
-    return {RefusalCode::badInput, reason};
+    notes.write(
+        QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n").arg(methodWord, fluidName, why.sentence));
+    return why;
 }
 
 Refusal refuseSplit(const QString& fluidName, int plusCarbonNumber, const QString& reason, const NoteSink& notes)

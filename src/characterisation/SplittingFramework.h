@@ -142,12 +142,14 @@ std::optional<MolarWeightRange> carriedMolarWeights(const SplitFractions& fracti
 double heaviestMolarWeight(const Array& components);
 
 // Why a split cannot run on a fluid without a heavy part.
-inline const QString kNothingToSplit = QStringLiteral("it has no C7+ fraction to split");
+inline Refusal nothingToSplit()
+{
+    return {RefusalCode::nothingToSplit, QStringLiteral("it has no C7+ fraction to split")};
+}
 
 // Writes the line of a method that cannot run on the fluid (which is left as it is) to notes
-// and answers the refusal (badInput) of that reason.
-Refusal cannotSplit(const QString& methodWord, const QString& fluidName, const QString& reason,
-                    const NoteSink& notes);
+// and answers the refusal.
+Refusal cannotSplit(const QString& methodWord, const QString& fluidName, Refusal why, const NoteSink& notes);
 
 // Writes the line of a split refused for the reason given (the heavy part is left unsplit) to
 // notes and answers the refusal (noSuchState): "no plausible split ends in C(n)+: <reason>".

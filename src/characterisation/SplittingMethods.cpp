@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+#include <QLocale>
+
 namespace quorvel {
 
 namespace {
@@ -81,9 +83,9 @@ Outcome<Dictionary> splitWith(const Dictionary& source, const QString& methodWor
     Dictionary fluid = createSplittedFluid(source, methodWord, summary);
     SplitFractions fractions{};
     int count = 0;
-    const Done ran = summary.heavyCount == 0 ? cannotRun(kNothingToSplit) : method(summary, fractions, count);
+    const Done ran = summary.heavyCount == 0 ? Done(nothingToSplit()) : method(summary, fractions, count);
     if (!ran)
-        return cannotSplit(methodWord, source.stringValue(fluidkey::name), ran.refusal().sentence, notes);
+        return cannotSplit(methodWord, source.stringValue(fluidkey::name), ran.refusal(), notes);
     if (Done filled = fillSplittedFluids(source, fluid, fractions, count, lastCarbonNumber, matching, notes); !filled)
         return filled.refusal();
     if (writeLog) {
@@ -306,8 +308,10 @@ Outcome<Dictionary> getAlMeshariSplittedFluid(const Dictionary& source, int last
                      [](const CompositionSummary& summary, SplitFractions& fractions, int& count) -> Done {
                          if (!(summary.mwC7plus > kAlMeshariEta))
                              return cannotRun(QStringLiteral("the C7+ molar weight %1 g/mol is not above %2 g/mol")
-                                                  .arg(summary.mwC7plus)
-                                                  .arg(kAlMeshariEta));
+                                                  .arg(QLocale().toString(summary.mwC7plus, 'g',
+                                                                          QLocale::FloatingPointShortest),
+                                                       QLocale().toString(kAlMeshariEta, 'g',
+                                                                          QLocale::FloatingPointShortest)));
                          applyAlMeshariSplittingAlgorithm(summary.zC7plus, summary.mwC7plus, fractions, count);
                          return {};
                      });
@@ -322,7 +326,7 @@ Outcome<Dictionary> getKatzSplittedFluid(const Dictionary& source, int lastCarbo
                       applyKatzSplittingAlgorithm(summary.zC7plus, fractions, count);
                       return {};
                   });
-    if (split || split.refusal().sentence == kNothingToSplit)
+    if (split || split.refusal().code == RefusalCode::nothingToSplit)
         return split;
     const QString advice = katzAdvice(source, lastCarbonNumber, matching);
     notes.write(QStringLiteral("Katz split of %1: %2.\n").arg(source.stringValue(fluidkey::name), advice.mid(2)));

@@ -264,7 +264,8 @@ FlashOutcome FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::
         return FlashOutcome::failed;
     const FluidRecord fluid = mEditor.selectedFluid();
     CalculationInterface calculation(interfaceTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)), calculationLog());
-    calculation.setModelFluid(fluidTypeOf(fluid), fluid);
+    if (!calculation.setModelFluid(fluidTypeOf(fluid), fluid))
+        return FlashOutcome::failed;  // the log says why
     return calculation.calculateFlash(getFlashTemperature(), getFlashPressure(), liquid, vapour);
 }
 

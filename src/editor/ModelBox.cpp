@@ -13,6 +13,7 @@
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
+#include <QLocale>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -321,8 +322,8 @@ QString ModelBox::compositionAlert(QObject* sender) const
         return checkedModel() == FluidType::alphaBeta ? alphaBetaOilAlert(typed, alpha, beta, *CO2, *N2, *H2S)
                                                       : QString();
     return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
-                                      .arg(alpha)
-                                      .arg(beta));
+                                      .arg(QLocale().toString(alpha, 'g', QLocale::FloatingPointShortest),
+                                           QLocale().toString(beta, 'g', QLocale::FloatingPointShortest)));
 }
 
 void ModelBox::updateModelDistribution(QObject* sender)

@@ -28,14 +28,15 @@ public:
     EngineStockTank(FluidType interfaceType, EquationOfState eos, const FluidRecord& fluid)
         : mInterface(interfaceType, eos, calculationLog())
     {
-        mInterface.setModelFluid(fluidTypeOf(fluid), fluid);
+        // A refused fluid is in the log; its stock tank then fails.
+        (void)mInterface.setModelFluid(fluidTypeOf(fluid), fluid);
     }
 
     StockTankResult calculateGOR(const ProgressCallback& progress) override
     {
         StockTankResult result;
         mInterface.setStockTankProgress(progress);
-        mInterface.calculateGOR();
+        const bool separated = mInterface.calculateGOR();
         result.stopped = mInterface.stockTankStopped();
         if (result.stopped)
             return result;
@@ -50,7 +51,7 @@ public:
         }
         result.bulkMw = tank->bulk_molar_weight;
         result.state = tank->state;
-        result.failed = tank->failure != equilibrium_failure::none;
+        result.failed = !separated;
         result.gor = tank->gor[0];
         result.api = {tank->api[0], tank->api[1], tank->api[2], tank->api[3], tank->api_montel,
                       tank->api_from_molar_weight};

@@ -4,6 +4,7 @@
 #include "records/PropertySources.h"
 #include "thermo/VLE.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QHash>
 
@@ -106,9 +107,9 @@ Done typedKijRefusal(const Dictionary& fluid, const QString& owner)
         if (!(kij >= kLowestTypedKij && kij <= kHighestTypedKij))
             return damagedFileRefusal(QObject::tr("The %1 holds under \"%2\" %3, outside %4 to %5.")
                                           .arg(pair, kijkey::value)
-                                          .arg(kij)
-                                          .arg(kLowestTypedKij)
-                                          .arg(kHighestTypedKij));
+                                          .arg(QLocale().toString(kij, 'g', QLocale::FloatingPointShortest))
+                                          .arg(QLocale().toString(kLowestTypedKij))
+                                          .arg(QLocale().toString(kHighestTypedKij)));
     }
     return {};
 }

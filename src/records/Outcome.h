@@ -14,7 +14,11 @@ namespace quorvel {
 // Why there is no value, in the terms a caller chooses its next step by.
 enum class RefusalCode : std::int8_t {
     badInput,      // the input lies outside what the calculation takes
-    noSuchState,   // what was asked for does not exist (no saturation point, no branch there)
+    belowRange,    // a value lies below the range where the calculation has an answer
+    aboveRange,    // a value lies above that range
+    nothingToSplit,  // the fluid has no heavy fraction for a split to work on
+    noSuchState,   // what was asked for does not exist (no saturation point there)
+    noBranch,      // the envelope has no branch of the kind asked for
     threePhases,   // a third phase appears where two were asked for
     notConverged,  // the solver found no answer where one may exist
     unreadable,    // a file, archive or table that cannot be read

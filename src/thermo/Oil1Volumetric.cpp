@@ -132,9 +132,9 @@ double Oil1::equation4(double trialAlpha, void*)
 bool Oil1::solveHomogenisationPoint()
 {
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(Temperature::fromKelvin(homogenization_temperature));
-    set_the_vaporization_ratio(bubble ? 0 : 1);
+    const FixedPair homogenisation =
+        FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(homogenization_temperature), bubble ? 0 : 1);
+    specify(homogenisation);
     set_initialization_flag(initialization::from_estimates);
     estimated_temperature = homogenization_temperature;
     if (working_states.homogenization_pressure != 0) {
@@ -145,8 +145,7 @@ bool Oil1::solveHomogenisationPoint()
     calculateVLE();
     if (failure_code == equilibrium_failure::none)
         return true;
-    return solveFromIdealMixture(
-        FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(homogenization_temperature), bubble ? 0 : 1));
+    return solveFromIdealMixture(homogenisation);
 }
 
 // The two-phase point at T with the measured volumetric vapour fraction, the saturation
@@ -157,9 +156,8 @@ bool Oil1::solveInclusionPoint()
 {
     save();
     const auto solveFromEstimates = [this](double vapourMoles) {
-        set_type_of_problem(problem_type::fixed_T_and_volumetric_Fv);
-        set_the_temperature(Temperature::fromKelvin(inclusion_temperature));
-        set_the_vaporization_ratio1(inclusion_vapour_fraction);
+        specify(FixedPair::temperatureAndVolumetricVapourFraction(Temperature::fromKelvin(inclusion_temperature),
+                                                                  inclusion_vapour_fraction));
         estimated_temperature = inclusion_temperature;
         if (vapourMoles >= 0) {
             current.vapour_moles = vapourMoles;

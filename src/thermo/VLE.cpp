@@ -2,7 +2,6 @@
 
 #include "thermo/FluidPhase.h"
 
-#include <cstdio>
 
 namespace quorvel {
 
@@ -117,10 +116,8 @@ void VLE::add_component(short i, const char* name)
         return;
     // Without a name no data can be read: the component keeps no vapour-pressure
     // correlation, so every solve from ideal-mixture start values fails.
-    if (!name || !*name) {
-        std::fprintf(stderr, "Component %d has no name: its data are not read\n", i);
+    if (!name || !*name)
         return;
-    }
     component_name[i] = name;
     if (liquid)
         liquid->add_component(i, component_name[i]);

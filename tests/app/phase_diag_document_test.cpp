@@ -235,7 +235,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
         Homogenisation homog;
     };
     const Code codes[] = {
-        {Refusal{RefusalCode::badInput, "The homogenisation temperature is too low."}, kToLiquid},
+        {Refusal{RefusalCode::belowRange, "The homogenisation temperature is too low."}, kToLiquid},
         {Refusal{RefusalCode::noSuchState,
                  "No dew point at 86.87 °C: the cricondentherm is 86.32 °C.\nNo isochor can start at this "
                  "homogenisation temperature."},

@@ -398,13 +398,14 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.what);
         CalculationInterface ci(fluidTypeFromNumber(s.fluidType), EquationOfState::pengRobinson);
+        const RecordingNotes notes(ci.notes());
         testing::internal::CaptureStderr();
         ci.setThermodynamicModel(s.record);
-        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         if (s.fluidType == s.record.intValue("fluidType"))
-            EXPECT_EQ(message, "");
+            EXPECT_EQ(notes.text(), "");
         else
-            EXPECT_EQ(message, "Error model fluid type");
+            EXPECT_EQ(notes.text(), "Error model fluid type\n");
         EXPECT_FALSE(ci.isLoaded());
 
         EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
@@ -445,9 +446,11 @@ TEST(CalculationInterfaceFailures, LoadedFluidGivenARecordOfAnotherTypeStopsAnsw
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(fluidRecord(2, binary()));
     ASSERT_TRUE(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
+    const RecordingNotes notes(ci.notes());
     testing::internal::CaptureStderr();
     ci.setThermodynamicModel(fluidRecord(4, binary()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error model fluid type");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(notes.text(), "Error model fluid type\n");
     EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
 }
 
@@ -481,6 +484,41 @@ TEST(CalculationInterfaceLoading, ARefusedFluidIsOneLineForTheWriterAndNothingWi
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ci.setModelFluid(FluidType::componentList, bad));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// What the engine keeps but a reader should know of (a component without a name has no data; a
+// Peng-Robinson slope below 0 from a large acentric factor) goes to the notes, not to
+// standard error, with the numbers in the reader's locale.
+TEST(CalculationInterfaceLoading, OddComponentsAreTold)
+{
+    ComponentData heavy = withMole(test::kC10, 60);
+    heavy.omega = 6;  // m = 0.37464 + 1.54226 omega - 0.26992 omega^2 < 0
+    ComponentData unnamed = withMole(test::kC10, 60);
+    unnamed.name = "";
+    const double slope = 0.37464 + 1.54226 * 6 - 0.26992 * 36;
+    struct Case {
+        const char* what;
+        EquationOfState eos;
+        std::vector<ComponentData> fluid;
+        QString note;
+    };
+    const Case cases[] = {
+        {"negative slope", EquationOfState::pengRobinson, {withMole(test::kC1, 40), heavy},
+         onScreen(QString::asprintf("Slope %f of component 1 (C10) below 0 (omega = 6.000000)\n", slope))},
+        {"no slope polynomial below 0 in SRK", EquationOfState::srk, {withMole(test::kC1, 40), heavy}, QString()},
+        {"no name", EquationOfState::pengRobinson, {withMole(test::kC1, 40), unnamed},
+         QStringLiteral("Component 1 has no name: its data are not read\n")},
+        {"plain fluid", EquationOfState::pengRobinson, binary(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalculationInterface ci(FluidType::componentList, c.eos);
+        const RecordingNotes notes(ci.notes());
+        testing::internal::CaptureStderr();
+        (void)ci.setModelFluid(FluidType::componentList, fluidRecord(2, c.fluid));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(notes.text(), c.note);
+    }
 }
 
 // A missing saturation point is worded as the isochores word it ("no dew point at 86.87 °C: ..."),

@@ -75,12 +75,10 @@ TEST(PublishedTernary, MethaneEthaneDecaneSrkHasItsWholeBubbleBranchAndLiquidTh2
     EXPECT_GE(highest, 218);
 
     // Th 200 degrees Celsius to liquid starts on the textbook bubble point (about 219 bar).
-    IsochorPtr onePhase, twoPhase;
-    std::string refusal;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, 200, 0, Homogenisation::toLiquid, &onePhase, &twoPhase, nullptr,
-                                   &refusal),
-              test::isochor_result::both_made)
-        << refusal;
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(200), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    const IsochorPtr& twoPhase = made->biphasic;
     const CIsoplethPoint* nearest = nullptr;
     for (const auto& point : liquid.points())
         if (point->isOrdinary() && point->otherz() != liquid.xref()

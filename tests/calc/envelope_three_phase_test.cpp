@@ -83,11 +83,10 @@ TEST_F(ThreePhaseStop, LiquidBranchGoesOnPastTheSecondLiquidToTheCriticalPointAs
 TEST_F(ThreePhaseStop, LiquidThBetweenTheStopAndTheCriticalPointHasItsIsochore)
 {
     ASSERT_TRUE(diagram);
-    IsochorPtr onePhase, twoPhase;
-    const test::isochor_result code =
-        test::calculateIsochors(ci, diagram, nullptr, -50, 0, Homogenisation::toLiquid, &onePhase, &twoPhase);
-    EXPECT_TRUE(code == test::isochor_result::both_made || code == test::isochor_result::only_homogenisation_point)
-        << static_cast<int>(code);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(-50), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(made) << test::refusalText(made);
+    const IsochorPtr& twoPhase = made->biphasic;
     ASSERT_TRUE(twoPhase);
     ASSERT_FALSE(twoPhase->points().empty());
     // The homogenisation point is the textbook bubble point at -50 degrees Celsius, iterated
@@ -169,13 +168,13 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
         const test::Feed feed = test::normalisedFeed(ci);
         const textbook::PengRobinsonMixture mixture(feed.species);
         const double T = c.Th + kKelvin;
-        IsochorPtr onePhase, twoPhase;
-        std::string refusal;
-        const test::isochor_result code = test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, Homogenisation::toLiquid, &onePhase,
-                                                         &twoPhase, nullptr, &refusal);
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, Homogenisation::toLiquid);
         if (c.refused) {
-            EXPECT_EQ(code, test::isochor_result::no_saturation_point);
-            const QString shown = QString::fromStdString(refusal);
+            ASSERT_FALSE(made);
+            EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
+            const QString shown = made.refusal().sentence;
+            const std::string refusal = shown.toStdString();
             const QString said = onScreen(QString::asprintf("a second liquid appears at %.2f °C and ", c.Th));
             const qsizetype at = shown.indexOf(said);
             ASSERT_GE(at, 0) << refusal;
@@ -183,7 +182,8 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
             EXPECT_TRUE(threePhasesMeetAt(mixture, feed, T, P));
             continue;
         }
-        ASSERT_EQ(code, test::isochor_result::both_made) << refusal;
+        ASSERT_TRUE(test::bothMade(made));
+        const IsochorPtr& twoPhase = made->biphasic;
         ASSERT_TRUE(twoPhase && !twoPhase->points().empty());
         const double Ph = twoPhase->Ph() * 1e5;
         // Ph is where a gas splits off the feed, which is one stable liquid just above it.
@@ -287,23 +287,21 @@ TEST_P(RiaziDaubertOil, SaturationRefusedWhereTheLiquidIsochoreIsAndEqualToItsSt
         SCOPED_TRACE(std::to_string(Th) + " degrees Celsius");
         const double T = Th + kKelvin;
         const Outcome<Pressure> saturation = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
-        IsochorPtr onePhase, twoPhase;
-        std::string refusal;
-        const test::isochor_result code = test::calculateIsochors(ci, traced.diagram, nullptr, Th, 0,
-                                                                  Homogenisation::toLiquid, &onePhase, &twoPhase,
-                                                                  nullptr, &refusal);
+        const Outcome<Isochores> made = ci.calculateIsochors(traced.diagram, nullptr, Temperature::fromCelsius(Th),
+                                                             std::nullopt, Homogenisation::toLiquid);
         if (Th > start) {
             ASSERT_TRUE(saturation) << saturation.refusal().sentence.toStdString();
-            ASSERT_EQ(code, test::isochor_result::both_made) << refusal;
-            EXPECT_EQ(twoPhase->Ph(), saturation->bar());
+            ASSERT_TRUE(test::bothMade(made));
+            EXPECT_EQ(made->biphasic->Ph(), saturation->bar());
             EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, T, saturation->bar(), true));
             continue;
         }
         ASSERT_FALSE(saturation) << saturation->bar() << " bar";
         EXPECT_EQ(saturation.refusal().code, RefusalCode::threePhases);
         const QString said = saturation.refusal().sentence;
-        EXPECT_EQ(code, test::isochor_result::no_saturation_point);
-        EXPECT_EQ(QString::fromStdString(refusal).section('\n', 0, 0), said) << refusal;
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
+        EXPECT_EQ(made.refusal().sentence.section('\n', 0, 0), said) << test::refusalText(made);
         const QString named = onScreen(QString::asprintf("No bubble point at %.2f °C: a second liquid appears at %.2f °C and ", Th, Th));
         ASSERT_TRUE(said.startsWith(named)) << said.toStdString();
         const double P = screenNumber(said.mid(named.size()).section(' ', 0, 0)) * 1e5;

@@ -1,12 +1,10 @@
-// A published gas condensate, Yarborough's synthetic "Y8" (methane to n-decane), traced whole:
-// its dew branch from the lower dew points at hundredths of a bar round the cricondentherm and
-// down the retrograde upper dew points to the critical point, its bubble branch up to the same
-// point, each point on the textbook's boundary of stability; below the three-phase point where a
-// second liquid turns its cold bubble branch back, the ordinary bubble curve drawn apart, with
-// the isochores of liquids homogenising there and in the thin band folded back above it, which
-// start where the liquid cooled along them first splits; and its saturation at reservoir temperatures
-// between the critical point and the cricondentherm: the upper (retrograde) dew point, with the
-// lower one named beside it, both textbook dew points, and no bubble point.
+// A published gas condensate, Yarborough's synthetic "Y8" (methane to n-decane), traced whole
+// (its dew branch and its reservoir saturation are held with another condensate's in
+// condensate_envelopes_test.cpp): its bubble branch up to the critical point, each point on the
+// textbook's boundary of stability; below the three-phase point where a second liquid turns its
+// cold bubble branch back, the ordinary bubble curve drawn apart, with the isochores of liquids
+// homogenising there and in the thin band folded back above it, which start where the liquid
+// cooled along them first splits.
 #include "calc/CIsochor.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
@@ -31,10 +29,9 @@ namespace {
 using namespace test;
 
 constexpr double kKelvin = 273.15;
-// Next to the cricondentherm both sides of the dew curve are one phase, and next to the
-// critical point the textbook's test cannot tell the sides apart at 1e-3 of the pressure.
-constexpr double kAwayFromCricondentherm = 2;  // K
-constexpr double kAwayFromCritical = 1;        // K
+// Next to the critical point the textbook's test cannot tell the sides apart at 1e-3 of the
+// pressure.
+constexpr double kAwayFromCritical = 1;  // K
 
 struct YarboroughCondensate : ::testing::Test {
     void SetUp() override
@@ -60,32 +57,9 @@ struct YarboroughCondensate : ::testing::Test {
     std::vector<textbook::CriticalPoint> critical;  // the textbook's, where the feed is stable
 };
 
-TEST_F(YarboroughCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
-{
-    EXPECT_FALSE(traced.metLiquidLiquidGas);
-    ASSERT_TRUE(diagram && diagram->vapourIsopleth() && diagram->liquidIsopleth());
-    ASSERT_EQ(critical.size(), 1u);
-    const double Tc = critical.front().T - kKelvin;
-    const std::vector<const CIsoplethPoint*> dew = firstStretch(*diagram->vapourIsopleth());
-    ASSERT_GE(dew.size(), 20u);
-    // From the lower dew points at hundredths of a bar to the critical point.
-    EXPECT_LE(dew.front()->T(), 0);
-    EXPECT_LT(dew.front()->P(), 0.1);
-    EXPECT_NEAR(dew.back()->T(), Tc, 0.01);
-    EXPECT_NEAR(dew.back()->P(), critical.front().P / 1e5, 0.01);
-    const auto cricondentherm =
-        std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->T() < b->T(); });
-    // Retrograde: the upper dew points run from the cricondentherm down below 0 degrees Celsius.
-    EXPECT_GT((*cricondentherm)->T(), 100);
-    EXPECT_LT(Tc, 0);
-    const DewPointsChecked checked =
-        checkDewPointsOnTheTextbookBoundary(dew, Tc, mixture(), feed, kAwayFromCricondentherm, kAwayFromCritical);
-    EXPECT_GE(checked.upper, 10);
-    EXPECT_GE(checked.lower, 10);
-}
-
 TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
 {
+    EXPECT_FALSE(traced.metLiquidLiquidGas);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     ASSERT_EQ(critical.size(), 1u);
     const std::vector<const CIsoplethPoint*> bubble = bubbleBranch();
@@ -118,39 +92,6 @@ TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
-
-// Reservoir temperatures between the critical point (-10.6 degrees Celsius) and the
-// cricondentherm (165.6 degrees Celsius).
-class YarboroughReservoir : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
-
-TEST_P(YarboroughReservoir, SaturationIsTheUpperDewPointAndNamesTheLowerOne)
-{
-    const double celsius = GetParam();
-    const double T = celsius + kKelvin;
-    const Outcome<SaturationPressure> found = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
-    ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
-    const SaturationPressure& dew = found.value();
-    const std::string note = dew.note.toStdString();
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure.bar(), true)) << "upper";
-    const std::vector<double> named = pressuresIn(note);
-    ASSERT_EQ(named.size(), 2u) << note;
-    EXPECT_NEAR(named[0], dew.pressure.bar(), kPrintedRounding) << note;
-    EXPECT_NE(note.find("upper"), std::string::npos) << note;
-    EXPECT_NE(note.find("lower"), std::string::npos) << note;
-    EXPECT_LT(named[1], dew.pressure.bar() / 2) << note;
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, named[1], false)) << "lower, " << note;
-
-    // Above the critical temperature no dew point is given as a bubble point: the refusal
-    // names the upper dew point instead.
-    const Outcome<SaturationPressure> bubble = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint);
-    ASSERT_FALSE(bubble.ok()) << bubble->pressure.bar() << " bar";
-    const std::string whyNone = bubble.refusal().sentence.toStdString();
-    const std::vector<double> instead = pressuresIn(whyNone);
-    ASSERT_EQ(instead.size(), 1u) << whyNone;
-    EXPECT_NEAR(instead[0], dew.pressure.bar(), kPrintedRounding) << whyNone;
-}
-
-INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughReservoir, ::testing::Values(20.0, 50.0, 93.33, 150.0));
 
 // Where a second liquid turns the cold bubble-point branch back, the ordinary bubble curve below
 // meets it at the textbook's three-phase point, which the trace names.
@@ -205,12 +146,10 @@ TEST_P(YarboroughLiquidBelowASecondLiquid, HasItsIsochoreFromTheTextbookBubblePo
 {
     ASSERT_TRUE(diagram);
     const double Th = GetParam();
-    IsochorPtr onePhase, twoPhase;
-    std::string refusal;
-    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
-                                                  &twoPhase, nullptr, &refusal);
-    ASSERT_TRUE(code == isochor_result::both_made || code == isochor_result::only_homogenisation_point)
-        << static_cast<int>(code) << " " << refusal;
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(made) << refusalText(made);
+    const IsochorPtr& twoPhase = made->biphasic;
     ASSERT_TRUE(twoPhase && !twoPhase->points().empty());
     const auto homogenisation = std::max_element(twoPhase->points().begin(), twoPhase->points().end(),
                                                  [](const auto& a, const auto& b) { return a->T() < b->T(); });
@@ -238,11 +177,10 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
     ASSERT_TRUE(diagram);
     const double Th = GetParam();
     const double T = Th + kKelvin;
-    IsochorPtr onePhase, twoPhase;
-    std::string refusal;
-    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
-                                                  &twoPhase, nullptr, &refusal);
-    ASSERT_EQ(code, isochor_result::both_made) << refusal;
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(bothMade(made));
+    const IsochorPtr& twoPhase = made->biphasic;
     ASSERT_TRUE(twoPhase && !twoPhase->points().empty());
     const auto homogenisation = std::max_element(twoPhase->points().begin(), twoPhase->points().end(),
                                                  [](const auto& a, const auto& b) { return a->T() < b->T(); });
@@ -298,12 +236,10 @@ TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitO
 {
     ASSERT_TRUE(diagram);
     const double Th = GetParam();
-    IsochorPtr onePhase, twoPhase;
-    std::string refusal;
-    ASSERT_EQ(calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase, &twoPhase, nullptr,
-                                &refusal),
-              isochor_result::both_made)
-        << refusal;
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(bothMade(made));
+    const IsochorPtr& twoPhase = made->biphasic;
     const textbook::PengRobinsonMixture reference = mixture();
     const std::optional<double> v = reference.molarVolume(Th + kKelvin, twoPhase->Ph() * 1e5, feed.z, textbook::Root::liquid);
     ASSERT_TRUE(v);
@@ -379,16 +315,14 @@ TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTh
         textbook::incipientPhase(mixture(), T, *textbookP * (1 + kProbe) * 1e5, feed.z, kFeedMargin);
 
     const Outcome<Pressure> bubble = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);
-    IsochorPtr onePhase, twoPhase;
-    std::string refusal;
-    const isochor_result code = calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &onePhase,
-                                                  &twoPhase, nullptr, &refusal);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
     // Next to the band's tip, within a hundredth of a kelvin of the three-phase point, the branch
     // drawn above the band goes on below the tip's temperature where the band is thinner than the
     // textbook resolves: the isochore starts on it, above the band, where the textbook liquid is
     // stable (the calculations' saturation still answers from the bubble curve below).
-    if (!bandTop && code == isochor_result::both_made && twoPhase->Ph() > *textbookP + 1) {
-        const double Ph = twoPhase->Ph();
+    if (!bandTop && bothMade(made) && made->biphasic->Ph() > *textbookP + 1) {
+        const double Ph = made->biphasic->Ph();
         EXPECT_TRUE(textbook::isStable(mixture(), T, Ph * (1 + kSide) * 1e5, feed.z));
         const std::optional<double> drawn = drawnPressureAt(bubbleBranch(), Th);
         ASSERT_TRUE(drawn);
@@ -397,17 +331,18 @@ TEST_P(YarboroughLiquidAtTheThreePhasePoint, RefusedOnlyWhereThreePhasesMeetAtTh
     }
     if (bandTop || !sliver) {
         ASSERT_TRUE(bubble.ok()) << bubble.refusal().sentence.toStdString();
-        ASSERT_EQ(code, isochor_result::both_made) << refusal;
-        EXPECT_EQ(twoPhase->Ph(), bubble->bar());
+        ASSERT_TRUE(bothMade(made));
+        EXPECT_EQ(made->biphasic->Ph(), bubble->bar());
         EXPECT_NEAR(bubble->bar(), bandTop ? *bandTop : *textbookP, bandTop ? 2 * kBandTipStep : kPrintedRounding);
         return;
     }
     EXPECT_GT(molarWeightOf(feed.species, *sliver), molarWeightOf(feed.species, feed.z));
     ASSERT_FALSE(bubble.ok()) << bubble->bar() << " bar";
     EXPECT_EQ(bubble.refusal().code, RefusalCode::threePhases);
-    EXPECT_EQ(code, isochor_result::no_saturation_point);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
     const QString said = bubble.refusal().sentence;
-    EXPECT_EQ(QString::fromStdString(refusal).section('\n', 0, 0), said) << refusal;
+    EXPECT_EQ(made.refusal().sentence.section('\n', 0, 0), said) << refusalText(made);
     const std::vector<double> named = pressuresIn(said);
     ASSERT_EQ(named.size(), 1u) << said.toStdString();
     EXPECT_NEAR(named[0], *textbookP, kPrintedRounding) << said.toStdString();

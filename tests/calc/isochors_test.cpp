@@ -46,19 +46,11 @@ std::vector<ComponentData> ternary()
     return {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)};
 }
 
-struct Isochors {
-    test::isochor_result code = test::isochor_result::both_made;
-    IsochorPtr monophasic;
-    IsochorPtr biphasic;
-};
-
-Isochors isochorsOf(const PhaseDiagramPtr& diagram, double Th, Homogenisation homog,
-                    const InclusionRecord* inclusion = nullptr, double Ph = 0)
+Outcome<Isochores> isochorsOf(const PhaseDiagramPtr& diagram, double Th, Homogenisation homog,
+                              const InclusionRecord* inclusion = nullptr)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    Isochors result;
-    result.code = test::calculateIsochors(ci, diagram, inclusion, Th, Ph, homog, &result.monophasic, &result.biphasic);
-    return result;
+    return ci.calculateIsochors(diagram, inclusion, Temperature::fromCelsius(Th), std::nullopt, homog);
 }
 
 // The engine stops its solves at a scaled residual of 1e-8, which leaves a flashed molar
@@ -115,9 +107,9 @@ TEST_F(IsochorsOfATernary, TwoPhasePointsKeepTheVolumeOfTheInclusion)
     ASSERT_TRUE(diagram);
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
         const double Th = homog == Homogenisation::toLiquid ? 40 : 100;
-        const Isochors isochors = isochorsOf(diagram, Th, homog);
-        ASSERT_EQ(isochors.code, test::isochor_result::both_made) << "homog " << code_number(homog);
-        const CIsochor& biphasic = *isochors.biphasic;
+        const Outcome<Isochores> isochors = isochorsOf(diagram, Th, homog);
+        ASSERT_TRUE(test::bothMade(isochors)) << "homog " << code_number(homog);
+        const CIsochor& biphasic = *isochors->biphasic;
         EXPECT_TRUE(biphasic.isBiphasic());
         ASSERT_GT(biphasic.points().size(), 3u);
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
@@ -148,9 +140,9 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
     const auto reference = test::textbookMixture(ternary());
     const auto z = test::moleFractions(ternary());
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
-        const Isochors isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
-        ASSERT_EQ(isochors.code, test::isochor_result::both_made);
-        const CIsochor& monophasic = *isochors.monophasic;
+        const Outcome<Isochores> isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
+        ASSERT_TRUE(test::bothMade(isochors));
+        const CIsochor& monophasic = *isochors->monophasic;
         EXPECT_FALSE(monophasic.isBiphasic());
         ASSERT_GT(monophasic.points().size(), 1u);
         for (const auto& point : monophasic.points())
@@ -159,7 +151,7 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
                 << point->T();
         // The trapping pressure at a one-phase point is that point's pressure.
         const auto& middle = monophasic.points()[monophasic.points().size() / 2];
-        EXPECT_NEAR(isochors.monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
+        EXPECT_NEAR(isochors->monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
                     middle->P(), 1e-9 * middle->P());
     }
 }
@@ -169,8 +161,9 @@ TEST_F(IsochorsOfATernary, TwinsCarryTheSolvedHomogenisationPointAndNames)
     ASSERT_TRUE(diagram);
     const InclusionRecord inclusion{{"name", "FI-7"}};
     const auto before = diagram->biphasicIsochors().size();
-    const Isochors named = isochorsOf(diagram, 40, Homogenisation::toLiquid, &inclusion, 0);
-    ASSERT_EQ(named.code, test::isochor_result::both_made);
+    const Outcome<Isochores> madeNamed = isochorsOf(diagram, 40, Homogenisation::toLiquid, &inclusion);
+    ASSERT_TRUE(test::bothMade(madeNamed));
+    const Isochores& named = madeNamed.value();
     ASSERT_EQ(diagram->biphasicIsochors().size(), before + 1);
     ASSERT_FALSE(diagram->monophasicIsochors().empty());
     EXPECT_EQ(diagram->biphasicIsochors().back(), named.biphasic);
@@ -190,8 +183,9 @@ TEST_F(IsochorsOfATernary, TwinsCarryTheSolvedHomogenisationPointAndNames)
     ASSERT_FALSE(named.monophasic->points().empty());
     EXPECT_NEAR(named.monophasic->points().front()->P(), named.biphasic->Ph(), 1e-6 * named.biphasic->Ph());
 
-    const Isochors unnamed = isochorsOf(diagram, 100, Homogenisation::toVapour);
-    EXPECT_EQ(unnamed.biphasic->name(), QStringLiteral("test fluid : Th = 100°C (G)"));
+    const Outcome<Isochores> unnamed = isochorsOf(diagram, 100, Homogenisation::toVapour);
+    ASSERT_TRUE(test::bothMade(unnamed));
+    EXPECT_EQ(unnamed->biphasic->name(), QStringLiteral("test fluid : Th = 100°C (G)"));
 }
 
 // A refused Th is told in the words of the alert the user sees, with the refusal's code.
@@ -210,29 +204,30 @@ TEST_F(IsochorsOfATernary, RefusalsAreTheAlertsWords)
         const char* alert;
     };
     for (const Case& c :
-         {Case{liquidOnly, 40, Homogenisation::toVapour, RefusalCode::noSuchState,
+         {Case{liquidOnly, 40, Homogenisation::toVapour, RefusalCode::noBranch,
                "For the given composition, the inclusion cannot homogenize to vapour.\nChange the homogenisation type."},
-          Case{vapourOnly, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
+          Case{vapourOnly, 40, Homogenisation::toLiquid, RefusalCode::noBranch,
                "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
-          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::noSuchState,
+          Case{nullptr, 40, Homogenisation::toLiquid, RefusalCode::noBranch,
                "For the given composition, the inclusion cannot homogenize to liquid. Change the homogenisation type."},
           Case{noFluid, 40, Homogenisation::toLiquid, RefusalCode::notConverged,
                "Because of numeric limitations, the software cannot calculate isochors too close from a critical "
                "point.\nTry to calculate the critical isochor by increasing or decreasing the homogenisation "
                "temperature by 0.5°C."},
-          Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::badInput,
+          Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::belowRange,
                "The homogenisation temperature is too low."},
-          Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::badInput,
+          Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::aboveRange,
                "The homogenisation temperature is too high."}}) {
         CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(c.diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(c.diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
         ASSERT_FALSE(made) << c.alert;
         EXPECT_EQ(made.refusal().code, c.code) << c.alert;
         EXPECT_EQ(made.refusal().sentence, QString::fromUtf8(c.alert));
     }
 }
 
-TEST_F(IsochorsOfATernary, ResultCodesAddNothing)
+TEST_F(IsochorsOfATernary, RefusalsAddNothingToTheDiagram)
 {
     ASSERT_TRUE(diagram);
     const PhaseDiagramPtr liquidOnly = partOfTheDiagram(true, false);
@@ -240,18 +235,15 @@ TEST_F(IsochorsOfATernary, ResultCodesAddNothing)
         PhaseDiagramPtr diagram;
         double Th;
         Homogenisation homog;
-        test::isochor_result code;
+        RefusalCode code;
     };
-    for (const Case& c : {Case{liquidOnly, 40, Homogenisation::toVapour, test::isochor_result::no_branch},
-                          Case{diagram, -200, Homogenisation::toLiquid, test::isochor_result::below_envelope},
-                          Case{diagram, 1000, Homogenisation::toVapour, test::isochor_result::above_envelope}}) {
+    for (const Case& c : {Case{liquidOnly, 40, Homogenisation::toVapour, RefusalCode::noBranch},
+                          Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::belowRange},
+                          Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::aboveRange}}) {
         const auto count = c.diagram->biphasicIsochors().size() + c.diagram->monophasicIsochors().size();
-        IsochorPtr untouched = std::make_shared<CIsochor>();
-        IsochorPtr monophasic = untouched, biphasic = untouched;
-        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-        EXPECT_EQ(test::calculateIsochors(ci, c.diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic), c.code);
-        EXPECT_EQ(monophasic, untouched);
-        EXPECT_EQ(biphasic, untouched);
+        const Outcome<Isochores> made = isochorsOf(c.diagram, c.Th, c.homog);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.refusal().code, c.code) << test::refusalText(made);
         EXPECT_EQ(c.diagram->biphasicIsochors().size() + c.diagram->monophasicIsochors().size(), count);
     }
 }
@@ -267,9 +259,9 @@ TEST_F(IsochorsOfATernary, EachIsochorEndsWithItsFirstPointBeyondALimit)
         }
     const double Tmax = maxT + 150, Pmax = std::min(maxP + 500, 2000.0);
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
-        const Isochors isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
-        ASSERT_EQ(isochors.code, test::isochor_result::both_made);
-        const auto& points = isochors.monophasic->points();
+        const Outcome<Isochores> isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
+        ASSERT_TRUE(test::bothMade(isochors));
+        const auto& points = isochors->monophasic->points();
         ASSERT_GE(points.size(), 2u);
         const auto beyond = [&](const IsochorPointPtr& p) { return p->T() > Tmax + 1e-9 || p->P() > Pmax || p->T() < 0; };
         for (std::size_t i = 0; i + 1 < points.size(); ++i)
@@ -301,12 +293,12 @@ TEST_F(IsochorsOfATernary, StartInABreakOfTheBranch)
     broken->setLiquidIsopleth(liquid);
     const double Th = (points[cut - 1]->T() + points[cut]->T()) / 2;
 
-    const Isochors isochors = isochorsOf(broken, Th, Homogenisation::toLiquid);
-    ASSERT_TRUE(isochors.code == test::isochor_result::both_made || isochors.code == test::isochor_result::start_failed);
-    if (isochors.code == test::isochor_result::both_made) {
-        EXPECT_TRUE(std::isfinite(isochors.biphasic->Ph()));
-        ASSERT_FALSE(isochors.biphasic->points().empty());
-        EXPECT_NEAR(isochors.biphasic->points().front()->T(), Th, 1e-6);
+    const Outcome<Isochores> isochors = isochorsOf(broken, Th, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(isochors) || isochors.refusal().code == RefusalCode::notConverged);
+    if (isochors) {
+        EXPECT_TRUE(std::isfinite(isochors->biphasic->Ph()));
+        ASSERT_FALSE(isochors->biphasic->points().empty());
+        EXPECT_NEAR(isochors->biphasic->points().front()->T(), Th, 1e-6);
     }
 }
 
@@ -323,10 +315,10 @@ TEST_F(IsochorsOfATernary, NotANumberLimitsCannotRunForever)
     nan->setP(std::numeric_limits<double>::quiet_NaN());
     vapour->points().push_back(nan);
     damaged->setVapourIsopleth(vapour);
-    const Isochors isochors = isochorsOf(damaged, 40, Homogenisation::toLiquid);
-    ASSERT_EQ(isochors.code, test::isochor_result::both_made);
-    EXPECT_LE(isochors.monophasic->points().size(), 1000u);
-    EXPECT_LE(isochors.biphasic->points().size(), 1000u);
+    const Outcome<Isochores> isochors = isochorsOf(damaged, 40, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(isochors));
+    EXPECT_LE(isochors->monophasic->points().size(), 1000u);
+    EXPECT_LE(isochors->biphasic->points().size(), 1000u);
 }
 
 } // namespace

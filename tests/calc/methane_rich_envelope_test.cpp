@@ -119,12 +119,10 @@ void expectLiquidThOnTheTextbookBubbleCurve(CalculationInterface& ci, const Phas
                                             const textbook::PengRobinsonMixture& mixture, const Feed& feed, double T)
 {
     SCOPED_TRACE(testing::Message() << "liquid Th " << T << " degrees Celsius");
-    std::shared_ptr<CIsochor> monophasic, biphasic;
-    std::string refusal;
-    const isochor_result result =
-        calculateIsochors(ci, diagram, nullptr, T, 0, Homogenisation::toLiquid, &monophasic, &biphasic, nullptr, &refusal);
-    ASSERT_TRUE(result == isochor_result::both_made || result == isochor_result::only_homogenisation_point)
-        << refusal;
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(T), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(made) << refusalText(made);
+    const std::shared_ptr<CIsochor>& biphasic = made->biphasic;
     ASSERT_TRUE(biphasic && !biphasic->points().empty());
     const auto* th = dynamic_cast<const CBiphasicIsochorPoint*>(biphasic->points().front().get());
     ASSERT_TRUE(th);

@@ -36,7 +36,7 @@ TEST(NearCriticalFlash, VapourFractionAndPhasesAsTheTextbookFlash)
     const auto species = test::textbookSpecies(fluid);
     const auto z = test::moleFractions(fluid);
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, fluid));
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, fluid)));
     ASSERT_TRUE(ci.isLoaded());
     const Oil& oil = *engineOf(ci);
     for (const NearCriticalState& s : kStates) {

@@ -118,9 +118,10 @@ TEST_P(NearCriticalIsochor, RunsDownInTwoPhasesAndUpInOneWithTheTextbookTrapping
     const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     EXPECT_FALSE(engineOf(ci)->isochoreReversed());
 
     // The inclusion splits in two on cooling: the two-phase part leaves Th downwards.
@@ -175,9 +176,10 @@ TEST_P(NearCriticalTwoPhasePart, IsTracedDownFromThAsTheTextbookFlashSplitsTheFl
     const PhaseDiagramPtr diagram = envelopeOf(0.5, 0.2);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     std::vector<const CBiphasicIsochorPoint*> points;
     for (const IsochorPointPtr& point : biphasic->points())
         points.push_back(dynamic_cast<const CBiphasicIsochorPoint*>(point.get()));
@@ -247,9 +249,11 @@ TEST(VapourInclusionPastTheCriticalPoint, KeepsItsTwoPhasePartFromItsUpperDewPoi
     const PhaseDiagramPtr diagram = envelopeOf(0.9, 0.4);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, 379, 132.41, Homogenisation::toVapour, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(379),
+                             Pressure::fromBar(132.41), Homogenisation::toVapour);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     const auto& points = biphasic->points();
     ASSERT_GE(points.size(), 4u);
     EXPECT_NEAR(points[0]->T(), 379, 1e-9);
@@ -268,9 +272,10 @@ TEST_P(WithinATenthOfAKelvinOfTheCriticalPoint, KeepsItsTwoPhasePart)
     const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     ASSERT_GE(biphasic->points().size(), 4u);
     expectTextbookSplits(ci, *biphasic);
 }
@@ -291,9 +296,10 @@ TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
     const PhaseDiagramPtr diagram = envelopeOf(0.5, 0.2);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, 100, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(100), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     EXPECT_NEAR(biphasic->Ph(), 202.1206, 1e-4);
     EXPECT_NEAR(monophasic->bulkVolume() * 1e6, 105.915, 1e-3);
     EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(150)).bar(), 300.640, 1e-3);
@@ -335,11 +341,12 @@ TEST(VapourInclusion, StartsOnTheDewPointItsVapourFractionWasCalculatedOn)
     };
     for (const Case& c : {Case{&inclusion, dewPressure / 1e5, "lower"}, Case{nullptr, 88.18, "upper"}}) {
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        IsochorPtr monophasic, biphasic;
-        std::vector<std::string> notes;
-        ASSERT_EQ(test::calculateIsochors(ci, diagram, c.inclusion, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic,
-                                       &notes),
-                  test::isochor_result::both_made);
+        const test::IsochoresWithNotes traced =
+            test::isochoresWithNotes(ci, diagram, c.inclusion, Temperature::fromCelsius(Th),
+                                     std::nullopt, Homogenisation::toVapour);
+        ASSERT_TRUE(test::bothMade(traced.made));
+        IsochorPtr monophasic = traced.made->monophasic, biphasic = traced.made->biphasic;
+        const std::vector<std::string>& notes = traced.notes;
         EXPECT_NEAR(biphasic->Ph(), c.expectedPh, c.inclusion ? 1e-6 * c.expectedPh : 0.005) << c.which;
         ASSERT_EQ(notes.size(), 1u) << c.which;
         const QString said = QString::fromStdString(notes.front());
@@ -388,11 +395,10 @@ TEST_P(OneBubblePoint, TheIsochorStartsOnTheInterfacesBubblePointAsTheTextbookSo
     const double Th = highest - c.below;
     const FluidType type = fluidTypeOf(diagram->thermoModel());
     CalculationInterface ci(type, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    const test::isochor_result made =
-        test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic);
-    ASSERT_TRUE(made == test::isochor_result::both_made || made == test::isochor_result::only_homogenisation_point);
-    const double Ph = biphasic->Ph();
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(made) << test::refusalText(made);
+    const double Ph = made->biphasic->Ph();
 
     CalculationInterface asked(type, EquationOfState::pengRobinson);
     asked.setThermodynamicModel(diagram->thermoModel());
@@ -401,7 +407,7 @@ TEST_P(OneBubblePoint, TheIsochorStartsOnTheInterfacesBubblePointAsTheTextbookSo
 
     const Feed feed = feedPresent(ci);
     const std::vector<double> gas =
-        presentFractions(ci, static_cast<const CBiphasicIsochorPoint&>(*biphasic->points().front()).otherz());
+        presentFractions(ci, static_cast<const CBiphasicIsochorPoint&>(*made->biphasic->points().front()).otherz());
     const std::optional<double> textbookBubble = textbook::PengRobinsonMixture(feed.species)
                                                      .saturationPressureByNewton(Th + kKelvin, feed.z, true, Ph * 1e5, gas);
     ASSERT_TRUE(textbookBubble);
@@ -435,10 +441,12 @@ TEST(VapourInclusion, TheLogQuotesTheSolvedDewPressuresOfTh)
     for (const double below : {0.3, 1.0, 3.0}) {
         const double Th = hottest->T() - below;
         SCOPED_TRACE(testing::Message() << "Th " << Th);
-        IsochorPtr monophasic, biphasic;
-        std::vector<std::string> notes;
-        ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic, &notes),
-                  test::isochor_result::both_made);
+        const test::IsochoresWithNotes traced =
+            test::isochoresWithNotes(ci, diagram, nullptr, Temperature::fromCelsius(Th),
+                                     std::nullopt, Homogenisation::toVapour);
+        ASSERT_TRUE(test::bothMade(traced.made));
+        IsochorPtr monophasic = traced.made->monophasic, biphasic = traced.made->biphasic;
+        const std::vector<std::string>& notes = traced.notes;
         ASSERT_EQ(notes.size(), 1u);
         const QString said = QString::fromStdString(notes.front());
         const qsizetype at = said.indexOf(QStringLiteral("twice, at "));
@@ -497,9 +505,10 @@ TEST(OnePhaseWalk, RunsAwayFromWhereTheTwoPhasePointsRan)
     const PhaseDiagramPtr diagram = envelopeOf(0.9, 0.4);
     ASSERT_TRUE(diagram);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     ASSERT_TRUE(engineOf(ci)->isochoreReversed());
     ASSERT_GE(biphasic->points().size(), 2u);
     EXPECT_LT(biphasic->points()[1]->T(), Th);
@@ -540,15 +549,14 @@ TEST(LiquidInclusionAboveTheCriticalPoint, IsRefusedWhereTheLiquidSplitsWhenComp
     // The diagram may be shared with other tests of this program: nothing is added to what it holds.
     const std::size_t biphasicBefore = diagram->biphasicIsochors().size();
     const std::size_t monophasicBefore = diagram->monophasicIsochors().size();
-    IsochorPtr monophasic, biphasic;
-    std::string refusal;
-    EXPECT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic, nullptr,
-                                   &refusal),
-              test::isochor_result::no_saturation_point);
-    EXPECT_FALSE(biphasic);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
     EXPECT_EQ(diagram->biphasicIsochors().size(), biphasicBefore);
     EXPECT_EQ(diagram->monophasicIsochors().size(), monophasicBefore);
-    EXPECT_TRUE(QString::fromStdString(refusal).startsWith(onScreen("No bubble point at 236.00 °C"))) << refusal;
+    const std::string refusal = made.refusal().sentence.toStdString();
+    EXPECT_TRUE(made.refusal().sentence.startsWith(onScreen("No bubble point at 236.00 °C"))) << refusal;
 }
 
 // The highest temperature of a branch's ordinary points (degrees Celsius).
@@ -665,9 +673,10 @@ TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
     const double Th = std::isnan(c.Th) ? branchEnd + c.offset : c.Th;
     ASSERT_GT(Th, branchEnd);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
 
     const Feed feed = feedPresent(ci);
     const textbook::PengRobinsonMixture mixture(feed.species);
@@ -722,11 +731,12 @@ TEST(PastTheEndOfALiquidBranch, TheLogSaysWhereAThirdPhaseEndsTheTwoPhaseIsochor
                                   ThirdPhaseEnd{-63.5, true}}) {
         SCOPED_TRACE(testing::Message() << "Th " << c.Th);
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        IsochorPtr monophasic, biphasic;
-        std::vector<std::string> notes;
-        ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, Homogenisation::toLiquid, &monophasic,
-                                          &biphasic, &notes),
-                  test::isochor_result::both_made);
+        const test::IsochoresWithNotes traced =
+            test::isochoresWithNotes(ci, diagram, nullptr, Temperature::fromCelsius(c.Th),
+                                     std::nullopt, Homogenisation::toLiquid);
+        ASSERT_TRUE(test::bothMade(traced.made));
+        IsochorPtr monophasic = traced.made->monophasic, biphasic = traced.made->biphasic;
+        const std::vector<std::string>& notes = traced.notes;
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_NE(notes.front().find("a third phase ends the two-phase isochor at"), std::string::npos) << notes.front();
         const std::vector<std::pair<double, double>> named = statesIn(notes.front());
@@ -783,13 +793,11 @@ TEST(IsochorAboveTheCricondentherm, IsRefusedWithTheCricondentherm)
 
     for (const double Th : {86.5, 86.87}) {
         SCOPED_TRACE(testing::Message() << "Th " << Th);
-        IsochorPtr monophasic, biphasic;
-        std::string refusal;
-        EXPECT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toVapour, &monophasic, &biphasic,
-                                       nullptr, &refusal),
-                  test::isochor_result::no_saturation_point);
-        EXPECT_FALSE(monophasic);
-        EXPECT_FALSE(biphasic);
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toVapour);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.refusal().code, RefusalCode::noSuchState);
+        const std::string refusal = made.refusal().sentence.toStdString();
         EXPECT_TRUE(diagram->biphasicIsochors().empty());
         EXPECT_TRUE(diagram->monophasicIsochors().empty());
         EXPECT_TRUE(QString::fromStdString(refusal).endsWith(
@@ -809,10 +817,11 @@ TEST(IsochorAboveTheCricondentherm, IsRefusedWithTheCricondentherm)
     for (const double Pref : {45.0, 60.0}) {
         SCOPED_TRACE(testing::Message() << "reference pressure " << Pref);
         CalculationInterface inclusion(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        IsochorPtr monophasic, biphasic;
-        ASSERT_EQ(test::calculateIsochors(inclusion, diagram, nullptr, Th, Pref, Homogenisation::toVapour, &monophasic,
-                                              &biphasic),
-                  test::isochor_result::both_made);
+        const Outcome<Isochores> made =
+            inclusion.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th),
+                                        Pressure::fromBar(Pref), Homogenisation::toVapour);
+        ASSERT_TRUE(test::bothMade(made));
+        IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
         EXPECT_NEAR(biphasic->points().front()->T(), Th, 1e-9);
         const std::optional<double> dew =
             mixture.saturationPressureByNewton(Th + kKelvin, feed.z, false, biphasic->Ph() * 1e5, w0);
@@ -849,9 +858,10 @@ TEST_P(LiquidInclusionInsideItsBranch, StartsOnTheTextbookBubblePointOfItsTh)
     const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     EXPECT_NEAR(biphasic->points().front()->T(), c.Th, 1e-9);
     const Feed feed = feedPresent(ci);
     const std::optional<double> bubble =
@@ -906,12 +916,13 @@ TEST_P(InclusionNextToTheCriticalPoint, StartsOnTheTextbookSaturationPointOfItsT
     ASSERT_TRUE(branch);
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const double trivialDistance = engineOf(ci)->trivialDistance(), residual = engineOf(ci)->solveResidual();
-    IsochorPtr monophasic, biphasic;
-    const test::isochor_result result = test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
     // The diagrams are shared by the program's tests: they keep no isochore of this one.
     diagram->biphasicIsochors().clear();
     diagram->monophasicIsochors().clear();
-    ASSERT_EQ(result, test::isochor_result::both_made);
+    ASSERT_TRUE(test::bothMade(made));
+    const IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     // The engine solves to its own tolerances again afterwards.
     EXPECT_EQ(engineOf(ci)->trivialDistance(), trivialDistance);
     EXPECT_EQ(engineOf(ci)->solveResidual(), residual);
@@ -963,8 +974,8 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
         const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta, c.CO2);
         ASSERT_TRUE(diagram && diagram->vapourIsopleth());
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        IsochorPtr monophasic, biphasic;
-        const test::isochor_result result = test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic);
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
         diagram->biphasicIsochors().clear();
         diagram->monophasicIsochors().clear();
         const Feed feed = feedPresent(ci);
@@ -981,19 +992,14 @@ TEST(InclusionAtTheCriticalPoint, IsRefusedOrStartsOnTheTextbookSaturationPoint)
                 upper.points().push_back(point);
         if (const std::optional<test::SaturationPoint> plain = test::saturationPointAlongBranch(
                 ci, feed, upper, c.Th + kKelvin, false, kStartAwayFromTh, kPlainSaturationSplit)) {
-            ASSERT_TRUE(result == test::isochor_result::both_made
-                        || result == test::isochor_result::only_homogenisation_point)
-                << static_cast<int>(result);
-            EXPECT_NEAR(biphasic->Ph(), plain->P / 1e5, 1e-6 * plain->P / 1e5);
+            ASSERT_TRUE(made) << test::refusalText(made);
+            EXPECT_NEAR(made->biphasic->Ph(), plain->P / 1e5, 1e-6 * plain->P / 1e5);
             continue;
         }
-        if (result == test::isochor_result::start_failed) {
-            EXPECT_FALSE(biphasic);
-            EXPECT_FALSE(monophasic);
+        if (!made && made.refusal().code == RefusalCode::notConverged)
             continue;
-        }
-        ASSERT_TRUE(result == test::isochor_result::both_made || result == test::isochor_result::only_homogenisation_point)
-            << static_cast<int>(result);
+        ASSERT_TRUE(made) << test::refusalText(made);
+        const IsochorPtr& biphasic = made->biphasic;
         const std::optional<double> dew = textbook::PengRobinsonMixture(feed.species).saturationPressureByNewton(
             c.Th + kKelvin, feed.z, false, biphasic->Ph() * 1e5,
             presentFractions(ci, twoPhasePointsOf(*biphasic).front()->otherz()));
@@ -1084,9 +1090,10 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
         for (const double Th : ths) {
             SCOPED_TRACE(testing::Message() << (homog == Homogenisation::toLiquid ? "liquid" : "vapour") << " Th " << Th);
             CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-            IsochorPtr monophasic, biphasic;
-            (void)test::calculateIsochors(ci, diagram, nullptr, Th, 0, homog, &monophasic, &biphasic);
-            ASSERT_TRUE(biphasic);
+            const Outcome<Isochores> made =
+                ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
+            ASSERT_TRUE(made) << test::refusalText(made);
+            const IsochorPtr& biphasic = made->biphasic;
             EXPECT_LT(biphasic->points().size(), kIsochorPointLimit);
             const Feed feed = feedPresent(ci);
             const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
@@ -1140,9 +1147,11 @@ TEST(IsochorEndedByAThirdPhase, ItsLastTwoPhasePointIsTheStableSplitNotTheFlashs
     for (const double Th : {-64.5, -64.0}) {
         SCOPED_TRACE(testing::Message() << "Th " << Th);
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        IsochorPtr monophasic, biphasic;
-        ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, Th, 0, Homogenisation::toLiquid, &monophasic, &biphasic),
-                  test::isochor_result::both_made);
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th),
+                                 std::nullopt, Homogenisation::toLiquid);
+        ASSERT_TRUE(test::bothMade(made));
+        IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
         const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
         ASSERT_GE(points.size(), 2u);
         const CBiphasicIsochorPoint& last = *points.back();

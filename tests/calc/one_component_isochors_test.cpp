@@ -51,9 +51,10 @@ TEST_P(OneComponentIsochors, FollowTheVapourPressureCurveAndTheEquationAtTheirVo
     const textbook::Root root = toLiquid ? textbook::Root::liquid : textbook::Root::vapour;
 
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    IsochorPtr monophasic, biphasic;
-    ASSERT_EQ(test::calculateIsochors(ci, diagram, nullptr, c.Th, 0, c.homog, &monophasic, &biphasic),
-              test::isochor_result::both_made);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, c.homog);
+    ASSERT_TRUE(test::bothMade(made));
+    IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
 
     const double Th = c.Th + kKelvin;
     const std::optional<double> Ph = reference.vapourPressure(Th, biphasic->Ph() * 1e5);

@@ -1,10 +1,9 @@
 // A published gas condensate with a heptanes-plus fraction (the third SPE comparative solution
-// project's reservoir fluid), entered as a user enters it, traced whole: its dew branch from the
-// lower dew points at hundredths of a bar round the cricondentherm and down the retrograde upper
-// dew points to the critical point; its bubble branch, which a second liquid interrupts at about
-// -72 degrees Celsius, marked there and going on to the same critical point; each point on the
-// textbook's boundary of stability and the critical point on the criticality conditions. At the
-// reservoir temperature the saturation is the upper dew point, with the lower one named beside it.
+// project's reservoir fluid), entered as a user enters it, traced whole (its dew branch and its
+// reservoir saturation are held with another condensate's in condensate_envelopes_test.cpp): its
+// bubble branch, which a second liquid interrupts at about -72 degrees Celsius, marked there and
+// going on to the critical point, each point on the textbook's boundary of stability, and the
+// isochores of inclusions homogenising next to it.
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -32,10 +31,6 @@ constexpr double kKelvin = kCelsiusZero;
 // The critical point to 0.01 K and 0.01 bar.
 constexpr double kToleranceT = 0.01;  // K
 constexpr double kToleranceP = 0.01;  // bar
-// Next to the cricondentherm both sides of the dew curve are one phase, and next to the
-// critical point the textbook's test cannot tell the sides apart at 1e-3 of the pressure.
-constexpr double kAwayFromCricondentherm = 2;  // K
-constexpr double kAwayFromCritical = 1;        // K
 // How far (bar) the straight lines between the points of a branch pass from the curve.
 constexpr double kDrawnLines = 0.2;
 
@@ -65,29 +60,6 @@ struct KenyonBehieCondensate : ::testing::Test {
     Feed feed;
     std::vector<textbook::CriticalPoint> critical;  // the textbook's the envelope can reach
 };
-
-TEST_F(KenyonBehieCondensate, DewBranchIsWholeFromTheLowerDewPointsToTheCriticalPoint)
-{
-    ASSERT_TRUE(diagram && diagram->vapourIsopleth() && diagram->liquidIsopleth());
-    ASSERT_EQ(critical.size(), 1u);
-    const double Tc = critical.front().T - kKelvin;
-    const std::vector<const CIsoplethPoint*> dew = firstStretch(*diagram->vapourIsopleth());
-    ASSERT_GE(dew.size(), 20u);
-    // From the lower dew points at hundredths of a bar, well below the reservoir temperature.
-    EXPECT_LT(dew.front()->T(), 10);
-    EXPECT_LT(dew.front()->P(), 0.1);
-    EXPECT_NEAR(dew.back()->T(), Tc, kToleranceT);
-    EXPECT_NEAR(dew.back()->P(), critical.front().P / 1e5, kToleranceP);
-    const auto cricondentherm =
-        std::max_element(dew.begin(), dew.end(), [](auto a, auto b) { return a->T() < b->T(); });
-    // Retrograde at the reservoir temperature: between the critical point and the cricondentherm.
-    EXPECT_LT(Tc, kKenyonBehieReservoirT);
-    EXPECT_GT((*cricondentherm)->T(), kKenyonBehieReservoirT);
-    const DewPointsChecked checked =
-        checkDewPointsOnTheTextbookBoundary(dew, Tc, mixture(), feed, kAwayFromCricondentherm, kAwayFromCritical);
-    EXPECT_GE(checked.upper, 5);
-    EXPECT_GE(checked.lower, 10);
-}
 
 // The bubble branch breaks where a thin band of a second liquid lies above it: the stretch below
 // stops at the band, the stretch above goes on from its colder end to the critical point, and no
@@ -181,10 +153,7 @@ TEST_P(KenyonBehieInclusion, IsochoresStartOnTheTextbookSaturationPoint)
     const std::optional<std::vector<double>> incipient = textbook::incipientPhase(mixture(), Th + kKelvin, below, feed.z);
     ASSERT_TRUE(incipient);
     EXPECT_EQ(molarWeight(*incipient) < molarWeight(feed.z), bubble) << molarWeight(*incipient) << " g/mol";
-    std::string refusal;
-    EXPECT_EQ(calculateIsochors(ci, diagram, nullptr, Th, 0, homog, nullptr, nullptr, nullptr, &refusal),
-              isochor_result::both_made)
-        << refusal;
+    EXPECT_TRUE(bothMade(ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieInclusion,
@@ -197,34 +166,6 @@ INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieInclusion,
                                            Homogenising{60, Homogenisation::toLiquid},
                                            Homogenising{kKenyonBehieReservoirT, Homogenisation::toVapour},
                                            Homogenising{150, Homogenisation::toVapour}));
-
-TEST_F(KenyonBehieCondensate, ReservoirSaturationIsTheUpperDewPointAndNamesTheLowerOne)
-{
-    const double T = kKenyonBehieReservoirT + kKelvin;
-    const Outcome<SaturationPressure> found =
-        ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::dewPoint);
-    ASSERT_TRUE(found.ok()) << found.refusal().sentence.toStdString();
-    const SaturationPressure& dew = found.value();
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, dew.pressure.bar(), true)) << "upper";
-    // The equation of state with one pseudo-component for the heptanes-plus comes within 1 % of
-    // the measured dew point.
-    EXPECT_NEAR(dew.pressure.bar(), kKenyonBehiePublishedDew, 0.01 * kKenyonBehiePublishedDew);
-    const std::string note = dew.note.toStdString();
-    const std::vector<double> named = pressuresIn(note);
-    ASSERT_EQ(named.size(), 2u) << note;
-    EXPECT_NEAR(named[0], dew.pressure.bar(), kPrintedRounding) << note;
-    EXPECT_NE(note.find("upper"), std::string::npos) << note;
-    EXPECT_NE(note.find("lower"), std::string::npos) << note;
-    EXPECT_LT(named[1], 10) << note;
-    EXPECT_TRUE(onTheTextbookBoundary(mixture(), feed, T, named[1], false)) << "lower, " << note;
-
-    const Outcome<SaturationPressure> bubble =
-        ci.saturationPressure(Temperature::fromCelsius(kKenyonBehieReservoirT), SaturationKind::bubblePoint);
-    ASSERT_FALSE(bubble.ok()) << bubble->pressure.bar() << " bar";
-    const std::vector<double> instead = pressuresIn(bubble.refusal().sentence.toStdString());
-    ASSERT_EQ(instead.size(), 1u) << bubble.refusal().sentence.toStdString();
-    EXPECT_NEAR(instead[0], dew.pressure.bar(), kPrintedRounding);
-}
 
 }  // namespace
 }  // namespace quorvel

@@ -307,7 +307,7 @@ TEST(AlphaBetaSplit, SourceWithoutHeavyPartIsRefused)
     RecordingLog log;
     const Outcome<Dictionary> result = getMontelSplittedFluid(gas, 20, true, false, log);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.refusal().code, RefusalCode::badInput);
+    EXPECT_EQ(result.refusal().code, RefusalCode::nothingToSplit);
     EXPECT_EQ(result.refusal().sentence, "it has no C7+ fraction to split");
     EXPECT_EQ(log.lines(), QStringList{"Montel split of Dry gas: it has no C7+ fraction to split; the fluid is left "
                                        "as it is.\n"});

@@ -334,7 +334,7 @@ TEST(MeasuredOilSplits, ASplitThatCannotRunLeavesTheFluidAsItWas)
             const std::string where = source.stringValue("name").toStdString() + " " + c.word;
             ASSERT_FALSE(result) << where;
             EXPECT_EQ(result.refusal().code, RefusalCode::badInput) << where;
-            EXPECT_TRUE(result.refusal().sentence.startsWith(c.why)) << result.refusal().sentence.toStdString();
+            EXPECT_TRUE(result.refusal().sentence.startsWith(onScreen(c.why))) << result.refusal().sentence.toStdString();
             EXPECT_EQ(log.lines(), QStringList{QStringLiteral("%1 split of %2: %3; the fluid is left as it is.\n")
                                                    .arg(c.word, source.stringValue("name"), result.refusal().sentence)})
                 << where;

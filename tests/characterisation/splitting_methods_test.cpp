@@ -295,7 +295,7 @@ TEST(SplittingMethods, DriversWithoutEnoughHeavyComponents)
         RecordingLog log;
         const Outcome<Dictionary> fromGas = driver.split(gas, 20, true, true, log);
         ASSERT_FALSE(fromGas) << driver.word;
-        EXPECT_EQ(fromGas.refusal().code, RefusalCode::badInput) << driver.word;
+        EXPECT_EQ(fromGas.refusal().code, RefusalCode::nothingToSplit) << driver.word;
         EXPECT_EQ(fromGas.refusal().sentence, "it has no C7+ fraction to split") << driver.word;
         EXPECT_EQ(namesOf(unsplitFluid(gas, driver.word)), (QStringList{"C1", "C2"})) << driver.word;
         EXPECT_EQ(log.lines().join(""),
@@ -340,8 +340,8 @@ TEST(SplittingMethods, FallbacksAreLogged)
     RecordingLog log;
     const Outcome<Dictionary> result = getAlMeshariSplittedFluid(light, 30, true, true, log);
     expectHeavyPartAsItWas(result, light, "AlMeshari");
-    EXPECT_EQ(log.lines().join(""), "AlMeshari split of Light: the C7+ molar weight 85 g/mol is not above 86.2 g/mol; "
-                                    "the fluid is left as it is.\n");
+    EXPECT_EQ(log.lines().join(""), onScreen("AlMeshari split of Light: the C7+ molar weight 85 g/mol is not above "
+                                             "86.2 g/mol; the fluid is left as it is.\n"));
 }
 
 }  // namespace

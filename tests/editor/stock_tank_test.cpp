@@ -589,7 +589,8 @@ TEST_F(StockTank, ACompositionFarFrom100PercentIsNotCalculatedUntilNormalised)
 double bubblePressure(const FluidRecord& fluid, EquationOfState eos, double celsius)
 {
     CalculationInterface calculation(FluidType::componentList, eos);
-    calculation.setModelFluid(FluidType::componentList, fluid);
+    // A refused fluid has no saturation: value() then throws and fails the test.
+    (void)calculation.setModelFluid(FluidType::componentList, fluid);
     return calculation.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint)
         .value()
         .bar();

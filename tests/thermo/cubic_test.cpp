@@ -721,21 +721,16 @@ TEST(CubicConstants, EquationConstantsAndCriticalTemperatureFunction)
     EXPECT_EQ(phase->temperatureK(), 0.9 * five_components[3].tc);
 }
 
-TEST(CubicConstants, NegativePolynomialSlopeIsLogged)
+// A slope below 0 is kept as it is, and the phase model prints nothing (the calculations tell
+// the reader).
+TEST(CubicConstants, NegativePolynomialSlopeIsKeptSilently)
 {
     std::vector<Component> odd = {{"X", 500, 30, 6.0, 100, 400}};
     testing::internal::CaptureStderr();
     auto phase = make_phase(Eos::peng, phase_kind::vapour, odd);
-    const std::string log = testing::internal::GetCapturedStderr();
-    const double slope = 0.37464 + 1.54226 * 6 - 0.26992 * 36;
-    EXPECT_NE(log.find("Slope " + std::to_string(slope) + " of component 0 (X) below 0 (omega = 6.000000)"),
-              std::string::npos)
-        << log;
-    EXPECT_NEAR(phase->slopeInUse()[0], slope, 1e-12);
-
-    testing::internal::CaptureStderr();
-    make_phase(Eos::peng, phase_kind::vapour, five_components);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const double slope = 0.37464 + 1.54226 * 6 - 0.26992 * 36;
+    EXPECT_NEAR(phase->slopeInUse()[0], slope, 1e-12);
 }
 
 }  // namespace

@@ -158,9 +158,10 @@ void scanBranch(const Fluid& fluid, const PhaseDiagramPtr& diagram, Homogenisati
     for (double Th = std::ceil(minT); Th < maxT + kBandPastBranch; Th += 1) {
         ++count.scanned;
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        const Outcome<Isochores> made = ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
-        const bool refusedAtTh = !made && made.refusal().code != RefusalCode::badInput
-                                 && !made.refusal().sentence.startsWith("For the given composition");
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
+        const RefusalCode outside[] = {RefusalCode::belowRange, RefusalCode::aboveRange, RefusalCode::noBranch};
+        const bool refusedAtTh = !made && std::ranges::find(outside, made.refusal().code) == std::end(outside);
         if (refusedAtTh) {
             ++count.refused;
             if (list)

@@ -37,11 +37,12 @@ int resultNumber(const Outcome<Isochores>& made)
 {
     if (made)
         return made->homogenisationPointOnly ? -3 : -2;
-    const Refusal& refusal = made.refusal();
-    switch (refusal.code) {
-    case RefusalCode::badInput: return refusal.sentence.contains("too low") ? 1 : 2;
+    switch (made.refusal().code) {
+    case RefusalCode::belowRange: return 1;
+    case RefusalCode::aboveRange: return 2;
+    case RefusalCode::noBranch: return 3;
     case RefusalCode::notConverged: return 4;
-    default: return refusal.sentence.startsWith("For the given composition") ? 3 : 5;
+    default: return 5;
     }
 }
 
