@@ -211,17 +211,14 @@ TEST_P(RefusalReasons, AreTrueByTheTextbook)
     }
     Said answer;
     if (c.call == Call::liquidTh || c.call == Call::vapourTh) {
-        std::shared_ptr<CIsochor> monophasic, biphasic;
-        std::string refusal;
-        const isochor_result result =
-            calculateIsochors(ci, traced.diagram, nullptr, Th, 0,
-                              c.call == Call::liquidTh ? Homogenisation::toLiquid : Homogenisation::toVapour,
-                              &monophasic, &biphasic, nullptr, &refusal);
-        if (result == isochor_result::both_made || result == isochor_result::only_homogenisation_point) {
-            ASSERT_TRUE(biphasic);
-            answer.P = biphasic->Ph();
+        const Outcome<Isochores> made =
+            ci.calculateIsochors(traced.diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt,
+                                 c.call == Call::liquidTh ? Homogenisation::toLiquid : Homogenisation::toVapour);
+        if (made) {
+            ASSERT_TRUE(made->biphasic);
+            answer.P = made->biphasic->Ph();
         } else {
-            answer.sentence = QString::fromStdString(refusal);
+            answer.sentence = made.refusal().sentence;
         }
     } else {
         answer = said(ci.calculateSaturation(Temperature::fromCelsius(Th),
