@@ -176,6 +176,17 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
         if (c.refused) {
             EXPECT_EQ(code, test::isochor_result::no_saturation_point);
             const QString shown = QString::fromStdString(refusal);
+            // Where the highest boundary is a dew point, that is the reason: the textbook feed
+            // turns stable above the pressure named and releases a heavier phase below it.
+            if (shown.contains(QStringLiteral("dew point here instead"))) {
+                const std::vector<double> named = test::pressuresIn(shown);
+                ASSERT_EQ(named.size(), 1u) << refusal;
+                EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true)) << refusal;
+                const auto incipient = textbook::incipientPhase(mixture, T, named[0] * (1 - test::kSide) * 1e5, feed.z);
+                ASSERT_TRUE(incipient) << refusal;
+                EXPECT_GT(molarWeightOf(feed.species, *incipient), molarWeightOf(feed.species, feed.z)) << refusal;
+                continue;
+            }
             const QString said = onScreen(QString::asprintf("a second liquid appears at %.2f °C and ", c.Th));
             const qsizetype at = shown.indexOf(said);
             ASSERT_GE(at, 0) << refusal;
