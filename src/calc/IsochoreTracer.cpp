@@ -531,9 +531,10 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
         found = search();
     }
     if (found && homogenisesToLiquid()) {
-        // Past the critical temperature what a bubble-point solve reaches is a dew point.
+        // Past the critical temperature what a bubble-point solve reaches is a dew point, where
+        // the calculations name it.
         const Oil::SaturationPoint reported = calculationsBubblePoint();
-        if (reported.miss == Oil::SaturationMiss::otherKind)
+        if (reported.miss == Oil::SaturationMiss::otherKind && reported.other_pressure)
             return *placeNamed(reported);
         return reportedBubblePoint(found.value(), reported);
     }

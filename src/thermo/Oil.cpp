@@ -1109,12 +1109,9 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
 
 bool Oil::incipientPhaseOfItsKind(SaturationKind) const
 {
-    // Either way the phase the solve calls vapour is the lighter one, and the less dense: next to
-    // the critical point, where the densities come close on roots the models choose by their
-    // roles, the phases' molar weights tell which way the incipient one lies from the feed.
+    // Either way the phase the solve calls vapour is the less dense one.
     const PhaseVolumes volumes = phaseVolumes();
-    return volumes.vapour.density < volumes.liquid.density
-           && molarWeightOf(current.vapour_composition) < molarWeightOf(current.liquid_composition);
+    return volumes.vapour.density < volumes.liquid.density;
 }
 
 // Down the ladder of pressures: the feed stable above the upper dew point and releasing a
