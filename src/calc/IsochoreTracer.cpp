@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -47,6 +48,9 @@ constexpr double kLargestFlashStepT = 5;
 constexpr int kMaxFlashSolves = 40;
 constexpr double kFlashVolumeTolerance = 1e-9;
 constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: the secant's second point
+// Shares of the pressure carried on by which the first flash of a point moves down where the
+// pressure itself finds one phase.
+constexpr std::array kFlashStartsBelow{1e-5, 1e-4, 1e-3, 1e-2};
 // The bubble point the calculations and reports solve at Th is the isochore's where it lies
 // within this share of the pressure of the one found from the branch: next to the critical
 // point the solves from different starts stop at different places about it.
@@ -67,6 +71,14 @@ constexpr double kIsochorFloor = -80;            // degrees Celsius
 constexpr double kIsochorBelowTh = 50;           // K
 constexpr double kPmaxAboveBranch = 500;         // bar
 constexpr double kPmaxCeiling = 2000;            // bar
+// Where flashes find no stable split filling the inclusion's molar volume past its last point,
+// for a third phase: the step (K) and span (K) of the search down in temperature for where two
+// phases fill it again, how far below that the isochore may then go (K) beyond the branches'
+// lowest temperature, and the most bands one isochore passes.
+constexpr double kBandScanStep = 0.25;
+constexpr double kBandScanSpan = 15;
+constexpr double kBeyondBand = 10;
+constexpr int kMostBands = 4;
 // Two-phase isochore of a fluid of one component: its step down the vapour-pressure curve (K).
 constexpr double kSoleComponentStepT = -2;
 // An isochore of more points than this has gone astray (limits not-a-number, say).
@@ -181,6 +193,35 @@ QString thirdPhaseNote(double Th, const CIsochorPoint& last, const EquilibriumSt
     return formatLocaleString("\nTh = %.2lf°C: a third phase ends the two-phase isochor at %.2lf °C and %.2lf bar (it "
                               "appears by %.2lf °C and %.2lf bar).\n",
                               Th, last.T(), last.P(), celsius(beyond.temperature), units::barOfPascal(beyond.pressure));
+}
+
+// Whether the phases of two neighbouring splits are another pair, not the same pair moved on a
+// little: some mole fraction of either phase, matched to its nearer one, differs by more than this.
+constexpr double kAnotherPair = 0.02;
+
+bool anotherPairOfPhases(const EquilibriumState& a, const EquilibriumState& b)
+{
+    const auto apart = [](const std::vector<double>& u, const std::vector<double>& v) {
+        double most = 0;
+        for (std::size_t i = 0; i < u.size() && i < v.size(); ++i)
+            most = std::max(most, std::fabs(u[i] - v[i]));
+        return most;
+    };
+    const double same = std::max(apart(a.liquid_composition, b.liquid_composition),
+                                 apart(a.vapour_composition, b.vapour_composition));
+    const double swapped = std::max(apart(a.liquid_composition, b.vapour_composition),
+                                    apart(a.vapour_composition, b.liquid_composition));
+    return std::min(same, swapped) > kAnotherPair;
+}
+
+// The note for the log telling that a band of three phases lies across the two-phase isochore
+// between two of its points (K, Pa), beyond which it goes on in two phases.
+QString thirdPhaseBandNote(double Th, const EquilibriumState& from, const EquilibriumState& to)
+{
+    return formatLocaleString("\nTh = %.2lf°C: a third phase appears on the two-phase isochor between %.2lf °C and "
+                              "%.2lf bar and %.2lf °C and %.2lf bar; beyond, it goes on in two phases.\n",
+                              Th, celsius(from.temperature), units::barOfPascal(from.pressure),
+                              celsius(to.temperature), units::barOfPascal(to.pressure));
 }
 
 // The note for the log telling that the two-phase isochore is its homogenisation point
@@ -423,12 +464,34 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
             mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
         if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
             return searched.point;
-        if (searched.second_liquid_pressure)
-            splitsAt = searched.second_liquid_pressure->bar();
+        if (std::optional<Refusal> named = placeNamed(searched))
+            return std::move(*named);
     }
     if (splitsAt)
-        return secondLiquidRefusal(mTh, *splitsAt);
+        if (std::optional<Refusal> secondLiquid = secondLiquidAbove(*splitsAt))
+            return std::move(*secondLiquid);
     return noSaturationPointRefusal(mTh, mHomog, *mIsopleth, *highest);
+}
+
+std::optional<Refusal> IsochoreTracer::secondLiquidAbove(double P)
+{
+    const std::optional<Pressure> threePhases = mOil->threePhasePressureAbove(mThAsGiven, Pressure::fromBar(P));
+    if (!threePhases)
+        return std::nullopt;
+    mPlaceNamed = true;
+    return secondLiquidRefusal(mTh, threePhases->bar());
+}
+
+std::optional<Refusal> IsochoreTracer::placeNamed(const Oil::SaturationPoint& missed)
+{
+    if (missed.miss != Oil::SaturationMiss::otherKind && missed.miss != Oil::SaturationMiss::secondLiquid)
+        return std::nullopt;
+    mPlaceNamed = true;
+    const Refusal why = saturationMissRefusal(mThAsGiven, SaturationKind::bubblePoint, missed);
+    QString sentence = why.sentence;
+    if (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    return noIsochoreStart(why.code, sentence);
 }
 
 Refusal IsochoreTracer::belowBranchRefusal()
@@ -440,7 +503,8 @@ Refusal IsochoreTracer::belowBranchRefusal()
     if (homogenisesToLiquid() && lowest)
         if (std::optional<SolveResult> followed = followSaturationFrom(*lowest);
             followed && splitsOnCompression(*followed))
-            return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
+            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(units::barOfPascal(followed->state.pressure)))
+                return std::move(*secondLiquid);
     return Refusal{RefusalCode::belowRange, QObject::tr("The homogenisation temperature is too low.")};
 }
 
@@ -454,17 +518,26 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
             return std::move(*between);
         return tooNearCriticalPoint();
     };
+    // The tolerances of a critical point's neighbourhood are tried where the search found nothing,
+    // not where it found the reason why there is nothing.
+    mPlaceNamed = false;
     Outcome<SolveResult> found = search();
-    if (!found) {
+    if (!found && !mPlaceNamed) {
         solveNearCritically(kNearCriticalSolve);
         found = search();
     }
-    if (!found) {
+    if (!found && !mPlaceNamed) {
         solveNearCritically(kNearerCriticalSolve);
         found = search();
     }
-    if (found && homogenisesToLiquid())
-        return reportedBubblePoint(found.value());
+    if (found && homogenisesToLiquid()) {
+        // Past the critical temperature what a bubble-point solve reaches is a dew point, where
+        // the calculations name it.
+        const Oil::SaturationPoint reported = calculationsBubblePoint();
+        if (reported.miss == Oil::SaturationMiss::otherKind && reported.other_pressure)
+            return *placeNamed(reported);
+        return reportedBubblePoint(found.value(), reported);
+    }
     return found;
 }
 
@@ -485,15 +558,14 @@ Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(Press
         if (!splitsOnCompression(reported.point))
             return reported.point;
         P = Pressure::fromPascal(reported.point.state.pressure);
-    } else if (reported.second_liquid_pressure) {
-        P = *reported.second_liquid_pressure;
+    } else if (std::optional<Refusal> named = placeNamed(reported)) {
+        return std::move(*named);
     }
-    return secondLiquidRefusal(mTh, P.bar());
+    return secondLiquidAbove(P.bar()).value_or(secondLiquidRefusal(mTh, P.bar()));
 }
 
-SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found)
+SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found, const Oil::SaturationPoint& reported)
 {
-    const Oil::SaturationPoint reported = calculationsBubblePoint();
     if (reported.found() && reachesSecondPhase(reported.point)
         && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
         && !splitsOnCompression(reported.point))
@@ -508,7 +580,12 @@ Refusal IsochoreTracer::aboveBranchRefusal()
     if (homogenisesToLiquid() && highest && highest->otherz() != mIsopleth->xref())
         if (std::optional<SolveResult> followed = followSaturationFrom(*highest);
             followed && splitsOnCompression(*followed))
-            return secondLiquidRefusal(mTh, units::barOfPascal(followed->state.pressure));
+            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(units::barOfPascal(followed->state.pressure)))
+                return std::move(*secondLiquid);
+    // Above the critical temperature the fluid may have a dew point instead: the calculations say so.
+    if (homogenisesToLiquid())
+        if (std::optional<Refusal> named = placeNamed(calculationsBubblePoint()))
+            return std::move(*named);
     return {RefusalCode::aboveRange, QObject::tr("The homogenisation temperature is too high.")};
 }
 
@@ -568,6 +645,10 @@ void IsochoreTracer::startAt(SolveResult homogenisation)
     mByFlashes = false;
     mFlashStep = kFirstFlashStepT;
     mBeforeReached.reset();
+    mLastKept = mReached.state;
+    mPassedBand.reset();
+    mBandsPassed = 0;
+    mFlashMetThirdPhase = false;
 }
 
 Done IsochoreTracer::firstSoleComponentPoint()
@@ -638,10 +719,12 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
 std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
 {
     // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
-    // pressure whose flash finds no split is taken back halfway to the last that did.
+    // pressure whose flash finds no split, or one a third phase splits off, is taken back halfway
+    // to the last that did.
     const auto split = [&](double pressure) -> std::optional<SolveResult> {
         const Oil::FlashResult flash = mOil->flash(Temperature::fromKelvin(T), Pressure::fromPascal(pressure));
-        if (!flash.twoPhases())
+        mFlashMetThirdPhase = mFlashMetThirdPhase || flash.third_phase;
+        if (!flash.twoPhases() || flash.third_phase)
             return std::nullopt;
         const double beta = flash.molar_gas_fraction;
         const double vL = flash.volumes.liquid.molar_volume, vV = flash.volumes.vapour.molar_volume;
@@ -657,8 +740,13 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
         return std::log(v / mBulkVolume);
     };
     std::optional<SolveResult> last = split(P);
+    // Next to the critical point the pressure carried on can lie on the edge of the two-phase
+    // region, where the flash finds one phase: the start moves into it, down in pressure.
+    for (auto below = kFlashStartsBelow.begin(); !last && below != kFlashStartsBelow.end(); ++below)
+        last = split(P * (1 - *below));
     if (!last)
         return std::nullopt;
+    P = last->state.pressure;
     double lastLnP = std::log(P), lastMisfit = misfit(*last);
     double lnP = lastLnP + kFlashSecantOffset;
     for (int solves = 0; solves < kMaxFlashSolves; ++solves) {
@@ -683,6 +771,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
 
 std::optional<SolveResult> IsochoreTracer::stepByFlashes()
 {
+    mFlashMetThirdPhase = false;
     for (; mFlashStep >= kSmallestIsochorStep; mFlashStep *= 0.5) {
         const double T = mReached.state.temperature - mFlashStep;
         // The pressure carried on along the last two points' slope.
@@ -699,12 +788,65 @@ std::optional<SolveResult> IsochoreTracer::stepByFlashes()
     return std::nullopt;
 }
 
+std::optional<SolveResult> IsochoreTracer::pastThirdPhase(const EquilibriumState& from, int withdrawn)
+{
+    if (mBandsPassed >= kMostBands)
+        return std::nullopt;
+    const double slope = mBeforeReached && mBeforeReached->temperature != from.temperature
+                             ? (from.pressure - mBeforeReached->pressure) / (from.temperature - mBeforeReached->temperature)
+                             : 0;
+    for (double T = from.temperature - kBandScanStep; T > from.temperature - kBandScanSpan; T -= kBandScanStep) {
+        const double P = from.pressure + slope * (T - from.temperature);
+        std::optional<SolveResult> beyond = flashOnIsochoreAt(T, P > 0 ? P : from.pressure);
+        if (!beyond)
+            continue;
+        ++mBandsPassed;
+        mPassedBand = ThirdPhaseBand{withdrawn, std::pair{from, beyond->state}};
+        mBeforeReached.reset();
+        mFlashStep = kFirstFlashStepT;
+        // Beyond a band the isochore goes on below the lowest temperature of the branches, which
+        // may end at the band.
+        mTmin = std::min(mTmin, units::celsiusOfKelvin(T - kBeyondBand));
+        return beyond;
+    }
+    return std::nullopt;
+}
+
+std::optional<SolveResult> IsochoreTracer::flashedOnFrom(const EquilibriumState& from)
+{
+    const bool metThirdPhase = mThirdPhase.has_value();
+    mByFlashes = true;
+    mBeforeReached.reset();
+    mReached.state = from;
+    mFlashStep = kFirstFlashStepT;
+    std::optional<SolveResult> flashed = stepByFlashes();
+    if (!flashed && (metThirdPhase || mFlashMetThirdPhase))
+        flashed = pastThirdPhase(from, mWithdrawn);
+    else if (flashed && (mWithdrawn > 0 || anotherPairOfPhases(from, flashed->state)))
+        // Where another pair of phases is the stable one beyond, three phases meet between the two
+        // points.
+        mPassedBand = ThirdPhaseBand{mWithdrawn, anotherPairOfPhases(from, flashed->state)
+                                                     ? std::optional(std::pair{from, flashed->state})
+                                                     : std::nullopt};
+    if (!flashed) {
+        mByFlashes = false;
+        return std::nullopt;
+    }
+    mWithdrawn = 0;  // told with the band
+    mThirdPhase.reset();
+    return flashed;
+}
+
 step_code IsochoreTracer::nextIsochor2Point()
 {
     if (mSoleComponent)
         return nextSoleComponentPoint();
-    if (mByFlashes)
-        return nextFlashedPoint(stepByFlashes());
+    if (mByFlashes) {
+        std::optional<SolveResult> flashed = stepByFlashes();
+        if (!flashed && mFlashMetThirdPhase)
+            flashed = pastThirdPhase(mReached.state, 0);
+        return nextFlashedPoint(std::move(flashed));
+    }
     const bool leaving = mOil->stepCounter() == 0;
     std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome && leaving) {
@@ -714,6 +856,13 @@ step_code IsochoreTracer::nextIsochor2Point()
     if (!outcome) {
         if (mWithdrawn == 0)
             withdrawFailingPoints();  // the two-phase part ends here: its last points are tested
+        // Where the split followed ends (a third phase, a stabler split, or a solve that fails),
+        // the stable splits that fill the inclusion's molar volume are flashed on from the last
+        // point kept, past a band of three phases where there is one.
+        if (mLastKept) {
+            if (std::optional<SolveResult> flashed = flashedOnFrom(*mLastKept))
+                return nextFlashedPoint(std::move(flashed));
+        }
         mStep *= 0.5;
         if (mStep >= kSmallestRestoredStep)
             mOil->restore();
@@ -768,11 +917,12 @@ void IsochoreTracer::firstIsochor1Point()
     mPh = pressure.bar();
 }
 
-IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P)
+IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P, PhaseStability::Trials trials)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
     if (!stability.test(mIsopleth->xref(), Temperature::fromKelvin(T), P,
-                        PhaseStability::wilsonKValues(*mCalculation.liquidModel(), Temperature::fromKelvin(T), P)))
+                        PhaseStability::wilsonKValues(*mCalculation.liquidModel(), Temperature::fromKelvin(T), P),
+                        trials))
         return FeedStability::unstable;
     return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
 }
@@ -796,6 +946,7 @@ bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcom
     const PointVerdict verdict = verdictOn(outcome->state);
     if (verdict == PointVerdict::twoPhases) {
         mVerified = outcome->state;
+        mLastKept = outcome->state;
         mUntested.clear();
         mThirdPhase.reset();
         return true;
@@ -819,6 +970,10 @@ void IsochoreTracer::withdrawFailingPoints()
             return verdict == PointVerdict::twoPhases;
         });
     mWithdrawn = static_cast<int>(std::distance(firstFailing, mUntested.end()));
+    if (firstFailing != mUntested.begin())
+        mLastKept = *std::prev(firstFailing);
+    else if (mVerified)
+        mLastKept = *mVerified;
     if (firstFailing != mUntested.end())
         endsAt(*firstFailing, lastFailure.first == &*firstFailing ? lastFailure.second : verdictOn(*firstFailing));
     mUntested.clear();
@@ -853,7 +1008,7 @@ bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
     const double T = state.temperature, P = state.pressure;
     return stability.distanceFrom(state.liquid_composition, Temperature::fromKelvin(T), P, mIsopleth->xref())
                > kSplitBelowFeed
-           || feedStabilityAt(T, P) != FeedStability::stable;
+           || feedStabilityAt(T, P, PhaseStability::Trials::everyComponent) != FeedStability::stable;
 }
 
 IsochoreTracer::PointVerdict IsochoreTracer::verdictOn(const EquilibriumState& state)
@@ -872,7 +1027,7 @@ IsochoreTracer::PointVerdict IsochoreTracer::verdictOn(const EquilibriumState& s
 
 bool IsochoreTracer::isOnePhaseAt(double T, double P)
 {
-    const bool onePhase = feedStabilityAt(T, P) != FeedStability::unstable;
+    const bool onePhase = feedStabilityAt(T, P, PhaseStability::Trials::wilson) != FeedStability::unstable;
     // The test leaves its trial compositions in both models: the isochore's fluid again.
     placePhase(*mOnePhase, mIsopleth->xref(), Temperature::fromKelvin(T), mBulkVolume);
     return onePhase;
@@ -967,6 +1122,11 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
                 break;
         }
         status = tracer.nextIsochor2Point();
+        if (const std::optional<IsochoreTracer::ThirdPhaseBand> band = tracer.takePassedBand()) {
+            points.resize(points.size() - static_cast<std::size_t>(band->withdrawn));
+            if (band->from_to)
+                notes.write(thirdPhaseBandNote(Th, band->from_to->first, band->from_to->second));
+        }
         if (status == step_code::failed) {
             points.resize(points.size() - static_cast<std::size_t>(tracer.withdrawnPoints()));
             if (tracer.thirdPhaseAt())

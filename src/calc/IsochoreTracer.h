@@ -2,11 +2,13 @@
 
 #include "calc/CalculationInterface.h"
 #include "numeric/Quantities.h"
+#include "thermo/PhaseStability.h"
 #include "thermo/SolveSettings.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -55,6 +57,14 @@ public:
     // the stability test found unstable (a third phase appears there); nothing where the
     // two-phase part ended for another reason.
     [[nodiscard]] const std::optional<EquilibriumState>& thirdPhaseAt() const { return mThirdPhase; }
+    // After a new two-phase point past a third phase: how many of the last points handed out are
+    // taken back, and the band of three phases passed, from the last point kept to the new one,
+    // where one is. Told once: the next call has nothing.
+    struct ThirdPhaseBand {
+        int withdrawn = 0;
+        std::optional<std::pair<EquilibriumState, EquilibriumState>> from_to;
+    };
+    [[nodiscard]] std::optional<ThirdPhaseBand> takePassedBand() { return std::exchange(mPassedBand, std::nullopt); }
 
 private:
     bool homogenisesToLiquid() const { return mHomog == Homogenisation::toLiquid; }
@@ -87,10 +97,10 @@ private:
     [[nodiscard]] Outcome<SolveResult> homogenisationPoint(bool beyondBranch,
                                                                  const std::shared_ptr<CIsoplethPoint>& first,
                                                                  const std::shared_ptr<CIsoplethPoint>& second);
-    // The bubble point at Th as the calculations and reports solve it, where it is the one found
-    // from the branch; else the one found, carried on to the smallest residual where it can be.
-    // Either is the engine's current state.
-    [[nodiscard]] SolveResult reportedBubblePoint(const SolveResult& found);
+    // The bubble point at Th as the calculations and reports solve it (reported), where it is the
+    // one found from the branch; else the one found, carried on to the smallest residual where it
+    // can be. Either is the engine's current state.
+    [[nodiscard]] SolveResult reportedBubblePoint(const SolveResult& found, const Oil::SaturationPoint& reported);
     // The bubble point at Th as the calculations and reports solve it: with the engine's own
     // settings, whatever the tracer solves with.
     [[nodiscard]] Oil::SaturationPoint calculationsBubblePoint();
@@ -123,13 +133,31 @@ private:
     // is found, down to the smallest step, and doubled after each point found.
     [[nodiscard]] std::optional<SolveResult> stepByFlashes();
     step_code nextFlashedPoint(std::optional<SolveResult> outcome);
+    // The first flashed point of the isochore down in temperature from `from` (a point kept)
+    // where a stable split fills the inclusion's molar volume again past a band of three phases;
+    // the band is told with the withdrawn points, and the isochore may go on below the
+    // branches. None where there is none within the search's span.
+    [[nodiscard]] std::optional<SolveResult> pastThirdPhase(const EquilibriumState& from, int withdrawn);
+    // Where the split followed ends: the isochore flashed on from `from` (a point kept), past a
+    // band of three phases or a change of the stable pair of phases, which is told; none where no
+    // stable split fills the inclusion below it.
+    [[nodiscard]] std::optional<SolveResult> flashedOnFrom(const EquilibriumState& from);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
-    FeedStability feedStabilityAt(double T, double P);
+    // Wilson's trials, or each component nearly pure besides, where a second liquid may split off.
+    FeedStability feedStabilityAt(double T, double P, PhaseStability::Trials trials);
     // Whether the liquid of a bubble point splits when compressed a little: a second liquid
     // appears there, and the bubble point is no homogenisation point.
     [[nodiscard]] bool splitsOnCompression(const SolveResult& saturation);
+    // Th refused for a second liquid where the bubble point found at P (bar) has a liquid that
+    // splits when compressed and three phases meet there or above it, named at the pressure where
+    // they stop meeting; none where no three phases meet there (a point inside a two-phase
+    // region, not on its edge).
+    [[nodiscard]] std::optional<Refusal> secondLiquidAbove(double P);
+    // Th refused for the reason the calculations found no bubble point, where it names a place:
+    // the dew point the fluid has instead, or where a second liquid makes three phases meet.
+    [[nodiscard]] std::optional<Refusal> placeNamed(const Oil::SaturationPoint& missed);
     // Why a Th below the branch's lowest temperature has no homogenisation point: a second
     // liquid, where the bubble curve followed down to Th has a liquid that splits when
     // compressed; else Th is too low.
@@ -207,11 +235,20 @@ private:
     // Since the last point kept: the state nearest it whose phases failed the stability test
     // because a third phase (or a stabler split) appears there.
     std::optional<EquilibriumState> mThirdPhase;
+    // Whether the last refusal of the homogenisation point named why and where (a dew point
+    // instead, a second liquid): no other tolerances change that.
+    bool mPlaceNamed = false;
     // Whether the two-phase points are flashed, the temperature step (K), and the state of
     // the point before the last.
     bool mByFlashes = false;
     double mFlashStep = 0;
     std::optional<EquilibriumState> mBeforeReached;
+    // The last point handed out that stands (the homogenisation point to begin with), the band
+    // passed to be told, the bands passed, and whether the last flashed step met a third phase.
+    std::optional<EquilibriumState> mLastKept;
+    std::optional<ThirdPhaseBand> mPassedBand;
+    int mBandsPassed = 0;
+    bool mFlashMetThirdPhase = false;
 };
 
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase

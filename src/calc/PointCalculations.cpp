@@ -91,8 +91,11 @@ Refusal noSaturationPoint(double T, SaturationKind kind, RefusalCode code, const
     return {code, formatLocaleString("No %s point at %.2lf °C: %@.", point, T, reason)};
 }
 
-Refusal noSaturationPoint(double T, SaturationKind kind, const Oil::SaturationPoint& saturation)
+} // namespace
+
+Refusal saturationMissRefusal(Temperature saturationT, SaturationKind kind, const Oil::SaturationPoint& saturation)
 {
+    const double T = saturationT.celsius();
     const auto because = [&](RefusalCode code, const QString& reason) {
         return noSaturationPoint(T, kind, code, reason);
     };
@@ -124,8 +127,6 @@ Refusal noSaturationPoint(double T, SaturationKind kind, const Oil::SaturationPo
     return because(RefusalCode::notConverged, "the saturation point could not be solved");
 }
 
-} // namespace
-
 Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature T, SaturationKind kind)
 {
     return saturationPressure(T, kind, Oil::DewChoice::upper);
@@ -151,13 +152,16 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     }
     const Oil::SaturationPoint saturation = oil->saturationPoint(T, kind, choice);
     if (!saturation.found())
-        return noSaturationPoint(T.celsius(), kind, saturation);
+        return saturationMissRefusal(T, kind, saturation);
     const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
-    // The isochore's test: a liquid that splits in two when compressed has no bubble point of its own.
+    // The isochore's test: a liquid that splits in two when compressed has no bubble point of its
+    // own; three phases meet up to where the gas dissolves.
     if (kind == SaturationKind::bubblePoint
         && liquidSplitsOnCompression(*liquidModel(), *vapourModel(), oil->feedComposition(), T.kelvin(),
                                      saturation.point.state.pressure, saturation.point.state.vapour_composition))
-        return Refusal{RefusalCode::threePhases, noBubblePointForASecondLiquid(T, pressure) + QStringLiteral(".")};
+        return Refusal{RefusalCode::threePhases,
+                       noBubblePointForASecondLiquid(T, oil->threePhasePressureAbove(T, pressure).value_or(pressure))
+                           + QStringLiteral(".")};
     if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{

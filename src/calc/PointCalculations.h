@@ -1,7 +1,9 @@
 #pragma once
 
 #include "numeric/Quantities.h"
+#include "records/Outcome.h"
 #include "thermo/FluidPhase.h"
+#include "thermo/Oil.h"
 #include "thermo/VLE.h"
 
 #include <QString>
@@ -37,8 +39,13 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, 
                                              const std::vector<double>& z, double T, double P,
                                              const std::vector<double>& vapour);
 
-// Why a liquid has no bubble point at T: the bubble point solved there, at P, has a liquid
-// that splits off a second liquid when compressed. One sentence, without its full stop.
+// Why a liquid has no bubble point at T: the bubble point solved there has a liquid that splits
+// off a second liquid when compressed, and three phases meet at P. One sentence, without its
+// full stop.
 [[nodiscard]] QString noBubblePointForASecondLiquid(Temperature T, Pressure P);
+
+// Why the engine found no saturation point of the kind at T, in one sentence with its full stop.
+[[nodiscard]] Refusal saturationMissRefusal(Temperature T, SaturationKind kind,
+                                            const Oil::SaturationPoint& saturation);
 
 } // namespace quorvel

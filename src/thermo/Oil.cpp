@@ -101,8 +101,12 @@ constexpr double kSubstitutionTolerance = 1e-6;
 constexpr int kFinishingSubstitutionSteps = 2000;
 constexpr double kSplitConverged = 1e-9;
 constexpr int kMinimisationSteps = 200;
-// Smallest sum |w_i - y_i| of a phase splitting off a flashed liquid that is not its vapour.
+// Smallest sum |w_i - y_i| of a phase splitting off a flashed phase that is not the other one.
 constexpr double kDistinctPhase = 1e-3;
+// Most splits of the feed tried in turn where a phase splits off the answer, and the share of
+// a split's Gibbs energy (over RT) by which another must lie below it to replace it.
+constexpr int kMostResplits = 4;
+constexpr double kGibbsEnergyResolution = 1e-12;
 // Pressures (Pa) that differ by no more than this share, the rounding of a conversion, are one.
 constexpr double kSamePressure = 1e-12;
 // Relative width at which the bracket of a bubble point is solved, and the most halvings.
@@ -111,6 +115,10 @@ constexpr int kBracketHalvings = 40;
 // How far (relative) the bubble point solved from a bracket may lie outside it: next to the
 // critical point the tangent-plane test proves the gas a little below the bubble point only.
 constexpr double kBracketTolerance = 1e-3;
+// Relative step, and most steps, of the search up from a bubble point for where the three phases
+// a second liquid makes with the gas stop meeting.
+constexpr double kThreePhaseStep = 1.02;
+constexpr int kThreePhaseSteps = 120;
 // Relative step, and most steps, of the liquid brought down to its bubble point from a stable
 // rung of the ladder: a second liquid's band above a three-phase point can be a tenth of a bar.
 constexpr double kDescentStep = 1e-3;
@@ -120,15 +128,18 @@ constexpr int kDescentSteps = 2000;
 constexpr double kRefinementReach = 1e-3;
 // Relative width at which a bisection stops.
 constexpr double kRelativeBisectionWidth = 1e-15;
-// A bubble point the solves at its temperature miss next to the critical point is followed up
-// the bubble curve from one solved this far below it (K), the nearest first; the walk takes at
+// A saturation point the solves at its temperature miss next to the critical point is followed
+// along its curve from one solved this far from it (K), the nearest first; the walk takes at
 // most this many solves, and gives up once its step is below the smallest (K).
-constexpr std::array kCurveStartsBelow{1.0, 3.0};
+constexpr std::array kCurveStartsAway{1.0, 3.0};
 constexpr int kMaxCurveSolves = 60;
 constexpr double kSmallestCurveStep = 1e-5;
-// The incipient gas of a bubble point followed up the curve differs from the feed by at least
+// The incipient phase of a saturation point followed along the curve differs from the feed by at least
 // this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
 constexpr double kTrivialCurveLnK = 1e-6;
+// A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
+// the critical point, where only the critical temperature tells its kind.
+constexpr double kNextToCriticalPoint = 0.02;
 // Vapour fraction at which the walk hands over to the dew-point solve.
 constexpr double kDewWalkVapourFraction = 0.98;
 
@@ -360,7 +371,7 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     };
     flash_third_phase = false;
     flash_note.clear();
-    const Stability judged = judgeStability(T, P, PhaseStability::Trials::wilson, true);
+    const Stability judged = judgeStability(T, P, PhaseStability::Trials::everyComponent, true);
     switch (judged) {
     case Stability::stable:
         // Next to the critical point a trial may end just short of proving instability:
@@ -390,8 +401,15 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     }
     if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P)) {
         flash_third_phase = true;
-        flash_note = describeState("A third phase appears at %s°C and %s bar: the two phases found are not "
-                                   "stable, a heavier liquid splits off their liquid.",
+        flash_note = describeState(third_phase_off_vapour
+                                       ? (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a lighter phase splits off their vapour."
+                                                              : "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a liquid splits off their vapour.")
+                                       : (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a lighter phase splits off their liquid."
+                                                              : "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a heavier liquid splits off their liquid."),
                                    T, P);
     }
     recordFlashedPhases();
@@ -530,9 +548,11 @@ void Oil::reportOnePhase(Temperature T, Pressure P)
 bool Oil::flashFromStabilityTrial(Temperature T, Pressure P)
 {
     stability->convergeTrials();
-    return takeSplit(T, P,
-                     stability->newtonSplit(stability->lowestGibbsSplit(stability->twoPhaseKValues()),
-                                            kTrialSplitSteps, kTrialSplitTolerance));
+    // A nearly pure trial that proved the feed unstable found what Wilson's trials did not.
+    const PhaseStability::Trial* proving = stability->provingTrial();
+    const std::vector<double> K = proving == &stability->componentTrial() ? kValuesAlong(*proving)
+                                                                          : stability->twoPhaseKValues();
+    return takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kTrialSplitSteps, kTrialSplitTolerance));
 }
 
 bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
@@ -571,17 +591,26 @@ double Oil::molarWeightOf(const std::vector<double>& w) const
 std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStability::Trial> trials) const
 {
     std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
-    const double feedWeight = molarWeightOf(feed_composition);
-    for (const PhaseStability::Trial& trial : trials) {
-        const bool lighter = molarWeightOf(trial.composition) < feedWeight;
-        std::vector<double> K(component_count, 1.0);
-        for (short i = 0; i < component_count; ++i)
-            if (feed_composition[i] > 0)
-                K[i] = lighter ? trial.composition[i] / feed_composition[i]
-                               : feed_composition[i] / trial.composition[i];
-        starts.push_back(std::move(K));
-    }
+    for (const PhaseStability::Trial& trial : trials)
+        starts.push_back(kValuesAlong(trial));
     return starts;
+}
+
+std::vector<double> Oil::kValuesAlong(const PhaseStability::Trial& trial) const
+{
+    return kValuesBetween(feed_composition, trial.composition);
+}
+
+std::vector<double> Oil::kValuesBetween(const std::vector<double>& a, const std::vector<double>& b) const
+{
+    const bool bLighter = molarWeightOf(b) < molarWeightOf(a);
+    const std::vector<double>& lighter = bLighter ? b : a;
+    const std::vector<double>& heavier = bLighter ? a : b;
+    std::vector<double> K(component_count, 1.0);
+    for (short i = 0; i < component_count; ++i)
+        if (feed_composition[i] > 0 && lighter[i] > 0 && heavier[i] > 0)
+            K[i] = lighter[i] / heavier[i];
+    return K;
 }
 
 bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split)
@@ -605,71 +634,88 @@ bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& spli
     return true;
 }
 
-// The tangent-plane test of the flashed liquid, with the trial of its least volatile
-// component nearly pure besides the Wilson trials: a heavy liquid splitting off a two-phase
-// answer (a waxy phase of a gas-rich fluid, cold) is what the Wilson trials of the feed miss.
-// Where a phase splits off, the feed is split again between the vapour and that phase: a
-// split of lower Gibbs energy whose liquid is stable replaces the answer, otherwise a third
-// phase appears.
+// Each phase of the answer is tested beside the other, with Wilson's trials and each component
+// nearly pure: a second liquid splitting off a two-phase answer (a waxy phase of a gas-rich
+// fluid, cold; a hydrogen-sulphide-rich liquid beside a heavy one) is what the trials of the
+// feed may pass by. Where a phase splits off, the feed is split again between it and each phase
+// of the answer: the split of lowest Gibbs energy below the answer's replaces it and is tested in
+// its turn. Where none does, or the splits go on splitting, a third phase appears: the answer
+// stays, and the note says which phase another splits off.
 bool Oil::thirdPhaseSplitsOff(Temperature T, Pressure P)
 {
-    const std::optional<std::vector<double>> w = phaseSplittingOffLiquid(T, P);
-    if (!w)
-        return false;
-    kept_answer = current;
-    const EquilibriumState& answer = kept_answer;
-    std::vector<double> K(component_count, 1.0);
-    for (short i = 0; i < component_count; ++i)
-        if (feed_composition[i] > 0)
-            K[i] = answer.vapour_composition[i] / (*w)[i];
-    (void)judgeStability(T, P);
-    if (takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kMinimisationSteps, kTrialSplitTolerance))
-        && splitGibbsEnergyBelow(answer) && !phaseSplittingOffLiquid(T, P))
-        return false;
-    current = answer;
-    describe();
-    failure_code = equilibrium_failure::none;
+    for (int round = 0; round < kMostResplits; ++round) {
+        const std::optional<PhaseSplittingOff> off = phaseSplittingOff(T, P);
+        if (!off)
+            return false;
+        if (!stablerSplitWith(T, P, off->composition)) {
+            third_phase_off_vapour = off->offVapour;
+            third_phase_lighter = off->lighter;
+            return true;
+        }
+    }
+    third_phase_off_vapour = false;
+    third_phase_lighter = false;
     return true;
 }
 
-// A trial that ends on the flashed vapour, to the solve's tolerance, is that phase, not another.
-std::optional<std::vector<double>> Oil::phaseSplittingOffLiquid(Temperature T, Pressure P)
+bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w)
+{
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
+    // The stability test's feed is the feed again, for the splits.
+    stability->takeFeedOfSplits(feed_composition, T, P.pascal());
+    const double beta = answer.vapour_moles / (answer.vapour_moles + answer.liquid_moles);
+    const double answerGibbs = stability->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
+    std::optional<PhaseStability::Split> best;
+    double lowest = answerGibbs - kGibbsEnergyResolution * std::max(1.0, std::fabs(answerGibbs));
+    for (const std::vector<double>* phase : {&answer.liquid_composition, &answer.vapour_composition}) {
+        const PhaseStability::Split split = stability->newtonSplit(
+            stability->lowestGibbsSplit(kValuesBetween(*phase, w)), kMinimisationSteps, kTrialSplitTolerance);
+        if (!split.found)
+            continue;
+        if (const double g = stability->gibbsEnergyOf(split); g < lowest) {
+            lowest = g;
+            best = split;
+        }
+    }
+    if (best && takeSplit(T, P, *best))
+        return true;
+    current = answer;
+    describe();
+    failure_code = equilibrium_failure::none;
+    return false;
+}
+
+std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pressure P)
 {
     ClaCubic0* liquidModel = liquid_cubic.of(liquid);
     const double pressure = P.pascal();
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
-    const auto another = [&](const PhaseStability::Trial& trial) {
-        double fromVapour = 0;
-        for (short i = 0; i < component_count; ++i)
-            fromVapour += std::fabs(trial.composition[i] - answer.vapour_composition[i]);
-        return trial.distance < PhaseStability::kUnstableDistance && fromVapour > kDistinctPhase;
-    };
-    std::optional<std::vector<double>> found;
     PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
     const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, P);
+    std::optional<PhaseSplittingOff> found;
     {
-        // The liquid is described again after the tests: they need ln phi alone, and so
+        // The phases are described again after the tests: they need ln phi alone, and so
         // neither the temperature derivatives.
         const LnPhiOnly lnPhiOnly(*stability);
         const WithoutTemperatureDerivatives withoutDt(liquidModel);
-        // A trial heading for the flashed vapour ends there: it is that phase, not another.
-        const bool stable = flashedLiquidLnPhi
-                                ? stability->testBeside(answer.liquid_composition, *flashedLiquidLnPhi, T, pressure, K,
-                                                        answer.vapour_composition, kDistinctPhase)
-                                : stability->testBeside(answer.liquid_composition, T, pressure, K,
-                                                        answer.vapour_composition, kDistinctPhase);
-        if (!stable && another(stability->lowestTrial()))
-            found = stability->lowestTrial().composition;
-        int heaviest = -1;
-        for (short i = 0; i < component_count; ++i)
-            if (answer.liquid_composition[i] > 0 && (heaviest < 0 || K[i] < K[heaviest]))
-                heaviest = i;
-        if (!found)
-            for (const PhaseStability::Trial& trial : stability->componentTrials(std::span(&heaviest, 1)))
-                if (another(trial))
-                    found = trial.composition;
+        constexpr auto kEvery = PhaseStability::Trials::everyComponent;
+        // A trial heading for the other phase ends there: it is that phase, not another.
+        for (const bool offVapour : {false, true}) {
+            const std::vector<double>& tested = offVapour ? answer.vapour_composition : answer.liquid_composition;
+            const std::vector<double>& other = offVapour ? answer.liquid_composition : answer.vapour_composition;
+            const bool stable =
+                !offVapour && flashedLiquidLnPhi
+                    ? stability->testBeside(tested, *flashedLiquidLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
+                    : stability->testBeside(tested, T, pressure, K, other, kDistinctPhase, kEvery);
+            if (stable)
+                continue;
+            const std::vector<double>& w = stability->provingTrial()->composition;
+            found = PhaseSplittingOff{w, offVapour, molarWeightOf(w) < molarWeightOf(tested)};
+            break;
+        }
     }
     // The tests evaluate on the liquid model alone: the vapour model still describes the answer.
     current = answer;
@@ -688,32 +734,6 @@ const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressu
         || model.moleFraction() != current.liquid_composition)
         return nullptr;
     return &model.lnPhi();
-}
-
-// Whether the current split has a lower Gibbs energy than the other split of the same feed.
-bool Oil::splitGibbsEnergyBelow(const EquilibriumState& other)
-{
-    const auto& liquidModel = dynamic_cast<const ICubic&>(*liquid);
-    const auto& vapourModel = dynamic_cast<const ICubic&>(*vapour);
-    const auto gibbs = [&](const EquilibriumState& split) {
-        current = split;
-        describe();
-        double g = 0;
-        for (short i = 0; i < component_count; ++i) {
-            if (feed_composition[i] <= 0)
-                continue;
-            g += split.liquid_moles * split.liquid_composition[i]
-                 * (std::log(split.liquid_composition[i]) + liquidModel.lnPhi()[i]);
-            g += split.vapour_moles * split.vapour_composition[i]
-                 * (std::log(split.vapour_composition[i]) + vapourModel.lnPhi()[i]);
-        }
-        return g;
-    };
-    const EquilibriumState mine = current;
-    const bool below = gibbs(mine) < gibbs(other);
-    current = mine;
-    describe();
-    return below;
 }
 
 void Oil::clearFlashProperties()
@@ -811,6 +831,48 @@ void Oil::calculateBubblePressure(Temperature T)
 
 Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, DewChoice choice)
 {
+    SaturationPoint found = saturationPointOfEitherKind(T, kind, choice);
+    // Next to the critical point the solves cannot tell a bubble point from a dew point by its
+    // phases, which differ by little: the critical temperature tells.
+    if (found.found() && pastCriticalTemperature(kind, found.point)) {
+        const Pressure other = Pressure::fromPascal(found.point.state.pressure);
+        found = noSaturationPoint(SaturationMiss::otherKind);
+        found.other_pressure = other;
+    }
+    // The point of the other kind the searches named but did not solve, solved as its own kind.
+    if (found.miss == SaturationMiss::otherKind && !found.other_pressure) {
+        const SaturationKind other = kind == SaturationKind::bubblePoint ? SaturationKind::dewPoint
+                                                                         : SaturationKind::bubblePoint;
+        // Only the highest boundary is named: below it the feed is not one phase.
+        const SaturationPoint solved = saturationPointOfEitherKind(T, other, DewChoice::upper);
+        if (solved.found() && !pastCriticalTemperature(other, solved.point)
+            && feedStateAt(T, Pressure::fromPascal(solved.point.state.pressure * (1 + kBracketTolerance)))
+                   == FeedState::stable)
+            found.other_pressure = Pressure::fromPascal(solved.point.state.pressure);
+        failure_code = equilibrium_failure::solve_failed;
+    }
+    return found;
+}
+
+bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
+{
+    const bool bubble = kind == SaturationKind::bubblePoint;
+    const std::vector<double>& incipient = bubble ? point.state.vapour_composition : point.state.liquid_composition;
+    double apart = 0;
+    for (short i = 0; i < component_count; ++i)
+        apart += std::fabs(incipient[i] - feed_composition[i]);
+    auto* cubic = dynamic_cast<ICubic*>(liquid);
+    if (apart > kNextToCriticalPoint || !cubic)
+        return false;
+    const double T = point.state.temperature;
+    const std::optional<CriticalPointSolution> critical =
+        solveCriticalPoint(*cubic, feed_composition, T, point.state.pressure);
+    takeBack(point);
+    return critical && (bubble ? T > critical->T : T < critical->T);
+}
+
+Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice)
+{
     if (kind == SaturationKind::dewPoint) {
         // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
         // the gas stable just above it.
@@ -818,18 +880,34 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
             && incipientPhaseOfItsKind(kind)) {
             const SolveResult solved = solveResult();
             if (choice == DewChoice::idealMixtureStart)
-                return {solved, SaturationMiss::none};
+                return SaturationPoint::at(solved);
             const Pressure P = Pressure::fromPascal(solved.state.pressure);
             if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
-                return {solved, SaturationMiss::none, lowerDewPressure(T, P)};
+                return SaturationPoint::at(solved, lowerDewPressure(T, P));
             SaturationPoint upper = searchDewPoints(T);
             if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
                 upper.lower_dew_pressure = P;
                 return upper;
             }
-            return {solved, SaturationMiss::none};
+            // Next to the critical point the search misses the upper dew point: it is followed
+            // down the dew curve.
+            if (const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+                followed.point && followed.point->state.pressure > solved.state.pressure)
+                return SaturationPoint::at(*followed.point, P);
+            return SaturationPoint::at(solved);
         }
-        return searchDewPoints(T);
+        const SaturationPoint searched = searchDewPoints(T);
+        if (searched.found() || (searched.miss != SaturationMiss::noLiquidDropsOut
+                                 && searched.miss != SaturationMiss::notConverged))
+            return searched;
+        // Next to the critical point: followed down the dew curve, or below the critical
+        // temperature a bubble point instead.
+        const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+        if (followed.point)
+            return SaturationPoint::at(*followed.point);
+        if (followed.beyondCriticalPoint)
+            return otherKindInstead(saturationAlongCurve(T, SaturationKind::bubblePoint).point);
+        return searched;
     }
     if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
@@ -839,22 +917,30 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
         // pressure splits first higher up.
         const Pressure P = Pressure::fromPascal(solved.state.pressure);
         if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
-            return {refinedBubblePoint(solved), SaturationMiss::none};
+            return SaturationPoint::at(refinedBubblePoint(solved));
         if (const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
-            return {refinedBubblePoint(*upper), SaturationMiss::none};
+            return SaturationPoint::at(refinedBubblePoint(*upper));
         // The liquid brought down releases no gas first: no bubble point has a stable liquid.
-        SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
-        none.second_liquid_pressure = P;
-        return none;
+        // The liquid's second liquid and its gas meet up to where the gas dissolves. Where no
+        // three phases meet, the point solved lies inside a two-phase region, not on its edge.
+        if (const std::optional<Pressure> threePhases = threePhasePressureAbove(T, P)) {
+            SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
+            none.second_liquid_pressure = threePhases;
+            return none;
+        }
     }
     const SaturationPoint searched = searchBubblePoint(T);
     if (searched.found())
-        return {refinedBubblePoint(searched.point), SaturationMiss::none};
+        return SaturationPoint::at(refinedBubblePoint(searched.point));
     // Next to the critical point the search finds no gas splitting off, or none it can solve.
     if (searched.miss != SaturationMiss::noGasSplitsOff && searched.miss != SaturationMiss::notConverged)
         return searched;
-    if (std::optional<SolveResult> followed = bubblePointAlongCurve(T))
-        return {refinedBubblePoint(*followed), SaturationMiss::none};
+    const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::bubblePoint);
+    if (followed.point)
+        return SaturationPoint::at(refinedBubblePoint(*followed.point));
+    // Past the critical temperature the saturation point is a dew point.
+    if (followed.beyondCriticalPoint)
+        return otherKindInstead(saturationAlongCurve(T, SaturationKind::dewPoint).point);
     return noSaturationPoint(searched.miss);
 }
 
@@ -940,59 +1026,77 @@ void Oil::takeBack(const SolveResult& result)
     describe();
 }
 
-std::optional<SolveResult> Oil::bubblePointAlongCurve(Temperature saturationT)
+Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationKind kind)
 {
     const double T = saturationT.kelvin();
+    const bool bubble = kind == SaturationKind::bubblePoint;
+    // A bubble curve is followed up from below T, a dew curve down from above it.
+    const double towardsT = bubble ? 1 : -1;
     struct CurvePoint {
         double T, lnP;
-        std::vector<double> lnK;  // ln (y_i / z_i), 0 where the feed has none
+        std::vector<double> lnK;  // ln (w_i / z_i) of the incipient phase w, 0 where the feed has none
     };
     const auto pointReached = [&] {
+        const std::vector<double>& w = bubble ? current.vapour_composition : current.liquid_composition;
         CurvePoint point{current.temperature, std::log(current.pressure), std::vector<double>(component_count, 0.0)};
         double apart = 0;
         for (short i = 0; i < component_count; ++i)
-            if (feed_composition[i] > 0 && current.vapour_composition[i] > 0)
-                apart += std::fabs(point.lnK[i] = std::log(current.vapour_composition[i] / feed_composition[i]));
+            if (feed_composition[i] > 0 && w[i] > 0)
+                apart += std::fabs(point.lnK[i] = std::log(w[i] / feed_composition[i]));
         return std::make_pair(point, apart);
     };
-    for (const double below : kCurveStartsBelow) {
-        const bool started = (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(
-                                   Temperature::fromKelvin(T - below), kBubblePointVapourFraction))
-                              && incipientPhaseOfItsKind(SaturationKind::bubblePoint))
-                             || searchBubblePoint(Temperature::fromKelvin(T - below)).found();
-        if (!started)
+    const auto startAt = [&](double Tstart) {
+        const Temperature start = Temperature::fromKelvin(Tstart);
+        if (bubble)
+            return (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(start, kBubblePointVapourFraction))
+                    && incipientPhaseOfItsKind(kind))
+                   || searchBubblePoint(start).found();
+        // The upper dew point: the one the curve from the critical point comes down on.
+        const SaturationPoint upper = searchDewPoints(start);
+        if (upper.found())
+            takeBack(upper.point);
+        return upper.found();
+    };
+    CurveOutcome outcome;
+    for (const double away : kCurveStartsAway) {
+        if (!startAt(T - towardsT * away))
             continue;
         std::vector<CurvePoint> walked{pointReached().first};
-        // At and above the critical temperature the curve goes on as dew points.
+        // Past the critical temperature the curve goes on as the other kind.
         if (auto* cubic = dynamic_cast<ICubic*>(liquid)) {
             const std::optional<CriticalPointSolution> critical =
                 solveCriticalPoint(*cubic, feed_composition, T, current.pressure);
-            if (critical && T >= critical->T)
-                return std::nullopt;
+            if (critical && (bubble ? T >= critical->T : T <= critical->T)) {
+                outcome.beyondCriticalPoint = true;
+                return outcome;
+            }
         }
-        double step = below / 2;
+        double step = away / 2;
         for (int solves = 0; solves < kMaxCurveSolves && step >= kSmallestCurveStep; ++solves) {
             const CurvePoint& last = walked.back();
-            const double next = std::min(T, last.T + step);
+            const double next = bubble ? std::min(T, last.T + step) : std::max(T, last.T - step);
             // ln P and ln K straight on from the last two points (the last alone at first).
             const CurvePoint* before = walked.size() > 1 ? &walked[walked.size() - 2] : nullptr;
             const double share = before ? (next - last.T) / (last.T - before->T) : 0;
-            std::vector<double> y(component_count, 0.0);
+            std::vector<double> w(component_count, 0.0);
             for (short i = 0; i < component_count; ++i)
-                y[i] = feed_composition[i]
+                w[i] = feed_composition[i]
                        * std::exp(last.lnK[i] + (before ? share * (last.lnK[i] - before->lnK[i]) : 0));
             const double lnP = last.lnP + (before ? share * (last.lnP - before->lnP) : 0);
             double sum = 0;
-            for (const double yi : y)
-                sum += yi;
-            for (double& yi : y)
-                yi /= sum;
-            if (solveBubblePointFrom(Temperature::fromKelvin(next), Pressure::fromPascal(std::exp(lnP)), y)
-                && incipientPhaseOfItsKind(SaturationKind::bubblePoint)) {
+            for (const double wi : w)
+                sum += wi;
+            for (double& wi : w)
+                wi /= sum;
+            if (solveSaturationFrom({Temperature::fromKelvin(next), kind, Pressure::fromPascal(std::exp(lnP)), w},
+                                    kNextToItsAnswer, std::nullopt)
+                && incipientPhaseOfItsKind(kind)) {
                 auto [reached, apart] = pointReached();
                 if (apart > kTrivialCurveLnK) {
-                    if (next >= T)
-                        return solveResult();
+                    if (next == T) {
+                        outcome.point = solveResult();
+                        return outcome;
+                    }
                     walked.push_back(std::move(reached));
                     continue;
                 }
@@ -1000,7 +1104,7 @@ std::optional<SolveResult> Oil::bubblePointAlongCurve(Temperature saturationT)
             step /= 2;
         }
     }
-    return std::nullopt;
+    return outcome;
 }
 
 bool Oil::incipientPhaseOfItsKind(SaturationKind) const
@@ -1020,6 +1124,13 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
         const FeedState state = feedStateAt(T, Pressure::fromBar(P));
         if (state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
+        // Between two stable rungs where the feed turns from a liquid to a gas lies a band of two
+        // phases the ladder stepped over.
+        if (state == FeedState::stable && !states.empty() && states.back().second == FeedState::stable)
+            if (const std::optional<double> band = unstablePressureBetween(T, states.back().first, P)) {
+                const FeedState inBand = feedStateAt(T, Pressure::fromBar(*band));
+                states.emplace_back(*band, inBand);
+            }
         states.emplace_back(P, state);
     }
     const auto isStable = [](const auto& s) { return s.second == FeedState::stable; };
@@ -1029,21 +1140,78 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
     if (first == states.begin())
         return noSaturationPoint(SaturationMiss::notConverged);
     const Boundary top = narrowBoundary(T, first->first, std::prev(first)->first);
-    if (top.released == FeedState::releasesLighter)
-        return otherKindInstead(saturationAt(T, top));
-    if (top.released != FeedState::releasesHeavier)
-        return noSaturationPoint(SaturationMiss::notConverged);
-    std::optional<Pressure> lower;
+    // The lower boundary, where the feed is stable again below as a gas, is a dew point too.
+    std::optional<SolveResult> lower;
     if (const auto below = std::find_if(first, states.end(), isStable); below != states.end()) {
         const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
         if (bottom.released == FeedState::releasesHeavier)
-            if (const std::optional<SolveResult> point = saturationAt(T, bottom))
-                lower = Pressure::fromPascal(point->state.pressure);
+            lower = saturationAt(T, bottom);
     }
+    const std::optional<Pressure> lowerPressure =
+        lower ? std::optional(Pressure::fromPascal(lower->state.pressure)) : std::nullopt;
+    if (top.released == FeedState::releasesLighter) {
+        const std::optional<SolveResult> bubble = saturationAt(T, top);
+        // Next to the critical point the incipient phase lies too near the feed for its weight to
+        // tell the kind: above the critical temperature the highest boundary is the upper dew point.
+        if (bubble && pastCriticalTemperature(SaturationKind::bubblePoint, *bubble))
+            return SaturationPoint::at(*bubble, lowerPressure);
+        // The highest boundary is a bubble point: the dew point is the lower one, where there is one.
+        if (lower)
+            return SaturationPoint::at(*lower);
+        return otherKindInstead(bubble);
+    }
+    if (top.released != FeedState::releasesHeavier)
+        return noSaturationPoint(SaturationMiss::notConverged);
     const std::optional<SolveResult> upper = saturationAt(T, top);
     if (!upper)
         return noSaturationPoint(SaturationMiss::notConverged);
-    return {*upper, SaturationMiss::none, lower};
+    return SaturationPoint::at(*upper, lowerPressure);
+}
+
+std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, double low)
+{
+    const auto liquidLike = [&](double P) {
+        return stability->liquidLike(feed_composition, T, units::pascalOfBar(P));
+    };
+    if (!stability || !liquidLike(high) || liquidLike(low))
+        return std::nullopt;
+    // The feed's pressures as a liquid and as a gas meet inside the band: the bisection closes on it.
+    for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
+        const double middle = std::sqrt(high * low);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
+        if (state == FeedState::unknown)
+            return std::nullopt;
+        if (state != FeedState::stable)
+            return middle;
+        (liquidLike(middle) ? high : low) = middle;
+    }
+    return std::nullopt;
+}
+
+std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
+{
+    const auto threePhases = [&](double bar) {
+        calculateFlash(T, Pressure::fromBar(bar));
+        return failure_code == equilibrium_failure::none && flash_third_phase;
+    };
+    double inside = P.bar();
+    // Three phases that meet at P itself are found just below it.
+    if (!threePhases(inside * (1 + kBracketTolerance)))
+        return threePhases(inside * (1 - kBracketTolerance)) ? std::optional(P) : std::nullopt;
+    double outside = inside;
+    for (int step = 0;; ++step) {
+        if (step == kThreePhaseSteps)
+            return std::nullopt;
+        outside *= kThreePhaseStep;
+        if (!threePhases(outside))
+            break;
+        inside = outside;
+    }
+    for (int halving = 0; halving < kBracketHalvings && outside - inside > kBracketWidth * outside; ++halving) {
+        const double middle = (inside + outside) / 2;
+        (threePhases(middle) ? inside : outside) = middle;
+    }
+    return Pressure::fromBar((inside + outside) / 2);
 }
 
 Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& other)
@@ -1165,7 +1333,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
         const Boundary boundary = narrowBoundary(T, top->first, top->second);
         if (boundary.released == FeedState::releasesLighter)
             if (const std::optional<SolveResult> bubble = saturationAt(T, boundary))
-                return SaturationPoint{*bubble, SaturationMiss::none};
+                return SaturationPoint::at(*bubble);
         if (boundary.released == FeedState::releasesHeavier)
             return otherKindInstead(saturationAt(T, boundary));
         return missed;
@@ -1177,11 +1345,19 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
         const WithoutTemperatureDerivatives lnPhiAlone(dynamic_cast<ICubic*>(liquid));
         return feedStateAt(T, Pressure::fromBar(P));
     };
+    std::vector<double> ladder(std::begin(kBubbleLadder), std::end(kBubbleLadder));
     std::optional<std::pair<double, LadderRung>> above;
-    for (double P : kBubbleLadder) {
+    for (std::size_t k = 0; k < ladder.size(); ++k) {
+        const double P = ladder[k];
         LadderRung rung{stateFromLnPhiAt(P), {}};
         if (rung.state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
+        if (rung.state == FeedState::stable && above && above->second.state == FeedState::stable)
+            if (const std::optional<double> band = unstablePressureBetween(T, above->first, P)) {
+                ladder.insert(ladder.begin() + std::ptrdiff_t(k), *band);
+                --k;  // the band's rung first
+                continue;
+            }
         if (rung.state != FeedState::stable)
             rung.released = stability->lowestTrial().composition;
         if (rung.state != FeedState::stable && above && above->second.state == FeedState::stable && !top)
@@ -1197,7 +1373,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
 Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
 {
     failure_code = equilibrium_failure::solve_failed;
-    return {solveResult(), miss};
+    return {solveResult(), miss, std::nullopt, std::nullopt, std::nullopt};
 }
 
 Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper)
@@ -1240,16 +1416,8 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
         return noSaturationPoint(SaturationMiss::noStableLiquid);
     if (std::optional<SolveResult> solved = saturationWithin(T, SaturationKind::bubblePoint,
                                                              Pressure::fromBar(low), Pressure::fromBar(high), incipient))
-        return {std::move(*solved), SaturationMiss::none};
+        return SaturationPoint::at(std::move(*solved));
     return noSaturationPoint(SaturationMiss::notConverged);
-}
-
-// Started next to its answer, the solve takes phases that differ by little for a bubble point:
-// next to the critical point they differ by less than the solves usually accept.
-bool Oil::solveBubblePointFrom(Temperature T, Pressure P, const std::vector<double>& incipientVapour)
-{
-    return solveSaturationFrom({T, SaturationKind::bubblePoint, P, incipientVapour}, kNextToItsAnswer, std::nullopt)
-        .has_value();
 }
 
 SolveResult Oil::bubblePoint(Temperature T)

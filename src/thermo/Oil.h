@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -168,6 +169,11 @@ public:
         // For secondLiquid: the pressure of the bubble point whose liquid splits when compressed.
         std::optional<Pressure> second_liquid_pressure{};
         [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
+        // The point found, with the lower dew point where there is one.
+        static SaturationPoint at(SolveResult point, std::optional<Pressure> lower = std::nullopt)
+        {
+            return {std::move(point), SaturationMiss::none, lower, std::nullopt, std::nullopt};
+        }
     };
     // The bubble or dew point at T, the one saturation point of the calculations and
     // reports. A bubble point is solved from the ideal-mixture start (whose incipient gas must be
@@ -188,6 +194,13 @@ public:
     // A bubble point found, carried on to the smallest residual within a thousandth of its
     // pressure; where that fails, the point found, whose state is the current one again.
     [[nodiscard]] SolveResult refinedBubblePoint(const SolveResult& found);
+    // Where three phases stop meeting above the bubble point at P whose liquid splits off a
+    // second liquid when compressed: the lowest pressure above it, to a ten-thousandth, at which
+    // the flash finds no third phase (the gas dissolved in the two liquids, or one phase); P
+    // itself where the flash finds a third phase just below it and none just above. None where
+    // it finds no third phase about P (a point inside a two-phase region, not on its edge), or
+    // still finds one far above it.
+    [[nodiscard]] std::optional<Pressure> threePhasePressureAbove(Temperature T, Pressure P);
     // Bubble point at T, tried from a ladder of start pressures.
     void calculateBubblePressure(Temperature T);
     // calculateBubblePressure with the bubble point it reached.
@@ -454,13 +467,29 @@ private:
         FeedState state = FeedState::unknown;
         std::vector<double> released;
     };
+    // The saturation point as the solves and searches find it, before its kind is checked
+    // against the critical temperature.
+    SaturationPoint saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice);
+    // Whether a saturation point found next to the critical point lies on the other side of its
+    // temperature than points of the kind do (a bubble point above it, a dew point below it).
+    bool pastCriticalTemperature(SaturationKind kind, const SolveResult& point);
     SaturationPoint searchBubblePoint(Temperature T);
     std::optional<SolveResult> bubblePointComingDownTo(Temperature T, Pressure P);
-    // The bubble point at T followed up the bubble curve from one solved a little below T,
-    // each step started from the ln K and ln P extrapolated from the points before: next to the
-    // critical point, where the solves and searches at T miss it. Nothing where the curve does
-    // not reach T.
-    std::optional<SolveResult> bubblePointAlongCurve(Temperature T);
+    // The saturation point of the kind at T followed along its curve from one solved a little
+    // away from T (a bubble point below it, an upper dew point above it), each step started from
+    // the ln K and ln P extrapolated from the points before: next to the critical point, where
+    // the solves and searches at T miss it. Nothing where the curve does not reach T; and
+    // nothing, said so, where T lies past the critical temperature from the start (the curve goes
+    // on there as the other kind).
+    struct CurveOutcome {
+        std::optional<SolveResult> point;
+        bool beyondCriticalPoint = false;
+    };
+    CurveOutcome saturationAlongCurve(Temperature T, SaturationKind kind);
+    // Between two pressures (bar) where the feed is stable, a liquid at `high` and a gas at `low`:
+    // a pressure where it is not, inside a band of two phases narrower than the ladder's rungs,
+    // found by bisection on where the feed turns from liquid to gas. None where there is none.
+    std::optional<double> unstablePressureBetween(Temperature T, double high, double low);
     // Where a saturation solve starts: the point of the kind at T, from P with the incipient
     // phase given, the other phase the one given or else the feed.
     struct SaturationStart {
@@ -488,7 +517,6 @@ private:
         const LadderRung& rung;
     };
     SaturationPoint bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper);
-    bool solveBubblePointFrom(Temperature T, Pressure P, const std::vector<double>& incipientVapour);
     SaturationPoint searchDewPoints(Temperature T);
     // The lower dew point of a retrograde gas whose upper one is at `upper`, searched down the
     // ladder of pressures to where the feed is stable again; none where none is.
@@ -520,12 +548,24 @@ private:
     std::vector<std::vector<double>> trialKValues(std::span<const PhaseStability::Trial> trials) const;
     // The split as the answer of a flash at T and P; false for the feed itself.
     bool takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split);
-    // Whether another phase splits off the flashed liquid where no better split of the feed is.
+    // Whether a third phase splits off a phase of the answer where no split of the feed of
+    // lower Gibbs energy is stable; a stabler split found on the way is the answer.
     bool thirdPhaseSplitsOff(Temperature T, Pressure P);
     const std::vector<double>* lnPhiOfFlashedLiquid(const ICubic& liquidModel, Pressure P) const;
-    // The composition of a phase other than the vapour that splits off the flashed liquid.
-    std::optional<std::vector<double>> phaseSplittingOffLiquid(Temperature T, Pressure P);
-    bool splitGibbsEnergyBelow(const EquilibriumState& other);
+    // A phase that splits off a phase of the answer: its composition, whether it splits off the
+    // vapour (else the liquid), and whether it is the lighter.
+    struct PhaseSplittingOff {
+        std::vector<double> composition;
+        bool offVapour;
+        bool lighter;
+    };
+    std::optional<PhaseSplittingOff> phaseSplittingOff(Temperature T, Pressure P);
+    // The split of lowest Gibbs energy between w and either phase of the answer as the answer,
+    // where it lies below the answer's; false, the answer kept, where none does.
+    bool stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w);
+    // K-values (lighter phase over heavier) along a trial phase from the feed, and between two phases.
+    std::vector<double> kValuesAlong(const PhaseStability::Trial& trial) const;
+    std::vector<double> kValuesBetween(const std::vector<double>& a, const std::vector<double>& b) const;
     double molarWeightOf(const std::vector<double>& w) const;
     // Whether a solve converged (solved) with both phase amounts non-negative.
     bool twoPhaseFlash(bool solved);
@@ -565,6 +605,9 @@ private:
     std::optional<FlashedPhases> flashed_phases;
     // Of the last calculateFlash: a third phase appears, and what the flash says.
     bool flash_third_phase = false;
+    // Which phase of the answer the third phase splits off, and whether it is the lighter.
+    bool third_phase_off_vapour = false;
+    bool third_phase_lighter = false;
     std::string flash_note;
 };
 

@@ -100,6 +100,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     model.calculate_fugacities();
     const double liquid_gibbs = gibbs();
     out.ln_phi = model.lnPhi();
+    evaluated_co_volumes = liquid_volume / model.bMix();
 
     // One root is both the liquid's and the vapour's: the vapour's is sought among three.
     if (!model.oneVolumeRoot()) {
@@ -111,6 +112,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
             if (gibbs() < liquid_gibbs) {
                 out.ln_phi = model.lnPhi();
                 vapour_chosen = true;
+                evaluated_co_volumes = model.eosVolume() / model.bMix();
             }
         }
         if (!vapour_chosen) {
@@ -280,17 +282,23 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
         trial.trivial = true;
         trial.vapour_like = false;
     };
-    runTrial(W_vapour, true, true, vapour_trial);
+    runTestTrial(W_vapour, true, vapour_trial);
     if (provesInstability(vapour_trial))
         notRun(liquid_trial);
     else
-        runTrial(W_liquid, false, true, liquid_trial);
-    stable = !provesInstability(vapour_trial) && !provesInstability(liquid_trial);
-    notRun(heaviest_trial);
-    if (stable && trials == Trials::wilsonAndHeaviest && !present.empty()) {
-        runTrial(nearlyPure(leastVolatile(K), W_liquid), false, true, heaviest_trial);
-        stable = !provesInstability(heaviest_trial);
+        runTestTrial(W_liquid, false, liquid_trial);
+    notRun(component_trial);
+    proving_trial = provesInstability(vapour_trial)   ? &vapour_trial
+                    : provesInstability(liquid_trial) ? &liquid_trial
+                                                      : nullptr;
+    if (!proving_trial && trials == Trials::wilsonAndHeaviest && !present.empty()) {
+        runTestTrial(nearlyPure(leastVolatile(K), W_liquid), false, component_trial);
+        if (provesInstability(component_trial))
+            proving_trial = &component_trial;
     }
+    if (!proving_trial && trials == Trials::everyComponent && !present.empty() && runComponentTrials(K, W_liquid))
+        proving_trial = &component_trial;
+    stable = !proving_trial;
 
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
@@ -308,10 +316,11 @@ bool PhaseStability::testBeside(const std::vector<double>& z, Temperature T, dou
 }
 
 bool PhaseStability::testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, Temperature T,
-                                double P, const std::vector<double>& K, const std::vector<double>& other, double reach)
+                                double P, const std::vector<double>& K, const std::vector<double>& other, double reach,
+                                Trials trials)
 {
     given_feed_ln_phi = &zLnPhi;
-    const bool verdict = testBeside(z, T, P, K, other, reach);
+    const bool verdict = testBeside(z, T, P, K, other, reach, trials);
     given_feed_ln_phi = nullptr;
     return verdict;
 }
@@ -334,9 +343,9 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
     const phase_kind vapour_type = vapour_model.phase_type;
     known_phase = &y;
     known_reach = reach;
-    Trial away;
-    runTrial(W, lighter > 0, true, away);
-    stable = !provesInstability(away);
+    runTestTrial(W, lighter > 0, next_component_trial);
+    stable = !provesInstability(next_component_trial);
+    proving_trial = stable ? nullptr : &next_component_trial;
     known_phase = nullptr;
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
@@ -346,6 +355,27 @@ bool PhaseStability::testSplit(const std::vector<double>& x, const std::vector<d
 int PhaseStability::leastVolatile(const std::vector<double>& K) const
 {
     return *std::min_element(present.begin(), present.end(), [&](int i, int j) { return K[i] < K[j]; });
+}
+
+bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vector<double>& W)
+{
+    std::vector<int>& order = work.component_order;
+    order = present;
+    std::sort(order.begin(), order.end(), [&](int i, int j) { return K[i] < K[j]; });
+    const std::size_t count = order.size();
+    const std::size_t run = std::min<std::size_t>(count, kMostComponentTrials);
+    for (std::size_t k = 0; k < run; ++k) {
+        // Spread over the order from its first component to its last.
+        const int component = order[run > 1 ? k * (count - 1) / (run - 1) : 0];
+        Trial& trial = k == 0 ? component_trial : next_component_trial;
+        runTestTrial(nearlyPure(component, W), false, trial);
+        if (provesInstability(trial)) {
+            if (k > 0)
+                std::swap(component_trial, next_component_trial);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Amounts of component k alone, with a thousandth shared among the others.
@@ -362,6 +392,16 @@ bool PhaseStability::marginal() const
 {
     const auto marginal_trial = [](const Trial& t) { return !t.trivial && t.distance < 0; };
     return stable && (marginal_trial(vapour_trial) || marginal_trial(liquid_trial));
+}
+
+// Beside a known phase a trial's tm below zero may be the noise of the split's solve on its way
+// to that phase: the trial goes on to where it ends, and one that ends on the known phase is
+// that phase.
+void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial& trial)
+{
+    runTrial(W, vapourLike, true, trial);
+    if (known_phase && provesInstability(trial))
+        runTrial(W, vapourLike, false, trial);
 }
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
@@ -537,13 +577,32 @@ void PhaseStability::convergeTrials()
     pure_parameters_current = false;  // the models may have served at other temperatures since
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
-    for (Trial* trial : {&vapour_trial, &liquid_trial})
+    for (Trial* trial : {&vapour_trial, &liquid_trial, &component_trial})
         if (!trial->trivial) {
             work.vapour_start = trial->amounts;
             runTrial(work.vapour_start, trial->vapour_like, false, *trial);
         }
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
+}
+
+bool PhaseStability::liquidLike(const std::vector<double>& z, Temperature T, double P)
+{
+    // The critical volume of Peng-Robinson is 3.95 co-volumes, that of SRK 3.85.
+    constexpr double kCriticalCoVolumes = 3.9;
+    const phase_kind liquid_type = liquid_model.phase_type;
+    setFeed(z, T, P);
+    liquid_model.set_the_phase_as(liquid_type);
+    return evaluated_co_volumes < kCriticalCoVolumes;
+}
+
+double PhaseStability::gibbsEnergyOf(const Split& split)
+{
+    std::vector<double> v(component_count, 0.0);
+    for (int i : present)
+        v[i] = split.vapour_fraction * split.vapour[i];
+    SplitState state;
+    return evaluateSplit(v, false, state) ? state.gibbs : std::numeric_limits<double>::infinity();
 }
 
 // Splits along the K-values raised to a power s (a stretched or shrunk ln K),
@@ -577,8 +636,9 @@ PhaseStability::Split PhaseStability::lowestGibbsSplit(const std::vector<double>
 
 // Gibbs energy of the split with vapour mole numbers v (liquid l = z - v) over RT, less the
 // constant sum z_i ln P: sum_i v_i ln(y_i phi_i(y)) + l_i ln(x_i phi_i(x)), with its gradient
-// g_i = ln f_i(vapour) - ln f_i(liquid). The models are left at x and y. False when a phase
-// has no volume root.
+// g_i = ln f_i(vapour) - ln f_i(liquid), each phase on its root of lower Gibbs energy (the
+// lighter liquid of a liquid-liquid split on a liquid root). The models are left at x and y.
+// False when a phase has no volume root.
 bool PhaseStability::evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state)
 {
     double V = 0;
@@ -602,7 +662,7 @@ bool PhaseStability::evaluateSplit(const std::vector<double>& v, bool withDeriva
         model->setCompositionDerivatives(true);
         if (model->volumeFailure())
             return false;
-        if (stabler_roots)
+        if (!model->oneVolumeRoot())
             takeStablerRoot(*model, model == &liquid_model ? state.x : state.y);
     }
     state.gibbs = 0;
@@ -782,11 +842,6 @@ PhaseStability::Split PhaseStability::substitutionSplit(const std::vector<double
     split.K = K;
     std::vector<double> v(component_count, 0.0);
     SplitState state;
-    stabler_roots = true;
-    const struct RootsRestored {
-        bool& flag;
-        ~RootsRestored() { flag = false; }
-    } restored{stabler_roots};
     for (int iteration = 0; iteration < iterations; ++iteration) {
         const std::optional<PhaseFractions> fractions = rachfordRice(feed, split.K, present);
         if (!fractions)

@@ -16,7 +16,9 @@ class ClaCubic0;
 //   tm(W) = 1 + sum_i W_i (ln W_i + ln phi_i(w) - ln z_i - ln phi_i(z) - 1),  w = W / sum W.
 // Two trials start from Wilson K-values, a vapour-like one (W = K z) and a liquid-like one
 // (W = z / K); when asked, a third starts from the least volatile component nearly pure,
-// which finds a heavy liquid splitting off a liquid feed that the Wilson trials miss. Each
+// which finds a heavy liquid splitting off a liquid feed that the Wilson trials miss, or
+// trials start from each component nearly pure in turn, the least volatile first, which
+// cannot miss a second liquid of any kind (Michelsen's set of trials). Each
 // is iterated by successive substitution, accelerated by the dominant eigenvalue every few
 // steps, and finished by Newton steps on alpha = 2 sqrt(W) once close; every loop is
 // bounded. A trial of negative tm proves instability: it stops there, and the trials after
@@ -43,8 +45,12 @@ public:
         bool vapour_like = true;          // started from W = K z
     };
 
-    // The trials a test runs.
-    enum class Trials : std::int8_t { wilson, wilsonAndHeaviest };
+    // The trials a test runs: Wilson's two; those and the least volatile component nearly pure;
+    // those and each component nearly pure (for a feed of very many, a set spread over them
+    // from the least volatile to the most).
+    enum class Trials : std::int8_t { wilson, wilsonAndHeaviest, everyComponent };
+    // The most nearly pure trials of a test of every component.
+    static constexpr int kMostComponentTrials = 24;
 
     // Runs the trials for the feed z at T and P (Pa) from the K-values K (one per
     // component; components with z_i = 0 are left out). Returns true when the feed is stable.
@@ -65,7 +71,8 @@ public:
     // The same where the caller holds ln phi of z at T and P on its root of lower Gibbs energy
     // (a phase just solved): the feed is not evaluated again.
     bool testBeside(const std::vector<double>& z, const std::vector<double>& zLnPhi, Temperature T, double P,
-                    const std::vector<double>& K, const std::vector<double>& other, double reach);
+                    const std::vector<double>& K, const std::vector<double>& other, double reach,
+                    Trials trials = Trials::wilson);
 
     // Whether the split of the phases x and y (normalised) at T and P (Pa) is stable: no
     // phase lies below the tangent plane the two share. testBeside() of x beside y, then,
@@ -76,7 +83,8 @@ public:
                    const std::vector<double>& K, double reach);
 
     // The test stops a trial as soon as its tm is negative; this carries the non-trivial
-    // trials on to their stationary points, the better start of a flash.
+    // trials (Wilson's and the nearly pure one) on to their stationary points, the better start
+    // of a flash.
     void convergeTrials();
 
     // Start values of a two-phase split from the non-trivial trials: K_i = Y_i / X_i, with Y the
@@ -94,6 +102,15 @@ public:
         int iterations = 0;
         bool found = false;          // a split of lower Gibbs energy than the feed's
     };
+    // Whether the feed z at T and P (Pa) is liquid-like: on its root of lower Gibbs energy its
+    // molar volume lies below that of a critical point (about 3.9 co-volumes on either equation).
+    bool liquidLike(const std::vector<double>& z, Temperature T, double P);
+    // Takes the feed z at T and P (Pa) for the splits that follow, without a test.
+    void takeFeedOfSplits(const std::vector<double>& z, Temperature T, double P) { setFeed(z, T, P); }
+    // The Gibbs energy of a split of the last test's feed over RT per mole of feed, less the
+    // constant sum z_i ln P, each phase on its root of lower Gibbs energy; infinite where a
+    // phase has no volume root.
+    double gibbsEnergyOf(const Split& split);
     // The split of lowest Gibbs energy along the K-values K, a start for newtonSplit.
     Split lowestGibbsSplit(const std::vector<double>& K);
     // The split carried on from start by Newton steps on the Gibbs energy until every
@@ -133,15 +150,18 @@ public:
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
     [[nodiscard]] bool isStable() const { return stable; }
+    // The trial that proved the last test's feed unstable; null where the feed was found stable.
+    [[nodiscard]] const Trial* provingTrial() const { return proving_trial; }
     [[nodiscard]] const Trial& vapourTrial() const { return vapour_trial; }
     [[nodiscard]] const Trial& liquidTrial() const { return liquid_trial; }
-    // The heaviest-component trial of the last test; the feed itself when it was not run.
-    [[nodiscard]] const Trial& heaviestTrial() const { return heaviest_trial; }
+    // The nearly pure trial of the last test: the one that proved the feed unstable, else the
+    // first run (the least volatile component's); the feed itself when none was run.
+    [[nodiscard]] const Trial& componentTrial() const { return component_trial; }
     // The trial of lowest tangent-plane distance.
     [[nodiscard]] const Trial& lowestTrial() const
     {
         const Trial& wilson = vapour_trial.distance <= liquid_trial.distance ? vapour_trial : liquid_trial;
-        return heaviest_trial.distance < wilson.distance ? heaviest_trial : wilson;
+        return component_trial.distance < wilson.distance ? component_trial : wilson;
     }
 
 private:
@@ -162,11 +182,17 @@ private:
     };
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
+    // A trial of a test, stopped where it proves instability, except that beside a known phase
+    // it goes on to its end (see provesInstability).
+    void runTestTrial(std::vector<double>& W, bool vapourLike, Trial& trial);
     // Runs the trial from the amounts W into `trial`, whose vectors it reuses.
     // Runs from W, which it leaves at the trial's last iterate.
     void runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
     // The present component of smallest K-value.
     int leastVolatile(const std::vector<double>& K) const;
+    // The trials of a test of every component from the amounts buffer W, the least volatile
+    // component first, until one proves instability; whether one did.
+    bool runComponentTrials(const std::vector<double>& K, std::vector<double>& W);
     std::vector<double>& nearlyPure(int k, std::vector<double>& W) const;
     std::vector<double> normalised(const std::vector<double>& W) const;
     // The same into w, for the evaluations of a trial's iterates.
@@ -196,6 +222,7 @@ private:
     double pressure = 0;       // Pa
     Evaluation evaluation;
     Evaluation trial_evaluation;  // of a step tried, without derivatives
+    double evaluated_co_volumes = 0;  // of the root the last evaluation took
     // The matrices of the Newton steps, made once for the feed's component count and reused.
     struct Workspace {
         Matrix newton_hessian;
@@ -206,8 +233,10 @@ private:
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
+        std::vector<int> component_order;  // the present components, least volatile first
     } work;
     bool stable = true;
+    const Trial* proving_trial = nullptr;  // see provingTrial
     // ln phi of the next feed, given by its caller; null: the feed is evaluated.
     const std::vector<double>* given_feed_ln_phi = nullptr;
     // The phase, and its reach, at which the trials of testBeside end; null otherwise.
@@ -217,10 +246,10 @@ private:
     // set by the first evaluation of a feed, whose temperature every evaluation of it shares.
     bool pure_parameters_current = false;
     bool ln_phi_only = false;    // see setLnPhiOnly
-    bool stabler_roots = false;  // the splits evaluated take each phase's root of lower Gibbs energy
     Trial vapour_trial;
     Trial liquid_trial;
-    Trial heaviest_trial;
+    Trial component_trial;
+    Trial next_component_trial;  // the one running after the first of a test of every component
     // The trials of componentTrials: the first ones are those it answers, the rest keep their storage.
     std::vector<Trial> component_trials;
 };

@@ -28,8 +28,9 @@ inline constexpr double kTrivialSplit = 1e-7;
 inline constexpr double kNearCriticalTrivialDistance = 1e-4;
 inline constexpr double kNearerCriticalTrivialDistance = 1e-6;
 // The phases told apart next to a critical point.
-inline constexpr SolveSettings kCloseToCritical{.trivialDistance = kNearCriticalTrivialDistance};
-inline constexpr SolveSettings kNextToItsAnswer{.trivialDistance = kNearerCriticalTrivialDistance};
+inline constexpr SolveSettings kCloseToCritical{.trivialDistance = kNearCriticalTrivialDistance, .residual = std::nullopt};
+inline constexpr SolveSettings kNextToItsAnswer{.trivialDistance = kNearerCriticalTrivialDistance,
+                                                 .residual = std::nullopt};
 // Solves next to a critical point: a smaller residual as well; nearer still the solve stalls
 // above that residual and the engine's own, and stops at a larger one.
 inline constexpr SolveSettings kNearCriticalSolve{kNearCriticalTrivialDistance, 1e-10};
@@ -40,7 +41,7 @@ inline constexpr std::array kRefinedSaturation{SolveSettings{kNearerCriticalTriv
                                                SolveSettings{kNearerCriticalTrivialDistance, 1e-10}};
 // A critical point refined from the branches' ends: the incipient phase's composition, on
 // which it is read, needs more than a traced point.
-inline constexpr SolveSettings kCriticalPointRefinement{.residual = 1e-12};
+inline constexpr SolveSettings kCriticalPointRefinement{.trivialDistance = std::nullopt, .residual = 1e-12};
 
 // The engine's solve settings changed for the life of the scope; the engine's own come back
 // when it ends, whatever was applied in between.

@@ -172,9 +172,20 @@ TEST(ThreePhaseBand, LiquidThRefusedOnlyWhereASecondLiquidSplitsOffTheCompressed
             ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, Homogenisation::toLiquid);
         if (c.refused) {
             ASSERT_FALSE(made);
-            EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
             const QString shown = made.refusal().sentence;
             const std::string refusal = shown.toStdString();
+            // Where the highest boundary is a dew point, that is the reason: the textbook feed
+            // turns stable above the pressure named and releases a heavier phase below it.
+            if (shown.contains(QStringLiteral("dew point here instead"))) {
+                const std::vector<double> named = test::pressuresIn(shown);
+                ASSERT_EQ(named.size(), 1u) << refusal;
+                EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true)) << refusal;
+                const auto incipient = textbook::incipientPhase(mixture, T, named[0] * (1 - test::kSide) * 1e5, feed.z);
+                ASSERT_TRUE(incipient) << refusal;
+                EXPECT_GT(molarWeightOf(feed.species, *incipient), molarWeightOf(feed.species, feed.z)) << refusal;
+                continue;
+            }
+            EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
             const QString said = onScreen(QString::asprintf("a second liquid appears at %.2f °C and ", c.Th));
             const qsizetype at = shown.indexOf(said);
             ASSERT_GE(at, 0) << refusal;
@@ -275,15 +286,16 @@ TEST_P(RiaziDaubertOil, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
 
 // The saturation of the calculations and reports gives the isochore's answer on both sides of
 // the branch's start: below it, the same refusal, naming a pressure the textbook finds three
-// phases meeting at (a gas splits off the feed below it, a heavier liquid above it), with the
-// textbook feed unstable at every pressure from 1 to 400 bar; above it, the bubble point the
+// phases meeting at (to 0.1 bar, three phases on one side of it and not on the other: 48.55 bar at
+// 0 degrees Celsius and 35.59 bar at -30 in Peng-Robinson), with the textbook feed unstable at
+// every pressure from 1 to 400 bar; above it, the bubble point the
 // isochore starts on, a textbook bubble point.
 TEST_P(RiaziDaubertOil, SaturationRefusedWhereTheLiquidIsochoreIsAndEqualToItsStartAbove)
 {
     ASSERT_TRUE(traced.diagram && traced.threePhasesAtStart);
     const double start = traced.threePhasesAtStart->toT;
     const auto mixture = textbookMixtureOf(feed, GetParam());
-    for (const double Th : {-40.0, 0.0, 10.0, start - 0.2, start + 0.2, start + 10}) {
+    for (const double Th : {-40.0, -30.0, 0.0, 10.0, start - 0.2, start + 0.2, start + 10}) {
         SCOPED_TRACE(std::to_string(Th) + " degrees Celsius");
         const double T = Th + kKelvin;
         const Outcome<Pressure> saturation = ci.calculateSaturation(Temperature::fromCelsius(Th), SaturationKind::bubblePoint);

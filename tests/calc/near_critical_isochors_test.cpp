@@ -13,6 +13,7 @@
 #include "thermo/Oil1.h"
 
 #include "support/LoadedFluid.h"
+#include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
 #include "support/TextbookFlash.h"
@@ -286,8 +287,61 @@ INSTANTIATE_TEST_SUITE_P(Inclusions, WithinATenthOfAKelvinOfTheCriticalPoint,
                                            NearCritical{0.7, 0.1, 234.93, Homogenisation::toLiquid},
                                            NearCritical{0.7, 0.1, 235.00, Homogenisation::toVapour},
                                            NearCritical{0.9, 0.4, 378.90, Homogenisation::toLiquid},
-                                           NearCritical{0.9, 0.4, 379.05, Homogenisation::toLiquid},
+                                           NearCritical{0.9, 0.4, 378.95, Homogenisation::toLiquid},
                                            NearCritical{0.9, 0.4, 379.05, Homogenisation::toVapour}));
+
+// Above the critical temperature (378.988 degrees Celsius for alpha 0.9, beta 0.4 and 234.977
+// for alpha 0.7, beta 0.1 by the textbook criticality conditions) the fluid has a dew point, not
+// a bubble point, however near: an inclusion said to homogenise to liquid there is refused,
+// naming the dew point, where the textbook feed turns stable above it and just below splits off
+// a little of a heavier phase; and the interface's bubble point is refused the same way.
+struct AboveTheCriticalTemperature {
+    double alpha, beta, Th;
+};
+
+class LiquidThAboveTheCriticalTemperature : public ::testing::TestWithParam<AboveTheCriticalTemperature> {};
+
+TEST_P(LiquidThAboveTheCriticalTemperature, IsRefusedNamingTheTextbookDewPoint)
+{
+    const AboveTheCriticalTemperature c = GetParam();
+    const PhaseDiagramPtr diagram = envelopeOf(c.alpha, c.beta);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    ci.setThermodynamicModel(diagram->thermoModel());
+    const Feed feed = feedPresent(ci);
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const std::vector<textbook::CriticalPoint> critical = textbook::criticalPoints(mixture, feed.z);
+    ASSERT_FALSE(critical.empty());
+    ASSERT_GT(c.Th + kKelvin, critical.front().T);
+    const Outcome<Isochores> made =
+        ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(c.Th), std::nullopt, Homogenisation::toLiquid);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.refusal().code, RefusalCode::noSuchState);
+    const std::string refusal = made.refusal().sentence.toStdString();
+    const Outcome<SaturationPressure> bubble =
+        ci.saturationPressure(Temperature::fromCelsius(c.Th), SaturationKind::bubblePoint);
+    ASSERT_FALSE(bubble) << bubble->pressure.bar() << " bar";
+    for (const std::string& said : {refusal, bubble.refusal().sentence.toStdString()}) {
+        EXPECT_NE(said.find("dew point"), std::string::npos) << said;
+        const std::vector<double> named = test::pressuresIn(said);
+        ASSERT_EQ(named.size(), 1u) << said;
+        const double T = c.Th + kKelvin;
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true)) << said;
+        // Just below it the feed is nearly all the lighter phase of the textbook's split.
+        const auto split = textbook::stableSplit(mixture, T, named[0] * (1 - test::kSide) * 1e5, feed.z);
+        ASSERT_TRUE(split) << said;
+        const bool vapourHeavier =
+            test::molarWeightOf(feed.species, split->y) > test::molarWeightOf(feed.species, split->x);
+        EXPECT_LT(vapourHeavier ? split->beta : 1 - split->beta, 0.5) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inclusions, LiquidThAboveTheCriticalTemperature,
+                         ::testing::Values(AboveTheCriticalTemperature{0.9, 0.4, 379.05},
+                                           AboveTheCriticalTemperature{0.9, 0.4, 379.138},
+                                           AboveTheCriticalTemperature{0.7, 0.1, 235.68},
+                                           AboveTheCriticalTemperature{0.7, 0.1, 236.3},
+                                           AboveTheCriticalTemperature{0.7, 0.1, 236.93}));
 
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
@@ -529,9 +583,9 @@ TEST(OnePhaseWalk, RunsAwayFromWhereTheTwoPhasePointsRan)
 }
 
 // A degree above the critical point of alpha 0.7, beta 0.1, where the textbook criticality
-// conditions put it, the liquid has no bubble point: the saturation point the engine's search
-// finds there splits the liquid when compressed, and a liquid inclusion said to homogenise at
-// 236 degrees Celsius is refused with the reason, nothing added to the diagram.
+// conditions put it, the liquid has no bubble point (the fluid has dew points there): a liquid
+// inclusion said to homogenise at 236 degrees Celsius is refused with the reason, nothing added
+// to the diagram.
 TEST(LiquidInclusionAboveTheCriticalPoint, IsRefusedWhereTheLiquidSplitsWhenCompressed)
 {
     constexpr double Th = 236;
@@ -552,7 +606,7 @@ TEST(LiquidInclusionAboveTheCriticalPoint, IsRefusedWhereTheLiquidSplitsWhenComp
     const Outcome<Isochores> made =
         ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
     ASSERT_FALSE(made);
-    EXPECT_EQ(made.refusal().code, RefusalCode::threePhases);
+    EXPECT_EQ(made.refusal().code, RefusalCode::noSuchState);
     EXPECT_EQ(diagram->biphasicIsochors().size(), biphasicBefore);
     EXPECT_EQ(diagram->monophasicIsochors().size(), monophasicBefore);
     const std::string refusal = made.refusal().sentence.toStdString();
@@ -714,54 +768,43 @@ std::vector<std::pair<double, double>> statesIn(const std::string& note)
 }
 
 // Just past the end of that liquid branch the two-phase isochores of alpha 0.30, beta 0.05 with
-// 10 % CO2 run into a third phase after a few points: the log says so, naming the isochore's
-// last point and the state beyond it where the third phase was found. Where the textbook flash
-// at the last point gives the isochore's own split, its flash at the state beyond gives another
-// pair of phases: between the two the stable split changes over, where three phases coexist.
-struct ThirdPhaseEnd {
-    double Th;
-    bool splitsCompared;
-};
-
-TEST(PastTheEndOfALiquidBranch, TheLogSaysWhereAThirdPhaseEndsTheTwoPhaseIsochor)
+// 10 % CO2 meet, after a few points, the place where the stable pair of phases changes over (three
+// phases meet there) or a thin band of three phases, and go on beyond it in two phases, down to
+// the isochore's floor: every two-phase point is a textbook stable split (its other phase passes
+// the tangent-plane test from every component nearly pure). Where the log names a third phase
+// between two states, the isochore runs on below the second.
+TEST(PastTheEndOfALiquidBranch, GoesOnInTwoPhasesPastWhereAThirdPhaseAppears)
 {
     const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
     ASSERT_TRUE(diagram);
-    for (const ThirdPhaseEnd c : {ThirdPhaseEnd{-64.75, true}, ThirdPhaseEnd{-64.5, false}, ThirdPhaseEnd{-64.0, false},
-                                  ThirdPhaseEnd{-63.5, true}}) {
-        SCOPED_TRACE(testing::Message() << "Th " << c.Th);
+    for (const double Th : {-64.75, -64.5, -64.0, -63.5, -62.5, -59.25}) {
+        SCOPED_TRACE(testing::Message() << "Th " << Th);
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
-        const test::IsochoresWithNotes traced =
-            test::isochoresWithNotes(ci, diagram, nullptr, Temperature::fromCelsius(c.Th),
-                                     std::nullopt, Homogenisation::toLiquid);
+        const test::IsochoresWithNotes traced = test::isochoresWithNotes(
+            ci, diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, Homogenisation::toLiquid);
         ASSERT_TRUE(test::bothMade(traced.made));
-        IsochorPtr monophasic = traced.made->monophasic, biphasic = traced.made->biphasic;
+        const IsochorPtr& biphasic = traced.made->biphasic;
         const std::vector<std::string>& notes = traced.notes;
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_NE(notes.front().find("a third phase ends the two-phase isochor at"), std::string::npos) << notes.front();
-        const std::vector<std::pair<double, double>> named = statesIn(notes.front());
-        ASSERT_EQ(named.size(), 2u) << notes.front();
-        const auto [endT, endP] = named[0];
-        const auto [beyondT, beyondP] = named[1];
-        const auto& last = static_cast<const CBiphasicIsochorPoint&>(*biphasic->points().back());
-        EXPECT_NEAR(endT, last.T(), 0.006) << notes.front();
-        EXPECT_NEAR(endP, last.P(), 0.006) << notes.front();
-        EXPECT_LT(beyondT, endT) << notes.front();
-        if (!c.splitsCompared)
-            continue;
-
         const Feed feed = feedPresent(ci);
-        const std::optional<textbook::Flash> atEnd = textbook::flash(feed.species, last.T() + kKelvin, last.P() * 1e5, feed.z);
-        const std::optional<textbook::Flash> beyond = textbook::flash(feed.species, beyondT + kKelvin, beyondP * 1e5, feed.z);
-        ASSERT_TRUE(atEnd && beyond) << notes.front();
-        const std::vector<double> gas = presentFractions(ci, last.otherz());
-        double own = 0, jump = 0;
-        for (std::size_t i = 0; i < feed.z.size(); ++i) {
-            own = std::max(own, std::fabs(gas[i] - atEnd->y[i]));
-            jump = std::max({jump, std::fabs(atEnd->x[i] - beyond->x[i]), std::fabs(atEnd->y[i] - beyond->y[i])});
+        const textbook::PengRobinsonMixture mixture(feed.species);
+        const auto& points = biphasic->points();
+        ASSERT_GT(points.size(), 10u);
+        EXPECT_LT(points.back()->T(), -75);
+        for (const IsochorPointPtr& point : points) {
+            if (std::fabs(point->T() - Th) < 0.01)
+                continue;
+            const auto& split = static_cast<const CBiphasicIsochorPoint&>(*point);
+            EXPECT_TRUE(textbook::isStable(mixture, split.T() + kKelvin, split.P() * 1e5,
+                                           presentFractions(ci, split.otherz()), kPlainSplit))
+                << "two-phase point at " << split.T() << " degrees, " << split.P() << " bar";
         }
-        EXPECT_LT(own, 1e-3) << "the textbook's split at the last point is the isochore's";
-        EXPECT_GT(jump, 0.05) << "the textbook's split beyond is another pair of phases";
+        for (const std::string& note : notes) {
+            EXPECT_NE(note.find("a third phase appears on the two-phase isochor between"), std::string::npos) << note;
+            const std::vector<std::pair<double, double>> named = statesIn(note);
+            ASSERT_EQ(named.size(), 2u) << note;
+            EXPECT_LT(named[1].first, named[0].first) << note;
+            EXPECT_LT(points.back()->T(), named[1].first) << note;
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // The bubble point that the interface, the fluid model editor and the bulk report give: one
 // solve, checked against the textbook Peng-Robinson solver up to the critical temperature of
-// the nine-component gas condensate (about 451.15 K), where the solve from the ideal-mixture
+// the nine-component gas condensate (450.96 K by the textbook criticality conditions; above it
+// the curve followed on is the dew curve), where the solve from the ideal-mixture
 // start fails from 440 K on, and on the stock-tank benchmark's oil, whose liquid is stable in
 // a window above its bubble point or, with 240 components, at no pressure at all.
 #include "support/SaturationChecks.h"
 #include "support/engine_access.h"
 #include "support/StockTankBenchmarkOil.h"
 #include "support/TestFluids.h"
+#include "support/TextbookCriticalPoint.h"
 #include "support/TextbookFlash.h"
 
 #include "calc/CalculationInterface.h"
@@ -76,14 +78,16 @@ std::vector<double> textbookBubbleCurve(const std::vector<double>& temperatures)
 
 TEST(SaturationSearch, BubblePointOfTheCondensateUpToItsCriticalTemperature)
 {
-    const std::vector<double> temperatures = {440, 446, 449, 450, 450.5, 451};
+    const std::vector<double> temperatures = {440, 446, 449, 450, 450.5, 450.9};
     const std::vector<double> textbook = textbookBubbleCurve(temperatures);
     ASSERT_EQ(textbook.size(), temperatures.size());
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, nineComponentCondensate())));
     for (std::size_t k = 0; k < temperatures.size(); ++k) {
         const double T = temperatures[k];
-        const double P = ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar();
+        const Outcome<Pressure> solved = ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint);
+        ASSERT_TRUE(solved) << T << " K: " << (solved ? "" : solved.refusal().sentence.toStdString());
+        const double P = solved.value().bar();
         EXPECT_NEAR(P, textbook[k], 2e-5 * textbook[k]) << T << " K";
         const std::optional<double> reported = reportedBubblePressure(ci, T);
         ASSERT_TRUE(reported) << T << " K";
@@ -109,6 +113,44 @@ TEST(SaturationSearch, NoBubblePointOfTheCondensateAboveItsCriticalTemperature)
     ASSERT_EQ(named.size(), 1u) << test::toldBy(bubble);
     const test::Feed feed{test::textbookSpecies(components), test::moleFractions(components)};
     EXPECT_TRUE(test::onTheTextbookBoundary(test::textbookMixture(components), feed, 180 + 273.15, named[0], true));
+}
+
+// Just above the condensate's critical temperature, where the textbook criticality conditions
+// put it, the saturation point is a dew point however near: the bubble-point call is refused and
+// names the dew point, which the textbook test finds where the feed turns unstable, and the
+// dew-point call answers it. Just below, the bubble point is answered.
+TEST(SaturationSearch, NextToTheCriticalTemperatureEachKindOnItsOwnSide)
+{
+    const auto components = nineComponentCondensate();
+    const test::Feed feed{test::textbookSpecies(components), test::moleFractions(components)};
+    const textbook::PengRobinsonMixture mixture = test::textbookMixture(components);
+    const std::vector<textbook::CriticalPoint> critical = textbook::criticalPoints(mixture, feed.z);
+    ASSERT_FALSE(critical.empty());
+    const double Tc = critical.front().T;
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, components)));
+    for (const double above : {0.001, 0.01, 0.1}) {
+        const Temperature T = Temperature::fromKelvin(Tc + above);
+        const Outcome<SaturationPressure> bubble = ci.saturationPressure(T, SaturationKind::bubblePoint);
+        ASSERT_FALSE(bubble) << above << " K above: " << bubble.value().pressure.bar() << " bar";
+        EXPECT_EQ(bubble.refusal().code, RefusalCode::noSuchState) << test::toldBy(bubble);
+        const std::vector<double> named = test::pressuresIn(bubble.refusal().sentence);
+        ASSERT_EQ(named.size(), 1u) << test::toldBy(bubble);
+        EXPECT_TRUE(bubble.refusal().sentence.contains("dew point")) << test::toldBy(bubble);
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T.kelvin(), named[0], true)) << above << " K above";
+    }
+    // The dew-point call answers the upper dew point there, where the feed turns stable above.
+    for (const double above : {0.01, 0.1}) {
+        const Temperature T = Temperature::fromKelvin(Tc + above);
+        const Outcome<SaturationPressure> dew = ci.saturationPressure(T, SaturationKind::dewPoint);
+        ASSERT_TRUE(dew) << above << " K above: " << test::toldBy(dew);
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T.kelvin(), dew->pressure.bar(), true))
+            << above << " K above";
+    }
+    const Outcome<SaturationPressure> below =
+        ci.saturationPressure(Temperature::fromKelvin(Tc - 0.1), SaturationKind::bubblePoint);
+    ASSERT_TRUE(below) << test::toldBy(below);
+    EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, Tc - 0.1, below.value().pressure.bar(), true));
 }
 
 // The textbook bubble point of the feed at T (K): solved from Wilson's incipient gas at the

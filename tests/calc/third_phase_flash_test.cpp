@@ -2,10 +2,15 @@
 // a heavy liquid splits off it. The flash says that a third phase appears at this state, in
 // its answer and in the log's flash report, where the textbook finds the split unstable too.
 #include "support/LibraryFluids.h"
+#include "support/SaturationChecks.h"
 
 #include "calc/PropertyReports.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -35,6 +40,79 @@ TEST(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
     const std::string report = flashPropertiesReport(ci, Temperature::fromKelvin(T), Pressure::fromBar(P));
     EXPECT_NE(report.find(answer.note), std::string::npos) << report;
 }
+
+
+// States of hydrogen-sulphide- and carbon-dioxide-rich fluids with a heavy end, on a grid about
+// where two liquids, or a liquid and a gas, or three phases are stable: the flash answers what
+// the textbook finds, each phase taken by the lowest-Gibbs-energy split both of whose phases
+// pass the textbook's tangent-plane test from every component nearly pure. One phase where the
+// textbook feed is stable; the stable two-phase split where there is one, with no third phase
+// said; a third phase said where no split of two is stable.
+struct GridCase {
+    const char* name;
+    std::vector<test::LibraryPart> parts;
+    double lowT, highT;  // °C
+    double lowP, highP;  // bar
+    int temperatures, pressures;
+};
+
+class StatesAboutTwoLiquids : public testing::TestWithParam<GridCase> {};
+
+TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
+{
+    const GridCase& grid = GetParam();
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::libraryFluid(grid.parts)));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    std::vector<std::string> faults;
+    int states = 0;
+    for (int i = 0; i < grid.temperatures; ++i)
+        for (int j = 0; j < grid.pressures; ++j) {
+            ++states;
+            const double t = grid.lowT + (grid.highT - grid.lowT) * i / std::max(1, grid.temperatures - 1);
+            const double bar = grid.lowP * std::pow(grid.highP / grid.lowP, double(j) / std::max(1, grid.pressures - 1));
+            const double T = t + 273.15, P = bar * 1e5;
+            const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(bar));
+            std::ostringstream at;
+            at << t << " °C, " << bar << " bar: ";
+            const test::TextbookPhases expected = test::textbookPhasesAt(mixture, feed, T, P);
+            if (!answer.twoPhases() && answer.failure != equilibrium_failure::one_phase) {
+                faults.push_back(at.str() + "refused (" + answer.note + ")");
+                continue;
+            }
+            if (expected == test::TextbookPhases::one) {
+                if (answer.twoPhases())
+                    faults.push_back(at.str() + "two phases where the textbook feed is stable");
+                continue;
+            }
+            if (!answer.twoPhases()) {
+                faults.push_back(at.str() + "one phase where the textbook has " + test::nameOf(expected));
+                continue;
+            }
+            if (answer.third_phase != (expected == test::TextbookPhases::threeOrMore)) {
+                faults.push_back(at.str() + (answer.third_phase ? "a third phase said" : "no third phase said")
+                                 + " where the textbook has " + test::nameOf(expected) + " (" + answer.note + ")");
+                continue;
+            }
+            if (!answer.third_phase)
+                if (const std::string objection = test::textbookObjection(mixture, feed, ci, T, P, answer, 1e-6);
+                    !objection.empty())
+                    faults.push_back(at.str() + objection);
+        }
+    std::ostringstream listed;
+    for (std::size_t k = 0; k < std::min<std::size_t>(faults.size(), 15); ++k)
+        listed << faults[k] << '\n';
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << states << " states:\n" << listed.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fluids, StatesAboutTwoLiquids,
+    testing::Values(GridCase{"HydrogenSulphideMethaneC25", {{"H2S", 58}, {"C1", 21.6}, {"C25", 20.4}},
+                             -70, -40, 15, 400, 7, 9},
+                    GridCase{"CarbonDioxideHydrogenSulphideC24", {{"CO2", 55.3}, {"H2S", 43.9}, {"C24", 0.8}},
+                             -27.37, -26.37, 10.09, 10.69, 5, 5}),
+    [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel

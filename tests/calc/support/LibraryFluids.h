@@ -96,33 +96,13 @@ inline double largestFugacityDifference(const textbook::PengRobinsonMixture& mix
     return largest;
 }
 
-// Whether the textbook finds a stable two-phase split of the feed at T (K) and P (Pa): the
-// feed's incipient phase, proved by a Gibbs energy lower by more than margin, starts its Newton
-// flash (as the lighter or the heavier phase, at several vapour fractions), and both phases
-// of the split reached, each on its root of lower Gibbs energy, pass the tangent-plane test. A feed that is unstable without such a
-// split has three phases or more.
+// Whether the textbook finds a stable two-phase split of the feed at T (K) and P (Pa), from the
+// feed's trial phases that lower the Gibbs energy by more than margin. A feed that is unstable
+// without such a split has three phases or more.
 inline bool textbookHasTwoPhases(const textbook::PengRobinsonMixture& mixture, double T, double P,
                                  const std::vector<double>& z, double margin)
 {
-    const auto W = textbook::incipientPhase(mixture, T, P, z, margin);
-    if (!W)
-        return false;
-    double sum = 0;
-    for (double w : *W)
-        sum += w;
-    for (bool lighter : {true, false})
-        for (double beta : {0.5, 0.1, 0.9, 0.01, 0.99, 1e-3, 0.999}) {
-            std::vector<double> K(z.size());
-            for (std::size_t i = 0; i < z.size(); ++i)
-                K[i] = lighter ? (*W)[i] / sum / z[i] : z[i] / ((*W)[i] / sum);
-            const auto split = textbook::flashFrom(mixture, T, P, z, K, beta);
-            if (split && onStablerRoot(mixture, T, P, split->x, textbook::Root::liquid)
-                && onStablerRoot(mixture, T, P, split->y, textbook::Root::vapour)
-                && textbook::isStable(mixture, T, P, split->x, kPhaseMargin)
-                && textbook::isStable(mixture, T, P, split->y, kPhaseMargin))
-                return true;
-        }
-    return false;
+    return textbook::stableSplit(mixture, T, P, z, margin, kPhaseMargin).has_value();
 }
 
 // What is wrong with a two-phase answer of the engine for the feed at T (K) and P (Pa), by the
@@ -141,8 +121,9 @@ inline std::string textbookObjection(const textbook::PengRobinsonMixture& mixtur
         }
     const auto reference = textbook::flashFrom(mixture, T, P, feed.z, K, answer.molar_gas_fraction);
     if (!reference) {
-        // The textbook's Newton flash keeps its vapour on the vapour root: a split of two
-        // liquids is checked by its equal fugacities, each phase on its root of lower energy.
+        // Where the textbook's Newton flash does not get there from the answer (its difference
+        // Jacobian next to a phase's change of root), the split is checked by its equal
+        // fugacities, each phase on its root of lower energy.
         const double beta = answer.molar_gas_fraction;
         const double unequal = largestFugacityDifference(mixture, T, P, x, y);
         if (unequal > tolerance)

@@ -38,19 +38,36 @@ inline ::testing::AssertionResult onTheTextbookBoundary(const textbook::PengRobi
                                          << " above and " << (stableDown ? "stable" : "unstable") << " below";
 }
 
-// Whether three phases meet at P (Pa) for the textbook feed at T (K): a gas lighter than the feed
-// splits off it a thousandth below P, a liquid heavier than the feed a thousandth above.
+// What the textbook feed is at a state: one phase, two (a split both of whose phases are
+// stable), or three or more (unstable, with no stable split into two).
+enum class TextbookPhases { one, two, threeOrMore };
+
+inline const char* nameOf(TextbookPhases phases)
+{
+    return phases == TextbookPhases::one ? "one phase" : phases == TextbookPhases::two ? "two phases" : "three phases";
+}
+
+inline TextbookPhases textbookPhasesAt(const textbook::PengRobinsonMixture& mixture, const Feed& feed, double T, double P)
+{
+    if (textbook::isStable(mixture, T, P, feed.z))
+        return TextbookPhases::one;
+    return textbook::stableSplit(mixture, T, P, feed.z) ? TextbookPhases::two : TextbookPhases::threeOrMore;
+}
+
+// How far (bar) a place the log names may lie from the textbook's.
+inline constexpr double kNamedPlace = 0.1;
+
+// Whether three phases meet at P (Pa) for the textbook feed at T (K), to within kNamedPlace: the
+// feed has three phases or more on one side and not on the other.
 inline ::testing::AssertionResult threePhasesMeetAt(const textbook::PengRobinsonMixture& mixture, const Feed& feed,
                                                     double T, double P)
 {
-    const auto gas = textbook::incipientPhase(mixture, T, P * (1 - kSide), feed.z);
-    const auto liquid = textbook::incipientPhase(mixture, T, P * (1 + kSide), feed.z);
-    const double feedWeight = molarWeightOf(feed.species, feed.z);
-    if (!gas || molarWeightOf(feed.species, *gas) >= feedWeight)
-        return ::testing::AssertionFailure() << P / 1e5 << " bar: no gas lighter than the feed splits off below";
-    if (!liquid || molarWeightOf(feed.species, *liquid) <= feedWeight)
-        return ::testing::AssertionFailure() << P / 1e5 << " bar: no liquid heavier than the feed splits off above";
-    return ::testing::AssertionSuccess();
+    const TextbookPhases below = textbookPhasesAt(mixture, feed, T, P - kNamedPlace * 1e5);
+    const TextbookPhases above = textbookPhasesAt(mixture, feed, T, P + kNamedPlace * 1e5);
+    if ((below == TextbookPhases::threeOrMore) != (above == TextbookPhases::threeOrMore))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << P / 1e5 << " bar: the textbook feed has " << nameOf(below) << " "
+                                         << kNamedPlace << " bar below and " << nameOf(above) << " above";
 }
 
 // Whether the textbook feed at T (K) is unstable at every pressure from `from` to `to` (bar) in

@@ -36,8 +36,8 @@ std::vector<double> residual(const PengRobinsonMixture& m, double T, double P, c
     for (std::size_t i = 0; i < n; ++i)
         if (!(p.x[i] > 0) || !(p.y[i] > 0))
             return std::vector<double>(n + 1, NAN);
-    const std::vector<double> lnL = m.lnPhi(p.x, T, P, Root::liquid);
-    const std::vector<double> lnV = m.lnPhi(p.y, T, P, Root::vapour);
+    const std::vector<double> lnL = m.lnPhi(p.x, T, P, Root::stabler);
+    const std::vector<double> lnV = m.lnPhi(p.y, T, P, Root::stabler);
     for (std::size_t i = 0; i < n; ++i) {
         F[i] = s.lnK[i] + lnV[i] - lnL[i];
         F[n] += p.y[i] - p.x[i];
@@ -176,19 +176,7 @@ namespace {
 // ln of the fugacity coefficients of composition x on the root of lower Gibbs energy.
 std::vector<double> lnPhiOfStablerRoot(const PengRobinsonMixture& m, const std::vector<double>& x, double T, double P)
 {
-    std::vector<double> best;
-    double lowest = INFINITY;
-    for (Root root : {Root::liquid, Root::vapour}) {
-        std::vector<double> lnPhi = m.lnPhi(x, T, P, root);
-        double g = 0;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            g += x[i] > 0 ? x[i] * (std::log(x[i]) + lnPhi[i]) : 0;
-        if (g < lowest) {
-            lowest = g;
-            best = std::move(lnPhi);
-        }
-    }
-    return best;
+    return m.lnPhi(x, T, P, Root::stabler);
 }
 
 // Sum x_i (ln x_i + ln phi_i(x)): the Gibbs energy of x over RT, less the pure components'
@@ -240,8 +228,14 @@ std::optional<std::vector<double>> incipientPhase(const std::vector<Species>& sp
     return incipientPhase(PengRobinsonMixture(species), T, P, z, margin);
 }
 
-std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& m, double T, double P,
-                                                  const std::vector<double>& z, double margin)
+namespace {
+
+// The trial phases of the tangent-plane test of feed z at T (K) and P (Pa), each iterated by
+// successive substitution from Wilson's vapour-like and liquid-like K-values and from each species
+// nearly pure, whose amounts sum to more than 1 + margin at their stationary points, away from the
+// feed: all of them, or the first alone.
+std::vector<std::vector<double>> trialPhases(const PengRobinsonMixture& m, double T, double P,
+                                             const std::vector<double>& z, double margin, bool firstAlone)
 {
     const std::size_t n = z.size();
     const std::vector<double> lnPhiZ = lnPhiOfStablerRoot(m, z, T, P);
@@ -262,6 +256,7 @@ std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& m, 
         nearlyPure[k] = 1;
         trials.push_back(nearlyPure);
     }
+    std::vector<std::vector<double>> found;
     for (std::vector<double> W : trials) {
         for (int iteration = 0; iteration < 2000; ++iteration) {
             double sum = 0;
@@ -287,8 +282,54 @@ std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& m, 
             sum += W[i];
         for (std::size_t i = 0; i < n; ++i)
             distanceFromFeed += std::fabs(W[i] / sum - z[i]);
-        if (std::isfinite(sum) && sum > 1 + margin && distanceFromFeed > 1e-4)
-            return W;
+        if (std::isfinite(sum) && sum > 1 + margin && distanceFromFeed > 1e-4) {
+            found.push_back(W);
+            if (firstAlone)
+                break;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& m, double T, double P,
+                                                  const std::vector<double>& z, double margin)
+{
+    std::vector<std::vector<double>> found = trialPhases(m, T, P, z, margin, true);
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+std::optional<Flash> stableSplit(const PengRobinsonMixture& m, double T, double P, const std::vector<double>& z,
+                                 double margin, double phaseMargin)
+{
+    // A split both of whose phases pass the tangent-plane test lies below the Gibbs energy
+    // surface everywhere: it is the stable state, and the lowest of all splits.
+    const std::size_t n = z.size();
+    const auto stable = [&](const std::optional<Flash>& split) {
+        if (!split || !(split->beta > 0 && split->beta < 1))
+            return false;
+        double apart = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            apart += std::fabs(split->x[i] - split->y[i]);
+        return apart > 1e-6 && isStable(m, T, P, split->x, phaseMargin) && isStable(m, T, P, split->y, phaseMargin);
+    };
+    for (const std::vector<double>& W : trialPhases(m, T, P, z, margin, false)) {
+        double sum = 0;
+        for (double w : W)
+            sum += w;
+        for (const bool trialLighter : {true, false}) {
+            std::vector<double> K(n);
+            for (std::size_t i = 0; i < n; ++i)
+                K[i] = trialLighter ? W[i] / sum / z[i] : z[i] / (W[i] / sum);
+            for (double beta : {0.5, 0.1, 0.9, 0.01, 0.99, 1e-3, 0.999})
+                if (std::optional<Flash> split = flashFrom(m, T, P, z, K, beta); stable(split))
+                    return split;
+            if (std::optional<Flash> split = flashBySubstitution(m, T, P, z, K); stable(split))
+                return split;
+        }
     }
     return std::nullopt;
 }
@@ -330,7 +371,12 @@ std::optional<double> liquidFraction(const std::vector<double>& z, const std::ve
 std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, double T, double P,
                                          const std::vector<double>& z, std::vector<double> K)
 {
-    const PengRobinsonMixture m(species);
+    return flashBySubstitution(PengRobinsonMixture(species), T, P, z, std::move(K));
+}
+
+std::optional<Flash> flashBySubstitution(const PengRobinsonMixture& m, double T, double P,
+                                         const std::vector<double>& z, std::vector<double> K)
+{
     const std::size_t n = z.size();
     for (int iteration = 0; iteration < 5000; ++iteration) {
         const std::optional<double> L = liquidFraction(z, K);
@@ -341,8 +387,8 @@ std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, do
             x[i] = z[i] / (K[i] - *L * (K[i] - 1));
             y[i] = K[i] * x[i];
         }
-        const std::vector<double> lnL = m.lnPhi(x, T, P, Root::liquid);
-        const std::vector<double> lnV = m.lnPhi(y, T, P, Root::vapour);
+        const std::vector<double> lnL = m.lnPhi(x, T, P, Root::stabler);
+        const std::vector<double> lnV = m.lnPhi(y, T, P, Root::stabler);
         double change = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const double next = std::exp(lnL[i] - lnV[i]);

@@ -3,7 +3,8 @@
 // A textbook two-phase flash on the textbook Peng-Robinson mixture, sharing no code with
 // the engine: Newton's method on the unknowns (ln K_1 .. ln K_n, beta) for
 //   ln K_i + ln phi_i(y) - ln phi_i(x) = 0,  sum_i (y_i - x_i) = 0,
-// x_i = z_i / (1 + beta (K_i - 1)), y_i = K_i x_i, with a Jacobian by central differences and
+// x_i = z_i / (1 + beta (K_i - 1)), y_i = K_i x_i, each phase on its root of lower Gibbs energy
+// (so that a light liquid splitting off a heavy one is a liquid), with a Jacobian by central differences and
 // the step halved until the residual falls. Starts from Wilson's K-values with their ln K
 // shrunk (near a critical point the phases differ little) at several vapour fractions.
 
@@ -44,7 +45,7 @@ double splitGibbsEnergy(const std::vector<Species>& species, double T, double P,
 // The split of feed z at T (K) and P (Pa) by successive substitution on the K-values from K0:
 // x_i = z_i / (K_i - L (K_i - 1)), y_i = K_i x_i with the liquid fraction L of Rachford and
 // Rice's equation found by bisection, which resolves a trace of either phase; then
-// K_i = phi_i(x) / phi_i(y), liquid root for x, vapour root for y. Nothing when the iteration
+// K_i = phi_i(x) / phi_i(y), each on its root of lower Gibbs energy. Nothing when the iteration
 // does not settle or ends on phases that do not differ.
 std::optional<Flash> flashBySubstitution(const std::vector<Species>& species, double T, double P,
                                          const std::vector<double>& z, std::vector<double> K0);
@@ -71,5 +72,16 @@ std::optional<std::vector<double>> incipientPhase(const PengRobinsonMixture& mix
                                                   const std::vector<double>& z, double margin = 1e-8);
 bool isStable(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
               double margin = 1e-8);
+std::optional<Flash> flashBySubstitution(const PengRobinsonMixture& mixture, double T, double P,
+                                         const std::vector<double>& z, std::vector<double> K0);
+
+// The stable two-phase split of feed z at T (K) and P (Pa): Newton's flash (at several vapour
+// fractions) and successive substitution from every trial phase of the tangent-plane test that
+// lowers the Gibbs energy by more than margin, as the lighter and as the heavier phase, until a
+// split is reached whose phases both pass the test (to phaseMargin): the tangent plane of such a
+// split lies below the Gibbs energy surface everywhere, so that it is the stable state. Nothing
+// where there is none: the feed is one phase, or three phases or more.
+std::optional<Flash> stableSplit(const PengRobinsonMixture& mixture, double T, double P, const std::vector<double>& z,
+                                 double margin = 1e-8, double phaseMargin = 1e-7);
 
 }  // namespace quorvel::textbook

@@ -130,6 +130,16 @@ double PengRobinsonMixture::pressure(double T, double v, const std::vector<doubl
 
 std::optional<double> PengRobinsonMixture::molarVolume(double T, double P, const std::vector<double>& x, Root root) const
 {
+    if (root == Root::stabler) {
+        const auto gibbs = [&](Root r) {
+            const std::vector<double> lnPhiOf = lnPhi(x, T, P, r);
+            double g = 0;
+            for (int i = 0; i < size(); ++i)
+                g += x[i] * lnPhiOf[i];
+            return g;
+        };
+        return molarVolume(T, P, x, gibbs(Root::liquid) <= gibbs(Root::vapour) ? Root::liquid : Root::vapour);
+    }
     const Parameters p = parametersAt(T);
     double coVolume = 0;
     for (int i = 0; i < size(); ++i)
@@ -207,8 +217,14 @@ std::vector<double> PengRobinsonMixture::lnPhi(const std::vector<double>& x, dou
                                 ? cubicRoots(B - 1, A - 3 * B * B - 2 * B, B * B * B + B * B - A * B)
                                 : cubicRoots(-1, A - B - B * B, -A * B);
     std::erase_if(Z, [B](double z) { return z <= B; });
-    const double z = root == Root::liquid ? *std::min_element(Z.begin(), Z.end())
-                                          : *std::max_element(Z.begin(), Z.end());
+    const double smallest = *std::min_element(Z.begin(), Z.end()), largest = *std::max_element(Z.begin(), Z.end());
+    // sum_i x_i ln phi_i on a root: the mixture's reduced Gibbs energy there less its ideal part.
+    const auto gibbs = [&](double z) {
+        return z - 1 - std::log(z - B) - A / (c.d1MinusD2 * B) * std::log((z + c.d1 * B) / (z + c.d2 * B));
+    };
+    const double z = root == Root::liquid   ? smallest
+                     : root == Root::vapour ? largest
+                                            : (gibbs(smallest) <= gibbs(largest) ? smallest : largest);
     const double logTerm = std::log((z + c.d1 * B) / (z + c.d2 * B));
     std::vector<double> result(n);
     for (int i = 0; i < n; ++i)

@@ -25,7 +25,9 @@ struct Species {
     double Vc;     // m3/mol
 };
 
-enum class Root { liquid, vapour };
+// The smallest or the largest volume root, or the one of lower Gibbs energy (the stable phase
+// of that composition: a light liquid of a liquid-liquid split as much as a vapour).
+enum class Root { liquid, vapour, stabler };
 
 // The equation: Peng-Robinson, or Soave-Redlich-Kwong (Soave 1972) on the same mixing rules.
 enum class Cubic { pengRobinson, soaveRedlichKwong };
