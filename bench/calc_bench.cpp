@@ -50,6 +50,28 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     state.counters["newton_iterations"] = oil.solver().iterations();
 }
 
+// The kernels of the Newton steps of a flash, a function of its own for profilers to count.
+struct FloorSteps {
+    FluidPhase& liquid;
+    FluidPhase& vapour;
+    const Matrix& reduced;
+    Matrix work;
+    std::vector<double> rhs, x;
+
+    [[gnu::noinline]] bool run(int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            liquid.describe();
+            vapour.describe();
+            work = reduced;
+            std::fill(rhs.begin(), rhs.end(), 1.0);
+            if (solve_the_linear_system(work, rhs, x, static_cast<int>(x.size())) != LinearSystemOutcome::solved)
+                return false;
+        }
+        return true;
+    }
+};
+
 // The floor of that flash: for each Newton step it took, one evaluation of each phase with
 // its derivatives (at the flash's answer) and one dense solve of the reduced system of the step,
 // n + 1 unknowns: the vapour's fugacities' composition derivatives with the liquid's brought in
@@ -80,20 +102,14 @@ void BM_OilFlashFloorOfComponents(benchmark::State& state)
         reduced[n][i] = -1 - ratio;
         reduced[n][n] -= (y0[i] - x0[i]) / nL;
     }
-    Matrix work(n + 1, n + 1);
-    std::vector<double> rhs(n + 1), x(n + 1);
+    FloorSteps floor{liquid, vapour, reduced, Matrix(n + 1, n + 1), std::vector<double>(n + 1),
+                     std::vector<double>(n + 1)};
     for (auto _ : state) {
-        for (int step = 0; step < steps; ++step) {
-            liquid.describe();
-            vapour.describe();
-            work = reduced;
-            std::fill(rhs.begin(), rhs.end(), 1.0);
-            if (solve_the_linear_system(work, rhs, x, n + 1) != LinearSystemOutcome::solved) {
-                state.SkipWithError("singular reduced system");
-                return;
-            }
+        if (!floor.run(steps)) {
+            state.SkipWithError("singular reduced system");
+            return;
         }
-        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(floor.x.data());
     }
     state.counters["newton_iterations"] = steps;
 }

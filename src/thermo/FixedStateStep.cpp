@@ -10,7 +10,53 @@
 namespace quorvel {
 
 namespace {
+
 constexpr int first_composition_variable = 4;  // U = [T, P, nL, nV, x_0.., y_0..]
+
+// Sums kept in four lanes by j mod 4, so that the additions need not wait on one another and
+// the loops vectorise.
+struct Lanes {
+    double lane[4] = {0, 0, 0, 0};
+    double total() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
+};
+
+// The reduced row of one fugacity row from the kept and the eliminated phase's derivatives,
+// with sum_j e_j along_j and sum_j |e_j| + |k_j|.
+struct RowOutcome {
+    double toward, magnitude;
+};
+QUORVEL_INLINE_KERNEL RowOutcome reduceRow(double* __restrict row, const double* __restrict k,
+                                           const double* __restrict e, const double* __restrict along,
+                                           double kept_sign, double kept_coefficient, int n)
+{
+    Lanes toward, magnitude;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int l = 0; l < 4; ++l) {
+            row[j + l] = kept_sign * k[j + l] + kept_coefficient * e[j + l];
+            toward.lane[l] += e[j + l] * along[j + l];
+            magnitude.lane[l] += std::fabs(e[j + l]) + std::fabs(k[j + l]);
+        }
+    for (; j < n; ++j) {
+        row[j] = kept_sign * k[j] + kept_coefficient * e[j];
+        toward.lane[0] += e[j] * along[j];
+        magnitude.lane[0] += std::fabs(e[j]) + std::fabs(k[j]);
+    }
+    return {toward.total(), magnitude.total()};
+}
+
+QUORVEL_INLINE_KERNEL double dot(const double* __restrict u, const double* __restrict v, int n)
+{
+    Lanes sum;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int l = 0; l < 4; ++l)
+            sum.lane[l] += u[j + l] * v[j + l];
+    for (; j < n; ++j)
+        sum.lane[0] += u[j] * v[j];
+    return sum.total();
+}
+
 }  // namespace
 
 void FixedStateStep::resize(int count)
@@ -63,21 +109,11 @@ bool FixedStateStep::build(const FluidPhase& liquid, const FluidPhase& vapour, O
     for (int i = 0; i < n; ++i) {
         fugacity_dt[i] = vapour.fugacityDt()[i] - liquid.fugacityDt()[i];
         fugacity_dp[i] = vapour.fugacityDp()[i] - liquid.fugacityDp()[i];
-        const double* __restrict e = (*eliminated_dn)[i];
-        const double* __restrict k = kept_dn[i];
-        const double* __restrict a = along.data();
-        double* __restrict row = reduced[i];
-        const double kept_coefficient = eliminated_sign * slope;
-        double toward = 0;
-        double magnitude = 0;
-        for (int j = 0; j < n; ++j) {
-            row[j] = kept_sign * k[j] + kept_coefficient * e[j];
-            toward += e[j] * a[j];
-            magnitude += std::fabs(e[j]) + std::fabs(k[j]);
-        }
-        row[n] = eliminated_sign * toward;
+        const RowOutcome outcome = reduceRow(reduced[i], kept_dn[i], (*eliminated_dn)[i], along.data(), kept_sign,
+                                             eliminated_sign * slope, n);
+        reduced[i][n] = eliminated_sign * outcome.toward;
         sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
-        sums[n + i] = std::fabs(fugacity_dt[i]) + std::fabs(fugacity_dp[i]) + magnitude;
+        sums[n + i] = std::fabs(fugacity_dt[i]) + std::fabs(fugacity_dp[i]) + outcome.magnitude;
     }
     double* sum_row = reduced[n];
     for (int j = 0; j < n; ++j)
@@ -118,12 +154,8 @@ LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights,
     }
     for (int i = 0; i < n; ++i) {
         const double w = weights[n + i];
-        const double* __restrict e = (*eliminated_dn)[i];
-        const double* __restrict o = offset.data();
+        const double known = dot((*eliminated_dn)[i], offset.data(), n);
         double* __restrict row = reduced[i];
-        double known = 0;
-        for (int j = 0; j < n; ++j)
-            known += e[j] * o[j];
         for (int j = 0; j <= n; ++j)
             row[j] *= w;
         rhs[i] = b[n + i] - w * (fugacity_dt[i] * dT + fugacity_dp[i] * dP + eliminated_sign * known);
