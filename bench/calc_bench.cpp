@@ -6,6 +6,7 @@
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
+#include "numeric/LinearSystem.h"
 #include "numeric/Units.h"
 #include "records/KeyedArchiver.h"
 #include "records/KeyedUnarchiver.h"
@@ -49,7 +50,83 @@ void BM_OilFlashOfComponents(benchmark::State& state)
     }
     state.counters["newton_iterations"] = oil.solver().iterations();
 }
-BENCHMARK(BM_OilFlashOfComponents)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The kernels of the Newton steps of a flash, a function of its own for profilers to count.
+struct FloorSteps {
+    FluidPhase& liquid;
+    FluidPhase& vapour;
+    const Matrix& reduced;
+    Matrix work;
+    std::vector<double> rhs, x;
+
+    [[gnu::noinline]] bool run(int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            liquid.describe();
+            vapour.describe();
+            work = reduced;
+            std::fill(rhs.begin(), rhs.end(), 1.0);
+            if (solve_the_linear_system(work, rhs, x, static_cast<int>(x.size())) != LinearSystemOutcome::solved)
+                return false;
+        }
+        return true;
+    }
+};
+
+// The floor of that flash: for each Newton step it took, one evaluation of each phase with
+// its derivatives (at the flash's answer) and one dense solve of the reduced system of the step,
+// n + 1 unknowns: the vapour's fugacities' composition derivatives with the liquid's brought in
+// through the material balances, and the row of the sums of the fractions.
+void BM_OilFlashFloorOfComponents(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    LoadedOil fluid(n);
+    Oil& oil = *engineOf(fluid.ci);
+    if (!oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(100)).twoPhases()) {
+        state.SkipWithError("no two-phase flash");
+        return;
+    }
+    const int steps = oil.solver().iterations();
+    oil.describe();
+    FluidPhase& liquid = *oil.liquidModel();
+    FluidPhase& vapour = *oil.vapourModel();
+    const double nL = oil.liquidMoles();
+    const double ratio = oil.vapourMoles() / nL;
+    const std::vector<double>& x0 = oil.liquidComposition();
+    const std::vector<double>& y0 = oil.vapourComposition();
+    Matrix reduced(n + 1, n + 1);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            reduced[i][j] = vapour.fugacityDn()[i][j] + ratio * liquid.fugacityDn()[i][j];
+            reduced[i][n] += liquid.fugacityDn()[i][j] * (y0[j] - x0[j]) / nL;
+        }
+        reduced[n][i] = -1 - ratio;
+        reduced[n][n] -= (y0[i] - x0[i]) / nL;
+    }
+    FloorSteps floor{liquid, vapour, reduced, Matrix(n + 1, n + 1), std::vector<double>(n + 1),
+                     std::vector<double>(n + 1)};
+    for (auto _ : state) {
+        if (!floor.run(steps)) {
+            state.SkipWithError("singular reduced system");
+            return;
+        }
+        benchmark::DoNotOptimize(floor.x.data());
+    }
+    state.counters["newton_iterations"] = steps;
+}
+
+// Each flash beside its floor.
+const bool flash_and_floor_registered = [] {
+    for (const int n : {5, 10, 20, 40}) {
+        benchmark::RegisterBenchmark("BM_OilFlashOfComponents", BM_OilFlashOfComponents)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_OilFlashFloorOfComponents", BM_OilFlashFloorOfComponents)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 // The flashes of the random-state test: 100 fluids of the built-in library at 30 states each,
 // a third of them next to a saturation pressure. Counter: the states answered with two phases.

@@ -15,6 +15,8 @@ using EquationFunction = double (Equation::*)(double x, void* data);
 enum class Evaluation {
     residuals,      // G alone; J is left alone
     with_jacobian,  // G and J[i][j] = dG_i/dU_j
+    // G and the Newton step from it: the system's DirectStep built where it can be, J where not.
+    with_step,
 };
 
 // Residuals G at the variables U, with the Jacobian as evaluation asks. failed is set when

@@ -62,6 +62,7 @@ void Newton::purge()
 {
     NLESolver::purge();
     row_sums.clear();
+    row_weights.clear();
     lower_limit.clear();
     upper_limit.clear();
     limited_.clear();
@@ -75,6 +76,7 @@ void Newton::_setSysEquationToSolve(Equation* object, SystemFunction function, i
     maximum_residue = 1e-8;
     relaxation_limit = 0.01;
     row_sums.assign(number_of_variables, 0.0);
+    row_weights.assign(number_of_variables, 1.0);
     lower_limit.assign(number_of_variables, 0.0);
     upper_limit.assign(number_of_variables, 0.0);
     limited_.assign(number_of_variables, 0);
@@ -100,8 +102,9 @@ void Newton::solve()
         if (good()) {
             for (double& g : G)
                 g = -g;
-            const LinearSystemOutcome step = linear_solver ? linear_solver(J, G, dU)
-                                                           : solve_the_linear_system(J, G, dU, number_of_variables);
+            const LinearSystemOutcome step = directStepBuilt() ? direct_step->solveWeighted(row_weights, G, dU)
+                                             : linear_solver    ? linear_solver(J, G, dU)
+                                                                : solve_the_linear_system(J, G, dU, number_of_variables);
             if (step != LinearSystemOutcome::solved)
                 outcome_ = outcome_of_linear_solve(step);  // the caller reads why from the outcome
         }
@@ -149,7 +152,7 @@ void Newton::calculate_the_next_vector()
         if (numerical_jacobian)
             calculate_numerical(U, G, J, failed);
         else
-            calculate(U, G, J, failed, Evaluation::with_jacobian);
+            calculate(U, G, J, failed, direct_step ? Evaluation::with_step : Evaluation::with_jacobian);
         if (!failed)
             calculate_module();
         rejected = failed || modG0 < modG;
@@ -162,6 +165,10 @@ void Newton::calculate_the_next_vector()
 QUORVEL_VECTOR_KERNEL
 void Newton::calculate_module()
 {
+    if (directStepBuilt()) {
+        weighDirectStep();
+        return;
+    }
     const int n = number_of_variables;  // a local: the rows' stores could alias the member
     double module = 0;
     for (int i = 0; i < number_of_equations; ++i) {
@@ -170,12 +177,30 @@ void Newton::calculate_module()
         const double sum = std::fabs(G[i]) + (sparse ? absolute_sum(row, row_columns[i]) : absolute_sum(row, n));
         row_sums[i] = sum;
         const double weight = sum > 0 ? 1 / sum : 1;
+        row_weights[i] = weight;
         if (sparse)
             for (int j : row_columns[i])
                 row[j] *= weight;
         else
             for (int j = 0; j < n; ++j)
                 row[j] *= weight;
+        G[i] *= weight;
+        module += std::fabs(G[i]);
+    }
+    modG = module;
+}
+
+// The weights of the rows the step will be solved with, from the sums the step gives: the
+// Jacobian is not there to scale.
+void Newton::weighDirectStep()
+{
+    direct_step->jacobianRowSums(row_sums);
+    double module = 0;
+    for (int i = 0; i < number_of_equations; ++i) {
+        const double sum = std::fabs(G[i]) + row_sums[i];
+        row_sums[i] = sum;
+        const double weight = sum > 0 ? 1 / sum : 1;
+        row_weights[i] = weight;
         G[i] *= weight;
         module += std::fabs(G[i]);
     }

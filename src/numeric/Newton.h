@@ -11,6 +11,22 @@
 
 namespace quorvel {
 
+// A system that solves its Newton steps itself from its last evaluation, the Jacobian left
+// unbuilt: it knows the structure well enough to go straight to a smaller system.
+class DirectStep {
+public:
+    // Whether the last evaluation built the step; when not, the Jacobian it filled is solved.
+    [[nodiscard]] virtual bool built() const = 0;
+    // The sums of |J_ij| along each row of the Jacobian at the last evaluation.
+    virtual void jacobianRowSums(std::span<double> sums) const = 0;
+    // Solves J dU = b for the step, row i of J weighted by weights[i] as b is already.
+    [[nodiscard]] virtual LinearSystemOutcome solveWeighted(std::span<const double> weights, std::span<double> b,
+                                                            std::span<double> x) = 0;
+
+protected:
+    ~DirectStep() = default;
+};
+
 // Damped Newton iteration with row scaling and per-variable step bounds.
 // The outcome (see NLESolver::Outcome): failed at the iteration cap, with the relaxation
 // below its limit or on a singular step; large_final_step for a small residual but a next
@@ -34,6 +50,8 @@ public:
     // solves it faster.
     using LinearSolver = std::function<LinearSystemOutcome(Matrix& J, std::span<double> b, std::span<double> x)>;
     void set_linear_solver(LinearSolver solver) { linear_solver = std::move(solver); }
+    // The step of the evaluations that build it themselves (not owned; null: none does).
+    void set_direct_step(DirectStep* step) { direct_step = step; }
     // Asked before each iteration with the iteration and the cap; no question when not set.
     void set_progress(ProgressCallback callback) { progress = std::move(callback); }
     [[nodiscard]] const ProgressCallback& progressCallback() const { return progress; }
@@ -62,11 +80,15 @@ public:
 private:
     void calculate_the_next_vector();
     void calculate_module();
+    void weighDirectStep();
     bool convergence();
     void display_system() const;
     void display_iteration() const;
 
+    [[nodiscard]] bool directStepBuilt() const { return direct_step && !numerical_jacobian && direct_step->built(); }
     LinearSolver linear_solver;
+    DirectStep* direct_step = nullptr;
+    Vector row_weights;  // 1 / row_sums of the last iterate, or 1
     ProgressCallback progress;
     Vector row_sums;
     std::vector<std::vector<int>> row_columns;

@@ -97,6 +97,7 @@ public:
     // n x n row sums; a_mix_dt and all that is built on it (dv_dt, the fugacities' temperature
     // derivatives) are then not-a-number. For callers that need ln phi alone.
     void setTemperatureDerivatives(bool with) { temperature_derivatives = with; }
+    [[nodiscard]] bool temperatureDerivatives() const { return temperature_derivatives; }
     // True, with the composition derivatives left out: calculate_fugacities works out ln phi
     // alone, leaving the fugacities and their temperature and pressure derivatives as they
     // were, for callers that describe the model again after.

@@ -82,6 +82,9 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(withDerivatives);
     model.setLnPhiOnly(ln_phi_only);
+    // ln phi alone needs no temperature derivatives: one row sum of the mixing rule fewer.
+    const bool temperature_derivatives = model.temperatureDerivatives();
+    model.setTemperatureDerivatives(temperature_derivatives && !ln_phi_only);
     setState(model, w);
     if (pure_parameters_current) {
         model.calculate_mixing_parameters();
@@ -94,6 +97,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
         out.ln_phi.assign(component_count, std::numeric_limits<double>::quiet_NaN());
         model.setCompositionDerivatives(true);
         model.setLnPhiOnly(false);
+        model.setTemperatureDerivatives(temperature_derivatives);
         return;
     }
     const double liquid_volume = model.eosVolume();
@@ -128,6 +132,7 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     model.set_the_phase_as(phase_kind::liquid);
     model.setCompositionDerivatives(true);
     model.setLnPhiOnly(false);
+    model.setTemperatureDerivatives(temperature_derivatives);
 }
 
 // d ln phi_i / dx_k of the model's function, then the mole-number derivative

@@ -80,6 +80,7 @@ void Quenta::number_of_components(short n)
     newton.set_linear_solver(
         [this](Matrix& J, std::span<double> b, std::span<double> x) { return solveNewtonStep(J, b, x); });
     newton.set_row_columns(sparseRowsOfTheJacobian());
+    newton.set_direct_step(&fixed_state_step);
     keepCompositionsWithinBounds();
 }
 
@@ -319,6 +320,7 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
                                        Evaluation evaluation, void*)
 {
     failed = false;
+    fixed_state_step.forget();
     const int n = component_count;
     current.temperature = U[0];
     current.pressure = U[1];
@@ -371,10 +373,26 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
         return;
     }
 
-    if (evaluation == Evaluation::with_jacobian) {
+    if (evaluation != Evaluation::residuals) {
+        if (evaluation == Evaluation::with_step && fixedStateStepBuilt())
+            return;
         fill_in_the_Jacobian_matrix(J);
         writeSpecificationRow(J, 2 * n + 2, first_constraint);
         writeSpecificationRow(J, 2 * n + 3, second_constraint);
+    }
+}
+
+// At fixed temperature and pressure the step is built as the reduced system directly.
+bool Quenta::fixedStateStepBuilt()
+{
+    using Order = FixedStateStep::Order;
+    switch (type_of_problem) {
+    case problem_type::fixed_T_and_P:
+        return fixed_state_step.build(*liquid, *vapour, Order::temperatureFirst);
+    case problem_type::fixed_P_and_T:
+        return fixed_state_step.build(*liquid, *vapour, Order::pressureFirst);
+    default:
+        return false;
     }
 }
 

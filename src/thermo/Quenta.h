@@ -2,6 +2,7 @@
 
 #include "numeric/Matrix.h"
 #include "numeric/Newton.h"
+#include "thermo/FixedStateStep.h"
 #include "thermo/IdealMixture.h"
 #include "thermo/PredictorState.h"
 #include "thermo/FixedPair.h"
@@ -134,8 +135,11 @@ private:
         Matrix whole;
     };
     ReducedStep reduced_step;
+    // The step of the solves at fixed temperature and pressure, built without the Jacobian.
+    FixedStateStep fixed_state_step;
     template <int Rows>
     void reduceRows(const Matrix& J, std::span<const double> b, int first);
+    bool fixedStateStepBuilt();
     void takeStartValuesFromEstimates();
     void keepCompositionsWithinBounds();
     void writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights);

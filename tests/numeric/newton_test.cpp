@@ -40,7 +40,9 @@ public:
             return;
         }
         residuals(u, g);
-        if (evaluation == Evaluation::with_jacobian)
+        if (evaluation == Evaluation::with_step && direct && direct(u))
+            return;
+        if (evaluation != Evaluation::residuals)
             jacobian(u, j);
     }
 
@@ -49,6 +51,9 @@ public:
     Residuals residuals;
     Jacobian jacobian;
     Region fails_at;
+    // Builds the system's direct step at u for an evaluation asked for the step; false where it
+    // does not, and the Jacobian is filled.
+    std::function<bool(std::span<const double>)> direct;
     int evaluations = 0;
 };
 
@@ -157,6 +162,71 @@ TEST(Newton, NonlinearSystemWithAnalyticalAndNumericalJacobians)
         } else if (!c.numerical) {
             EXPECT_EQ(newton.iterations(), unscaled_iterations) << c.name;
         }
+    }
+}
+
+// A step built by the system itself from the Jacobian it keeps, weighted as asked and solved by
+// Cramer's rule: the iteration never fills the Jacobian it holds.
+class KeptJacobianStep : public DirectStep {
+public:
+    bool built() const override { return ready; }
+    void jacobianRowSums(std::span<double> sums) const override
+    {
+        for (int i = 0; i < 2; ++i)
+            sums[i] = std::fabs(J[i][0]) + std::fabs(J[i][1]);
+    }
+    LinearSystemOutcome solveWeighted(std::span<const double> w, std::span<double> b, std::span<double> x) override
+    {
+        const double a = w[0] * J[0][0], c = w[0] * J[0][1], d = w[1] * J[1][0], e = w[1] * J[1][1];
+        const double det = a * e - c * d;
+        x[0] = (b[0] * e - c * b[1]) / det;
+        x[1] = (a * b[1] - d * b[0]) / det;
+        ++solves;
+        return LinearSystemOutcome::solved;
+    }
+    Matrix J = Matrix(2, 2);
+    bool ready = false;
+    int solves = 0;
+};
+
+// With a direct step the iteration reaches the answer with the step's row sums and solves, and the
+// system is asked for the step, not the Jacobian; where the step is not built, the Jacobian is
+// solved as before. Either way the iterations are those of the plain iteration.
+TEST(Newton, DirectStepReplacesTheJacobianWhereItIsBuilt)
+{
+    TestSystem plain_system = circle_and_hyperbola(1, 1);
+    Newton plain;
+    plain_system.bind(plain, 2);
+    plain.set_initial_values(std::vector<double>{2, 0.3});
+    plain.solve();
+    ASSERT_TRUE(plain.good());
+
+    for (const bool build : {true, false}) {
+        SCOPED_TRACE(build ? "built" : "not built");
+        TestSystem system = circle_and_hyperbola(1, 1);
+        KeptJacobianStep step;
+        int jacobians = 0;
+        const TestSystem::Jacobian fill = system.jacobian;
+        system.jacobian = [&](std::span<const double> u, Matrix& J) {
+            ++jacobians;
+            fill(u, J);
+        };
+        system.direct = [&](std::span<const double> u) {
+            fill(u, step.J);
+            step.ready = build;
+            return build;
+        };
+        Newton newton;
+        system.bind(newton, 2);
+        newton.set_direct_step(&step);
+        newton.set_initial_values(std::vector<double>{2, 0.3});
+        newton.solve();
+        ASSERT_TRUE(newton.good()) << "failure " << code_number(newton.outcome());
+        EXPECT_NEAR(newton.solution()[0], circle_x, 1e-10);
+        EXPECT_NEAR(newton.solution()[1], circle_y, 1e-10);
+        EXPECT_EQ(newton.iterations(), plain.iterations());
+        EXPECT_EQ(step.solves, build ? newton.iterations() : 0);
+        EXPECT_EQ(jacobians, build ? 0 : system.evaluations);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "thermo/support/two_phase_mixture.h"
 
+#include "thermo/FixedStateStep.h"
 #include "thermo/FluidPhase.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,66 @@ TEST(Equilibrium, ReducedNewtonStepSolvesTheWholeSystem)
                 EXPECT_NEAR(lhs, rhs[i], 1e-11 * scale)
                     << P << " bar, type " << static_cast<int>(type) << ", row " << i;
             }
+        }
+    }
+}
+
+// At fixed temperature and pressure the step is built as a system of n + 1 unknowns straight from
+// the phase models: its row sums are those of the whole Jacobian, and its step satisfies every one
+// of the 2n + 4 equations, whichever phase is the larger and whichever specification comes first,
+// from an iterate where no residual vanishes (temperature, pressure, amounts and a fraction moved).
+TEST(Equilibrium, StepAtFixedTemperatureAndPressureSolvesTheWholeSystem)
+{
+    TwoPhaseMixture m(methane_propane_decane);
+    Quenta& e = m.equilibrium;
+    struct Case {
+        double P;  // bar
+        problem_type type;
+        FixedStateStep::Order order;
+    };
+    for (const Case& c : {Case{20, problem_type::fixed_T_and_P, FixedStateStep::Order::temperatureFirst},
+                          Case{150, problem_type::fixed_T_and_P, FixedStateStep::Order::temperatureFirst},
+                          Case{20, problem_type::fixed_P_and_T, FixedStateStep::Order::pressureFirst},
+                          Case{150, problem_type::fixed_P_and_T, FixedStateStep::Order::pressureFirst}}) {
+        SCOPED_TRACE(testing::Message() << c.P << " bar, type " << static_cast<int>(c.type));
+        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(c.P)));
+        ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
+        const int N = e.variableCount();
+        const int n = (N - 4) / 2;
+        Vector U = e.solver().solution();
+        U[0] += 3;
+        U[1] *= 1.05;
+        U[2] += 0.01;
+        U[4] += 0.01;
+        Vector G(N);
+        Matrix J(N, N);
+        bool failed = false;
+        e.set_type_of_problem(c.type);
+        e.calculate_vector_function(U, G, J, failed, Evaluation::with_jacobian, nullptr);
+        ASSERT_FALSE(failed);
+        FixedStateStep step;
+        ASSERT_TRUE(step.build(*e.liquidModel(), *e.vapourModel(), c.order));
+        ASSERT_TRUE(step.built());
+
+        Vector sums(N), weights(N), b(N), x(N);
+        step.jacobianRowSums(sums);
+        for (int i = 0; i < N; ++i) {
+            double whole = 0;
+            for (int j = 0; j < N; ++j)
+                whole += std::fabs(J[i][j]);
+            EXPECT_NEAR(sums[i], whole, 1e-13 * whole) << "row " << i;
+            weights[i] = 1 / (std::fabs(G[i]) + whole);
+            b[i] = -weights[i] * G[i];
+        }
+        ASSERT_EQ(step.solveWeighted(weights, b, x), LinearSystemOutcome::solved);
+        EXPECT_FALSE(step.built()) << "a step is solved once";
+        for (int i = 0; i < N; ++i) {
+            double lhs = 0, scale = std::fabs(G[i]);
+            for (int j = 0; j < N; ++j) {
+                lhs += J[i][j] * x[j];
+                scale += std::fabs(J[i][j] * x[j]);
+            }
+            EXPECT_NEAR(lhs, -G[i], 1e-11 * scale) << "row " << i << (i >= n && i < 2 * n ? " (fugacity)" : "");
         }
     }
 }

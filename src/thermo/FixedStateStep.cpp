@@ -1,0 +1,187 @@
+#include "thermo/FixedStateStep.h"
+
+#include "numeric/LinearSystem.h"
+#include "numeric/VectorKernel.h"
+#include "thermo/FluidPhase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int first_composition_variable = 4;  // U = [T, P, nL, nV, x_0.., y_0..]
+
+// Sums kept in four lanes by j mod 4, so that the additions need not wait on one another and
+// the loops vectorise.
+struct Lanes {
+    double lane[4] = {0, 0, 0, 0};
+    double total() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
+};
+
+// The reduced row of one fugacity row from the kept and the eliminated phase's derivatives,
+// with sum_j e_j along_j and sum_j |e_j| + |k_j|.
+struct RowOutcome {
+    double toward, magnitude;
+};
+QUORVEL_INLINE_KERNEL RowOutcome reduceRow(double* __restrict row, const double* __restrict k,
+                                           const double* __restrict e, const double* __restrict along,
+                                           double kept_sign, double kept_coefficient, int n)
+{
+    Lanes toward, magnitude;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int l = 0; l < 4; ++l) {
+            row[j + l] = kept_sign * k[j + l] + kept_coefficient * e[j + l];
+            toward.lane[l] += e[j + l] * along[j + l];
+            magnitude.lane[l] += std::fabs(e[j + l]) + std::fabs(k[j + l]);
+        }
+    for (; j < n; ++j) {
+        row[j] = kept_sign * k[j] + kept_coefficient * e[j];
+        toward.lane[0] += e[j] * along[j];
+        magnitude.lane[0] += std::fabs(e[j]) + std::fabs(k[j]);
+    }
+    return {toward.total(), magnitude.total()};
+}
+
+QUORVEL_INLINE_KERNEL double dot(const double* __restrict u, const double* __restrict v, int n)
+{
+    Lanes sum;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int l = 0; l < 4; ++l)
+            sum.lane[l] += u[j + l] * v[j + l];
+    for (; j < n; ++j)
+        sum.lane[0] += u[j] * v[j];
+    return sum.total();
+}
+
+}  // namespace
+
+void FixedStateStep::resize(int count)
+{
+    n = count;
+    reduced = Matrix(n + 1, n + 1);
+    for (auto* v : {&rhs, &solution})
+        v->assign(n + 1, 0.0);
+    sums.assign(2 * n + 4, 0.0);
+    for (auto* v : {&offset, &along, &fugacity_dt, &fugacity_dp})
+        v->assign(n, 0.0);
+}
+
+// Balance j, with dnL = amount_step - dnV:
+//   x_j amount_step + (y_j - x_j) dnV + nL dx_j + nV dy_j = r_j,
+// gives the eliminated step as offset_j + slope kept_j + along_j dnV. In the fugacity rows
+// J[n+i][x_j] = -dfL_i/dn_j and J[n+i][y_j] = dfV_i/dn_j; in the row of the sums the liquid's
+// fractions count +1, the vapour's -1.
+QUORVEL_VECTOR_KERNEL
+bool FixedStateStep::build(const FluidPhase& liquid, const FluidPhase& vapour, Order o)
+{
+    const int count = int(liquid.moleFraction().size());
+    if (count != n)
+        resize(count);
+    order = o;
+    const double nL = liquid.totalMoles();
+    const double nV = vapour.totalMoles();
+    eliminate_liquid = std::fabs(nL) >= std::fabs(nV);
+    const double eliminated_amount = eliminate_liquid ? nL : nV;
+    const double kept_amount = eliminate_liquid ? nV : nL;
+    ready = eliminated_amount != 0;
+    if (!ready)
+        return false;
+    eliminated_dn = eliminate_liquid ? &liquid.fugacityDn() : &vapour.fugacityDn();
+    const Matrix& kept_dn = eliminate_liquid ? vapour.fugacityDn() : liquid.fugacityDn();
+    eliminated_sign = eliminate_liquid ? -1 : 1;
+    const double kept_sign = -eliminated_sign;
+    const double* x = liquid.moleFraction().data();
+    const double* y = vapour.moleFraction().data();
+    liquid_fractions = x;
+    amount = eliminated_amount;
+
+    slope = -kept_amount / eliminated_amount;
+    double along_sum = 0;
+    for (int j = 0; j < n; ++j) {
+        along[j] = -(y[j] - x[j]) / eliminated_amount;
+        along_sum += along[j];
+    }
+    const double balance_amounts = std::fabs(nL) + std::fabs(nV);
+    for (int i = 0; i < n; ++i) {
+        fugacity_dt[i] = vapour.fugacityDt()[i] - liquid.fugacityDt()[i];
+        fugacity_dp[i] = vapour.fugacityDp()[i] - liquid.fugacityDp()[i];
+        const RowOutcome outcome = reduceRow(reduced[i], kept_dn[i], (*eliminated_dn)[i], along.data(), kept_sign,
+                                             eliminated_sign * slope, n);
+        reduced[i][n] = eliminated_sign * outcome.toward;
+        sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
+        sums[n + i] = std::fabs(fugacity_dt[i]) + std::fabs(fugacity_dp[i]) + outcome.magnitude;
+    }
+    double* sum_row = reduced[n];
+    for (int j = 0; j < n; ++j)
+        sum_row[j] = -kept_sign - eliminated_sign * slope;
+    sum_row[n] = -eliminated_sign * along_sum;
+    sums[2 * n] = 2 * n;
+    sums[2 * n + 1] = 2;
+    sums[2 * n + 2] = sums[2 * n + 3] = 1;
+    return true;
+}
+
+void FixedStateStep::jacobianRowSums(std::span<double> out) const
+{
+    std::copy(sums.begin(), sums.end(), out.begin());
+}
+
+LinearSystemOutcome FixedStateStep::solveWeighted(std::span<const double> weights, std::span<double> b,
+                                                  std::span<double> x)
+{
+    return solveKernel(weights, b, x);
+}
+
+QUORVEL_VECTOR_KERNEL
+LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights, std::span<double> b,
+                                                std::span<double> x)
+{
+    // The unweighted right-hand side of row i.
+    const auto r = [&](int i) { return b[i] / weights[i]; };
+    const int temperature_row = order == Order::temperatureFirst ? 2 * n + 2 : 2 * n + 3;
+    const int pressure_row = order == Order::temperatureFirst ? 2 * n + 3 : 2 * n + 2;
+    const double dT = r(temperature_row);
+    const double dP = r(pressure_row);
+    const double amounts = r(2 * n + 1);
+    double offset_sum = 0;
+    for (int j = 0; j < n; ++j) {
+        offset[j] = (r(j) - liquid_fractions[j] * amounts) / amount;
+        offset_sum += offset[j];
+    }
+    for (int i = 0; i < n; ++i) {
+        const double w = weights[n + i];
+        const double known = dot((*eliminated_dn)[i], offset.data(), n);
+        double* __restrict row = reduced[i];
+        for (int j = 0; j <= n; ++j)
+            row[j] *= w;
+        rhs[i] = b[n + i] - w * (fugacity_dt[i] * dT + fugacity_dp[i] * dP + eliminated_sign * known);
+    }
+    const double w = weights[2 * n];
+    for (int j = 0; j <= n; ++j)
+        reduced[n][j] *= w;
+    rhs[n] = b[2 * n] + w * eliminated_sign * offset_sum;
+    ready = false;  // the weighted matrix is eliminated in place
+    if (const LinearSystemOutcome outcome = solve_the_linear_system(reduced, rhs, solution, n + 1);
+        outcome != LinearSystemOutcome::solved)
+        return outcome;
+
+    const double dnV = solution[n];
+    x[0] = dT;
+    x[1] = dP;
+    x[2] = amounts - dnV;
+    x[3] = dnV;
+    const int kept_first = first_composition_variable + (eliminate_liquid ? n : 0);
+    const int eliminated_first = first_composition_variable + (eliminate_liquid ? 0 : n);
+    for (int j = 0; j < n; ++j) {
+        x[kept_first + j] = solution[j];
+        x[eliminated_first + j] = offset[j] + slope * solution[j] + along[j] * dnV;
+    }
+    std::copy_n(x.begin(), 2 * n + 4, b.begin());
+    return LinearSystemOutcome::solved;
+}
+
+}  // namespace quorvel
