@@ -73,6 +73,12 @@ FluidRecord components(const std::vector<ComponentData>& parts)
     return fluidRecord(code_number(FluidType::componentList), parts);
 }
 
+FluidRecord alphaBeta(double alpha, double beta)
+{
+    return FluidRecord{{"name", "alpha-beta"}, {"fluidType", code_number(FluidType::alphaBeta)},
+                       {"alpha", alpha}, {"beta", beta}, {"CO2", 0.0}, {"N2", 0.0}, {"H2S", 0.0}};
+}
+
 // What a call answered: a pressure (bar) or a refusal's sentence.
 struct Said {
     std::optional<double> P;
@@ -271,6 +277,13 @@ std::vector<RefusalCase> refusalCases()
         // Above the condensate's critical point its upper boundary is a dew point.
         {"CondensateBubbleAboveTc", condensate, list, pr, own, Call::bubblePoint, 0.1, true, "a dew point here instead, at"},
         {"CondensateLiquidAboveTc", condensate, list, pr, own, Call::liquidTh, 0.5, true, "No bubble point"},
+        // Just above the condensate's critical point the bubble-point call answers a dew point, or
+        // gives up.
+        {"CondensateBubbleJustAboveTc", condensate, list, pr, own, Call::bubblePoint, 0.001, true},
+        {"CondensateBubbleHundredthAboveTc", condensate, list, pr, own, Call::bubblePoint, 0.01, true},
+        // A liquid Th a kelvin above the oil's critical point has only dew points: no second liquid.
+        {"AlphaBetaLiquidAboveTc", [] { return alphaBeta(0.7, 0.1); }, FluidType::alphaBeta, pr, own, Call::liquidTh, 236.3},
+        {"AlphaBetaLiquidFurtherAboveTc", [] { return alphaBeta(0.7, 0.1); }, FluidType::alphaBeta, pr, own, Call::liquidTh, 236.9},
     };
 }
 
