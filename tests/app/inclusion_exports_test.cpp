@@ -163,6 +163,21 @@ QString whatLeavesTheTextArea(const QString& folder, const QString& name)
     return findings;
 }
 
+// The report's LaTeX set on another paper (e.g. "a5paper") and compiled into <paper>.pdf in the
+// folder; or what pdflatex said.
+testing::AssertionResult compiledOnPaper(const QString& folder, const QByteArray& tex, const QString& paper)
+{
+    QFile copy(folder + "/" + paper + ".tex");
+    if (!copy.open(QIODevice::WriteOnly))
+        return testing::AssertionFailure() << "cannot write " << copy.fileName().toStdString();
+    copy.write(QByteArray(tex).replace("a4paper", paper.toLatin1()));
+    copy.close();
+    const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", paper + ".tex"}, folder);
+    if (latex.exitCode != 0)
+        return testing::AssertionFailure() << latex.output.right(2000).toStdString();
+    return testing::AssertionSuccess();
+}
+
 // What of the compiled report does not fit its pages, in words (empty when all fits): lines
 // LaTeX set wider or taller than their room, and words outside the text area.
 QString whatDoesNotFit(const QString& folder, const QString& name)
@@ -467,12 +482,7 @@ TEST_F(InclusionExportsTest, TheLongestNamesAndNumbersFitA5AndLetterAndNoNumberB
     for (const char* paper : {"a5paper", "letterpaper"}) {
         SCOPED_TRACE(paper);
         const QString name = QString::fromLatin1(paper);
-        QFile copy(folder + "/" + name + ".tex");
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(QByteArray(tex).replace("a4paper", paper));
-        copy.close();
-        const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".tex"}, folder);
-        ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+        ASSERT_TRUE(compiledOnPaper(folder, tex, name));
         EXPECT_EQ(whatDoesNotFit(folder, name).toStdString(), "");
         const QString layout = run("pdftotext", {"-layout", "-enc", "UTF-8", name + ".pdf", "-"}, folder).output;
         QStringList tokens = layout.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -525,12 +535,7 @@ TEST_F(InclusionExportsTest, NamesOfOneWideWordStayOnA4A5AndLetter)
     for (const char* paper : {"a4paper", "a5paper", "letterpaper"}) {
         SCOPED_TRACE(paper);
         const QString name = QString::fromLatin1(paper);
-        QFile copy(folder + "/" + name + ".tex");
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(QByteArray(tex).replace("a4paper", paper));
-        copy.close();
-        const ProcessResult latex = run("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", name + ".tex"}, folder);
-        ASSERT_EQ(latex.exitCode, 0) << latex.output.right(2000).toStdString();
+        ASSERT_TRUE(compiledOnPaper(folder, tex, name));
         EXPECT_EQ(whatDoesNotFit(folder, name).toStdString(), "");
     }
 }

@@ -53,33 +53,6 @@ double norm(const std::vector<double>& F)
     return std::isfinite(sum) ? std::sqrt(sum) : INFINITY;
 }
 
-// Gaussian elimination with partial pivoting; false when singular.
-bool solve(std::vector<std::vector<double>> A, std::vector<double>& b)
-{
-    const std::size_t n = b.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        std::size_t pivot = k;
-        for (std::size_t r = k + 1; r < n; ++r)
-            if (std::fabs(A[r][k]) > std::fabs(A[pivot][k]))
-                pivot = r;
-        if (A[pivot][k] == 0)
-            return false;
-        std::swap(A[k], A[pivot]);
-        std::swap(b[k], b[pivot]);
-        for (std::size_t r = k + 1; r < n; ++r) {
-            const double f = A[r][k] / A[k][k];
-            for (std::size_t c = k; c < n; ++c)
-                A[r][c] -= f * A[k][c];
-            b[r] -= f * b[k];
-        }
-    }
-    for (std::size_t k = n; k-- > 0;) {
-        for (std::size_t c = k + 1; c < n; ++c)
-            b[k] -= A[k][c] * b[c];
-        b[k] /= A[k][k];
-    }
-    return true;
-}
 
 std::optional<State> newton(const PengRobinsonMixture& m, double T, double P, const std::vector<double>& z,
                             State s)
@@ -103,7 +76,7 @@ std::optional<State> newton(const PengRobinsonMixture& m, double T, double P, co
         std::vector<double> step(F.size());
         for (std::size_t i = 0; i <= n; ++i)
             step[i] = -F[i];
-        if (!solve(J, step))
+        if (!solveLinear(J, step))
             return std::nullopt;
         bool improved = false;
         for (double factor = 1; factor > 1e-6 && !improved; factor /= 2) {

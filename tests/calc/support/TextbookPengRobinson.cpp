@@ -302,8 +302,6 @@ std::optional<double> PengRobinsonMixture::saturationPressureFrom(double T, cons
     return iterate(T, z, bubble, P0, std::move(K), incipient);
 }
 
-namespace {
-
 // Solves A x = b by Gaussian elimination with partial pivoting; false when singular.
 bool solveLinear(std::vector<std::vector<double>> A, std::vector<double>& b)
 {
@@ -331,8 +329,6 @@ bool solveLinear(std::vector<std::vector<double>> A, std::vector<double>& b)
     }
     return true;
 }
-
-} // namespace
 
 // Unknowns u = [ln K_i, ln P] with K_i = w_i / z_i, w the incipient phase; equations:
 // ln w_i + ln phi_i(w) - ln z_i - ln phi_i(z) = 0 and sum w_i - 1 = 0.

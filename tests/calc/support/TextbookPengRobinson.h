@@ -25,6 +25,9 @@ struct Species {
     double Vc;     // m3/mol
 };
 
+// Solves A x = b (x left in b) by Gaussian elimination with partial pivoting; false when singular.
+bool solveLinear(std::vector<std::vector<double>> A, std::vector<double>& b);
+
 // The smallest or the largest volume root, or the one of lower Gibbs energy (the stable phase
 // of that composition: a light liquid of a liquid-liquid split as much as a vapour).
 enum class Root { liquid, vapour, stabler };

@@ -44,33 +44,6 @@ std::vector<double> stablerLnPhi(const PengRobinsonMixture& mixture, double T, d
     return best;
 }
 
-// Gaussian elimination with partial pivoting; false when singular.
-bool solveLinear(std::vector<std::vector<double>> A, std::vector<double>& b)
-{
-    const std::size_t n = b.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        std::size_t pivot = k;
-        for (std::size_t r = k + 1; r < n; ++r)
-            if (std::fabs(A[r][k]) > std::fabs(A[pivot][k]))
-                pivot = r;
-        if (A[pivot][k] == 0)
-            return false;
-        std::swap(A[k], A[pivot]);
-        std::swap(b[k], b[pivot]);
-        for (std::size_t r = k + 1; r < n; ++r) {
-            const double f = A[r][k] / A[k][k];
-            for (std::size_t c = k; c < n; ++c)
-                A[r][c] -= f * A[k][c];
-            b[r] -= f * b[k];
-        }
-    }
-    for (std::size_t k = n; k-- > 0;) {
-        for (std::size_t c = k + 1; c < n; ++c)
-            b[k] -= A[k][c] * b[c];
-        b[k] /= A[k][k];
-    }
-    return true;
-}
 
 // The split of z at T and P into phases x and y = K x, y a fraction beta of the feed, each on
 // its root of lower Gibbs energy (two liquids alike): Newton's method on (ln K, beta) for
