@@ -284,6 +284,11 @@ QRect frameForWindowManager(const QWidget* window)
     return place.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
+QRect frameAsShown(const QWidget* window)
+{
+    return isOffscreen() ? window->frameGeometry() : frameForWindowManager(window);
+}
+
 bool activateAsUser(const QWidget* window)
 {
     ServerConnection* server = ServerConnection::get();

@@ -51,6 +51,10 @@ QList<std::uint32_t> cardinals(const QWidget* window, const char* property);
 // only when the window itself is moved or resized, which a window that stays put never is.
 QRect frameForWindowManager(const QWidget* window);
 
+// The window's frame as the user sees it: the window manager's (above) under an X server, Qt's
+// own on the offscreen platform.
+QRect frameAsShown(const QWidget* window);
+
 // Asks the window manager to activate the window (and raise it) as a user's choice, as a pager or
 // task bar does: no focus-stealing rule of the window manager's refuses it, as none refuses a
 // click. Answers whether the request went out; false on the offscreen platform.

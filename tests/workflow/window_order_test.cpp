@@ -146,7 +146,11 @@ TEST_F(WindowOrder, ThePanelOfTheMainWindowsDocumentIsAboveTheOtherPanel)
         };
 
         EXPECT_TRUE(mainPanelInFront(plotLast ? plot : diagram)) << "after the New command";
-        const QPoint apart = alphaBetaPanel->frameGeometry().topLeft() - phaseDiagPanel->frameGeometry().topLeft();
+        // The frames the window manager drew: Qt's may still lack the frame of a panel just framed.
+        ASSERT_TRUE(waitUntil([this] {
+            return !frameAsShown(alphaBetaPanel).isEmpty() && !frameAsShown(phaseDiagPanel).isEmpty();
+        }));
+        const QPoint apart = frameAsShown(alphaBetaPanel).topLeft() - frameAsShown(phaseDiagPanel).topLeft();
         EXPECT_GE(apart.manhattanLength(), WindowController::kCascadeStep) << "the panels lie on each other";
 
         QWidget* other = plotLast ? diagram : plot;

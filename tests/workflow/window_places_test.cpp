@@ -160,7 +160,7 @@ QRect frameOnScreen(const QWidget* window)
 {
     if (!isExposed(window))
         return {};
-    return isOffscreen() ? window->frameGeometry() : frameForWindowManager(window);
+    return frameAsShown(window);
 }
 
 // The Open dialog as the window manager placed it once framed and still for a moment, the Open
