@@ -473,8 +473,14 @@ struct KeyedUnarchiver::Impl
         return expansion;
     }
 
-    // The class name of an object's dictionary, empty when it has none (without failing).
-    QString quietClassNameOf(Object node)
+    // The class an object refers to, looked up once per class dictionary: whether it refers to
+    // one, and that class's name when it has one.
+    struct ClassLookup
+    {
+        bool hasClass = false;
+        std::optional<QString> name;
+    };
+    ClassLookup lookUpClass(Object node)
     {
         const auto classEntry = item(node, u"$class");
         const std::optional<quint64> classRef = classEntry ? referenceOf(*classEntry) : std::nullopt;
@@ -482,13 +488,16 @@ struct KeyedUnarchiver::Impl
             return {};
         const Object classDictionary = objects.at(*classRef);
         if (const auto known = classNames.constFind(classDictionary); known != classNames.cend())
-            return *known;
+            return {true, *known};
         const auto name = item(classDictionary, u"$classname");
         const std::optional<QString> text = name ? list->stringValue(*name) : std::nullopt;
         if (text)
             classNames.insert(classDictionary, *text);
-        return text.value_or(QString());
+        return {true, text};
     }
+
+    // The class name of an object's dictionary, empty when it has none (without failing).
+    QString quietClassNameOf(Object node) { return lookUpClass(node).name.value_or(QString()); }
 
     void failTooLarge()
     {
@@ -539,24 +548,16 @@ struct KeyedUnarchiver::Impl
 
     QString classNameOf(Object node)
     {
-        const auto classEntry = item(node, u"$class");
-        const std::optional<quint64> classRef = classEntry ? referenceOf(*classEntry) : std::nullopt;
-        if (!classRef || *classRef >= count) {
+        const ClassLookup found = lookUpClass(node);
+        if (!found.hasClass) {
             fail(damaged(QObject::tr("an object has no class.")));
             return {};
         }
-        // Every object of a class refers to its one class dictionary: it is searched once.
-        const Object classDictionary = objects.at(*classRef);
-        if (const auto known = classNames.constFind(classDictionary); known != classNames.cend())
-            return *known;
-        const auto name = item(classDictionary, u"$classname");
-        const std::optional<QString> text = name ? list->stringValue(*name) : std::nullopt;
-        if (!text) {
+        if (!found.name) {
             fail(damaged(QObject::tr("an object has no class name.")));
             return {};
         }
-        classNames.insert(classDictionary, *text);
-        return *text;
+        return *found.name;
     }
 
     // The classes of strings, data, colours and decimal numbers: each one object, whatever it holds.

@@ -50,13 +50,6 @@ protected:
     }
 };
 
-bool showsEditability(const QLineEdit& field)
-{
-    const QObjectList& children = field.children();
-    return std::any_of(children.begin(), children.end(),
-                       [](const QObject* child) { return dynamic_cast<const EditabilityLook*>(child) != nullptr; });
-}
-
 const NumberRuleValidator* numberValidatorOf(const QLineEdit& field)
 {
     return qobject_cast<const NumberRuleValidator*>(field.validator());
@@ -85,11 +78,13 @@ protected:
     }
 };
 
-bool showsTypedNumbersBack(const QLineEdit& field)
+// Whether the field carries a helper of this kind already (each is attached once).
+template <class Helper>
+bool carries(const QLineEdit& field)
 {
     const QObjectList& children = field.children();
     return std::any_of(children.begin(), children.end(),
-                       [](const QObject* child) { return dynamic_cast<const TypedNumberShownBack*>(child) != nullptr; });
+                       [](const QObject* child) { return dynamic_cast<const Helper*>(child) != nullptr; });
 }
 
 // Attaches the validator in place of the field's own earlier one.
@@ -121,7 +116,7 @@ QValidator::State FreeTextValidator::validate(QString&, int&) const
 void setNumberRule(QLineEdit& field, NumberRule rule)
 {
     attachValidator(field, new NumberRuleValidator(std::move(rule), &field));
-    if (!showsTypedNumbersBack(field))
+    if (!carries<TypedNumberShownBack>(field))
         new TypedNumberShownBack(field);
 }
 
@@ -288,7 +283,7 @@ std::optional<double> takeFieldNumber(QLineEdit& field)
 
 void showEditability(QLineEdit& field)
 {
-    if (!showsEditability(field))
+    if (!carries<EditabilityLook>(field))
         new EditabilityLook(field);
     paintEditability(field);
 }
