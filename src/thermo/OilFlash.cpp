@@ -1,0 +1,600 @@
+#include "thermo/Oil.h"
+
+#include "thermo/ClaCubic0.h"
+#include "thermo/OilParts.h"
+#include "thermo/SolveSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvel {
+
+using namespace oil_parts;
+
+namespace {
+
+// Stability tests that work out ln phi alone for as long as the guard lives.
+class LnPhiOnly {
+public:
+    explicit LnPhiOnly(PhaseStability& test) : test(test) { test.setLnPhiOnly(true); }
+    ~LnPhiOnly() { test.setLnPhiOnly(false); }
+    LnPhiOnly(const LnPhiOnly&) = delete;
+    LnPhiOnly& operator=(const LnPhiOnly&) = delete;
+
+private:
+    PhaseStability& test;
+};
+
+// Flash retries walk up this ladder (bar) until a flash converges there and the
+// requested flash converges from its compositions.
+constexpr auto kFlashLadder = [] {
+    std::array<double, 61> p{};
+    int k = 0;
+    for (double v : {1, 2, 4, 6, 10, 15, 20, 25, 30, 35, 40, 45, 50})
+        p[k++] = v;
+    for (int v = 60; v <= 400; v += 10)
+        p[k++] = v;
+    for (double v : {420, 440, 460, 480, 500})
+        p[k++] = v;
+    for (int v = 525; v <= 700; v += 25)
+        p[k++] = v;
+    return p;
+}();
+
+// Newton steps of the split from the stability trials, and the largest difference of
+// ln f_i between the phases that ends them.
+constexpr int kTrialSplitSteps = 60;
+constexpr double kTrialSplitTolerance = 1e-13;
+
+// Steps of the successive substitution from a trial's K-values, the largest difference of
+// ln f_i that hands over to the Newton steps, and the Newton steps of the Gibbs-energy
+// minimisation, which starts farther away.
+constexpr int kSubstitutionSteps = 200;
+constexpr double kSubstitutionTolerance = 1e-6;
+
+// Steps and end of the substitution that finishes a split Newton's steps do not.
+constexpr int kFinishingSubstitutionSteps = 2000;
+constexpr double kSplitConverged = 1e-9;
+constexpr int kMinimisationSteps = 200;
+
+// Smallest sum |w_i - y_i| of a phase splitting off a flashed phase that is not the other one.
+constexpr double kDistinctPhase = 1e-3;
+
+// Most splits of the feed tried in turn where a phase splits off the answer, and the share of
+// a split's Gibbs energy (over RT) by which another must lie below it to replace it.
+constexpr int kMostResplits = 4;
+constexpr double kGibbsEnergyResolution = 1e-12;
+
+// Pressures (Pa) that differ by no more than this share, the rounding of a conversion, are one.
+constexpr double kSamePressure = 1e-12;
+
+// Relative width at which a bisection stops.
+constexpr double kRelativeBisectionWidth = 1e-15;
+
+// A number with two decimals and '.', whatever the locale: the note is kept in records too.
+std::string twoDecimals(double value)
+{
+    std::array<char, 64> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2);
+    return std::string(digits.data(), end.ptr);
+}
+
+// The text of format (two %s) with the temperature T in degrees C and the pressure P in bar.
+std::string describeState(const char* format, Temperature T, Pressure P)
+{
+    std::array<char, 512> text{};
+    std::snprintf(text.data(), text.size(), format, twoDecimals(T.celsius()).c_str(), twoDecimals(P.bar()).c_str());
+    return text.data();
+}
+
+} // namespace
+
+static_assert(kFlashLadder[60] == 700);
+
+// ---- Flash -----------------------------------------------------------------------------
+
+void Oil::calculateFlash(Temperature T, Pressure P)
+{
+    // The tangent-plane test judges the feed first: stable is one phase at once, which spares
+    // the equilibrium solve that can only fail there. Unstable is flashed from the
+    // ideal-mixture start, the answers the flash always gave where it converges; where it
+    // does not, from the trial phases, and the ladder is the last resort.
+    const auto fromIdealMixture = [&] {
+        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)));
+    };
+    flash_third_phase = false;
+    flash_note.clear();
+    const Stability judged = judgeStability(T, P, PhaseStability::Trials::everyComponent, true);
+    switch (judged) {
+    case Stability::stable:
+        // Next to the critical point a trial may end just short of proving instability:
+        // a split of lower Gibbs energy than the feed's settles it.
+        if (!stability->marginal() || !flashFromStabilityTrial(T, P))
+            reportOnePhase(T, P);
+        break;
+    case Stability::unstable:
+        if (!fromIdealMixture() && !flashFromStabilityTrial(T, P) && !flashFromComponentTrials(T, P))
+            flashFromPressureLadder(T, P);
+        break;
+    case Stability::unknown:
+        if (!fromIdealMixture())
+            flashFromPressureLadder(T, P);
+        break;
+    }
+    flashed_phases.reset();
+    if (failure_code != equilibrium_failure::none) {
+        if (failure_code == equilibrium_failure::solve_failed)
+            flash_note = describeState(
+                "No two phases were found at %s°C and %s bar: the equilibrium solve did not converge from "
+                "the ideal-mixture start, the stability test's trial phases, the trials of each component nearly "
+                "pure (by successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
+                T, P);
+        clearFlashProperties();
+        return;
+    }
+    if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P)) {
+        flash_third_phase = true;
+        flash_note = describeState(third_phase_off_vapour
+                                       ? (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a lighter phase splits off their vapour."
+                                                              : "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a liquid splits off their vapour.")
+                                       : (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a lighter phase splits off their liquid."
+                                                              : "A third phase appears at %s°C and %s bar: the two phases "
+                                                                "found are not stable, a heavier liquid splits off their liquid."),
+                                   T, P);
+    }
+    recordFlashedPhases();
+
+    const Temperature flashedT = Temperature::fromKelvin(current.temperature);
+    const Pressure flashedP = Pressure::fromPascal(current.pressure);
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
+    const double vV = vapour->molarVolume();
+
+    liquid_density_standing_katz = calculateDensityStandingKatzMethod(
+        flash_liquid_composition.data(), flashedT, flashedP, liquid_density_standing_katz_range[0],
+        liquid_density_standing_katz_range[1]);
+    liquid_density_alani_kennedy = calculateDensityAlaniKennedyMethod(
+        flash_liquid_composition.data(), flashedT, flashedP, liquid_c7plus_molar_weight,
+        liquid_c7plus_specific_gravity, liquid_density_alani_kennedy_range[0],
+        liquid_density_alani_kennedy_range[1]);
+    const double gasVolume = vapour_molar_volume * nV;  // cm3
+    const auto gasFraction = [&](double density) {
+        const double liquidVolume = ratio(liquid_molar_weight, density) * nL;
+        return gasVolume / (gasVolume + liquidVolume);
+    };
+    volumetric_gas_fraction_standing_katz = gasFraction(liquid_density_standing_katz);
+    volumetric_gas_fraction_alani_kennedy = gasFraction(liquid_density_alani_kennedy);
+
+    flashed_phases = FlashedPhases{nL, nV, vV};
+    oil_formation_volume_factor = gas_formation_volume_factor = kUnavailable;
+}
+
+Oil::FlashResult Oil::flash(Temperature T, Pressure P)
+{
+    calculateFlash(T, P);
+    FlashResult result;
+    result.failure = failure_code;
+    result.note = flash_note;
+    if (!result.twoPhases())
+        return result;
+    result.liquid_composition = flash_liquid_composition;
+    result.vapour_composition = flash_vapour_composition;
+    result.molar_gas_fraction = molar_gas_fraction;
+    result.mass_gas_fraction = mass_gas_fraction;
+    result.volumetric_gas_fraction = {volumetric_gas_fraction, volumetric_gas_fraction_standing_katz,
+                                      volumetric_gas_fraction_alani_kennedy};
+    result.gas_compressibility_factor = gas_compressibility_factor;
+    result.volumes = phaseVolumes();
+    result.third_phase = flash_third_phase;
+    result.note = flash_note;
+    return result;
+}
+
+Oil::FormationVolumeFactors Oil::formationVolumeFactors()
+{
+    calculateFormationVolumeFactors();
+    return {oil_formation_volume_factor, gas_formation_volume_factor};
+}
+
+void Oil::calculateFormationVolumeFactors()
+{
+    if (!flashed_phases) {
+        oil_formation_volume_factor = gas_formation_volume_factor = kUnavailable;
+        return;
+    }
+    const auto [nL, nV, vV] = *flashed_phases;
+    const double reservoirLiquidVolume = ratio(liquid_molar_weight, liquid_density_standing_katz) * nL;  // cm3
+    const double reservoirGasVolume = vV * nV;  // m3
+    const std::vector<double> reservoirFeed = feed_composition;
+    separateAtStockTank(reservoirLiquidVolume, reservoirGasVolume, nL, nV);
+    // The stock-tank solves flashed the separated phases: give the fluid its feed back.
+    setFeed(reservoirFeed);
+    failure_code = equilibrium_failure::none;
+}
+
+void Oil::flashFromPressureLadder(Temperature T, Pressure P)
+{
+    for (double ladder : kFlashLadder) {
+        if (!solveFromIdealMixture(FixedPair::temperatureAndPressure(T, Pressure::fromBar(ladder))))
+            continue;
+        estimated_liquid_composition = current.liquid_composition;
+        estimated_vapour_composition = current.vapour_composition;
+        set_the_pressure(P);
+        set_initialization_flag(initialization::from_estimates);
+        calculateVLE();
+        if (twoPhaseFlash(failure_code == equilibrium_failure::none))
+            return;
+    }
+}
+
+bool Oil::twoPhaseFlash(bool solved)
+{
+    if (!solved)
+        return false;
+    // A split with a negative phase amount lies outside the two-phase region.
+    if (current.liquid_moles < 0 || current.vapour_moles < 0) {
+        failure_code = equilibrium_failure::solve_failed;
+        return false;
+    }
+    return true;
+}
+
+ClaCubic0* Oil::CubicCast::of(FluidPhase* phase)
+{
+    if (phase != model) {
+        model = phase;
+        cubic = dynamic_cast<ClaCubic0*>(phase);
+    }
+    return cubic;
+}
+
+Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials, bool lnPhiAlone)
+{
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    ClaCubic0* vapourModel = vapour_cubic.of(vapour);
+    if (!liquidModel || !vapourModel || liquid_liquid)
+        return Stability::unknown;
+    const double pressure = P.pascal();
+    if (!stability)
+        stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
+    stability->setLnPhiOnly(lnPhiAlone);
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const bool stable = stability->test(feed_composition, T, pressure, wilson_k_values, trials);
+    stability->setLnPhiOnly(false);
+    return stable ? Stability::stable : Stability::unstable;
+}
+
+void Oil::reportOnePhase(Temperature T, Pressure P)
+{
+    set_type_of_problem(problem_type::fixed_T_and_P);
+    set_the_temperature(T);
+    set_the_pressure(P);
+    failure_code = equilibrium_failure::one_phase;
+}
+
+// The split of lowest Gibbs energy along the stability trials' K-values, carried to the
+// equilibrium by Newton steps on the Gibbs energy, which stay sound next to the critical
+// point where the full equilibrium solve loses its way.
+bool Oil::flashFromStabilityTrial(Temperature T, Pressure P)
+{
+    stability->convergeTrials();
+    // A nearly pure trial that proved the feed unstable found what Wilson's trials did not.
+    const PhaseStability::Trial* proving = stability->provingTrial();
+    const std::vector<double> K = proving == &stability->componentTrial() ? kValuesAlong(*proving)
+                                                                          : stability->twoPhaseKValues();
+    return takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kTrialSplitSteps, kTrialSplitTolerance));
+}
+
+bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
+{
+    std::vector<int> every(component_count);
+    for (short i = 0; i < component_count; ++i)
+        every[i] = i;
+    const std::vector<std::vector<double>> starts =
+        trialKValues(stability->componentTrials(feed_composition, T, P.pascal(), every));
+    for (const std::vector<double>& K : starts) {
+        const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
+        if (!substituted.found)
+            continue;
+        // Where the Gibbs energy is too flat for Newton's steps, substitution goes on to the end.
+        PhaseStability::Split split = stability->newtonSplit(substituted, kTrialSplitSteps, kTrialSplitTolerance);
+        if (!split.found)
+            split = stability->substitutionSplit(substituted.K, kFinishingSubstitutionSteps, kSplitConverged);
+        if (takeSplit(T, P, split))
+            return true;
+    }
+    for (const std::vector<double>& K : starts)
+        if (takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kMinimisationSteps,
+                                                   kTrialSplitTolerance)))
+            return true;
+    return false;
+}
+
+double Oil::molarWeightOf(const std::vector<double>& w) const
+{
+    double weight = 0;
+    for (short i = 0; i < component_count; ++i)
+        weight += w[i] * liquid->molarWeight()[i];
+    return weight;
+}
+
+std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStability::Trial> trials) const
+{
+    std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
+    for (const PhaseStability::Trial& trial : trials)
+        starts.push_back(kValuesAlong(trial));
+    return starts;
+}
+
+std::vector<double> Oil::kValuesAlong(const PhaseStability::Trial& trial) const
+{
+    return kValuesBetween(feed_composition, trial.composition);
+}
+
+std::vector<double> Oil::kValuesBetween(const std::vector<double>& a, const std::vector<double>& b) const
+{
+    const bool bLighter = molarWeightOf(b) < molarWeightOf(a);
+    const std::vector<double>& lighter = bLighter ? b : a;
+    const std::vector<double>& heavier = bLighter ? a : b;
+    std::vector<double> K(component_count, 1.0);
+    for (short i = 0; i < component_count; ++i)
+        if (feed_composition[i] > 0 && lighter[i] > 0 && heavier[i] > 0)
+            K[i] = lighter[i] / heavier[i];
+    return K;
+}
+
+bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split)
+{
+    double distance = 0;
+    for (short i = 0; split.found && i < component_count; ++i)
+        distance += std::fabs(split.liquid[i] - split.vapour[i]);
+    if (!split.found || distance < kTrivialSplit)
+        return false;
+    set_type_of_problem(problem_type::fixed_T_and_P);
+    set_the_temperature(T);
+    set_the_pressure(P);
+    current.temperature = T.kelvin();
+    current.pressure = P.pascal();
+    current.liquid_composition = split.liquid;
+    current.vapour_composition = split.vapour;
+    current.vapour_moles = split.vapour_fraction * total_feed_moles;
+    current.liquid_moles = total_feed_moles - current.vapour_moles;
+    describe();
+    failure_code = equilibrium_failure::none;
+    return true;
+}
+
+// Each phase of the answer is tested beside the other, with Wilson's trials and each component
+// nearly pure: a second liquid splitting off a two-phase answer (a waxy phase of a gas-rich
+// fluid, cold; a hydrogen-sulphide-rich liquid beside a heavy one) is what the trials of the
+// feed may pass by. Where a phase splits off, the feed is split again between it and each phase
+// of the answer: the split of lowest Gibbs energy below the answer's replaces it and is tested in
+// its turn. Where none does, or the splits go on splitting, a third phase appears: the answer
+// stays, and the note says which phase another splits off.
+bool Oil::thirdPhaseSplitsOff(Temperature T, Pressure P)
+{
+    for (int round = 0; round < kMostResplits; ++round) {
+        const std::optional<PhaseSplittingOff> off = phaseSplittingOff(T, P);
+        if (!off)
+            return false;
+        if (!stablerSplitWith(T, P, off->composition)) {
+            third_phase_off_vapour = off->offVapour;
+            third_phase_lighter = off->lighter;
+            return true;
+        }
+    }
+    third_phase_off_vapour = false;
+    third_phase_lighter = false;
+    return true;
+}
+
+bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w)
+{
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
+    // The stability test's feed is the feed again, for the splits.
+    stability->takeFeedOfSplits(feed_composition, T, P.pascal());
+    const double beta = answer.vapour_moles / (answer.vapour_moles + answer.liquid_moles);
+    const double answerGibbs = stability->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
+    std::optional<PhaseStability::Split> best;
+    double lowest = answerGibbs - kGibbsEnergyResolution * std::max(1.0, std::fabs(answerGibbs));
+    for (const std::vector<double>* phase : {&answer.liquid_composition, &answer.vapour_composition}) {
+        const PhaseStability::Split split = stability->newtonSplit(
+            stability->lowestGibbsSplit(kValuesBetween(*phase, w)), kMinimisationSteps, kTrialSplitTolerance);
+        if (!split.found)
+            continue;
+        if (const double g = stability->gibbsEnergyOf(split); g < lowest) {
+            lowest = g;
+            best = split;
+        }
+    }
+    if (best && takeSplit(T, P, *best))
+        return true;
+    current = answer;
+    describe();
+    failure_code = equilibrium_failure::none;
+    return false;
+}
+
+std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pressure P)
+{
+    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    const double pressure = P.pascal();
+    kept_answer = current;
+    const EquilibriumState& answer = kept_answer;
+    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
+    const std::vector<double>& K = wilson_k_values;
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, P);
+    std::optional<PhaseSplittingOff> found;
+    {
+        // The phases are described again after the tests: they need ln phi alone, and so
+        // neither the temperature derivatives.
+        const LnPhiOnly lnPhiOnly(*stability);
+        const WithoutTemperatureDerivatives withoutDt(liquidModel);
+        constexpr auto kEvery = PhaseStability::Trials::everyComponent;
+        // A trial heading for the other phase ends there: it is that phase, not another.
+        for (const bool offVapour : {false, true}) {
+            const std::vector<double>& tested = offVapour ? answer.vapour_composition : answer.liquid_composition;
+            const std::vector<double>& other = offVapour ? answer.liquid_composition : answer.vapour_composition;
+            const bool stable =
+                !offVapour && flashedLiquidLnPhi
+                    ? stability->testBeside(tested, *flashedLiquidLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
+                    : stability->testBeside(tested, T, pressure, K, other, kDistinctPhase, kEvery);
+            if (stable)
+                continue;
+            const std::vector<double>& w = stability->provingTrial()->composition;
+            found = PhaseSplittingOff{w, offVapour, molarWeightOf(w) < molarWeightOf(tested)};
+            break;
+        }
+    }
+    // The tests evaluate on the liquid model alone: the vapour model still describes the answer.
+    current = answer;
+    describeLiquid();
+    return found;
+}
+
+// ln phi of the current liquid as the liquid model holds them, where the model describes that
+// liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
+// energy, the one the stability test would take.
+const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressure P) const
+{
+    const double pressure = P.pascal();
+    if (model.volumeFailure() || !model.oneVolumeRoot() || model.temperatureK() != current.temperature
+        || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure
+        || model.moleFraction() != current.liquid_composition)
+        return nullptr;
+    return &model.lnPhi();
+}
+
+void Oil::clearFlashProperties()
+{
+    liquid_density = vapour_density = 0;
+    liquid_molar_volume = vapour_molar_volume = 0;
+    liquid_density_standing_katz = liquid_density_alani_kennedy = 0;
+    liquid_density_standing_katz_range = {0, 0};
+    liquid_density_alani_kennedy_range = {0, 0};
+    liquid_c7plus_fraction = liquid_c7plus_molar_weight = liquid_c7plus_specific_gravity = 0;
+}
+
+void Oil::recordFlashedPhases()
+{
+    flash_liquid_composition = liquid->moleFraction();
+    flash_vapour_composition = vapour->moleFraction();
+    characterizeC7plus(flash_liquid_composition.data());
+
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
+    gas_compressibility_factor = vapour->molarVolume() * current.pressure / (gas_constant * current.temperature);
+    liquid_molar_weight = 0;
+    vapour_molar_weight = 0;
+    for (short i = 0; i < component_count; ++i) {
+        liquid_molar_weight += flash_liquid_composition[i] * liquid->molarWeight()[i];
+        vapour_molar_weight += flash_vapour_composition[i] * vapour->molarWeight()[i];
+    }
+    molar_gas_fraction = nV / (nL + nV);
+    mass_gas_fraction = vapour_molar_weight * nV / (vapour_molar_weight * nV + liquid_molar_weight * nL);
+    liquid_molar_volume = liquid->molarVolume() * units::kCm3PerCubicMetre;
+    vapour_molar_volume = vapour->molarVolume() * units::kCm3PerCubicMetre;
+    liquid_density = liquid_molar_weight / liquid_molar_volume;
+    vapour_density = vapour_molar_weight / vapour_molar_volume;
+    volumetric_gas_fraction = vapour_molar_volume * nV
+                              / (vapour_molar_volume * nV + liquid_molar_volume * nL);
+}
+
+// Bo: reservoir liquid volume over the volume of the stock-tank oil it gives; Bg:
+// reservoir gas volume over the volume of the stock-tank gas it gives. Each separated
+// phase is flashed on its own at stock-tank conditions.
+void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
+                              double reservoirLiquidMoles, double reservoirGasMoles)
+{
+    const std::vector<double> separatedGas = flash_vapour_composition;
+
+    setFeed(flash_liquid_composition);
+    if (stockTankFlash()) {
+        double stockTankOilWeight = 0;
+        for (short i = 0; i < component_count; ++i)
+            stockTankOilWeight += liquid->moleFraction()[i] * liquid->molarWeight()[i];
+        const double stockTankDensity = calculateDensityStandingKatzMethod(
+            liquid->moleFraction().data(), kStockTankT, kStockTankP);
+        const double stockTankOilVolume =
+            ratio(stockTankOilWeight, stockTankDensity) * current.liquid_moles * reservoirLiquidMoles;
+        oil_formation_volume_factor = ratio(reservoirLiquidVolume, stockTankOilVolume);
+    } else {
+        oil_formation_volume_factor = kUnavailable;
+    }
+
+    setFeed(separatedGas);
+    double stockTankGasVolume = 0;  // m3 per mole of separated gas
+    if (stockTankFlash()) {
+        stockTankGasVolume = current.vapour_moles * vapour->molarVolume();
+    } else {
+        vapour->composition(separatedGas);
+        vapour->temperature(kStockTankTemperature);
+        vapour->pressure(kStockTankP);
+        vapour->calculate_molar_volume();
+        stockTankGasVolume = vapour->molarVolume();
+    }
+    gas_formation_volume_factor = ratio(reservoirGasVolume, stockTankGasVolume * reservoirGasMoles);
+}
+
+
+namespace {
+
+// The liquid fraction L in (0, 1) of the split of z along the K-values K (Rachford and Rice:
+// sum_i z_i (K_i - 1) / (K_i - L (K_i - 1)) = 0, a sum that grows with L), by bisection, which
+// resolves a trace of liquid; none when the sum keeps one sign over (0, 1).
+std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, const std::vector<double>& K)
+{
+    const auto sum = [&](double L) {
+        double s = 0;
+        for (std::size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0)
+                s += z[i] * (K[i] - 1) / (K[i] - L * (K[i] - 1));
+        return s;
+    };
+    double low = 0, high = 1;
+    if (!(sum(low) < 0) || !(sum(high) > 0))
+        return std::nullopt;
+    constexpr int kHalvings = 1100;  // down to the smallest doubles
+    for (int halving = 0; halving < kHalvings && high - low > kRelativeBisectionWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        (sum(middle) < 0 ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace
+
+// The equilibrium solve from the split of the feed along the trial phases' K-values at
+// their Rachford-Rice liquid fraction: a start next to a split with a trace of one phase,
+// which the solve's mole-fraction variables keep apart from the feed.
+bool Oil::flashFromTrialPhases(Temperature T, Pressure P)
+{
+    stability->convergeTrials();
+    const std::vector<double> K = stability->twoPhaseKValues();
+    const std::optional<double> L = rachfordRiceLiquidFraction(feed_composition, K);
+    if (!L)
+        return false;
+    std::vector<double> x(component_count, 0.0), y(component_count, 0.0);
+    for (short i = 0; i < component_count; ++i) {
+        x[i] = feed_composition[i] / (K[i] - *L * (K[i] - 1));
+        y[i] = K[i] * x[i];
+    }
+    set_type_of_problem(problem_type::fixed_T_and_P);
+    set_the_temperature(T);
+    set_the_pressure(P);
+    takeStartState(T, P, x, y);
+    current.liquid_moles = *L * total_feed_moles;
+    current.vapour_moles = total_feed_moles - current.liquid_moles;
+    set_initialization_flag(initialization::from_estimates);
+    calculateVLE();
+    return twoPhaseFlash(failure_code == equilibrium_failure::none);
+}
+
+} // namespace quorvel

@@ -1,0 +1,356 @@
+#include "thermo/Oil.h"
+
+#include "thermo/CriticalPoint.h"
+#include "thermo/OilParts.h"
+#include "thermo/SolveSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quorvel {
+
+using namespace oil_parts;
+
+namespace {
+
+// Relative step, and most steps, of the liquid brought down to its bubble point from a stable
+// rung of the ladder: a second liquid's band above a three-phase point can be a tenth of a bar.
+constexpr double kDescentStep = 1e-3;
+constexpr int kDescentSteps = 2000;
+
+// How far (relative) a bubble point found next to the critical point may move when carried on
+// to the smallest residual: the solve's own residual leaves it loose by less.
+constexpr double kRefinementReach = 1e-3;
+
+// A saturation point the solves at its temperature miss next to the critical point is followed
+// along its curve from one solved this far from it (K), the nearest first; the walk takes at
+// most this many solves, and gives up once its step is below the smallest (K).
+constexpr std::array kCurveStartsAway{1.0, 3.0};
+constexpr int kMaxCurveSolves = 60;
+constexpr double kSmallestCurveStep = 1e-5;
+
+// The incipient phase of a saturation point followed along the curve differs from the feed by at least
+// this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
+constexpr double kTrivialCurveLnK = 1e-6;
+
+// A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
+// the critical point, where only the critical temperature tells its kind.
+constexpr double kNextToCriticalPoint = 0.02;
+
+} // namespace
+
+// ---- Bubble point and first envelope points ----------------------------------------------
+
+void Oil::calculateBubblePressure(Temperature T)
+{
+    set_initialization_flag(initialization::from_ideal_mixture);
+    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    set_the_temperature(T);
+    set_the_vaporization_ratio(0);
+    IdealMixture::calculateVLE();
+    const std::vector<double> idealLiquid = current.liquid_composition;
+    const std::vector<double> idealVapour = current.vapour_composition;
+    set_initialization_flag(initialization::from_estimates);
+    for (double ladder : kBubbleLadder) {
+        estimated_pressure = units::pascalOfBar(ladder);
+        estimated_liquid_composition = idealLiquid;
+        estimated_vapour_composition = idealVapour;
+        calculateVLE();
+        if (failure_code == equilibrium_failure::none)
+            return;
+    }
+}
+
+Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, DewChoice choice)
+{
+    SaturationPoint found = saturationPointOfEitherKind(T, kind, choice);
+    // Next to the critical point the solves cannot tell a bubble point from a dew point by its
+    // phases, which differ by little: the critical temperature tells.
+    if (found.found() && pastCriticalTemperature(kind, found.point)) {
+        const Pressure other = Pressure::fromPascal(found.point.state.pressure);
+        found = noSaturationPoint(SaturationMiss::otherKind);
+        found.other_pressure = other;
+    }
+    // The point of the other kind the searches named but did not solve, solved as its own kind.
+    if (found.miss == SaturationMiss::otherKind && !found.other_pressure) {
+        const SaturationKind other = kind == SaturationKind::bubblePoint ? SaturationKind::dewPoint
+                                                                         : SaturationKind::bubblePoint;
+        // Only the highest boundary is named: below it the feed is not one phase.
+        const SaturationPoint solved = saturationPointOfEitherKind(T, other, DewChoice::upper);
+        if (solved.found() && !pastCriticalTemperature(other, solved.point)
+            && feedStateAt(T, Pressure::fromPascal(solved.point.state.pressure * (1 + kBracketTolerance)))
+                   == FeedState::stable)
+            found.other_pressure = Pressure::fromPascal(solved.point.state.pressure);
+        failure_code = equilibrium_failure::solve_failed;
+    }
+    return found;
+}
+
+bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
+{
+    const bool bubble = kind == SaturationKind::bubblePoint;
+    const std::vector<double>& incipient = bubble ? point.state.vapour_composition : point.state.liquid_composition;
+    double apart = 0;
+    for (short i = 0; i < component_count; ++i)
+        apart += std::fabs(incipient[i] - feed_composition[i]);
+    auto* cubic = dynamic_cast<ICubic*>(liquid);
+    if (apart > kNextToCriticalPoint || !cubic)
+        return false;
+    const double T = point.state.temperature;
+    const std::optional<CriticalPointSolution> critical =
+        solveCriticalPoint(*cubic, feed_composition, T, point.state.pressure);
+    takeBack(point);
+    return critical && (bubble ? T > critical->T : T < critical->T);
+}
+
+Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice)
+{
+    if (kind == SaturationKind::dewPoint) {
+        // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
+        // the gas stable just above it.
+        if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
+            && incipientPhaseOfItsKind(kind)) {
+            const SolveResult solved = solveResult();
+            if (choice == DewChoice::idealMixtureStart)
+                return SaturationPoint::at(solved);
+            const Pressure P = Pressure::fromPascal(solved.state.pressure);
+            if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
+                return SaturationPoint::at(solved, lowerDewPressure(T, P));
+            SaturationPoint upper = searchDewPoints(T);
+            if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
+                upper.lower_dew_pressure = P;
+                return upper;
+            }
+            // Next to the critical point the search misses the upper dew point: it is followed
+            // down the dew curve.
+            if (const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+                followed.point && followed.point->state.pressure > solved.state.pressure)
+                return SaturationPoint::at(*followed.point, P);
+            return SaturationPoint::at(solved);
+        }
+        const SaturationPoint searched = searchDewPoints(T);
+        if (searched.found() || (searched.miss != SaturationMiss::noLiquidDropsOut
+                                 && searched.miss != SaturationMiss::notConverged))
+            return searched;
+        // Next to the critical point: followed down the dew curve, or below the critical
+        // temperature a bubble point instead.
+        const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+        if (followed.point)
+            return SaturationPoint::at(*followed.point);
+        if (followed.beyondCriticalPoint)
+            return otherKindInstead(saturationAlongCurve(T, SaturationKind::bubblePoint).point);
+        return searched;
+    }
+    if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
+        && incipientPhaseOfItsKind(kind)) {
+        const SolveResult solved = solveResult();
+        // Past a three-phase point the bubble curve from below goes on where its liquid splits
+        // off a second, heavier liquid when compressed: the liquid coming down from high
+        // pressure splits first higher up.
+        const Pressure P = Pressure::fromPascal(solved.state.pressure);
+        if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
+            return SaturationPoint::at(refinedBubblePoint(solved));
+        if (const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
+            return SaturationPoint::at(refinedBubblePoint(*upper));
+        // The liquid brought down releases no gas first: no bubble point has a stable liquid.
+        // The liquid's second liquid and its gas meet up to where the gas dissolves. Where no
+        // three phases meet, the point solved lies inside a two-phase region, not on its edge.
+        if (const std::optional<Pressure> threePhases = threePhasePressureAbove(T, P)) {
+            SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
+            none.second_liquid_pressure = threePhases;
+            return none;
+        }
+    }
+    const SaturationPoint searched = searchBubblePoint(T);
+    if (searched.found())
+        return SaturationPoint::at(refinedBubblePoint(searched.point));
+    // Next to the critical point the search finds no gas splitting off, or none it can solve.
+    if (searched.miss != SaturationMiss::noGasSplitsOff && searched.miss != SaturationMiss::notConverged)
+        return searched;
+    const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::bubblePoint);
+    if (followed.point)
+        return SaturationPoint::at(refinedBubblePoint(*followed.point));
+    // Past the critical temperature the saturation point is a dew point.
+    if (followed.beyondCriticalPoint)
+        return otherKindInstead(saturationAlongCurve(T, SaturationKind::dewPoint).point);
+    return noSaturationPoint(searched.miss);
+}
+
+// The first bubble point of the liquid brought down from the lowest rung of the ladder above P
+// (bar) where it is stable, in steps fine enough not to pass over the band a second liquid
+// makes above a three-phase point; nothing where it first splits off a heavier liquid or
+// stays stable down to P.
+std::optional<SolveResult> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
+{
+    const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder), [&](double ladder) {
+        return ladder > P.bar() && feedStateAt(T, Pressure::fromBar(ladder)) == FeedState::stable;
+    });
+    if (rung == std::rend(kBubbleLadder))
+        return std::nullopt;
+    double stable = *rung;  // bar
+    for (int step = 0; step < kDescentSteps && stable * (1 - kDescentStep) > P.bar(); ++step) {
+        const double next = stable * (1 - kDescentStep);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(next));
+        if (state == FeedState::stable) {
+            stable = next;
+            continue;
+        }
+        const Boundary boundary = narrowBoundary(T, next, stable);
+        if (boundary.released != FeedState::releasesLighter)
+            return std::nullopt;
+        return saturationAt(T, boundary);
+    }
+    return std::nullopt;
+}
+
+// Next to the critical point the solve's own residual leaves a bubble point loose by up to a
+// thousandth of its pressure, and solves from different starts stop at different places: each
+// is carried on from there to the smallest residual, where it gets there, so that every start
+// gives one answer.
+SolveResult Oil::refinedBubblePoint(const SolveResult& found)
+{
+    const Pressure P = Pressure::fromPascal(found.state.pressure);
+    // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
+    for (const SolveSettings& settings : kRefinedSaturation) {
+        const std::optional<SolveResult> refined = solveSaturationFrom(
+            {Temperature::fromKelvin(found.state.temperature), SaturationKind::bubblePoint, P,
+             found.state.vapour_composition, &found.state.liquid_composition},
+            settings, PressureRange{P.bar() * (1 - kRefinementReach), P.bar() * (1 + kRefinementReach)});
+        if (!refined)
+            continue;
+        double apart = 0;
+        for (short i = 0; i < component_count; ++i)
+            apart += std::fabs(current.vapour_composition[i] - current.liquid_composition[i]);
+        if (incipientPhaseOfItsKind(SaturationKind::bubblePoint) && apart > kNearerCriticalTrivialDistance)
+            return *refined;
+        break;
+    }
+    takeBack(found);
+    return found;
+}
+
+std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
+                                                    std::optional<PressureRange> within)
+{
+    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    set_the_temperature(start.T);
+    set_the_vaporization_ratio(saturationVapourFraction(start.kind));
+    const bool bubble = start.kind == SaturationKind::bubblePoint;
+    const std::vector<double>& other = start.other ? *start.other : feed_composition;
+    takeStartState(start.T, start.P, bubble ? other : start.incipient, bubble ? start.incipient : other);
+    set_initialization_flag(initialization::from_estimates);
+    {
+        const ScopedSolveSettings solveSettings(*this, settings);
+        std::optional<PressureBounds> bounds;
+        if (within)
+            bounds.emplace(*this, units::pascalOfBar(within->lowest), units::pascalOfBar(within->highest));
+        calculateVLE();
+    }
+    if (failure_code != equilibrium_failure::none)
+        return std::nullopt;
+    return solveResult();
+}
+
+void Oil::takeBack(const SolveResult& result)
+{
+    current = result.state;
+    failure_code = result.failure;
+    describe();
+}
+
+Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationKind kind)
+{
+    const double T = saturationT.kelvin();
+    const bool bubble = kind == SaturationKind::bubblePoint;
+    // A bubble curve is followed up from below T, a dew curve down from above it.
+    const double towardsT = bubble ? 1 : -1;
+    struct CurvePoint {
+        double T, lnP;
+        std::vector<double> lnK;  // ln (w_i / z_i) of the incipient phase w, 0 where the feed has none
+    };
+    const auto pointReached = [&] {
+        const std::vector<double>& w = bubble ? current.vapour_composition : current.liquid_composition;
+        CurvePoint point{current.temperature, std::log(current.pressure), std::vector<double>(component_count, 0.0)};
+        double apart = 0;
+        for (short i = 0; i < component_count; ++i)
+            if (feed_composition[i] > 0 && w[i] > 0)
+                apart += std::fabs(point.lnK[i] = std::log(w[i] / feed_composition[i]));
+        return std::make_pair(point, apart);
+    };
+    const auto startAt = [&](double Tstart) {
+        const Temperature start = Temperature::fromKelvin(Tstart);
+        if (bubble)
+            return (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(start, kBubblePointVapourFraction))
+                    && incipientPhaseOfItsKind(kind))
+                   || searchBubblePoint(start).found();
+        // The upper dew point: the one the curve from the critical point comes down on.
+        const SaturationPoint upper = searchDewPoints(start);
+        if (upper.found())
+            takeBack(upper.point);
+        return upper.found();
+    };
+    CurveOutcome outcome;
+    for (const double away : kCurveStartsAway) {
+        if (!startAt(T - towardsT * away))
+            continue;
+        std::vector<CurvePoint> walked{pointReached().first};
+        // Past the critical temperature the curve goes on as the other kind.
+        if (auto* cubic = dynamic_cast<ICubic*>(liquid)) {
+            const std::optional<CriticalPointSolution> critical =
+                solveCriticalPoint(*cubic, feed_composition, T, current.pressure);
+            if (critical && (bubble ? T >= critical->T : T <= critical->T)) {
+                outcome.beyondCriticalPoint = true;
+                return outcome;
+            }
+        }
+        double step = away / 2;
+        for (int solves = 0; solves < kMaxCurveSolves && step >= kSmallestCurveStep; ++solves) {
+            const CurvePoint& last = walked.back();
+            const double next = bubble ? std::min(T, last.T + step) : std::max(T, last.T - step);
+            // ln P and ln K straight on from the last two points (the last alone at first).
+            const CurvePoint* before = walked.size() > 1 ? &walked[walked.size() - 2] : nullptr;
+            const double share = before ? (next - last.T) / (last.T - before->T) : 0;
+            std::vector<double> w(component_count, 0.0);
+            for (short i = 0; i < component_count; ++i)
+                w[i] = feed_composition[i]
+                       * std::exp(last.lnK[i] + (before ? share * (last.lnK[i] - before->lnK[i]) : 0));
+            const double lnP = last.lnP + (before ? share * (last.lnP - before->lnP) : 0);
+            double sum = 0;
+            for (const double wi : w)
+                sum += wi;
+            for (double& wi : w)
+                wi /= sum;
+            if (solveSaturationFrom({Temperature::fromKelvin(next), kind, Pressure::fromPascal(std::exp(lnP)), w},
+                                    kNextToItsAnswer, std::nullopt)
+                && incipientPhaseOfItsKind(kind)) {
+                auto [reached, apart] = pointReached();
+                if (apart > kTrivialCurveLnK) {
+                    if (next == T) {
+                        outcome.point = solveResult();
+                        return outcome;
+                    }
+                    walked.push_back(std::move(reached));
+                    continue;
+                }
+            }
+            step /= 2;
+        }
+    }
+    return outcome;
+}
+
+bool Oil::incipientPhaseOfItsKind(SaturationKind) const
+{
+    // Either way the phase the solve calls vapour is the less dense one.
+    const PhaseVolumes volumes = phaseVolumes();
+    return volumes.vapour.density < volumes.liquid.density;
+}
+
+SolveResult Oil::bubblePoint(Temperature T)
+{
+    calculateBubblePressure(T);
+    return solveResult();
+}
+
+} // namespace quorvel

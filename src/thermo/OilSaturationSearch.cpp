@@ -1,0 +1,333 @@
+#include "thermo/Oil.h"
+
+#include "thermo/OilParts.h"
+#include "thermo/SolveSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace quorvel {
+
+using namespace oil_parts;
+
+namespace {
+
+// Relative width at which the bracket of a bubble point is solved, and the most halvings.
+constexpr double kBracketWidth = 1e-4;
+constexpr int kBracketHalvings = 40;
+
+// Relative step, and most steps, of the search up from a bubble point for where the three phases
+// a second liquid makes with the gas stop meeting.
+constexpr double kThreePhaseStep = 1.02;
+constexpr int kThreePhaseSteps = 120;
+
+} // namespace
+
+// Down the ladder of pressures: the feed stable above the upper dew point and releasing a
+// liquid below it; further down, stable again below the lower dew point of a retrograde gas.
+// A gas splitting off next to the highest boundary is a bubble point, solved in its stead.
+Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
+{
+    std::vector<std::pair<double, FeedState>> states;  // bar
+    for (double P : kBubbleLadder) {
+        const FeedState state = feedStateAt(T, Pressure::fromBar(P));
+        if (state == FeedState::unknown)
+            return noSaturationPoint(SaturationMiss::notConverged);
+        // Between two stable rungs where the feed turns from a liquid to a gas lies a band of two
+        // phases the ladder stepped over.
+        if (state == FeedState::stable && !states.empty() && states.back().second == FeedState::stable)
+            if (const std::optional<double> band = unstablePressureBetween(T, states.back().first, P)) {
+                const FeedState inBand = feedStateAt(T, Pressure::fromBar(*band));
+                states.emplace_back(*band, inBand);
+            }
+        states.emplace_back(P, state);
+    }
+    const auto isStable = [](const auto& s) { return s.second == FeedState::stable; };
+    const auto first = std::find_if_not(states.begin(), states.end(), isStable);
+    if (first == states.end())
+        return noSaturationPoint(SaturationMiss::noLiquidDropsOut);
+    if (first == states.begin())
+        return noSaturationPoint(SaturationMiss::notConverged);
+    const Boundary top = narrowBoundary(T, first->first, std::prev(first)->first);
+    // The lower boundary, where the feed is stable again below as a gas, is a dew point too.
+    std::optional<SolveResult> lower;
+    if (const auto below = std::find_if(first, states.end(), isStable); below != states.end()) {
+        const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
+        if (bottom.released == FeedState::releasesHeavier)
+            lower = saturationAt(T, bottom);
+    }
+    const std::optional<Pressure> lowerPressure =
+        lower ? std::optional(Pressure::fromPascal(lower->state.pressure)) : std::nullopt;
+    if (top.released == FeedState::releasesLighter) {
+        const std::optional<SolveResult> bubble = saturationAt(T, top);
+        // Next to the critical point the incipient phase lies too near the feed for its weight to
+        // tell the kind: above the critical temperature the highest boundary is the upper dew point.
+        if (bubble && pastCriticalTemperature(SaturationKind::bubblePoint, *bubble))
+            return SaturationPoint::at(*bubble, lowerPressure);
+        // The highest boundary is a bubble point: the dew point is the lower one, where there is one.
+        if (lower)
+            return SaturationPoint::at(*lower);
+        return otherKindInstead(bubble);
+    }
+    if (top.released != FeedState::releasesHeavier)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    const std::optional<SolveResult> upper = saturationAt(T, top);
+    if (!upper)
+        return noSaturationPoint(SaturationMiss::notConverged);
+    return SaturationPoint::at(*upper, lowerPressure);
+}
+
+std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, double low)
+{
+    const auto liquidLike = [&](double P) {
+        return stability->liquidLike(feed_composition, T, units::pascalOfBar(P));
+    };
+    if (!stability || !liquidLike(high) || liquidLike(low))
+        return std::nullopt;
+    // The feed's pressures as a liquid and as a gas meet inside the band: the bisection closes on it.
+    for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
+        const double middle = std::sqrt(high * low);
+        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
+        if (state == FeedState::unknown)
+            return std::nullopt;
+        if (state != FeedState::stable)
+            return middle;
+        (liquidLike(middle) ? high : low) = middle;
+    }
+    return std::nullopt;
+}
+
+std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
+{
+    const auto threePhases = [&](double bar) {
+        calculateFlash(T, Pressure::fromBar(bar));
+        return failure_code == equilibrium_failure::none && flash_third_phase;
+    };
+    double inside = P.bar();
+    // Three phases that meet at P itself are found just below it.
+    if (!threePhases(inside * (1 + kBracketTolerance)))
+        return threePhases(inside * (1 - kBracketTolerance)) ? std::optional(P) : std::nullopt;
+    double outside = inside;
+    for (int step = 0;; ++step) {
+        if (step == kThreePhaseSteps)
+            return std::nullopt;
+        outside *= kThreePhaseStep;
+        if (!threePhases(outside))
+            break;
+        inside = outside;
+    }
+    for (int halving = 0; halving < kBracketHalvings && outside - inside > kBracketWidth * outside; ++halving) {
+        const double middle = (inside + outside) / 2;
+        (threePhases(middle) ? inside : outside) = middle;
+    }
+    return Pressure::fromBar((inside + outside) / 2);
+}
+
+Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& other)
+{
+    SaturationPoint instead = noSaturationPoint(SaturationMiss::otherKind);
+    if (other)
+        instead.other_pressure = Pressure::fromPascal(other->state.pressure);
+    return instead;
+}
+
+std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
+{
+    double releasing = upper.bar() * (1 - kBracketTolerance);
+    if (feedStateAt(T, Pressure::fromBar(releasing)) != FeedState::releasesHeavier)
+        return std::nullopt;
+    for (double P : kBubbleLadder) {
+        if (P >= releasing)
+            continue;
+        const FeedState state = feedStateAt(T, Pressure::fromBar(P));
+        if (state == FeedState::releasesHeavier) {
+            releasing = P;
+            continue;
+        }
+        if (state != FeedState::stable)
+            break;
+        const Boundary bottom = narrowBoundary(T, releasing, P);
+        if (bottom.released != FeedState::releasesHeavier)
+            break;
+        const std::optional<SolveResult> lower = saturationAt(T, bottom);
+        if (!lower)
+            return std::nullopt;
+        return Pressure::fromPascal(lower->state.pressure);
+    }
+    return std::nullopt;
+}
+
+Oil::Boundary Oil::narrowBoundary(Temperature T, double unstable, double stable)
+{
+    Boundary boundary{unstable, stable, feedStateAt(T, Pressure::fromBar(unstable)), {}};
+    if (boundary.released == FeedState::stable || boundary.released == FeedState::unknown) {
+        boundary.released = FeedState::unknown;
+        return boundary;
+    }
+    boundary.incipient = stability->lowestTrial().composition;
+    for (int halving = 0; halving < kBracketHalvings
+                          && std::fabs(boundary.stable - boundary.unstable)
+                                 > kBracketWidth * std::max(boundary.stable, boundary.unstable);
+         ++halving) {
+        const double middle = (boundary.unstable + boundary.stable) / 2;
+        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
+        if (state == FeedState::unknown) {
+            boundary.released = FeedState::unknown;
+            return boundary;
+        }
+        if (state == FeedState::stable) {
+            boundary.stable = middle;
+            continue;
+        }
+        boundary.unstable = middle;
+        boundary.released = state;
+        boundary.incipient = stability->lowestTrial().composition;
+    }
+    return boundary;
+}
+
+std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boundary)
+{
+    if (boundary.released != FeedState::releasesLighter && boundary.released != FeedState::releasesHeavier)
+        return std::nullopt;
+    const SaturationKind kind =
+        boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
+    std::optional<SolveResult> solved = saturationWithin(T, kind, Pressure::fromBar(boundary.unstable),
+                                                         Pressure::fromBar(boundary.stable), boundary.incipient);
+    if (!solved || !incipientPhaseOfItsKind(kind))
+        return std::nullopt;
+    return solved;
+}
+
+// Started next to its answer, the solve takes phases that differ by little: next to the critical
+// point they differ by less than the solves usually accept.
+std::optional<SolveResult> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
+                                                 const std::vector<double>& incipient)
+{
+    return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
+                               PressureRange{std::min(from, other).bar() * (1 - kBracketTolerance),
+                                             std::max(from, other).bar() * (1 + kBracketTolerance)});
+}
+
+Oil::FeedState Oil::feedStateAt(Temperature T, Pressure P)
+{
+    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest)) {
+    case Stability::stable:
+        return FeedState::stable;
+    case Stability::unknown:
+        return FeedState::unknown;
+    case Stability::unstable:
+        break;
+    }
+    const std::vector<double>& w = stability->lowestTrial().composition;
+    double trialWeight = 0, feedWeight = 0;
+    for (short i = 0; i < component_count; ++i) {
+        trialWeight += w[i] * liquid->molarWeight()[i];
+        feedWeight += feed_composition[i] * liquid->molarWeight()[i];
+    }
+    return trialWeight < feedWeight ? FeedState::releasesLighter : FeedState::releasesHeavier;
+}
+
+// Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
+// gas: the bubble point lies between it and the pressure above, where the feed is stable,
+// unless another phase splits off all the way.
+Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
+{
+    std::optional<std::pair<double, double>> top;  // the highest boundary: unstable, stable
+    // A miss: next to the highest boundary the feed may release a gas after all (a bubble point
+    // the coarse ladder took for something else) or a liquid (a dew point instead).
+    const auto orAtTheTop = [&](SaturationPoint missed) {
+        if (missed.found() || !top)
+            return missed;
+        const Boundary boundary = narrowBoundary(T, top->first, top->second);
+        if (boundary.released == FeedState::releasesLighter)
+            if (const std::optional<SolveResult> bubble = saturationAt(T, boundary))
+                return SaturationPoint::at(*bubble);
+        if (boundary.released == FeedState::releasesHeavier)
+            return otherKindInstead(saturationAt(T, boundary));
+        return missed;
+    };
+    // The ladder's tests work out ln phi alone, without the liquid model's temperature
+    // derivatives (a third of each evaluation of a feed of many components), which they leave
+    // not-a-number: every answer of the search is solved afresh.
+    const auto stateFromLnPhiAt = [&](double P) {
+        const WithoutTemperatureDerivatives lnPhiAlone(dynamic_cast<ICubic*>(liquid));
+        return feedStateAt(T, Pressure::fromBar(P));
+    };
+    std::vector<double> ladder(std::begin(kBubbleLadder), std::end(kBubbleLadder));
+    std::optional<std::pair<double, LadderRung>> above;
+    for (std::size_t k = 0; k < ladder.size(); ++k) {
+        const double P = ladder[k];
+        LadderRung rung{stateFromLnPhiAt(P), {}};
+        if (rung.state == FeedState::unknown)
+            return noSaturationPoint(SaturationMiss::notConverged);
+        if (rung.state == FeedState::stable && above && above->second.state == FeedState::stable)
+            if (const std::optional<double> band = unstablePressureBetween(T, above->first, P)) {
+                ladder.insert(ladder.begin() + std::ptrdiff_t(k), *band);
+                --k;  // the band's rung first
+                continue;
+            }
+        if (rung.state != FeedState::stable)
+            rung.released = stability->lowestTrial().composition;
+        if (rung.state != FeedState::stable && above && above->second.state == FeedState::stable && !top)
+            top = {P, above->first};
+        if (rung.state == FeedState::releasesLighter)
+            return orAtTheTop(above ? bubblePointBetween(T, {P, rung}, {above->first, above->second})
+                                    : noSaturationPoint(SaturationMiss::noStableLiquid));
+        above = {P, std::move(rung)};
+    }
+    return orAtTheTop(noSaturationPoint(SaturationMiss::noGasSplitsOff));
+}
+
+Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
+{
+    failure_code = equilibrium_failure::solve_failed;
+    return {solveResult(), miss, std::nullopt, std::nullopt, std::nullopt};
+}
+
+Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper)
+{
+    double low = lower.P, high = upper.P;
+    FeedState atHigh = upper.rung.state;
+    std::vector<double> incipient = lower.rung.released;
+    std::vector<double> heavier = upper.rung.released;  // the phase released at high, if heavier
+    const auto heavierSplitsOffAt = [&](double P) {
+        return atHigh == FeedState::releasesHeavier && !heavier.empty()
+               && stability->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
+                      < PhaseStability::kUnstableDistance;
+    };
+    // A heavier phase splitting off at both ends splits off all between (its tangent-plane
+    // distance is monotonic in the pressure over so short a stretch): no pressure of the bracket
+    // leaves the feed stable, and the bisection would end where it began.
+    if (heavierSplitsOffAt(low))
+        return noSaturationPoint(SaturationMiss::noStableLiquid);
+    for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
+        const double middle = (low + high) / 2;
+        // Where the upper end's heavier phase splits off the middle too, no pressure from there
+        // up leaves the feed stable: a bubble point can only lie below the middle.
+        const bool heavierThere = heavierSplitsOffAt(middle);
+        const FeedState state = heavierThere ? FeedState::releasesHeavier : feedStateAt(T, Pressure::fromBar(middle));
+        if (state == FeedState::releasesLighter) {
+            low = middle;
+            incipient = stability->lowestTrial().composition;
+        } else {
+            high = middle;
+            atHigh = state;
+            if (heavierThere)
+                continue;  // the same phase at the same low end: nothing new to check
+            heavier = state == FeedState::releasesHeavier ? stability->lowestTrial().composition
+                                                          : std::vector<double>{};
+        }
+        if (heavierSplitsOffAt(low))
+            return noSaturationPoint(SaturationMiss::noStableLiquid);
+    }
+    if (atHigh != FeedState::stable)
+        return noSaturationPoint(SaturationMiss::noStableLiquid);
+    if (std::optional<SolveResult> solved = saturationWithin(T, SaturationKind::bubblePoint,
+                                                             Pressure::fromBar(low), Pressure::fromBar(high), incipient))
+        return SaturationPoint::at(std::move(*solved));
+    return noSaturationPoint(SaturationMiss::notConverged);
+}
+
+} // namespace quorvel
