@@ -105,11 +105,20 @@ EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& poin
     ClaCubic0& liquidModel = *calculation.liquidModel();
     const Temperature T = Temperature::fromKelvin(point.T);
     const double P = bubble ? point.P * (1 + kCompressionAboveBubblePoint) : point.P;
-    PhaseStability stability(liquidModel, *calculation.vapourModel());
-    return stability.testBeside(feed, T, P, PhaseStability::wilsonKValues(liquidModel, T, P), point.incipient,
-                                kIncipientReach, PhaseStability::Trials::wilsonAndHeaviest)
+    return stabilityTest().testBeside(feed, T, P, PhaseStability::wilsonKValues(liquidModel, T, P), point.incipient,
+                                      kIncipientReach, PhaseStability::Trials::wilsonAndHeaviest)
                ? Verdict::drawn
                : Verdict::secondPhase;
+}
+
+PhaseStability& EnvelopeTracer::stabilityTest() const
+{
+    ClaCubic0& liquidModel = *calculation.liquidModel();
+    ClaCubic0& vapourModel = *calculation.vapourModel();
+    KeptStability& kept = kept_stability;
+    if (!kept.test || kept.liquid != &liquidModel || kept.vapour != &vapourModel)
+        kept = {std::make_unique<PhaseStability>(liquidModel, vapourModel), &liquidModel, &vapourModel};
+    return *kept.test;
 }
 
 std::optional<SaturationCurve::Point> EnvelopeTracer::between(const SaturationCurve::Point& a,

@@ -183,11 +183,10 @@ void EnvelopeTracer::traceFromCriticalPoints()
             }
             return false;
         });
-        PhaseStability stability(model, *calculation.vapourModel());
         const Temperature Tc = Temperature::fromKelvin(critical.T);
         if (passed
-            || !stability.test(feed, Tc, critical.P, PhaseStability::wilsonKValues(model, Tc, critical.P),
-                               PhaseStability::Trials::wilsonAndHeaviest))
+            || !stabilityTest().test(feed, Tc, critical.P, PhaseStability::wilsonKValues(model, Tc, critical.P),
+                                     PhaseStability::Trials::wilsonAndHeaviest))
             continue;
         // ln K_i along the critical direction dn_i / z_i, scaled.
         std::vector<double> lnK(m);

@@ -2,6 +2,7 @@
 
 #include "calc/CalculationInterface.h"
 #include "thermo/CriticalPoint.h"
+#include "thermo/PhaseStability.h"
 #include "thermo/SaturationCurve.h"
 
 #include <memory>
@@ -132,9 +133,19 @@ private:
     // the curve has no point.
     bool traceVapourPressureCurve(int component, CIsopleth& liquid, CIsopleth& vapour) const;
 
+    // The stability test of the calculation's models, made at the first point judged and kept
+    // with its trials' storage from point to point.
+    PhaseStability& stabilityTest() const;
+
     CalculationInterface& calculation;
     std::vector<double> feed;  // one per component
     std::unique_ptr<SaturationCurve> curve;
+    struct KeptStability {
+        std::unique_ptr<PhaseStability> test;
+        const ClaCubic0* liquid = nullptr;  // the models it was made for
+        const ClaCubic0* vapour = nullptr;
+    };
+    mutable KeptStability kept_stability;
     std::vector<Trace> traces;
 };
 

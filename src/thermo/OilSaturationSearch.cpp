@@ -210,9 +210,12 @@ std::optional<SolveResult> Oil::saturationWithin(Temperature T, SaturationKind k
                                              std::max(from, other).bar() * (1 + kBracketTolerance)});
 }
 
+// The tests work out ln phi alone, without the fugacities' derivatives or the liquid model's
+// temperature derivatives (a third of each evaluation of a feed of many components), which they
+// leave as they were or not-a-number: every answer of a search is solved afresh.
 Oil::FeedState Oil::feedStateAt(Temperature T, Pressure P)
 {
-    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest)) {
+    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest, true)) {
     case Stability::stable:
         return FeedState::stable;
     case Stability::unknown:
@@ -248,18 +251,11 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
             return otherKindInstead(saturationAt(T, boundary));
         return missed;
     };
-    // The ladder's tests work out ln phi alone, without the liquid model's temperature
-    // derivatives (a third of each evaluation of a feed of many components), which they leave
-    // not-a-number: every answer of the search is solved afresh.
-    const auto stateFromLnPhiAt = [&](double P) {
-        const WithoutTemperatureDerivatives lnPhiAlone(dynamic_cast<ICubic*>(liquid));
-        return feedStateAt(T, Pressure::fromBar(P));
-    };
     std::vector<double> ladder(std::begin(kBubbleLadder), std::end(kBubbleLadder));
     std::optional<std::pair<double, LadderRung>> above;
     for (std::size_t k = 0; k < ladder.size(); ++k) {
         const double P = ladder[k];
-        LadderRung rung{stateFromLnPhiAt(P), {}};
+        LadderRung rung{feedStateAt(T, Pressure::fromBar(P)), {}};
         if (rung.state == FeedState::unknown)
             return noSaturationPoint(SaturationMiss::notConverged);
         if (rung.state == FeedState::stable && above && above->second.state == FeedState::stable)

@@ -4,6 +4,9 @@
 #include "thermo/RowSums.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 #include <limits>
 
 namespace quorvel {
@@ -18,6 +21,74 @@ bool storeSymmetric(Matrix& m, short i, short j, double k)
     m[j][i] = k;
     m[i][j] = k;
     return true;
+}
+
+// Below this many components a pass over the matrices costs less than looking for kept sums.
+constexpr short kKeptRowSumsFrom = 32;
+
+// The row sums sum_j x_j m_ij of the compositions mixed last, by the pairs they were summed with:
+// the pairs (their owner, which no other pairs share while these are kept) and the generation
+// of their working-out tell the matrices to the bit, so a feed tested at one temperature and
+// pressure after pressure, by either of the models sharing the pairs, mixes from its sums
+// without a pass over the matrices.
+struct KeptRowSums {
+    std::weak_ptr<const PairParameters> pairs;
+    unsigned long generation = 0;
+    std::vector<double> composition;
+    std::vector<double> a, b, a_dt;
+    bool with_temperature_derivatives = false;
+    unsigned long last_use = 0;
+};
+struct RowSumsKept {
+    std::array<KeptRowSums, 4> sums;
+    unsigned long uses = 0;
+};
+// Per thread: the models of one calculation stay in one thread.
+thread_local RowSumsKept row_sums_kept;
+
+bool samePairs(const KeptRowSums& kept, const std::shared_ptr<PairParameters>& pairs)
+{
+    return !kept.pairs.owner_before(pairs) && !pairs.owner_before(kept.pairs) && kept.generation == pairs->generation;
+}
+
+// The kept sums of x into a, b and (when asked) a_dt; false where none are kept.
+bool takeKeptRowSums(const std::shared_ptr<PairParameters>& pairs, const std::vector<double>& x, bool withDt,
+                     std::vector<double>& a, std::vector<double>& b, std::vector<double>& a_dt)
+{
+    if (x.size() < std::size_t(kKeptRowSumsFrom) || pairs->generation == 0)
+        return false;
+    for (KeptRowSums& kept : row_sums_kept.sums) {
+        if (!samePairs(kept, pairs) || (withDt && !kept.with_temperature_derivatives)
+            || kept.composition.size() != x.size()
+            || std::memcmp(kept.composition.data(), x.data(), sizeof(double) * x.size()) != 0)
+            continue;
+        kept.last_use = ++row_sums_kept.uses;
+        a = kept.a;
+        b = kept.b;
+        if (withDt)
+            a_dt = kept.a_dt;
+        return true;
+    }
+    return false;
+}
+
+void keepRowSums(const std::shared_ptr<PairParameters>& pairs, const std::vector<double>& x, bool withDt,
+                 const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& a_dt)
+{
+    if (x.size() < std::size_t(kKeptRowSumsFrom) || pairs->generation == 0)
+        return;
+    std::array<KeptRowSums, 4>& all = row_sums_kept.sums;
+    KeptRowSums& kept = *std::min_element(all.begin(), all.end(), [](const KeptRowSums& l, const KeptRowSums& r) {
+        return l.last_use < r.last_use;
+    });
+    kept.pairs = pairs;
+    kept.generation = pairs->generation;
+    kept.composition = x;
+    kept.a = a;
+    kept.b = b;
+    kept.a_dt = a_dt;
+    kept.with_temperature_derivatives = withDt;
+    kept.last_use = ++row_sums_kept.uses;
 }
 
 }  // namespace
@@ -42,7 +113,8 @@ void QuadraMix::set_binary_interaction_kbij(short i, short j, double k)
 }
 
 // a = sum_ij x_i x_j a_ij is sum_i x_i (da/dn_i) / 2 with da/dn_i = 2 sum_j x_j a_ij (a_ij
-// symmetric): one pass of row sums gives the mixture's parameters and their derivatives.
+// symmetric): one pass of row sums gives the mixture's parameters and their derivatives. A
+// composition of many components mixed lately with the same pairs takes the sums it had then.
 void QuadraMix::calculate_mixing_parameters()
 {
     mixByRowSums();
@@ -59,11 +131,14 @@ void QuadraMix::mixByRowSums()
             v->assign(n, 0.0);
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
     // j: the same sums as along each row, in a loop along memory over i.
-    weightedRowSums(s.a.data(), pairs->a_ij, x, n);
-    weightedRowSums(s.b.data(), pairs->b_ij, x, n);
-    if (temperature_derivatives)
-        weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
-    else
+    if (!takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
+        weightedRowSums(s.a.data(), pairs->a_ij, x, n);
+        weightedRowSums(s.b.data(), pairs->b_ij, x, n);
+        if (temperature_derivatives)
+            weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
+        keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
+    }
+    if (!temperature_derivatives)
         std::fill(s.a_dt.begin(), s.a_dt.end(), std::numeric_limits<double>::quiet_NaN());
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;

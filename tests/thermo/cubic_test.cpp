@@ -426,6 +426,67 @@ TEST(CubicParameters, ModelsSharingTheirPairsAnswerAsModelsOfTheirOwn)
     }
 }
 
+// A mixture of many components mixes a composition it has mixed before from the row sums it
+// kept: after another temperature, a new coefficient, the pairs worked out by the model it
+// shares them with, or its temperature derivatives left out and back, it answers as a model
+// that never mixed before, to the bit.
+TEST(CubicParameters, AManyComponentMixtureMixedAgainAnswersAsAFreshOne)
+{
+    std::vector<Component> forty;
+    for (int k = 0; k < 40; ++k) {
+        Component c = five_components[k % 5];
+        c.tc *= 1 + 0.01 * (k / 5);
+        c.omega += 0.005 * (k / 5);
+        forty.push_back(c);
+    }
+    std::vector<double> x(forty.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (1.0 + double(i % 7)) / 160;
+    const auto make = [&] {
+        auto phase = make_phase(Eos::peng, phase_kind::liquid, forty);
+        phase->setPressurePa(100e5);
+        phase->composition(x);
+        return phase;
+    };
+    const auto expectAsFresh = [&](ClaCubic0& used, double T, const std::function<void(ClaCubic0&)>& setUp,
+                                   const char* step) {
+        used.temperature(T);
+        used.describe();
+        auto fresh = make();
+        setUp(*fresh);
+        fresh->temperature(T);
+        fresh->describe();
+        EXPECT_EQ(used.aMix(), fresh->aMix()) << step;
+        EXPECT_EQ(used.bMix(), fresh->bMix()) << step;
+        EXPECT_EQ(used.aMixDt(), fresh->aMixDt()) << step;
+        for (short i = 0; i < short(x.size()); ++i) {
+            EXPECT_EQ(used.fugacities()[i], fresh->fugacities()[i]) << step << ", " << i;
+            EXPECT_EQ(used.fugacityDt()[i], fresh->fugacityDt()[i]) << step << ", " << i;
+        }
+    };
+    const auto none = [](ClaCubic0&) {};
+    const auto coefficient = [](ClaCubic0& p) { p.set_binary_interaction_kaij(3, 17, 0.05); };
+    auto used = make();
+    expectAsFresh(*used, 350, none, "first at 350 K");
+    expectAsFresh(*used, 350, none, "again at 350 K");
+    expectAsFresh(*used, 380, none, "at 380 K");
+    expectAsFresh(*used, 350, none, "back at 350 K");
+    used->setTemperatureDerivatives(false);
+    used->describe();
+    EXPECT_TRUE(std::isnan(used->aMixDt()));
+    used->setTemperatureDerivatives(true);
+    expectAsFresh(*used, 350, none, "with the temperature derivatives back");
+    coefficient(*used);
+    expectAsFresh(*used, 350, coefficient, "with a new coefficient");
+
+    // The pairs worked out at another temperature by the model that shares them.
+    auto other = make();
+    other->shareParametersWith(*used);
+    other->temperature(400);
+    other->describe();
+    expectAsFresh(*used, 350, coefficient, "after the sharing model at 400 K");
+}
+
 TEST(CubicParameters, PengRobinsonPairsFollowTheTextbookFormulas)
 {
     const std::vector<double> x = {0.3, 0.1, 0.2, 0.15, 0.25};
