@@ -104,6 +104,16 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
     return critical && (bubble ? T > critical->T : T < critical->T);
 }
 
+bool Oil::aboveCriticalTemperature(Temperature T, Pressure P)
+{
+    auto* cubic = dynamic_cast<ICubic*>(liquid);
+    if (!cubic)
+        return false;
+    const std::optional<CriticalPointSolution> critical =
+        solveCriticalPoint(*cubic, feed_composition, T.kelvin(), P.pascal());
+    return critical && T.kelvin() > critical->T;
+}
+
 Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice)
 {
     if (kind == SaturationKind::dewPoint) {
