@@ -368,7 +368,6 @@ void IsochoreTracer::startAt(SolveResult homogenisation)
     mLastKept = mReached.state;
     mPassedBand.reset();
     mBandsPassed = 0;
-    mFlashMetThirdPhase = false;
 }
 
 Done IsochoreTracer::firstSoleComponentPoint()

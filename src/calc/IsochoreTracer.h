@@ -248,7 +248,6 @@ private:
     std::optional<EquilibriumState> mLastKept;
     std::optional<ThirdPhaseBand> mPassedBand;
     int mBandsPassed = 0;
-    bool mFlashMetThirdPhase = false;
 };
 
 // The two-phase isochore of the inclusion homogenising at Th as homog says and the one-phase

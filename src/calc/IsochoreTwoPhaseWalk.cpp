@@ -124,7 +124,6 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     // to the last that did.
     const auto split = [&](double pressure) -> std::optional<SolveResult> {
         const Oil::FlashResult flash = mOil->flash(Temperature::fromKelvin(T), Pressure::fromPascal(pressure));
-        mFlashMetThirdPhase = mFlashMetThirdPhase || flash.third_phase;
         if (!flash.twoPhases() || flash.third_phase)
             return std::nullopt;
         const double beta = flash.molar_gas_fraction;
@@ -172,7 +171,6 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
 
 std::optional<SolveResult> IsochoreTracer::stepByFlashes()
 {
-    mFlashMetThirdPhase = false;
     for (; mFlashStep >= kSmallestIsochorStep; mFlashStep *= 0.5) {
         const double T = mReached.state.temperature - mFlashStep;
         // The pressure carried on along the last two points' slope.
@@ -215,13 +213,12 @@ std::optional<SolveResult> IsochoreTracer::pastThirdPhase(const EquilibriumState
 
 std::optional<SolveResult> IsochoreTracer::flashedOnFrom(const EquilibriumState& from)
 {
-    const bool metThirdPhase = mThirdPhase.has_value();
     mByFlashes = true;
     mBeforeReached.reset();
     mReached.state = from;
     mFlashStep = kFirstFlashStepT;
     std::optional<SolveResult> flashed = stepByFlashes();
-    if (!flashed && (metThirdPhase || mFlashMetThirdPhase))
+    if (!flashed)
         flashed = pastThirdPhase(from, mWithdrawn);
     else if (flashed && (mWithdrawn > 0 || anotherPairOfPhases(from, flashed->state)))
         // Where another pair of phases is the stable one beyond, three phases meet between the two
@@ -244,7 +241,10 @@ step_code IsochoreTracer::nextIsochor2Point()
         return nextSoleComponentPoint();
     if (mByFlashes) {
         std::optional<SolveResult> flashed = stepByFlashes();
-        if (!flashed && mFlashMetThirdPhase)
+        // Where no split fills the molar volume a little further down, a band of three phases
+        // (the flashes' third phase, or one too thin for them to meet) may lie across the
+        // isochore: it goes on where two phases fill it again.
+        if (!flashed)
             flashed = pastThirdPhase(mReached.state, 0);
         return nextFlashedPoint(std::move(flashed));
     }

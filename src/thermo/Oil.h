@@ -473,6 +473,11 @@ private:
     // Whether a saturation point found next to the critical point lies on the other side of its
     // temperature than points of the kind do (a bubble point above it, a dew point below it).
     bool pastCriticalTemperature(SaturationKind kind, const SolveResult& point);
+    // Whether T lies above the critical temperature of the feed, solved from T and P.
+    bool aboveCriticalTemperature(Temperature T, Pressure P);
+    // The dew point of the kind asked for at T: the upper one of a retrograde gas unless the
+    // ideal-mixture start is asked for.
+    SaturationPoint dewPointOf(Temperature T, DewChoice choice);
     SaturationPoint searchBubblePoint(Temperature T);
     std::optional<SolveResult> bubblePointComingDownTo(Temperature T, Pressure P);
     // The saturation point of the kind at T followed along its curve from one solved a little

@@ -34,6 +34,10 @@ constexpr double kSmallestCurveStep = 1e-5;
 // this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
 constexpr double kTrivialCurveLnK = 1e-6;
 
+// The lowest dew point answered (bar): below it the liquid's volume and co-volume agree to more
+// digits than a double holds, and its fugacities tell nothing.
+constexpr double kLowestDewPressure = 1e-10;
+
 // A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
 // the critical point, where only the critical temperature tells its kind.
 constexpr double kNextToCriticalPoint = 0.02;
@@ -100,48 +104,34 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
     const double T = point.state.temperature;
     const std::optional<CriticalPointSolution> critical =
         solveCriticalPoint(*cubic, feed_composition, T, point.state.pressure);
+    bool past = critical && (bubble ? T > critical->T : T < critical->T);
+    // The incipient liquid of a nearly pure fluid lies near the feed at every dew point: below the
+    // critical temperature one with the gas stable below it is the lower edge of its narrow band.
+    if (past && !bubble) {
+        const Pressure P = Pressure::fromPascal(point.state.pressure);
+        past = !(feedStateAt(Temperature::fromKelvin(T), Pressure::fromBar(P.bar() * (1 - kBracketTolerance)))
+                     == FeedState::stable
+                 && feedStateAt(Temperature::fromKelvin(T), Pressure::fromBar(P.bar() * (1 + kBracketTolerance)))
+                        == FeedState::releasesHeavier);
+    }
     takeBack(point);
-    return critical && (bubble ? T > critical->T : T < critical->T);
+    return past;
+}
+
+bool Oil::aboveCriticalTemperature(Temperature T, Pressure P)
+{
+    auto* cubic = dynamic_cast<ICubic*>(liquid);
+    if (!cubic)
+        return false;
+    const std::optional<CriticalPointSolution> critical =
+        solveCriticalPoint(*cubic, feed_composition, T.kelvin(), P.pascal());
+    return critical && T.kelvin() > critical->T;
 }
 
 Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice)
 {
-    if (kind == SaturationKind::dewPoint) {
-        // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has
-        // the gas stable just above it.
-        if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
-            && incipientPhaseOfItsKind(kind)) {
-            const SolveResult solved = solveResult();
-            if (choice == DewChoice::idealMixtureStart)
-                return SaturationPoint::at(solved);
-            const Pressure P = Pressure::fromPascal(solved.state.pressure);
-            if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
-                return SaturationPoint::at(solved, lowerDewPressure(T, P));
-            SaturationPoint upper = searchDewPoints(T);
-            if (upper.found() && upper.point.state.pressure > solved.state.pressure) {
-                upper.lower_dew_pressure = P;
-                return upper;
-            }
-            // Next to the critical point the search misses the upper dew point: it is followed
-            // down the dew curve.
-            if (const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
-                followed.point && followed.point->state.pressure > solved.state.pressure)
-                return SaturationPoint::at(*followed.point, P);
-            return SaturationPoint::at(solved);
-        }
-        const SaturationPoint searched = searchDewPoints(T);
-        if (searched.found() || (searched.miss != SaturationMiss::noLiquidDropsOut
-                                 && searched.miss != SaturationMiss::notConverged))
-            return searched;
-        // Next to the critical point: followed down the dew curve, or below the critical
-        // temperature a bubble point instead.
-        const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
-        if (followed.point)
-            return SaturationPoint::at(*followed.point);
-        if (followed.beyondCriticalPoint)
-            return otherKindInstead(saturationAlongCurve(T, SaturationKind::bubblePoint).point);
-        return searched;
-    }
+    if (kind == SaturationKind::dewPoint)
+        return dewPointOf(T, choice);
     if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
         const SolveResult solved = solveResult();
@@ -175,6 +165,57 @@ Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationK
     if (followed.beyondCriticalPoint)
         return otherKindInstead(saturationAlongCurve(T, SaturationKind::dewPoint).point);
     return noSaturationPoint(searched.miss);
+}
+
+Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
+{
+    // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has the
+    // gas stable just above it. Far below the ladder it can end where the feed is stable on both
+    // sides, on no dew point at all, or where the liquid's fugacities are lost in rounding.
+    const bool idealSolved = solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
+                             && incipientPhaseOfItsKind(SaturationKind::dewPoint)
+                             && current.pressure >= units::pascalOfBar(kLowestDewPressure);
+    const SolveResult solved = solveResult();
+    const Pressure P = Pressure::fromPascal(solved.state.pressure);
+    const bool stableBelow =
+        idealSolved && feedStateAt(T, Pressure::fromBar(P.bar() * (1 - kBracketTolerance))) == FeedState::stable;
+    const FeedState above =
+        idealSolved ? feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) : FeedState::unknown;
+    const bool onAnEdge = idealSolved && (above != FeedState::stable || !stableBelow);
+    if (onAnEdge) {
+        takeBack(solved);
+        if (choice == DewChoice::idealMixtureStart)
+            return SaturationPoint::at(solved);
+        if (above != FeedState::releasesHeavier)
+            return SaturationPoint::at(solved, lowerDewPressure(T, P));
+        // A point the searches solve afresh is a different one only this far off.
+        const double higher = solved.state.pressure * (1 + kBracketTolerance);
+        SaturationPoint upper = searchDewPoints(T);
+        if (upper.found() && upper.point.state.pressure > higher) {
+            upper.lower_dew_pressure = P;
+            return upper;
+        }
+        // Next to the critical point the search misses the upper dew point: it is followed
+        // down the dew curve.
+        if (const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+            followed.point && followed.point->state.pressure > higher)
+            return SaturationPoint::at(*followed.point, P);
+        takeBack(solved);
+        return SaturationPoint::at(solved);
+    }
+    const SaturationPoint searched = searchDewPoints(T);
+    if (searched.found())
+        return searched;
+    if (searched.miss != SaturationMiss::noLiquidDropsOut && searched.miss != SaturationMiss::notConverged)
+        return searched;
+    // Next to the critical point: followed down the dew curve, or below the critical
+    // temperature a bubble point instead.
+    const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
+    if (followed.point)
+        return SaturationPoint::at(*followed.point);
+    if (followed.beyondCriticalPoint)
+        return otherKindInstead(saturationAlongCurve(T, SaturationKind::bubblePoint).point);
+    return searched;
 }
 
 // The first bubble point of the liquid brought down from the lowest rung of the ladder above P

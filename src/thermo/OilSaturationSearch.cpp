@@ -65,6 +65,10 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
         // tell the kind: above the critical temperature the highest boundary is the upper dew point.
         if (bubble && pastCriticalTemperature(SaturationKind::bubblePoint, *bubble))
             return SaturationPoint::at(*bubble, lowerPressure);
+        // Nearer still the solve as a bubble point fails there: above the critical temperature
+        // the highest boundary is the upper dew point all the same, which the search misses.
+        if (!bubble && aboveCriticalTemperature(T, Pressure::fromBar(top.stable)))
+            return noSaturationPoint(SaturationMiss::notConverged);
         // The highest boundary is a bubble point: the dew point is the lower one, where there is one.
         if (lower)
             return SaturationPoint::at(*lower);

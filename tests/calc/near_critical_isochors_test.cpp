@@ -777,7 +777,7 @@ TEST(PastTheEndOfALiquidBranch, GoesOnInTwoPhasesPastWhereAThirdPhaseAppears)
 {
     const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
     ASSERT_TRUE(diagram);
-    for (const double Th : {-64.75, -64.5, -64.0, -63.5, -62.5, -59.25}) {
+    for (const double Th : {-64.75, -64.5, -64.0, -63.5, -62.5, -59.25, -58.5, -57.75}) {
         SCOPED_TRACE(testing::Message() << "Th " << Th);
         CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
         const test::IsochoresWithNotes traced = test::isochoresWithNotes(

@@ -84,5 +84,77 @@ TEST(SaturationPoints, NoBubblePointAboveTheCriticalTemperature)
     }
 }
 
+// A nearly pure heavy fluid has a band of two phases a few tenths of a bar wide at every
+// temperature up to its critical point: the bubble point on its upper edge (the liquid stable
+// above) and the dew point on its lower edge (the gas stable below), next to the critical
+// temperature too, where the incipient liquid lies as near the feed as the critical phase does.
+TEST(SaturationPoints, BothEdgesOfTheNarrowBandOfANearlyPureFluid)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::libraryFluid({{"C20", 98.7}, {"C30", 1.3}})));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    const std::vector<textbook::CriticalPoint> critical = textbook::criticalPoints(mixture, feed.z);
+    ASSERT_EQ(critical.size(), 1u);
+    // Where the bubble point is 4.18 bar, and within 7 and 1.4 K of the critical temperature.
+    for (const double T : {692.8, critical.front().T - 7, critical.front().T - 1.4}) {
+        const Outcome<SaturationPressure> bubble = ci.saturationPressure(Temperature::fromKelvin(T), SaturationKind::bubblePoint);
+        const Outcome<SaturationPressure> dew = ci.saturationPressure(Temperature::fromKelvin(T), SaturationKind::dewPoint);
+        ASSERT_TRUE(bubble) << T << " K: " << test::toldBy(bubble);
+        ASSERT_TRUE(dew) << T << " K: " << test::toldBy(dew);
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, bubble->pressure.bar(), true)) << T << " K, bubble";
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, dew->pressure.bar(), false)) << T << " K, dew";
+        EXPECT_LT(dew->pressure.bar(), bubble->pressure.bar()) << T << " K";
+    }
+}
+
+// Cold, the condensate's dew point lies far below any pressure the cubic's liquid root can be told
+// from its co-volume: the solve from the ideal mixture ends where the textbook feed is stable on
+// both sides (10^-29 to 10^-11 bar). The dew-point calls refuse, naming the bubble point the
+// fluid has, on the textbook's upper edge.
+TEST(SaturationPoints, NoDewPointAnsweredWhereTheFeedIsStableOnBothSides)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, test::nineComponentCondensate())));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const double celsius : {-150.0, -135.0, -120.0}) {
+        const double T = celsius + 273.15;
+        const Outcome<Pressure> ideal = ci.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        const Outcome<SaturationPressure> upper = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        ASSERT_FALSE(ideal) << celsius << " °C: " << ideal.value().bar() << " bar";
+        ASSERT_FALSE(upper) << celsius << " °C: " << test::toldBy(upper);
+        for (const Refusal& refusal : {ideal.refusal(), upper.refusal()}) {
+            EXPECT_EQ(refusal.code, RefusalCode::noSuchState) << refusal.sentence.toStdString();
+            EXPECT_TRUE(refusal.sentence.contains("bubble point")) << refusal.sentence.toStdString();
+            const std::vector<double> named = test::pressuresIn(refusal.sentence);
+            ASSERT_EQ(named.size(), 1u) << refusal.sentence.toStdString();
+            EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true)) << celsius << " °C";
+        }
+    }
+}
+
+// Below their critical temperatures the condensate and the oil have one dew point, the gas stable
+// below it: the dew-point call answers it and names no second one (the search from the top solves
+// the same point again).
+TEST(SaturationPoints, OneDewPointNamedOnce)
+{
+    const struct {
+        std::vector<test::ComponentData> components;
+        double celsius;
+    } cases[] = {{test::nineComponentCondensate(), 120}, {test::nineComponentCondensate(), 165},
+                 {test::nineComponentOil(), 150}, {test::nineComponentOil(), 270}};
+    for (const auto& [components, celsius] : cases) {
+        CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+        ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, components)));
+        const test::Feed feed = test::normalisedFeed(ci);
+        const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+        const Outcome<SaturationPressure> dew = ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        ASSERT_TRUE(dew) << celsius << " °C: " << test::toldBy(dew);
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, celsius + 273.15, dew->pressure.bar(), false)) << celsius << " °C";
+        EXPECT_TRUE(dew->note.isEmpty()) << dew->note.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

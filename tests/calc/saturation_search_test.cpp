@@ -139,13 +139,14 @@ TEST(SaturationSearch, NextToTheCriticalTemperatureEachKindOnItsOwnSide)
         EXPECT_TRUE(bubble.refusal().sentence.contains("dew point")) << test::toldBy(bubble);
         EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T.kelvin(), named[0], true)) << above << " K above";
     }
-    // The dew-point call answers the upper dew point there, where the feed turns stable above.
-    for (const double above : {0.01, 0.1}) {
+    // The dew-point call answers the upper dew point there, where the feed turns stable above,
+    // however near: not the lower one, where it turns stable below.
+    for (const double above : {0.001, 0.01, 0.1}) {
         const Temperature T = Temperature::fromKelvin(Tc + above);
         const Outcome<SaturationPressure> dew = ci.saturationPressure(T, SaturationKind::dewPoint);
         ASSERT_TRUE(dew) << above << " K above: " << test::toldBy(dew);
         EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T.kelvin(), dew->pressure.bar(), true))
-            << above << " K above";
+            << above << " K above: " << dew->pressure.bar() << " bar";
     }
     const Outcome<SaturationPressure> below =
         ci.saturationPressure(Temperature::fromKelvin(Tc - 0.1), SaturationKind::bubblePoint);
