@@ -22,6 +22,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -191,6 +192,79 @@ TEST(KenyonBehieCondensateSrk, LiquidThBelowMinusFiftyIsOnTheTextbookBubbleCurve
     const textbook::PengRobinsonMixture mixture = textbookMixtureOf(feed, EquationOfState::srk);
     for (const double T : {-60.0, -70.0})
         expectLiquidThOnTheTextbookBubbleCurve(ci, traced.diagram, mixture, feed, T);
+}
+
+
+// The volumetric vapour fraction (percent) of the textbook's split of the feed at T (K) and P
+// (Pa) reached by its Newton flash from the vapour y (the phase nearer y its vapour), with the molar volume its phases fill
+// together (m3/mol): none unless the split is stable, both phases passing the tangent-plane test
+// (next to the critical point the flash from Wilson's K-values does not get there).
+std::optional<std::pair<double, double>> textbookFvAndVolume(const textbook::PengRobinsonMixture& mixture,
+                                                             const Feed& feed, double T, double P,
+                                                             const std::vector<double>& y)
+{
+    std::vector<double> K(y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        K[i] = y[i] / feed.z[i];
+    std::optional<textbook::Flash> split = textbook::flashFrom(mixture, T, P, feed.z, K, 0.5);
+    if (!split || !textbook::isStable(mixture, T, P, split->x, 1e-7) || !textbook::isStable(mixture, T, P, split->y, 1e-7))
+        return std::nullopt;
+    // Next to the critical point Newton's steps may end on the split with its phases' names
+    // swapped: the vapour is the phase nearer y.
+    const auto distanceTo = [&](const std::vector<double>& w) {
+        double d = 0;
+        for (std::size_t i = 0; i < w.size(); ++i)
+            d += std::fabs(w[i] - y[i]);
+        return d;
+    };
+    if (distanceTo(split->x) < distanceTo(split->y)) {
+        std::swap(split->x, split->y);
+        split->beta = 1 - split->beta;
+    }
+    const auto vL = mixture.molarVolume(T, P, split->x, textbook::Root::liquid);
+    const auto vV = mixture.molarVolume(T, P, split->y, textbook::Root::vapour);
+    if (!vL || !vV)
+        return std::nullopt;
+    const double vapour = split->beta * *vV, liquid = (1 - split->beta) * *vL;
+    return std::pair{100 * vapour / (vapour + liquid), vapour + liquid};
+}
+
+// Methane with a tenth of decane and no interaction coefficients: a liquid inclusion homogenising
+// a few tenths of a kelvin below the critical point runs down in two phases, half its volume
+// vapour within a kelvin, each point the textbook's stable split filling the inclusion's volume.
+TEST(MethaneDecaneNextToItsCriticalPoint, ALiquidThRunsDownThroughTheTextbooksSplits)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ci.setInteractionCoefficients(InteractionCoefficients::none);
+    const Envelope traced =
+        traceEnvelope(ci, fluidRecord(code_number(FluidType::componentList), {withMole(kC1, 90), withMole(kC10, 10)}));
+    ASSERT_TRUE(traced.diagram);
+    const Feed feed = normalisedFeed(ci);
+    const textbook::PengRobinsonMixture mixture =
+        textbookMixtureOf(feed, EquationOfState::pengRobinson, textbook::Interaction::none);
+    const std::vector<textbook::CriticalPoint> critical = stableCriticalPoints(mixture, feed);
+    ASSERT_FALSE(critical.empty());
+    for (const double below : {0.3, 0.1}) {
+        const double Th = critical.front().T - kKelvin - below;
+        SCOPED_TRACE(testing::Message() << "liquid Th " << Th << " degrees Celsius");
+        const Outcome<Isochores> made = ci.calculateIsochors(traced.diagram, nullptr, Temperature::fromCelsius(Th),
+                                                             std::nullopt, Homogenisation::toLiquid);
+        ASSERT_TRUE(made) << refusalText(made);
+        const CIsochor& biphasic = *made->biphasic;
+        std::size_t withinAKelvin = 0;
+        for (std::size_t k = 1; k < biphasic.points().size() && biphasic.points()[k]->T() > Th - 1; ++k) {
+            const auto& point = static_cast<const CBiphasicIsochorPoint&>(*biphasic.points()[k]);
+            SCOPED_TRACE(testing::Message() << point.T() << " degrees Celsius, " << point.P() << " bar");
+            const auto textbookState = textbookFvAndVolume(mixture, feed, point.T() + kKelvin, point.P() * 1e5,
+                                                           presentFractions(ci, point.otherz()));
+            ASSERT_TRUE(textbookState) << "the textbook has no stable split there";
+            EXPECT_NEAR(point.Fv(), textbookState->first, 0.05);
+            EXPECT_NEAR(textbookState->second, biphasic.bulkVolume(), 1e-5 * biphasic.bulkVolume());
+            EXPECT_GT(point.Fv(), 40);
+            ++withinAKelvin;
+        }
+        EXPECT_GE(withinAKelvin, 3u) << "the isochore has " << biphasic.points().size() << " points";
+    }
 }
 
 }  // namespace
