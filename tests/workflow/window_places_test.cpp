@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +280,11 @@ TEST_F(WindowPlaces, WindowsOpenedWhileTheWindowManagerIsBusyKeepApartWithTheirP
     ASSERT_NE(plot, nullptr);
     QWidget* alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
     QWidget* phaseDiagPanel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window();
+    // The panels outlive the case: hidden after it, as the next case finds them at launch.
+    const auto hidePanels = qScopeGuard([&] {
+        alphaBetaPanel->hide();
+        phaseDiagPanel->hide();
+    });
     ASSERT_TRUE(waitUntil([plot] { return plot->isActiveWindow(); })) << "the plot's window never became main";
     ASSERT_TRUE(framesSettle({toolBar, diagram, plot, alphaBetaPanel, phaseDiagPanel}));
 
