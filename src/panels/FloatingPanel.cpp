@@ -7,6 +7,8 @@
 #include "platform/ScreenPlacement.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -85,12 +87,9 @@ void keepClearOfAnchor(QWidget* panel)
     moveInsideScreen(panel, {panel->frameGeometry().x(), below});
 }
 
-}  // namespace
-
-void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
+// The panel beside the window, as frames are known now.
+void placeBeside(QWidget* panel, const QWidget* mainWindow, int gap)
 {
-    if (!panel || !mainWindow)
-        return;
     const QRect main = mainWindow->frameGeometry();
     moveInsideScreen(panel, QPoint(main.x() + main.width() + gap, main.y()));
     keepClearOfAnchor(panel);
@@ -101,6 +100,69 @@ void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
         at.ry() += WindowController::kCascadeStep;
         moveInsideScreen(panel, at);
     }
+}
+
+// A window manager frames a document window some time after it is shown and may move it then
+// (below the toolbar, say); until it is done, what Qt reports of the window's frame can lack
+// the frame or lag behind a move, and a panel placed beside it lands off by a frame's extents
+// or beside a place the window left. For a while after the panel was placed, whenever the
+// window's frame changes, the panel (once framed itself) is placed beside it again.
+class BesideWindowOnceFramed : public QObject
+{
+public:
+    BesideWindowOnceFramed(QWidget* panel, const QWidget* window, int gap)
+        : QObject(panel), mPanel(panel), mWindow(window), mGap(gap), mPlacedBeside(window->frameGeometry())
+    {
+        setObjectName(kName);
+        mTicks.setInterval(kTickMs);
+        connect(&mTicks, &QTimer::timeout, this, &BesideWindowOnceFramed::check);
+        mTicks.start();
+        mWatch.setSingleShot(true);
+        mWatch.setInterval(kFramingWatchMs);
+        connect(&mWatch, &QTimer::timeout, this, &QObject::deleteLater);
+        mWatch.start();
+    }
+
+    // Only the panel's last placement is watched.
+    static void forgetEarlier(QWidget* panel)
+    {
+        for (QObject* earlier : panel->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+            delete earlier;
+    }
+
+private:
+    static constexpr int kTickMs = 100;
+    static constexpr QLatin1StringView kName{"besideWindowOnceFramed"};  // found by it, having no meta-object of its own
+
+    void check()
+    {
+        if (!mWindow)
+            return deleteLater();
+        // A panel still being framed itself reports where it is no better than the window.
+        const bool panelFramed = mPanel->isVisible() && mPanel->frameGeometry() != mPanel->geometry();
+        if (!panelFramed || !mWindow->isVisible() || mWindow->frameGeometry() == mPlacedBeside)
+            return;
+        mPlacedBeside = mWindow->frameGeometry();
+        placeBeside(mPanel, mWindow, mGap);
+    }
+
+    QWidget* mPanel;  // the parent: lives longer
+    QPointer<const QWidget> mWindow;
+    int mGap;
+    QRect mPlacedBeside;  // the window's frame as the panel was last placed beside it
+    QTimer mTicks;
+    QTimer mWatch;
+};
+
+}  // namespace
+
+void placeBesideWindow(QWidget* panel, const QWidget* mainWindow, int gap)
+{
+    if (!panel || !mainWindow)
+        return;
+    BesideWindowOnceFramed::forgetEarlier(panel);
+    placeBeside(panel, mainWindow, gap);
+    new BesideWindowOnceFramed(panel, mainWindow, gap);  // owned by the panel
 }
 
 void setControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled)

@@ -14,6 +14,9 @@ namespace quorvel {
 // shown yet; empty when there is no screen.
 QRect availableScreenGeometry(const QWidget* window);
 
+// How long after a window is shown its window manager may still be framing and placing it.
+inline constexpr int kFramingWatchMs = 4000;
+
 // What the window's frame adds to its size: as on screen once shown, a typical window
 // manager's frame before.
 QSize frameExtraOf(const QWidget* window);

@@ -81,7 +81,7 @@ public:
         connect(&mTicks, &QTimer::timeout, this, &BelowAnchorOnceFramed::check);
         // Its own timer, gone with the window: nothing of a closed window waits out the watch.
         mWatch.setSingleShot(true);
-        mWatch.setInterval(kWatchMs);
+        mWatch.setInterval(kFramingWatchMs);
         connect(&mWatch, &QTimer::timeout, this, &QObject::deleteLater);
     }
 
@@ -97,7 +97,6 @@ protected:
 
 private:
     static constexpr int kTickMs = 100;
-    static constexpr int kWatchMs = 4000;  // the window manager's framing, not the user's moves
 
     void check()
     {
@@ -200,8 +199,13 @@ bool cascadeWindow(QWidget* window)
 // A new document window keeps the place remembered for it or given by its controller unless it
 // would hide an open window there; else it takes the cascade's place (on a screen too small for
 // any, the next place, the window kept on screen). The next window is cascaded from it.
+// The open windows the anchor's frame covers go below it first: framed after they were placed,
+// they would go there soon after, onto the place the new window took meanwhile.
 void placeNewDocumentWindow(QWidget* window, bool placed)
 {
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != window)
+            moveBelowAnchor(other);
     const QRect frame(window->pos(), window->size() + frameExtraOf(window));
     const QRect available = availableScreenGeometry(window);
     const bool onScreen = available.isEmpty() || available.contains(frame);

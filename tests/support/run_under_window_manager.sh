@@ -16,6 +16,8 @@ done
 work=$(mktemp -d)
 xvfb_pid="" wm_pid=""
 cleanup() {
+  # A test that held the window manager still and failed before letting it go leaves it stopped.
+  [ -n "$wm_pid" ] && kill -CONT "$wm_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -80,6 +82,7 @@ fi
 
 mkdir -m 700 "$work/runtime"
 echo "Running on $DISPLAY under openbox: $*"
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$@"
+# The window manager's process, for the tests that hold it still as a busy machine does.
+QUORVEL_TEST_WINDOW_MANAGER_PID=$wm_pid QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$@"
 status=$?
 exit "$status"

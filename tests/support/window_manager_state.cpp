@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QSocketNotifier>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -302,6 +305,25 @@ bool pressKeysOnServer(const QList<std::uint32_t>& keySymbols)
 {
     ServerConnection* server = ServerConnection::get();
     return server && server->pressKeys(keySymbols);
+}
+
+WindowManagerPause::WindowManagerPause()
+{
+    const int process = qEnvironmentVariableIntValue("QUORVEL_TEST_WINDOW_MANAGER_PID");
+    if (!isOffscreen() && process > 0 && kill(pid_t(process), SIGSTOP) == 0)
+        mProcess = process;
+}
+
+WindowManagerPause::~WindowManagerPause()
+{
+    resume();
+}
+
+void WindowManagerPause::resume()
+{
+    if (mProcess > 0)
+        kill(pid_t(mProcess), SIGCONT);
+    mProcess = 0;
 }
 
 }  // namespace quorvel::test

@@ -68,6 +68,25 @@ bool activateAsUser(const QWidget* window);
 // false on the offscreen platform.
 bool pressKeysOnServer(const QList<std::uint32_t>& keySymbols);
 
+// Holds the window manager still while it lives, as a window manager kept busy on a loaded
+// machine is: what the program asks of it (framing a window, placing, activating it) waits
+// until resume() or the end. Holds nothing on the offscreen platform, nor when the window
+// manager's process is not known (run_under_window_manager.sh names it).
+class WindowManagerPause
+{
+public:
+    WindowManagerPause();
+    ~WindowManagerPause();
+    WindowManagerPause(const WindowManagerPause&) = delete;
+    WindowManagerPause& operator=(const WindowManagerPause&) = delete;
+
+    bool holds() const { return mProcess > 0; }
+    void resume();
+
+private:
+    int mProcess = 0;
+};
+
 inline constexpr std::uint32_t kKeySymbolAltLeft = 0xffe9;
 inline constexpr std::uint32_t kKeySymbolTab = 0xff09;
 

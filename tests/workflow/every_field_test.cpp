@@ -265,7 +265,25 @@ struct EveryField : ::testing::Test
         settle();
         alerts.clear();
     }
-    void TearDown() override { app.stop(); }
+    void TearDown() override
+    {
+        forgetTheTypedFluid();
+        app.stop();
+    }
+
+    // The panels live as long as the program, and the phase-diagram panel keeps what was typed
+    // into its typed-fluid fields to show it again: what one case typed there would come back in
+    // the next, written under that case's locale. Emptied as the user empties them, the fields
+    // show their defaults again when the typed fluid is next chosen.
+    static void forgetTheTypedFluid()
+    {
+        const auto& isopleths = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->isoplethsPage().controls();
+        for (QLineEdit* field : {isopleths.mAlphaEdit, isopleths.mBetaEdit, isopleths.mCO2Edit, isopleths.mN2Edit,
+                                 isopleths.mH2SEdit}) {
+            field->clear();
+            emit field->textEdited(QString());
+        }
+    }
 
     // Three fluids of N2 and C1: a list typed by hand, one turned into an alpha-beta model
     // fluid, one into a gamma model fluid.

@@ -8,12 +8,19 @@
 #include "support/window_manager_state.h"
 #include "workflow/support/RunningApplication.h"
 
+#include "app/CAlphaBetaPlotDocument.h"
 #include "app/CInclusionDataDocument.h"
+#include "app/CPhaseDiagDocument.h"
 #include "app/DocumentTypes.h"
+#include "panels/CAlphaBetaPanel.h"
+#include "panels/CPhaseDiagPanel.h"
 #include "platform/ActionNames.h"
+#include "platform/WindowController.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,4 +236,74 @@ TEST_F(WindowPlaces, TheOpenDialogOpensOverTheMainWindowClearOfTheToolbar)
             << "dialog at " << placeText(placed) << "; the main window at " << placeText(frameOnScreen(window));
         EXPECT_FALSE(placed.intersects(frameOnScreen(toolBar))) << "dialog at " << placeText(placed) << " over the toolbar";
     }
+}
+
+namespace {
+
+// Waits until the frames the window manager drew of the windows have all stayed the same for a
+// second; answers whether they did.
+bool framesSettle(const QList<QWidget*>& windows)
+{
+    QList<QRect> last;
+    QElapsedTimer still;
+    return waitUntil([&] {
+        QList<QRect> now;
+        for (const QWidget* window : windows)
+            now << frameOnScreen(window);
+        if (now.contains(QRect()) || now != last) {
+            last = now;
+            still.start();
+            return false;
+        }
+        return still.elapsed() >= 1000;
+    });
+}
+
+}  // namespace
+
+// The toolbar and the first document window framed late, as by a window manager kept busy on a
+// loaded machine, the next document opened the moment the toolbar's frame is known: the two
+// document windows go below the toolbar a cascade step apart, and each inspector panel lies
+// beside its document's window as the window manager drew it (the tops aligned).
+TEST_F(WindowPlaces, WindowsOpenedWhileTheWindowManagerIsBusyKeepApartWithTheirPanelsBeside)
+{
+    WindowManagerPause busy;
+    app.start();
+    if (!busy.holds())
+        GTEST_SKIP() << "needs a window manager to hold still";
+    QWidget* diagram = windowOf(app.newDocument<CPhaseDiagDocument>(actionname::newPhaseDiagDocument));
+    ASSERT_NE(diagram, nullptr);
+    busy.resume();
+    QWidget* toolBar = app.toolBar.get();
+    ASSERT_TRUE(waitUntil([toolBar] { return toolBar->frameGeometry() != toolBar->geometry(); }));
+    QWidget* plot = windowOf(app.newDocument<CAlphaBetaPlotDocument>(actionname::newAlphaBetaPlotDocument));
+    ASSERT_NE(plot, nullptr);
+    QWidget* alphaBetaPanel = CAlphaBetaPanel::sharedAlphaBetaPanelCtroller()->window();
+    QWidget* phaseDiagPanel = CPhaseDiagPanel::sharedPhaseDiagPanelCtroller()->window();
+    // The panels outlive the case: hidden after it, as the next case finds them at launch.
+    const auto hidePanels = qScopeGuard([&] {
+        alphaBetaPanel->hide();
+        phaseDiagPanel->hide();
+    });
+    ASSERT_TRUE(waitUntil([plot] { return plot->isActiveWindow(); })) << "the plot's window never became main";
+    ASSERT_TRUE(framesSettle({toolBar, diagram, plot, alphaBetaPanel, phaseDiagPanel}));
+
+    const QRect bar = frameOnScreen(toolBar);
+    const QRect diagramFrame = frameOnScreen(diagram);
+    const QRect plotFrame = frameOnScreen(plot);
+    EXPECT_FALSE(diagramFrame.intersects(bar)) << "the diagram at " << placeText(diagramFrame);
+    EXPECT_FALSE(plotFrame.intersects(bar)) << "the plot at " << placeText(plotFrame);
+    EXPECT_GE((plotFrame.topLeft() - diagramFrame.topLeft()).manhattanLength(), WindowController::kCascadeStep)
+        << "the plot at " << placeText(plotFrame) << " lies on the diagram at " << placeText(diagramFrame);
+    const struct
+    {
+        const char* panel;
+        QWidget* window;
+        QRect beside;
+        int gap;
+    } panels[] = {{"the phase-diagram panel", phaseDiagPanel, diagramFrame, 0},
+                  {"the alpha-beta panel", alphaBetaPanel, plotFrame, CAlphaBetaPanel::kGapToMainWindow}};
+    for (const auto& panel : panels)
+        EXPECT_EQ(frameOnScreen(panel.window).topLeft(), QPoint(panel.beside.right() + 1 + panel.gap, panel.beside.top()))
+            << panel.panel << " at " << placeText(frameOnScreen(panel.window)) << " beside " << placeText(panel.beside);
 }
