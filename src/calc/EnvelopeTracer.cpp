@@ -396,7 +396,7 @@ std::shared_ptr<CPhaseDiagram> EnvelopeTracer::makeDiagram(const FluidRecord& re
     }
     made->setLiquidIsopleth(liquid);
     made->setVapourIsopleth(vapour);
-    calculation.calculateGOR();
+    (void)calculation.calculateGOR();  // what it could not compute is not-a-number
     made->setGOR(calculation.getGOR()[0]);
     made->setAPI(calculation.getAPI()[0]);
     if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {

@@ -110,7 +110,7 @@ std::string bulkPropertiesReport(CalculationInterface& calculation, Temperature 
 std::string stockTankPropertiesReport(CalculationInterface& calculation)
 {
     Report report;
-    const bool separated = calculation.calculateGOR();
+    const bool separated = calculation.calculateGOR().ok();
     if (!calculation.isEngineReady()) {
         report.line(kFailureLine);
         report.line("\n");

@@ -151,7 +151,7 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
                 << point->T();
         // The trapping pressure at a one-phase point is that point's pressure.
         const auto& middle = monophasic.points()[monophasic.points().size() / 2];
-        EXPECT_NEAR(isochors->monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
+        EXPECT_NEAR(isochors->monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).value().bar(),
                     middle->P(), 1e-9 * middle->P());
     }
 }
