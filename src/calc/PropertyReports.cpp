@@ -63,9 +63,8 @@ public:
     void temperatureAndPressure(std::string_view temperatureFormat, std::string_view pressureFormat,
                                 Temperature T, Pressure P)
     {
-        const double kelvin = T.kelvin();
-        line(temperatureFormat, kelvin, T.celsius(), fahrenheit(kelvin), rankine(kelvin));
-        line(pressureFormat, P.bar(), P.bar() / kBarPerPsia);
+        line(temperatureFormat, T.kelvin(), T.celsius(), fahrenheitOfCelsius(T.celsius()), rankineOfKelvin(T.kelvin()));
+        line(pressureFormat, P.bar(), psiaOfBar(P.bar()));
     }
 
 private:
