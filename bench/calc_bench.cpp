@@ -163,7 +163,7 @@ void stockTankAndBubblePoint(const FluidRecord& record)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     (void)ci.setModelFluid(FluidType::componentList, record);  // a refused record is timed as the user meets it
-    ci.calculateGOR();
+    (void)ci.calculateGOR();
     benchmark::DoNotOptimize(ci.getGOR());
     benchmark::DoNotOptimize(ci.calculateSaturation(Temperature::fromCelsius(100), SaturationKind::bubblePoint).ok());
 }
@@ -255,7 +255,7 @@ void BM_GasOilRatioOfTheAlphaBetaFluid(benchmark::State& state)
     ci.setBeta(0.1);
     ci.finalize();
     for (auto _ : state) {
-        ci.calculateGOR();
+        (void)ci.calculateGOR();
         benchmark::DoNotOptimize(ci.getGOR());
     }
 }
@@ -271,12 +271,12 @@ void BM_AlphaBetaCurve(benchmark::State& state)
     for (auto _ : state) {
         CAlphaBetaModelInterface model;
         model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 0, 0, 0, Homogenisation::toLiquid);
-        FirstCurvePoint first = model.firstAlphaBeta();
-        if (!first.point) {
+        const FirstCurvePoint first = model.firstAlphaBeta();
+        if (!first) {
             state.SkipWithError("no first point");
             break;
         }
-        AlphaBetaPoint last = *first.point;
+        AlphaBetaPoint last = first.value();
         points = 1;
         turns = 1;
         for (auto code = AlphaBetaStep::pointFound; code != AlphaBetaStep::curveEnd && turns < 1000; ++turns) {
@@ -613,7 +613,7 @@ void BM_TrappingPressure(benchmark::State& state)
     }
     const IsochorPtr monophasic = made->monophasic;
     for (auto _ : state)
-        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).bar());
+        benchmark::DoNotOptimize(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).ok());
 }
 BENCHMARK(BM_TrappingPressure)->Unit(benchmark::kMicrosecond);
 

@@ -211,8 +211,8 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
             dropEngine();
             return AlphaBetaTurn::firstPointFailed;
         }
-        if (const FirstCurvePoint first = mEngine->firstAlphaBeta(); first.point)
-            return acceptPoint(*first.point, alpha, beta);
+        if (const FirstCurvePoint first = mEngine->firstAlphaBeta(); first)
+            return acceptPoint(first.value(), alpha, beta);
         Msg_AlphaBetaCurveError();
         dropEngine();
         return AlphaBetaTurn::firstPointFailed;
@@ -223,18 +223,17 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
         if (!curveStalls(next.point->alpha, next.point->beta))
             return acceptPoint(*next.point, alpha, beta);
         Msg_AlphaBetaCurveStalled(next.point->alpha, next.point->beta);
-        return endCurve(false);
+        return endCurve(equilibrium_failure::none);
     case AlphaBetaStep::retry: return AlphaBetaTurn::retry;
     case AlphaBetaStep::curveEnd: break;
     }
-    return endCurve(true);
+    return endCurve(next.endedBy);
 }
 
 // The end of a one-curve run: the curve is stored when it has more than its first point,
-// with the alert of the failure that ended it when the engine ended it.
-AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(bool endedByEngine)
+// with the alert of the failure that ended it (none: no alert).
+AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(equilibrium_failure failure)
 {
-    const equilibrium_failure failure = endedByEngine ? mEngine->getErrorMessageIndex() : equilibrium_failure::none;
     if (mCurve.size() > 1) {
         alertWhenCurveStored(failure);
         if (mCurveName == kNewInclusionCurveName) {
@@ -272,9 +271,9 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
             continue;
         }
         const FirstCurvePoint first = mEngine->firstAlphaBeta();
-        if (first.point)
-            return acceptPoint(*first.point, alpha, beta);
-        const QString reason = droppedCurveReason(first.failure);
+        if (first)
+            return acceptPoint(first.value(), alpha, beta);
+        const QString reason = droppedCurveReason(first.failure());
         logPassedOver(inclusion, mCurrentInclusionIndex, reason.isEmpty() ? kCurveErrorText : reason);
     }
     mCurrentInclusion.reset();

@@ -32,7 +32,6 @@ public:
 
     FirstCurvePoint firstAlphaBeta() override { return model.firstAlphaBeta(); }
     NextCurvePoint nextAlphaBeta() override { return model.nextAlphaBeta(); }
-    equilibrium_failure getErrorMessageIndex() const override { return model.getErrorMessageIndex(); }
 
 private:
     CAlphaBetaModelInterface model;

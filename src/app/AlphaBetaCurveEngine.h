@@ -36,12 +36,11 @@ public:
     virtual double getH2S() const = 0;
     virtual Homogenisation getHomog() const = 0;
 
-    // No failure and a point, or the equilibrium failure.
+    // A point, or the equilibrium failure.
     virtual FirstCurvePoint firstAlphaBeta() = 0;
-    // A point, a retry after halving the step, or the curve's end.
+    // A point, a retry after halving the step, or the curve's end with the failure that
+    // picks its alert.
     virtual NextCurvePoint nextAlphaBeta() = 0;
-    // The failure of the last step, which picks the alert of a curve's end.
-    [[nodiscard]] virtual equilibrium_failure getErrorMessageIndex() const = 0;
 
     using Factory = std::function<std::unique_ptr<AlphaBetaCurveEngine>()>;
     // A new engine of the installed factory; the alpha-beta model by default.

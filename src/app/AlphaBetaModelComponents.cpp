@@ -13,7 +13,7 @@ void writeAlphaBetaModelProperties(const CAlphaBetaModelInterface& model, int i,
 {
     component.setValue(componentkey::mole, model.getMoleFraction(i) * 100);
     component.setValue(componentkey::mw, model.getMw(i));
-    component.setValue(componentkey::tc, kelvinToCelsius(model.getTc(i)));
+    component.setValue(componentkey::tc, units::celsiusOfKelvin(model.getTc(i)));
     component.setValue(componentkey::pc, units::barOfPascal(model.getPc(i)));
     component.setValue(componentkey::vc, model.getVc(i) * units::kCm3PerCubicMetre);
     component.setValue(componentkey::omega, model.getOmega(i));

@@ -165,7 +165,7 @@ void CAlphaBetaPlotDocument::calculateGORAPI(int index, double* GOR, double* API
     if (!point)
         return;
     PointFluid fluid(*point);
-    fluid->calculateGOR();
+    (void)fluid->calculateGOR();  // what it could not compute is not-a-number
     *GOR = fluid->getGOR()[0];
     *API = fluid->getAPI()[0];
 }

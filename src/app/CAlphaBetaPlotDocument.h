@@ -10,6 +10,7 @@
 #include "plot/PlotViewProvider.h"
 #include "records/Value.h"
 #include "thermo/Homogenisation.h"
+#include "thermo/VLE.h"
 
 #include <QString>
 #include <cstdint>
@@ -207,7 +208,7 @@ private:
     void dropEngine();
     Dictionary storeCurve(const std::optional<Dictionary>& inclusion);
     AlphaBetaTurn startNextInclusion(double* alpha, double* beta);
-    AlphaBetaTurn endCurve(bool endedByEngine);
+    AlphaBetaTurn endCurve(equilibrium_failure failure);
     QString inclusionRefusal() const;
     bool curveStalls(double alpha, double beta) const;
     AlphaBetaTurn acceptPoint(const AlphaBetaPoint& point, double* outAlpha, double* outBeta);

@@ -1,6 +1,7 @@
 #pragma once
 // The outcomes of the alpha-beta model's curve steps and target searches.
 
+#include "numeric/Coded.h"
 #include "numeric/Quantities.h"
 #include "thermo/VLE.h"
 
@@ -9,8 +10,7 @@
 
 namespace quorvel {
 
-// Outcome of a next point of an alpha-beta curve. The first point's outcome is the
-// equilibrium failure of its solve (none: a point).
+// Outcome of a next point of an alpha-beta curve.
 enum class AlphaBetaStep : std::int8_t {
     pointFound,
     retry,     // call again: the beta step was halved
@@ -25,17 +25,16 @@ struct AlphaBetaPoint {
     Pressure pressure = Pressure::fromBar(0);
 };
 
-// The first point of a curve: the equilibrium failure of its solve, and the point when there
-// is none.
-struct [[nodiscard]] FirstCurvePoint {
-    equilibrium_failure failure = equilibrium_failure::none;
-    std::optional<AlphaBetaPoint> point;
-};
+// The first point of a curve, or the equilibrium failure of its solve.
+using FirstCurvePoint = Coded<AlphaBetaPoint, equilibrium_failure>;
 
-// A next point of a curve: the step's outcome, and the point with pointFound.
+// A next point of a curve: the step's outcome, the point with pointFound, and with curveEnd
+// the equilibrium failure that ended the curve (none where the model's domain or its
+// physical fluids end).
 struct [[nodiscard]] NextCurvePoint {
     AlphaBetaStep step = AlphaBetaStep::curveEnd;
     std::optional<AlphaBetaPoint> point;
+    equilibrium_failure endedBy = equilibrium_failure::none;
 };
 
 // Outcome of a search for the alpha of a given beta that meets a stock-tank target.

@@ -132,12 +132,12 @@ FirstCurvePoint CAlphaBetaModelInterface::firstAlphaBeta()
 {
     if (!inputRefusal().isEmpty()) {
         errorIndex = equilibrium_failure::unsound_distribution;
-        return {errorIndex, std::nullopt};
+        return errorIndex;
     }
     double startAlpha = 0;
     errorIndex = oil->estimateInitial(homog, Temperature::fromKelvin(Th), Fv, startAlpha);
     if (errorIndex != equilibrium_failure::none)
-        return {errorIndex, std::nullopt};
+        return errorIndex;
 
     alpha = startAlpha;
     beta = 0;
@@ -149,8 +149,8 @@ FirstCurvePoint CAlphaBetaModelInterface::firstAlphaBeta()
     if (solved.failure == equilibrium_failure::none && !rangeOf(InputQuantity::alpha).contains(solved.alpha))
         errorIndex = equilibrium_failure::unsound_distribution;  // beyond the model's physical fluids
     if (errorIndex != equilibrium_failure::none)
-        return {errorIndex, std::nullopt};
-    return {errorIndex, acceptPoint(solved)};
+        return errorIndex;
+    return acceptPoint(solved);
 }
 
 NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
@@ -158,7 +158,7 @@ NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
     const double nextBeta = lastBeta + kBetaIncrement * step;
     if (nextBeta > kLargestBeta + kBetaRounding) {
         errorIndex = equilibrium_failure::none;  // the end of the model's domain, not a failure
-        return {AlphaBetaStep::curveEnd, std::nullopt};
+        return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};
     }
     alpha = lastAlpha;
     beta = std::min(nextBeta, kLargestBeta);
@@ -166,13 +166,15 @@ NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
 
     if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none) {
         if (!rangeOf(InputQuantity::alpha).contains(solved.alpha))
-            return {AlphaBetaStep::curveEnd, std::nullopt};  // the model's physical fluids end there
+            return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};  // the model's physical fluids end there
         const AlphaBetaPoint point = acceptPoint(solved);
         step = std::min(step * kStepGrowth, 1.0);
         return {AlphaBetaStep::pointFound, point};
     }
     step *= kStepShrink;
-    return {step >= kSmallestStep ? AlphaBetaStep::retry : AlphaBetaStep::curveEnd, std::nullopt};
+    if (step >= kSmallestStep)
+        return {AlphaBetaStep::retry, std::nullopt, errorIndex};
+    return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};
 }
 
 // ---- Alpha for a stock-tank target --------------------------------------------------------

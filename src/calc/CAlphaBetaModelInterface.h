@@ -96,10 +96,10 @@ public:
     [[nodiscard]] Oil::StockTank calculateGOR();
 
     // ---- The alpha-beta curve of the inclusion ----
-    // First point, always at beta 0: the equilibrium failure, and the point when it is none.
+    // First point, always at beta 0, or the equilibrium failure of its solve.
     FirstCurvePoint firstAlphaBeta();
     // Next point: pointFound with the point, retry (call again, with a halved beta step), or
-    // curveEnd.
+    // curveEnd with the failure that ended the curve.
     NextCurvePoint nextAlphaBeta();
 
     // ---- Grids of the alpha-beta plane, written as Igor text into `folder`, or why not ----

@@ -82,7 +82,7 @@ CIsochor::CIsochor()
 
 double CIsochor::trapCelsius() const
 {
-    return units::celsius(mTrap);
+    return units::celsiusOfKelvin(mTrap);
 }
 
 std::optional<CIsochor::Interpolation> CIsochor::interpolate(double T) const

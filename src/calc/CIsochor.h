@@ -8,6 +8,7 @@
 
 #include "numeric/Quantities.h"
 #include "records/ArchivableObject.h"
+#include "records/Outcome.h"
 #include "thermo/Homogenisation.h"
 
 #include <QString>
@@ -145,9 +146,9 @@ public:
     double getPressure(double T, double* dPdT) const;
     // Pressure of the homogeneous inclusion fluid at the isochore's bulk molar volume and T,
     // through a calculation interface on the diagram's fluid. Stores Trap (kelvin) and Ptrap
-    // (bar) and refreshes GOR, API, CH4 and the bulk properties. 0, with nothing stored,
+    // (bar) and refreshes GOR, API, CH4 and the bulk properties. Refused, with nothing stored,
     // without a diagram or when the engine gives no pressure.
-    Pressure calculateTrappingPressure(Temperature T);
+    [[nodiscard]] Outcome<Pressure> calculateTrappingPressure(Temperature T);
     // The same pressure alone, nothing stored; none without a diagram or a pressure.
     std::optional<Pressure> homogeneousPressure(Temperature T) const;
 

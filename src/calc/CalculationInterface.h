@@ -225,8 +225,9 @@ public:
 
     // ---- Point calculations ----
     // Pressure of the homogeneous fluid at T and bulkVolume, with the phase model chosen by
-    // homog; not a number without an engine.
-    [[nodiscard]] Pressure calculateTrappingPressure(Temperature T);
+    // homog; refused without an engine or a molar volume, or when the pressure there is not
+    // positive.
+    [[nodiscard]] Outcome<Pressure> calculateTrappingPressure(Temperature T);
     // Bubble or dew pressure (bar) at T, or why there is none: the engine's
     // saturation point, the one the property reports give.
     [[nodiscard]] Outcome<SaturationPressure> saturationPressure(Temperature T, SaturationKind kind);
@@ -258,10 +259,10 @@ public:
     // Single-phase properties of the feed at T and P; all unavailable without a
     // loaded fluid.
     Oil::BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);
-    // Stock-tank gas-oil ratios, API gravities, CH4 and C7+ data into the fields. True when
-    // the fluid separates into gas and oil at stock-tank conditions; a value that could not
-    // be computed is not-a-number.
-    bool calculateGOR();
+    // Stock-tank gas-oil ratios, API gravities, CH4 and C7+ data into the fields; refused
+    // without a loaded fluid, or when the fluid does not separate into gas and oil at
+    // stock-tank conditions. A value that could not be computed is not-a-number.
+    [[nodiscard]] Done calculateGOR();
     // Asked between the Newton iterations of the stock-tank calculation; once it answers
     // to stop, the calculation gives up and stockTankStopped() is true until the next one.
     void setStockTankProgress(ProgressCallback progress) { stockTankProgress = std::move(progress); }

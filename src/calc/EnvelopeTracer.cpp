@@ -214,7 +214,7 @@ std::shared_ptr<CIsoplethPoint> EnvelopeTracer::isoplethPoint(const SaturationCu
     const SaturationCurve::PhaseState& liquid = bubble ? at.feed : at.incipient_phase;
     const SaturationCurve::PhaseState& vapour = bubble ? at.incipient_phase : at.feed;
     auto point = std::make_shared<CIsoplethPoint>();
-    point->setT(celsius(at.T));
+    point->setT(celsiusOfKelvin(at.T));
     point->setP(barOfPascal(at.P));
     point->setLiquidVolume(liquid.molar_volume);
     point->setVapourVolume(vapour.molar_volume);
@@ -236,7 +236,7 @@ std::shared_ptr<CIsoplethPoint> EnvelopeTracer::criticalIsoplethPoint(const Crit
     const double volume = critical.v - model.cMix();
     const double density = model.calculate_molar_weight() * units::kCubicMetrePerCm3 / volume;
     auto point = std::make_shared<CIsoplethPoint>();
-    point->setT(celsius(critical.T));
+    point->setT(celsiusOfKelvin(critical.T));
     point->setP(barOfPascal(critical.P));
     point->setLiquidVolume(volume);
     point->setVapourVolume(volume);
@@ -348,7 +348,7 @@ std::shared_ptr<CIsopleth> EnvelopeTracer::branchOf(std::vector<Stretch>& stretc
 void EnvelopeTracer::describeBreaks(const std::vector<Stretch>& bubble, const std::vector<Stretch>& dew,
                                     EnvelopeTrace& told) const
 {
-    const auto place = [](const CurvePoint* p) { return EnvelopePlace{celsius(p->at.T), barOfPascal(p->at.P)}; };
+    const auto place = [](const CurvePoint* p) { return EnvelopePlace{celsiusOfKelvin(p->at.T), barOfPascal(p->at.P)}; };
     const auto breakBetween = [&](const Stretch& a, const Stretch& b) {
         const EnvelopePlace from = place(a.points.back()), to = place(b.points.front());
         return ThreePhaseStretch{from.T, from.P, to.T, to.P};
@@ -395,7 +395,7 @@ std::shared_ptr<CPhaseDiagram> EnvelopeTracer::makeDiagram(const FluidRecord& re
     }
     made->setLiquidIsopleth(liquid);
     made->setVapourIsopleth(vapour);
-    calculation.calculateGOR();
+    (void)calculation.calculateGOR();  // what it could not compute is not-a-number
     made->setGOR(calculation.getGOR()[0]);
     made->setAPI(calculation.getAPI()[0]);
     if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {
@@ -432,7 +432,7 @@ bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, 
         const PhaseVolumes& volumes = saturation->volumes;
         for (auto* branch : {&liquid, &vapour}) {
             auto point = std::make_shared<CIsoplethPoint>();
-            point->setT(celsius(T));
+            point->setT(celsiusOfKelvin(T));
             point->setP(barOfPascal(saturation->state.pressure));
             point->setLiquidVolume(volumes.liquid.molar_volume);
             point->setVapourVolume(volumes.vapour.molar_volume);

@@ -5,7 +5,8 @@
 #include "calc/CalculationInterface.h"
 #include "records/FluidRecordKeys.h"
 
-#include <cmath>
+#include <QObject>
+
 #include <memory>
 
 namespace quorvel {
@@ -24,18 +25,6 @@ std::unique_ptr<CalculationInterface> homogeneousFluid(const CPhaseDiagram& diag
     return calculation;
 }
 
-// The homogeneous fluid's pressure at T; none without an engine for the fluid, a molar volume
-// or a positive pressure at it.
-std::optional<Pressure> pressureAt(CalculationInterface& calculation, Temperature T)
-{
-    if (!(calculation.getBulkVolume() > 0))
-        return std::nullopt;
-    const Pressure P = calculation.calculateTrappingPressure(T);
-    if (!(std::isfinite(P.bar()) && P.bar() > 0))
-        return std::nullopt;
-    return P;
-}
-
 } // namespace
 
 std::optional<Pressure> CIsochor::homogeneousPressure(Temperature T) const
@@ -43,23 +32,24 @@ std::optional<Pressure> CIsochor::homogeneousPressure(Temperature T) const
     const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
     if (!diagram)
         return std::nullopt;
-    return pressureAt(*homogeneousFluid(*diagram, mHomog, mBulkVolume), T);
+    const Outcome<Pressure> P = homogeneousFluid(*diagram, mHomog, mBulkVolume)->calculateTrappingPressure(T);
+    return P ? std::optional(P.value()) : std::nullopt;
 }
 
-Pressure CIsochor::calculateTrappingPressure(Temperature T)
+Outcome<Pressure> CIsochor::calculateTrappingPressure(Temperature T)
 {
-    constexpr Pressure kNothingCalculated = Pressure::fromBar(0);
     const std::shared_ptr<CPhaseDiagram> diagram = phaseDiagram();
     if (!diagram)
-        return kNothingCalculated;
+        return Refusal{RefusalCode::badInput,
+                       QObject::tr("The isochore belongs to no phase diagram: it has no trapping pressure.")};
     const std::unique_ptr<CalculationInterface> calculation = homogeneousFluid(*diagram, mHomog, mBulkVolume);
-    const std::optional<Pressure> P = pressureAt(*calculation, T);
+    const Outcome<Pressure> P = calculation->calculateTrappingPressure(T);
     if (!P)
-        return kNothingCalculated;  // no engine for this fluid, or no pressure at this volume
+        return P;  // nothing stored: no engine for this fluid, or no pressure at this volume
 
     mTrap = T.kelvin();
     mPtrap = P->bar();
-    calculation->calculateGOR();
+    (void)calculation->calculateGOR();  // a tank of one phase leaves its values not-a-number
     const Oil::BulkProperties bulk =
         calculation->calculateBulkDensity(Temperature::fromKelvin(mTrap), Pressure::fromBar(mPtrap),
                                           calculation->homogeneousPhaseModel());
@@ -69,7 +59,7 @@ Pressure CIsochor::calculateTrappingPressure(Temperature T)
     mBulkMolarWeight = bulk.molar_weight;
     mBulkDensity0 = bulk.density;
     mBulkDensity1 = bulk.density_standing_katz;
-    return *P;
+    return P;
 }
 
 } // namespace quorvel

@@ -53,7 +53,7 @@ QString thirdPhaseNote(double Th, const CIsochorPoint& last, const EquilibriumSt
 {
     return formatLocaleString("\nTh = %.2lf°C: a third phase ends the two-phase isochor at %.2lf °C and %.2lf bar (it "
                               "appears by %.2lf °C and %.2lf bar).\n",
-                              Th, last.T(), last.P(), celsius(beyond.temperature), units::barOfPascal(beyond.pressure));
+                              Th, last.T(), last.P(), celsiusOfKelvin(beyond.temperature), units::barOfPascal(beyond.pressure));
 }
 
 // The note for the log telling that a band of three phases lies across the two-phase isochore
@@ -62,8 +62,8 @@ QString thirdPhaseBandNote(double Th, const EquilibriumState& from, const Equili
 {
     return formatLocaleString("\nTh = %.2lf°C: a third phase appears on the two-phase isochor between %.2lf °C and "
                               "%.2lf bar and %.2lf °C and %.2lf bar; beyond, it goes on in two phases.\n",
-                              Th, celsius(from.temperature), units::barOfPascal(from.pressure),
-                              celsius(to.temperature), units::barOfPascal(to.pressure));
+                              Th, celsiusOfKelvin(from.temperature), units::barOfPascal(from.pressure),
+                              celsiusOfKelvin(to.temperature), units::barOfPascal(to.pressure));
 }
 
 // The note for the log telling that the two-phase isochore is its homogenisation point

@@ -11,6 +11,7 @@
 #include "thermo/PhaseStability.h"
 #include "thermo/PureSaturation.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cmath>
@@ -69,12 +70,21 @@ std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::
     return point;
 }
 
-Pressure CalculationInterface::calculateTrappingPressure(Temperature T)
+Outcome<Pressure> CalculationInterface::calculateTrappingPressure(Temperature T)
 {
     if (!isEngineReady())
-        return Pressure::fromBar(kNaN);
+        return Refusal{RefusalCode::badInput,
+                       QObject::tr("No fluid is loaded: the trapping pressure cannot be calculated.")};
+    if (!(bulkVolume > 0))
+        return Refusal{RefusalCode::badInput,
+                       QObject::tr("No molar volume is given: the trapping pressure cannot be calculated.")};
     currentPhase = homogenisesToLiquid() ? liquidPhase.get() : vapourPhase.get();
-    return pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume);
+    const Pressure P = pressureAt(*currentPhase, oil->feedComposition(), T, bulkVolume);
+    if (!(std::isfinite(P.bar()) && P.bar() > 0))
+        return Refusal{RefusalCode::noSuchState,
+                       formatLocaleString("No positive pressure of the homogeneous fluid at %.2lf °C and its molar volume.",
+                                          T.celsius())};
+    return P;
 }
 
 QString noBubblePointForASecondLiquid(Temperature T, Pressure P)
@@ -288,11 +298,12 @@ void CalculationInterface::clearStockTankFields()
     stockTankResults.reset();
 }
 
-bool CalculationInterface::calculateGOR()
+Done CalculationInterface::calculateGOR()
 {
     if (!isEngineReady()) {
         clearStockTankFields();
-        return false;
+        return Refusal{RefusalCode::badInput,
+                       QObject::tr("No fluid is loaded: the stock-tank gas and oil cannot be calculated.")};
     }
     const Oil::StockTank& tank = runStockTank();
     GOR = tank.gor;
@@ -301,7 +312,10 @@ bool CalculationInterface::calculateGOR()
     C7plus = tank.feed_c7plus_fraction * 100;
     mwC7plus = tank.feed_c7plus_molar_weight;
     SGC7plus = tank.feed_c7plus_specific_gravity;
-    return tank.failure == equilibrium_failure::none;
+    if (tank.failure != equilibrium_failure::none)
+        return Refusal{RefusalCode::noSuchState,
+                       QObject::tr("The fluid does not separate into gas and oil at stock-tank conditions.")};
+    return {};
 }
 
 namespace {

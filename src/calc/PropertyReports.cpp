@@ -63,9 +63,8 @@ public:
     void temperatureAndPressure(std::string_view temperatureFormat, std::string_view pressureFormat,
                                 Temperature T, Pressure P)
     {
-        const double kelvin = T.kelvin();
-        line(temperatureFormat, kelvin, T.celsius(), fahrenheit(kelvin), rankine(kelvin));
-        line(pressureFormat, P.bar(), P.bar() / kBarPerPsia);
+        line(temperatureFormat, T.kelvin(), T.celsius(), fahrenheitOfCelsius(T.celsius()), rankineOfKelvin(T.kelvin()));
+        line(pressureFormat, P.bar(), psiaOfBar(P.bar()));
     }
 
 private:
@@ -110,7 +109,7 @@ std::string bulkPropertiesReport(CalculationInterface& calculation, Temperature 
 std::string stockTankPropertiesReport(CalculationInterface& calculation)
 {
     Report report;
-    const bool separated = calculation.calculateGOR();
+    const bool separated = calculation.calculateGOR().ok();
     if (!calculation.isEngineReady()) {
         report.line(kFailureLine);
         report.line("\n");

@@ -9,11 +9,6 @@ namespace quorvel::units {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Temperatures of a kelvin value in the report's other scales.
-inline double celsius(double kelvin) { return kelvin - kKelvinOffset; }
-inline double fahrenheit(double kelvin) { return celsius(kelvin) * kRankinePerKelvin + kFahrenheitAtZeroCelsius; }
-inline double rankine(double kelvin) { return kelvin * kRankinePerKelvin; }
-
 // A value turned back into the unit it was given in, without the last bits the round trip
 // leaves (1000 degrees Celsius comes back from kelvin as 1000.0000000000001).
 inline double asGiven(double value) { return std::round(value * 1e9) / 1e9; }

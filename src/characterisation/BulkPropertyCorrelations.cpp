@@ -33,8 +33,6 @@ std::optional<MwAndSG> readMwAndSG(const Dictionary& component)
     return inputs;
 }
 
-double rankineToCelsius(double rankine) { return kelvinToCelsius(rankine / units::kRankinePerKelvin); }
-double celsiusToRankine(double celsius) { return celsiusToKelvin(celsius) * units::kRankinePerKelvin; }
 
 // Riazi and Daubert's form a M^b S^c exp(d M + e S + f M S).
 struct RiaziDaubertCoefficients
@@ -139,8 +137,8 @@ double getRiaziDaubertVc(double mw, double SG)
 
 double getEdmisterOmega(double Tc, double Pc, double Tb)
 {
-    const double TcR = celsiusToRankine(Tc);
-    const double TbR = celsiusToRankine(Tb);
+    const double TcR = units::rankineOfCelsius(Tc);
+    const double TbR = units::rankineOfCelsius(Tb);
     const double PcPsia = Pc / units::kBarPerPsia;
     return 3 * std::log10(PcPsia / units::kPsiaPerAtmosphere) / (7 * (TcR / TbR - 1)) - 1;
 }
@@ -164,10 +162,10 @@ Done applyRiaziDaubertCorrelation(Dictionary& component)
         return noValidCorrelationResult();
     const auto [M, S] = *inputs;
     return writeCorrelationResult(component,
-                                  {{componentkey::tc, kelvinToCelsius(getRiaziDaubertTc(M, S))},
+                                  {{componentkey::tc, units::celsiusOfKelvin(getRiaziDaubertTc(M, S))},
                                    {componentkey::pc, getRiaziDaubertPc(M, S)},
                                    {componentkey::vc, M * units::kCm3PerLitre * getRiaziDaubertVc(M, S)},
-                                   {componentkey::tb, kelvinToCelsius(getRiaziDaubertTb(M, S))}},
+                                   {componentkey::tb, units::celsiusOfKelvin(getRiaziDaubertTb(M, S))}},
                                   CorrelationCode::riaziDaubert);
 }
 
@@ -191,8 +189,8 @@ Done applyLeeKeslerCorrelation(Dictionary& component)
     const double Pc = leeKeslerPc(T, S);
     const double omega = leeKeslerOmega(T / Tc, std::cbrt(T) / S, Pc);
     return writeCorrelationResult(component,
-                                  {{componentkey::tb, kelvinToCelsius(Tb)},
-                                   {componentkey::tc, rankineToCelsius(Tc)},
+                                  {{componentkey::tb, units::celsiusOfKelvin(Tb)},
+                                   {componentkey::tc, units::celsiusOfRankine(Tc)},
                                    {componentkey::pc, Pc},
                                    {componentkey::omega, omega}},
                                   CorrelationCode::leeKesler);
@@ -209,8 +207,8 @@ Done applyWinnCorrelation(Dictionary& component)
     const double TcRankine = std::exp(4.2009 * std::pow(Tb, 0.08615) * std::pow(S, 0.04614));
     const double Pc = 61483000 * std::pow(Tb, -2.3177) * std::pow(S, 2.4853);
     return writeCorrelationResult(component,
-                                  {{componentkey::tb, kelvinToCelsius(Tb)},
-                                   {componentkey::tc, rankineToCelsius(TcRankine)},
+                                  {{componentkey::tb, units::celsiusOfKelvin(Tb)},
+                                   {componentkey::tc, units::celsiusOfRankine(TcRankine)},
                                    {componentkey::pc, Pc}},
                                   CorrelationCode::winn);
 }
@@ -228,7 +226,7 @@ Done applyCavettCorrelation(Dictionary& component)
                            2.0876e-5 * T * API + 1.1048e-8 * T * T * API + 1.395e-10 * T * T * API * API -
                            4.827e-8 * T * API * API;  // psia
     return writeCorrelationResult(
-        component, {{componentkey::tc, rankineToCelsius(Tc)}, {componentkey::pc, std::pow(10, log10Pc) * units::kBarPerPsia}},
+        component, {{componentkey::tc, units::celsiusOfRankine(Tc)}, {componentkey::pc, std::pow(10, log10Pc) * units::kBarPerPsia}},
         CorrelationCode::cavett);
 }
 
@@ -246,7 +244,7 @@ Done applyPedersenCorrelation(Dictionary& component)
     const double q = (0.48 - m) / -0.176;
     const double omega = -p / 2 - std::sqrt(p * p / 4 - q);
     return writeCorrelationResult(
-        component, {{componentkey::tc, kelvinToCelsius(Tc)}, {componentkey::pc, Pc}, {componentkey::omega, omega}},
+        component, {{componentkey::tc, units::celsiusOfKelvin(Tc)}, {componentkey::pc, Pc}, {componentkey::omega, omega}},
         CorrelationCode::pedersen);
 }
 
@@ -255,7 +253,7 @@ Done applyTwuCorrelation(Dictionary& component)
     const double S = component.doubleValue(componentkey::sg);
     if (!usable(S))
         return noValidCorrelationResult();
-    const double T = celsiusToRankine(component.doubleValue(componentkey::tb));
+    const double T = units::rankineOfCelsius(component.doubleValue(componentkey::tb));
     const double rootT = std::sqrt(T);
 
     // The normal paraffin boiling at T.
@@ -285,7 +283,7 @@ Done applyTwuCorrelation(Dictionary& component)
     const double M = std::exp(std::log(M0) * twuFactor(fM));
 
     return writeCorrelationResult(component,
-                                  {{componentkey::tc, rankineToCelsius(Tc)},
+                                  {{componentkey::tc, units::celsiusOfRankine(Tc)},
                                    {componentkey::pc, Pc * units::kBarPerPsia},
                                    {componentkey::vc, Vc * units::kCubicMetrePerKgPerFt3PerLb * units::kCm3PerLitre},
                                    {componentkey::mw, M}},
@@ -303,7 +301,7 @@ Done applyStamatakiCorrelation(Dictionary& component)
     const double omega = 0.0014667 * M - 0.64235 + 0.21876 * S - 4.559 / M + 0.21699 * std::log(M);
     const double slope = 0.384401 + omega * (1.52276 + omega * (-0.213808 + omega * (0.034616 - omega * 0.001976)));
     return writeCorrelationResult(component,
-                                  {{componentkey::tc, kelvinToCelsius(Tc)},
+                                  {{componentkey::tc, units::celsiusOfKelvin(Tc)},
                                    {componentkey::pc, Pc},
                                    {componentkey::omega, omega},
                                    {componentkey::slope, slope}},
@@ -317,7 +315,7 @@ Done applyPedersenTbCorrelation(Dictionary& component)
         return noValidCorrelationResult();
     const auto [M, S] = *inputs;
     const double Tb = 97.58 * std::pow(M, 0.3323) * std::pow(S, 0.04609);  // K
-    return writeCorrelationResult(component, {{componentkey::tb, kelvinToCelsius(Tb)}}, CorrelationCode::pedersenTb);
+    return writeCorrelationResult(component, {{componentkey::tb, units::celsiusOfKelvin(Tb)}}, CorrelationCode::pedersenTb);
 }
 
 Done applyWhitsonTbCorrelation(Dictionary& component)
@@ -327,7 +325,7 @@ Done applyWhitsonTbCorrelation(Dictionary& component)
         return noValidCorrelationResult();
     const auto [M, S] = *inputs;
     const double root = 4.5579 * std::pow(M, 0.15178) * std::pow(S, 0.15427);
-    return writeCorrelationResult(component, {{componentkey::tb, rankineToCelsius(root * root * root)}},
+    return writeCorrelationResult(component, {{componentkey::tb, units::celsiusOfRankine(root * root * root)}},
                                   CorrelationCode::whitsonTb);
 }
 

@@ -86,11 +86,11 @@ Done applyTableCorrelation(Dictionary& component, const CarbonNumberSource& sour
         return outsideCorrelationRange();
     return writeCorrelationResult(component,
                                   {{componentkey::mw, source.mw(*n)},
-                                   {componentkey::tc, kelvinToCelsius(source.Tc(*n))},
+                                   {componentkey::tc, units::celsiusOfKelvin(source.Tc(*n))},
                                    {componentkey::pc, source.Pc(*n)},
                                    {componentkey::vc, source.criticalVolume(*n)},
                                    {componentkey::sg, source.SG(*n)},
-                                   {componentkey::tb, kelvinToCelsius(source.Tb(*n))},
+                                   {componentkey::tb, units::celsiusOfKelvin(source.Tb(*n))},
                                    {componentkey::omega, source.omega(*n)}},
                                   code);
 }
@@ -184,13 +184,13 @@ Done applyJianzhongCorrelation(Dictionary& component, CorrelationCode mode)
         mw = component.doubleValue(componentkey::mw);
         SG = component.doubleValue(componentkey::sg);
     } else if (mode == jianzhong2) {
-        Tb = celsiusToKelvin(component.doubleValue(componentkey::tb));
+        Tb = units::kelvinOfCelsius(component.doubleValue(componentkey::tb));
         SG = component.doubleValue(componentkey::sg);
     }
     double mwOut, TcOut, PcOut, SGOut, TbOut, VcOut, omegaOut;
     getFromJianzhongCorrelation(*n, mw, SG, Tb, mwOut, TcOut, PcOut, SGOut, TbOut, VcOut, omegaOut);
 
-    const double Tc = kelvinToCelsius(TcOut);
+    const double Tc = units::celsiusOfKelvin(TcOut);
     switch (mode) {
     case jianzhong0:
         return writeCorrelationResult(component,
@@ -199,7 +199,7 @@ Done applyJianzhongCorrelation(Dictionary& component, CorrelationCode mode)
                                        {componentkey::pc, PcOut},
                                        {componentkey::vc, VcOut},
                                        {componentkey::sg, SGOut},
-                                       {componentkey::tb, kelvinToCelsius(TbOut)},
+                                       {componentkey::tb, units::celsiusOfKelvin(TbOut)},
                                        {componentkey::omega, omegaOut}},
                                       mode);
     case jianzhong1:
@@ -207,7 +207,7 @@ Done applyJianzhongCorrelation(Dictionary& component, CorrelationCode mode)
                                       {{componentkey::tc, Tc},
                                        {componentkey::pc, PcOut},
                                        {componentkey::vc, VcOut},
-                                       {componentkey::tb, kelvinToCelsius(TbOut)},
+                                       {componentkey::tb, units::celsiusOfKelvin(TbOut)},
                                        {componentkey::omega, omegaOut}},
                                       mode);
     default:
@@ -249,7 +249,7 @@ Done applyMontelCorrelation(Dictionary& component)
     const double Pc = 655398.1443946692 * Tc / b;                   // Pa
     const double Vc = montelCriticalVolume(Tc, Pc);                  // m3/mol
     return writeCorrelationResult(component,
-                                  {{componentkey::tc, kelvinToCelsius(Tc)},
+                                  {{componentkey::tc, units::celsiusOfKelvin(Tc)},
                                    {componentkey::pc, units::barOfPascal(Pc)},
                                    {componentkey::omega, omega},
                                    {componentkey::vc, Vc * units::kCm3PerCubicMetre}},

@@ -14,7 +14,7 @@ bool acceptable(const RecordValue& output)
         return false;
     const auto is = [&](const QString& key) { return output.key == key; };
     if (is(componentkey::tc) || is(componentkey::tb))
-        return celsiusToKelvin(output.value) > 0;
+        return units::kelvinOfCelsius(output.value) > 0;
     if (is(componentkey::pc) || is(componentkey::vc) || is(componentkey::mw) || is(componentkey::sg))
         return output.value > 0;
     return true;

@@ -3,6 +3,7 @@
 // keys hold, the factors between those and the units of the published correlations,
 // and why a correlation applied to a record may leave it unchanged.
 
+#include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "records/FluidRecordKeys.h"
 #include "records/Outcome.h"
@@ -14,9 +15,7 @@
 namespace quorvel {
 
 // Records hold degrees Celsius, bar, cm3/mol and g/mol; the correlations work in
-// kelvin or degrees Rankine, psia and ft3/lb (numeric/Units.h).
-inline double kelvinToCelsius(double kelvin) { return kelvin - units::kKelvinOffset; }
-inline double celsiusToKelvin(double celsius) { return celsius + units::kKelvinOffset; }
+// kelvin or degrees Rankine, psia and ft3/lb (numeric/Quantities.h, numeric/Units.h).
 
 // A correlation applied to a record writes its outputs and "corr", or leaves the record
 // unchanged with one of these refusals:

@@ -102,8 +102,8 @@ Done applyCorrelationSet(Dictionary& component, const QList<CorrelationCode>& se
 void writeBuiltInSpecies(Dictionary& component, const BuiltInSpecies& species, const QString& name,
                          CorrelationCode code)
 {
-    component.setValue(componentkey::tc, kelvinToCelsius(species.Tc));
-    component.setValue(componentkey::tb, kelvinToCelsius(species.Tb));
+    component.setValue(componentkey::tc, units::celsiusOfKelvin(species.Tc));
+    component.setValue(componentkey::tb, units::celsiusOfKelvin(species.Tb));
     component.setValue(componentkey::pc, species.Pc);
     component.setValue(componentkey::vc, species.Vc);
     component.setValue(componentkey::omega, species.omega);

@@ -67,8 +67,8 @@ struct CriticalAverage
     {
         const double z = moleFraction(component);
         mixture.add(component);
-        zTc += z * celsiusToKelvin(component.doubleValue(componentkey::tc));
-        zTb += z * celsiusToKelvin(component.doubleValue(componentkey::tb));
+        zTc += z * units::kelvinOfCelsius(component.doubleValue(componentkey::tc));
+        zTb += z * units::kelvinOfCelsius(component.doubleValue(componentkey::tb));
         zPc += z * component.doubleValue(componentkey::pc);
         zVc += z * component.doubleValue(componentkey::vc);
         zOmega += z * component.doubleValue(componentkey::omega);
@@ -78,10 +78,10 @@ struct CriticalAverage
     {
         Dictionary record = makeLump(name, mixture, nc);
         const double z = mixture.moleFraction();
-        record.setValue(componentkey::tc, kelvinToCelsius(zTc / z));
+        record.setValue(componentkey::tc, units::celsiusOfKelvin(zTc / z));
         record.setValue(componentkey::pc, zPc / z);
         record.setValue(componentkey::vc, zVc / z);
-        record.setValue(componentkey::tb, kelvinToCelsius(zTb / z));
+        record.setValue(componentkey::tb, units::celsiusOfKelvin(zTb / z));
         record.setValue(componentkey::omega, zOmega / z);
         dropGivenSlope(record);
         setPropertySources(record, {componentkey::tc, componentkey::pc, componentkey::vc, componentkey::tb,

@@ -9,7 +9,7 @@ double measuredTemperatureCelsius(const Dictionary& fluid)
     const double Texp = fluid.doubleValue(fluidkey::texp);
     const bool kelvin = fluid.contains(fluidkey::texpUnit) ? fluid.intValue(fluidkey::texpUnit) == kTexpKelvin
                                                               : fluid.contains(fluidkey::fvcal);
-    return kelvin ? kelvinToCelsius(Texp) : Texp;
+    return kelvin ? units::celsiusOfKelvin(Texp) : Texp;
 }
 
 void setMeasuredTemperatureCelsius(Dictionary& fluid, double celsius)

@@ -91,12 +91,6 @@ bool correlationReadsKey(CorrelationCode code, const QString& key);
 
 // Units the editor shows besides the stored ones.
 namespace units {
-inline double rankineOfCelsius(double t) { return (t + kKelvinOffset) * kRankinePerKelvin; }
-inline double celsiusOfRankine(double r) { return r / kRankinePerKelvin - kKelvinOffset; }
-inline double fahrenheitOfCelsius(double t) { return t * kRankinePerKelvin + kFahrenheitAtZeroCelsius; }
-inline double celsiusOfFahrenheit(double f) { return (f - kFahrenheitAtZeroCelsius) / kRankinePerKelvin; }
-inline double psiaOfBar(double p) { return p / kBarPerPsia; }
-inline double barOfPsia(double p) { return p * kBarPerPsia; }
 // Vc in ft3/lb from cm3/mol and the molar weight in g/mol, and back.
 inline double ft3PerLbOfVc(double vc, double mw) { return vc / kCm3PerLitre / mw / kCubicMetrePerKgPerFt3PerLb; }
 inline double vcOfFt3PerLb(double v, double mw) { return v * kCubicMetrePerKgPerFt3PerLb * mw * kCm3PerLitre; }

@@ -36,7 +36,7 @@ public:
     {
         StockTankResult result;
         mInterface.setStockTankProgress(progress);
-        const bool separated = mInterface.calculateGOR();
+        const Done separated = mInterface.calculateGOR();
         result.stopped = mInterface.stockTankStopped();
         if (result.stopped)
             return result;
@@ -51,7 +51,7 @@ public:
         }
         result.bulkMw = tank->bulk_molar_weight;
         result.state = tank->state;
-        result.failed = !separated;
+        result.failed = !separated.ok();
         result.gor = tank->gor[0];
         result.api = {tank->api[0], tank->api[1], tank->api[2], tank->api[3], tank->api_montel,
                       tank->api_from_molar_weight};

@@ -56,6 +56,15 @@ namespace units {
 [[nodiscard]] constexpr double pascalOfBar(double bar) { return Pressure::fromBar(bar).pascal(); }
 [[nodiscard]] constexpr double barOfPascal(double pascal) { return Pressure::fromPascal(pascal).bar(); }
 
+// The scales the correlations work in and the editor shows besides the stored ones.
+[[nodiscard]] constexpr double rankineOfKelvin(double t) { return t * kRankinePerKelvin; }
+[[nodiscard]] constexpr double rankineOfCelsius(double t) { return (t + kKelvinOffset) * kRankinePerKelvin; }
+[[nodiscard]] constexpr double celsiusOfRankine(double r) { return r / kRankinePerKelvin - kKelvinOffset; }
+[[nodiscard]] constexpr double fahrenheitOfCelsius(double t) { return t * kRankinePerKelvin + kFahrenheitAtZeroCelsius; }
+[[nodiscard]] constexpr double celsiusOfFahrenheit(double f) { return (f - kFahrenheitAtZeroCelsius) / kRankinePerKelvin; }
+[[nodiscard]] constexpr double psiaOfBar(double p) { return p / kBarPerPsia; }
+[[nodiscard]] constexpr double barOfPsia(double p) { return p * kBarPerPsia; }
+
 } // namespace units
 
 } // namespace quorvel

@@ -474,7 +474,7 @@ void AlphaBetaFluidsPage::setGORAPI()
     stockTank.setN2(fluid.doubleValue(fluidkey::N2));
     stockTank.setH2S(fluid.doubleValue(fluidkey::H2S));
     stockTank.finalize();
-    stockTank.calculateGOR();
+    (void)stockTank.calculateGOR();  // what it could not compute is not-a-number and shows so
     logTranslationNote(stockTank);
     const double GOR = stockTank.getGOR()[kTranslatedEosResult];
     const double API = stockTank.getAPI()[kTranslatedEosResult];

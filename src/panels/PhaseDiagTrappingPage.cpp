@@ -130,7 +130,8 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
     }
     setDoubleValue2(*ui.mThAqEdit, T);
     ui.mThAqStepper->setValue(T);
-    const double P = isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).bar();
+    // Without a pressure the field and the line show 0, and no trapping line can be set.
+    const double P = isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).valueOr(Pressure::fromBar(0)).bar();
     setDoubleValue2(*ui.mPtrapEdit, P);
     document->setTemporaryAqueousHomogLine(T, P);
     ui.mSetTrappingButton->setEnabled(P != 0);

@@ -225,7 +225,6 @@ public:
     };
     [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y);
     void searchGasIsoplethByFlash(Temperature T, Pressure P, const double* y);
-    void firstLiquidLiquidIsoplethPoint(Temperature T, Pressure P, const double* x, const double* y);
     // True when the phases differ by 0.03 or more in the mole fraction of methane: a
     // liquid-liquid-gas region rather than a failure. Never for a fluid without methane.
     bool checkLLG() const;
@@ -298,8 +297,6 @@ public:
     [[nodiscard]] StockTankState stockTankState() const { return stock_tank_state; }
     [[nodiscard]] const std::array<double, 4>& gasOilRatios() const { return gor; }
     [[nodiscard]] const std::array<double, 4>& apiGravities() const { return api; }
-    [[nodiscard]] double apiMontel() const { return api_montel; }
-    [[nodiscard]] double apiByMolarWeight() const { return api_from_molar_weight; }
     [[nodiscard]] const std::array<double, 2>& gorStandingKatzRange() const { return gor_standing_katz_range; }
     [[nodiscard]] const std::array<double, 2>& apiStandingKatzRange() const { return api_standing_katz_range; }
     [[nodiscard]] const std::array<double, 2>& gorAlaniKennedyRange() const { return gor_alani_kennedy_range; }

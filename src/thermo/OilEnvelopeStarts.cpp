@@ -80,9 +80,7 @@ void Oil::bubblePointFromFlashSearch()
         estimated_pressure = current.pressure;
         estimated_liquid_composition = current.liquid_composition;
         estimated_vapour_composition = current.vapour_composition;
-        set_type_of_problem(problem_type::fixed_T_and_Fv);
-        set_the_temperature(Temperature::fromKelvin(T));
-        set_the_vaporization_ratio(0);
+        specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(T), 0));
         set_initialization_flag(initialization::from_estimates);
         calculateVLE();
     }
@@ -128,9 +126,7 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
 {
     const double T = start.kelvin();
     set_initialization_flag(initialization::from_estimates);
-    set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(start);
-    set_the_pressure(P);
+    specify(FixedPair::temperatureAndPressure(start, P));
     failure_code = equilibrium_failure::none;
     estimated_liquid_composition = feed_composition;
     estimated_vapour_composition.assign(y, y + component_count);
@@ -163,20 +159,6 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
     }
     set_type_of_problem(problem_type::fixed_P_and_Fv);
     set_the_vaporization_ratio(1);
-    calculateVLE();
-}
-
-void Oil::firstLiquidLiquidIsoplethPoint(Temperature T, Pressure P, const double* x, const double* y)
-{
-    estimated_liquid_composition.assign(x, x + component_count);
-    estimated_vapour_composition.assign(y, y + component_count);
-    saved.liquid_composition = estimated_liquid_composition;
-    saved.vapour_composition = estimated_vapour_composition;
-    estimated_temperature = saved.temperature = T.kelvin();
-    estimated_pressure = saved.pressure = P.pascal();
-    set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
-    set_the_pressure(P);
     calculateVLE();
 }
 

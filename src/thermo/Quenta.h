@@ -87,10 +87,11 @@ public:
     // The Newton solver of the equilibrium system and its last solve.
     [[nodiscard]] const Newton& solver() const { return newton; }
 
-protected:
-    // Sets the type of problem the state poses and its two fixed values with their setters.
+    // Sets the type of problem the state poses and its two fixed values with their setters:
+    // the one way a solve is posed.
     void specify(const FixedPair& state);
 
+protected:
     // For the life of the scope the solves keep the pressure within [lower, upper] (Pa): a step
     // that would leave goes only part of the way to the bound, so that every iterate, and the
     // answer, lies within.

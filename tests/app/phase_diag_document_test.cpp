@@ -1629,7 +1629,7 @@ TEST_F(PhaseDiagDocument, RealEngineEnvelopeIsochoresAndTrappingPressure)
     const double Taq = onePhase->points().front()->T() + 30;
     const double onIsochore = onePhase->getPressure(Taq, nullptr);
     ASSERT_GT(onIsochore, 0);
-    const double trapping = onePhase->calculateTrappingPressure(Temperature::fromCelsius(Taq)).bar();
+    const double trapping = onePhase->calculateTrappingPressure(Temperature::fromCelsius(Taq)).value().bar();
     EXPECT_NEAR(trapping, onIsochore, 0.01 * onIsochore);
     const TrappingLinePtr line = document->addTrappingLineTo(onePhase, Taq);
     ASSERT_TRUE(line);

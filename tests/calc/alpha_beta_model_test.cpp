@@ -222,20 +222,23 @@ Curve traceCurve(CAlphaBetaModelInterface& model)
 {
     Curve curve;
     const FirstCurvePoint first = model.firstAlphaBeta();
-    curve.firstCode = first.failure;
-    if (curve.firstCode != equilibrium_failure::none)
+    if (!first) {
+        curve.firstCode = first.failure();
         return curve;
-    curve.points.push_back(first.point.value());
+    }
+    curve.points.push_back(first.value());
     for (curve.turns = 1; curve.turns < kMostTurns; ++curve.turns) {
         const NextCurvePoint next = model.nextAlphaBeta();
         curve.triedBetas.push_back(engineOf(model)->getBeta());
         EXPECT_EQ(next.point.has_value(), next.step == AlphaBetaStep::pointFound);
         if (next.step == AlphaBetaStep::pointFound)
             curve.points.push_back(next.point.value());
-        else if (next.step == AlphaBetaStep::curveEnd)
+        else if (next.step == AlphaBetaStep::curveEnd) {
+            curve.endErrorIndex = next.endedBy;
+            EXPECT_EQ(next.endedBy, model.getErrorMessageIndex());
             break;
+        }
     }
-    curve.endErrorIndex = model.getErrorMessageIndex();
     return curve;
 }
 
@@ -301,7 +304,7 @@ TEST(AlphaBetaCurve, FailuresHalveTheBetaStepUntilTheFourthEndsTheCurve)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    ASSERT_EQ(model.firstAlphaBeta().failure, equilibrium_failure::none);
+    ASSERT_TRUE(model.firstAlphaBeta().ok());
     const NextCurvePoint second = model.nextAlphaBeta();
     ASSERT_EQ(second.step, AlphaBetaStep::pointFound);
     const AlphaBetaPoint last = second.point.value();
@@ -317,8 +320,9 @@ TEST(AlphaBetaCurve, FailuresHalveTheBetaStepUntilTheFourthEndsTheCurve)
         EXPECT_FALSE(failed.point);
         EXPECT_EQ(model.getLastAlpha(), last.alpha);
         EXPECT_EQ(model.getLastBeta(), last.beta);
-        EXPECT_NE(model.getErrorMessageIndex(), equilibrium_failure::none);
-        EXPECT_EQ(model.getErrorMessageIndex(), engineOf(model)->failureCode());
+        EXPECT_NE(failed.endedBy, equilibrium_failure::none);
+        EXPECT_EQ(failed.endedBy, engineOf(model)->failureCode());
+        EXPECT_EQ(model.getErrorMessageIndex(), failed.endedBy);
     }
 }
 
@@ -326,7 +330,7 @@ TEST(AlphaBetaCurve, AfterAFailureTheStepGrowsBackByAFifthPerPoint)
 {
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
-    ASSERT_EQ(model.firstAlphaBeta().failure, equilibrium_failure::none);
+    ASSERT_TRUE(model.firstAlphaBeta().ok());
 
     model.setTh(1500);
     ASSERT_EQ(model.nextAlphaBeta().step, AlphaBetaStep::retry);
@@ -350,8 +354,8 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
     const FirstCurvePoint first = model.firstAlphaBeta();
-    ASSERT_EQ(first.failure, equilibrium_failure::none);
-    const double alphaAtZero = first.point.value().alpha;
+    ASSERT_TRUE(first.ok());
+    const double alphaAtZero = first->alpha;
 
     model.resumeCurveFrom(alphaAtZero, 0.995);
     const NextCurvePoint beyond = model.nextAlphaBeta();
@@ -376,9 +380,9 @@ TEST(AlphaBetaCurve, AnUnreachableInclusionGivesNoFirstPoint)
     // All vapour at the reading temperature: every heavy enough fluid would do.
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 100, 0, 0, 0, Homogenisation::toVapour);
     const FirstCurvePoint first = model.firstAlphaBeta();
-    EXPECT_NE(first.failure, equilibrium_failure::none);
-    EXPECT_EQ(first.failure, model.getErrorMessageIndex());
-    EXPECT_FALSE(first.point);
+    ASSERT_FALSE(first.ok());
+    EXPECT_NE(first.failure(), equilibrium_failure::none);
+    EXPECT_EQ(first.failure(), model.getErrorMessageIndex());
 }
 
 TEST(AlphaBetaCurve, ASecondCurveOnTheSameInterfaceStartsCold)
@@ -386,14 +390,14 @@ TEST(AlphaBetaCurve, ASecondCurveOnTheSameInterfaceStartsCold)
     CAlphaBetaModelInterface model;
     setTheInclusion(model);
     const FirstCurvePoint first = model.firstAlphaBeta();
-    ASSERT_EQ(first.failure, equilibrium_failure::none);
+    ASSERT_TRUE(first.ok());
     for (int k = 0; k < 3; ++k)
         static_cast<void>(model.nextAlphaBeta());
     const FirstCurvePoint again = model.firstAlphaBeta();
-    ASSERT_EQ(again.failure, equilibrium_failure::none);
-    EXPECT_EQ(again.point->beta, 0);
-    EXPECT_NEAR(again.point->alpha, first.point->alpha, 1e-7);
-    EXPECT_NEAR(again.point->pressure.bar(), first.point->pressure.bar(), 1e-5 * first.point->pressure.bar());
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->beta, 0);
+    EXPECT_NEAR(again->alpha, first->alpha, 1e-7);
+    EXPECT_NEAR(again->pressure.bar(), first->pressure.bar(), 1e-5 * first->pressure.bar());
     EXPECT_EQ(model.getStep(), 1);
 }
 
@@ -503,8 +507,8 @@ TEST(AlphaBetaModelInterface, ImpossibleInclusionDataGiveNoFirstPoint)
         model.setInputParameters(Temperature::fromCelsius(c.Th), Temperature::fromCelsius(c.Tv), c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
         EXPECT_TRUE(model.inputRefusal().contains(c.reason)) << model.inputRefusal().toStdString();
         const FirstCurvePoint first = model.firstAlphaBeta();
-        EXPECT_EQ(first.failure, equilibrium_failure::unsound_distribution);
-        EXPECT_FALSE(first.point) << "no point given";
+        ASSERT_FALSE(first.ok()) << "no point given";
+        EXPECT_EQ(first.failure(), equilibrium_failure::unsound_distribution);
     }
     CAlphaBetaModelInterface model;
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 5, 1, 0, Homogenisation::toLiquid);

@@ -411,12 +411,16 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         EXPECT_FALSE(ci.calculateSaturation(Temperature::fromCelsius(20), SaturationKind::bubblePoint).ok());
         ci.setHomog(Homogenisation::toLiquid);
         ci.setBulkVolume(1e-4);
-        EXPECT_TRUE(std::isnan(ci.calculateTrappingPressure(Temperature::fromKelvin(300)).bar()));
+        const Outcome<Pressure> trapping = ci.calculateTrappingPressure(Temperature::fromKelvin(300));
+        ASSERT_FALSE(trapping.ok());
+        EXPECT_EQ(trapping.refusal().code, RefusalCode::badInput);
         FluidRecord liquid{{"name", "kept"}};
         EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(50), liquid, std::nullopt), FlashOutcome::failed);
         EXPECT_EQ(liquid.keys(), QStringList{"name"});
         EXPECT_FALSE(ci.calculateBulkDensity(Temperature::fromKelvin(300), Pressure::fromBar(50), PhaseModel::liquid).densityFound());
-        EXPECT_FALSE(ci.calculateGOR());
+        const Done stockTank = ci.calculateGOR();
+        ASSERT_FALSE(stockTank.ok());
+        EXPECT_EQ(stockTank.refusal().code, RefusalCode::badInput);
         for (int k = 0; k < 4; ++k) {
             EXPECT_TRUE(std::isnan(ci.getGOR()[k]));
             EXPECT_TRUE(std::isnan(ci.getAPI()[k]));

@@ -255,7 +255,7 @@ TEST(IsochorTrappingPressure, PressureOfTheHomogeneousFluidAtTheBulkVolume)
         isochor.setHomog(c.homog);
         isochor.setBulkVolume(c.v);
         const double expected = pengRobinsonPressure(c.T, c.v, kMethaneTc, kMethanePc * 1e5, kMethaneOmega) * 1e-5;
-        const double P = isochor.calculateTrappingPressure(Temperature::fromKelvin(c.T)).bar();
+        const double P = isochor.calculateTrappingPressure(Temperature::fromKelvin(c.T)).value().bar();
         EXPECT_NEAR(P, expected, 1e-4 * expected);
         EXPECT_EQ(isochor.Ptrap(), P);
         EXPECT_EQ(isochor.Trap(), c.T);
@@ -272,7 +272,9 @@ TEST(IsochorTrappingPressure, NothingWithoutADiagramOrAnEngine)
     CIsochor alone;
     alone.setBulkVolume(1e-4);
     alone.setPtrap(12);
-    EXPECT_EQ(alone.calculateTrappingPressure(Temperature::fromKelvin(373.15)).bar(), 0);
+    const Outcome<Pressure> withoutDiagram = alone.calculateTrappingPressure(Temperature::fromKelvin(373.15));
+    ASSERT_FALSE(withoutDiagram.ok());
+    EXPECT_EQ(withoutDiagram.refusal().code, RefusalCode::badInput);
     EXPECT_EQ(alone.Ptrap(), 12);
     EXPECT_EQ(alone.Trap(), 0);
 
@@ -282,7 +284,9 @@ TEST(IsochorTrappingPressure, NothingWithoutADiagramOrAnEngine)
     CIsochor isochor;
     isochor.setPhaseDiagram(diagram);
     isochor.setBulkVolume(1e-4);
-    EXPECT_EQ(isochor.calculateTrappingPressure(Temperature::fromKelvin(373.15)).bar(), 0);
+    const Outcome<Pressure> withoutEngine = isochor.calculateTrappingPressure(Temperature::fromKelvin(373.15));
+    ASSERT_FALSE(withoutEngine.ok());
+    EXPECT_EQ(withoutEngine.refusal().code, RefusalCode::badInput);
     EXPECT_EQ(isochor.Trap(), 0);
 }
 

@@ -68,9 +68,7 @@ bool flashAt(Oil& oil, const CBiphasicIsochorPoint& point, Homogenisation homog)
     if (oil.solveFromIdealMixture(
             FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(point.P()))))
         return true;
-    oil.set_type_of_problem(problem_type::fixed_T_and_P);
-    oil.set_the_temperature(Temperature::fromKelvin(T));
-    oil.set_the_pressure(Pressure::fromBar(point.P()));
+    oil.specify(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(point.P())));
     std::vector<double> x = oil.estimatedLiquidComposition(), y = oil.estimatedVapourComposition();
     for (short i = 0; i < oil.componentCount(); ++i) {
         (toLiquid ? x : y)[i] = oil.feedComposition()[i];
@@ -151,7 +149,7 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
                 << point->T();
         // The trapping pressure at a one-phase point is that point's pressure.
         const auto& middle = monophasic.points()[monophasic.points().size() / 2];
-        EXPECT_NEAR(isochors->monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).bar(),
+        EXPECT_NEAR(isochors->monophasic->calculateTrappingPressure(Temperature::fromCelsius(middle->T())).value().bar(),
                     middle->P(), 1e-9 * middle->P());
     }
 }

@@ -151,7 +151,7 @@ TEST_P(NearCriticalIsochor, RunsDownInTwoPhasesAndUpInOneWithTheTextbookTrapping
     ASSERT_TRUE(line->attachToIsochor(monophasic, Ttrap));
     // The line stores the pressure shown while its temperature is chosen, not one read
     // between the isochore's points 20 K apart.
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(Ttrap)).bar(), Ptextbook,
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(Ttrap)).value().bar(), Ptextbook,
                 1e-7 * Ptextbook);
     EXPECT_EQ(line->Ptrap(), monophasic->Ptrap());
 }
@@ -356,8 +356,8 @@ TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
     IsochorPtr monophasic = made->monophasic, biphasic = made->biphasic;
     EXPECT_NEAR(biphasic->Ph(), 202.1206, 1e-4);
     EXPECT_NEAR(monophasic->bulkVolume() * 1e6, 105.915, 1e-3);
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(150)).bar(), 300.640, 1e-3);
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).bar(), 396.685, 1e-3);
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(150)).value().bar(), 300.640, 1e-3);
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(200)).value().bar(), 396.685, 1e-3);
     // A trapping line set at 150 degrees Celsius holds the same pressure.
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(monophasic, 150));

@@ -88,7 +88,7 @@ TEST_P(OneComponentIsochors, FollowTheVapourPressureCurveAndTheEquationAtTheirVo
     for (const IsochorPointPtr& point : onePhase)
         EXPECT_NEAR(point->P(), reference.pressure(point->T() + kKelvin, *v, pure) / 1e5, kToleranceP)
             << point->T() << " degrees Celsius";
-    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(kTrappingT)).bar(),
+    EXPECT_NEAR(monophasic->calculateTrappingPressure(Temperature::fromCelsius(kTrappingT)).value().bar(),
                 reference.pressure(kTrappingT + kKelvin, *v, pure) / 1e5, kToleranceP);
 }
 

@@ -33,8 +33,8 @@ concept SaturationAt = requires(CalculationInterface& ci, Value T) {
 };
 template <typename Value>
 concept TrappingPressureAt = requires(CalculationInterface& ci, CIsochor& isochor, Value T) {
-    { ci.calculateTrappingPressure(T) } -> std::same_as<Pressure>;
-    { isochor.calculateTrappingPressure(T) } -> std::same_as<Pressure>;
+    { ci.calculateTrappingPressure(T) } -> std::same_as<Outcome<Pressure>>;
+    { isochor.calculateTrappingPressure(T) } -> std::same_as<Outcome<Pressure>>;
 };
 static_assert(SaturationAt<Temperature>);
 static_assert(!SaturationAt<double>);
@@ -51,7 +51,6 @@ TEST(TrappingPressure, OneComponentFluidFollowsTheClosedFormPengRobinsonPressure
         Homogenisation homog;
         double T, v;  // K, m3/mol
     } cases[] = {{Homogenisation::toLiquid, 300, 1e-4},
-                 {Homogenisation::toLiquid, 150, 5e-5},
                  {Homogenisation::toVapour, 250, 2e-4},
                  {Homogenisation::toVapour, 400, 1e-3},
                  {Homogenisation::toLiquid, 190, 3.5e-5}};
@@ -59,11 +58,38 @@ TEST(TrappingPressure, OneComponentFluidFollowsTheClosedFormPengRobinsonPressure
         SCOPED_TRACE("T " + std::to_string(c.T) + ", v " + std::to_string(c.v));
         ci.setHomog(c.homog);
         ci.setBulkVolume(c.v);
-        const double P = ci.calculateTrappingPressure(Temperature::fromKelvin(c.T)).bar();
+        const double P = ci.calculateTrappingPressure(Temperature::fromKelvin(c.T)).value().bar();
         EXPECT_EQ(ci.getCurrentPhase(), c.homog == Homogenisation::toLiquid
                                        ? static_cast<FluidPhase*>(ci.liquidModel())
                                        : static_cast<FluidPhase*>(ci.vapourModel()));
         EXPECT_NEAR(P, textbook.pressure(c.T, c.v, {1.0}) * 1e-5, 1e-10 * std::fabs(P));
+    }
+}
+
+// Inside the liquid's spinodal loop the equation gives a negative pressure: no trapping
+// pressure, the same answer as at a volume that is not given.
+TEST(TrappingPressure, NoPositivePressureOrNoVolumeIsRefused)
+{
+    const std::vector<ComponentData> methane = {withMole(kC1, 100)};
+    const auto textbook = textbookMixture(methane);
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, fluidRecord(2, methane)));
+    ci.setHomog(Homogenisation::toLiquid);
+    const struct Case {
+        double T, v;  // K, m3/mol
+        RefusalCode code;
+    } cases[] = {{100, 6e-5, RefusalCode::noSuchState},
+                 {150, 5e-5, RefusalCode::noSuchState},
+                 {300, 0, RefusalCode::badInput}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("v " + std::to_string(c.v));
+        if (c.v > 0) {
+            ASSERT_LT(textbook.pressure(c.T, c.v, {1.0}), 0);
+        }
+        ci.setBulkVolume(c.v);
+        const Outcome<Pressure> P = ci.calculateTrappingPressure(Temperature::fromKelvin(c.T));
+        ASSERT_FALSE(P.ok());
+        EXPECT_EQ(P.refusal().code, c.code);
     }
 }
 
@@ -305,7 +331,7 @@ TEST(StockTank, PlusFractionGravityIsTheVolumeConsistentMean)
     heavy.Vc = 1100;
     const std::vector<ComponentData> fluid{withMole(kC1, 40), withMole(kC10, 40), withMole(heavy, 20)};
     auto ci = loaded(fluid);
-    ci->calculateGOR();
+    ASSERT_TRUE(ci->calculateGOR().ok());
     const double mass = 40 * kC10.mw + 20 * heavy.mw;
     const double volume = 40 * kC10.mw / kC10.SG + 20 * heavy.mw / heavy.SG;
     EXPECT_NEAR(ci->getSGC7plus(), mass / volume, 1e-12);
@@ -378,7 +404,7 @@ TEST(StockTank, UntranslatedOilDensityIsTheTextbookPengRobinsonLiquid)
 TEST(StockTank, MethaneOfEachKindOfFluid)
 {
     auto lpg = loaded({withMole(kC3, 60), withMole(knC4, 40)});
-    lpg->calculateGOR();
+    (void)lpg->calculateGOR();
     EXPECT_EQ(lpg->getCH4(), 0);  // no component named CH4 or C1
     EXPECT_EQ(lpg->getCH4(), 0);
 
@@ -398,7 +424,9 @@ TEST(StockTank, NothingLeftOverFromTheCalculationBefore)
 
     // A dead oil: no gas at stock-tank conditions, a gas-oil ratio of 0 and its own API.
     ci->setThermodynamicModel(fluidRecord(2, {withMole(kC10, 100)}));
-    EXPECT_FALSE(ci->calculateGOR());
+    const Done deadOil = ci->calculateGOR();
+    ASSERT_FALSE(deadOil.ok());
+    EXPECT_EQ(deadOil.refusal().code, RefusalCode::noSuchState);
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(ci->getGOR()[k], 0) << k;
     EXPECT_TRUE(std::isfinite(ci->getAPI()[0]));

@@ -26,7 +26,7 @@ Oil::StockTank stockTankOf(double alpha)
     ci.setAlpha(alpha);
     ci.setBeta(kBeta);
     ci.finalize();
-    ci.calculateGOR();
+    (void)ci.calculateGOR();
     return *ci.lastStockTank();
 }
 

@@ -194,7 +194,7 @@ TEST(AlphaBetaFluidsPageTest, StockTankPropertiesAreThoseOfTheInterfaceForTheGas
     reference.setBeta(0.05);
     reference.setCO2(0.05);
     reference.finalize();
-    reference.calculateGOR();
+    ASSERT_TRUE(reference.calculateGOR().ok());
     ASSERT_GT(reference.getGOR()[3], 0);
     EXPECT_EQ(f.fluids.gorField->text(), onScreen(QString::asprintf("%.4f", reference.getGOR()[3])));
     EXPECT_EQ(f.fluids.apiField->text(), onScreen(QString::asprintf("%.4f", reference.getAPI()[3])));
@@ -427,7 +427,7 @@ double referenceGOR(double alpha, double beta, double CO2Fraction)
     reference.setBeta(beta);
     reference.setCO2(CO2Fraction);
     reference.finalize();
-    reference.calculateGOR();
+    (void)reference.calculateGOR();
     return reference.getGOR()[3];
 }
 

@@ -1072,7 +1072,7 @@ TEST_F(PhaseDiagPanel, TheTrappingFieldsFollowTheirTemperatureByEveryPath)
     const IsochorPtr isochor = showTrappingOfALiquidIsochoreAtMinus20(*document);
     ASSERT_EQ(trappingUi.mThAqEdit->text(), onScreen("-20.00"));
     const auto pressureAt = [&](double T) {
-        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).bar());
+        return QString::asprintf("%.2f", isochor->calculateTrappingPressure(Temperature::fromCelsius(T)).value().bar());
     };
     ASSERT_NE(pressureAt(35), pressureAt(-20));
     QLineEdit* field = trappingUi.mThAqEdit;

@@ -29,9 +29,7 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
 {
     oil.setDistributionParameters(alpha, beta, co2, n2, 0);
     const bool bubble = oil.inclusionType() == Homogenisation::toLiquid;
-    oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    oil.set_the_temperature(Temperature::fromKelvin(Th));
-    oil.set_the_vaporization_ratio(bubble ? 0 : 1);
+    oil.specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), bubble ? 0 : 1));
     oil.set_initialization_flag(initialization::from_ideal_mixture);
     oil.calculateVLE();
     if (oil.failureCode() != equilibrium_failure::none)

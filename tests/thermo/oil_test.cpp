@@ -201,9 +201,7 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
     again.setEstimatedVapourComposition(oil.flashVapourComposition());
     again.setLiquidMoles(1 - nV);
     again.setVapourMoles(nV);
-    again.set_type_of_problem(problem_type::fixed_T_and_P);
-    again.set_the_temperature(Temperature::fromKelvin(T));
-    again.set_the_pressure(Pressure::fromBar(P));
+    again.specify(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     again.set_initialization_flag(initialization::from_estimates);
     again.calculateVLE();
     ASSERT_EQ(again.failureCode(), equilibrium_failure::none);

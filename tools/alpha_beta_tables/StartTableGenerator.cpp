@@ -76,9 +76,7 @@ std::optional<Record> StartTableGenerator::dewRecord(double Th, double P0, const
     oil.setInclusionType(Homogenisation::toVapour);
     if (liquid0.empty()) {
         // The ideal mixture's incipient liquid at Th starts the dew point.
-        oil.set_type_of_problem(problem_type::fixed_T_and_Fv);
-        oil.set_the_temperature(Temperature::fromKelvin(Th));
-        oil.set_the_vaporization_ratio(kDewPointVapourFraction);
+        oil.specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Th), kDewPointVapourFraction));
         oil.IdealMixture::calculateVLE();
         oil.setEstimatedLiquidComposition(oil.liquidComposition());
     } else {

@@ -31,7 +31,7 @@ void writeStockTank(SnapshotText& out, const SnapshotFluid& fluid)
 {
     const std::string label = fluid.name + " stocktank";
     auto ci = loaded(fluid);
-    out.code(label + " separated", ci->calculateGOR());
+    out.code(label + " separated", ci->calculateGOR().ok());
     out.numbers(label + " GOR", {ci->getGOR().begin(), ci->getGOR().end()});
     out.numbers(label + " API", {ci->getAPI().begin(), ci->getAPI().end()});
     out.number(label + " CH4", ci->getCH4());
@@ -184,23 +184,25 @@ void writeAlphaBetaCurve(SnapshotText& out, const CurveInclusion& inclusion)
     CAlphaBetaModelInterface model;
     model.setInputParameters(Temperature::fromCelsius(inclusion.Th), Temperature::fromCelsius(inclusion.Tv), inclusion.Fv, inclusion.CO2, 0, 0, inclusion.homog);
     const FirstCurvePoint first = model.firstAlphaBeta();
-    out.code(label + " first", first.failure);
-    if (!first.point)
+    out.code(label + " first", first ? equilibrium_failure::none : first.failure());
+    if (!first)
         return;
     int point = 0;
     const auto writePoint = [&](const AlphaBetaPoint& p) {
         const std::string at = label + " point" + std::to_string(point++);
         out.numbers(at, {p.alpha, p.beta, p.pressure.bar()});
     };
-    writePoint(*first.point);
+    writePoint(first.value());
+    equilibrium_failure lastFailure = equilibrium_failure::none;
     for (int step = 0; step < kMaximumCurveSteps; ++step) {
         const NextCurvePoint next = model.nextAlphaBeta();
+        lastFailure = next.endedBy;
         if (next.step == AlphaBetaStep::curveEnd)
             break;
         if (next.point)
             writePoint(*next.point);
     }
-    out.code(label + " lastFailure", model.getErrorMessageIndex());
+    out.code(label + " lastFailure", lastFailure);
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ public:
         writeIsochoreLines(mOut, label + " onePhase", *monophasic);
         for (const double offset : kTrappingOffsets)
             mOut.number(label + " trapping " + at("dT", offset),
-                        monophasic->calculateTrappingPressure(Temperature::fromCelsius(inclusion.Th + offset)).bar());
+                        monophasic->calculateTrappingPressure(Temperature::fromCelsius(inclusion.Th + offset))
+                            .valueOr(Pressure::fromBar(0))
+                            .bar());
         // Each inclusion is traced on the bare envelope.
         diagram->biphasicIsochors().clear();
         diagram->monophasicIsochors().clear();

@@ -74,18 +74,19 @@ public:
         mScript.started.push_back({mTh, mTfv, mFv, mCO2, mN2, mH2S, mHomog});
         const auto [code, point] = step();
         if (code == 0)
-            return {equilibrium_failure::none, point};
-        return {code > 0 ? static_cast<equilibrium_failure>(code) : equilibrium_failure::solve_failed, std::nullopt};
+            return point;
+        return code > 0 ? static_cast<equilibrium_failure>(code) : equilibrium_failure::solve_failed;
     }
     NextCurvePoint nextAlphaBeta() override
     {
+        // A curve's end carries the failure of the last scripted step.
+        const auto failure = [this] { return static_cast<equilibrium_failure>(mErrorIndex); };
         switch (const auto [code, point] = step(); code) {
-        case 0: return {AlphaBetaStep::pointFound, point};
-        case 1: return {AlphaBetaStep::retry, std::nullopt};
-        default: return {AlphaBetaStep::curveEnd, std::nullopt};
+        case 0: return {AlphaBetaStep::pointFound, point, failure()};
+        case 1: return {AlphaBetaStep::retry, std::nullopt, failure()};
+        default: return {AlphaBetaStep::curveEnd, std::nullopt, failure()};
         }
     }
-    equilibrium_failure getErrorMessageIndex() const override { return static_cast<equilibrium_failure>(mErrorIndex); }
 
 private:
     // The next scripted code, with its point (pressure in bar) where the code is 0.
