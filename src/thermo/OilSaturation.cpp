@@ -42,6 +42,36 @@ constexpr double kLowestDewPressure = 1e-10;
 // the critical point, where only the critical temperature tells its kind.
 constexpr double kNextToCriticalPoint = 0.02;
 
+// Down from where a liquid feed splits off a second liquid, in steps fine enough not to pass over
+// a thin band of three phases (about 1 % wide on methane with ethane and decane), to a sixth of
+// that pressure; the edge of the band found to a ten-thousandth.
+constexpr double kSecondLiquidStep = 1.005;
+constexpr int kSecondLiquidSteps = 360;
+constexpr double kThreePhaseEdgeWidth = 1e-4;
+constexpr int kThreePhaseEdgeHalvings = 40;
+
+// Where three phases start meeting below P: the highest pressure below it at which the flash
+// finds a third phase (the gas separating from two liquids); none down to a sixth of P.
+std::optional<Pressure> threePhasesStartBelow(Oil& oil, Temperature T, Pressure P)
+{
+    const auto threePhases = [&](double bar) { return oil.flash(T, Pressure::fromBar(bar)).third_phase; };
+    double outside = P.bar(), inside = outside;
+    for (int step = 0;; ++step) {
+        if (step == kSecondLiquidSteps)
+            return std::nullopt;
+        inside /= kSecondLiquidStep;
+        if (threePhases(inside))
+            break;
+        outside = inside;
+    }
+    for (int halving = 0; halving < kThreePhaseEdgeHalvings && outside - inside > kThreePhaseEdgeWidth * outside;
+         ++halving) {
+        const double middle = (inside + outside) / 2;
+        (threePhases(middle) ? inside : outside) = middle;
+    }
+    return Pressure::fromBar((inside + outside) / 2);
+}
+
 } // namespace
 
 // ---- Bubble point and first envelope points ----------------------------------------------
@@ -88,6 +118,16 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
             found.other_pressure = Pressure::fromPascal(solved.point.state.pressure);
         failure_code = equilibrium_failure::solve_failed;
     }
+    // A bubble point's other kind named where the feed is a liquid is a heavier liquid splitting
+    // off it, not the liquid of a dew point: the gas separates from the two liquids lower down.
+    if (kind == SaturationKind::bubblePoint && found.miss == SaturationMiss::otherKind && found.other_pressure
+        && stability && stability->liquidLike(feed_composition, T, found.other_pressure->pascal()))
+        if (const std::optional<Pressure> threePhases = threePhasesStartBelow(*this, T, *found.other_pressure)) {
+            SaturationPoint secondLiquid = noSaturationPoint(SaturationMiss::secondLiquid);
+            secondLiquid.second_liquid_pressure = threePhases;
+            failure_code = equilibrium_failure::solve_failed;
+            return secondLiquid;
+        }
     return found;
 }
 

@@ -20,6 +20,8 @@ constexpr double kTrivialDistance = 1e-4;      // sum (ln W_i / z_i)^2 of a tria
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
+// The share of Wilson's ln K of the trials that look for a phase close to the feed.
+constexpr double kShrunkWilsonShare = 0.25;
 constexpr double kGibbsNoise = 1e-14;          // relative change of a Gibbs energy within rounding
 // A trial settles on a stationary point s of tm = 0 once tm is the quadratic form of its
 // displacement there: tm = (W - s) . g / 2 to within this share, g the gradient of tm ...
@@ -301,7 +303,8 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
         if (provesInstability(component_trial))
             proving_trial = &component_trial;
     }
-    if (!proving_trial && trials == Trials::everyComponent && !present.empty() && runComponentTrials(K, W_liquid))
+    if (!proving_trial && trials == Trials::everyComponent && !present.empty()
+        && (runComponentTrials(K, W_liquid) || (!known_phase && runShrunkWilsonTrials(K, W_liquid))))
         proving_trial = &component_trial;
     stable = !proving_trial;
 
@@ -377,6 +380,26 @@ bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vecto
         if (provesInstability(trial)) {
             if (k > 0)
                 std::swap(component_trial, next_component_trial);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A phase close to the feed (a light liquid splitting off a cold gas-rich liquid) can lie
+// beyond the reach of Wilson's trials, which run to a vapour root, and of the nearly pure ones,
+// which fall back onto the feed: trials along Wilson's ln K shrunk start next to it.
+bool PhaseStability::runShrunkWilsonTrials(const std::vector<double>& K, std::vector<double>& W)
+{
+    for (const bool vapourLike : {true, false}) {
+        W.assign(component_count, 0.0);
+        for (int i : present) {
+            const double k = std::pow(std::clamp(K[i], kSmallestK, 1 / kSmallestK), kShrunkWilsonShare);
+            W[i] = vapourLike ? feed[i] * k : feed[i] / k;
+        }
+        runTestTrial(W, vapourLike, next_component_trial);
+        if (provesInstability(next_component_trial)) {
+            std::swap(component_trial, next_component_trial);
             return true;
         }
     }

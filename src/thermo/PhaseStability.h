@@ -18,7 +18,9 @@ class ClaCubic0;
 // (W = z / K); when asked, a third starts from the least volatile component nearly pure,
 // which finds a heavy liquid splitting off a liquid feed that the Wilson trials miss, or
 // trials start from each component nearly pure in turn, the least volatile first, which
-// cannot miss a second liquid of any kind (Michelsen's set of trials). Each
+// cannot miss a second liquid of any kind (Michelsen's set of trials), and then, for a feed
+// tested alone, two trials along Wilson's ln K shrunk, which reach a phase close to the feed
+// (a light liquid splitting off a cold gas-rich liquid) that the others pass by. Each
 // is iterated by successive substitution, accelerated by the dominant eigenvalue every few
 // steps, and finished by Newton steps on alpha = 2 sqrt(W) once close; every loop is
 // bounded. A trial of negative tm proves instability: it stops there, and the trials after
@@ -154,8 +156,8 @@ public:
     [[nodiscard]] const Trial* provingTrial() const { return proving_trial; }
     [[nodiscard]] const Trial& vapourTrial() const { return vapour_trial; }
     [[nodiscard]] const Trial& liquidTrial() const { return liquid_trial; }
-    // The nearly pure trial of the last test: the one that proved the feed unstable, else the
-    // first run (the least volatile component's); the feed itself when none was run.
+    // The nearly pure (or shrunk Wilson) trial of the last test: the one that proved the feed
+    // unstable, else the first run (the least volatile component's); the feed itself when none was run.
     [[nodiscard]] const Trial& componentTrial() const { return component_trial; }
     // The trial of lowest tangent-plane distance.
     [[nodiscard]] const Trial& lowestTrial() const
@@ -193,6 +195,9 @@ private:
     // The trials of a test of every component from the amounts buffer W, the least volatile
     // component first, until one proves instability; whether one did.
     bool runComponentTrials(const std::vector<double>& K, std::vector<double>& W);
+    // Then the trials from Wilson's K-values with their ln K shrunk, vapour-like and liquid-like;
+    // whether one proved instability (it becomes the component trial).
+    bool runShrunkWilsonTrials(const std::vector<double>& K, std::vector<double>& W);
     std::vector<double>& nearlyPure(int k, std::vector<double>& W) const;
     std::vector<double> normalised(const std::vector<double>& W) const;
     // The same into w, for the evaluations of a trial's iterates.

@@ -40,5 +40,26 @@ TEST(HeavyLiquidBelowTheThreePhaseLine, TheFlashSaysAThirdPhaseWhereTheTextbookH
     }
 }
 
+// Where the textbook's split of the feed has both phases stable, the flash answers that split,
+// with no third phase.
+TEST(HeavyLiquidBelowTheThreePhaseLine, WhereTheTextbooksSplitIsStableTheFlashAnswersItWithNoThirdPhase)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList,
+                                 libraryFluid({{"H2S", 92.6}, {"CO2", 0.217}, {"C1", 1.23}, {"iC4", 0.584},
+                                               {"C10", 1.27}, {"C24", 2.39}, {"C30", 1.76}})));
+    const Feed feed = normalisedFeed(ci);
+    const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const State s : {State{-30, 2.93}, State{40, 10}, State{60, 15}}) {
+        SCOPED_TRACE(std::to_string(s.T) + " degrees Celsius, " + std::to_string(s.P) + " bar");
+        const double T = s.T + 273.15, P = s.P * 1e5;
+        ASSERT_TRUE(textbookHasTwoPhases(mixture, T, P, feed.z, kPlainInstability));
+        const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
+        ASSERT_TRUE(answer.twoPhases()) << answer.note;
+        EXPECT_FALSE(answer.third_phase) << answer.note;
+        EXPECT_EQ(textbookObjection(mixture, feed, ci, T, P, answer, 1e-6), "");
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

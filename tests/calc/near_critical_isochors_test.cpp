@@ -1214,3 +1214,42 @@ TEST(IsochorEndedByAThirdPhase, ItsLastTwoPhasePointIsTheStableSplitNotTheFlashs
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// At -65.532 degrees Celsius and 57.26 bar, where the isochores of that fluid run through a
+// split of two liquids, the flash answers the textbook's stable split, not one phase.
+TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
+{
+    const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
+    ASSERT_TRUE(diagram);
+    CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
+    ci.setThermodynamicModel(diagram->thermoModel());
+    const Feed feed = feedPresent(ci);
+    const double T = -65.532 + kKelvin, P = 57.26;
+    // The textbook's tangent-plane test of the feed misses it too (its lowest tm is within its
+    // margin): its Newton flash finds the split, both of whose phases pass the test.
+    const textbook::PengRobinsonMixture mixture(feed.species);
+    const std::optional<textbook::Flash> stable = textbook::flash(feed.species, T, P * 1e5, feed.z);
+    ASSERT_TRUE(stable);
+    ASSERT_TRUE(textbook::isStable(mixture, T, P * 1e5, stable->x) && textbook::isStable(mixture, T, P * 1e5, stable->y));
+    ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
+    const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    ASSERT_TRUE(answer.twoPhases()) << answer.note;
+    EXPECT_FALSE(answer.third_phase) << answer.note;
+    // The lighter liquid is the flash's vapour: the textbook's phases taken in the same order.
+    const std::vector<double> y = presentFractions(ci, answer.vapour_composition);
+    double toY = 0, toX = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        toY += std::fabs(y[i] - stable->y[i]);
+        toX += std::fabs(y[i] - stable->x[i]);
+    }
+    const bool same = toY <= toX;
+    EXPECT_NEAR(answer.molar_gas_fraction, same ? stable->beta : 1 - stable->beta, 1e-4);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(y[i], same ? stable->y[i] : stable->x[i], 1e-5) << feed.species[i].name;
+}
+
+} // namespace
+} // namespace quorvel

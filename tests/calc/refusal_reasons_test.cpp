@@ -284,6 +284,11 @@ std::vector<RefusalCase> refusalCases()
         // A liquid Th a kelvin above the oil's critical point has only dew points: no second liquid.
         {"AlphaBetaLiquidAboveTc", [] { return alphaBeta(0.7, 0.1); }, FluidType::alphaBeta, pr, own, Call::liquidTh, 236.3},
         {"AlphaBetaLiquidFurtherAboveTc", [] { return alphaBeta(0.7, 0.1); }, FluidType::alphaBeta, pr, own, Call::liquidTh, 236.9},
+        // Methane with 20 % ethane and 2 % decane: its compressed liquid splits off a heavier
+        // liquid (no gas) where its feed turns stable; the place named is where a gas separates
+        // from the two liquids.
+        {"MethaneEthaneDecane78LiquidAtMinus80", c1c2c10(78, 20, 2), list, pr, own, Call::liquidTh, -80, false, "a second liquid appears"},
+        {"MethaneEthaneDecane78LiquidAtMinus72", c1c2c10(78, 20, 2), list, pr, own, Call::liquidTh, -72, false, "a second liquid appears"},
     };
 }
 
