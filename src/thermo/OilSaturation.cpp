@@ -72,6 +72,15 @@ std::optional<Pressure> threePhasesStartBelow(Oil& oil, Temperature T, Pressure 
     return Pressure::fromBar((inside + outside) / 2);
 }
 
+// The critical point of feed z the criticality conditions give from next to T (K) and P (Pa);
+// none for a phase model that is not cubic.
+std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const std::vector<double>& z, double T,
+                                                       double P)
+{
+    auto* cubic = dynamic_cast<ICubic*>(model);
+    return cubic ? solveCriticalPoint(*cubic, z, T, P) : std::nullopt;
+}
+
 } // namespace
 
 // ---- Bubble point and first envelope points ----------------------------------------------
@@ -138,12 +147,11 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
     double apart = 0;
     for (short i = 0; i < component_count; ++i)
         apart += std::fabs(incipient[i] - feed_composition[i]);
-    auto* cubic = dynamic_cast<ICubic*>(liquid);
-    if (apart > kNextToCriticalPoint || !cubic)
+    if (apart > kNextToCriticalPoint)
         return false;
     const double T = point.state.temperature;
     const std::optional<CriticalPointSolution> critical =
-        solveCriticalPoint(*cubic, feed_composition, T, point.state.pressure);
+        criticalPointNear(liquid, feed_composition, T, point.state.pressure);
     bool past = critical && (bubble ? T > critical->T : T < critical->T);
     // The incipient liquid of a nearly pure fluid lies near the feed at every dew point: below the
     // critical temperature one with the gas stable below it is the lower edge of its narrow band.
@@ -160,11 +168,8 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
 
 bool Oil::aboveCriticalTemperature(Temperature T, Pressure P)
 {
-    auto* cubic = dynamic_cast<ICubic*>(liquid);
-    if (!cubic)
-        return false;
     const std::optional<CriticalPointSolution> critical =
-        solveCriticalPoint(*cubic, feed_composition, T.kelvin(), P.pascal());
+        criticalPointNear(liquid, feed_composition, T.kelvin(), P.pascal());
     return critical && T.kelvin() > critical->T;
 }
 
