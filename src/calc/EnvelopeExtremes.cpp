@@ -17,6 +17,11 @@ constexpr double kCompressionAboveBubblePoint = 1e-5;
 // A trial of the stability test that comes within this (sum of the differences of the mole
 // fractions) of the incipient phase is heading there and ends.
 constexpr double kIncipientReach = 1e-2;
+// A stable point whose test's trials ended, off the feed and away from the incipient phase
+// (sum of the differences of the mole fractions at least this), no lower than this tangent-plane
+// distance is clear of another phase: a point between two such is drawn without a test.
+constexpr double kClearDistance = 1e-2;
+constexpr double kTowardsIncipient = 0.1;
 // The end of a drawn stretch lies within these of where the verdict changes.
 constexpr double kStretchEndT = 0.005;  // K
 constexpr double kStretchEndP = 500;    // Pa
@@ -92,7 +97,8 @@ std::size_t EnvelopeTracer::insertBetween(std::vector<CurvePoint>& points, std::
     return at;
 }
 
-EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const
+std::optional<EnvelopeTracer::Verdict> EnvelopeTracer::verdictWithoutTest(const SaturationCurve::Point& point,
+                                                                         bool bubble, bool nearCritical)
 {
     if (!point.onLowestRoots())
         return Verdict::otherRoot;
@@ -100,6 +106,13 @@ EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& poin
     // a little below it but next to a critical point.
     if (bubble && !(point.opening > (nearCritical ? 0 : kResolvableOpening)))
         return Verdict::otherSide;
+    return std::nullopt;
+}
+
+EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const
+{
+    if (const std::optional<Verdict> verdict = verdictWithoutTest(point, bubble, nearCritical))
+        return *verdict;
     // The feed beside its incipient phase, a bubble point's liquid compressed a little as the
     // isochores test it: by the Wilson trials and the heaviest component's.
     ClaCubic0& liquidModel = *calculation.liquidModel();
@@ -152,8 +165,45 @@ void EnvelopeTracer::judgePoints(Trace& trace) const
         for (std::size_t k = i + 1; k < points.size() && std::fabs(points[k].at.opening) < kResolvableOpening; ++k)
             points[k].nearCritical = true;
     }
-    for (CurvePoint& point : points)
+    // Every other point is tested first; one between two drawn neighbours on its side of the
+    // critical points, both clear of another phase, is drawn without its own test.
+    std::vector<char> clear(points.size(), 0);
+    const auto judged = [&](std::size_t i) {
+        CurvePoint& point = points[i];
         point.verdict = judge(point.at, point.bubble, point.nearCritical);
+        clear[i] = point.drawn() && clearOfAnotherPhase(point.at);
+    };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (i % 2 == 0 || i + 1 == points.size())
+            judged(i);
+    for (std::size_t i = 1; i + 1 < points.size(); i += 2) {
+        CurvePoint& point = points[i];
+        const bool between = clear[i - 1] && clear[i + 1] && !point.nearCritical
+                             && points[i - 1].bubble == point.bubble && points[i + 1].bubble == point.bubble;
+        if (!between)
+            judged(i);
+        else if (const std::optional<Verdict> verdict = verdictWithoutTest(point.at, point.bubble, point.nearCritical))
+            point.verdict = *verdict;
+        else
+            point.verdict = Verdict::drawn;
+    }
+}
+
+bool EnvelopeTracer::clearOfAnotherPhase(const SaturationCurve::Point& point) const
+{
+    // The last test's trials: each ended on the feed, on its way to the incipient phase, or on a
+    // composition well above the tangent plane.
+    const PhaseStability& test = stabilityTest();
+    for (const PhaseStability::Trial* trial : {&test.vapourTrial(), &test.liquidTrial(), &test.componentTrial()}) {
+        if (trial->trivial || trial->distance > kClearDistance)
+            continue;
+        double apart = 0;
+        for (std::size_t i = 0; i < trial->composition.size(); ++i)
+            apart += std::fabs(trial->composition[i] - point.incipient[i]);
+        if (!(apart < kTowardsIncipient))
+            return false;
+    }
+    return true;
 }
 
 void EnvelopeTracer::sharpenStretchEnds(Trace& trace) const

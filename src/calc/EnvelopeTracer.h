@@ -81,6 +81,12 @@ private:
 
     // ---- Judging and extremes (EnvelopeExtremes.cpp)
     [[nodiscard]] Verdict judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const;
+    // The verdict on a point that needs no stability test: a phase off its root of lower Gibbs
+    // energy, or a bubble point with two phases above it.
+    [[nodiscard]] static std::optional<Verdict> verdictWithoutTest(const SaturationCurve::Point& point, bool bubble,
+                                                                   bool nearCritical);
+    // Whether the stability test just made of a point drawn found nothing near another phase.
+    [[nodiscard]] bool clearOfAnotherPhase(const SaturationCurve::Point& point) const;
     // Judges every point of the trace; those next to a critical point, up to the first whose
     // phases differ enough to be told apart anywhere, are near it.
     void judgePoints(Trace& trace) const;
