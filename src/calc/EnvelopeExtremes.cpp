@@ -22,6 +22,11 @@ constexpr double kIncipientReach = 1e-2;
 // distance is clear of another phase: a point between two such is drawn without a test.
 constexpr double kClearDistance = 1e-2;
 constexpr double kTowardsIncipient = 0.1;
+// The points tested first: one in this many.
+constexpr std::size_t kTestedEvery = 3;
+// A point between two is solved from a nearer one along its tangent where the variable fixed
+// changes along it at least this share of its change along the chord.
+constexpr double kSteepestExtrapolation = 0.5;
 // The end of a drawn stretch lies within these of where the verdict changes.
 constexpr double kStretchEndT = 0.005;  // K
 constexpr double kStretchEndP = 500;    // Pa
@@ -135,14 +140,38 @@ PhaseStability& EnvelopeTracer::stabilityTest() const
 }
 
 std::optional<SaturationCurve::Point> EnvelopeTracer::between(const SaturationCurve::Point& a,
-                                                              const SaturationCurve::Point& b, double u) const
+                                                              const SaturationCurve::Point& b, double u,
+                                                              const SaturationCurve::Point* nearer) const
 {
-    std::vector<double> X(a.X.size());
+    // The variable that changes most goes the share u of the way; the others start on the cubic
+    // through both points along their tangents, which Newton's method leaves in a step or two.
+    const std::size_t size = a.X.size();
+    std::vector<double> chord(size);
+    double length = 0, alongA = 0, alongB = 0;
     int fixed = 0;
-    for (std::size_t k = 0; k < X.size(); ++k) {
-        X[k] = a.X[k] + u * (b.X[k] - a.X[k]);
-        if (std::fabs(b.X[k] - a.X[k]) > std::fabs(b.X[fixed] - a.X[fixed]))
+    for (std::size_t k = 0; k < size; ++k) {
+        chord[k] = b.X[k] - a.X[k];
+        length += chord[k] * chord[k];
+        alongA += chord[k] * a.tangent[k];
+        alongB += chord[k] * b.tangent[k];
+        if (std::fabs(chord[k]) > std::fabs(chord[fixed]))
             fixed = static_cast<int>(k);
+    }
+    length = std::sqrt(length);
+    const double toA = alongA < 0 ? -length : length, toB = alongB < 0 ? -length : length;
+    const double h00 = (1 + 2 * u) * (1 - u) * (1 - u), h10 = u * (1 - u) * (1 - u);
+    const double h01 = u * u * (3 - 2 * u), h11 = u * u * (u - 1);
+    std::vector<double> X(size);
+    for (std::size_t k = 0; k < size; ++k)
+        X[k] = h00 * a.X[k] + h10 * toA * a.tangent[k] + h01 * b.X[k] + h11 * toB * b.tangent[k];
+    X[fixed] = a.X[fixed] + u * chord[fixed];
+    // From a point solved nearer, along its tangent.
+    if (nearer && std::fabs(nearer->tangent[fixed]) > kSteepestExtrapolation * std::fabs(chord[fixed]) / length) {
+        const double along = (X[fixed] - nearer->X[fixed]) / nearer->tangent[fixed];
+        for (std::size_t k = 0; k < size; ++k)
+            X[k] = nearer->X[k] + along * nearer->tangent[k];
+        X[fixed] = a.X[fixed] + u * chord[fixed];
+        return curve->solve(std::move(X), fixed, *nearer, &a.tangent);
     }
     return curve->solve(std::move(X), fixed, a, &a.tangent);
 }
@@ -165,28 +194,37 @@ void EnvelopeTracer::judgePoints(Trace& trace) const
         for (std::size_t k = i + 1; k < points.size() && std::fabs(points[k].at.opening) < kResolvableOpening; ++k)
             points[k].nearCritical = true;
     }
-    // Every other point is tested first; one between two drawn neighbours on its side of the
-    // critical points, both clear of another phase, is drawn without its own test.
-    std::vector<char> clear(points.size(), 0);
+    // Every few points are tested first; those between two drawn ones, all on one side of the
+    // critical points and not next to one, both clear of another phase, are drawn without a
+    // test of their own.
     const auto judged = [&](std::size_t i) {
         CurvePoint& point = points[i];
         point.verdict = judge(point.at, point.bubble, point.nearCritical);
-        clear[i] = point.drawn() && clearOfAnotherPhase(point.at);
+        point.clear = point.drawn() && clearOfAnotherPhase(point.at);
     };
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (i % 2 == 0 || i + 1 == points.size())
+        if (i % kTestedEvery == 0 || i + 1 == points.size())
             judged(i);
-    for (std::size_t i = 1; i + 1 < points.size(); i += 2) {
-        CurvePoint& point = points[i];
-        const bool between = clear[i - 1] && clear[i + 1] && !point.nearCritical
-                             && points[i - 1].bubble == point.bubble && points[i + 1].bubble == point.bubble;
-        if (!between)
-            judged(i);
-        else if (const std::optional<Verdict> verdict = verdictWithoutTest(point.at, point.bubble, point.nearCritical))
-            point.verdict = *verdict;
-        else
-            point.verdict = Verdict::drawn;
+    for (std::size_t first = 0; first + 1 < points.size(); first += kTestedEvery) {
+        const std::size_t last = std::min(first + kTestedEvery, points.size() - 1);
+        bool between = points[first].clear && points[last].clear;
+        for (std::size_t i = first + 1; between && i <= last; ++i)
+            between = !points[i].nearCritical && points[i].bubble == points[first].bubble;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            CurvePoint& point = points[i];
+            if (!between)
+                judged(i);
+            else
+                point.verdict = verdictBetweenClear(point);
+        }
     }
+}
+
+EnvelopeTracer::Verdict EnvelopeTracer::verdictBetweenClear(CurvePoint& point)
+{
+    const std::optional<Verdict> verdict = verdictWithoutTest(point.at, point.bubble, point.nearCritical);
+    point.clear = !verdict;
+    return verdict.value_or(Verdict::drawn);
 }
 
 bool EnvelopeTracer::clearOfAnotherPhase(const SaturationCurve::Point& point) const
@@ -218,14 +256,16 @@ void EnvelopeTracer::sharpenStretchEnds(Trace& trace) const
         // Bisected along the curve, from the drawn point (share 0) to the other (share 1).
         double low = 0, high = 1;
         double lowT = drawn.at.T, lowP = drawn.at.P, highT = notDrawn.at.T, highP = notDrawn.at.P;
-        std::optional<SaturationCurve::Point> closest;
+        std::optional<SaturationCurve::Point> closest, latest;
         for (int turn = 0; turn < kMostBisections
                            && (std::fabs(highT - lowT) > kStretchEndT || std::fabs(highP - lowP) > kStretchEndP);
              ++turn) {
             const double middle = (low + high) / 2;
-            std::optional<SaturationCurve::Point> found = between(drawn.at, notDrawn.at, middle);
+            std::optional<SaturationCurve::Point> found =
+                between(drawn.at, notDrawn.at, middle, latest ? &*latest : nullptr);
             if (!found)
                 break;
+            latest = found;
             if (judge(*found, drawn.bubble, drawn.nearCritical) == Verdict::drawn) {
                 low = middle, lowT = found->T, lowP = found->P;
                 closest = std::move(found);
@@ -256,12 +296,17 @@ void EnvelopeTracer::refineExtremes(Trace& trace) const
                 continue;
             std::optional<SaturationCurve::Point> found;
             const std::optional<double> u = rootBetween(a.at.tangent[v], b.at.tangent[v], [&](double share) {
-                found = between(a.at, b.at, share);
+                found = between(a.at, b.at, share, found ? &*found : nullptr);
                 return found ? std::optional<double>(found->tangent[v]) : std::nullopt;
             });
             if (u && found) {
-                const Verdict verdict = judge(*found, a.bubble, a.nearCritical);
-                extremes.push_back({std::move(*found), a.bubble, verdict, a.nearCritical});
+                // Between two points clear of another phase it is drawn without a test.
+                CurvePoint extreme{std::move(*found), a.bubble, Verdict::drawn, a.nearCritical};
+                if (a.clear && b.clear)
+                    extreme.verdict = verdictBetweenClear(extreme);
+                else
+                    extreme.verdict = judge(extreme.at, a.bubble, a.nearCritical);
+                extremes.push_back(std::move(extreme));
             }
         }
         if (extremes.empty())
