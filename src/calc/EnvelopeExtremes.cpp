@@ -17,6 +17,16 @@ constexpr double kCompressionAboveBubblePoint = 1e-5;
 // A trial of the stability test that comes within this (sum of the differences of the mole
 // fractions) of the incipient phase is heading there and ends.
 constexpr double kIncipientReach = 1e-2;
+// A stable point whose test's trials ended, off the feed and away from the incipient phase
+// (sum of the differences of the mole fractions at least this), no lower than this tangent-plane
+// distance is clear of another phase: a point between two such is drawn without a test.
+constexpr double kClearDistance = 1e-2;
+constexpr double kTowardsIncipient = 0.1;
+// The points tested first: one in this many.
+constexpr std::size_t kTestedEvery = 3;
+// A point between two is solved from a nearer one along its tangent where the variable fixed
+// changes along it at least this share of its change along the chord.
+constexpr double kSteepestExtrapolation = 0.5;
 // The end of a drawn stretch lies within these of where the verdict changes.
 constexpr double kStretchEndT = 0.005;  // K
 constexpr double kStretchEndP = 500;    // Pa
@@ -92,7 +102,8 @@ std::size_t EnvelopeTracer::insertBetween(std::vector<CurvePoint>& points, std::
     return at;
 }
 
-EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const
+std::optional<EnvelopeTracer::Verdict> EnvelopeTracer::verdictWithoutTest(const SaturationCurve::Point& point,
+                                                                         bool bubble, bool nearCritical)
 {
     if (!point.onLowestRoots())
         return Verdict::otherRoot;
@@ -100,6 +111,13 @@ EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& poin
     // a little below it but next to a critical point.
     if (bubble && !(point.opening > (nearCritical ? 0 : kResolvableOpening)))
         return Verdict::otherSide;
+    return std::nullopt;
+}
+
+EnvelopeTracer::Verdict EnvelopeTracer::judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const
+{
+    if (const std::optional<Verdict> verdict = verdictWithoutTest(point, bubble, nearCritical))
+        return *verdict;
     // The feed beside its incipient phase, a bubble point's liquid compressed a little as the
     // isochores test it: by the Wilson trials and the heaviest component's.
     ClaCubic0& liquidModel = *calculation.liquidModel();
@@ -122,14 +140,38 @@ PhaseStability& EnvelopeTracer::stabilityTest() const
 }
 
 std::optional<SaturationCurve::Point> EnvelopeTracer::between(const SaturationCurve::Point& a,
-                                                              const SaturationCurve::Point& b, double u) const
+                                                              const SaturationCurve::Point& b, double u,
+                                                              const SaturationCurve::Point* nearer) const
 {
-    std::vector<double> X(a.X.size());
+    // The variable that changes most goes the share u of the way; the others start on the cubic
+    // through both points along their tangents, which Newton's method leaves in a step or two.
+    const std::size_t size = a.X.size();
+    std::vector<double> chord(size);
+    double length = 0, alongA = 0, alongB = 0;
     int fixed = 0;
-    for (std::size_t k = 0; k < X.size(); ++k) {
-        X[k] = a.X[k] + u * (b.X[k] - a.X[k]);
-        if (std::fabs(b.X[k] - a.X[k]) > std::fabs(b.X[fixed] - a.X[fixed]))
+    for (std::size_t k = 0; k < size; ++k) {
+        chord[k] = b.X[k] - a.X[k];
+        length += chord[k] * chord[k];
+        alongA += chord[k] * a.tangent[k];
+        alongB += chord[k] * b.tangent[k];
+        if (std::fabs(chord[k]) > std::fabs(chord[fixed]))
             fixed = static_cast<int>(k);
+    }
+    length = std::sqrt(length);
+    const double toA = alongA < 0 ? -length : length, toB = alongB < 0 ? -length : length;
+    const double h00 = (1 + 2 * u) * (1 - u) * (1 - u), h10 = u * (1 - u) * (1 - u);
+    const double h01 = u * u * (3 - 2 * u), h11 = u * u * (u - 1);
+    std::vector<double> X(size);
+    for (std::size_t k = 0; k < size; ++k)
+        X[k] = h00 * a.X[k] + h10 * toA * a.tangent[k] + h01 * b.X[k] + h11 * toB * b.tangent[k];
+    X[fixed] = a.X[fixed] + u * chord[fixed];
+    // From a point solved nearer, along its tangent.
+    if (nearer && std::fabs(nearer->tangent[fixed]) > kSteepestExtrapolation * std::fabs(chord[fixed]) / length) {
+        const double along = (X[fixed] - nearer->X[fixed]) / nearer->tangent[fixed];
+        for (std::size_t k = 0; k < size; ++k)
+            X[k] = nearer->X[k] + along * nearer->tangent[k];
+        X[fixed] = a.X[fixed] + u * chord[fixed];
+        return curve->solve(std::move(X), fixed, *nearer, &a.tangent);
     }
     return curve->solve(std::move(X), fixed, a, &a.tangent);
 }
@@ -152,8 +194,54 @@ void EnvelopeTracer::judgePoints(Trace& trace) const
         for (std::size_t k = i + 1; k < points.size() && std::fabs(points[k].at.opening) < kResolvableOpening; ++k)
             points[k].nearCritical = true;
     }
-    for (CurvePoint& point : points)
+    // Every few points are tested first; those between two drawn ones, all on one side of the
+    // critical points and not next to one, both clear of another phase, are drawn without a
+    // test of their own.
+    const auto judged = [&](std::size_t i) {
+        CurvePoint& point = points[i];
         point.verdict = judge(point.at, point.bubble, point.nearCritical);
+        point.clear = point.drawn() && clearOfAnotherPhase(point.at);
+    };
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (i % kTestedEvery == 0 || i + 1 == points.size())
+            judged(i);
+    for (std::size_t first = 0; first + 1 < points.size(); first += kTestedEvery) {
+        const std::size_t last = std::min(first + kTestedEvery, points.size() - 1);
+        bool between = points[first].clear && points[last].clear;
+        for (std::size_t i = first + 1; between && i <= last; ++i)
+            between = !points[i].nearCritical && points[i].bubble == points[first].bubble;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            CurvePoint& point = points[i];
+            if (!between)
+                judged(i);
+            else
+                point.verdict = verdictBetweenClear(point);
+        }
+    }
+}
+
+EnvelopeTracer::Verdict EnvelopeTracer::verdictBetweenClear(CurvePoint& point)
+{
+    const std::optional<Verdict> verdict = verdictWithoutTest(point.at, point.bubble, point.nearCritical);
+    point.clear = !verdict;
+    return verdict.value_or(Verdict::drawn);
+}
+
+bool EnvelopeTracer::clearOfAnotherPhase(const SaturationCurve::Point& point) const
+{
+    // The last test's trials: each ended on the feed, on its way to the incipient phase, or on a
+    // composition well above the tangent plane.
+    const PhaseStability& test = stabilityTest();
+    for (const PhaseStability::Trial* trial : {&test.vapourTrial(), &test.liquidTrial(), &test.componentTrial()}) {
+        if (trial->trivial || trial->distance > kClearDistance)
+            continue;
+        double apart = 0;
+        for (std::size_t i = 0; i < trial->composition.size(); ++i)
+            apart += std::fabs(trial->composition[i] - point.incipient[i]);
+        if (!(apart < kTowardsIncipient))
+            return false;
+    }
+    return true;
 }
 
 void EnvelopeTracer::sharpenStretchEnds(Trace& trace) const
@@ -168,14 +256,16 @@ void EnvelopeTracer::sharpenStretchEnds(Trace& trace) const
         // Bisected along the curve, from the drawn point (share 0) to the other (share 1).
         double low = 0, high = 1;
         double lowT = drawn.at.T, lowP = drawn.at.P, highT = notDrawn.at.T, highP = notDrawn.at.P;
-        std::optional<SaturationCurve::Point> closest;
+        std::optional<SaturationCurve::Point> closest, latest;
         for (int turn = 0; turn < kMostBisections
                            && (std::fabs(highT - lowT) > kStretchEndT || std::fabs(highP - lowP) > kStretchEndP);
              ++turn) {
             const double middle = (low + high) / 2;
-            std::optional<SaturationCurve::Point> found = between(drawn.at, notDrawn.at, middle);
+            std::optional<SaturationCurve::Point> found =
+                between(drawn.at, notDrawn.at, middle, latest ? &*latest : nullptr);
             if (!found)
                 break;
+            latest = found;
             if (judge(*found, drawn.bubble, drawn.nearCritical) == Verdict::drawn) {
                 low = middle, lowT = found->T, lowP = found->P;
                 closest = std::move(found);
@@ -206,12 +296,17 @@ void EnvelopeTracer::refineExtremes(Trace& trace) const
                 continue;
             std::optional<SaturationCurve::Point> found;
             const std::optional<double> u = rootBetween(a.at.tangent[v], b.at.tangent[v], [&](double share) {
-                found = between(a.at, b.at, share);
+                found = between(a.at, b.at, share, found ? &*found : nullptr);
                 return found ? std::optional<double>(found->tangent[v]) : std::nullopt;
             });
             if (u && found) {
-                const Verdict verdict = judge(*found, a.bubble, a.nearCritical);
-                extremes.push_back({std::move(*found), a.bubble, verdict, a.nearCritical});
+                // Between two points clear of another phase it is drawn without a test.
+                CurvePoint extreme{std::move(*found), a.bubble, Verdict::drawn, a.nearCritical};
+                if (a.clear && b.clear)
+                    extreme.verdict = verdictBetweenClear(extreme);
+                else
+                    extreme.verdict = judge(extreme.at, a.bubble, a.nearCritical);
+                extremes.push_back(std::move(extreme));
             }
         }
         if (extremes.empty())

@@ -58,6 +58,9 @@ private:
         bool nearCritical = false;
         // The critical point the curve passes after this point, when it is drawn.
         std::shared_ptr<const CriticalPointSolution> criticalAfter;
+        // Drawn, and its stability test found nothing near another phase; or drawn between two
+        // such without a test of its own.
+        bool clear = false;
         [[nodiscard]] bool drawn() const { return verdict == Verdict::drawn; }
     };
     // How a trace ended.
@@ -81,15 +84,26 @@ private:
 
     // ---- Judging and extremes (EnvelopeExtremes.cpp)
     [[nodiscard]] Verdict judge(const SaturationCurve::Point& point, bool bubble, bool nearCritical) const;
+    // The verdict on a point that needs no stability test: a phase off its root of lower Gibbs
+    // energy, or a bubble point with two phases above it.
+    [[nodiscard]] static std::optional<Verdict> verdictWithoutTest(const SaturationCurve::Point& point, bool bubble,
+                                                                   bool nearCritical);
+    // The verdict on a point between two clear of another phase: drawn, and clear itself, where
+    // it needs no test.
+    static Verdict verdictBetweenClear(CurvePoint& point);
+    // Whether the stability test just made of a point drawn found nothing near another phase.
+    [[nodiscard]] bool clearOfAnotherPhase(const SaturationCurve::Point& point) const;
     // Judges every point of the trace; those next to a critical point, up to the first whose
     // phases differ enough to be told apart anywhere, are near it.
     void judgePoints(Trace& trace) const;
     // Each end of a drawn stretch next to a point not drawn, moved to within a hundredth of a
     // kelvin of where the verdict changes, by bisection along the curve.
     void sharpenStretchEnds(Trace& trace) const;
-    // The point between a and b (in X) at the share u of the way, solved on the curve.
+    // The point between a and b (in X) at the share u of the way, solved on the curve, from
+    // `nearer` where a point solved between them is given.
     [[nodiscard]] std::optional<SaturationCurve::Point> between(const SaturationCurve::Point& a,
-                                                                const SaturationCurve::Point& b, double u) const;
+                                                                const SaturationCurve::Point& b, double u,
+                                                                const SaturationCurve::Point* nearer = nullptr) const;
     // Puts the point before the one at `at`, or in the place of a drawn neighbour next to it;
     // answers where it is.
     static std::size_t insertBetween(std::vector<CurvePoint>& points, std::size_t at, CurvePoint point);

@@ -82,11 +82,13 @@ SaturationCurve::SaturationCurve(ClaCubic0& model, const std::vector<double>& z)
 }
 
 bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P, double volume, bool liquid,
-                               bool derivatives, Phase& out)
+                               Derivatives derivatives, Phase& out)
 {
     const phase_kind own = model.phase_type;
+    const bool withTP = derivatives != Derivatives::none;
+    const bool withComposition = derivatives == Derivatives::all;
     model.set_the_phase_as(liquid ? phase_kind::liquid : phase_kind::vapour);
-    model.setCompositionDerivatives(derivatives);
+    model.setCompositionDerivatives(withComposition);
     model.temperature(T);
     model.pressure(Pressure::fromPascal(P));
     model.composition(x);
@@ -113,10 +115,12 @@ bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P,
         const std::vector<double>& f = model.fugacities();
         for (int i : present) {
             out.lnPhi[i] = model.lnPhi()[i];
-            if (!derivatives)
+            if (!withTP)
                 continue;
             out.lnPhiT[i] = model.fugacityDt()[i] / f[i];
             out.lnPhiP[i] = model.fugacityDp()[i] / f[i];  // d ln f / dP: the 1/P cancels between phases
+            if (!withComposition)
+                continue;
             for (int j : present)
                 out.dn[i][j] = model.fugacityDn()[i][j] / f[i];
         }
@@ -153,8 +157,11 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
     const std::vector<double> w = incipientOf(X);
     // Without volumes to stay near, the incipient phase of a bubble point is the vapour.
     const bool bubble = near.incipient_phase.density < near.feed.density;
-    if (!evaluate(feed, T, P, near.feed.eos_volume, bubble, derivatives, feedPhase)
-        || !evaluate(w, T, P, near.incipient_phase.eos_volume, !bubble, derivatives, incipientPhase))
+    // The Jacobian takes the incipient phase's composition derivatives, not the feed's.
+    const Derivatives feedDerivatives = derivatives ? Derivatives::temperatureAndPressure : Derivatives::none;
+    if (!evaluate(feed, T, P, near.feed.eos_volume, bubble, feedDerivatives, feedPhase)
+        || !evaluate(w, T, P, near.incipient_phase.eos_volume, !bubble,
+                     derivatives ? Derivatives::all : Derivatives::none, incipientPhase))
         return false;
     double sum = 0;
     for (int k = 0; k < m; ++k) {

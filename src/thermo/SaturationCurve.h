@@ -2,6 +2,7 @@
 
 #include "numeric/Matrix.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -104,9 +105,11 @@ private:
         bool two_roots = false;       // the cubic has two roots here
         bool on_liquid_root = false;  // the smaller of them is the one taken
     };
+    // The derivatives of ln phi an evaluation works out besides it.
+    enum class Derivatives : std::int8_t { none, temperatureAndPressure, all };
     // ln phi of composition x (one per component) at T and P on the root nearest `volume` (the
     // one of its kind where it is 0: the smaller for a liquid); false where the cubic has no root.
-    bool evaluate(const std::vector<double>& x, double T, double P, double volume, bool liquid, bool derivatives,
+    bool evaluate(const std::vector<double>& x, double T, double P, double volume, bool liquid, Derivatives derivatives,
                   Phase& out);
     // Residuals and Jacobian of the system at X with X_fixed = value; false where a phase has no root.
     bool system(const std::vector<double>& X, int fixed, double value, const Point& near, bool derivatives);
