@@ -563,8 +563,10 @@ private:
     };
     std::optional<PhaseSplittingOff> phaseSplittingOff(Temperature T, Pressure P);
     // The split of lowest Gibbs energy between w and either phase of the answer as the answer,
-    // where it lies below the answer's; false, the answer kept, where none does.
-    bool stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w);
+    // where it lies below the answer's, or, when `orTheAnswers` and w is neither phase of the
+    // answer, where it is the answer's own split carried to a closer equilibrium (its phases the
+    // answer's, its energy not above); false, the answer kept, where none does.
+    bool stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w, bool orTheAnswers);
     // K-values (lighter phase over heavier) along a trial phase from the feed, and between two phases.
     std::vector<double> kValuesAlong(const PhaseStability::Trial& trial) const;
     std::vector<double> kValuesBetween(const std::vector<double>& a, const std::vector<double>& b) const;

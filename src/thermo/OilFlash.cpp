@@ -376,14 +376,18 @@ bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& spli
 // feed may pass by. Where a phase splits off, the feed is split again between it and each phase
 // of the answer: the split of lowest Gibbs energy below the answer's replaces it and is tested in
 // its turn. Where none does, or the splits go on splitting, a third phase appears: the answer
-// stays, and the note says which phase another splits off.
+// stays, and the note says which phase another splits off. The phase found first may be the
+// other phase of the answer, as the answer's solve left it: where the heavy end is a trace in the
+// gas, that solve can leave its fugacity a few per cent apart in the two phases, and a trial
+// from the gas ends on a liquid that much off the answer's. The split of it and the gas is then
+// the answer's own, carried closer to equilibrium: it replaces the answer, once.
 bool Oil::thirdPhaseSplitsOff(Temperature T, Pressure P)
 {
     for (int round = 0; round < kMostResplits; ++round) {
         const std::optional<PhaseSplittingOff> off = phaseSplittingOff(T, P);
         if (!off)
             return false;
-        if (!stablerSplitWith(T, P, off->composition)) {
+        if (!stablerSplitWith(T, P, off->composition, round == 0)) {
             third_phase_off_vapour = off->offVapour;
             third_phase_lighter = off->lighter;
             return true;
@@ -394,7 +398,7 @@ bool Oil::thirdPhaseSplitsOff(Temperature T, Pressure P)
     return true;
 }
 
-bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w)
+bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w, bool orTheAnswers)
 {
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
@@ -402,8 +406,22 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
     stability->takeFeedOfSplits(feed_composition, T, P.pascal());
     const double beta = answer.vapour_moles / (answer.vapour_moles + answer.liquid_moles);
     const double answerGibbs = stability->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
-    std::optional<PhaseStability::Split> best;
-    double lowest = answerGibbs - kGibbsEnergyResolution * std::max(1.0, std::fabs(answerGibbs));
+    const auto apart = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        double sum = 0;
+        for (short i = 0; i < component_count; ++i)
+            sum += std::fabs(a[i] - b[i]);
+        return sum;
+    };
+    const auto answersOwn = [&](const PhaseStability::Split& split) {
+        return apart(split.liquid, answer.liquid_composition) < kDistinctPhase
+               && apart(split.vapour, answer.vapour_composition) < kDistinctPhase;
+    };
+    // w is neither phase of the answer, yet its split with one of them may be the answer's own.
+    const bool neitherPhase = apart(w, answer.liquid_composition) >= kDistinctPhase
+                              && apart(w, answer.vapour_composition) >= kDistinctPhase;
+    const double resolution = kGibbsEnergyResolution * std::max(1.0, std::fabs(answerGibbs));
+    std::optional<PhaseStability::Split> best, answers;
+    double lowest = answerGibbs - resolution;
     for (const std::vector<double>* phase : {&answer.liquid_composition, &answer.vapour_composition}) {
         const PhaseStability::Split split = stability->newtonSplit(
             stability->lowestGibbsSplit(kValuesBetween(*phase, w)), kMinimisationSteps, kTrialSplitTolerance);
@@ -412,8 +430,12 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
         if (const double g = stability->gibbsEnergyOf(split); g < lowest) {
             lowest = g;
             best = split;
+        } else if (orTheAnswers && neitherPhase && g <= answerGibbs + resolution && answersOwn(split)) {
+            answers = split;
         }
     }
+    if (!best)
+        best = answers;
     if (best && takeSplit(T, P, *best))
         return true;
     current = answer;

@@ -1219,7 +1219,11 @@ namespace quorvel {
 namespace {
 
 // At -65.532 degrees Celsius and 57.26 bar, where the isochores of that fluid run through a
-// split of two liquids, the flash answers the textbook's stable split, not one phase.
+// split of two liquids, and at -65.90 and -66.0 degrees Celsius just below 57 bar, at the edge of
+// the band, the flash answers the textbook's stable split, not one phase. There the feed lowers
+// its Gibbs energy by splitting (the textbook's energy of the flash's split lies below the
+// feed's) and each of the split's phases passes the textbook's tangent-plane test, although the
+// textbook's own search for a stable split, which starts from the feed's trial phases, finds none.
 TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
 {
     const PhaseDiagramPtr diagram = envelopeOf(0.30, 0.05, 0.10);
@@ -1227,28 +1231,40 @@ TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     ci.setThermodynamicModel(diagram->thermoModel());
     const Feed feed = feedPresent(ci);
-    const double T = -65.532 + kKelvin, P = 57.26;
-    // The textbook's tangent-plane test of the feed misses it too (its lowest tm is within its
-    // margin): its Newton flash finds the split, both of whose phases pass the test.
     const textbook::PengRobinsonMixture mixture(feed.species);
-    const std::optional<textbook::Flash> stable = textbook::flash(feed.species, T, P * 1e5, feed.z);
-    ASSERT_TRUE(stable);
-    ASSERT_TRUE(textbook::isStable(mixture, T, P * 1e5, stable->x) && textbook::isStable(mixture, T, P * 1e5, stable->y));
-    ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
-    const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    ASSERT_TRUE(answer.twoPhases()) << answer.note;
-    EXPECT_FALSE(answer.third_phase) << answer.note;
-    // The lighter liquid is the flash's vapour: the textbook's phases taken in the same order.
-    const std::vector<double> y = presentFractions(ci, answer.vapour_composition);
-    double toY = 0, toX = 0;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        toY += std::fabs(y[i] - stable->y[i]);
-        toX += std::fabs(y[i] - stable->x[i]);
+    struct State {
+        double t;  // degrees Celsius
+        double P;  // bar
+    };
+    for (const State s : {State{-65.532, 57.26}, State{-65.90, 56.60}, State{-66.0, 56.45}, State{-66.0, 56.60}}) {
+        SCOPED_TRACE(testing::Message() << s.t << " degrees Celsius, " << s.P << " bar");
+        const double T = s.t + kKelvin, P = s.P;
+        // The textbook's tangent-plane test of the feed misses it too (its lowest tm is within its
+        // margin): its Newton flash finds the split, both of whose phases pass the test.
+        const std::optional<textbook::Flash> stable = textbook::flash(feed.species, T, P * 1e5, feed.z);
+        ASSERT_TRUE(stable);
+        ASSERT_TRUE(textbook::isStable(mixture, T, P * 1e5, stable->x) && textbook::isStable(mixture, T, P * 1e5, stable->y));
+        ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
+        const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+        ASSERT_TRUE(answer.twoPhases()) << answer.note;
+        EXPECT_FALSE(answer.third_phase) << answer.note;
+        // The flash's own split lowers the feed's Gibbs energy and its phases are stable.
+        const std::vector<double> x = presentFractions(ci, answer.liquid_composition);
+        const std::vector<double> y = presentFractions(ci, answer.vapour_composition);
+        const textbook::Flash own{answer.molar_gas_fraction, x, y};
+        EXPECT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, own), 0);
+        EXPECT_TRUE(textbook::isStable(mixture, T, P * 1e5, x) && textbook::isStable(mixture, T, P * 1e5, y));
+        // The lighter liquid is the flash's vapour: the textbook's phases taken in the same order.
+        double toY = 0, toX = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            toY += std::fabs(y[i] - stable->y[i]);
+            toX += std::fabs(y[i] - stable->x[i]);
+        }
+        const bool same = toY <= toX;
+        EXPECT_NEAR(answer.molar_gas_fraction, same ? stable->beta : 1 - stable->beta, 1e-4);
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_NEAR(y[i], same ? stable->y[i] : stable->x[i], 1e-5) << feed.species[i].name;
     }
-    const bool same = toY <= toX;
-    EXPECT_NEAR(answer.molar_gas_fraction, same ? stable->beta : 1 - stable->beta, 1e-4);
-    for (std::size_t i = 0; i < y.size(); ++i)
-        EXPECT_NEAR(y[i], same ? stable->y[i] : stable->x[i], 1e-5) << feed.species[i].name;
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Flashes of a seeded set of fluids of the built-in library at random states, a third of them
 // next to a saturation pressure, against the textbook solver: no refusal where the textbook
 // finds a stable two-phase split, every two-phase answer an equilibrium of the textbook equations
-// within 1e-6, and none with an unstable phase unless the flash says a third phase appears. The
-// same with the engine's interaction coefficients and with none.
+// within 1e-6, none with an unstable phase unless the flash says a third phase appears, and no
+// third phase said where the textbook has a stable two-phase split. The same with the engine's
+// interaction coefficients and with none.
 #include "support/RandomStates.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,12 @@ TEST_P(RandomStateFlash, AnswersAsTheTextbook)
                 continue;
             }
             ++twoPhase;
-            if (answer.third_phase)
+            if (answer.third_phase) {
+                if (test::textbookHasTwoPhases(mixture, state.T, P, feed.z, kPlainInstability))
+                    faults.push_back(nameOf(fluid, state) + ": a third phase said where the textbook's split is stable ("
+                                     + answer.note + ")");
                 continue;
+            }
             if (const std::string objection = test::textbookObjection(mixture, feed, ci, state.T, P, answer, 1e-6);
                 !objection.empty())
                 faults.push_back(nameOf(fluid, state) + ": " + objection);

@@ -150,10 +150,16 @@ std::vector<double> numbersAfter(const QString& sentence, const QString& after)
         const std::optional<double> gas = textbook::gasAppearsFromTwoLiquids(mixture, T, feed.z,
                                                                              place[1] * 1e5 + kTwoLiquidsAbove,
                                                                              kGasBelowReach + kTwoLiquidsAbove);
-        if (!gas)
-            return fail() << "the textbook finds no gas separating from two liquids there; " << listed(all);
-        if (std::fabs(*gas / 1e5 - place[1]) > kPlaceP)
-            return fail() << "the textbook's gas separates from its two liquids at " << *gas / 1e5 << " bar";
+        if (gas) {
+            if (std::fabs(*gas / 1e5 - place[1]) > kPlaceP)
+                return fail() << "the textbook's gas separates from its two liquids at " << *gas / 1e5 << " bar";
+        } else if (!threePhasesMeetAt(mixture, feed, T, place[1] * 1e5)) {
+            // The lighter liquid may be the first phase the textbook's test finds splitting off
+            // the feed, where its search for the two liquids starts: three phases meet there all
+            // the same.
+            return fail() << "the textbook finds no gas separating from two liquids there, nor three phases meeting; "
+                          << listed(all);
+        }
         if (hasOfKind)
             return fail() << "the textbook has a bubble point; " << listed(all);
         return ::testing::AssertionSuccess();
@@ -250,6 +256,7 @@ std::vector<RefusalCase> refusalCases()
     const auto condensate = [] { return components(nineComponentCondensate()); };
     const auto oil = [] { return components(nineComponentOil()); };
     const auto list = FluidType::componentList;
+    const auto riazi = [] { return components(riaziDaubertOil()); };
     return {
         // Methane with 1 % ethane has a bubble curve a few kelvin below its critical point.
         {"MethaneEthaneLiquidAtMinus90", c1c2, list, pr, own, Call::liquidTh, -90},
@@ -289,6 +296,14 @@ std::vector<RefusalCase> refusalCases()
         // from the two liquids.
         {"MethaneEthaneDecane78LiquidAtMinus80", c1c2c10(78, 20, 2), list, pr, own, Call::liquidTh, -80, false, "a second liquid appears"},
         {"MethaneEthaneDecane78LiquidAtMinus72", c1c2c10(78, 20, 2), list, pr, own, Call::liquidTh, -72, false, "a second liquid appears"},
+        // Riazi and Daubert's oil splits into two liquids when compressed; below them a gas
+        // separates, at the pressure named.
+        {"RiaziDaubertLiquidAt0", riazi, list, pr, own, Call::liquidTh, 0, false, "a second liquid appears"},
+        {"RiaziDaubertLiquidAtMinus30", riazi, list, pr, own, Call::liquidTh, -30, false, "a second liquid appears"},
+        {"RiaziDaubertBubbleAt0", riazi, list, pr, own, Call::bubblePoint, 0, false, "a second liquid appears"},
+        {"RiaziDaubertNoKijLiquidAt0", riazi, list, pr, InteractionCoefficients::none, Call::liquidTh, 0, false, "a second liquid appears"},
+        {"RiaziDaubertNoKijLiquidAtMinus30", riazi, list, pr, InteractionCoefficients::none, Call::liquidTh, -30, false, "a second liquid appears"},
+        {"RiaziDaubertSrkLiquidAtMinus30", riazi, list, srk, own, Call::liquidTh, -30, false, "a second liquid appears"},
     };
 }
 

@@ -114,5 +114,63 @@ INSTANTIATE_TEST_SUITE_P(
                              -27.37, -26.37, 10.09, 10.69, 5, 5}),
     [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
+// Gases with a heavy end, split into a gas and a liquid both of which the textbook finds stable.
+// The split's solve leaves the fugacities of its phases a little apart (the heavy end is a trace
+// in the gas): a trial from the gas that ends on the liquid lies a hair below the tangent plane
+// there, and is that liquid, not a third phase; where they are left a few per cent apart, the
+// trial ends a little off the liquid, and its split with the gas is the answer's own. The flash
+// answers the textbook's split with no third phase said.
+struct StableSplitCase {
+    const char* name;
+    EquationOfState eos;
+    std::vector<test::LibraryPart> parts;
+    double T;  // K
+    double P;  // bar
+    InteractionCoefficients kij = InteractionCoefficients::own;
+};
+
+void PrintTo(const StableSplitCase& c, std::ostream* os) { *os << c.name; }
+
+class StatesWithAStableSplit : public testing::TestWithParam<StableSplitCase> {};
+
+TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
+{
+    const StableSplitCase& c = GetParam();
+    CalculationInterface ci(FluidType::componentList, c.eos);
+    ci.setInteractionCoefficients(c.kij);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::libraryFluid(c.parts)));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, c.eos,
+                                                 c.kij == InteractionCoefficients::none ? textbook::Interaction::none
+                                                                                        : textbook::Interaction::correlated);
+    const double P = c.P * 1e5;
+    // The textbook's proof of instability: far above a solver's tolerance.
+    constexpr double kPlainInstability = 1e-6;
+    ASSERT_TRUE(test::textbookHasTwoPhases(mixture, c.T, P, feed.z, kPlainInstability));
+    const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
+    ASSERT_TRUE(answer.twoPhases()) << answer.note;
+    EXPECT_FALSE(answer.third_phase) << answer.note;
+    EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gases, StatesWithAStableSplit,
+    testing::Values(
+        StableSplitCase{"NitrogenC29", EquationOfState::pengRobinson, {{"N2", 86.6217}, {"C29", 13.3783}}, 234.589, 1.59876},
+        StableSplitCase{"NitrogenC6C29", EquationOfState::pengRobinson, {{"N2", 60.3882}, {"C6", 7.94652}, {"C29", 31.6653}},
+                        423.723, 5.02884},
+        StableSplitCase{"NitrogenWithPropaneToC21", EquationOfState::pengRobinson,
+                        {{"N2", 73.0035}, {"C21", 8.43056}, {"iC5", 4.85061}, {"C13", 11.6132}, {"C3", 2.10216}}, 265.851,
+                        13.7697},
+        StableSplitCase{"CarbonDioxideWithEthaneToC30", EquationOfState::srk,
+                        {{"CO2", 86.7359}, {"C2", 4.35608}, {"C30", 1.45915}, {"C3", 2.5818}, {"C12", 1.87638},
+                         {"C25", 2.31152}, {"C9", 0.679162}},
+                        209.958, 1.93402},
+        StableSplitCase{"HydrogenSulphideWithMethaneToC29", EquationOfState::srk,
+                        {{"H2S", 41.3458}, {"C2", 1.05304}, {"C1", 6.08691}, {"C29", 7.0066}, {"C7", 7.08604}, {"C22", 7.14452},
+                         {"C16", 4.58547}, {"C8", 6.50269}, {"iC5", 7.46846}, {"C21", 6.34776}, {"C28", 5.37266}},
+                        235.805, 7.77796, InteractionCoefficients::none}),
+    [](const testing::TestParamInfo<StableSplitCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quorvel
