@@ -28,6 +28,13 @@ constexpr double kGibbsNoise = 1e-14;          // relative change of a Gibbs ene
 constexpr double kQuadraticShare = 0.05;
 // ... and (W - s) . g, twice that tm, below this.
 constexpr double kSettlingReach = 0.01;
+// A test of a phase of a split beside the other runs, from each nearly pure start, the trial the
+// test of the other phase beside the first ran: the same tangent-plane distance, for the two
+// share ln f_i = d_i. Where the two d differ by no more than this, a trial of the first test
+// that settled into the bowl around either phase with tm above the margin settles there again
+// (the difference moves tm by less than a hundredth of the margin) and proves nothing.
+constexpr double kSameLnFugacity = 1e-7;
+constexpr double kSettledMargin = 1e-5;
 
 double largestMagnitude(const std::vector<double>& v)
 {
@@ -271,6 +278,7 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
     setFeed(z, T, P);
+    settled_components.clear();
 
     std::vector<double>& W_vapour = work.vapour_start;
     std::vector<double>& W_liquid = work.liquid_start;
@@ -295,6 +303,7 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
     else
         runTestTrial(W_liquid, false, liquid_trial);
     notRun(component_trial);
+    takeSkippedComponents(z, K, trials);
     proving_trial = provesInstability(vapour_trial)   ? &vapour_trial
                     : provesInstability(liquid_trial) ? &liquid_trial
                                                       : nullptr;
@@ -307,10 +316,34 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
         && (runComponentTrials(K, W_liquid) || (!known_phase && runShrunkWilsonTrials(K, W_liquid))))
         proving_trial = &component_trial;
     stable = !proving_trial;
+    keepSettledTrials(z, K, trials);
 
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
     return stable;
+}
+
+void PhaseStability::takeSkippedComponents(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
+{
+    skipped_components.clear();
+    const std::optional<SettledTrials> last = std::move(settled_trials);
+    settled_trials.reset();
+    if (!last || !known_phase || trials != Trials::everyComponent || last->temperature != temperature
+        || last->pressure != pressure || last->reach != known_reach || last->feed != *known_phase || last->known != z
+        || last->K != K || last->d.size() != d.size())
+        return;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        if (!(std::fabs(d[i] - last->d[i]) <= kSameLnFugacity))
+            return;
+    skipped_components = last->components;
+}
+
+void PhaseStability::keepSettledTrials(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
+{
+    if (!known_phase || trials != Trials::everyComponent)
+        return;
+    settled_trials = SettledTrials{z, *known_phase, K, d, temperature, pressure, known_reach, std::move(settled_components)};
+    settled_components.clear();
 }
 
 bool PhaseStability::testBeside(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
@@ -375,6 +408,8 @@ bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vecto
     for (std::size_t k = 0; k < run; ++k) {
         // Spread over the order from its first component to its last.
         const int component = order[run > 1 ? k * (count - 1) / (run - 1) : 0];
+        if (std::find(skipped_components.begin(), skipped_components.end(), component) != skipped_components.end())
+            continue;
         Trial& trial = k == 0 ? component_trial : next_component_trial;
         runTestTrial(nearlyPure(component, W), false, trial);
         if (provesInstability(trial)) {
@@ -382,6 +417,8 @@ bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vecto
                 std::swap(component_trial, next_component_trial);
             return true;
         }
+        if (trial.settled && trial.distance > kSettledMargin)
+            settled_components.push_back(component);
     }
     return false;
 }
@@ -456,6 +493,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     bool composition_current = true;  // work.composition is W normalised
     int substitutions = 0;
     bool settled_on_feed = false;
+    bool settled_on_known = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
         if (!residual_current)
             (void)distance(W, evaluation.ln_phi, residual);
@@ -463,7 +501,8 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         const double error = largestMagnitude(residual);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
         settled_on_feed = settlingOn(feed, W, residual, tm);
-        if (settled_on_feed || (known_phase && settlingOn(*known_phase, W, residual, tm)))
+        settled_on_known = !settled_on_feed && known_phase && settlingOn(*known_phase, W, residual, tm);
+        if (settled_on_feed || settled_on_known)
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
@@ -523,6 +562,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(W);
     trial.vapour_like = vapourLike;
+    trial.settled = settled_on_feed || settled_on_known;
 }
 
 // One Newton step on alpha_i = 2 sqrt(W_i) for the gradient g_i = sqrt(W_i) r_i of tm,

@@ -4,6 +4,7 @@
 #include "thermo/ICubic.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
         double distance = 0;              // tm at the last iterate
         bool trivial = true;              // ended on the feed itself
         bool vapour_like = true;          // started from W = K z
+        bool settled = false;             // ended in the bowl of tm around the feed or the known phase
     };
 
     // The trials a test runs: Wilson's two; those and the least volatile component nearly pure;
@@ -184,6 +186,23 @@ private:
     };
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
+    // The nearly pure trials a test beside a known phase runs and the one after it may skip: the
+    // components whose trial settled, well above tm = 0, into the bowl of tm around the feed or
+    // the known phase.
+    struct SettledTrials {
+        std::vector<double> feed, known, K, d;  // the test's feed and known phase as given
+        double temperature = 0, pressure = 0, reach = 0;
+        std::vector<int> components;
+    };
+    // Of the last test: what a test of its known phase beside its feed would find again.
+    std::optional<SettledTrials> settled_trials;
+    // The components whose nearly pure trials the present test skips: those of the last test
+    // when it tested this test's known phase beside its feed, at the same temperature, pressure
+    // and K-values, with the same ln f to within rounding; empty otherwise.
+    std::vector<int> skipped_components;
+    std::vector<int> settled_components;  // of the present test, whose trials settled above the margin
+    void takeSkippedComponents(const std::vector<double>& z, const std::vector<double>& K, Trials trials);
+    void keepSettledTrials(const std::vector<double>& z, const std::vector<double>& K, Trials trials);
     // A trial of a test, stopped where it proves instability, except that beside a known phase
     // it goes on to its end (see provesInstability).
     void runTestTrial(std::vector<double>& W, bool vapourLike, Trial& trial);
