@@ -197,11 +197,12 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
 }
 
 double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                                std::vector<double>& gradient) const
+                                std::vector<double>& gradient, std::vector<double>& lnW) const
 {
     double tm = 1;
     for (int i : present) {
-        gradient[i] = std::log(W[i]) + lnPhi[i] - d[i];
+        lnW[i] = std::log(W[i]);
+        gradient[i] = lnW[i] + lnPhi[i] - d[i];
         tm += W[i] * (gradient[i] - 1);
     }
     return tm;
@@ -268,8 +269,11 @@ void PhaseStability::setFeed(const std::vector<double>& z, Temperature T, double
     else
         evaluate(feed, false, evaluation);
     d.assign(component_count, 0.0);
-    for (int i : present)
-        d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
+    ln_feed.assign(component_count, 0.0);
+    for (int i : present) {
+        ln_feed[i] = std::log(feed[i]);
+        d[i] = ln_feed[i] + evaluation.ln_phi[i];
+    }
 }
 
 bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
@@ -471,10 +475,11 @@ void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    const auto on_feed = [&](const std::vector<double>& v) {
+    // From ln W, as the distance worked out with the residual left it.
+    const auto on_feed = [&](const std::vector<double>& lnV) {
         double sum = 0;
         for (int i : present) {
-            const double apart = std::log(v[i] / feed[i]);
+            const double apart = lnV[i] - ln_feed[i];
             sum += apart * apart;
         }
         return sum < kTrivialDistance;
@@ -485,10 +490,14 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& previous_step = work.previous_step;
     std::vector<double>& next = work.next;
     std::vector<double>& extrapolated = work.extrapolated;
-    for (std::vector<double>* v : {&residual, &extrapolated_residual, &previous_step})
+    // ln W of the iterates whose residuals are in residual and extrapolated_residual.
+    std::vector<double>& ln_amounts = work.ln_amounts;
+    std::vector<double>& extrapolated_ln_amounts = work.extrapolated_ln_amounts;
+    for (std::vector<double>* v :
+         {&residual, &extrapolated_residual, &previous_step, &ln_amounts, &extrapolated_ln_amounts})
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
-    double tm = distance(W, evaluation.ln_phi, residual);
+    double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
     bool composition_current = true;  // work.composition is W normalised
     int substitutions = 0;
@@ -496,7 +505,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     bool settled_on_known = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
         if (!residual_current)
-            (void)distance(W, evaluation.ln_phi, residual);
+            (void)distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = false;
         const double error = largestMagnitude(residual);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
@@ -505,7 +514,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         if (settled_on_feed || settled_on_known)
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
-        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
+        if (error < kConverged || on_feed(ln_amounts) || (stopAtNegativeDistance && tm < kUnstableDistance)
             || (known_phase
                 && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
@@ -534,15 +543,17 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
                 for (int i : present)
                     extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
                 evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);
-                const double extrapolated_tm = distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual);
+                const double extrapolated_tm =
+                    distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual, extrapolated_ln_amounts);
                 evaluate(normalise(next, work.composition), false, evaluation);
-                tm = distance(next, evaluation.ln_phi, residual);
+                tm = distance(next, evaluation.ln_phi, residual, ln_amounts);
                 composition_current = !(extrapolated_tm < tm);
                 if (extrapolated_tm < tm) {
                     next = extrapolated;
                     tm = extrapolated_tm;
                     evaluation.ln_phi.swap(trial_evaluation.ln_phi);
                     residual.swap(extrapolated_residual);
+                    ln_amounts.swap(extrapolated_ln_amounts);
                 }
                 W.swap(next);
                 residual_current = true;
@@ -553,14 +564,17 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         previous_step.swap(residual);
         W.swap(next);
         evaluate(normalise(W, work.composition), false, evaluation);
-        tm = distance(W, evaluation.ln_phi, residual);
+        tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = true;
         composition_current = true;
     }
     normalise(W, trial.composition);
     trial.amounts = W;
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
-    trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(W);
+    // The loop may end on a Newton step, whose ln W is not worked out.
+    for (int i : present)
+        ln_amounts[i] = std::log(W[i]);
+    trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
     trial.settled = settled_on_feed || settled_on_known;
 }

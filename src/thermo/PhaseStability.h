@@ -222,9 +222,9 @@ private:
     // The same into w, for the evaluations of a trial's iterates.
     const std::vector<double>& normalise(const std::vector<double>& W, std::vector<double>& w) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
-    // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual.
-    double distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                    std::vector<double>& gradient) const;
+    // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual, and ln W.
+    double distance(const std::vector<double>& W, const std::vector<double>& lnPhi, std::vector<double>& gradient,
+                    std::vector<double>& lnW) const;
     bool newtonStep(std::vector<double>& W, double& tm);
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
@@ -242,6 +242,7 @@ private:
     std::vector<int> present;  // indices of the components of the feed
     std::vector<double> feed;
     std::vector<double> d;     // ln z_i + ln phi_i(z)
+    std::vector<double> ln_feed;
     double temperature = 0;    // K
     double pressure = 0;       // Pa
     Evaluation evaluation;
@@ -255,6 +256,7 @@ private:
         std::vector<double> composition;  // the normalised iterate evaluated
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
+        std::vector<double> ln_amounts, extrapolated_ln_amounts;  // ln W of the two residuals' iterates
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first
