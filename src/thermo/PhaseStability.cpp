@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -330,24 +331,32 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
 void PhaseStability::takeSkippedComponents(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
 {
     skipped_components.clear();
-    const std::optional<SettledTrials> last = std::move(settled_trials);
-    settled_trials.reset();
-    if (!last || !known_phase || trials != Trials::everyComponent || last->temperature != temperature
-        || last->pressure != pressure || last->reach != known_reach || last->feed != *known_phase || last->known != z
-        || last->K != K || last->d.size() != d.size())
+    const SettledTrials& last = settled_trials;
+    const bool kept = std::exchange(settled_trials.kept, false);
+    if (!kept || !known_phase || trials != Trials::everyComponent || last.temperature != temperature
+        || last.pressure != pressure || last.reach != known_reach || last.feed != *known_phase || last.known != z
+        || last.K != K || last.d.size() != d.size())
         return;
     for (std::size_t i = 0; i < d.size(); ++i)
-        if (!(std::fabs(d[i] - last->d[i]) <= kSameLnFugacity))
+        if (!(std::fabs(d[i] - last.d[i]) <= kSameLnFugacity))
             return;
-    skipped_components = last->components;
+    skipped_components = last.components;
 }
 
 void PhaseStability::keepSettledTrials(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
 {
     if (!known_phase || trials != Trials::everyComponent)
         return;
-    settled_trials = SettledTrials{z, *known_phase, K, d, temperature, pressure, known_reach, std::move(settled_components)};
-    settled_components.clear();
+    SettledTrials& kept = settled_trials;
+    kept.kept = true;
+    kept.feed = z;
+    kept.known = *known_phase;
+    kept.K = K;
+    kept.d = d;
+    kept.temperature = temperature;
+    kept.pressure = pressure;
+    kept.reach = known_reach;
+    kept.components.swap(settled_components);
 }
 
 bool PhaseStability::testBeside(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
@@ -500,6 +509,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
     bool composition_current = true;  // work.composition is W normalised
+    bool ln_current = true;           // ln_amounts is ln W: only a Newton step leaves it behind
     int substitutions = 0;
     bool settled_on_feed = false;
     bool settled_on_known = false;
@@ -507,6 +517,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         if (!residual_current)
             (void)distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = false;
+        ln_current = true;
         const double error = largestMagnitude(residual);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
         settled_on_feed = settlingOn(feed, W, residual, tm);
@@ -521,6 +532,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         if (error < kNewtonSwitch) {
             // A step taken leaves W normalised in work.composition; one refused, the last tried.
             composition_current = newtonStep(W, tm);
+            ln_current = !composition_current;
             if (composition_current)
                 continue;
         }
@@ -571,9 +583,9 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     normalise(W, trial.composition);
     trial.amounts = W;
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
-    // The loop may end on a Newton step, whose ln W is not worked out.
-    for (int i : present)
-        ln_amounts[i] = std::log(W[i]);
+    if (!ln_current)
+        for (int i : present)
+            ln_amounts[i] = std::log(W[i]);
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
     trial.settled = settled_on_feed || settled_on_known;

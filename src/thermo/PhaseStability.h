@@ -4,7 +4,6 @@
 #include "thermo/ICubic.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -190,12 +189,13 @@ private:
     // components whose trial settled, well above tm = 0, into the bowl of tm around the feed or
     // the known phase.
     struct SettledTrials {
+        bool kept = false;                      // by the last test, for the test right after it
         std::vector<double> feed, known, K, d;  // the test's feed and known phase as given
         double temperature = 0, pressure = 0, reach = 0;
         std::vector<int> components;
     };
     // Of the last test: what a test of its known phase beside its feed would find again.
-    std::optional<SettledTrials> settled_trials;
+    SettledTrials settled_trials;
     // The components whose nearly pure trials the present test skips: those of the last test
     // when it tested this test's known phase beside its feed, at the same temperature, pressure
     // and K-values, with the same ln f to within rounding; empty otherwise.
