@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace quorvel {
 
@@ -28,6 +29,13 @@ constexpr double kGibbsNoise = 1e-14;          // relative change of a Gibbs ene
 constexpr double kQuadraticShare = 0.05;
 // ... and (W - s) . g, twice that tm, below this.
 constexpr double kSettlingReach = 0.01;
+// A test of a phase of a split beside the other runs, from each nearly pure start, the trial the
+// test of the other phase beside the first ran: the same tangent-plane distance, for the two
+// share ln f_i = d_i. Where the two d differ by no more than this, a trial of the first test
+// that settled into the bowl around either phase with tm above the margin settles there again
+// (the difference moves tm by less than a hundredth of the margin) and proves nothing.
+constexpr double kSameLnFugacity = 1e-7;
+constexpr double kSettledMargin = 1e-5;
 
 double largestMagnitude(const std::vector<double>& v)
 {
@@ -190,11 +198,12 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
 }
 
 double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                                std::vector<double>& gradient) const
+                                std::vector<double>& gradient, std::vector<double>& lnW) const
 {
     double tm = 1;
     for (int i : present) {
-        gradient[i] = std::log(W[i]) + lnPhi[i] - d[i];
+        lnW[i] = std::log(W[i]);
+        gradient[i] = lnW[i] + lnPhi[i] - d[i];
         tm += W[i] * (gradient[i] - 1);
     }
     return tm;
@@ -261,8 +270,11 @@ void PhaseStability::setFeed(const std::vector<double>& z, Temperature T, double
     else
         evaluate(feed, false, evaluation);
     d.assign(component_count, 0.0);
-    for (int i : present)
-        d[i] = std::log(feed[i]) + evaluation.ln_phi[i];
+    ln_feed.assign(component_count, 0.0);
+    for (int i : present) {
+        ln_feed[i] = std::log(feed[i]);
+        d[i] = ln_feed[i] + evaluation.ln_phi[i];
+    }
 }
 
 bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
@@ -271,6 +283,7 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
     const phase_kind liquid_type = liquid_model.phase_type;
     const phase_kind vapour_type = vapour_model.phase_type;
     setFeed(z, T, P);
+    settled_components.clear();
 
     std::vector<double>& W_vapour = work.vapour_start;
     std::vector<double>& W_liquid = work.liquid_start;
@@ -295,6 +308,7 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
     else
         runTestTrial(W_liquid, false, liquid_trial);
     notRun(component_trial);
+    takeSkippedComponents(z, K, trials);
     proving_trial = provesInstability(vapour_trial)   ? &vapour_trial
                     : provesInstability(liquid_trial) ? &liquid_trial
                                                       : nullptr;
@@ -307,10 +321,42 @@ bool PhaseStability::test(const std::vector<double>& z, Temperature T, double P,
         && (runComponentTrials(K, W_liquid) || (!known_phase && runShrunkWilsonTrials(K, W_liquid))))
         proving_trial = &component_trial;
     stable = !proving_trial;
+    keepSettledTrials(z, K, trials);
 
     liquid_model.set_the_phase_as(liquid_type);
     vapour_model.set_the_phase_as(vapour_type);
     return stable;
+}
+
+void PhaseStability::takeSkippedComponents(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
+{
+    skipped_components.clear();
+    const SettledTrials& last = settled_trials;
+    const bool kept = std::exchange(settled_trials.kept, false);
+    if (!kept || !known_phase || trials != Trials::everyComponent || last.temperature != temperature
+        || last.pressure != pressure || last.reach != known_reach || last.feed != *known_phase || last.known != z
+        || last.K != K || last.d.size() != d.size())
+        return;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        if (!(std::fabs(d[i] - last.d[i]) <= kSameLnFugacity))
+            return;
+    skipped_components = last.components;
+}
+
+void PhaseStability::keepSettledTrials(const std::vector<double>& z, const std::vector<double>& K, Trials trials)
+{
+    if (!known_phase || trials != Trials::everyComponent)
+        return;
+    SettledTrials& kept = settled_trials;
+    kept.kept = true;
+    kept.feed = z;
+    kept.known = *known_phase;
+    kept.K = K;
+    kept.d = d;
+    kept.temperature = temperature;
+    kept.pressure = pressure;
+    kept.reach = known_reach;
+    kept.components.swap(settled_components);
 }
 
 bool PhaseStability::testBeside(const std::vector<double>& z, Temperature T, double P, const std::vector<double>& K,
@@ -375,6 +421,8 @@ bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vecto
     for (std::size_t k = 0; k < run; ++k) {
         // Spread over the order from its first component to its last.
         const int component = order[run > 1 ? k * (count - 1) / (run - 1) : 0];
+        if (std::find(skipped_components.begin(), skipped_components.end(), component) != skipped_components.end())
+            continue;
         Trial& trial = k == 0 ? component_trial : next_component_trial;
         runTestTrial(nearlyPure(component, W), false, trial);
         if (provesInstability(trial)) {
@@ -382,6 +430,8 @@ bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vecto
                 std::swap(component_trial, next_component_trial);
             return true;
         }
+        if (trial.settled && trial.distance > kSettledMargin)
+            settled_components.push_back(component);
     }
     return false;
 }
@@ -434,10 +484,11 @@ void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    const auto on_feed = [&](const std::vector<double>& v) {
+    // From ln W, as the distance worked out with the residual left it.
+    const auto on_feed = [&](const std::vector<double>& lnV) {
         double sum = 0;
         for (int i : present) {
-            const double apart = std::log(v[i] / feed[i]);
+            const double apart = lnV[i] - ln_feed[i];
             sum += apart * apart;
         }
         return sum < kTrivialDistance;
@@ -448,31 +499,40 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& previous_step = work.previous_step;
     std::vector<double>& next = work.next;
     std::vector<double>& extrapolated = work.extrapolated;
-    for (std::vector<double>* v : {&residual, &extrapolated_residual, &previous_step})
+    // ln W of the iterates whose residuals are in residual and extrapolated_residual.
+    std::vector<double>& ln_amounts = work.ln_amounts;
+    std::vector<double>& extrapolated_ln_amounts = work.extrapolated_ln_amounts;
+    for (std::vector<double>* v :
+         {&residual, &extrapolated_residual, &previous_step, &ln_amounts, &extrapolated_ln_amounts})
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
-    double tm = distance(W, evaluation.ln_phi, residual);
+    double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
     bool composition_current = true;  // work.composition is W normalised
+    bool ln_current = true;           // ln_amounts is ln W: only a Newton step leaves it behind
     int substitutions = 0;
     bool settled_on_feed = false;
+    bool settled_on_known = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
         if (!residual_current)
-            (void)distance(W, evaluation.ln_phi, residual);
+            (void)distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = false;
+        ln_current = true;
         const double error = largestMagnitude(residual);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
         settled_on_feed = settlingOn(feed, W, residual, tm);
-        if (settled_on_feed || (known_phase && settlingOn(*known_phase, W, residual, tm)))
+        settled_on_known = !settled_on_feed && known_phase && settlingOn(*known_phase, W, residual, tm);
+        if (settled_on_feed || settled_on_known)
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
-        if (error < kConverged || on_feed(W) || (stopAtNegativeDistance && tm < kUnstableDistance)
+        if (error < kConverged || on_feed(ln_amounts) || (stopAtNegativeDistance && tm < kUnstableDistance)
             || (known_phase
                 && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
         if (error < kNewtonSwitch) {
             // A step taken leaves W normalised in work.composition; one refused, the last tried.
             composition_current = newtonStep(W, tm);
+            ln_current = !composition_current;
             if (composition_current)
                 continue;
         }
@@ -495,15 +555,17 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
                 for (int i : present)
                     extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
                 evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);
-                const double extrapolated_tm = distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual);
+                const double extrapolated_tm =
+                    distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual, extrapolated_ln_amounts);
                 evaluate(normalise(next, work.composition), false, evaluation);
-                tm = distance(next, evaluation.ln_phi, residual);
+                tm = distance(next, evaluation.ln_phi, residual, ln_amounts);
                 composition_current = !(extrapolated_tm < tm);
                 if (extrapolated_tm < tm) {
                     next = extrapolated;
                     tm = extrapolated_tm;
                     evaluation.ln_phi.swap(trial_evaluation.ln_phi);
                     residual.swap(extrapolated_residual);
+                    ln_amounts.swap(extrapolated_ln_amounts);
                 }
                 W.swap(next);
                 residual_current = true;
@@ -514,15 +576,19 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         previous_step.swap(residual);
         W.swap(next);
         evaluate(normalise(W, work.composition), false, evaluation);
-        tm = distance(W, evaluation.ln_phi, residual);
+        tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = true;
         composition_current = true;
     }
     normalise(W, trial.composition);
     trial.amounts = W;
     trial.distance = std::isfinite(tm) ? tm : std::numeric_limits<double>::infinity();
-    trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(W);
+    if (!ln_current)
+        for (int i : present)
+            ln_amounts[i] = std::log(W[i]);
+    trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
+    trial.settled = settled_on_feed || settled_on_known;
 }
 
 // One Newton step on alpha_i = 2 sqrt(W_i) for the gradient g_i = sqrt(W_i) r_i of tm,

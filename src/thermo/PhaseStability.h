@@ -45,6 +45,7 @@ public:
         double distance = 0;              // tm at the last iterate
         bool trivial = true;              // ended on the feed itself
         bool vapour_like = true;          // started from W = K z
+        bool settled = false;             // ended in the bowl of tm around the feed or the known phase
     };
 
     // The trials a test runs: Wilson's two; those and the least volatile component nearly pure;
@@ -184,6 +185,24 @@ private:
     };
     bool evaluateSplit(const std::vector<double>& v, bool withDerivatives, SplitState& state);
     void lnPhiMoleNumberDerivatives(const ICubic& model, const std::vector<double>& w, Matrix& out) const;
+    // The nearly pure trials a test beside a known phase runs and the one after it may skip: the
+    // components whose trial settled, well above tm = 0, into the bowl of tm around the feed or
+    // the known phase.
+    struct SettledTrials {
+        bool kept = false;                      // by the last test, for the test right after it
+        std::vector<double> feed, known, K, d;  // the test's feed and known phase as given
+        double temperature = 0, pressure = 0, reach = 0;
+        std::vector<int> components;
+    };
+    // Of the last test: what a test of its known phase beside its feed would find again.
+    SettledTrials settled_trials;
+    // The components whose nearly pure trials the present test skips: those of the last test
+    // when it tested this test's known phase beside its feed, at the same temperature, pressure
+    // and K-values, with the same ln f to within rounding; empty otherwise.
+    std::vector<int> skipped_components;
+    std::vector<int> settled_components;  // of the present test, whose trials settled above the margin
+    void takeSkippedComponents(const std::vector<double>& z, const std::vector<double>& K, Trials trials);
+    void keepSettledTrials(const std::vector<double>& z, const std::vector<double>& K, Trials trials);
     // A trial of a test, stopped where it proves instability, except that beside a known phase
     // it goes on to its end (see provesInstability).
     void runTestTrial(std::vector<double>& W, bool vapourLike, Trial& trial);
@@ -203,9 +222,9 @@ private:
     // The same into w, for the evaluations of a trial's iterates.
     const std::vector<double>& normalise(const std::vector<double>& W, std::vector<double>& w) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
-    // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual.
-    double distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                    std::vector<double>& gradient) const;
+    // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual, and ln W.
+    double distance(const std::vector<double>& W, const std::vector<double>& lnPhi, std::vector<double>& gradient,
+                    std::vector<double>& lnW) const;
     bool newtonStep(std::vector<double>& W, double& tm);
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
@@ -223,6 +242,7 @@ private:
     std::vector<int> present;  // indices of the components of the feed
     std::vector<double> feed;
     std::vector<double> d;     // ln z_i + ln phi_i(z)
+    std::vector<double> ln_feed;
     double temperature = 0;    // K
     double pressure = 0;       // Pa
     Evaluation evaluation;
@@ -236,6 +256,7 @@ private:
         std::vector<double> composition;  // the normalised iterate evaluated
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
+        std::vector<double> ln_amounts, extrapolated_ln_amounts;  // ln W of the two residuals' iterates
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first

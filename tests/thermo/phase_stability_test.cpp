@@ -231,6 +231,54 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
     }
 }
 
+// A test of one phase of a split beside the other, right after the test of the other beside the
+// first (the third-phase check of a flash), comes to the verdict and the Wilson trials of a test
+// that runs alone: for the phases of a flash, which share ln f, for a liquid beside the
+// two-phase feed, and for a vapour given a fugacity a hundredth higher in one component, which
+// only that component's nearly pure trial finds unstable.
+TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
+{
+    struct Case {
+        double T, P;          // K, bar
+        bool vapour_partner;  // the flash's vapour beside its liquid; otherwise the two-phase feed
+        int raised = -1;      // the component whose ln phi in the partner is raised by 0.01
+    };
+    for (const Case c : {Case{300, 100, true}, Case{350, 50, true}, Case{400, 150, true}, Case{300, 100, false},
+                         Case{400, 150, false}, Case{350, 150, true, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, raised " << c.raised);
+        PetroleumFluid fluid(nine_components);
+        fluid.oil.calculateFlash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
+        ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
+        const std::vector<double> x = fluid.oil.flashLiquidComposition();
+        const std::vector<double> y = c.vapour_partner ? fluid.oil.flashVapourComposition()
+                                                       : fluid.oil.feedComposition();
+        const Temperature T = Temperature::fromKelvin(c.T);
+        const double P = c.P * 1e5;
+        std::vector<double> ln_f;
+        reduced_gibbs(fluid.feed, y, c.T, P, ln_f);
+        std::vector<double> ln_phi(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            ln_phi[i] = ln_f[i] - std::log(y[i]) + (int(i) == c.raised ? 0.01 : 0);
+        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, T, P);
+        constexpr auto kEvery = PhaseStability::Trials::everyComponent;
+
+        PhaseStability alone(fluid.liquid, fluid.vapour);
+        const bool verdict = alone.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery);
+        EXPECT_EQ(verdict, c.vapour_partner && c.raised < 0);
+        PhaseStability after(fluid.liquid, fluid.vapour);
+        EXPECT_TRUE(after.testBeside(x, T, P, K, y, 1e-3, kEvery));
+        EXPECT_EQ(after.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery), verdict);
+        ASSERT_EQ(after.provingTrial() == nullptr, alone.provingTrial() == nullptr);
+        if (alone.provingTrial()) {
+            EXPECT_EQ(after.provingTrial()->composition, alone.provingTrial()->composition);
+        }
+        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
+            EXPECT_EQ((after.*trial)().trivial, (alone.*trial)().trivial);
+            EXPECT_EQ((after.*trial)().distance, (alone.*trial)().distance);
+        }
+    }
+}
+
 // Today's flash: the ideal-mixture start, then the ladder of start pressures. Returns the
 // molar vapour fraction, or not-a-number when no flash converged.
 double ladder_flash(Oil& oil, double T, double P)
