@@ -34,10 +34,6 @@ constexpr double kSmallestCurveStep = 1e-5;
 // this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
 constexpr double kTrivialCurveLnK = 1e-6;
 
-// A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
-// the critical point, where only the critical temperature tells its kind.
-constexpr double kNextToCriticalPoint = 0.02;
-
 // Down from where a liquid feed splits off a second liquid, in steps fine enough not to pass over
 // a thin band of three phases (about 1 % wide on methane with ethane and decane), to a sixth of
 // that pressure; the edge of the band found to a ten-thousandth.

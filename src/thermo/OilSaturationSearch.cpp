@@ -233,10 +233,16 @@ std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boun
 // The solve keeps each phase on its own root of the cubic; where the incipient phase's stabler
 // root is the other one (a liquid over a gas rich in methane at a few hundred bar), the solve
 // settles away from the boundary or not at all. The boundary is then the saturation point: the
-// feed's tangent-plane test closes on it, and its last trial is the incipient phase.
+// feed's tangent-plane test closes on it, and its last trial is the incipient phase. Not next
+// to the critical point, where the test proves the new phase only some way past the boundary.
 std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
 {
     const FeedState released = boundary.released;
+    double apart = 0;
+    for (short i = 0; i < component_count; ++i)
+        apart += std::fabs(boundary.incipient[i] - feed_composition[i]);
+    if (apart <= kNextToCriticalPoint)
+        return std::nullopt;
     for (int halving = 0; halving < kBracketHalvings
                           && std::fabs(boundary.stable - boundary.unstable)
                                  > kBoundaryWidth * std::max(boundary.stable, boundary.unstable);
