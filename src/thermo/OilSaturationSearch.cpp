@@ -17,7 +17,7 @@ namespace {
 constexpr double kBracketWidth = 1e-4;
 constexpr int kBracketHalvings = 40;
 
-// Relative width to which a boundary answered as a dew point is closed.
+// Relative width to which a boundary answered as the saturation point is closed.
 constexpr double kBoundaryWidth = 1e-9;
 
 // Relative step, and most steps, of the search up from a bubble point for where the three phases
