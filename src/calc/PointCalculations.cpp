@@ -95,6 +95,14 @@ QString noBubblePointForASecondLiquid(Temperature T, Pressure P)
 
 namespace {
 
+// A pressure of a saturation note, in bar: to the hundredth, or below a hundredth of a bar (the
+// lower dew point of a gas lies decades below) to three significant digits.
+QString notedBar(Pressure P)
+{
+    constexpr double kHundredth = 0.01;
+    return P.bar() >= kHundredth ? formatLocaleString("%.2lf", P.bar()) : formatLocaleString("%.3g", P.bar());
+}
+
 Refusal noSaturationPoint(double T, SaturationKind kind, RefusalCode code, const QString& reason)
 {
     const char* point = kind == SaturationKind::bubblePoint ? "bubble" : "dew";
@@ -175,9 +183,9 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
     if (!saturation.lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{
-        pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %.2lf bar, "
-                                     "is its saturation pressure; the lower one is %.2lf bar.",
-                                     T.celsius(), pressure.bar(), saturation.lower_dew_pressure->bar())};
+        pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %@ bar, "
+                                     "is its saturation pressure; the lower one is %@ bar.",
+                                     T.celsius(), notedBar(pressure), notedBar(*saturation.lower_dew_pressure))};
 }
 
 Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, SaturationKind kind)

@@ -535,6 +535,9 @@ private:
     // The saturation point of the boundary's kind solved within it from its unstable end, when
     // its incipient phase is of that kind.
     std::optional<SolveResult> saturationAt(Temperature T, const Boundary& boundary);
+    // The saturation point the boundary closes on, where the solve from it fails: the feed with
+    // its incipient phase at the pressure where it turns stable; nothing where the test cannot tell.
+    std::optional<SolveResult> saturationOnTheBoundary(Temperature T, Boundary boundary);
     SaturationPoint otherKindInstead(const std::optional<SolveResult>& other);
     // Whether the incipient phase of the saturation point just solved is of its kind: a gas
     // lighter than the feed at a bubble point, a liquid heavier than it at a dew point.

@@ -40,6 +40,17 @@ private:
 inline constexpr double kBubbleLadder[] = {1500, 1200, 1000, 900, 800, 700, 600, 500, 400, 300,
                                     250, 200, 150, 100, 40, 20, 10, 5, 1};
 
+// The lowest saturation pressure searched and answered (bar): below it the liquid's
+// compressibility factor is lost in the rounding of the cubic's coefficients, and its
+// fugacities tell nothing.
+inline constexpr double kLowestSaturationPressure = 1e-10;
+// Below the ladder's foot the searches go down by decades to that pressure (bar).
+inline constexpr double kLowPressureRungs[] = {0.1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+
+// A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
+// the critical point, where only the critical temperature tells its kind.
+inline constexpr double kNextToCriticalPoint = 0.02;
+
 // How far (relative) the bubble point solved from a bracket may lie outside it: next to the
 // critical point the tangent-plane test proves the gas a little below the bubble point only.
 inline constexpr double kBracketTolerance = 1e-3;

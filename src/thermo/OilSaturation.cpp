@@ -34,14 +34,6 @@ constexpr double kSmallestCurveStep = 1e-5;
 // this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
 constexpr double kTrivialCurveLnK = 1e-6;
 
-// The lowest dew point answered (bar): below it the liquid's volume and co-volume agree to more
-// digits than a double holds, and its fugacities tell nothing.
-constexpr double kLowestDewPressure = 1e-10;
-
-// A saturation point whose incipient phase lies this near the feed (sum |w_i - z_i|) is next to
-// the critical point, where only the critical temperature tells its kind.
-constexpr double kNextToCriticalPoint = 0.02;
-
 // Down from where a liquid feed splits off a second liquid, in steps fine enough not to pass over
 // a thin band of three phases (about 1 % wide on methane with ethane and decane), to a sixth of
 // that pressure; the edge of the band found to a ten-thousandth.
@@ -219,7 +211,7 @@ Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
     // sides, on no dew point at all, or where the liquid's fugacities are lost in rounding.
     const bool idealSolved = solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
                              && incipientPhaseOfItsKind(SaturationKind::dewPoint)
-                             && current.pressure >= units::pascalOfBar(kLowestDewPressure);
+                             && current.pressure >= units::pascalOfBar(kLowestSaturationPressure);
     const SolveResult solved = solveResult();
     const Pressure P = Pressure::fromPascal(solved.state.pressure);
     const bool stableBelow =

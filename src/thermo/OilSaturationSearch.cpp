@@ -17,6 +17,9 @@ namespace {
 constexpr double kBracketWidth = 1e-4;
 constexpr int kBracketHalvings = 40;
 
+// Relative width to which a boundary answered as the saturation point is closed.
+constexpr double kBoundaryWidth = 1e-9;
+
 // Relative step, and most steps, of the search up from a bubble point for where the three phases
 // a second liquid makes with the gas stop meeting.
 constexpr double kThreePhaseStep = 1.02;
@@ -41,6 +44,15 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
                 const FeedState inBand = feedStateAt(T, Pressure::fromBar(*band));
                 states.emplace_back(*band, inBand);
             }
+        states.emplace_back(P, state);
+    }
+    // Still two phases at the ladder's foot: the lower dew point lies further down.
+    for (double P : kLowPressureRungs) {
+        if (states.back().second == FeedState::stable)
+            break;
+        const FeedState state = feedStateAt(T, Pressure::fromBar(P));
+        if (state == FeedState::unknown)
+            break;
         states.emplace_back(P, state);
     }
     const auto isStable = [](const auto& s) { return s.second == FeedState::stable; };
@@ -136,14 +148,26 @@ Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& oth
     return instead;
 }
 
+namespace {
+
+// The ladder's pressures below P (bar), then decades down to the lowest dew point answered.
+std::vector<double> dewLadderBelow(double P)
+{
+    std::vector<double> ladder;
+    const auto below = [&](double rung) { return rung < P; };
+    std::copy_if(std::begin(kBubbleLadder), std::end(kBubbleLadder), std::back_inserter(ladder), below);
+    std::copy_if(std::begin(kLowPressureRungs), std::end(kLowPressureRungs), std::back_inserter(ladder), below);
+    return ladder;
+}
+
+} // namespace
+
 std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
 {
     double releasing = upper.bar() * (1 - kBracketTolerance);
     if (feedStateAt(T, Pressure::fromBar(releasing)) != FeedState::releasesHeavier)
         return std::nullopt;
-    for (double P : kBubbleLadder) {
-        if (P >= releasing)
-            continue;
+    for (double P : dewLadderBelow(releasing)) {
         const FeedState state = feedStateAt(T, Pressure::fromBar(P));
         if (state == FeedState::releasesHeavier) {
             releasing = P;
@@ -199,9 +223,53 @@ std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boun
         boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
     std::optional<SolveResult> solved = saturationWithin(T, kind, Pressure::fromBar(boundary.unstable),
                                                          Pressure::fromBar(boundary.stable), boundary.incipient);
+    if (!solved)
+        solved = saturationOnTheBoundary(T, boundary);
     if (!solved || !incipientPhaseOfItsKind(kind))
         return std::nullopt;
     return solved;
+}
+
+// The solve keeps each phase on its own root of the cubic; where the incipient phase's stabler
+// root is the other one (a liquid over a gas rich in methane at a few hundred bar), the solve
+// settles away from the boundary or not at all. The boundary is then the saturation point: the
+// feed's tangent-plane test closes on it, and its last trial is the incipient phase. Not next
+// to the critical point, where the test proves the new phase only some way past the boundary.
+std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
+{
+    const FeedState released = boundary.released;
+    double apart = 0;
+    for (short i = 0; i < component_count; ++i)
+        apart += std::fabs(boundary.incipient[i] - feed_composition[i]);
+    if (apart <= kNextToCriticalPoint)
+        return std::nullopt;
+    for (int halving = 0; halving < kBracketHalvings
+                          && std::fabs(boundary.stable - boundary.unstable)
+                                 > kBoundaryWidth * std::max(boundary.stable, boundary.unstable);
+         ++halving) {
+        const double middle = (boundary.unstable + boundary.stable) / 2;
+        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
+        if (state == FeedState::unknown)
+            return std::nullopt;
+        if (state == FeedState::stable) {
+            boundary.stable = middle;
+            continue;
+        }
+        if (state != released)
+            return std::nullopt;
+        boundary.unstable = middle;
+        boundary.incipient = stability->lowestTrial().composition;
+    }
+    current.temperature = T.kelvin();
+    current.pressure = units::pascalOfBar((boundary.unstable + boundary.stable) / 2);
+    const bool bubble = released == FeedState::releasesLighter;
+    current.liquid_composition = bubble ? feed_composition : boundary.incipient;
+    current.vapour_composition = bubble ? boundary.incipient : feed_composition;
+    current.liquid_moles = bubble ? total_feed_moles : 0;
+    current.vapour_moles = total_feed_moles - current.liquid_moles;
+    failure_code = equilibrium_failure::none;
+    describe();
+    return solveResult();
 }
 
 // Started next to its answer, the solve takes phases that differ by little: next to the critical
@@ -275,6 +343,13 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
         if (rung.state == FeedState::releasesLighter)
             return orAtTheTop(above ? bubblePointBetween(T, {P, rung}, {above->first, above->second})
                                     : noSaturationPoint(SaturationMiss::noStableLiquid));
+        // A liquid still at the ladder's foot boils further down: by decades, the band of two
+        // phases between two of them found where the feed turns from liquid to gas.
+        if (const auto lower = std::find_if(std::begin(kLowPressureRungs), std::end(kLowPressureRungs),
+                                            [&](double low) { return low < P; });
+            k + 1 == ladder.size() && lower != std::end(kLowPressureRungs) && rung.state == FeedState::stable
+            && stability->liquidLike(feed_composition, T, units::pascalOfBar(P)))
+            ladder.push_back(*lower);
         above = {P, std::move(rung)};
     }
     return orAtTheTop(noSaturationPoint(SaturationMiss::noGasSplitsOff));

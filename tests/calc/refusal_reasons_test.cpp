@@ -257,6 +257,10 @@ std::vector<RefusalCase> refusalCases()
     const auto oil = [] { return components(nineComponentOil()); };
     const auto list = FluidType::componentList;
     const auto riazi = [] { return components(riaziDaubertOil()); };
+    const auto wetGas = [] {
+        return libraryFluid({{"C1", 97.8}, {"H2S", 0.365}, {"C2", 0.25}, {"C3", 0.159}, {"nC4", 0.119},
+                             {"iC5", 0.592}, {"nC5", 0.0628}, {"C7", 0.165}, {"C13", 0.156}, {"C20", 0.372}});
+    };
     return {
         // Methane with 1 % ethane has a bubble curve a few kelvin below its critical point.
         {"MethaneEthaneLiquidAtMinus90", c1c2, list, pr, own, Call::liquidTh, -90},
@@ -277,6 +281,11 @@ std::vector<RefusalCase> refusalCases()
         {"MethaneEthaneDecane63LiquidAt85", c1c2c10(63, 27, 10), list, pr, own, Call::liquidTh, 85},
         // The bubble pressure falls below the lowest pressure drawn long before -140 degrees Celsius.
         {"PropaneDecaneLiquidAtMinus140", [] { return components({withMole(kC3, 5), withMole(kC10, 95)}); }, list, pr, own, Call::liquidTh, -140, false, "too low"},
+        // A wet gas: below about -110 degrees Celsius a bubble point and a dew point far below
+        // an atmosphere; above, an upper dew point of a few hundred bar.
+        {"WetGasDewAtMinus135", wetGas, list, pr, own, Call::dewPoint, -135, false, "a bubble point here instead, at"},
+        {"WetGasDewAtMinus90", wetGas, list, pr, own, Call::dewPoint, -90},
+        {"WetGasDewAtZero", wetGas, list, pr, own, Call::dewPoint, 0},
         {"DecaneEicosaneBubbleAtRoomTemperature", [] { return libraryFluid({{"C10", 95}, {"C20", 5}}); }, list, pr, own, Call::bubblePoint, 20},
         {"OilLowerDewAt100", oil, list, pr, own, Call::dewPoint, 100},
         {"OilBubbleJustAboveTc", oil, list, pr, own, Call::bubblePoint, 0.001, true},

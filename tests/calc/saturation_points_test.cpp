@@ -2,11 +2,14 @@
 // test on both sides of it: the two dew points of a wet gas with a retrograde region (the upper
 // one is its saturation pressure, the lower one is named beside it), and the nine-component
 // gas condensate next to its critical temperature, where no bubble point is given for a dew
-// point and the refusal names the dew point the fluid has instead.
+// point and the refusal names the dew point the fluid has instead. Dew points far below an
+// atmosphere, where the tangent-plane test no longer resolves the liquid, are held against the
+// dew point of the gas over its liquid at zero pressure.
 #include "support/LibraryFluids.h"
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
+#include "support/TextbookLowPressureDew.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,77 @@ TEST(SaturationPoints, BothDewPointsOfAWetGas)
         EXPECT_NE(note.find("upper"), std::string::npos) << note;
         EXPECT_NE(note.find("lower"), std::string::npos) << note;
         EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[1], false)) << celsius << " °C, lower";
+    }
+}
+
+FluidRecord wetGas()
+{
+    return test::libraryFluid({{"C1", 97.8}, {"H2S", 0.365}, {"C2", 0.25}, {"C3", 0.159}, {"nC4", 0.119},
+                               {"iC5", 0.592}, {"nC5", 0.0628}, {"C7", 0.165}, {"C13", 0.156}, {"C20", 0.372}});
+}
+
+// The lowest dew point answered (bar).
+constexpr double kLowestDewPoint = 1e-10;
+
+// The wet gas from its bubble curve up to room temperature. Below about -110 degrees Celsius the
+// highest boundary is a bubble point (the textbook's upper edge), named in the refusal: the
+// gas's dew point lies decades below any pressure answered. Above, the upper (retrograde) dew
+// point is the saturation pressure, on the textbook's upper edge, and the lower one is named
+// beside it to three significant digits as the zero-pressure liquid has it, wherever it lies
+// above the lowest dew point answered.
+TEST(SaturationPoints, WetGasDewPointsFromItsBubbleCurveUp)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, wetGas()));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const double celsius : {-135.0, -120.0, -105.0, -90.0, -60.0, -45.0, -30.0, 0.0, 15.0, 30.0, 45.0}) {
+        SCOPED_TRACE(testing::Message() << celsius << " °C");
+        const double T = celsius + 273.15;
+        const Outcome<SaturationPressure> dew =
+            ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        if (celsius < -110) {
+            ASSERT_FALSE(dew) << test::toldBy(dew);
+            EXPECT_EQ(dew.refusal().code, RefusalCode::noSuchState);
+            const std::vector<double> named = test::pressuresIn(dew.refusal().sentence);
+            ASSERT_EQ(named.size(), 1u) << test::toldBy(dew);
+            EXPECT_TRUE(dew.refusal().sentence.contains("bubble point")) << test::toldBy(dew);
+            EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, named[0], true));
+            continue;
+        }
+        ASSERT_TRUE(dew) << test::toldBy(dew);
+        EXPECT_TRUE(test::onTheTextbookBoundary(mixture, feed, T, dew->pressure.bar(), true)) << "upper";
+        const std::optional<double> lower = textbook::lowPressureDewPressure(mixture, T, feed.z);
+        ASSERT_TRUE(lower);
+        const std::vector<double> named = test::pressuresIn(dew->note);
+        if (*lower / 1e5 < kLowestDewPoint) {
+            EXPECT_TRUE(dew->note.isEmpty()) << dew->note.toStdString();
+            continue;
+        }
+        ASSERT_EQ(named.size(), 2u) << dew->note.toStdString();
+        EXPECT_NEAR(named[0], dew->pressure.bar(), test::kPrintedRounding) << dew->note.toStdString();
+        EXPECT_NEAR(named[1], *lower / 1e5, 5e-3 * *lower / 1e5) << dew->note.toStdString();
+    }
+}
+
+// Cold, the condensate's dew point lies far below an atmosphere, where the textbook's tangent-plane
+// test no longer resolves the liquid: it is the zero-pressure liquid's, to a thousandth.
+TEST(SaturationPoints, DewPointsFarBelowAnAtmosphere)
+{
+    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
+    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, test::nineComponentCondensate())));
+    const test::Feed feed = test::normalisedFeed(ci);
+    const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
+    for (const double celsius : {-105.0, -90.0, -60.0}) {
+        const std::optional<double> expected = textbook::lowPressureDewPressure(mixture, celsius + 273.15, feed.z);
+        ASSERT_TRUE(expected) << celsius << " °C";
+        const Outcome<Pressure> ideal = ci.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        const Outcome<SaturationPressure> dew =
+            ci.saturationPressure(Temperature::fromCelsius(celsius), SaturationKind::dewPoint);
+        ASSERT_TRUE(ideal) << celsius << " °C: " << ideal.refusal().sentence.toStdString();
+        ASSERT_TRUE(dew) << celsius << " °C: " << test::toldBy(dew);
+        EXPECT_NEAR(ideal->pascal(), *expected, 1e-3 * *expected) << celsius << " °C";
+        EXPECT_NEAR(dew->pressure.pascal(), *expected, 1e-3 * *expected) << celsius << " °C";
     }
 }
 
@@ -96,8 +170,9 @@ TEST(SaturationPoints, BothEdgesOfTheNarrowBandOfANearlyPureFluid)
     const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
     const std::vector<textbook::CriticalPoint> critical = textbook::criticalPoints(mixture, feed.z);
     ASSERT_EQ(critical.size(), 1u);
-    // Where the bubble point is 4.18 bar, and within 7 and 1.4 K of the critical temperature.
-    for (const double T : {692.8, critical.front().T - 7, critical.front().T - 1.4}) {
+    // Where the bubble point is 0.86 bar (below an atmosphere, the band a tenth of a bar wide) and
+    // 4.18 bar, and within 7 and 1.4 K of the critical temperature.
+    for (const double T : {600.0, 692.8, critical.front().T - 7, critical.front().T - 1.4}) {
         const Outcome<SaturationPressure> bubble = ci.saturationPressure(Temperature::fromKelvin(T), SaturationKind::bubblePoint);
         const Outcome<SaturationPressure> dew = ci.saturationPressure(Temperature::fromKelvin(T), SaturationKind::dewPoint);
         ASSERT_TRUE(bubble) << T << " K: " << test::toldBy(bubble);

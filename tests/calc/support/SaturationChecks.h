@@ -83,11 +83,11 @@ inline ::testing::AssertionResult unstableAtEveryPressure(const textbook::PengRo
 }
 
 // The pressures (bar) a sentence of the log names, in its order, written with the screen's
-// decimal mark.
+// decimal mark, small ones with their exponent.
 inline std::vector<double> pressuresIn(const std::string& text)
 {
     std::vector<double> pressures;
-    const std::regex number(R"(([0-9]+[.,][0-9]+) bar)");
+    const std::regex number(R"(([0-9]+[.,][0-9]+(?:e[-+][0-9]+)?) bar)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
         pressures.push_back(screenNumber(QString::fromStdString((*it)[1])));
     return pressures;
