@@ -19,6 +19,7 @@
 #include "records/Color.h"
 #include "records/FluidRecordKeys.h"
 #include "records/NotificationCenter.h"
+#include "records/StringFormat.h"
 
 namespace quorvel {
 
@@ -97,8 +98,7 @@ void Msg_AlphaBetaCurveNoGas() { showAlert(kCurveNoGasText); }
 void Msg_AlphaBetaCurveStalled(double alpha, double beta)
 {
     showAlert(QObject::tr("The curve stops at alpha %1, beta %2: its steps make no progress.")
-                  .arg(alpha, 0, 'g', 6)
-                  .arg(beta, 0, 'g', 6));
+                  .arg(formatLocaleString("%.6g", alpha), formatLocaleString("%.6g", beta)));
 }
 
 void Msg_AlphaBetaCurveError() { showAlert(kCurveErrorText); }
