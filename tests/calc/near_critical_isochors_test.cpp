@@ -1236,8 +1236,8 @@ TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
     ASSERT_TRUE(textbook::isStable(mixture, T, P * 1e5, stable->x) && textbook::isStable(mixture, T, P * 1e5, stable->y));
     ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    ASSERT_TRUE(answer.twoPhases()) << answer.note;
-    EXPECT_FALSE(answer.third_phase) << answer.note;
+    ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
+    EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
     // The lighter liquid is the flash's vapour: the textbook's phases taken in the same order.
     const std::vector<double> y = presentFractions(ci, answer.vapour_composition);
     double toY = 0, toX = 0;

@@ -53,7 +53,7 @@ TEST_P(RandomStateFlash, AnswersAsTheTextbook)
             const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(state.T), Pressure::fromBar(state.P));
             if (!answer.twoPhases()) {
                 if (test::textbookHasTwoPhases(mixture, state.T, P, feed.z, kPlainInstability))
-                    faults.push_back(nameOf(fluid, state) + ": no two phases (" + answer.note + ")");
+                    faults.push_back(nameOf(fluid, state) + ": no two phases (" + flashNote(answer).toStdString() + ")");
                 continue;
             }
             ++twoPhase;
