@@ -71,11 +71,10 @@ void alertWhenCurveDropped(equilibrium_failure failure)
 // The log's line on an inclusion of an all-inclusions run that gives no curve.
 void logPassedOver(const Dictionary& inclusion, int row, const QString& reason)
 {
-    logNotes({QObject::tr("Calculate all: no curve for \u201c%1\u201d (row %2): %3\n")
-                  .arg(inclusion.stringValue(inclusionkey::name))
-                  .arg(row)
-                  .arg(reason)
-                  .toStdString()});
+    calculationLog().write(QObject::tr("Calculate all: no curve for \u201c%1\u201d (row %2): %3\n")
+                               .arg(inclusion.stringValue(inclusionkey::name))
+                               .arg(row)
+                               .arg(reason));
 }
 
 }  // namespace

@@ -113,9 +113,9 @@ struct Isochores
 // The critical volume (cm3/mol) the calculations take for a component: its own, or for one
 // without it the alpha-beta model's correlation of its critical temperature and pressure.
 [[nodiscard]] double criticalVolumeOf(const ComponentRecord& component);
-// One note for each component of the fluid that has no critical volume, naming it and the
-// volume the calculations take.
-[[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
+// Writes one note for each component of the fluid that has no critical volume, naming it and
+// the volume the calculations take.
+void writeCorrelatedCriticalVolumeNotes(const FluidRecord& fluid, const NoteSink& notes);
 // The fluid's typed interaction coefficients as pairs of component indices (the first component
 // of each name), the lower index first, in component order; a pair naming a component the fluid
 // does not hold, or one component twice, is left out.
