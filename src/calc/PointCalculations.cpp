@@ -228,6 +228,9 @@ QString flashNote(const Oil::FlashResult& flash)
 {
     const double celsius = flash.temperature.celsius();
     const double bar = flash.pressure.bar();
+    // An answer without a state flashed nothing (no fluid was loaded): there is nothing to say.
+    if (!std::isfinite(celsius) || !std::isfinite(bar))
+        return {};
     if (flash.failure == equilibrium_failure::solve_failed)
         return formatLocaleString(
             "No two phases were found at %.2lf°C and %.2lf bar: the equilibrium solve did not converge from the "
