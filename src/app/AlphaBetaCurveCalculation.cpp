@@ -19,6 +19,7 @@
 #include "records/Color.h"
 #include "records/FluidRecordKeys.h"
 #include "records/NotificationCenter.h"
+#include "records/StringFormat.h"
 
 namespace quorvel {
 
@@ -70,11 +71,10 @@ void alertWhenCurveDropped(equilibrium_failure failure)
 // The log's line on an inclusion of an all-inclusions run that gives no curve.
 void logPassedOver(const Dictionary& inclusion, int row, const QString& reason)
 {
-    logNotes({QObject::tr("Calculate all: no curve for \u201c%1\u201d (row %2): %3\n")
-                  .arg(inclusion.stringValue(inclusionkey::name))
-                  .arg(row)
-                  .arg(reason)
-                  .toStdString()});
+    calculationLog().write(QObject::tr("Calculate all: no curve for \u201c%1\u201d (row %2): %3\n")
+                               .arg(inclusion.stringValue(inclusionkey::name))
+                               .arg(row)
+                               .arg(reason));
 }
 
 }  // namespace
@@ -97,8 +97,7 @@ void Msg_AlphaBetaCurveNoGas() { showAlert(kCurveNoGasText); }
 void Msg_AlphaBetaCurveStalled(double alpha, double beta)
 {
     showAlert(QObject::tr("The curve stops at alpha %1, beta %2: its steps make no progress.")
-                  .arg(alpha, 0, 'g', 6)
-                  .arg(beta, 0, 'g', 6));
+                  .arg(formatLocaleString("%.6g", alpha), formatLocaleString("%.6g", beta)));
 }
 
 void Msg_AlphaBetaCurveError() { showAlert(kCurveErrorText); }

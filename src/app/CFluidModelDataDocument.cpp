@@ -124,9 +124,9 @@ Done CFluidModelDataDocument::loadDataRepresentation(const QByteArray& data, con
     if (Done checked = checkFluidList(fluids); !checked)
         return checked;
     mFluids = fluids.toArray();
+    const NoteSink log = calculationLog(CLogWindow::NotesShown::quietly);
     for (const Value& fluid : mFluids)
-        for (const std::string& note : correlatedCriticalVolumeNotes(fluid.toDictionary()))
-            appendNote(note);
+        writeCorrelatedCriticalVolumeNotes(fluid.toDictionary(), log);
     if (FluidModelEditor* editor = editorOf(*this))
         editor->setFluids(mFluids);
     return {};

@@ -327,20 +327,17 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
     return read;
 }
 
-// The log's lines naming each diagram an earlier version calculated with Peng-Robinson although
-// its fluid names another equation of state.
-std::vector<std::string> earlierEquationOfStateNotes(const std::vector<PhaseDiagramPtr>& diagrams)
+// Writes the log's lines naming each diagram an earlier version calculated with Peng-Robinson
+// although its fluid names another equation of state.
+void writeEarlierEquationOfStateNotes(const std::vector<PhaseDiagramPtr>& diagrams, const NoteSink& notes)
 {
-    std::vector<std::string> notes;
     for (const PhaseDiagramPtr& diagram : diagrams)
         if (const std::optional<EquationOfState> named = diagram->earlierFluidEquationOfState())
-            notes.push_back(QObject::tr("The phase diagram \u201c%1\u201d was calculated with %2 by an earlier "
-                                        "version, although its fluid names %3: its numbers are %2 ones. Calculate "
-                                        "the fluid's phase envelope again for %3 ones.\n")
-                                .arg(diagram->name(), equationOfStateName(diagram->equationOfState()),
-                                     equationOfStateName(*named))
-                                .toStdString());
-    return notes;
+            notes.write(QObject::tr("The phase diagram \u201c%1\u201d was calculated with %2 by an earlier "
+                                    "version, although its fluid names %3: its numbers are %2 ones. Calculate "
+                                    "the fluid's phase envelope again for %3 ones.\n")
+                            .arg(diagram->name(), equationOfStateName(diagram->equationOfState()),
+                                 equationOfStateName(*named)));
 }
 
 void Msg_noTrappingPressure(double T)
@@ -349,11 +346,10 @@ void Msg_noTrappingPressure(double T)
                   .arg(formatLocaleString("%.1f", T)));
 }
 
-// The log's lines naming where a second liquid appears beside the envelope's branches.
-std::vector<std::string> secondLiquidNotes(const Envelope& traced)
+// Writes the log's lines naming where a second liquid appears beside the envelope's branches.
+void writeSecondLiquidNotes(const Envelope& traced, const NoteSink& notes)
 {
-    std::vector<std::string> notes;
-    const auto note = [&](const QString& sentence) { notes.push_back((sentence + "\n").toStdString()); };
+    const auto note = [&](const QString& sentence) { notes.writeLine(sentence); };
     for (const ThreePhaseStretch& stretch : traced.bubbleBreaks)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point branch; "
                                 "the branch goes on from %.2lf °C and %.2lf bar.",
@@ -370,7 +366,6 @@ std::vector<std::string> secondLiquidNotes(const Envelope& traced)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
                                 "which stops there.",
                                 dewStop->T, dewStop->P));
-    return notes;
 }
 
 }  // namespace
@@ -528,11 +523,13 @@ Done CPhaseDiagDocument::loadDataRepresentation(const QByteArray& data, const QS
     unplotAll();
     mAqueousHomogLine.reset();
     mAqueousIsopleths = std::move(aqueousIsopleths->isopleths);
-    logNotes(aqueousIsopleths->notes);
+    const NoteSink log = calculationLog();
+    for (const std::string& note : aqueousIsopleths->notes)
+        log.write(QString::fromStdString(note));
     mPhaseDiagrams = std::move(diagrams).value();
     for (const PhaseDiagramPtr& diagram : mPhaseDiagrams)
         relinkRecords(diagram);
-    logNotes(earlierEquationOfStateNotes(mPhaseDiagrams));
+    writeEarlierEquationOfStateNotes(mPhaseDiagrams, log);
     mPlotFormat = format;
     if (mPlotView)
         plotData();
@@ -558,13 +555,14 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
     // The fluid's own equation of state, which its diagram and every isochore on it keep.
     auto calculator = PhaseDiagramCalculator::make(fluidTypeOf(fluid), equationOfStateOf(fluid));
     const Outcome<Envelope> traced = calculator->calculateImmiscibilityLoop(fluid);
+    const NoteSink log = calculationLog();
     if (traced && traced->metLiquidLiquidGas) {
         if (traced->liquidLiquidGasAt)
-            logNotes({(liquidLiquidGasSentence(traced->liquidLiquidGasAt) + "\n").toStdString()});
+            log.writeLine(liquidLiquidGasSentence(traced->liquidLiquidGasAt));
         Msg_IsoplethLLG(traced->liquidLiquidGasAt);
     }
     if (traced)
-        logNotes(secondLiquidNotes(traced.value()));
+        writeSecondLiquidNotes(traced.value(), log);
     if (traced) {
         const PhaseDiagramPtr& diagram = traced->diagram;
         QStringList taken;
@@ -574,8 +572,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams, plotBackground()));
         mPhaseDiagrams.push_back(diagram);
         logEnvelopeLine(*diagram);
-        if (const QString note = belowTriplePointNote(*diagram, false); !note.isEmpty())
-            appendNote(note.toStdString());
+        calculationLog(CLogWindow::NotesShown::quietly).writeLine(belowTriplePointNote(*diagram, false));
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
             mPlotView->onAxisRangesByDefault(nullptr);
@@ -585,7 +582,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         updateChangeCount(ChangeDone);
     } else {
         if (traced.refusal().code == RefusalCode::threePhases)
-            logNotes({(traced.refusal().sentence + "\n").toStdString()});
+            log.writeLine(traced.refusal().sentence);
         showAlert(traced.refusal().sentence);
     }
     calculator.reset();
@@ -645,11 +642,11 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     plotTrappingLine(line);
     showTrappingPoint(*line);
     if (const PhaseDiagramPtr diagram = diagramOf(isochor, mPhaseDiagrams))
-        appendNote(formatLocaleString("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated with %@: "
-                                      "%.2f \u00b0C, %.2f bar.",
-                                      isochor->name(), fluidNameOf(*diagram), equationOfStateName(*diagram),
-                                      line->trapCelsius(), line->Ptrap())
-                       .toStdString());
+        calculationLog(CLogWindow::NotesShown::quietly)
+            .writeLine(formatLocaleString("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated "
+                                          "with %@: %.2f \u00b0C, %.2f bar.",
+                                          isochor->name(), fluidNameOf(*diagram), equationOfStateName(*diagram),
+                                          line->trapCelsius(), line->Ptrap()));
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
@@ -664,22 +661,24 @@ void CPhaseDiagDocument::logEnvelopeLine(const CPhaseDiagram& diagram) const
     const auto place = [](const std::optional<DiagramPoint>& point) {
         return point ? formatLocaleString("%.2f \u00b0C, %.2f bar", point->celsius, point->bar) : QStringLiteral("none");
     };
-    appendNote(formatLocaleString("Phase envelope of \u201c%@\u201d, calculated with %@: critical point %@; "
-                                  "cricondenbar %@; cricondentherm %@.",
-                                  fluidNameOf(diagram), equationOfStateName(diagram), place(criticalPointOf(diagram)),
-                                  place(cricondenbarOf(diagram)), place(cricondenthermOf(diagram)))
-                   .toStdString());
+    calculationLog(CLogWindow::NotesShown::quietly)
+        .writeLine(formatLocaleString("Phase envelope of \u201c%@\u201d, calculated with %@: critical point %@; "
+                                      "cricondenbar %@; cricondentherm %@.",
+                                      fluidNameOf(diagram), equationOfStateName(diagram),
+                                      place(criticalPointOf(diagram)), place(cricondenbarOf(diagram)),
+                                      place(cricondenthermOf(diagram))));
 }
 
 void CPhaseDiagDocument::logIsochorLine(const CPhaseDiagram& diagram, const CIsochor& isochor) const
 {
-    appendNote(formatLocaleString("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f \u00b0C "
-                                  "(homogenisation to %@) and Ph %.2f bar.",
-                                  isochor.name(), fluidNameOf(diagram), equationOfStateName(diagram), isochor.Th(),
-                                  isochor.homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
-                                                                               : QStringLiteral("vapour"),
-                                  isochor.Ph())
-                   .toStdString());
+    calculationLog(CLogWindow::NotesShown::quietly)
+        .writeLine(formatLocaleString("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f "
+                                      "\u00b0C (homogenisation to %@) and Ph %.2f bar.",
+                                      isochor.name(), fluidNameOf(diagram), equationOfStateName(diagram),
+                                      isochor.Th(),
+                                      isochor.homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
+                                                                                   : QStringLiteral("vapour"),
+                                      isochor.Ph()));
 }
 
 // ---- Aqueous isopleths ----

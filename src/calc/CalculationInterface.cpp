@@ -111,21 +111,18 @@ double criticalVolumeOf(const ComponentRecord& component)
            * kCm3PerCubicMetre;
 }
 
-std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid)
+void writeCorrelatedCriticalVolumeNotes(const FluidRecord& fluid, const NoteSink& notes)
 {
-    std::vector<std::string> notes;
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();
         if (component.contains(componentkey::vc) || !component.contains(componentkey::tc)
             || !component.contains(componentkey::pc))
             continue;
-        notes.push_back(formatLocaleString("Component \"%@\" of fluid \"%@\" has no critical volume: the calculations "
-                                            "take %.1f cm3/mol from its critical temperature and pressure.",
-                                            component.stringValue(componentkey::name),
-                                            fluid.stringValue(fluidkey::name), criticalVolumeOf(component))
-                            .toStdString());
+        notes.writeLine(formatLocaleString("Component \"%@\" of fluid \"%@\" has no critical volume: the calculations "
+                                           "take %.1f cm3/mol from its critical temperature and pressure.",
+                                           component.stringValue(componentkey::name),
+                                           fluid.stringValue(fluidkey::name), criticalVolumeOf(component)));
     }
-    return notes;
 }
 
 CalculationInterface::CalculationInterface(FluidType type, EquationOfState eos, NoteSink notes)

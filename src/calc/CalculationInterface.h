@@ -94,17 +94,10 @@ struct Envelope : EnvelopeTrace
 // What the log and the alert say when the liquid branch ran into a liquid-liquid-gas region.
 QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at);
 
-// Outcome of a flash: two phases, a feed that stays one phase, or a solver that found no
-// answer.
-enum class FlashOutcome { twoPhases, onePhase, failed };
-
-// What a flash found, before any phase is recovered from it.
-[[nodiscard]] inline FlashOutcome outcomeOf(const Oil::FlashResult& flash)
-{
-    if (flash.twoPhases())
-        return FlashOutcome::twoPhases;
-    return flash.failure == equilibrium_failure::one_phase ? FlashOutcome::onePhase : FlashOutcome::failed;
-}
+// What the log says of a flash: why it gave no two phases, or that a third phase appears,
+// naming the state with the numbers in the reader's locale; empty for a plain answer and for a
+// feed that is one phase.
+[[nodiscard]] QString flashNote(const Oil::FlashResult& flash);
 
 // The isochores of an inclusion, both appended to their diagram's lists.
 struct Isochores
@@ -120,9 +113,9 @@ struct Isochores
 // The critical volume (cm3/mol) the calculations take for a component: its own, or for one
 // without it the alpha-beta model's correlation of its critical temperature and pressure.
 [[nodiscard]] double criticalVolumeOf(const ComponentRecord& component);
-// One note for each component of the fluid that has no critical volume, naming it and the
-// volume the calculations take.
-[[nodiscard]] std::vector<std::string> correlatedCriticalVolumeNotes(const FluidRecord& fluid);
+// Writes one note for each component of the fluid that has no critical volume, naming it and
+// the volume the calculations take.
+void writeCorrelatedCriticalVolumeNotes(const FluidRecord& fluid, const NoteSink& notes);
 // The fluid's typed interaction coefficients as pairs of component indices (the first component
 // of each name), the lower index first, in component order; a pair naming a component the fluid
 // does not hold, or one component twice, is left out.
@@ -240,9 +233,9 @@ public:
     [[nodiscard]] Outcome<Pressure> calculateSaturation(Temperature T, SaturationKind kind);
     // Flash at T and P; with two phases fills the given records with them. The
     // feed is given back afterwards. Writes nothing when the fluid stays one phase or the
-    // flash fails (no fluid loaded counts as a failure).
-    [[nodiscard]] FlashOutcome calculateFlash(Temperature T, Pressure P, std::optional<FluidRecord> liquid,
-                                              std::optional<FluidRecord> vapour);
+    // flash fails (no fluid loaded, or a phase that cannot be recovered, counts as a failure).
+    [[nodiscard]] Oil::FlashResult calculateFlash(Temperature T, Pressure P, std::optional<FluidRecord> liquid,
+                                                 std::optional<FluidRecord> vapour);
     // The engine's flash at T and P as a value, the feed kept; the flashed phases of
     // a two-phase answer are kept for recuperateFlashedFluid, any other answer leaves none.
     // A failed flash without a loaded fluid.

@@ -25,6 +25,12 @@ public:
         if (mWriter)
             mWriter(text);
     }
+    // A sentence on a line of its own; nothing for an empty one.
+    void writeLine(const QString& sentence) const
+    {
+        if (!sentence.isEmpty())
+            write(sentence + QLatin1Char('\n'));
+    }
 
 private:
     NoteWriter mWriter;

@@ -219,14 +219,51 @@ Oil::FlashResult CalculationInterface::flash(Temperature T, Pressure P)
     return result;
 }
 
-FlashOutcome CalculationInterface::calculateFlash(Temperature T, Pressure P, std::optional<FluidRecord> liquid,
-                                                  std::optional<FluidRecord> vapour)
+Oil::FlashResult CalculationInterface::calculateFlash(Temperature T, Pressure P, std::optional<FluidRecord> liquid,
+                                                      std::optional<FluidRecord> vapour)
 {
-    if (const FlashOutcome outcome = outcomeOf(flash(T, P)); outcome != FlashOutcome::twoPhases)
-        return outcome;
+    Oil::FlashResult result = flash(T, P);
+    if (!result.twoPhases())
+        return result;
     const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid))
                            && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour));
-    return recovered ? FlashOutcome::twoPhases : FlashOutcome::failed;
+    if (!recovered)
+        result.failure = equilibrium_failure::solve_failed;
+    return result;
+}
+
+QString flashNote(const Oil::FlashResult& flash)
+{
+    const double celsius = flash.temperature.celsius();
+    const double bar = flash.pressure.bar();
+    // An answer without a state flashed nothing (no fluid was loaded): there is nothing to say.
+    if (!std::isfinite(celsius) || !std::isfinite(bar))
+        return {};
+    if (flash.failure == equilibrium_failure::solve_failed)
+        return formatLocaleString(
+            "No two phases were found at %.2lf°C and %.2lf bar: the equilibrium solve did not converge from the "
+            "ideal-mixture start, the stability test's trial phases, the trials of each component nearly pure (by "
+            "successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
+            celsius, bar);
+    if (!flash.twoPhases() || !flash.third_phase)
+        return {};
+    const char* splitOff = "";
+    switch (*flash.third_phase) {
+    case Oil::ThirdPhase::lighterOffVapour:
+        splitOff = "a lighter phase splits off their vapour";
+        break;
+    case Oil::ThirdPhase::liquidOffVapour:
+        splitOff = "a liquid splits off their vapour";
+        break;
+    case Oil::ThirdPhase::lighterOffLiquid:
+        splitOff = "a lighter phase splits off their liquid";
+        break;
+    case Oil::ThirdPhase::heavierLiquidOffLiquid:
+        splitOff = "a heavier liquid splits off their liquid";
+        break;
+    }
+    return formatLocaleString("A third phase appears at %.2lf°C and %.2lf bar: the two phases found are not stable, %s.",
+                              celsius, bar, splitOff);
 }
 
 // The alpha-beta model fluid's critical data are not the loaded ones: its phase models hold

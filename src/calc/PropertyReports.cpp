@@ -231,8 +231,8 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     conditions();
     // Why there are no two phases, or that a third phase appears.
     const auto note = [&] {
-        if (!flashed.note.empty())
-            report.line("\t%s\n\n", flashed.note);
+        if (const QString said = flashNote(flashed); !said.isEmpty())
+            report.line("\t%s\n\n", said);
     };
     if (!flashed.twoPhases()) {
         failure();

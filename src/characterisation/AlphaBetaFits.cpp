@@ -109,8 +109,7 @@ Outcome<Dictionary> quickFittedFluid(const Dictionary& source, QuickFitC7plus c7
             QStringLiteral("Alpha-beta fit of %1: no alpha and beta match C1 = %2 and C7+ = %3; the fluid is "
                            "built with alpha = beta = 0.\n")
                 .arg(source.stringValue(fluidkey::name))
-                .arg(s.C1, 0, 'g', 6)
-                .arg(t.C7plus, 0, 'g', 6);
+                .arg(formatLocaleString("%.6g", s.C1), formatLocaleString("%.6g", t.C7plus));
         notes.write(sentence);
         return Refusal{RefusalCode::notConverged, sentence.trimmed()};
     }

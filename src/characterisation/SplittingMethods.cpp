@@ -4,6 +4,7 @@
 #include "characterisation/CarbonNumberTables.h"
 #include "numeric/LinearSystem.h"
 #include "records/FluidRecordKeys.h"
+#include "records/StringFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,16 +158,15 @@ QString katzAdvice(const Dictionary& source, int lastCarbonNumber, bool matching
     QString advice;
     if (!carried)
         advice = QStringLiteral("; Katz's fixed distribution carries no C7+ of gravity %1 split to C%2")
-                     .arg(target.SG, 0, 'g', 4)
+                     .arg(formatLocaleString("%.4g", target.SG))
                      .arg(last);
     else if (target.mw < carried->lowest || target.mw > carried->highest)
         advice = QStringLiteral("; Katz's fixed distribution carries a C7+ of %1 to %2 g/mol at gravity %3 split "
                                 "to C%4, not the %5 g/mol of this one")
-                     .arg(carried->lowest)
-                     .arg(carried->highest)
-                     .arg(target.SG, 0, 'g', 4)
+                     .arg(formatLocaleString("%g", carried->lowest), formatLocaleString("%g", carried->highest),
+                          formatLocaleString("%.4g", target.SG))
                      .arg(last)
-                     .arg(target.mw, 0, 'f', 1);
+                     .arg(formatLocaleString("%.1f", target.mw));
     QStringList splitting;
     for (const OtherMethod& method : kMethodsBesidesKatz)
         if (method.split(source, lastCarbonNumber, false, matching, none))

@@ -1,6 +1,6 @@
 #include "editor/AlphaBetaFitting.h"
 
-#include "editor/LogWindowNotes.h"
+#include "app/CalculationLog.h"
 
 #include "calc/CalculationInterface.h"
 #include "characterisation/AlphaBetaDistribution.h"
@@ -144,12 +144,13 @@ std::optional<FluidRecord> doFitAlphaBetaModel(const FluidRecord& source, std::o
     const CompositionSummary s = analyseFluidComposition(source);
 
     double alpha = fixedAlpha.value_or(0), beta = 0, unused = 0, Pcal = 0, fv = 0;
+    const NoteSink notes = calculationLog(CLogWindow::NotesShown::quietly);
     if (fixedAlpha)
         applyMontelSplittingAlgorithmEx1(s.C1, s.C2, s.C3, s.C4, s.C5, s.C6, s.zC7plus, s.N2, s.CO2, s.H2S, T, P, kind,
-                                         alpha, beta, unused, Pcal, fv, logWindowNotes());
+                                         alpha, beta, unused, Pcal, fv, notes);
     else
         applyMontelSplittingAlgorithmEx(s.C1, s.C2, s.C3, s.C4, s.C5, s.C6, s.zC7plus, s.N2, s.CO2, s.H2S, T, P, kind,
-                                        alpha, beta, unused, Pcal, fv, logWindowNotes());
+                                        alpha, beta, unused, Pcal, fv, notes);
     if (fixedAlpha)
         alpha = *fixedAlpha;
 

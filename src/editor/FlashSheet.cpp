@@ -34,9 +34,9 @@ const QString kFlashFailed = QStringLiteral(
     "not known; no fluid was added.");
 
 // The message of a flash that gave no two phases.
-const QString& flashMessage(FlashOutcome outcome)
+const QString& flashMessage(const Oil::FlashResult& flash)
 {
-    return outcome == FlashOutcome::onePhase ? kFlashOnePhase : kFlashFailed;
+    return flash.onePhase() ? kFlashOnePhase : kFlashFailed;
 }
 
 const QString kLiquidName = QStringLiteral("Flash liquid");
@@ -258,14 +258,14 @@ bool FlashSheet::takeConditions()
     return true;
 }
 
-FlashOutcome FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour)
+Oil::FlashResult FlashSheet::calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour)
 {
     if (!mEditor.hasSelectedFluid() || mEditor.fluids().isEmpty())
-        return FlashOutcome::failed;
+        return {};  // no answer
     const FluidRecord fluid = mEditor.selectedFluid();
     CalculationInterface calculation(interfaceTypeOf(fluid), getEOSCode(fluid.value(fluidkey::eos)), calculationLog());
     if (!calculation.setModelFluid(fluidTypeOf(fluid), fluid))
-        return FlashOutcome::failed;  // the log says why
+        return {};  // no answer: the log says why
     return calculation.calculateFlash(getFlashTemperature(), getFlashPressure(), liquid, vapour);
 }
 
@@ -283,8 +283,8 @@ void FlashSheet::onGetFlashedLiquidVapour()
     FluidRecord liquid;
     FluidRecord vapour;
     const int row = insertionRow();
-    if (const FlashOutcome outcome = calculateFlash(liquid, vapour); outcome != FlashOutcome::twoPhases) {
-        showAlert(flashMessage(outcome));
+    if (const Oil::FlashResult flash = calculateFlash(liquid, vapour); !flash.twoPhases()) {
+        showAlert(flashMessage(flash));
     } else {
         Array fluids = mEditor.fluids();
         describePhase(liquid, kLiquidName, mEditor.selectedFluid(), fluids);
@@ -302,9 +302,9 @@ void FlashSheet::addFlashedFluid(bool liquid)
         return;
     FluidRecord phase;
     const int row = insertionRow();
-    const FlashOutcome outcome = liquid ? calculateFlash(phase, std::nullopt) : calculateFlash(std::nullopt, phase);
-    if (outcome != FlashOutcome::twoPhases) {
-        showAlert(flashMessage(outcome));
+    const Oil::FlashResult flash = liquid ? calculateFlash(phase, std::nullopt) : calculateFlash(std::nullopt, phase);
+    if (!flash.twoPhases()) {
+        showAlert(flashMessage(flash));
     } else {
         describePhase(phase, liquid ? kLiquidName : kVapourName, mEditor.selectedFluid(), mEditor.fluids());
         mEditor.fluids().insert(row, phase);

@@ -46,7 +46,7 @@ public:
     Pressure getFlashPressure() const;
     // Flashes the selected fluid into the given records, left empty unless it splits into two
     // phases; no selected fluid is a failed flash.
-    FlashOutcome calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour);
+    Oil::FlashResult calculateFlash(std::optional<FluidRecord> liquid, std::optional<FluidRecord> vapour);
 
 private:
     void makePanel(QWidget* window);

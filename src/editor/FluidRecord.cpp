@@ -2,6 +2,7 @@
 
 #include "characterisation/Correlations.h"
 #include "characterisation/MeasuredPoint.h"
+#include "records/StringFormat.h"
 
 #include <QObject>
 
@@ -38,7 +39,7 @@ QString moleSumAlert(const FluidRecord& fluid)
     return QObject::tr("The mole percents of \u201c%1\u201d sum to %2 %, not 100 %: normalise them (Normalise) "
                        "before calculating.")
         .arg(fluid.stringValue(fluidkey::name))
-        .arg(sum, 0, 'g', 6);
+        .arg(formatLocaleString("%.6g", sum));
 }
 
 FluidRecord makeNewFluid(bool firstFluid)

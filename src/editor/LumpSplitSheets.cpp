@@ -4,7 +4,7 @@
 #include "characterisation/Lumping.h"
 #include "characterisation/SplittingMethods.h"
 #include "editor/FluidModelController.h"
-#include "editor/LogWindowNotes.h"
+#include "app/CalculationLog.h"
 #include "editor/SheetUnits.h"
 #include "platform/AlertService.h"
 #include "platform/Document.h"
@@ -254,7 +254,7 @@ void SplitSheet::onSelectSplitCorrelation()
     if (!takeFieldNumber(*mSplitLastCombo->lineEdit()))
         return;
     const bool writeLog = isLogOnScreen();
-    const NoteSink notes = logWindowNotes();
+    const NoteSink notes = calculationLog(CLogWindow::NotesShown::quietly);
     Array fluids = mEditor.fluids();
 
     QList<FluidRecord> results;

@@ -40,7 +40,7 @@ public:
         result.stopped = mInterface.stockTankStopped();
         if (result.stopped)
             return result;
-        logTranslationNote(mInterface);
+        mQuietLog.writeLine(QString::fromStdString(mInterface.translationNote()));
         result.c7plus = mInterface.getStockTankC7plus();
         result.mwC7plus = mInterface.getMwC7plus();
         result.sgC7plus = mInterface.getSGC7plus();
@@ -62,16 +62,17 @@ public:
     {
         const Outcome<SaturationPressure> saturation = mInterface.saturationPressure(Temperature::fromCelsius(T), kind);
         if (!saturation) {
-            appendNote(saturation.refusal().sentence.toStdString());
+            mQuietLog.writeLine(saturation.refusal().sentence);
             return saturation.refusal();
         }
-        if (!saturation->note.isEmpty())
-            appendNote(saturation->note.toStdString());
+        mQuietLog.writeLine(saturation->note);
         return saturation->pressure.bar();
     }
 
 private:
     CalculationInterface mInterface;
+    // The notes of the stock tank and the saturation points, written without bringing the log forward.
+    const NoteSink mQuietLog = calculationLog(CLogWindow::NotesShown::quietly);
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "characterisation/MeasuredPoint.h"
 #include "editor/EditorControls.h"
 #include "editor/FluidModelController.h"
-#include "editor/LogWindowNotes.h"
+#include "app/CalculationLog.h"
 #include "editor/SaturationCells.h"
 #include "editor/SheetUnits.h"
 #include "widgets/CLogWindow.h"
@@ -316,7 +316,7 @@ void TestSheet::onDoTest()
         correlationCodeFromNumber(code_number(CorrelationCode::firstSet) + mTestChoice->currentIndex());
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     log->showWindow(this);
-    const NoteSink notes = logWindowNotes();
+    const NoteSink notes = calculationLog(CLogWindow::NotesShown::quietly);
     Array fluids = mEditor.fluids();
 
     QList<FluidRecord> results;

@@ -1,6 +1,5 @@
 #include "numeric/DiagnosticFolder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -22,8 +21,6 @@ DiagnosticFolder::DiagnosticFolder()
     std::string pattern = ((error ? std::filesystem::path("/tmp") : base) / "quorvel-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr)
         folder = pattern;
-    else
-        std::fprintf(stderr, "No temporary folder could be made for the diagnostic files.\n");
 }
 
 DiagnosticFolder::DiagnosticFolder(std::filesystem::path folder) : folder(std::move(folder)) {}

@@ -18,13 +18,11 @@ constexpr double rounding = 1e-14;
 
 std::span<const double> row(const Matrix& matrix, int i) { return {matrix[i], std::size_t(matrix.columns())}; }
 
-// False, with a message, when the matrix has no column k.
+// False, with nothing copied, when the matrix has no column k.
 bool copy_column(Matrix& matrix, int k, std::span<const double> values)
 {
-    if (k < 0 || k >= matrix.columns()) {
-        std::fprintf(stderr, "Fitting: there is no independent variable %d.\n", k);
+    if (k < 0 || k >= matrix.columns())
         return false;
-    }
     const int count = std::min<int>(matrix.rows(), int(values.size()));
     for (int i = 0; i < count; ++i)
         matrix[i][k] = values[i];
@@ -152,10 +150,8 @@ void Fitting::set_variables_pertubation(std::span<const double> values) { copy_v
 
 void Fitting::read_additional_parameters(int point, std::span<const double> values)
 {
-    if (point < 0 || point >= additional.rows()) {
-        std::fprintf(stderr, "Fitting: there is no point %d for additional values.\n", point);
+    if (point < 0 || point >= additional.rows())
         return;
-    }
     const int count = std::min<int>(additional_count, int(values.size()));
     std::copy_n(values.begin(), count, additional[point]);
 }
@@ -173,10 +169,8 @@ void Fitting::say(const char* format, ...) const
 bool Fitting::set_history(const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::fprintf(stderr, "Fitting: the report file %s cannot be written.\n", path.c_str());
+    if (file == nullptr)
         return false;
-    }
     if (history)
         std::fclose(history);
     history = file;

@@ -1,8 +1,6 @@
 #include "numeric/Gnuplot.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,14 +23,8 @@ bool run_gnuplot(const std::filesystem::path& script)
     pid_t child = 0;
     const int result = posix_spawnp(&child, "gnuplot", &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        if (result == ENOENT)
-            std::fprintf(stderr, "gnuplot is not installed: %s was written but is not shown.\n", script.c_str());
-        else
-            std::fprintf(stderr, "gnuplot could not be started (%s): %s is not shown.\n", std::strerror(result),
-                         script.c_str());
+    if (result != 0)
         return false;
-    }
     int child_status = 0;
     while (waitpid(child, &child_status, 0) < 0 && errno == EINTR) {
     }

@@ -151,20 +151,17 @@ std::filesystem::path NLESolver::map(int first, int second, double from0, double
                                      int count0, int count1, MapFormat format, const char* suffix,
                                      const DiagnosticFolder& folder, bool show_with_gnuplot)
 {
+    // Two variables of the system and at least two grid points along each, or nothing.
     if (count0 < 2 || count1 < 2 || first < 0 || second < 0 || first >= number_of_variables ||
-        second >= number_of_variables) {
-        std::fprintf(stderr, "map: two variables of the system and at least two grid points along each are needed.\n");
+        second >= number_of_variables)
         return {};
-    }
     if (count0 % 2 == 0)
         ++count0;
     const std::string tail = safe_suffix(suffix ? suffix : "");
     const std::filesystem::path data_path = folder.file("mapcrit", tail);
     std::FILE* data = std::fopen(data_path.c_str(), "w");
-    if (data == nullptr) {
-        std::fprintf(stderr, "map: %s cannot be written.\n", data_path.c_str());
+    if (data == nullptr)
         return {};
-    }
     if (format == MapFormat::igor_text)
         std::fprintf(data, "IGOR\nWAVES x0%s x1%s res%s f%s\nBEGIN\n", tail.c_str(), tail.c_str(), tail.c_str(),
                      tail.c_str());
@@ -197,10 +194,8 @@ std::filesystem::path NLESolver::map(int first, int second, double from0, double
         return data_path;
     const std::filesystem::path script_path = folder.file("g60", {}, ".gp");
     std::FILE* script = std::fopen(script_path.c_str(), "w");
-    if (script == nullptr) {
-        std::fprintf(stderr, "map: %s cannot be written.\n", script_path.c_str());
+    if (script == nullptr)
         return data_path;
-    }
     std::fprintf(script, "set title \"Newton - Residual map\"\n");
     std::fprintf(script, "set xlabel \"U%d\"\nset ylabel \"U%d\"\n", first, second);
     std::fprintf(script, "set dgrid3d %d,%d\n", count1, count0);

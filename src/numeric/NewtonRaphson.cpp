@@ -147,10 +147,8 @@ std::filesystem::path NewtonRaphson::plot(double from, double to, int n, const D
 {
     const std::filesystem::path path = folder.file("nr");
     std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        std::fprintf(stderr, "NewtonRaphson plot: %s cannot be written.\n", path.c_str());
+    if (file == nullptr)
         return {};
-    }
     for (int i = 0; i <= n; ++i) {
         const double x = n > 0 ? from + i * (to - from) / n : from;
         double f = 0, df = 0;

@@ -72,10 +72,8 @@ std::filesystem::path Solver::plot(double from, double to, int n, bool geometric
 {
     const std::filesystem::path data_path = folder.file("solver", {}, ".txt");
     std::FILE* data = data_path.empty() ? nullptr : std::fopen(data_path.c_str(), "w");
-    if (data == nullptr) {
-        std::fprintf(stderr, "Solver plot: %s cannot be written.\n", data_path.c_str());
+    if (data == nullptr)
         return {};
-    }
     const double step = n > 0 ? (to - from) / n : 0;
     const double factor = n > 0 && geometric ? std::pow(to / from, 1.0 / n) : 1;
     double x = from;
@@ -95,10 +93,8 @@ std::filesystem::path Solver::plot(double from, double to, int n, bool geometric
 
     const std::filesystem::path script_path = folder.file("solver", {}, ".gp");
     std::FILE* script = std::fopen(script_path.c_str(), "w");
-    if (script == nullptr) {
-        std::fprintf(stderr, "Solver plot: %s cannot be written.\n", script_path.c_str());
+    if (script == nullptr)
         return data_path;
-    }
     std::fprintf(script, "set title \"Solver - Curve check\"\n");
     std::fprintf(script, "set xlabel \"x\"\nset ylabel \"f(x)\"\n");
     std::fprintf(script, "plot '%s' with lines\n", data_path.filename().c_str());

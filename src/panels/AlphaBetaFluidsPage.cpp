@@ -475,7 +475,7 @@ void AlphaBetaFluidsPage::setGORAPI()
     stockTank.setH2S(fluid.doubleValue(fluidkey::H2S));
     stockTank.finalize();
     (void)stockTank.calculateGOR();  // what it could not compute is not-a-number and shows so
-    logTranslationNote(stockTank);
+    calculationLog(CLogWindow::NotesShown::quietly).writeLine(QString::fromStdString(stockTank.translationNote()));
     const double GOR = stockTank.getGOR()[kTranslatedEosResult];
     const double API = stockTank.getAPI()[kTranslatedEosResult];
     const double CH4 = stockTank.getCH4();
@@ -573,30 +573,28 @@ void AlphaBetaFluidsPage::onCheckShowLabels()
 void AlphaBetaFluidsPage::onWriteLogButton()
 {
     CGraphObject* selected = plotView() ? plotView()->selectedObject() : nullptr;
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     QWidget* plotWindow = plotView() ? plotView()->window() : nullptr;
-    log->showWindow();
     const double alpha = ui.alphaField->doubleValue();
     const double beta = ui.betaField->doubleValue();
     if (alpha == 0 || beta == 0)
         return;
-    log->appendString(QStringLiteral("Alpha-beta fluid : %1\n").arg(ui.petroleumLabel->text()));
+    QString text = QStringLiteral("Alpha-beta fluid : %1\n").arg(ui.petroleumLabel->text());
     QString source;
     if (dynamic_cast<CGraphPoint*>(selected))
         source = selected->referenceObject().toDictionary().stringValue(fluidkey::name);
     else if (selected && typeid(*selected) == typeid(CGraphStringPointCurve))
         source = static_cast<CGraphStringPointCurve*>(selected)->getHitPointName();
     if (source.isNull())
-        log->appendString(formatLocaleString("\talpha = %.4f, beta = %.4f\n", alpha, beta));
+        text += formatLocaleString("\talpha = %.4f, beta = %.4f\n", alpha, beta);
     else
-        log->appendString(formatLocaleString("\talpha = %.4f, beta = %.4f, ", alpha, beta) + source + "\n");
-    log->appendString(formatLocaleString("\tCO2 = %.2f%%, N2 = %.2f%%, H2S = %.2f%%\n", ui.co2Field->doubleValue(),
-                                         ui.n2Field->doubleValue(), ui.h2sField->doubleValue()));
-    log->appendString(QStringLiteral("        GOR (Stdm3/Stdm3) : %1\n").arg(loggedNumber(mShownStockTank.GOR)));
-    log->appendString(QStringLiteral("        API degree        : %1\n").arg(loggedNumber(mShownStockTank.API)));
-    log->appendString(QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(mShownStockTank.CH4)));
-    log->appendString(QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(mShownStockTank.C7plus)));
-    log->scrollToEnd();
+        text += formatLocaleString("\talpha = %.4f, beta = %.4f, ", alpha, beta) + source + "\n";
+    text += formatLocaleString("\tCO2 = %.2f%%, N2 = %.2f%%, H2S = %.2f%%\n", ui.co2Field->doubleValue(),
+                               ui.n2Field->doubleValue(), ui.h2sField->doubleValue());
+    text += QStringLiteral("        GOR (Stdm3/Stdm3) : %1\n").arg(loggedNumber(mShownStockTank.GOR));
+    text += QStringLiteral("        API degree        : %1\n").arg(loggedNumber(mShownStockTank.API));
+    text += QStringLiteral("        CH4 mole %        : %1\n").arg(loggedNumber(mShownStockTank.CH4));
+    text += QStringLiteral("        C7+ mole %        : %1\n\n\n").arg(loggedNumber(mShownStockTank.C7plus));
+    calculationLog().write(text);
     if (plotWindow) {
         plotWindow->raise();
         plotWindow->activateWindow();

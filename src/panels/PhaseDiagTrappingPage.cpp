@@ -6,7 +6,7 @@
 #include "plot/CGraphCurve.h"
 #include "plot/CPlotView.h"
 #include "records/StringFormat.h"
-#include "widgets/CLogWindow.h"
+#include "app/CalculationLog.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
@@ -515,9 +515,8 @@ void PhaseDiagAqueousPage::onLogAqueousButton(QObject*)
     const AqueousIsoplethPtr isopleth = selectedIsopleth();
     if (!isopleth)
         return;
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->showWindow(mHost.document());
-    const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
+    QString text;
+    const auto line = [&text](const QString& more) { text += more; };
     line(QStringLiteral("%1 (Duan & Mao 2006)\n").arg(isopleth->name));
     line(QStringLiteral("\tT (°C)\tP (bar)\n"));
     for (const aqueous::IsoplethPoint& point : isopleth->curve.points)
@@ -532,6 +531,7 @@ void PhaseDiagAqueousPage::onLogAqueousButton(QObject*)
         else
             line(ui.mAqCrossingLabel->text() + QLatin1Char('\n'));
     }
+    calculationLog().write(text);
 }
 
 }  // namespace quorvel

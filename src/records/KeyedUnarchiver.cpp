@@ -5,6 +5,7 @@
 #include "records/FileAccess.h"
 #include "records/PropertyListCheck.h"
 #include "records/RecordKinds.h"
+#include "records/StringFormat.h"
 
 #include <QHash>
 #include <QObject>
@@ -1052,7 +1053,7 @@ float KeyedUnarchiver::decodeFloat(const QString& key)
     const double number = numberInRange<double>(*this, value, key);
     // A finite number beyond a float's range would read as an infinity.
     if (std::isfinite(number) && std::abs(number) > double(std::numeric_limits<float>::max())) {
-        failWithWrongKind(key, value, QObject::tr("a number within %1").arg(std::numeric_limits<float>::max()));
+        failWithWrongKind(key, value, QObject::tr("a number within %1").arg(formatLocaleString("%g", std::numeric_limits<float>::max())));
         return 0;
     }
     return float(number);
@@ -1076,7 +1077,7 @@ namespace {
 
 QString rangeText(double lowest, double highest)
 {
-    return QObject::tr("a number from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12);
+    return QObject::tr("a number from %1 to %2").arg(formatLocaleString("%.12g", lowest), formatLocaleString("%.12g", highest));
 }
 
 }  // namespace
@@ -1108,7 +1109,7 @@ std::vector<double> KeyedUnarchiver::decodeNumberArrayInRange(const QString& key
                                       [&](double x) { return !(x >= lowest && x <= highest); });
     if (outside == numbers.end())
         return numbers;
-    failWithWrongKind(key, *outside, QObject::tr("a list of numbers from %1 to %2").arg(lowest, 0, 'g', 12).arg(highest, 0, 'g', 12));
+    failWithWrongKind(key, *outside, QObject::tr("a list of numbers from %1 to %2").arg(formatLocaleString("%.12g", lowest), formatLocaleString("%.12g", highest)));
     return {};
 }
 

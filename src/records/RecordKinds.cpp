@@ -1,6 +1,7 @@
 #include "records/RecordKinds.h"
 
 #include "records/ArchivableObject.h"
+#include "records/StringFormat.h"
 
 #include <QLocale>
 #include <QObject>
@@ -117,7 +118,7 @@ QString describedValue(const Value& value)
     switch (value.type()) {
     case Value::Type::Null: return QObject::tr("null");
     case Value::Type::Int: return QObject::tr("the number %1").arg(value.toInt64());
-    case Value::Type::Double: return QObject::tr("the number %1").arg(value.toDouble(), 0, 'g', 12);
+    case Value::Type::Double: return QObject::tr("the number %1").arg(formatLocaleString("%.12g", value.toDouble()));
     case Value::Type::Bool: return value.toBool() ? QObject::tr("the boolean true") : QObject::tr("the boolean false");
     case Value::Type::String: return QObject::tr("the text %1").arg(quotedText(value.toString()));
     case Value::Type::Color: return QObject::tr("a colour");

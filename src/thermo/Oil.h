@@ -108,8 +108,21 @@ public:
     // liquid of a two-phase answer is tested in turn: a heavier phase splitting off it is a
     // third phase at this state.
     void calculateFlash(Temperature T, Pressure P);
-    // The outcome of calculateFlash and, with two phases, what it found.
+    // Which phase splits off which phase of a two-phase answer that is not stable.
+    enum class ThirdPhase : std::int8_t {
+        lighterOffVapour,
+        liquidOffVapour,
+        lighterOffLiquid,
+        heavierLiquidOffLiquid,
+    };
+    // The outcome of calculateFlash and, with two phases, what it found: the values and what
+    // happened, the sentences the log shows being made from them by the caller.
     struct FlashResult {
+        // The state flashed.
+        Temperature temperature = Temperature::fromKelvin(kUnavailable);
+        Pressure pressure = Pressure::fromPascal(kUnavailable);
+        // none for two phases, one_phase for a feed that stays one phase, solve_failed when no
+        // start converged (or there is no fluid to flash).
         equilibrium_failure failure = equilibrium_failure::solve_failed;
         std::vector<double> liquid_composition;  // empty unless two phases
         std::vector<double> vapour_composition;
@@ -119,12 +132,13 @@ public:
         std::array<double, 3> volumetric_gas_fraction{kUnavailable, kUnavailable, kUnavailable};
         double gas_compressibility_factor = kUnavailable;
         PhaseVolumes volumes;  // of the two phases, as the flash left them described
-        // The two phases found are not stable: a third phase appears at this state.
-        bool third_phase = false;
-        // Why the flash gave no two phases, or that a third phase appears, naming the state;
-        // empty for a plain answer and for a feed that is one phase.
-        std::string note;
+        // The two phases found are not stable: a third phase appears at this state, split off
+        // as said.
+        std::optional<ThirdPhase> third_phase;
         [[nodiscard]] bool twoPhases() const { return failure == equilibrium_failure::none; }
+        [[nodiscard]] bool onePhase() const { return failure == equilibrium_failure::one_phase; }
+        // No answer: the solves did not converge, or nothing could be flashed.
+        [[nodiscard]] bool failed() const { return !twoPhases() && !onePhase(); }
     };
     [[nodiscard]] FlashResult flash(Temperature T, Pressure P);
     struct FormationVolumeFactors {
@@ -610,12 +624,11 @@ private:
         double vapour_molar_volume;
     };
     std::optional<FlashedPhases> flashed_phases;
-    // Of the last calculateFlash: a third phase appears, and what the flash says.
+    // Of the last calculateFlash: a third phase appears.
     bool flash_third_phase = false;
     // Which phase of the answer the third phase splits off, and whether it is the lighter.
     bool third_phase_off_vapour = false;
     bool third_phase_lighter = false;
-    std::string flash_note;
 };
 
 }  // namespace quorvel

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace quorvel {
 
@@ -74,22 +72,6 @@ constexpr double kSamePressure = 1e-12;
 // Relative width at which a bisection stops.
 constexpr double kRelativeBisectionWidth = 1e-15;
 
-// A number with two decimals and '.', whatever the locale: the note is kept in records too.
-std::string twoDecimals(double value)
-{
-    std::array<char, 64> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 2);
-    return std::string(digits.data(), end.ptr);
-}
-
-// The text of format (two %s) with the temperature T in degrees C and the pressure P in bar.
-std::string describeState(const char* format, Temperature T, Pressure P)
-{
-    std::array<char, 512> text{};
-    std::snprintf(text.data(), text.size(), format, twoDecimals(T.celsius()).c_str(), twoDecimals(P.bar()).c_str());
-    return text.data();
-}
-
 } // namespace
 
 static_assert(kFlashLadder[60] == 700);
@@ -106,7 +88,6 @@ void Oil::calculateFlash(Temperature T, Pressure P)
         return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)));
     };
     flash_third_phase = false;
-    flash_note.clear();
     const Stability judged = judgeStability(T, P, PhaseStability::Trials::everyComponent, true);
     switch (judged) {
     case Stability::stable:
@@ -126,28 +107,11 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     }
     flashed_phases.reset();
     if (failure_code != equilibrium_failure::none) {
-        if (failure_code == equilibrium_failure::solve_failed)
-            flash_note = describeState(
-                "No two phases were found at %s°C and %s bar: the equilibrium solve did not converge from "
-                "the ideal-mixture start, the stability test's trial phases, the trials of each component nearly "
-                "pure (by successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
-                T, P);
         clearFlashProperties();
         return;
     }
-    if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P)) {
+    if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P))
         flash_third_phase = true;
-        flash_note = describeState(third_phase_off_vapour
-                                       ? (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
-                                                                "found are not stable, a lighter phase splits off their vapour."
-                                                              : "A third phase appears at %s°C and %s bar: the two phases "
-                                                                "found are not stable, a liquid splits off their vapour.")
-                                       : (third_phase_lighter ? "A third phase appears at %s°C and %s bar: the two phases "
-                                                                "found are not stable, a lighter phase splits off their liquid."
-                                                              : "A third phase appears at %s°C and %s bar: the two phases "
-                                                                "found are not stable, a heavier liquid splits off their liquid."),
-                                   T, P);
-    }
     recordFlashedPhases();
 
     const Temperature flashedT = Temperature::fromKelvin(current.temperature);
@@ -179,8 +143,9 @@ Oil::FlashResult Oil::flash(Temperature T, Pressure P)
 {
     calculateFlash(T, P);
     FlashResult result;
+    result.temperature = T;
+    result.pressure = P;
     result.failure = failure_code;
-    result.note = flash_note;
     if (!result.twoPhases())
         return result;
     result.liquid_composition = flash_liquid_composition;
@@ -191,8 +156,10 @@ Oil::FlashResult Oil::flash(Temperature T, Pressure P)
                                       volumetric_gas_fraction_alani_kennedy};
     result.gas_compressibility_factor = gas_compressibility_factor;
     result.volumes = phaseVolumes();
-    result.third_phase = flash_third_phase;
-    result.note = flash_note;
+    if (flash_third_phase)
+        result.third_phase = third_phase_off_vapour
+                                 ? (third_phase_lighter ? ThirdPhase::lighterOffVapour : ThirdPhase::liquidOffVapour)
+                                 : (third_phase_lighter ? ThirdPhase::lighterOffLiquid : ThirdPhase::heavierLiquidOffLiquid);
     return result;
 }
 

@@ -169,6 +169,17 @@ void CLogWindow::insertAtEnd(const QString& string, const TextStyle& style)
     cursor.insertText(shown, style.toCharFormat());
 }
 
+NoteSink CLogWindow::notes(NotesShown shown)
+{
+    return NoteSink([this, shown](const QString& text) {
+        insertAtEnd(text, mTypingStyle);
+        if (shown == NotesShown::quietly)
+            return;
+        showWindow();
+        scrollToEnd();
+    });
+}
+
 void CLogWindow::appendText(const char* utf8Text)
 {
     if (utf8Text)

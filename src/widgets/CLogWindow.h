@@ -3,6 +3,7 @@
 // its report. The text is kept in a model (`text()`), exactly as appended, and shown in
 // a QTextDocument; appending neither shows nor scrolls the window.
 
+#include "calc/CalculationNotes.h"
 #include "platform/Responder.h"
 #include "records/StringFormat.h"
 #include "widgets/StyledText.h"
@@ -45,6 +46,12 @@ public:
     // Shows it in front as the key window.
     void makeKeyAndOrderFront();
     bool isWindowLoaded() const { return mWindow != nullptr; }
+
+    // Whether the window comes forward, scrolled to its end, when a note reaches it.
+    enum class NotesShown : bool { quietly, inFront };
+    // The sink through which the calculations, characterisations and panels write their notes:
+    // each text (whole lines, each ending in "\n") appended as written.
+    [[nodiscard]] NoteSink notes(NotesShown shown);
 
     // Plain text, inserted at the end in the style of the text before it.
     void appendText(const char* utf8Text);

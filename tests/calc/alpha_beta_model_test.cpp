@@ -455,7 +455,7 @@ TEST(AlphaBetaFlash, PhasesCarryTheModelsCriticalData)
         ci.calculateSaturation(Temperature::fromCelsius(celsius), SaturationKind::bubblePoint).value().bar();
     ASSERT_GT(bubble, 10);
     FluidRecord liquid, vapour;
-    ASSERT_EQ(ci.calculateFlash(Temperature::fromCelsius(celsius), Pressure::fromBar(bubble / 2), liquid, vapour), FlashOutcome::twoPhases);
+    ASSERT_TRUE(ci.calculateFlash(Temperature::fromCelsius(celsius), Pressure::fromBar(bubble / 2), liquid, vapour).twoPhases());
 
     CAlphaBetaModelInterface model;
     ASSERT_TRUE(model.calculateComposition(alpha, beta, CO2, N2, H2S));

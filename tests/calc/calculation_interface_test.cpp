@@ -415,7 +415,9 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         ASSERT_FALSE(trapping.ok());
         EXPECT_EQ(trapping.refusal().code, RefusalCode::badInput);
         FluidRecord liquid{{"name", "kept"}};
-        EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(50), liquid, std::nullopt), FlashOutcome::failed);
+        const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(50), liquid, std::nullopt);
+        EXPECT_TRUE(flashed.failed());
+        EXPECT_EQ(flashNote(flashed), "") << "nothing was flashed: no solve failed";
         EXPECT_EQ(liquid.keys(), QStringList{"name"});
         EXPECT_FALSE(ci.calculateBulkDensity(Temperature::fromKelvin(300), Pressure::fromBar(50), PhaseModel::liquid).densityFound());
         const Done stockTank = ci.calculateGOR();

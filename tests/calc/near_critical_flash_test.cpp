@@ -45,13 +45,13 @@ TEST(NearCriticalFlash, VapourFractionAndPhasesAsTheTextbookFlash)
         // One phase by both solvers a little further out: the state is next to the envelope.
         EXPECT_FALSE(textbook::flash(species, s.T, (s.P + kEnvelopeDistance) * 1e5, z)) << s.T << " K";
 
-        EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P), std::nullopt, std::nullopt), FlashOutcome::twoPhases) << s.T << " K, " << s.P << " bar";
+        EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P), std::nullopt, std::nullopt).twoPhases()) << s.T << " K, " << s.P << " bar";
         EXPECT_NEAR(oil.molarGasFraction(), reference->beta, 1e-6) << s.T << " K, " << s.P << " bar";
         for (std::size_t i = 0; i < z.size(); ++i) {
             EXPECT_NEAR(oil.flashLiquidComposition()[i], reference->x[i], 1e-6) << s.T << " K, component " << i;
             EXPECT_NEAR(oil.flashVapourComposition()[i], reference->y[i], 1e-6) << s.T << " K, component " << i;
         }
-        EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P + kEnvelopeDistance), std::nullopt, std::nullopt), FlashOutcome::onePhase) << s.T << " K";
+        EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P + kEnvelopeDistance), std::nullopt, std::nullopt).onePhase()) << s.T << " K";
     }
 }
 

@@ -172,7 +172,7 @@ protected:
 TEST_F(Flash, PhasesSumToOneHundredAndBalanceTheFeed)
 {
     FluidRecord liquid, vapour;
-    ASSERT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, vapour), FlashOutcome::twoPhases);
+    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, vapour).twoPhases());
     const std::vector<double> x = moles(liquid), y = moles(vapour), z = moleFractions(fluid);
     ASSERT_EQ(x.size(), 9u);
     ASSERT_EQ(y.size(), 9u);
@@ -199,7 +199,7 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
 {
     FluidRecord liquid{{"name", "old"}, {"fluidType", 4}, {"EOSkept", "yes"},
                        {"components", Array{ComponentRecord{{"name", "gone"}}}}};
-    ASSERT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt), FlashOutcome::twoPhases);
+    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt).twoPhases());
     EXPECT_EQ(liquid.stringValue("name"), "Flash");
     EXPECT_EQ(liquid.value("comment"), Value(""));
     EXPECT_TRUE(liquid.value("fluidType").isInt());
@@ -235,7 +235,7 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
 TEST_F(Flash, FlashedLiquidLoadsAsANewFluid)
 {
     FluidRecord liquid;
-    ASSERT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt), FlashOutcome::twoPhases);
+    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt).twoPhases());
     const std::vector<double> x = engineOf(ci)->flashLiquidComposition();
     CalculationInterface again(fluidTypeOf(liquid), EquationOfState::pengRobinson);
     ASSERT_TRUE(again.setModelFluid(FluidType::componentList, liquid));
@@ -254,7 +254,7 @@ TEST_F(Flash, OnePhaseFlashWritesNothingAndKeepsTheFeed)
 {
     FluidRecord liquid{{"name", "mine"}}, vapour{{"comment", "untouched"}};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), liquid, vapour), FlashOutcome::onePhase);  // one liquid phase
+    EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), liquid, vapour).onePhase());  // one liquid phase
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(liquid.keys(), QStringList{"name"});
     EXPECT_EQ(liquid.stringValue("name"), "mine");
@@ -266,13 +266,13 @@ TEST_F(Flash, OnePhaseFlashWritesNothingAndKeepsTheFeed)
 // liquid is not handed out as this one's.
 TEST_F(Flash, NothingToRecoverAfterAFlashWithoutTwoPhases)
 {
-    ASSERT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), std::nullopt, std::nullopt), FlashOutcome::twoPhases);
+    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), std::nullopt, std::nullopt).twoPhases());
     FluidRecord before{{"name", "first"}};
     ASSERT_TRUE(ci.recuperateFlashedFluid(before, phase_kind::liquid));
     EXPECT_EQ(before.stringValue("name"), "Flash");
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), std::nullopt, std::nullopt), FlashOutcome::onePhase);
+    EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), std::nullopt, std::nullopt).onePhase());
     testing::internal::GetCapturedStderr();
     for (const phase_kind phase : {phase_kind::liquid, phase_kind::vapour}) {
         FluidRecord record{{"name", "mine"}};
@@ -286,7 +286,7 @@ TEST_F(Flash, LongLivedInterfaceGetsItsFeedBack)
     // Without records the flash only runs the engine; the next calculation sees the feed.
     const double bubbleBefore =
         ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar();
-    EXPECT_EQ(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), std::nullopt, std::nullopt), FlashOutcome::twoPhases);
+    EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), std::nullopt, std::nullopt).twoPhases());
     EXPECT_EQ(engineOf(ci)->feedComposition(), feed);
     EXPECT_NEAR(ci.calculateSaturation(Temperature::fromKelvin(T), SaturationKind::bubblePoint).value().bar(),
                 bubbleBefore, 1e-9 * bubbleBefore);

@@ -121,7 +121,7 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     // A failed flash before leaves the engine's failure code set; the densities that follow
     // are found all the same and reported.
     testing::internal::CaptureStderr();
-    ASSERT_NE(ci->calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), std::nullopt, std::nullopt), FlashOutcome::twoPhases);
+    ASSERT_FALSE(ci->calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(1000), std::nullopt, std::nullopt).twoPhases());
     testing::internal::GetCapturedStderr();
     ASSERT_NE(engineOf(*ci)->failureCode(), equilibrium_failure::none);
 

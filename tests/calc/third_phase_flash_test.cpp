@@ -5,9 +5,14 @@
 #include "support/SaturationChecks.h"
 
 #include "calc/PropertyReports.h"
+#include "support/comma_locale.h"
+
+#include <QLocale>
+#include <QString>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,21 +20,41 @@
 namespace quorvel {
 namespace {
 
-TEST(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
+// The cold hydrogen-sulphide-rich fluid and the state where its split is not stable.
+class ThirdPhaseFlash : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ci.setModelFluid(FluidType::componentList,
+                                     test::libraryFluid({{"H2S", 92.6}, {"CO2", 0.217}, {"C1", 1.23}, {"iC4", 0.584},
+                                                         {"C10", 1.27}, {"C24", 2.39}, {"C30", 1.76}})));
+    }
+
+    static constexpr double T = 246.0, P = 6.10;  // K, bar
+    CalculationInterface ci{FluidType::componentList, EquationOfState::pengRobinson};
+};
+
+// The state as the reader's locale writes it, two decimals.
+std::string stateInLocale(double celsius, double bar)
 {
-    CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
-    ASSERT_TRUE(ci.setModelFluid(FluidType::componentList,
-                                 test::libraryFluid({{"H2S", 92.6}, {"CO2", 0.217}, {"C1", 1.23}, {"iC4", 0.584},
-                                                     {"C10", 1.27}, {"C24", 2.39}, {"C30", 1.76}})));
+    const QLocale locale;
+    return QStringLiteral("%1°C and %2 bar")
+        .arg(locale.toString(celsius, 'f', 2), locale.toString(bar, 'f', 2))
+        .toStdString();
+}
+
+TEST_F(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
+{
     const test::Feed feed = test::normalisedFeed(ci);
     const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
-    const double T = 246.0, P = 6.10;  // K, bar
 
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    ASSERT_TRUE(answer.twoPhases()) << answer.note;
+    const std::string note = flashNote(answer).toStdString();
+    ASSERT_TRUE(answer.twoPhases()) << note;
     ASSERT_TRUE(answer.third_phase);
-    EXPECT_NE(answer.note.find("third phase"), std::string::npos) << answer.note;
-    EXPECT_NE(answer.note.find("-27.15°C and 6.10 bar"), std::string::npos) << answer.note;
+    EXPECT_EQ(answer.temperature, Temperature::fromKelvin(T));
+    EXPECT_EQ(answer.pressure, Pressure::fromBar(P));
+    EXPECT_NE(note.find("A third phase appears at " + stateInLocale(T - 273.15, P) + ": "), std::string::npos) << note;
     // The textbook's tangent-plane test finds a phase splitting off the split's liquid.
     std::vector<double> x;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
@@ -38,7 +63,21 @@ TEST(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
     EXPECT_FALSE(textbook::isStable(mixture, T, P * 1e5, x, test::kPhaseMargin));
 
     const std::string report = flashPropertiesReport(ci, Temperature::fromKelvin(T), Pressure::fromBar(P));
-    EXPECT_NE(report.find(answer.note), std::string::npos) << report;
+    EXPECT_NE(report.find(note), std::string::npos) << report;
+}
+
+// Under a locale whose decimal mark is a comma, one flash report writes every number with it:
+// the conditions and the note on the third phase alike.
+TEST_F(ThirdPhaseFlash, ReportWritesEveryNumberInTheLocalesForm)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    const std::string report = flashPropertiesReport(ci, Temperature::fromKelvin(T), Pressure::fromBar(P));
+    EXPECT_NE(report.find("246,00 K"), std::string::npos) << report;
+    EXPECT_NE(report.find("A third phase appears at -27,15°C and 6,10 bar"), std::string::npos) << report;
+    const std::regex pointMark(R"(\d\.\d)");
+    EXPECT_FALSE(std::regex_search(report, pointMark)) << report;
 }
 
 
@@ -78,7 +117,7 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
             at << t << " °C, " << bar << " bar: ";
             const test::TextbookPhases expected = test::textbookPhasesAt(mixture, feed, T, P);
             if (!answer.twoPhases() && answer.failure != equilibrium_failure::one_phase) {
-                faults.push_back(at.str() + "refused (" + answer.note + ")");
+                faults.push_back(at.str() + "refused (" + flashNote(answer).toStdString() + ")");
                 continue;
             }
             if (expected == test::TextbookPhases::one) {
@@ -90,9 +129,9 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
                 faults.push_back(at.str() + "one phase where the textbook has " + test::nameOf(expected));
                 continue;
             }
-            if (answer.third_phase != (expected == test::TextbookPhases::threeOrMore)) {
+            if (answer.third_phase.has_value() != (expected == test::TextbookPhases::threeOrMore)) {
                 faults.push_back(at.str() + (answer.third_phase ? "a third phase said" : "no third phase said")
-                                 + " where the textbook has " + test::nameOf(expected) + " (" + answer.note + ")");
+                                 + " where the textbook has " + test::nameOf(expected) + " (" + flashNote(answer).toStdString() + ")");
                 continue;
             }
             if (!answer.third_phase)
@@ -148,8 +187,8 @@ TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
     constexpr double kPlainInstability = 1e-6;
     ASSERT_TRUE(test::textbookHasTwoPhases(mixture, c.T, P, feed.z, kPlainInstability));
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
-    ASSERT_TRUE(answer.twoPhases()) << answer.note;
-    EXPECT_FALSE(answer.third_phase) << answer.note;
+    ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
+    EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
     EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
 }
 

@@ -620,7 +620,8 @@ TEST_F(EditorSheetActions, BatchSplitAddsOneFluidPerSourceAndOneUndoRemovesThemA
         EXPECT_EQ(editor->selectedFluidRow(), 5);
         const QString written = log->text().plainText().mid(logBefore);
         if (logShown) {
-            const QStringList lines = written.split("\r\n");
+            // The table's lines end as the log's formatted lines do, the notes before it as notes do.
+            const QStringList lines = written.split(QRegularExpression("\r\n|\n"));
             const int header = lines.lastIndexOf(QRegularExpression("^ +Name +ardx \\(%\\) +aadx \\(%\\)$"));
             ASSERT_GE(header, 1);
             EXPECT_TRUE(lines.at(header - 1).isEmpty());

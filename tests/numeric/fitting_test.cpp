@@ -359,10 +359,11 @@ TEST(Fitting, ReportIntoAFolder)
     ASSERT_EQ(fit.fitting.regres(), Fitting::Status::converged);
     EXPECT_NE(test::read_text_file(path).find("\nRegression summary\n\n"), std::string::npos);
 
-    // A folder that does not exist leaves the report where it was.
+    // A folder that does not exist leaves the report where it was; the empty path says so,
+    // nothing on standard error.
     testing::internal::CaptureStderr();
     EXPECT_TRUE(fit.fitting.set_history_folder(DiagnosticFolder(fit.folder.path() / "absent")).empty());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be written"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(fit.fitting.regres(), Fitting::Status::converged);
     const std::string report = test::read_text_file(path);
     EXPECT_NE(report.find("\nRegression summary\n\n"), report.rfind("\nRegression summary\n\n"))
@@ -425,7 +426,7 @@ TEST(Fitting, ArraysThatDoNotMatchTheCountsStopTheRun)
     other.fitting.read_Xm(1, std::vector<double>(7, 100.0));
     other.fitting.read_sdX(-1, std::vector<double>(7, 100.0));
     other.fitting.read_EvX(3, std::vector<double>(7, 100.0));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("there is no independent variable 1"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(other.fitting.Xm()[6][0], x_data[6]);
     EXPECT_EQ(other.fitting.sdX()[0][0], 0.05);
     EXPECT_EQ(other.run(), Fitting::Status::converged);

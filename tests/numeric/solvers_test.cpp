@@ -348,7 +348,8 @@ TEST(Solver, PlotWritesTheCurveAndTheScriptWithoutStartingGnuplot)
 
 TEST(Gnuplot, AbsentProgramIsReportedPlainly)
 {
-    // No gnuplot on an empty search path: the script is not shown and the user is told.
+    // No gnuplot on an empty search path: the script is not shown, the answer says so and
+    // nothing goes to standard error.
     const test::ScratchFolder folder;
     const char* held = std::getenv("PATH");
     const std::string path = held ? held : "";
@@ -359,7 +360,7 @@ TEST(Gnuplot, AbsentProgramIsReportedPlainly)
     setenv("PATH", path.c_str(), 1);
 
     EXPECT_FALSE(shown);
-    EXPECT_EQ(message, "gnuplot is not installed: " + folder.file("solver.gp") + " was written but is not shown.\n");
+    EXPECT_EQ(message, "");
 }
 
 TEST(NewtonRaphson, PlotWritesIntoTheGivenFolder)

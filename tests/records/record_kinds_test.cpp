@@ -2,6 +2,7 @@
 #include "support/refusal_text.h"
 #include "records/FluidRecordKeys.h"
 #include "records/RecordKinds.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,24 @@ TEST(RecordKinds, ARefusalQuotesABoundedPartOfARecordsName)
     const QString clef = QString(kQuotedCharacters - 1, QLatin1Char('a')) + QString::fromUtf8("\U0001D11E") + "b";
     EXPECT_EQ(shortenedText(clef), QString(kQuotedCharacters - 1, QLatin1Char('a')) + QChar(0x2026));
     EXPECT_EQ(shortenedText(QStringLiteral("short")), QStringLiteral("short"));
+}
+
+// A refusal names the number it found the way the reader writes numbers: under a locale whose
+// decimal mark is a comma, with a comma, and with no grouping of the thousands.
+TEST(RecordKinds, ANumberFoundIsDescribedInTheReadersLocale)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why().toStdString();
+    const struct {
+        double value;
+        const char* described;
+    } cases[] = {
+        {1.5, "the number 1,5"},
+        {-2.25e-7, "the number -2,25e-07"},
+        {123456.75, "the number 123456,75"},
+        {0.1, "the number 0,1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describedValue(Value(c.value)).toStdString(), c.described) << c.value;
 }

@@ -85,9 +85,9 @@ void writeInterfaceFlash(SnapshotText& out, const std::string& label, const Snap
 {
     auto ci = loaded(fluid);
     const Oil::FlashResult flash = ci->flash(Temperature::fromCelsius(T), Pressure::fromBar(P));
-    const FlashOutcome outcome = outcomeOf(flash);
-    out.code(label + " flash", outcome);
-    if (outcome != FlashOutcome::twoPhases)
+    // Coded 0 two phases, 1 one phase, 2 no answer.
+    out.code(label + " flash", flash.twoPhases() ? 0 : flash.onePhase() ? 1 : 2);
+    if (!flash.twoPhases())
         return;
     out.number(label + " liquidVolume", flash.volumes.liquid.molar_volume);
     out.number(label + " liquidDensity", flash.volumes.liquid.density);
