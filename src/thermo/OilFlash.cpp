@@ -60,9 +60,6 @@ constexpr int kFinishingSubstitutionSteps = 2000;
 constexpr double kSplitConverged = 1e-9;
 constexpr int kMinimisationSteps = 200;
 
-// Smallest sum |w_i - y_i| of a phase splitting off a flashed phase that is not the other one.
-constexpr double kDistinctPhase = 1e-3;
-
 // Most splits of the feed tried in turn where a phase splits off the answer, and the share of
 // a split's Gibbs energy (over RT) by which another must lie below it to replace it.
 constexpr int kMostResplits = 4;

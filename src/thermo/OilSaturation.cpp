@@ -30,10 +30,6 @@ constexpr std::array kCurveStartsAway{1.0, 3.0};
 constexpr int kMaxCurveSolves = 60;
 constexpr double kSmallestCurveStep = 1e-5;
 
-// The incipient phase of a saturation point followed along the curve differs from the feed by at least
-// this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
-constexpr double kTrivialCurveLnK = 1e-6;
-
 // The lowest dew point answered (bar): below it the liquid's volume and co-volume agree to more
 // digits than a double holds, and its fugacities tell nothing.
 constexpr double kLowestDewPressure = 1e-10;

@@ -15,6 +15,7 @@
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
+#include "thermo/TrivialSplit.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,6 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
 // tangent-plane test: no third phase.
 constexpr double kEqualFugacities = 1e-6;  // largest |ln f_i(x) - ln f_i(y)|
 constexpr double kVolumeBalance = 1e-8;    // relative
-constexpr double kDistinctPhases = 0.01;   // sum of |x_i - y_i|
 
 TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitOnTheIsochore)
 {
@@ -272,7 +272,7 @@ TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitO
             ASSERT_GT(x[i], 0) << feed.species[i].name;
             apart += std::fabs(x[i] - y[i]);
         }
-        EXPECT_GT(apart, kDistinctPhases);
+        EXPECT_GT(apart, kEngineTrivialDistance);
         const std::optional<double> vx = reference.molarVolume(T, P, x, stablerRoot(T, P, x));
         ASSERT_TRUE(vx);
         EXPECT_LT(largestFugacityDifference(reference, T, P, x, y), kEqualFugacities);
