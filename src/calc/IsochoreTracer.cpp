@@ -112,17 +112,15 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     mTmin = std::max(std::min(l.minT, v.minT), std::min(kIsochorFloor, mTh - kIsochorBelowTh));
     mTmax = units::kelvinOfCelsius(std::max(l.maxT, v.maxT) + kTmaxAboveBranch);
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
+    if (mOil)
+        mSolveSettings.emplace(*mOil);
 }
 
 IsochoreTracer::~IsochoreTracer() = default;
 
 void IsochoreTracer::solveNearCritically(const SolveSettings& settings)
 {
-    mNearCriticalSettings = settings;
-    if (mNearCritical)
-        mNearCritical->apply(settings);
-    else
-        mNearCritical.emplace(*mOil, settings);
+    mSolveSettings->apply(settings);
 }
 
 namespace {
