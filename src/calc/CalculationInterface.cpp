@@ -307,7 +307,7 @@ QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at)
         return QObject::tr("Quorvel has detected liquid-liquid-gas phase equilibria.");
     return formatLocaleString("Quorvel has detected liquid-liquid-gas phase equilibria: the bubble-point branch "
                               "stops at %.2lf °C and %.2lf bar.",
-                              at->T, at->P);
+                              at->T.celsius(), at->P.bar());
 }
 
 Outcome<Envelope> CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record)

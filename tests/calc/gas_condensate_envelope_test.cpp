@@ -102,17 +102,17 @@ TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveB
     ASSERT_TRUE(textbookPoint);
     ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
     const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
-    EXPECT_NEAR(stretch.fromT, textbookPoint->T - kKelvin, 0.1);
+    EXPECT_NEAR(stretch.fromT.celsius(), textbookPoint->T - kKelvin, 0.1);
     // On the bubble curve, which rises about 0.9 bar/K there.
-    EXPECT_NEAR(stretch.fromP, textbookPoint->P / 1e5, 0.1);
+    EXPECT_NEAR(stretch.fromP.bar(), textbookPoint->P / 1e5, 0.1);
     // The branch above goes on from its first point, and passes the three-phase point's
     // temperature above the band of the second liquid.
     const CIsoplethPoint& first = *bubbleBranch().front();
-    EXPECT_EQ(stretch.toT, first.T());
-    EXPECT_EQ(stretch.toP, first.P());
-    const std::optional<double> above = drawnPressureAt(bubbleBranch(), stretch.fromT);
+    EXPECT_EQ(stretch.toT.celsius(), first.T());
+    EXPECT_EQ(stretch.toP.bar(), first.P());
+    const std::optional<double> above = drawnPressureAt(bubbleBranch(), stretch.fromT.celsius());
     ASSERT_TRUE(above);
-    EXPECT_GT(*above, stretch.fromP + 0.1);
+    EXPECT_GT(*above, stretch.fromP.bar() + 0.1);
 }
 
 // Below the three-phase point (-95.65 degrees Celsius) the ordinary bubble curve is drawn apart,
@@ -127,7 +127,7 @@ TEST_P(YarboroughBelowASecondLiquid, DrawnCurveIsTheTextbookBubblePoint)
     const std::vector<const CIsoplethPoint*>& below = stretches.front();
     // Apart from the branch above, up to where the second liquid appears.
     ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
-    EXPECT_EQ(below.back()->T(), traced.bubbleBreaks.front().fromT);
+    EXPECT_EQ(below.back()->T(), traced.bubbleBreaks.front().fromT.celsius());
     // The textbook bubble point, between a two-phase and a one-phase pressure.
     const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 15, 30);
     ASSERT_TRUE(textbookP);

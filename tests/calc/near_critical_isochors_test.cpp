@@ -714,8 +714,8 @@ double threePhaseStop(const PastTheBranch& c, const CIsopleth& branch)
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const Envelope traced = test::traceEnvelope(ci, alphaBetaRecord(c.alpha, c.beta, c.CO2));
     if (!traced.bubbleBreaks.empty())
-        return traced.bubbleBreaks.front().fromT;
-    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T : highestTemperature(branch);
+        return traced.bubbleBreaks.front().fromT.celsius();
+    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T.celsius() : highestTemperature(branch);
 }
 
 TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)

@@ -71,36 +71,36 @@ TEST_F(KenyonBehieCondensate, BubbleBranchBreaksAtTheSecondLiquidAndGoesOnToTheC
     const double Tc = critical.front().T - kKelvin;
     ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
     const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
-    EXPECT_LT(stretch.fromT, Tc - 100);
+    EXPECT_LT(stretch.fromT.celsius(), Tc - 100);
     const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
     ASSERT_EQ(stretches.size(), 2u);
     const std::vector<const CIsoplethPoint*>& below = stretches.front();
     const std::vector<const CIsoplethPoint*>& above = stretches.back();
-    EXPECT_EQ(below.back()->T(), stretch.fromT);
-    EXPECT_EQ(below.back()->P(), stretch.fromP);
-    EXPECT_EQ(above.front()->T(), stretch.toT);
-    EXPECT_EQ(above.front()->P(), stretch.toP);
+    EXPECT_EQ(below.back()->T(), stretch.fromT.celsius());
+    EXPECT_EQ(below.back()->P(), stretch.fromP.bar());
+    EXPECT_EQ(above.front()->T(), stretch.toT.celsius());
+    EXPECT_EQ(above.front()->P(), stretch.toP.bar());
     EXPECT_NEAR(above.back()->T(), Tc, kToleranceT);
     EXPECT_NEAR(above.back()->P(), critical.front().P / 1e5, kToleranceP);
     // Where the stretch below stops, the liquid above the bubble point already splits in two, up
     // to the stretch above: at the stop's temperature it lies at the textbook's bubble point
     // above the band, and no drawn segment crosses the band.
-    const double T = stretch.fromT + kKelvin;
-    EXPECT_FALSE(textbook::isStable(mixture(), T, (stretch.fromP + 0.1) * 1e5, feed.z));
-    const std::optional<double> bandTop = textbookSaturationPressure(mixture(), feed, T, stretch.fromP + 0.1, stretch.fromP + 10);
+    const double T = stretch.fromT.celsius() + kKelvin;
+    EXPECT_FALSE(textbook::isStable(mixture(), T, (stretch.fromP.bar() + 0.1) * 1e5, feed.z));
+    const std::optional<double> bandTop = textbookSaturationPressure(mixture(), feed, T, stretch.fromP.bar() + 0.1, stretch.fromP.bar() + 10);
     ASSERT_TRUE(bandTop);
-    const std::optional<double> drawnAbove = drawnPressureAt(above, stretch.fromT);
+    const std::optional<double> drawnAbove = drawnPressureAt(above, stretch.fromT.celsius());
     ASSERT_TRUE(drawnAbove);
     EXPECT_NEAR(*drawnAbove, *bandTop, kDrawnLines);
     for (const auto* points : {&below, &above})
         for (std::size_t i = 1; i < points->size(); ++i) {
             const CIsoplethPoint& a = *(*points)[i - 1];
             const CIsoplethPoint& b = *(*points)[i];
-            if ((a.T() - stretch.fromT) * (b.T() - stretch.fromT) > 0 || a.T() == b.T())
+            if ((a.T() - stretch.fromT.celsius()) * (b.T() - stretch.fromT.celsius()) > 0 || a.T() == b.T())
                 continue;
-            const double P = a.P() + (b.P() - a.P()) * (stretch.fromT - a.T()) / (b.T() - a.T());
+            const double P = a.P() + (b.P() - a.P()) * (stretch.fromT.celsius() - a.T()) / (b.T() - a.T());
             // Within the chords' tolerance of the band's edges.
-            EXPECT_FALSE(P > stretch.fromP + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
+            EXPECT_FALSE(P > stretch.fromP.bar() + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
         }
 }
 
