@@ -328,7 +328,7 @@ Outcome<Isochores> CalculationInterface::calculateIsochors(const std::shared_ptr
                                                            const InclusionRecord* inclusion, Temperature Th,
                                                            std::optional<Pressure> Ph, Homogenisation homog)
 {
-    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog);
+    return traceIsochores(*this, diagram, inclusion, Th, Ph, homog);
 }
 
 } // namespace quorvel
