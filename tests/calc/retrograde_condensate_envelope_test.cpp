@@ -1,6 +1,7 @@
 // A published gas condensate with a heptanes-plus fraction (the third SPE comparative solution
 // project's reservoir fluid), entered as a user enters it, traced whole (its dew branch and its
-// reservoir saturation are held with another condensate's in condensate_envelopes_test.cpp): its
+// reservoir saturation are held with another condensate's in condensate_envelopes_test.cpp, the
+// drawn pressures next to the second liquid in condensate_bubble_branch_test.cpp): its
 // bubble branch, which a second liquid interrupts at about -72 degrees Celsius, marked there and
 // going on to the critical point, each point on the textbook's boundary of stability, and the
 // isochores of inclusions homogenising next to it.
@@ -103,25 +104,6 @@ TEST_F(KenyonBehieCondensate, BubbleBranchBreaksAtTheSecondLiquidAndGoesOnToTheC
             EXPECT_FALSE(P > stretch.fromP.bar() + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
         }
 }
-
-// Above the second liquid the liquid is stable again: the stretch above gives the textbook's
-// bubble point, not a line across to the stop.
-class KenyonBehieNextToTheSecondLiquid : public KenyonBehieCondensate, public ::testing::WithParamInterface<double> {};
-
-TEST_P(KenyonBehieNextToTheSecondLiquid, DrawnBranchIsTheTextbookBubblePoint)
-{
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    const double Th = GetParam();
-    // The textbook bubble point above the band: unstable below, stable above.
-    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, Th + kKelvin, 57, 75);
-    ASSERT_TRUE(textbookP);
-    // The drawn pressure at Th on the stretch that goes on to the critical point.
-    const std::optional<double> drawn = drawnPressureAt(stretchesOf(*diagram->liquidIsopleth()).back(), Th);
-    ASSERT_TRUE(drawn);
-    EXPECT_NEAR(*drawn, *textbookP, kDrawnLines);
-}
-
-INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieNextToTheSecondLiquid, ::testing::Values(-72.0, -71.6, -71.2));
 
 // Homogenisation temperatures along both branches, those where the bubble branch is not traced
 // next to the second liquid among them: each has its saturation point, a bubble point (vapour
