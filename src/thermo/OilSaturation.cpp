@@ -84,9 +84,7 @@ std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const 
 void Oil::calculateBubblePressure(Temperature T)
 {
     set_initialization_flag(initialization::from_ideal_mixture);
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T);
-    set_the_vaporization_ratio(0);
+    specify(FixedPair::temperatureAndVapourFraction(T, 0));
     IdealMixture::calculateVLE();
     const std::vector<double> idealLiquid = current.liquid_composition;
     const std::vector<double> idealVapour = current.vapour_composition;
@@ -315,9 +313,7 @@ SolveResult Oil::refinedBubblePoint(const SolveResult& found)
 std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
                                                     std::optional<PressureRange> within)
 {
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(start.T);
-    set_the_vaporization_ratio(saturationVapourFraction(start.kind));
+    specify(FixedPair::temperatureAndVapourFraction(start.T, saturationVapourFraction(start.kind)));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
     takeStartState(start.T, start.P, bubble ? other : start.incipient, bubble ? start.incipient : other);
