@@ -321,7 +321,7 @@ using namespace quorvel;
 constexpr int kComponents = 20;
 constexpr int kBranchPoints = 500;      // per branch: about 1,000 envelope points in all
 constexpr int kIsochors = 20;           // two-phase and one-phase part each
-constexpr int kIsochorPoints = 25;      // per part
+constexpr int kIsochorePoints = 25;      // per part
 const QString kRootKey = QStringLiteral("phaseDiagrams");
 
 std::vector<double> fractions(double shift)
@@ -358,7 +358,7 @@ void addIsochorPair(const PhaseDiagramPtr& diagram, double Th)
 {
     auto biphasic = std::make_shared<CIsochor>();
     auto monophasic = std::make_shared<CIsochor>();
-    for (int k = 0; k < kIsochorPoints; ++k) {
+    for (int k = 0; k < kIsochorePoints; ++k) {
         auto point = std::make_shared<CBiphasicIsochorPoint>();
         point->setT(Th - 4 * k);
         point->setP(100 - 3 * k);
@@ -555,7 +555,7 @@ std::vector<std::pair<double, Homogenisation>> spreadOverBranches(const PhaseDia
     return ths;
 }
 
-void traceIsochorSet(benchmark::State& state, const PhaseDiagramPtr& diagram,
+void traceIsochoreSet(benchmark::State& state, const PhaseDiagramPtr& diagram,
                      const std::vector<std::pair<double, Homogenisation>>& ths)
 {
     std::size_t made = 0, points = 0;
@@ -583,7 +583,7 @@ void BM_IsochorSet(benchmark::State& state)
         state.SkipWithError("no envelope");
         return;
     }
-    traceIsochorSet(state, diagram, spreadOverBranches(diagram));
+    traceIsochoreSet(state, diagram, spreadOverBranches(diagram));
 }
 BENCHMARK(BM_IsochorSet)->Arg(9)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
@@ -596,7 +596,7 @@ void BM_VapourIsochorOf40Components(benchmark::State& state)
         state.SkipWithError("no envelope");
         return;
     }
-    traceIsochorSet(state, diagram, {{static_cast<double>(state.range(0)), Homogenisation::toVapour}});
+    traceIsochoreSet(state, diagram, {{static_cast<double>(state.range(0)), Homogenisation::toVapour}});
 }
 BENCHMARK(BM_VapourIsochorOf40Components)->Arg(180)->Arg(200)->Arg(220)->Unit(benchmark::kMillisecond);
 

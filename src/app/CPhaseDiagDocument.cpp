@@ -353,19 +353,19 @@ void writeSecondLiquidNotes(const Envelope& traced, const NoteSink& notes)
     for (const ThreePhaseStretch& stretch : traced.bubbleBreaks)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the bubble-point branch; "
                                 "the branch goes on from %.2lf °C and %.2lf bar.",
-                                stretch.fromT, stretch.fromP, stretch.toT, stretch.toP));
+                                stretch.fromT.celsius(), stretch.fromP.bar(), stretch.toT.celsius(), stretch.toP.bar()));
     if (const std::optional<ThreePhaseStretch>& start = traced.threePhasesAtStart)
         note(formatLocaleString("A second liquid appears on the bubble-point branch between %.2lf and "
                                 "%.2lf °C; the branch starts at %.2lf °C and %.2lf bar.",
-                                start->fromT, start->toT, start->toT, start->toP));
+                                start->fromT.celsius(), start->toT.celsius(), start->toT.celsius(), start->toP.bar()));
     for (const ThreePhaseStretch& stretch : traced.dewBreaks)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch; "
                                 "the branch goes on from %.2lf °C and %.2lf bar.",
-                                stretch.fromT, stretch.fromP, stretch.toT, stretch.toP));
+                                stretch.fromT.celsius(), stretch.fromP.bar(), stretch.toT.celsius(), stretch.toP.bar()));
     if (const std::optional<EnvelopePlace>& dewStop = traced.secondLiquidOnDewBranch)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
                                 "which stops there.",
-                                dewStop->T, dewStop->P));
+                                dewStop->T.celsius(), dewStop->P.bar()));
 }
 
 }  // namespace
@@ -1199,8 +1199,8 @@ void CPhaseDiagDocument::plotAqueousIsopleth(const AqueousIsoplethPtr& isopleth)
     auto drawn = std::make_shared<CIsochor>();
     for (const aqueous::IsoplethPoint& at : isopleth->curve.points) {
         auto point = std::make_shared<CIsochorPoint>();
-        point->setT(at.celsius);
-        point->setP(at.bar);
+        point->setT(at.T.celsius());
+        point->setP(at.P.bar());
         drawn->points().push_back(point);
     }
     drawn->setName(isopleth->name);

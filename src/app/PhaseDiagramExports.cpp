@@ -198,7 +198,7 @@ PhaseDiagramReport phaseDiagramReportOf(const CPhaseDiagDocument& document)
                     continue;
                 const Outcome<aqueous::IsoplethPoint> met = CPhaseDiagDocument::aqueousCrossing(*isochor, *isopleth);
                 shown.crossings.push_back({isochor->name(),
-                                           met ? std::optional(DiagramPoint{met->celsius, met->bar}) : std::nullopt,
+                                           met ? std::optional(DiagramPoint{met->T.celsius(), met->P.bar()}) : std::nullopt,
                                            met ? QString() : met.refusal().sentence});
             }
         report.aqueousIsopleths.push_back(shown);

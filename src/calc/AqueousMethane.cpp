@@ -437,7 +437,7 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
         const double celsius = kColdestCelsius + step * kIsoplethStepCelsius;
         const Outcome<Pressure> found = saturationPressure(Temperature::fromCelsius(celsius), methane, nacl);
         if (found)
-            curve.points.push_back({celsius, found->bar()});
+            curve.points.push_back({Temperature::fromCelsius(celsius), found.value()});
         else
             curve.gaps.push_back({celsius, found.refusal()});
     }
@@ -554,7 +554,7 @@ Outcome<IsoplethPoint> crossing(const PressureAt& isochore, Temperature from, do
             const Outcome<Pressure> saturated = saturationPressure(Temperature::fromCelsius(celsius), methane, nacl);
             if (!saturated)
                 return apart;
-            return IsoplethPoint{celsius, saturated->bar()};
+            return IsoplethPoint{Temperature::fromCelsius(celsius), saturated.value()};
         }
         lower = upper;
         lowerDifference = upperDifference;

@@ -57,8 +57,8 @@ inline constexpr double kMostMethane = 1.70;
 // The points of an isopleth in the units the diagram's records keep them in.
 struct IsoplethPoint
 {
-    double celsius;
-    double bar;
+    Temperature T;
+    Pressure P;
 };
 
 // A temperature of the isopleth without a pressure, and the saturation pressure's refusal there.

@@ -47,11 +47,11 @@ void clearPlace(Pointer* place)
         place->reset();
 }
 
-// The first isochore of the list with that Th (within kSameIsochorTh) and homogenisation type.
-IsochorPtr findIsochor(const std::vector<IsochorPtr>& isochors, double Th, Homogenisation homog)
+// The first isochore of the list with that Th (within kSameIsochoreTh) and homogenisation type.
+IsochorPtr findIsochore(const std::vector<IsochorPtr>& isochors, double Th, Homogenisation homog)
 {
     for (const IsochorPtr& isochor : isochors)
-        if (std::fabs(isochor->Th() - Th) < CPhaseDiagram::kSameIsochorTh
+        if (std::fabs(isochor->Th() - Th) < CPhaseDiagram::kSameIsochoreTh
             && isochor->homog() == homog)
             return isochor;
     return nullptr;
@@ -88,7 +88,7 @@ double CPhaseDiagram::getPh(double T, Homogenisation homog, double Pref, Isoplet
 IsochorPtr CPhaseDiagram::getMonophasicIsochorOfTh(double Th) const
 {
     for (const IsochorPtr& isochor : mMonophasicIsochors)
-        if (std::fabs(isochor->Th() - Th) < kNearIsochorTh)
+        if (std::fabs(isochor->Th() - Th) < kNearIsochoreTh)
             return isochor;
     return nullptr;
 }
@@ -102,11 +102,11 @@ bool CPhaseDiagram::isIsochorAlreadyCalculated(double Th, Homogenisation homog, 
         return false;
     bool found = false;
     if (biphasic) {
-        *biphasic = findIsochor(mBiphasicIsochors, Th, homog);
+        *biphasic = findIsochore(mBiphasicIsochors, Th, homog);
         found = *biphasic != nullptr;
     }
     if (monophasic) {
-        *monophasic = findIsochor(mMonophasicIsochors, Th, homog);
+        *monophasic = findIsochore(mMonophasicIsochors, Th, homog);
         found = found || *monophasic != nullptr;
     }
     return found;
@@ -216,7 +216,7 @@ public:
         return found;
     }
 
-    QString isochorFault(const CIsochor& isochor) const
+    QString isochoreFault(const CIsochor& isochor) const
     {
         for (const IsochorPointPtr& point : isochor.points())
             if (const auto* biphasic = dynamic_cast<const CBiphasicIsochorPoint*>(point.get())) {
@@ -326,7 +326,7 @@ QString CPhaseDiagram::componentCountFault() const
     for (const auto* list : {&mBiphasicIsochors, &mMonophasicIsochors})
         for (const IsochorPtr& isochor : *list)
             if (fault.isEmpty())
-                fault = check.isochorFault(*isochor);
+                fault = check.isochoreFault(*isochor);
     return fault;
 }
 

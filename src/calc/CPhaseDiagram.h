@@ -20,8 +20,8 @@ public:
     // Two last branch points further apart than this (degrees Celsius) get no common critical point.
     static constexpr double kCriticalPointGap = 30.0;
     // Isochores of homogenisation temperatures closer than these are the same (degrees Celsius).
-    static constexpr double kSameIsochorTh = 0.001;
-    static constexpr double kNearIsochorTh = 4.0;
+    static constexpr double kSameIsochoreTh = 0.001;
+    static constexpr double kNearIsochoreTh = 4.0;
 
     CPhaseDiagram();
 
@@ -71,7 +71,7 @@ public:
     // Saturation pressure at T on the branch homog names (see CIsopleth::getPh); 0 with
     // null points when the diagram has no such branch.
     double getPh(double T, Homogenisation homog, double Pref, IsoplethPointPtr* first, IsoplethPointPtr* second) const;
-    // The first one-phase isochore whose Th is within kNearIsochorTh of Th, or null.
+    // The first one-phase isochore whose Th is within kNearIsochoreTh of Th, or null.
     IsochorPtr getMonophasicIsochorOfTh(double Th) const;
     // Whether an isochore of that Th and homogenisation type exists; the first match of each
     // list goes to its place (each may be null), or null. The one-phase list is only

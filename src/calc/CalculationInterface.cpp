@@ -304,7 +304,7 @@ QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at)
         return QObject::tr("Quorvel has detected liquid-liquid-gas phase equilibria.");
     return formatLocaleString("Quorvel has detected liquid-liquid-gas phase equilibria: the bubble-point branch "
                               "stops at %.2lf °C and %.2lf bar.",
-                              at->T, at->P);
+                              at->T.celsius(), at->P.bar());
 }
 
 Outcome<Envelope> CalculationInterface::calculateImmiscibilityLoop(const FluidRecord& record)
@@ -325,7 +325,7 @@ Outcome<Isochores> CalculationInterface::calculateIsochors(const std::shared_ptr
                                                            const InclusionRecord* inclusion, Temperature Th,
                                                            std::optional<Pressure> Ph, Homogenisation homog)
 {
-    return traceIsochors(*this, diagram, inclusion, Th, Ph, homog);
+    return traceIsochores(*this, diagram, inclusion, Th, Ph, homog);
 }
 
 } // namespace quorvel

@@ -54,17 +54,21 @@ enum class step_code : std::int8_t {
 // failed where one stopped short, or the failure of the first point where none started.
 using EnvelopeEnd = std::variant<equilibrium_failure, step_code>;
 
-// Where a second liquid breaks a branch of the envelope (degrees Celsius, bar): the last point
-// drawn before the break (from) and the first after it (to), in the branch's order.
+// Where a second liquid breaks a branch of the envelope: the last point drawn before the break
+// (from) and the first after it (to), in the branch's order.
 struct ThreePhaseStretch
 {
-    double fromT, fromP, toT, toP;
+    Temperature fromT;
+    Pressure fromP;
+    Temperature toT;
+    Pressure toP;
 };
 
-// A place on an envelope (degrees Celsius, bar).
+// A place on an envelope.
 struct EnvelopePlace
 {
-    double T, P;
+    Temperature T;
+    Pressure P;
 };
 
 // How an envelope trace ended, and where a second liquid breaks its branches.

@@ -348,7 +348,7 @@ std::shared_ptr<CIsopleth> EnvelopeTracer::branchOf(std::vector<Stretch>& stretc
 void EnvelopeTracer::describeBreaks(const std::vector<Stretch>& bubble, const std::vector<Stretch>& dew,
                                     EnvelopeTrace& told) const
 {
-    const auto place = [](const CurvePoint* p) { return EnvelopePlace{celsiusOfKelvin(p->at.T), barOfPascal(p->at.P)}; };
+    const auto place = [](const CurvePoint* p) { return EnvelopePlace{Temperature::fromKelvin(p->at.T), Pressure::fromPascal(p->at.P)}; };
     const auto breakBetween = [&](const Stretch& a, const Stretch& b) {
         const EnvelopePlace from = place(a.points.back()), to = place(b.points.front());
         return ThreePhaseStretch{from.T, from.P, to.T, to.P};

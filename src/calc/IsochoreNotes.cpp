@@ -73,7 +73,7 @@ QString homogenisationPointAloneNote(double Th)
     return formatLocaleString("\nTh = %.2lf°C: only the homogenisation point of the two-phase isochor could be "
                               "traced: the equilibrium solve found no two-phase state below it, down to steps of "
                               "%.3lf of the first one. The one-phase isochor is made.\n",
-                              Th, kSmallestIsochorStep);
+                              Th, kSmallestIsochoreStep);
 }
 
 // Th refused for want of a saturation point there: why (a sentence without its full stop),
@@ -124,7 +124,7 @@ Refusal noBranchOfType(Homogenisation homog)
                         "homogenisation type.")};
 }
 
-QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)
+QString isochoreName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog)
 {
     const QString fluid = diagram.thermoModel().stringValue(fluidkey::name);
     if (inclusion)

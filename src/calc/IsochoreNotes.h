@@ -48,7 +48,7 @@ Refusal tooNearCriticalPoint();
 // Why an isochore cannot be asked for at all: what it is traced on is missing.
 Refusal noBranchOfType(Homogenisation homog);
 
-QString isochorName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog);
+QString isochoreName(const CPhaseDiagram& diagram, const InclusionRecord* inclusion, double Th, Homogenisation homog);
 
 } // namespace isochore_notes
 } // namespace quorvel

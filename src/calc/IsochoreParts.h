@@ -11,10 +11,10 @@ class CIsopleth;
 
 namespace isochore_parts {
 
-inline constexpr double kIsochorStepT = -5;       // K, first two-phase step: downwards from Th
-inline constexpr double kIsochorRetryStepT = -1;  // K, ignored by the predictor once under way
+inline constexpr double kIsochoreStepT = -5;       // K, first two-phase step: downwards from Th
+inline constexpr double kIsochoreRetryStepT = -1;  // K, ignored by the predictor once under way
 inline constexpr double kStepGrowth = 2;  // after a point reached: a halved step recovers as it shrank
-inline constexpr double kSmallestIsochorStep = 0.001;
+inline constexpr double kSmallestIsochoreStep = 0.001;
 inline constexpr double kSmallestRestoredStep = 0.1;
 inline constexpr double kMonophasicStepT = 20;          // K, upwards
 inline constexpr double kReversedMonophasicStepT = -5;  // K, downwards after a reversed two-phase isochore
@@ -34,8 +34,8 @@ inline constexpr double kFlashSecantOffset = 1e-4;  // share of the pressure: th
 // mole fractions) of the split's other phase is heading there and ends.
 inline constexpr double kOtherPhaseReach = 1e-2;
 inline constexpr double kTmaxAboveBranch = 150;         // K
-inline constexpr double kIsochorFloor = -80;            // degrees Celsius
-inline constexpr double kIsochorBelowTh = 50;           // K
+inline constexpr double kIsochoreFloor = -80;            // degrees Celsius
+inline constexpr double kIsochoreBelowTh = 50;           // K
 inline constexpr double kPmaxAboveBranch = 500;         // bar
 inline constexpr double kPmaxCeiling = 2000;            // bar
 

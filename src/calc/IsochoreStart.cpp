@@ -263,12 +263,9 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
 
 Oil::SaturationPoint IsochoreTracer::calculationsBubblePoint()
 {
-    const std::optional<SolveSettings> nearCritical = mNearCriticalSettings;
-    mNearCritical.reset();
-    Oil::SaturationPoint reported = mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
-    if (nearCritical)
-        solveNearCritically(*nearCritical);
-    return reported;
+    // The calculations' own bubble point, at the engine's own settings.
+    const ScopedSolveSettings::Suspension engineOwn = mSolveSettings->suspend();
+    return mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
 }
 
 Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(Pressure P)

@@ -23,7 +23,7 @@ using namespace isochore_notes;
 namespace {
 
 // An isochore of more points than this has gone astray (limits not-a-number, say).
-constexpr int kMaxIsochorPoints = 1000;
+constexpr int kMaxIsochorePoints = 1000;
 
 // Reference pressures (bar) beyond every crossing of a branch, to pick its highest or lowest.
 constexpr double kAboveEveryCrossing = 1e9;
@@ -109,33 +109,31 @@ IsochoreTracer::IsochoreTracer(CalculationInterface& calculation, const CPhaseDi
     // 50 K below a colder Th: the branches run down to -150.
     const Extent l = extentOf(diagram.liquidIsopleth().get());
     const Extent v = extentOf(diagram.vapourIsopleth().get());
-    mTmin = std::max(std::min(l.minT, v.minT), std::min(kIsochorFloor, mTh - kIsochorBelowTh));
+    mTmin = std::max(std::min(l.minT, v.minT), std::min(kIsochoreFloor, mTh - kIsochoreBelowTh));
     mTmax = units::kelvinOfCelsius(std::max(l.maxT, v.maxT) + kTmaxAboveBranch);
     mPmax = std::min(std::max(l.maxP, v.maxP) + kPmaxAboveBranch, kPmaxCeiling);
+    if (mOil)
+        mSolveSettings.emplace(*mOil);
 }
 
 IsochoreTracer::~IsochoreTracer() = default;
 
 void IsochoreTracer::solveNearCritically(const SolveSettings& settings)
 {
-    mNearCriticalSettings = settings;
-    if (mNearCritical)
-        mNearCritical->apply(settings);
-    else
-        mNearCritical.emplace(*mOil, settings);
+    mSolveSettings->apply(settings);
 }
 
 namespace {
 
 // What both isochores of one Th carry besides their points.
-struct IsochorHeading {
+struct IsochoreHeading {
     const std::shared_ptr<CPhaseDiagram>& diagram;
     const InclusionRecord* inclusion;
     double Th;
     Homogenisation homog;
 };
 
-void describe(CIsochor& isochor, const IsochorHeading& heading, IsochoreTracer& tracer, bool isBiphasic)
+void describe(CIsochor& isochor, const IsochoreHeading& heading, IsochoreTracer& tracer, bool isBiphasic)
 {
     const CPhaseDiagram& diagram = *heading.diagram;
     isochor.setTh(heading.Th);
@@ -150,7 +148,7 @@ void describe(CIsochor& isochor, const IsochorHeading& heading, IsochoreTracer& 
     isochor.setAPI(diagram.API());
     isochor.setCH4(diagram.CH4());
     isochor.setIsBiphasic(isBiphasic);
-    isochor.setName(isochorName(diagram, heading.inclusion, heading.Th, heading.homog));
+    isochor.setName(isochoreName(diagram, heading.inclusion, heading.Th, heading.homog));
 }
 
 // The two-phase point the tracer stands on, with the phase other than the homogenising one.
@@ -176,7 +174,7 @@ void walkTwoPhase(IsochoreTracer& tracer, CIsochor& twoPhase, const NoteSink& no
     for (step_code status = step_code::new_point;;) {
         if (status == step_code::new_point || status == step_code::end_of_curve) {
             points.push_back(twoPhasePointOf(tracer, toLiquid, n));
-            if (status == step_code::end_of_curve || static_cast<int>(points.size()) >= kMaxIsochorPoints)
+            if (status == step_code::end_of_curve || static_cast<int>(points.size()) >= kMaxIsochorePoints)
                 break;
         }
         status = tracer.nextIsochor2Point();
@@ -209,7 +207,7 @@ void setRangesOfTwoPhase(CIsochor& twoPhase, double Th)
 }
 
 // The one-phase isochore: the twin of the two-phase one at the same Th, Ph and densities.
-std::shared_ptr<CIsochor> onePhaseTwinOf(const std::shared_ptr<CIsochor>& twoPhase, const IsochorHeading& heading,
+std::shared_ptr<CIsochor> onePhaseTwinOf(const std::shared_ptr<CIsochor>& twoPhase, const IsochoreHeading& heading,
                                          IsochoreTracer& tracer)
 {
     tracer.firstIsochor1Point();
@@ -226,7 +224,7 @@ std::shared_ptr<CIsochor> onePhaseTwinOf(const std::shared_ptr<CIsochor>& twoPha
         point->setT(tracer.T().celsius());
         point->setP(tracer.P().bar());
         onePhase->points().push_back(std::move(point));
-        if (status == step_code::end_of_curve || static_cast<int>(onePhase->points().size()) >= kMaxIsochorPoints)
+        if (status == step_code::end_of_curve || static_cast<int>(onePhase->points().size()) >= kMaxIsochorePoints)
             break;
         status = tracer.nextIsochor1Point();
     }
@@ -235,7 +233,7 @@ std::shared_ptr<CIsochor> onePhaseTwinOf(const std::shared_ptr<CIsochor>& twoPha
 
 } // namespace
 
-Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
+Outcome<Isochores> traceIsochores(CalculationInterface& calculation, const std::shared_ptr<CPhaseDiagram>& diagram,
                                  const InclusionRecord* inclusion, Temperature homogenisation,
                                  std::optional<Pressure> Ph, Homogenisation homog)
 {
@@ -264,7 +262,7 @@ Outcome<Isochores> traceIsochors(CalculationInterface& calculation, const std::s
     if (dew)
         notes.write(dewPointChosenNote(Th, *dew, tracer.P().bar(), fromVapourFraction));
 
-    const IsochorHeading heading{diagram, inclusion, Th, homog};
+    const IsochoreHeading heading{diagram, inclusion, Th, homog};
     auto twoPhase = std::make_shared<CIsochor>();
     describe(*twoPhase, heading, tracer, true);
     walkTwoPhase(tracer, *twoPhase, notes, Th, toLiquid, calculation.getNumberOfComponents());

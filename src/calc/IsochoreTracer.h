@@ -200,10 +200,9 @@ private:
 
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
-    // The engine's settings next to a critical point, its own given back when the tracer goes;
-    // none while they stand.
-    std::optional<ScopedSolveSettings> mNearCritical;
-    std::optional<SolveSettings> mNearCriticalSettings;  // the last applied
+    // The engine's settings for the tracer's solves (its own until a critical point is near),
+    // the engine's own given back when the tracer goes; none without an engine.
+    std::optional<ScopedSolveSettings> mSolveSettings;
     const CIsopleth* mIsopleth;  // the branch of the homogenisation type, or null
     Temperature mThAsGiven;  // Th as the engine takes it
     double mTh;  // degrees Celsius, as the branch's points
@@ -255,7 +254,7 @@ private:
 // added. Loads the diagram's fluid into the interface first. What the log should tell (the
 // dew point chosen, an isochore of its homogenisation point alone) goes to the interface's
 // notes.
-[[nodiscard]] Outcome<Isochores> traceIsochors(CalculationInterface& calculation,
+[[nodiscard]] Outcome<Isochores> traceIsochores(CalculationInterface& calculation,
                                                const std::shared_ptr<CPhaseDiagram>& diagram,
                                                const InclusionRecord* inclusion, Temperature Th,
                                                std::optional<Pressure> Ph, Homogenisation homog);

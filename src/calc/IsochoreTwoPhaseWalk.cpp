@@ -94,10 +94,10 @@ step_code IsochoreTracer::nextSoleComponentPoint()
 
 std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
 {
-    for (mStep = 1; mStep >= kSmallestIsochorStep; mStep *= 0.5) {
+    for (mStep = 1; mStep >= kSmallestIsochoreStep; mStep *= 0.5) {
         mOil->startNewCurve();
         mOil->followIsochore(mBulkVolume);
-        if (std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
+        if (std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochoreStepT);
             isNewTwoPhasePoint(outcome))
             return outcome;
     }
@@ -107,11 +107,11 @@ std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
 std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
 {
     mOil->followIsochore(mBulkVolume);
-    std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochorStepT);
+    std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochoreStepT);
     bool reached = isNewTwoPhasePoint(outcome);
-    while (outcome && !reached && mWithdrawn == 0 && mStep >= kSmallestIsochorStep) {
+    while (outcome && !reached && mWithdrawn == 0 && mStep >= kSmallestIsochoreStep) {
         mStep *= 0.5;
-        outcome = mOil->stepAlongIsochore(mStep, kIsochorRetryStepT);
+        outcome = mOil->stepAlongIsochore(mStep, kIsochoreRetryStepT);
         reached = isNewTwoPhasePoint(outcome);
     }
     return reached ? outcome : std::nullopt;
@@ -171,7 +171,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
 
 std::optional<SolveResult> IsochoreTracer::stepByFlashes()
 {
-    for (; mFlashStep >= kSmallestIsochorStep; mFlashStep *= 0.5) {
+    for (; mFlashStep >= kSmallestIsochoreStep; mFlashStep *= 0.5) {
         const double T = mReached.state.temperature - mFlashStep;
         // The pressure carried on along the last two points' slope.
         const double slope = mBeforeReached ? (mReached.state.pressure - mBeforeReached->pressure)

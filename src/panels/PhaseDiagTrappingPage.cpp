@@ -460,11 +460,11 @@ void PhaseDiagAqueousPage::showCrossing()
         return;
     }
     mCrossing = found.value();
-    setDoubleValue2(*ui.mTrapAqEdit, found->celsius);
-    setDoubleValue2(*ui.mPtrapAqEdit, found->bar);
+    setDoubleValue2(*ui.mTrapAqEdit, found->T.celsius());
+    setDoubleValue2(*ui.mPtrapAqEdit, found->P.bar());
     ui.mAqCrossingLabel->setText(tr("Trapped where %1 meets %2.").arg(isochor->name(), isopleth->name));
     ui.mAqSetTrappingButton->setEnabled(true);
-    document->setTemporaryAqueousHomogLine(found->celsius, found->bar);
+    document->setTemporaryAqueousHomogLine(found->T.celsius(), found->P.bar());
 }
 
 void PhaseDiagAqueousPage::onCalculateAqueousButton(QObject*)
@@ -506,7 +506,7 @@ void PhaseDiagAqueousPage::onSetAqTrappingLine(QObject*)
     const IsochorPtr isochor = selectedAqIsochor();
     if (!document || !isochor || !mCrossing)
         return;
-    document->addTrappingLineTo(isochor, mCrossing->celsius);
+    document->addTrappingLineTo(isochor, mCrossing->T.celsius());
     mHost.refreshTrappingsList();
 }
 
@@ -520,14 +520,14 @@ void PhaseDiagAqueousPage::onLogAqueousButton(QObject*)
     line(QStringLiteral("%1 (Duan & Mao 2006)\n").arg(isopleth->name));
     line(QStringLiteral("\tT (°C)\tP (bar)\n"));
     for (const aqueous::IsoplethPoint& point : isopleth->curve.points)
-        line(formatLocaleString("\t%.2lf\t%.2lf\n", point.celsius, point.bar));
+        line(formatLocaleString("\t%.2lf\t%.2lf\n", point.T.celsius(), point.P.bar()));
     for (const aqueous::IsoplethGap& gap : isopleth->curve.gaps)
         line(QStringLiteral("\t%1\n").arg(gap.why.sentence));
     line(aqueous::trustStatement());
     if (const IsochorPtr isochor = selectedAqIsochor()) {
         if (mCrossing)
             line(QStringLiteral("Trapping point with %1: ").arg(isochor->name())
-                 + formatLocaleString("Ttrap %.2lf °C, Ptrap %.2lf bar\n", mCrossing->celsius, mCrossing->bar));
+                 + formatLocaleString("Ttrap %.2lf °C, Ptrap %.2lf bar\n", mCrossing->T.celsius(), mCrossing->P.bar()));
         else
             line(ui.mAqCrossingLabel->text() + QLatin1Char('\n'));
     }

@@ -34,6 +34,16 @@ public:
     {
         return FixedPair(problem_type::fixed_T_and_volumetric_Fv, T, kNoPressure, volumetricFraction);
     }
+    // A point on an isochore: the molar volume of the feed in m3/mol.
+    [[nodiscard]] static constexpr FixedPair temperatureAndMolarVolume(Temperature T, double molarVolume)
+    {
+        return FixedPair(problem_type::fixed_T_and_v, T, kNoPressure, 0, molarVolume);
+    }
+    // The same where the isochore is steep, fixed by its pressure instead (m3/mol).
+    [[nodiscard]] static constexpr FixedPair pressureAndMolarVolume(Pressure P, double molarVolume)
+    {
+        return FixedPair(problem_type::fixed_P_and_v, kNoTemperature, P, 0, molarVolume);
+    }
 
     [[nodiscard]] constexpr problem_type problem() const { return mProblem; }
     // The fixed values; each means something only where the problem fixes its quantity.
@@ -41,13 +51,15 @@ public:
     [[nodiscard]] constexpr Pressure pressure() const { return mPressure; }
     // Molar, or volumetric where the problem fixes the volumetric fraction.
     [[nodiscard]] constexpr double vapourFraction() const { return mVapourFraction; }
+    // m3/mol of feed.
+    [[nodiscard]] constexpr double molarVolume() const { return mMolarVolume; }
 
 private:
     static constexpr Temperature kNoTemperature = Temperature::fromKelvin(0);
     static constexpr Pressure kNoPressure = Pressure::fromBar(0);
 
-    constexpr FixedPair(problem_type problem, Temperature T, Pressure P, double vapourFraction)
-        : mProblem(problem), mTemperature(T), mPressure(P), mVapourFraction(vapourFraction)
+    constexpr FixedPair(problem_type problem, Temperature T, Pressure P, double vapourFraction, double molarVolume = 0)
+        : mProblem(problem), mTemperature(T), mPressure(P), mVapourFraction(vapourFraction), mMolarVolume(molarVolume)
     {
     }
 
@@ -55,6 +67,7 @@ private:
     Temperature mTemperature;
     Pressure mPressure;
     double mVapourFraction;
+    double mMolarVolume;
 };
 
 }  // namespace quorvel

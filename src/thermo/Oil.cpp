@@ -174,16 +174,14 @@ SolveResult Oil::stepAlongIsopleth(double factor, double dT, double dP)
 void Oil::startIsopleth(double vapourFraction)
 {
     startNewCurve();
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
+    specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(specified_temperature), vapourFraction));
     set_initialization_flag(initialization::from_estimates);
-    set_the_vaporization_ratio(vapourFraction);
 }
 
 void Oil::followIsochore(double v)
 {
     set_initialization_flag(initialization::from_estimates);
-    set_type_of_problem(problem_type::fixed_T_and_v);
-    set_the_volume(v);
+    specify(FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(specified_temperature), v));
 }
 
 std::optional<SolveResult> Oil::stepAlongIsochore(double factor, double dT)

@@ -287,8 +287,7 @@ void Oil1::predictIsochorePoint(double t)
     const auto slope = [&](int k) { return haveSlope ? derivatives[k] * dt : 0.0; };
     const int n = component_count;
 
-    set_type_of_problem(problem_type::fixed_T_and_v);
-    set_the_temperature(Temperature::fromKelvin(t));
+    specify(FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(t), specified_volume));
     estimated_temperature = t;
     estimated_pressure = saved.pressure + slope(1);
     for (int i = 0; i < n; ++i) {

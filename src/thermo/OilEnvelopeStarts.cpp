@@ -157,8 +157,7 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
             calculateVLE();
         }
     }
-    set_type_of_problem(problem_type::fixed_P_and_Fv);
-    set_the_vaporization_ratio(1);
+    specify(FixedPair::pressureAndVapourFraction(P, 1));
     calculateVLE();
 }
 

@@ -58,9 +58,6 @@ constexpr int kFinishingSubstitutionSteps = 2000;
 constexpr double kSplitConverged = 1e-9;
 constexpr int kMinimisationSteps = 200;
 
-// Smallest sum |w_i - y_i| of a phase splitting off a flashed phase that is not the other one.
-constexpr double kDistinctPhase = 1e-3;
-
 // Most splits of the feed tried in turn where a phase splits off the answer, and the share of
 // a split's Gibbs energy (over RT) by which another must lie below it to replace it.
 constexpr int kMostResplits = 4;
@@ -239,9 +236,7 @@ Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Tr
 
 void Oil::reportOnePhase(Temperature T, Pressure P)
 {
-    set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
-    set_the_pressure(P);
+    specify(FixedPair::temperatureAndPressure(T, P));
     failure_code = equilibrium_failure::one_phase;
 }
 
@@ -323,9 +318,7 @@ bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& spli
         distance += std::fabs(split.liquid[i] - split.vapour[i]);
     if (!split.found || distance < kTrivialSplit)
         return false;
-    set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
-    set_the_pressure(P);
+    specify(FixedPair::temperatureAndPressure(T, P));
     current.temperature = T.kelvin();
     current.pressure = P.pascal();
     current.liquid_composition = split.liquid;
@@ -575,9 +568,7 @@ bool Oil::flashFromTrialPhases(Temperature T, Pressure P)
         x[i] = feed_composition[i] / (K[i] - *L * (K[i] - 1));
         y[i] = K[i] * x[i];
     }
-    set_type_of_problem(problem_type::fixed_T_and_P);
-    set_the_temperature(T);
-    set_the_pressure(P);
+    specify(FixedPair::temperatureAndPressure(T, P));
     takeStartState(T, P, x, y);
     current.liquid_moles = *L * total_feed_moles;
     current.vapour_moles = total_feed_moles - current.liquid_moles;

@@ -30,10 +30,6 @@ constexpr std::array kCurveStartsAway{1.0, 3.0};
 constexpr int kMaxCurveSolves = 60;
 constexpr double kSmallestCurveStep = 1e-5;
 
-// The incipient phase of a saturation point followed along the curve differs from the feed by at least
-// this (sum |ln K_i|): nearer, the solve has fallen on the feed itself.
-constexpr double kTrivialCurveLnK = 1e-6;
-
 // Down from where a liquid feed splits off a second liquid, in steps fine enough not to pass over
 // a thin band of three phases (about 1 % wide on methane with ethane and decane), to a sixth of
 // that pressure; the edge of the band found to a ten-thousandth.
@@ -80,9 +76,7 @@ std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const 
 void Oil::calculateBubblePressure(Temperature T)
 {
     set_initialization_flag(initialization::from_ideal_mixture);
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(T);
-    set_the_vaporization_ratio(0);
+    specify(FixedPair::temperatureAndVapourFraction(T, 0));
     IdealMixture::calculateVLE();
     const std::vector<double> idealLiquid = current.liquid_composition;
     const std::vector<double> idealVapour = current.vapour_composition;
@@ -311,9 +305,7 @@ SolveResult Oil::refinedBubblePoint(const SolveResult& found)
 std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
                                                     std::optional<PressureRange> within)
 {
-    set_type_of_problem(problem_type::fixed_T_and_Fv);
-    set_the_temperature(start.T);
-    set_the_vaporization_ratio(saturationVapourFraction(start.kind));
+    specify(FixedPair::temperatureAndVapourFraction(start.T, saturationVapourFraction(start.kind)));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
     const std::vector<double>& other = start.other ? *start.other : feed_composition;
     takeStartState(start.T, start.P, bubble ? other : start.incipient, bubble ? start.incipient : other);

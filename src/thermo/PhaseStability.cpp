@@ -2,6 +2,7 @@
 
 #include "numeric/LinearSystem.h"
 #include "thermo/ClaCubic0.h"
+#include "thermo/TrivialSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ constexpr int kMaximumIterations = 150;        // substitutions and Newton steps
 constexpr int kAccelerationPeriod = 5;         // substitutions between eigenvalue extrapolations
 constexpr double kNewtonSwitch = 1e-2;         // largest residual at which Newton takes over
 constexpr double kConverged = 1e-10;           // largest residual of a stationary point
-constexpr double kTrivialDistance = 1e-4;      // sum (ln W_i / z_i)^2 of a trial on the feed
 constexpr int kLineSearchHalvings = 8;
 constexpr double kSmallestK = 1e-150;
 constexpr double kNearlyPureRest = 1e-3;      // the other components' share of a nearly pure trial
@@ -491,7 +491,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
             const double apart = lnV[i] - ln_feed[i];
             sum += apart * apart;
         }
-        return sum < kTrivialDistance;
+        return sum < kTrivialTrial;
     };
 
     std::vector<double>& residual = work.residual;

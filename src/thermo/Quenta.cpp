@@ -307,6 +307,9 @@ void Quenta::specify(const FixedPair& state)
         case vapour_amount_quantity:
             set_the_vaporization_ratio(state.vapourFraction());
             break;
+        case molar_volume_quantity:
+            set_the_volume(state.molarVolume());
+            break;
         case volumetric_fraction_quantity:
             set_the_vaporization_ratio1(state.vapourFraction());
             break;

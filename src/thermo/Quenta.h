@@ -5,6 +5,7 @@
 #include "thermo/FixedStateStep.h"
 #include "thermo/IdealMixture.h"
 #include "thermo/PredictorState.h"
+#include "thermo/TrivialSplit.h"
 #include "thermo/FixedPair.h"
 
 #include <array>
@@ -118,7 +119,7 @@ private:
     Vector derivative_rhs;
     Matrix jacobian;
     double path_slope = 0;
-    double trivial_distance = 0.01;
+    double trivial_distance = kEngineTrivialDistance;
     int most_volatile_component = 0;
     bool isochore_reversed = false;
     PredictorState predictor;

@@ -97,6 +97,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
     double& stepT = predictor.isopleth_dT;
     double& stepP = predictor.isopleth_dP;
     double f = factor;
+    const double vapour_fraction = specified_vapour_moles / total_feed_moles;  // the isopleth's
 
     for (;;) {
         if (type_of_problem == problem_type::fixed_T_and_Fv) {
@@ -119,25 +120,25 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
 
         if (std::fabs(path_slope) >= steep_slope) {
             if (type_of_problem == problem_type::fixed_T_and_Fv) {
-                set_type_of_problem(problem_type::fixed_P_and_Fv);
+                specify(FixedPair::pressureAndVapourFraction(throughBar(saved.pressure), vapour_fraction));
                 if (!derivativesAlong(pressure_quantity, vapour_amount_quantity))
                     return predictionFailed();
                 stepP = path_slope * stepT > 0 ? dP : -dP;  // keep the direction of travel
             }
             const double step = f * stepP;
-            set_the_pressure(throughBar(saved.pressure + step));
+            specify(FixedPair::pressureAndVapourFraction(throughBar(saved.pressure + step), vapour_fraction));
             estimated_pressure = saved.pressure + step;
             estimated_temperature = saved.temperature + derivatives[0] * step;
             extrapolateCompositions(step);
         } else {
             if (type_of_problem == problem_type::fixed_P_and_Fv) {
-                set_type_of_problem(problem_type::fixed_T_and_Fv);
+                specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(saved.temperature), vapour_fraction));
                 if (!derivativesAlong(temperature_quantity, vapour_amount_quantity))
                     return predictionFailed();
                 stepT = path_slope * stepP > 0 ? dT : -dT;
             }
             const double step = f * stepT;
-            set_the_temperature(Temperature::fromKelvin(saved.temperature + step));
+            specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(saved.temperature + step), vapour_fraction));
             estimated_pressure = saved.pressure + path_slope * step;
             extrapolateCompositions(step);
         }
@@ -180,14 +181,16 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
     double pressure_step = 1e6;    // Pa
     // A shorter step repeats the same prediction from the same problem, steps and counts: a
     // prediction of the other kind could turn the step back towards where it came from.
-    const problem_type entry_type = type_of_problem;
+    const FixedPair entry_pair = type_of_problem == problem_type::fixed_P_and_v
+                                     ? FixedPair::pressureAndMolarVolume(throughBar(specified_pressure), specified_volume)
+                                     : FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(specified_temperature), specified_volume);
     const PredictorState entry_predictor = predictor;
     const short entry_counter = step_counter;
     const bool entry_reversed = isochore_reversed;
 
     for (bool shortened = false;; shortened = true) {
         if (shortened) {
-            set_type_of_problem(entry_type);
+            specify(entry_pair);  // the first pass found a type it steps along
             predictor = entry_predictor;
             step_counter = entry_counter;
             isochore_reversed = entry_reversed;
@@ -247,13 +250,13 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
 
         if (std::fabs(path_slope) >= steep_slope) {
             if (type_of_problem == problem_type::fixed_T_and_v) {
-                set_type_of_problem(problem_type::fixed_P_and_v);
+                specify(FixedPair::pressureAndMolarVolume(throughBar(saved.pressure), specified_volume));
                 if (!derivativesAlong(pressure_quantity, molar_volume_quantity))
                     return predictionFailed();
                 stepP = path_slope * stepT > 0 ? pressure_step : -pressure_step;
             }
             const double step = f * stepP;
-            set_the_pressure(throughBar(saved.pressure + step));
+            specify(FixedPair::pressureAndMolarVolume(throughBar(saved.pressure + step), specified_volume));
             estimated_temperature = saved.temperature + derivatives[0] * step;
             estimated_pressure = saved.pressure + step;
             extrapolateCompositions(step);
@@ -261,13 +264,13 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
             current.vapour_moles = saved.vapour_moles + derivatives[3] * step;
         } else {
             if (type_of_problem == problem_type::fixed_P_and_v) {
-                set_type_of_problem(problem_type::fixed_T_and_v);
+                specify(FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(saved.temperature), specified_volume));
                 if (!derivativesAlong(temperature_quantity, molar_volume_quantity))
                     return predictionFailed();
                 stepT = path_slope * stepP > 0 ? temperature_step : -temperature_step;
             }
             const double step = f * stepT;
-            set_the_temperature(Temperature::fromKelvin(saved.temperature + step));
+            specify(FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(saved.temperature + step), specified_volume));
             estimated_temperature = saved.temperature + step;
             estimated_pressure = saved.pressure + path_slope * step;
             extrapolateCompositions(step);

@@ -4,6 +4,7 @@
 #include "numeric/Quantities.h"
 #include "numeric/Units.h"
 #include "thermo/ClaCubic0.h"
+#include "thermo/TrivialSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,6 @@ constexpr int kStepIterations = 8;
 constexpr double kLargestNewtonLnT = 0.1;
 constexpr double kLargestNewtonLnP = 1;
 constexpr double kLargestNewtonLnK = 2;
-// The largest ln K (in size) of a solution on the feed itself.
-constexpr double kTrivialLnK = 1e-7;
 // Step lengths: the first from a point as a share of the largest, the growth and shrinking
 // bounds, the most shortened tries of one step and the shortest step.
 constexpr double kFirstStepShare = 0.2;

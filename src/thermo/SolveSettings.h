@@ -3,6 +3,7 @@
 // one place, and the one way to change them for a while.
 
 #include "thermo/Oil.h"
+#include "thermo/TrivialSplit.h"
 
 #include <array>
 #include <optional>
@@ -17,16 +18,8 @@ struct SolveSettings {
     std::optional<double> residual{};
 };
 
-// A split whose phases differ by less than this (sum |x_i - y_i|) is the feed itself.
-inline constexpr double kTrivialSplit = 1e-7;
-
-// Next to a critical point the phases differ by less than the engine takes for the trivial
-// solution (its own distance, far above these), and a solve stopped at the engine's residual
-// leaves them ill-defined. Two distances tell them apart: the nearer one for solves started
-// next to their answer (a saturation point from its bracket) or, failing the first, nearer
-// still to the critical point.
-inline constexpr double kNearCriticalTrivialDistance = 1e-4;
-inline constexpr double kNearerCriticalTrivialDistance = 1e-6;
+// Next to a critical point a solve stopped at the engine's residual leaves the phases
+// ill-defined, and they lie nearer than the engine's trivial distance.
 // The phases told apart next to a critical point.
 inline constexpr SolveSettings kCloseToCritical{.trivialDistance = kNearCriticalTrivialDistance, .residual = std::nullopt};
 inline constexpr SolveSettings kNextToItsAnswer{.trivialDistance = kNearerCriticalTrivialDistance,
@@ -47,17 +40,40 @@ inline constexpr SolveSettings kCriticalPointRefinement{.trivialDistance = std::
 // when it ends, whatever was applied in between.
 class ScopedSolveSettings {
 public:
-    ScopedSolveSettings(Oil& oil, const SolveSettings& settings)
+    explicit ScopedSolveSettings(Oil& oil, const SolveSettings& settings = {})
         : mOil(oil), mKept{oil.trivialDistance(), oil.solveResidual()}
     {
         apply(settings);
     }
-    ~ScopedSolveSettings() { apply(mKept); }
+    ~ScopedSolveSettings() { set(mKept); }
     ScopedSolveSettings(const ScopedSolveSettings&) = delete;
     ScopedSolveSettings& operator=(const ScopedSolveSettings&) = delete;
 
-    // Other settings for the rest of the scope.
+    // Other settings for the rest of the scope; those it leaves empty stay as they are.
     void apply(const SolveSettings& settings)
+    {
+        if (settings.trivialDistance)
+            mApplied.trivialDistance = settings.trivialDistance;
+        if (settings.residual)
+            mApplied.residual = settings.residual;
+        set(settings);
+    }
+
+    // The engine's own settings while it lives; the scope's come back when it ends.
+    class Suspension {
+    public:
+        explicit Suspension(ScopedSolveSettings& scope) : mScope(scope) { mScope.set(mScope.mKept); }
+        ~Suspension() { mScope.set(mScope.mApplied); }
+        Suspension(const Suspension&) = delete;
+        Suspension& operator=(const Suspension&) = delete;
+
+    private:
+        ScopedSolveSettings& mScope;
+    };
+    [[nodiscard]] Suspension suspend() { return Suspension(*this); }
+
+private:
+    void set(const SolveSettings& settings)
     {
         if (settings.trivialDistance)
             mOil.setTrivialDistance(*settings.trivialDistance);
@@ -65,9 +81,9 @@ public:
             mOil.setSolveResidual(*settings.residual);
     }
 
-private:
     Oil& mOil;
     const SolveSettings mKept;
+    SolveSettings mApplied;  // all that apply() set, each setting the last one given
 };
 
 }  // namespace quorvel

@@ -317,7 +317,7 @@ TEST_F(PhaseDiagDocument, TheLiquidLiquidGasAlertNamesWhereTheBubbleBranchStops)
     alerts.clear();
     calculator.script.envelope = envelope();
     calculator.script.metLiquidLiquidGas = true;
-    calculator.script.liquidLiquidGasAt = EnvelopePlace{-64.2183, 56.1437};
+    calculator.script.liquidLiquidGasAt = EnvelopePlace{Temperature::fromCelsius(-64.2183), Pressure::fromBar(56.1437)};
     document->calculateImmiscibilityLoop(alphaBetaFluid("F"));
     const QString sentence = onScreen(
         "Quorvel has detected liquid-liquid-gas phase equilibria: the bubble-point branch stops at -64.22 °C and "
@@ -1440,7 +1440,7 @@ TEST_F(PhaseDiagDocument, AqueousIsoplethsAreSavedAsPlainDictionariesAndResaveBy
         EXPECT_EQ(b.name, a.name);
         ASSERT_EQ(b.curve.points.size(), a.curve.points.size());
         for (std::size_t j = 0; j < a.curve.points.size(); ++j)
-            EXPECT_EQ(b.curve.points[j].bar, a.curve.points[j].bar);
+            EXPECT_EQ(b.curve.points[j].P, a.curve.points[j].P);
     }
     document->updateChangeCount(Document::ChangeCleared);
 }
@@ -1677,8 +1677,8 @@ TEST_F(PhaseDiagDocument, RealEngineIsochoreMeetsABrineIsoplethAndItsTrappingLin
     const Outcome<aqueous::IsoplethPoint> met =
         aqueous::crossing(onIsochore, Temperature::fromCelsius(onePhase->Th()), methane, 1);
     ASSERT_TRUE(met) << met.refusal().sentence.toStdString();
-    const auto [Ttrap, Ptrap] = met.value();
-    const Temperature trap = Temperature::fromCelsius(Ttrap);
+    const double Ttrap = met->T.celsius(), Ptrap = met->P.bar();
+    const Temperature trap = met->T;
     EXPECT_NEAR(onIsochore(trap)->bar(), Ptrap, 0.01);
     EXPECT_NEAR(aqueous::methaneSolubility(trap, Pressure::fromBar(Ptrap), 1).value() / methane, 1.0, 1e-6);
     EXPECT_GE(Ttrap, onePhase->Th());

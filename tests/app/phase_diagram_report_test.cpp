@@ -215,7 +215,7 @@ TEST_F(PhaseDiagramReportTest, TheTextReportHandsOnEveryTrappingPressure)
     EXPECT_TRUE(text.contains(QStringLiteral("%1 : CH4 %2 mol/kg, NaCl 1.0000 mol/kg")
                                   .arg(brine->name, QString::asprintf("%.4f", brine->methane))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("meets SPE5 oil : FI-1 at %1 \u00b0C, %2 bar").arg(two(met->celsius), two(met->bar))))
+    EXPECT_TRUE(text.contains(QStringLiteral("meets SPE5 oil : FI-1 at %1 \u00b0C, %2 bar").arg(two(met->T.celsius()), two(met->P.bar()))))
         << text.toStdString();
     EXPECT_TRUE(text.contains("How the numbers were made"));
 }

@@ -110,14 +110,14 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
 TEST(RecordPlotObjects, IsochorWithTwoTrappingLinesTakesThreeCurvesAlong)
 {
     CPlotView view;
-    auto isochor = makeIsochor({{50, 100}, {150, 300}});
+    auto isochor = makeIsochore({{50, 100}, {150, 300}});
     draw(view, *isochor);
     for (double T : {60.0, 80.0}) {
         auto line = std::make_shared<CTrappingLine>();
         ASSERT_TRUE(line->attachToIsochor(isochor, T));
         draw(view, *line);
     }
-    auto other = makeIsochor({{50, 100}, {150, 300}});
+    auto other = makeIsochore({{50, 100}, {150, 300}});
     draw(view, *other);
     ASSERT_EQ(view.graphObjects().size(), 4u);
     isochor.reset();

@@ -199,14 +199,14 @@ TEST(AqueousIsopleth, EachPointSaturatesTheBrineTo001Bar)
     ASSERT_TRUE(found) << found.refusal().sentence.toStdString();
     const Isopleth& curve = found.value();
     ASSERT_GE(curve.points.size(), 40u);
-    EXPECT_DOUBLE_EQ(curve.points.front().celsius, 0);
-    EXPECT_DOUBLE_EQ(curve.points.back().celsius, 250);
+    EXPECT_DOUBLE_EQ(curve.points.front().T.celsius(), 0);
+    EXPECT_DOUBLE_EQ(curve.points.back().T.celsius(), 250);
     for (const IsoplethPoint& p : curve.points) {
-        const Temperature T = Temperature::fromCelsius(p.celsius);
-        EXPECT_NEAR(dissolved(T, Pressure::fromBar(p.bar), nacl) / methane, 1.0, 1e-6) << p.celsius;
+        const double bar = p.P.bar();
+        EXPECT_NEAR(dissolved(p.T, p.P, nacl) / methane, 1.0, 1e-6) << p.T.celsius();
         // The saturation pressure lies within 0.01 bar: less methane dissolves below, more above.
-        EXPECT_LT(dissolved(T, Pressure::fromBar(p.bar - 0.01), nacl), methane) << p.celsius;
-        EXPECT_GT(dissolved(T, Pressure::fromBar(p.bar + 0.01), nacl), methane) << p.celsius;
+        EXPECT_LT(dissolved(p.T, Pressure::fromBar(bar - 0.01), nacl), methane) << p.T.celsius();
+        EXPECT_GT(dissolved(p.T, Pressure::fromBar(bar + 0.01), nacl), methane) << p.T.celsius();
     }
 }
 
@@ -267,8 +267,8 @@ TEST(AqueousIsopleth, ManyBrinesSideBySideAreEachAsComputedAlone)
         ASSERT_EQ(curves[i]->points.size(), alone->points.size()) << i;
         ASSERT_EQ(curves[i]->gaps.size(), alone->gaps.size()) << i;
         for (std::size_t k = 0; k < alone->points.size(); ++k) {
-            EXPECT_EQ(curves[i]->points[k].celsius, alone->points[k].celsius) << i;
-            EXPECT_EQ(curves[i]->points[k].bar, alone->points[k].bar) << i;
+            EXPECT_EQ(curves[i]->points[k].T, alone->points[k].T) << i;
+            EXPECT_EQ(curves[i]->points[k].P, alone->points[k].P) << i;
         }
     }
     EXPECT_TRUE(isopleths({}).empty());
@@ -283,9 +283,10 @@ TEST(AqueousCrossing, LiesOnTheIsochoreAndTheIsopleth)
     };
     const Outcome<IsoplethPoint> found = crossing(line, Temperature::fromCelsius(100), 0.1, 1);
     ASSERT_TRUE(found) << found.refusal().sentence.toStdString();
-    const auto [celsius, bar] = found.value();
-    EXPECT_NEAR(20 * (celsius - 100), bar, 0.01);
-    EXPECT_NEAR(dissolved(Temperature::fromCelsius(celsius), Pressure::fromBar(bar), 1) / 0.1, 1.0, 1e-6);
+    const auto [T, P] = found.value();
+    const double celsius = T.celsius();
+    EXPECT_NEAR(20 * (celsius - 100), P.bar(), 0.01);
+    EXPECT_NEAR(dissolved(T, P, 1) / 0.1, 1.0, 1e-6);
     EXPECT_GT(celsius, 100);
     EXPECT_LT(celsius, 250);
 }
@@ -553,8 +554,8 @@ TEST(AqueousIsopleth, EachPointDissolvesEvenTheSmallestMolality)
             ASSERT_TRUE(found) << methane << ": " << found.refusal().sentence.toStdString();
             ASSERT_FALSE(found->points.empty());
             for (const IsoplethPoint& p : found->points)
-                EXPECT_NEAR(dissolved(Temperature::fromCelsius(p.celsius), Pressure::fromBar(p.bar), nacl) / methane, 1.0, 1e-6)
-                    << methane << " mol/kg, " << nacl << " NaCl, " << p.celsius << " degC, " << p.bar << " bar";
+                EXPECT_NEAR(dissolved(p.T, p.P, nacl) / methane, 1.0, 1e-6)
+                    << methane << " mol/kg, " << nacl << " NaCl, " << p.T.celsius() << " degC, " << p.P.bar() << " bar";
         }
 }
 

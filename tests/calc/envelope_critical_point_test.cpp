@@ -298,24 +298,24 @@ TEST_P(EnvelopeCriticalPoint, ASecondLiquidBreaksTheBranchAtTheTextbookThreePhas
     ASSERT_GE(stretches.size(), traced.breaks.size() + 1);
     for (const ThreePhaseStretch& told : traced.breaks) {
         const auto from = std::find_if(stretches.begin(), stretches.end(), [&](const auto& stretch) {
-            return stretch.back()->T() == told.fromT && stretch.back()->P() == told.fromP;
+            return stretch.back()->T() == told.fromT.celsius() && stretch.back()->P() == told.fromP.bar();
         });
         ASSERT_TRUE(from != stretches.end() && std::next(from) != stretches.end());
-        EXPECT_EQ(std::next(from)->front()->T(), told.toT);
-        EXPECT_EQ(std::next(from)->front()->P(), told.toP);
+        EXPECT_EQ(std::next(from)->front()->T(), told.toT.celsius());
+        EXPECT_EQ(std::next(from)->front()->P(), told.toP.bar());
     }
     const std::optional<ThreePhasePoint> textbookPoint =
         textbookThreePhasePoint(traced.mixture(), traced.feed, 5, 40);
     const std::optional<EnvelopePlace> first = traced.firstInterruption();
     if (!textbookPoint) {
-        EXPECT_TRUE(!first || first->T > kHighestThreePhaseT);
+        EXPECT_TRUE(!first || first->T.celsius() > kHighestThreePhaseT);
         return;
     }
     ASSERT_TRUE(first) << "the textbook's three-phase point: " << textbookPoint->T - kKelvin << " degrees Celsius, "
                        << textbookPoint->P / 1e5 << " bar";
     // Within what a test at a thousandth of the pressure above the liquid tells.
-    EXPECT_NEAR(first->T, textbookPoint->T - kKelvin, 0.2);
-    EXPECT_NEAR(first->P, textbookPoint->P / 1e5, 0.2);
+    EXPECT_NEAR(first->T.kelvin(), textbookPoint->T, 0.2);
+    EXPECT_NEAR(first->P.pascal(), textbookPoint->P, 0.2e5);
 }
 
 // Every point drawn on a branch, in each of its stretches, lies on the textbook's boundary of
@@ -340,8 +340,8 @@ TEST_P(EnvelopeCriticalPoint, EveryDrawnPointLiesOnTheTextbookBoundary)
                 // thinner than the textbook's sides tell: there the feed need only split below.
                 const bool besideStop =
                     std::any_of(traced.breaks.begin(), traced.breaks.end(),
-                                [&](const auto& b) { return std::fabs(point->T() - b.fromT) <= kNextToAStop; })
-                    || (traced.stop && std::fabs(point->T() - traced.stop->T) <= kNextToAStop);
+                                [&](const auto& b) { return std::fabs(point->T() - b.fromT.celsius()) <= kNextToAStop; })
+                    || (traced.stop && std::fabs(point->T() - traced.stop->T.celsius()) <= kNextToAStop);
                 if (besideStop) {
                     const double below = point->P() - std::max(point->P() * kSide, kPrintedRounding);
                     EXPECT_TRUE(twoPhaseBeside(mixture, traced.feed, *liquid, *point, below))

@@ -52,7 +52,7 @@ struct ThreePhaseStop : ::testing::Test {
 TEST_F(ThreePhaseStop, LiquidBranchGoesOnPastTheSecondLiquidToTheCriticalPointAsTextbookBubblePoints)
 {
     ASSERT_FALSE(traced.bubbleBreaks.empty());
-    EXPECT_NEAR(traced.bubbleBreaks.front().fromT, -65, 1);
+    EXPECT_NEAR(traced.bubbleBreaks.front().fromT.celsius(), -65, 1);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth());
     const CIsopleth& liquid = *diagram->liquidIsopleth();
     const textbook::PengRobinsonMixture reference(feed.species);
@@ -221,8 +221,8 @@ TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
     ASSERT_TRUE(traced.liquidLiquidGasAt);
     ASSERT_TRUE(diagram && diagram->liquidIsopleth() && !diagram->liquidIsopleth()->points().empty());
     const CIsoplethPoint& last = *diagram->liquidIsopleth()->points().back();
-    EXPECT_EQ(traced.liquidLiquidGasAt->T, last.T());
-    EXPECT_EQ(traced.liquidLiquidGasAt->P, last.P());
+    EXPECT_EQ(traced.liquidLiquidGasAt->T.celsius(), last.T());
+    EXPECT_EQ(traced.liquidLiquidGasAt->P.bar(), last.P());
 
     const Feed feed = normalisedFeed(ci);
     const auto mixture = textbookMixtureOf(feed, EquationOfState::pengRobinson);
@@ -231,8 +231,8 @@ TEST(ThreePhaseStopPlace, IsTheLastLiquidPointBesideATextbookThreePhaseState)
     EXPECT_NEAR(last.T() + kKelvin, textbookPoint->T, 0.1);
     EXPECT_NEAR(last.P(), textbookPoint->P / 1e5, 0.1);
     ASSERT_TRUE(traced.secondLiquidOnDewBranch);
-    EXPECT_NEAR(traced.secondLiquidOnDewBranch->T + kKelvin, textbookPoint->T, 0.1);
-    EXPECT_NEAR(traced.secondLiquidOnDewBranch->P, textbookPoint->P / 1e5, 0.1);
+    EXPECT_NEAR(traced.secondLiquidOnDewBranch->T.kelvin(), textbookPoint->T, 0.1);
+    EXPECT_NEAR(traced.secondLiquidOnDewBranch->P.pascal(), textbookPoint->P, 0.1e5);
 }
 
 // Riazi and Daubert's oil, traced with either equation of state.
@@ -258,13 +258,14 @@ TEST_P(RiaziDaubertOil, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
     ASSERT_TRUE(traced.threePhasesAtStart);
     const ThreePhaseStretch& stretch = *traced.threePhasesAtStart;
     const CIsoplethPoint& first = *traced.diagram->liquidIsopleth()->points().front();
-    EXPECT_EQ(first.T(), stretch.toT);
-    EXPECT_EQ(first.P(), stretch.toP);
-    ASSERT_LT(stretch.fromT, stretch.toT - 10);
+    EXPECT_EQ(first.T(), stretch.toT.celsius());
+    EXPECT_EQ(first.P(), stretch.toP.bar());
+    const double fromT = stretch.fromT.celsius(), toT = stretch.toT.celsius();
+    ASSERT_LT(fromT, toT - 10);
 
     const auto mixture = textbookMixtureOf(feed, GetParam());
     EXPECT_TRUE(onTheTextbookBoundary(mixture, feed, first.T() + kKelvin, first.P(), true));
-    for (const double T : {stretch.fromT, (stretch.fromT + stretch.toT) / 2, stretch.toT - 1})
+    for (const double T : {fromT, (fromT + toT) / 2, toT - 1})
         for (double P = 1; P <= 400; P += 3)
             EXPECT_FALSE(textbook::isStable(mixture, T + kKelvin, P * 1e5, feed.z))
                 << T << " degrees Celsius, " << P << " bar";
@@ -293,7 +294,7 @@ TEST_P(RiaziDaubertOil, LiquidBranchStartsWhereTheTextbookLiquidStopsSplitting)
 TEST_P(RiaziDaubertOil, SaturationRefusedWhereTheLiquidIsochoreIsAndEqualToItsStartAbove)
 {
     ASSERT_TRUE(traced.diagram && traced.threePhasesAtStart);
-    const double start = traced.threePhasesAtStart->toT;
+    const double start = traced.threePhasesAtStart->toT.celsius();
     const auto mixture = textbookMixtureOf(feed, GetParam());
     for (const double Th : {-40.0, -30.0, 0.0, 10.0, start - 0.2, start + 0.2, start + 10}) {
         SCOPED_TRACE(std::to_string(Th) + " degrees Celsius");

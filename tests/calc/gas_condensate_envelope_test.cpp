@@ -1,6 +1,7 @@
 // A published gas condensate, Yarborough's synthetic "Y8" (methane to n-decane), traced whole
 // (its dew branch and its reservoir saturation are held with another condensate's in
-// condensate_envelopes_test.cpp): its bubble branch up to the critical point, each point on the
+// condensate_envelopes_test.cpp, the drawn pressures of its cold bubble branch in
+// condensate_bubble_branch_test.cpp): its bubble branch up to the critical point, each point on the
 // textbook's boundary of stability; below the three-phase point where a second liquid turns its
 // cold bubble branch back, the ordinary bubble curve drawn apart, with the isochores of liquids
 // homogenising there and in the thin band folded back above it, which start where the liquid
@@ -15,6 +16,7 @@
 #include "support/SaturationChecks.h"
 #include "support/TestFluids.h"
 #include "support/TextbookCriticalPoint.h"
+#include "thermo/TrivialSplit.h"
 
 #include <gtest/gtest.h>
 
@@ -73,26 +75,6 @@ TEST_F(YarboroughCondensate, BubbleBranchEndsOnTheSameCriticalPoint)
         }
 }
 
-// Below the temperature where the bubble-point search first finds the branch (-49 degrees
-// Celsius), the drawn branch gives the textbook's bubble point: the liquid stable above it,
-// the feed two-phase below it.
-class YarboroughColdLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
-
-TEST_P(YarboroughColdLiquid, DrawnBranchIsTheTextbookBubblePoint)
-{
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    // The textbook bubble point, between a two-phase and a one-phase pressure.
-    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 1, 300);
-    ASSERT_TRUE(textbookP);
-    const std::vector<const CIsoplethPoint*> bubble = bubbleBranch();
-    const std::optional<double> drawn = drawnPressureAt(bubble, GetParam());
-    ASSERT_TRUE(drawn) << "the branch starts at " << bubble.front()->T() << " degrees Celsius";
-    // Straight lines between points up to 5 K apart on a curve of about 3 bar/K.
-    EXPECT_NEAR(*drawn, *textbookP, 0.2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughColdLiquid, ::testing::Values(-92.0, -80.0, -65.0, -52.0));
-
 // Where a second liquid turns the cold bubble-point branch back, the ordinary bubble curve below
 // meets it at the textbook's three-phase point, which the trace names.
 TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveBelow)
@@ -101,42 +83,18 @@ TEST_F(YarboroughCondensate, TheTraceNamesWhereASecondLiquidMeetsTheBubbleCurveB
     ASSERT_TRUE(textbookPoint);
     ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
     const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
-    EXPECT_NEAR(stretch.fromT, textbookPoint->T - kKelvin, 0.1);
+    EXPECT_NEAR(stretch.fromT.celsius(), textbookPoint->T - kKelvin, 0.1);
     // On the bubble curve, which rises about 0.9 bar/K there.
-    EXPECT_NEAR(stretch.fromP, textbookPoint->P / 1e5, 0.1);
+    EXPECT_NEAR(stretch.fromP.bar(), textbookPoint->P / 1e5, 0.1);
     // The branch above goes on from its first point, and passes the three-phase point's
     // temperature above the band of the second liquid.
     const CIsoplethPoint& first = *bubbleBranch().front();
-    EXPECT_EQ(stretch.toT, first.T());
-    EXPECT_EQ(stretch.toP, first.P());
-    const std::optional<double> above = drawnPressureAt(bubbleBranch(), stretch.fromT);
+    EXPECT_EQ(stretch.toT.celsius(), first.T());
+    EXPECT_EQ(stretch.toP.bar(), first.P());
+    const std::optional<double> above = drawnPressureAt(bubbleBranch(), stretch.fromT.celsius());
     ASSERT_TRUE(above);
-    EXPECT_GT(*above, stretch.fromP + 0.1);
+    EXPECT_GT(*above, stretch.fromP.bar() + 0.1);
 }
-
-// Below the three-phase point (-95.65 degrees Celsius) the ordinary bubble curve is drawn apart,
-// from the floor up to where the second liquid appears, on the textbook's bubble points.
-class YarboroughBelowASecondLiquid : public YarboroughCondensate, public ::testing::WithParamInterface<double> {};
-
-TEST_P(YarboroughBelowASecondLiquid, DrawnCurveIsTheTextbookBubblePoint)
-{
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
-    ASSERT_EQ(stretches.size(), 2u) << "the bubble curve below and the branch above";
-    const std::vector<const CIsoplethPoint*>& below = stretches.front();
-    // Apart from the branch above, up to where the second liquid appears.
-    ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
-    EXPECT_EQ(below.back()->T(), traced.bubbleBreaks.front().fromT);
-    // The textbook bubble point, between a two-phase and a one-phase pressure.
-    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, GetParam() + kKelvin, 15, 30);
-    ASSERT_TRUE(textbookP);
-    const std::optional<double> drawn = drawnPressureAt(below, GetParam());
-    ASSERT_TRUE(drawn) << "the curve runs from " << below.front()->T() << " to " << below.back()->T()
-                       << " degrees Celsius";
-    EXPECT_NEAR(*drawn, *textbookP, 0.2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Temperatures, YarboroughBelowASecondLiquid, ::testing::Values(-100.5, -99.0, -97.5, -96.0));
 
 // A liquid homogenising below the three-phase point has its isochore, from the textbook's bubble
 // point at Th.
@@ -230,7 +188,6 @@ TEST_P(YarboroughLiquidInTheFoldedBand, IsochoreStartsWhereTheLiquidCooledAlongI
 // tangent-plane test: no third phase.
 constexpr double kEqualFugacities = 1e-6;  // largest |ln f_i(x) - ln f_i(y)|
 constexpr double kVolumeBalance = 1e-8;    // relative
-constexpr double kDistinctPhases = 0.01;   // sum of |x_i - y_i|
 
 TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitOnTheIsochore)
 {
@@ -272,7 +229,7 @@ TEST_P(YarboroughLiquidInTheFoldedBand, TwoPhasePointsAreTheTextbookStableSplitO
             ASSERT_GT(x[i], 0) << feed.species[i].name;
             apart += std::fabs(x[i] - y[i]);
         }
-        EXPECT_GT(apart, kDistinctPhases);
+        EXPECT_GT(apart, kEngineTrivialDistance);
         const std::optional<double> vx = reference.molarVolume(T, P, x, stablerRoot(T, P, x));
         ASSERT_TRUE(vx);
         EXPECT_LT(largestFugacityDifference(reference, T, P, x, y), kEqualFugacities);

@@ -99,7 +99,7 @@ std::vector<Value> valuesOf(const Record& record, std::initializer_list<Value (R
     return values;
 }
 
-std::vector<double> isochorValues(const CIsochor& i)
+std::vector<double> isochoreValues(const CIsochor& i)
 {
     return valuesOf<CIsochor, double>(i, {&CIsochor::Th, &CIsochor::Ph, &CIsochor::Trap, &CIsochor::Ptrap,
                                           &CIsochor::bulkVolume, &CIsochor::bulkDensity0, &CIsochor::bulkDensity1,
@@ -107,10 +107,10 @@ std::vector<double> isochorValues(const CIsochor& i)
                                           &CIsochor::minT, &CIsochor::maxT, &CIsochor::minFv, &CIsochor::maxFv});
 }
 
-void expectSameIsochor(const CIsochor& read, const CIsochor& written)
+void expectSameIsochore(const CIsochor& read, const CIsochor& written)
 {
     EXPECT_EQ(read.name(), written.name());
-    EXPECT_EQ(isochorValues(read), isochorValues(written));
+    EXPECT_EQ(isochoreValues(read), isochoreValues(written));
     EXPECT_EQ(read.homog(), written.homog());
     EXPECT_EQ(read.isBiphasic(), written.isBiphasic());
     EXPECT_EQ(read.curveFormat()->size(), written.curveFormat()->size());
@@ -185,8 +185,8 @@ TEST(PhaseDiagramArchive, RoundTripKeepsRecordsAndTheirLinks)
     ASSERT_EQ(diagram->monophasicIsochors().size(), 1u);
     const IsochorPtr biphasic = diagram->biphasicIsochors()[0];
     const IsochorPtr monophasic = diagram->monophasicIsochors()[0];
-    expectSameIsochor(*biphasic, *written.pair.biphasic);
-    expectSameIsochor(*monophasic, *written.pair.monophasic);
+    expectSameIsochore(*biphasic, *written.pair.biphasic);
+    expectSameIsochore(*monophasic, *written.pair.monophasic);
     EXPECT_EQ(biphasic->sister(), monophasic);
     EXPECT_EQ(monophasic->sister(), biphasic);
     EXPECT_EQ(biphasic->phaseDiagram(), diagram);
@@ -194,7 +194,7 @@ TEST(PhaseDiagramArchive, RoundTripKeepsRecordsAndTheirLinks)
 
     ASSERT_EQ(monophasic->trappingLines().size(), 1u);
     const TrappingLinePtr line = monophasic->trappingLines()[0];
-    expectSameIsochor(*line, *written.line);
+    expectSameIsochore(*line, *written.line);
     EXPECT_EQ(line->trappingName(), "Oil A : inclusion 1, Thaq = 120, Pt = 140");
     EXPECT_EQ(line->isochor(), monophasic);
     EXPECT_EQ(line->phaseDiagram(), diagram);

@@ -1,6 +1,7 @@
 // A published gas condensate with a heptanes-plus fraction (the third SPE comparative solution
 // project's reservoir fluid), entered as a user enters it, traced whole (its dew branch and its
-// reservoir saturation are held with another condensate's in condensate_envelopes_test.cpp): its
+// reservoir saturation are held with another condensate's in condensate_envelopes_test.cpp, the
+// drawn pressures next to the second liquid in condensate_bubble_branch_test.cpp): its
 // bubble branch, which a second liquid interrupts at about -72 degrees Celsius, marked there and
 // going on to the critical point, each point on the textbook's boundary of stability, and the
 // isochores of inclusions homogenising next to it.
@@ -71,57 +72,38 @@ TEST_F(KenyonBehieCondensate, BubbleBranchBreaksAtTheSecondLiquidAndGoesOnToTheC
     const double Tc = critical.front().T - kKelvin;
     ASSERT_EQ(traced.bubbleBreaks.size(), 1u);
     const ThreePhaseStretch& stretch = traced.bubbleBreaks.front();
-    EXPECT_LT(stretch.fromT, Tc - 100);
+    EXPECT_LT(stretch.fromT.celsius(), Tc - 100);
     const std::vector<std::vector<const CIsoplethPoint*>> stretches = stretchesOf(*diagram->liquidIsopleth());
     ASSERT_EQ(stretches.size(), 2u);
     const std::vector<const CIsoplethPoint*>& below = stretches.front();
     const std::vector<const CIsoplethPoint*>& above = stretches.back();
-    EXPECT_EQ(below.back()->T(), stretch.fromT);
-    EXPECT_EQ(below.back()->P(), stretch.fromP);
-    EXPECT_EQ(above.front()->T(), stretch.toT);
-    EXPECT_EQ(above.front()->P(), stretch.toP);
+    EXPECT_EQ(below.back()->T(), stretch.fromT.celsius());
+    EXPECT_EQ(below.back()->P(), stretch.fromP.bar());
+    EXPECT_EQ(above.front()->T(), stretch.toT.celsius());
+    EXPECT_EQ(above.front()->P(), stretch.toP.bar());
     EXPECT_NEAR(above.back()->T(), Tc, kToleranceT);
     EXPECT_NEAR(above.back()->P(), critical.front().P / 1e5, kToleranceP);
     // Where the stretch below stops, the liquid above the bubble point already splits in two, up
     // to the stretch above: at the stop's temperature it lies at the textbook's bubble point
     // above the band, and no drawn segment crosses the band.
-    const double T = stretch.fromT + kKelvin;
-    EXPECT_FALSE(textbook::isStable(mixture(), T, (stretch.fromP + 0.1) * 1e5, feed.z));
-    const std::optional<double> bandTop = textbookSaturationPressure(mixture(), feed, T, stretch.fromP + 0.1, stretch.fromP + 10);
+    const double T = stretch.fromT.celsius() + kKelvin;
+    EXPECT_FALSE(textbook::isStable(mixture(), T, (stretch.fromP.bar() + 0.1) * 1e5, feed.z));
+    const std::optional<double> bandTop = textbookSaturationPressure(mixture(), feed, T, stretch.fromP.bar() + 0.1, stretch.fromP.bar() + 10);
     ASSERT_TRUE(bandTop);
-    const std::optional<double> drawnAbove = drawnPressureAt(above, stretch.fromT);
+    const std::optional<double> drawnAbove = drawnPressureAt(above, stretch.fromT.celsius());
     ASSERT_TRUE(drawnAbove);
     EXPECT_NEAR(*drawnAbove, *bandTop, kDrawnLines);
     for (const auto* points : {&below, &above})
         for (std::size_t i = 1; i < points->size(); ++i) {
             const CIsoplethPoint& a = *(*points)[i - 1];
             const CIsoplethPoint& b = *(*points)[i];
-            if ((a.T() - stretch.fromT) * (b.T() - stretch.fromT) > 0 || a.T() == b.T())
+            if ((a.T() - stretch.fromT.celsius()) * (b.T() - stretch.fromT.celsius()) > 0 || a.T() == b.T())
                 continue;
-            const double P = a.P() + (b.P() - a.P()) * (stretch.fromT - a.T()) / (b.T() - a.T());
+            const double P = a.P() + (b.P() - a.P()) * (stretch.fromT.celsius() - a.T()) / (b.T() - a.T());
             // Within the chords' tolerance of the band's edges.
-            EXPECT_FALSE(P > stretch.fromP + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
+            EXPECT_FALSE(P > stretch.fromP.bar() + 0.2 && P < *bandTop - 0.2) << "a segment across the band at " << P << " bar";
         }
 }
-
-// Above the second liquid the liquid is stable again: the stretch above gives the textbook's
-// bubble point, not a line across to the stop.
-class KenyonBehieNextToTheSecondLiquid : public KenyonBehieCondensate, public ::testing::WithParamInterface<double> {};
-
-TEST_P(KenyonBehieNextToTheSecondLiquid, DrawnBranchIsTheTextbookBubblePoint)
-{
-    ASSERT_TRUE(diagram && diagram->liquidIsopleth());
-    const double Th = GetParam();
-    // The textbook bubble point above the band: unstable below, stable above.
-    const std::optional<double> textbookP = textbookSaturationPressure(mixture(), feed, Th + kKelvin, 57, 75);
-    ASSERT_TRUE(textbookP);
-    // The drawn pressure at Th on the stretch that goes on to the critical point.
-    const std::optional<double> drawn = drawnPressureAt(stretchesOf(*diagram->liquidIsopleth()).back(), Th);
-    ASSERT_TRUE(drawn);
-    EXPECT_NEAR(*drawn, *textbookP, kDrawnLines);
-}
-
-INSTANTIATE_TEST_SUITE_P(Temperatures, KenyonBehieNextToTheSecondLiquid, ::testing::Values(-72.0, -71.6, -71.2));
 
 // Homogenisation temperatures along both branches, those where the bubble branch is not traced
 // next to the second liquid among them: each has its saturation point, a bubble point (vapour

@@ -199,6 +199,43 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
     EXPECT_EQ(e.vapourComposition(), y);
 }
 
+// The isochore's two pairs, its temperature or (where it is steep) its pressure with the molar
+// volume of the feed, each pose the problem that gives back the flash the volume was read from.
+TEST(Equilibrium, MolarVolumePairsPoseTheIsochoreThroughTheFlash)
+{
+    TwoPhaseMixture m(methane_propane_decane);
+    Quenta& e = m.equilibrium;
+    const Temperature T = Temperature::fromKelvin(350);
+    const Pressure P = Pressure::fromBar(50);
+    ASSERT_TRUE(e.solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)));
+    const double volume = e.currentVolume();
+    const auto x = e.liquidComposition();
+    const auto y = e.vapourComposition();
+
+    struct Case {
+        FixedPair pair;
+        problem_type type;
+        double startT, startP;  // K, Pa: away from the flash
+    };
+    for (const Case& c : {Case{FixedPair::temperatureAndMolarVolume(T, volume), problem_type::fixed_T_and_v, 350, 60e5},
+                          Case{FixedPair::pressureAndMolarVolume(P, volume), problem_type::fixed_P_and_v, 345, 50e5}}) {
+        SCOPED_TRACE("type " + std::to_string(static_cast<int>(c.type)));
+        e.specify(c.pair);
+        EXPECT_EQ(e.typeOfProblem(), c.type);
+        e.setEstimatedTemperature(Temperature::fromKelvin(c.startT));
+        e.setEstimatedPressure(c.startP);
+        e.setEstimatedLiquidComposition(x);
+        e.setEstimatedVapourComposition(y);
+        e.set_initialization_flag(initialization::from_estimates);
+        e.calculateVLE();
+        ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
+        EXPECT_NEAR(e.currentTemperature(), 350, 1e-8 * 350);
+        EXPECT_NEAR(e.currentPressure(), 50e5, 1e-8 * 50e5);
+        EXPECT_NEAR(e.currentVolume(), volume, 1e-10 * volume);
+        EXPECT_LT(material_balance_error(m), balance_tolerance);
+    }
+}
+
 // The analytic Jacobian of the 2n+4 system against central differences of its residuals,
 // with the molar volume and then the volumetric vapour fraction as second specification.
 // The analytic Jacobian at U for the type of problem, with a molar volume 1.2 times the

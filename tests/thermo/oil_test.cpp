@@ -2,6 +2,7 @@
 // envelope points, on the alpha-beta model fluid.
 #include "thermo/Montel.h"
 #include "thermo/Oil1.h"
+#include "thermo/SolveSettings.h"
 #include "thermo/StockTankCorrelations.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,34 @@ TEST(OilComposition, MontelTranslationUsesTheSpeciesOfTheModelFluid)
     // Pure CO2: -0.0817 times its co-volume 0.0778 R Tc / Pc.
     const double b = 0.0778 * 8.31451198983133 * 304.21 / 7382500 * 1e6;
     EXPECT_NEAR(fluid.oil.calculateMontelTranslationVolume(co2.data()), -0.0817 * b, 1e-9);
+}
+
+// The engine's solve settings changed for a scope: a change that leaves a setting empty keeps
+// the earlier one, a suspension gives the engine its own for a while and every change back
+// after, and the scope's end gives the engine its own.
+TEST(ScopedSolveSettings, SuspensionGivesTheEngineItsOwnAndEveryChangeBackAfter)
+{
+    ModelFluid fluid(0.5, 0.2);
+    Oil& oil = fluid.oil;
+    const double ownDistance = oil.trivialDistance(), ownResidual = oil.solveResidual();
+    {
+        ScopedSolveSettings scope(oil);
+        EXPECT_EQ(oil.trivialDistance(), ownDistance);
+        EXPECT_EQ(oil.solveResidual(), ownResidual);
+        scope.apply({.trivialDistance = 1e-4, .residual = 1e-10});
+        scope.apply({.trivialDistance = 1e-6, .residual = std::nullopt});
+        EXPECT_EQ(oil.trivialDistance(), 1e-6);
+        EXPECT_EQ(oil.solveResidual(), 1e-10);
+        {
+            const ScopedSolveSettings::Suspension own = scope.suspend();
+            EXPECT_EQ(oil.trivialDistance(), ownDistance);
+            EXPECT_EQ(oil.solveResidual(), ownResidual);
+        }
+        EXPECT_EQ(oil.trivialDistance(), 1e-6);
+        EXPECT_EQ(oil.solveResidual(), 1e-10);
+    }
+    EXPECT_EQ(oil.trivialDistance(), ownDistance);
+    EXPECT_EQ(oil.solveResidual(), ownResidual);
 }
 
 } // namespace

@@ -39,19 +39,19 @@ inline IsoplethPtr makeBranch(Homogenisation homog, std::initializer_list<Branch
     return branch;
 }
 
-struct IsochorPointData {
+struct IsochorePointData {
     double T;
     double P;
 };
 
 // A one-phase isochore of the given points, or a two-phase one whose points carry
 // `components` mole fractions.
-inline IsochorPtr makeIsochor(std::initializer_list<IsochorPointData> points, bool biphasic = false,
+inline IsochorPtr makeIsochore(std::initializer_list<IsochorePointData> points, bool biphasic = false,
                               int components = 2)
 {
     auto isochor = std::make_shared<CIsochor>();
     isochor->setIsBiphasic(biphasic);
-    for (const IsochorPointData& p : points) {
+    for (const IsochorePointData& p : points) {
         IsochorPointPtr point;
         if (biphasic) {
             auto twoPhase = std::make_shared<CBiphasicIsochorPoint>();
@@ -80,8 +80,8 @@ struct IsochorPair {
 inline IsochorPair addIsochorPair(const PhaseDiagramPtr& diagram, double Th, Homogenisation homog,
                                   const QString& name = QStringLiteral("Oil A : inclusion 1"))
 {
-    IsochorPair pair{makeIsochor({{Th - 40, 40}, {Th - 20, 60}, {Th, 80}}, true),
-                     makeIsochor({{Th, 80}, {Th + 50, 180}, {Th + 100, 280}})};
+    IsochorPair pair{makeIsochore({{Th - 40, 40}, {Th - 20, 60}, {Th, 80}}, true),
+                     makeIsochore({{Th, 80}, {Th + 50, 180}, {Th + 100, 280}})};
     for (const IsochorPtr& isochor : {pair.biphasic, pair.monophasic}) {
         isochor->setTh(Th);
         isochor->setHomog(homog);

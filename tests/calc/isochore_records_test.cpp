@@ -14,7 +14,7 @@ namespace {
 
 TEST(IsochorPressure, InterpolatesOnRisingIntervalsOnly)
 {
-    const IsochorPtr isochor = makeIsochor({{50, 100}, {100, 200}, {150, 250}, {120, 300}});
+    const IsochorPtr isochor = makeIsochore({{50, 100}, {100, 200}, {150, 250}, {120, 300}});
     const struct {
         const char* what;
         double T;
@@ -35,7 +35,7 @@ TEST(IsochorPressure, InterpolatesOnRisingIntervalsOnly)
         EXPECT_DOUBLE_EQ(dPdT, c.dPdT);
         EXPECT_DOUBLE_EQ(isochor->getPressure(c.T, nullptr), c.P);
     }
-    EXPECT_EQ(makeIsochor({{150, 250}, {120, 300}})->getPressure(130, nullptr), 0);
+    EXPECT_EQ(makeIsochore({{150, 250}, {120, 300}})->getPressure(130, nullptr), 0);
 }
 
 TEST(TrappingLine, StandsAcrossTheIsochoreOverTenDegreesEachSide)
@@ -92,7 +92,7 @@ TEST(TrappingLine, StandsAcrossTheIsochoreOverTenDegreesEachSide)
 
 TEST(TrappingLine, LowerEndStopsAtZeroBar)
 {
-    const IsochorPtr isochor = makeIsochor({{0, 5}, {10, 25}});  // 2 bar per degree
+    const IsochorPtr isochor = makeIsochore({{0, 5}, {10, 25}});  // 2 bar per degree
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(isochor, 2));
     EXPECT_DOUBLE_EQ(line->Ptrap(), 9);
@@ -102,7 +102,7 @@ TEST(TrappingLine, LowerEndStopsAtZeroBar)
 
 TEST(TrappingLine, RefusedWhereTheIsochoreHasNoPressure)
 {
-    const IsochorPtr isochor = makeIsochor({{50, 100}, {100, 200}});
+    const IsochorPtr isochor = makeIsochore({{50, 100}, {100, 200}});
     for (double T : {20.0, 100.0, 250.0}) {
         SCOPED_TRACE(T);
         auto line = std::make_shared<CTrappingLine>();
@@ -118,8 +118,8 @@ TEST(TrappingLine, RefusedWhereTheIsochoreHasNoPressure)
 
 TEST(TrappingLine, AttachedAgainMovesToTheNewIsochore)
 {
-    const IsochorPtr first = makeIsochor({{50, 100}, {100, 200}});
-    const IsochorPtr second = makeIsochor({{50, 300}, {100, 400}});
+    const IsochorPtr first = makeIsochore({{50, 100}, {100, 200}});
+    const IsochorPtr second = makeIsochore({{50, 300}, {100, 400}});
     auto line = std::make_shared<CTrappingLine>();
     ASSERT_TRUE(line->attachToIsochor(first, 60));
     ASSERT_TRUE(line->attachToIsochor(second, 60));
@@ -128,7 +128,7 @@ TEST(TrappingLine, AttachedAgainMovesToTheNewIsochore)
     EXPECT_DOUBLE_EQ(line->Ptrap(), 320);
 }
 
-TEST(IsochorTrap, CelsiusValueOfEachRecordKind)
+TEST(IsochoreTrap, CelsiusValueOfEachRecordKind)
 {
     CIsochor isochor;
     isochor.setTrap(373.15);  // kelvin, as the trapping calculation stores it
@@ -237,7 +237,7 @@ Dictionary methane()
     return Dictionary{{"name", "Methane"}, {"fluidType", 2}, {"components", Array{component}}};
 }
 
-TEST(IsochorTrappingPressure, PressureOfTheHomogeneousFluidAtTheBulkVolume)
+TEST(IsochoreTrappingPressure, PressureOfTheHomogeneousFluidAtTheBulkVolume)
 {
     auto diagram = std::make_shared<CPhaseDiagram>();
     diagram->setThermoModel(methane());
@@ -267,7 +267,7 @@ TEST(IsochorTrappingPressure, PressureOfTheHomogeneousFluidAtTheBulkVolume)
     }
 }
 
-TEST(IsochorTrappingPressure, NothingWithoutADiagramOrAnEngine)
+TEST(IsochoreTrappingPressure, NothingWithoutADiagramOrAnEngine)
 {
     CIsochor alone;
     alone.setBulkVolume(1e-4);

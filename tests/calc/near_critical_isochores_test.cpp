@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Inclusions, LiquidThAboveTheCriticalTemperature,
 
 // The values an independent Peng-Robinson solver gives for alpha 0.5, beta 0.2 homogenising
 // to liquid at 100 degrees Celsius.
-TEST(NearCriticalIsochorValues, MatchThePublishedIndependentSolution)
+TEST(NearCriticalIsochoreValues, MatchThePublishedIndependentSolution)
 {
     const PhaseDiagramPtr diagram = envelopeOf(0.5, 0.2);
     ASSERT_TRUE(diagram);
@@ -714,8 +714,8 @@ double threePhaseStop(const PastTheBranch& c, const CIsopleth& branch)
     CalculationInterface ci(FluidType::alphaBeta, EquationOfState::pengRobinson);
     const Envelope traced = test::traceEnvelope(ci, alphaBetaRecord(c.alpha, c.beta, c.CO2));
     if (!traced.bubbleBreaks.empty())
-        return traced.bubbleBreaks.front().fromT;
-    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T : highestTemperature(branch);
+        return traced.bubbleBreaks.front().fromT.celsius();
+    return traced.liquidLiquidGasAt ? traced.liquidLiquidGasAt->T.celsius() : highestTemperature(branch);
 }
 
 TEST_P(PastTheEndOfALiquidBranch, StartsFromTheBubblePointOfItsOwnTh)
@@ -1102,8 +1102,8 @@ constexpr std::size_t kCheckStride = 10;
 constexpr double kStablerSplit = 1e-6;
 // Below this (over RT, per mole) two Gibbs energies of a split are its rounding apart.
 constexpr double kGibbsRounding = 1e-13;
-constexpr std::size_t kIsochorPointLimit = 1000;
-constexpr double kIsochorFloor = -80;  // degrees Celsius
+constexpr std::size_t kIsochorePointLimit = 1000;
+constexpr double kIsochoreFloor = -80;  // degrees Celsius
 
 TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
 {
@@ -1116,7 +1116,7 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
         for (const IsoplethPointPtr& point : branch->points())
             if (point->isOrdinary())
                 lowest = std::min(lowest, point->T());
-    lowest = std::max(lowest, kIsochorFloor);
+    lowest = std::max(lowest, kIsochoreFloor);
     for (const auto& [branch, homog] : {std::pair{diagram->liquidIsopleth(), Homogenisation::toLiquid},
                                         std::pair{diagram->vapourIsopleth(), Homogenisation::toVapour}}) {
         double low = INFINITY, high = -INFINITY;
@@ -1137,7 +1137,7 @@ TEST_P(ThScan, FindsOnlyStableSplitsAndNoIsochorAtThePointLimit)
                 ci.calculateIsochors(diagram, nullptr, Temperature::fromCelsius(Th), std::nullopt, homog);
             ASSERT_TRUE(made) << test::refusalText(made);
             const IsochorPtr& biphasic = made->biphasic;
-            EXPECT_LT(biphasic->points().size(), kIsochorPointLimit);
+            EXPECT_LT(biphasic->points().size(), kIsochorePointLimit);
             const Feed feed = feedPresent(ci);
             const std::vector<const CBiphasicIsochorPoint*> points = twoPhasePointsOf(*biphasic);
             for (std::size_t k = 2; k < points.size(); ++k)

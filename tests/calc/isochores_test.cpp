@@ -46,7 +46,7 @@ std::vector<ComponentData> ternary()
     return {withMole(kC1, 50), withMole(kC3, 30), withMole(kC6, 20)};
 }
 
-Outcome<Isochores> isochorsOf(const PhaseDiagramPtr& diagram, double Th, Homogenisation homog,
+Outcome<Isochores> isochoresOf(const PhaseDiagramPtr& diagram, double Th, Homogenisation homog,
                               const InclusionRecord* inclusion = nullptr)
 {
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
@@ -105,7 +105,7 @@ TEST_F(IsochorsOfATernary, TwoPhasePointsKeepTheVolumeOfTheInclusion)
     ASSERT_TRUE(diagram);
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
         const double Th = homog == Homogenisation::toLiquid ? 40 : 100;
-        const Outcome<Isochores> isochors = isochorsOf(diagram, Th, homog);
+        const Outcome<Isochores> isochors = isochoresOf(diagram, Th, homog);
         ASSERT_TRUE(test::bothMade(isochors)) << "homog " << code_number(homog);
         const CIsochor& biphasic = *isochors->biphasic;
         EXPECT_TRUE(biphasic.isBiphasic());
@@ -138,7 +138,7 @@ TEST_F(IsochorsOfATernary, OnePhasePointsLieOnThePressureOfTheModel)
     const auto reference = test::textbookMixture(ternary());
     const auto z = test::moleFractions(ternary());
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
-        const Outcome<Isochores> isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
+        const Outcome<Isochores> isochors = isochoresOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
         ASSERT_TRUE(test::bothMade(isochors));
         const CIsochor& monophasic = *isochors->monophasic;
         EXPECT_FALSE(monophasic.isBiphasic());
@@ -159,7 +159,7 @@ TEST_F(IsochorsOfATernary, TwinsCarryTheSolvedHomogenisationPointAndNames)
     ASSERT_TRUE(diagram);
     const InclusionRecord inclusion{{"name", "FI-7"}};
     const auto before = diagram->biphasicIsochors().size();
-    const Outcome<Isochores> madeNamed = isochorsOf(diagram, 40, Homogenisation::toLiquid, &inclusion);
+    const Outcome<Isochores> madeNamed = isochoresOf(diagram, 40, Homogenisation::toLiquid, &inclusion);
     ASSERT_TRUE(test::bothMade(madeNamed));
     const Isochores& named = madeNamed.value();
     ASSERT_EQ(diagram->biphasicIsochors().size(), before + 1);
@@ -181,7 +181,7 @@ TEST_F(IsochorsOfATernary, TwinsCarryTheSolvedHomogenisationPointAndNames)
     ASSERT_FALSE(named.monophasic->points().empty());
     EXPECT_NEAR(named.monophasic->points().front()->P(), named.biphasic->Ph(), 1e-6 * named.biphasic->Ph());
 
-    const Outcome<Isochores> unnamed = isochorsOf(diagram, 100, Homogenisation::toVapour);
+    const Outcome<Isochores> unnamed = isochoresOf(diagram, 100, Homogenisation::toVapour);
     ASSERT_TRUE(test::bothMade(unnamed));
     EXPECT_EQ(unnamed->biphasic->name(), QStringLiteral("test fluid : Th = 100°C (G)"));
 }
@@ -239,7 +239,7 @@ TEST_F(IsochorsOfATernary, RefusalsAddNothingToTheDiagram)
                           Case{diagram, -200, Homogenisation::toLiquid, RefusalCode::belowRange},
                           Case{diagram, 1000, Homogenisation::toVapour, RefusalCode::aboveRange}}) {
         const auto count = c.diagram->biphasicIsochors().size() + c.diagram->monophasicIsochors().size();
-        const Outcome<Isochores> made = isochorsOf(c.diagram, c.Th, c.homog);
+        const Outcome<Isochores> made = isochoresOf(c.diagram, c.Th, c.homog);
         ASSERT_FALSE(made);
         EXPECT_EQ(made.refusal().code, c.code) << test::refusalText(made);
         EXPECT_EQ(c.diagram->biphasicIsochors().size() + c.diagram->monophasicIsochors().size(), count);
@@ -257,7 +257,7 @@ TEST_F(IsochorsOfATernary, EachIsochorEndsWithItsFirstPointBeyondALimit)
         }
     const double Tmax = maxT + 150, Pmax = std::min(maxP + 500, 2000.0);
     for (const Homogenisation homog : {Homogenisation::toLiquid, Homogenisation::toVapour}) {
-        const Outcome<Isochores> isochors = isochorsOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
+        const Outcome<Isochores> isochors = isochoresOf(diagram, homog == Homogenisation::toLiquid ? 40 : 100, homog);
         ASSERT_TRUE(test::bothMade(isochors));
         const auto& points = isochors->monophasic->points();
         ASSERT_GE(points.size(), 2u);
@@ -291,7 +291,7 @@ TEST_F(IsochorsOfATernary, StartInABreakOfTheBranch)
     broken->setLiquidIsopleth(liquid);
     const double Th = (points[cut - 1]->T() + points[cut]->T()) / 2;
 
-    const Outcome<Isochores> isochors = isochorsOf(broken, Th, Homogenisation::toLiquid);
+    const Outcome<Isochores> isochors = isochoresOf(broken, Th, Homogenisation::toLiquid);
     ASSERT_TRUE(test::bothMade(isochors) || isochors.refusal().code == RefusalCode::notConverged);
     if (isochors) {
         EXPECT_TRUE(std::isfinite(isochors->biphasic->Ph()));
@@ -313,7 +313,7 @@ TEST_F(IsochorsOfATernary, NotANumberLimitsCannotRunForever)
     nan->setP(std::numeric_limits<double>::quiet_NaN());
     vapour->points().push_back(nan);
     damaged->setVapourIsopleth(vapour);
-    const Outcome<Isochores> isochors = isochorsOf(damaged, 40, Homogenisation::toLiquid);
+    const Outcome<Isochores> isochors = isochoresOf(damaged, 40, Homogenisation::toLiquid);
     ASSERT_TRUE(test::bothMade(isochors));
     EXPECT_LE(isochors->monophasic->points().size(), 1000u);
     EXPECT_LE(isochors->biphasic->points().size(), 1000u);
