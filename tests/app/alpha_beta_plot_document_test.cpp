@@ -3,6 +3,7 @@
 // a render of its window.
 
 #include "support/refusal_text.h"
+#include "support/readers_locale.h"
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/ScriptedCurveEngine.h"
@@ -543,7 +544,7 @@ TEST_F(AlphaBetaDocument, ACurveWhoseStepMakesNoProgressEndsWithItsMessage)
         engine.script.stepsByTh[kThK] = c.steps;
         document.prepareCalculation(kThK, 293.15, 0.1, 0, 0, 0, Homogenisation::toLiquid, "Q", std::nullopt);
         EXPECT_EQ(runOneCurve(document, 2000), c.turns);
-        EXPECT_EQ(alerts.messages(), QStringList{message});
+        EXPECT_EQ(alerts.messages(), QStringList{test::inReadersLocale(message)});
         ASSERT_EQ(document.alphaBetaCurves().size(), c.pointsKept > 0 ? 1 : 0);
         if (c.pointsKept > 0) {
             EXPECT_EQ(document.alphaBetaCurves().at(0).toDictionary().arrayValue("data").size(), c.pointsKept);

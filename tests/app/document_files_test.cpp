@@ -2,6 +2,7 @@
 // failed saves, revert, and closing or quitting with unsaved changes.
 
 #include "support/refusal_text.h"
+#include "support/readers_locale.h"
 #include "support/AppTestSupport.h"
 #include "support/KeyRemoval.h"
 #include "support/file_bytes.h"
@@ -564,8 +565,9 @@ TEST_F(DocumentFiles, InclusionValuesOfTheWrongKindAreRefusedNamingTheKey)
             opened->close();
             settle();
         } else {
-            EXPECT_TRUE(alerts.alerts().value(0).message.contains("the \"code\" of a volume reading of inclusion "
-                                                                  "\u201cB-2\u201d is the number 1.5, where a whole number is expected"))
+            EXPECT_TRUE(alerts.alerts().value(0).message.contains(test::inReadersLocale(
+                "the \"code\" of a volume reading of inclusion \u201cB-2\u201d is the number 1.5, where a whole number "
+                "is expected")))
                 << alerts.alerts().value(0).message.toStdString();
         }
     }

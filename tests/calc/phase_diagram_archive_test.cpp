@@ -2,6 +2,7 @@
 // and kind under the archived class names, links between records restored, run-time
 // values left out, damaged mole-fraction arrays refused.
 #include "support/refusal_text.h"
+#include "support/readers_locale.h"
 #include "support/archive_edits.h"
 #include "support/FakeDrawings.h"
 #include "support/PhaseDiagramFixtures.h"
@@ -428,7 +429,7 @@ TEST(PhaseDiagramArchive, RefusesNumbersBeyondWhatTheyCanBeNamingClassKeyAndValu
         c.damage(document);
         QString error;
         EXPECT_EQ(unarchived(archived(document.diagram), &error), nullptr);
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::inReadersLocale(QString::fromUtf8(c.refusal)))) << error.toStdString();
     }
 }
 
@@ -460,7 +461,7 @@ TEST(PhaseDiagramArchive, RefusesRecordsThatWouldLoseWhatTheyHold)
         c.edit(edit);
         QString error;
         EXPECT_EQ(unarchived(edit.bytes(), &error), nullptr);
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << error.toStdString();
+        EXPECT_TRUE(error.contains(test::inReadersLocale(QString::fromUtf8(c.refusal)))) << error.toStdString();
     }
 }
 

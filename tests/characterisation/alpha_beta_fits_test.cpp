@@ -4,6 +4,7 @@
 #include "characterisation/SplittingFramework.h"
 
 #include "support/recording_log.h"
+#include "support/readers_locale.h"
 #include "support/screen_numbers.h"
 #include "support/test_fluids.h"
 
@@ -191,8 +192,8 @@ TEST(AlphaBetaQuickFit, FailedFitIsRefusedAndLoggedAndItsFluidBuiltWithZeros)
     const Outcome<Dictionary> fitted = getMontelFittedFluid(source, log);
     ASSERT_FALSE(fitted.ok());
     EXPECT_EQ(fitted.refusal().code, RefusalCode::notConverged);
-    const QString line = "Alpha-beta fit of Impossible: no alpha and beta match C1 = 0.7 and C7+ = 0.29; "
-                         "the fluid is built with alpha = beta = 0.";
+    const QString line = test::inReadersLocale("Alpha-beta fit of Impossible: no alpha and beta match C1 = 0.7 and "
+                                               "C7+ = 0.29; the fluid is built with alpha = beta = 0.");
     EXPECT_EQ(fitted.refusal().sentence, line);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_EQ(log.lines()[0], line + "\n");
