@@ -546,6 +546,10 @@ private:
         std::vector<double> incipient;
     };
     Boundary narrowBoundary(Temperature T, double unstable, double stable);
+    // Halves the boundary's bracket to the width (relative to its pressures), its incipient phase
+    // the last unstable trial's; false where the test cannot tell or, with keepKind, where the
+    // phase released changes kind.
+    [[nodiscard]] bool halveBoundary(Temperature T, Boundary& boundary, double width, bool keepKind);
     // The saturation point of the boundary's kind solved within it from its unstable end, when
     // its incipient phase is of that kind.
     std::optional<SolveResult> saturationAt(Temperature T, const Boundary& boundary);

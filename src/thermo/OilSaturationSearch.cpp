@@ -194,25 +194,32 @@ Oil::Boundary Oil::narrowBoundary(Temperature T, double unstable, double stable)
         return boundary;
     }
     boundary.incipient = stability->lowestTrial().composition;
+    if (!halveBoundary(T, boundary, kBracketWidth, false))
+        boundary.released = FeedState::unknown;
+    return boundary;
+}
+
+bool Oil::halveBoundary(Temperature T, Boundary& boundary, double width, bool keepKind)
+{
     for (int halving = 0; halving < kBracketHalvings
                           && std::fabs(boundary.stable - boundary.unstable)
-                                 > kBracketWidth * std::max(boundary.stable, boundary.unstable);
+                                 > width * std::max(boundary.stable, boundary.unstable);
          ++halving) {
         const double middle = (boundary.unstable + boundary.stable) / 2;
         const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
-        if (state == FeedState::unknown) {
-            boundary.released = FeedState::unknown;
-            return boundary;
-        }
+        if (state == FeedState::unknown)
+            return false;
         if (state == FeedState::stable) {
             boundary.stable = middle;
             continue;
         }
+        if (keepKind && state != boundary.released)
+            return false;
         boundary.unstable = middle;
         boundary.released = state;
         boundary.incipient = stability->lowestTrial().composition;
     }
-    return boundary;
+    return true;
 }
 
 std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boundary)
@@ -237,32 +244,16 @@ std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boun
 // to the critical point, where the test proves the new phase only some way past the boundary.
 std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
 {
-    const FeedState released = boundary.released;
     double apart = 0;
     for (short i = 0; i < component_count; ++i)
         apart += std::fabs(boundary.incipient[i] - feed_composition[i]);
     if (apart <= kNextToCriticalPoint)
         return std::nullopt;
-    for (int halving = 0; halving < kBracketHalvings
-                          && std::fabs(boundary.stable - boundary.unstable)
-                                 > kBoundaryWidth * std::max(boundary.stable, boundary.unstable);
-         ++halving) {
-        const double middle = (boundary.unstable + boundary.stable) / 2;
-        const FeedState state = feedStateAt(T, Pressure::fromBar(middle));
-        if (state == FeedState::unknown)
-            return std::nullopt;
-        if (state == FeedState::stable) {
-            boundary.stable = middle;
-            continue;
-        }
-        if (state != released)
-            return std::nullopt;
-        boundary.unstable = middle;
-        boundary.incipient = stability->lowestTrial().composition;
-    }
+    if (!halveBoundary(T, boundary, kBoundaryWidth, true))
+        return std::nullopt;
     current.temperature = T.kelvin();
     current.pressure = units::pascalOfBar((boundary.unstable + boundary.stable) / 2);
-    const bool bubble = released == FeedState::releasesLighter;
+    const bool bubble = boundary.released == FeedState::releasesLighter;
     current.liquid_composition = bubble ? feed_composition : boundary.incipient;
     current.vapour_composition = bubble ? boundary.incipient : feed_composition;
     current.liquid_moles = bubble ? total_feed_moles : 0;
