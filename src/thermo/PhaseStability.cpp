@@ -495,15 +495,12 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     };
 
     std::vector<double>& residual = work.residual;
-    std::vector<double>& extrapolated_residual = work.extrapolated_residual;
     std::vector<double>& previous_step = work.previous_step;
     std::vector<double>& next = work.next;
-    std::vector<double>& extrapolated = work.extrapolated;
-    // ln W of the iterates whose residuals are in residual and extrapolated_residual.
+    // ln W of the iterates whose residuals are in residual and work.extrapolated_residual.
     std::vector<double>& ln_amounts = work.ln_amounts;
-    std::vector<double>& extrapolated_ln_amounts = work.extrapolated_ln_amounts;
-    for (std::vector<double>* v :
-         {&residual, &extrapolated_residual, &previous_step, &ln_amounts, &extrapolated_ln_amounts})
+    for (std::vector<double>* v : {&residual, &work.extrapolated_residual, &previous_step, &ln_amounts,
+                                   &work.extrapolated_ln_amounts})
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
@@ -542,35 +539,9 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         next = W;
         for (int i : present)
             next[i] = W[i] * std::exp(-residual[i]);
-        if (++substitutions % kAccelerationPeriod == 0) {
-            double along = 0, back = 0;
-            for (int i : present) {
-                along += residual[i] * residual[i];
-                back += previous_step[i] * residual[i];
-            }
-            const double lambda = back != 0 ? along / back : 0;
-            if (lambda > 0 && lambda < 1) {
-                previous_step = residual;
-                extrapolated = next;
-                for (int i : present)
-                    extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
-                evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);
-                const double extrapolated_tm =
-                    distance(extrapolated, trial_evaluation.ln_phi, extrapolated_residual, extrapolated_ln_amounts);
-                evaluate(normalise(next, work.composition), false, evaluation);
-                tm = distance(next, evaluation.ln_phi, residual, ln_amounts);
-                composition_current = !(extrapolated_tm < tm);
-                if (extrapolated_tm < tm) {
-                    next = extrapolated;
-                    tm = extrapolated_tm;
-                    evaluation.ln_phi.swap(trial_evaluation.ln_phi);
-                    residual.swap(extrapolated_residual);
-                    ln_amounts.swap(extrapolated_ln_amounts);
-                }
-                W.swap(next);
-                residual_current = true;
-                continue;
-            }
+        if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, tm, composition_current)) {
+            residual_current = true;
+            continue;
         }
         // The residual is worked out again from W: the last one is kept by swapping, not copying.
         previous_step.swap(residual);
@@ -589,6 +560,40 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
     trial.settled = settled_on_feed || settled_on_known;
+}
+
+bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent)
+{
+    std::vector<double>& residual = work.residual;
+    std::vector<double>& next = work.next;
+    std::vector<double>& extrapolated = work.extrapolated;
+    double along = 0, back = 0;
+    for (int i : present) {
+        along += residual[i] * residual[i];
+        back += work.previous_step[i] * residual[i];
+    }
+    const double lambda = back != 0 ? along / back : 0;
+    if (!(lambda > 0 && lambda < 1))
+        return false;
+    work.previous_step = residual;
+    extrapolated = next;
+    for (int i : present)
+        extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
+    evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);
+    const double extrapolated_tm =
+        distance(extrapolated, trial_evaluation.ln_phi, work.extrapolated_residual, work.extrapolated_ln_amounts);
+    evaluate(normalise(next, work.composition), false, evaluation);
+    tm = distance(next, evaluation.ln_phi, residual, work.ln_amounts);
+    compositionCurrent = !(extrapolated_tm < tm);
+    if (extrapolated_tm < tm) {
+        next = extrapolated;
+        tm = extrapolated_tm;
+        evaluation.ln_phi.swap(trial_evaluation.ln_phi);
+        residual.swap(work.extrapolated_residual);
+        work.ln_amounts.swap(work.extrapolated_ln_amounts);
+    }
+    W.swap(next);
+    return true;
 }
 
 // One Newton step on alpha_i = 2 sqrt(W_i) for the gradient g_i = sqrt(W_i) r_i of tm,

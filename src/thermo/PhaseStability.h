@@ -226,6 +226,10 @@ private:
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi, std::vector<double>& gradient,
                     std::vector<double>& lnW) const;
     bool newtonStep(std::vector<double>& W, double& tm);
+    // A substitution step from W (taken into work.next) extrapolated along the dominant
+    // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
+    // changed, where the eigenvalue is not between 0 and 1.
+    [[nodiscard]] bool extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent);
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
     bool provesInstability(const Trial& trial) const;
