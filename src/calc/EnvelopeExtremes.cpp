@@ -235,10 +235,7 @@ bool EnvelopeTracer::clearOfAnotherPhase(const SaturationCurve::Point& point) co
     for (const PhaseStability::Trial* trial : {&test.vapourTrial(), &test.liquidTrial(), &test.componentTrial()}) {
         if (trial->trivial || trial->distance > kClearDistance)
             continue;
-        double apart = 0;
-        for (std::size_t i = 0; i < trial->composition.size(); ++i)
-            apart += std::fabs(trial->composition[i] - point.incipient[i]);
-        if (!(apart < kTowardsIncipient))
+        if (!(compositionsApart(trial->composition, point.incipient) < kTowardsIncipient))
             return false;
     }
     return true;

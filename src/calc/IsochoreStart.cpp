@@ -102,10 +102,7 @@ bool IsochoreTracer::reachesSecondPhase(const SolveResult& saturation) const
     const std::vector<double>& z = mIsopleth->xref();
     if (incipient.size() != z.size())
         return false;
-    double apart = 0;
-    for (std::size_t i = 0; i < z.size(); ++i)
-        apart += std::fabs(incipient[i] - z[i]);
-    return apart > kTrivialSplit;
+    return compositionsApart(incipient, z) > kTrivialSplit;
 }
 
 std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethPoint& point)

@@ -313,10 +313,7 @@ std::vector<double> Oil::kValuesBetween(const std::vector<double>& a, const std:
 
 bool Oil::takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split)
 {
-    double distance = 0;
-    for (short i = 0; split.found && i < component_count; ++i)
-        distance += std::fabs(split.liquid[i] - split.vapour[i]);
-    if (!split.found || distance < kTrivialSplit)
+    if (!split.found || compositionsApart(split.liquid, split.vapour) < kTrivialSplit)
         return false;
     specify(FixedPair::temperatureAndPressure(T, P));
     current.temperature = T.kelvin();
@@ -366,19 +363,13 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
     stability->takeFeedOfSplits(feed_composition, T, P.pascal());
     const double beta = answer.vapour_moles / (answer.vapour_moles + answer.liquid_moles);
     const double answerGibbs = stability->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
-    const auto apart = [&](const std::vector<double>& a, const std::vector<double>& b) {
-        double sum = 0;
-        for (short i = 0; i < component_count; ++i)
-            sum += std::fabs(a[i] - b[i]);
-        return sum;
-    };
     const auto answersOwn = [&](const PhaseStability::Split& split) {
-        return apart(split.liquid, answer.liquid_composition) < kDistinctPhase
-               && apart(split.vapour, answer.vapour_composition) < kDistinctPhase;
+        return compositionsApart(split.liquid, answer.liquid_composition) < kDistinctPhase
+               && compositionsApart(split.vapour, answer.vapour_composition) < kDistinctPhase;
     };
     // w is neither phase of the answer, yet its split with one of them may be the answer's own.
-    const bool neitherPhase = apart(w, answer.liquid_composition) >= kDistinctPhase
-                              && apart(w, answer.vapour_composition) >= kDistinctPhase;
+    const bool neitherPhase = compositionsApart(w, answer.liquid_composition) >= kDistinctPhase
+                              && compositionsApart(w, answer.vapour_composition) >= kDistinctPhase;
     const double resolution = kGibbsEnergyResolution * std::max(1.0, std::fabs(answerGibbs));
     std::optional<PhaseStability::Split> best, answers;
     double lowest = answerGibbs - resolution;

@@ -130,10 +130,7 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
 {
     const bool bubble = kind == SaturationKind::bubblePoint;
     const std::vector<double>& incipient = bubble ? point.state.vapour_composition : point.state.liquid_composition;
-    double apart = 0;
-    for (short i = 0; i < component_count; ++i)
-        apart += std::fabs(incipient[i] - feed_composition[i]);
-    if (apart > kNextToCriticalPoint)
+    if (compositionsApart(incipient, feed_composition) > kNextToCriticalPoint)
         return false;
     const double T = point.state.temperature;
     const std::optional<CriticalPointSolution> critical =
@@ -291,10 +288,9 @@ SolveResult Oil::refinedBubblePoint(const SolveResult& found)
             settings, PressureRange{P.bar() * (1 - kRefinementReach), P.bar() * (1 + kRefinementReach)});
         if (!refined)
             continue;
-        double apart = 0;
-        for (short i = 0; i < component_count; ++i)
-            apart += std::fabs(current.vapour_composition[i] - current.liquid_composition[i]);
-        if (incipientPhaseOfItsKind(SaturationKind::bubblePoint) && apart > kNearerCriticalTrivialDistance)
+        if (incipientPhaseOfItsKind(SaturationKind::bubblePoint)
+            && compositionsApart(current.vapour_composition, current.liquid_composition)
+                   > kNearerCriticalTrivialDistance)
             return *refined;
         break;
     }

@@ -244,10 +244,7 @@ std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boun
 // to the critical point, where the test proves the new phase only some way past the boundary.
 std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
 {
-    double apart = 0;
-    for (short i = 0; i < component_count; ++i)
-        apart += std::fabs(boundary.incipient[i] - feed_composition[i]);
-    if (apart <= kNextToCriticalPoint)
+    if (compositionsApart(boundary.incipient, feed_composition) <= kNextToCriticalPoint)
         return std::nullopt;
     if (!halveBoundary(T, boundary, kBoundaryWidth, true))
         return std::nullopt;

@@ -4,9 +4,20 @@
 // figures differ where the question does: how near the answer the solve starts, and how near
 // a critical point the phases may be told apart.
 
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
 namespace quorvel {
 
 // Sums of |x_i - y_i| over the two phases' mole fractions.
+[[nodiscard]] inline double compositionsApart(const std::vector<double>& x, const std::vector<double>& y)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        sum += std::fabs(x[i] - y[i]);
+    return sum;
+}
 
 // The engine's own: a solve whose phases lie nearer has fallen on the trivial solution (a feed
 // nearly all one component shrinks it in proportion, see Quenta).
