@@ -288,6 +288,13 @@ std::vector<RefusalCase> refusalCases()
         {"WetGasDewAtZero", wetGas, list, pr, own, Call::dewPoint, 0},
         {"DecaneEicosaneBubbleAtRoomTemperature", [] { return libraryFluid({{"C10", 95}, {"C20", 5}}); }, list, pr, own, Call::bubblePoint, 20},
         {"OilLowerDewAt100", oil, list, pr, own, Call::dewPoint, 100},
+        // Below their critical temperatures the highest boundary of these is a bubble point, and a
+        // dew point lies far below it: the feed turns to a gas there, one phase below it. The dew
+        // point is the lower one, not a bubble point instead.
+        {"CarbonDioxideNonadecaneSrkLowerDewAt400", [] { return libraryFluid({{"CO2", 56.51}, {"C19", 43.49}}); }, list, srk, own, Call::dewPoint, 400},
+        {"SulphurRichPrLowerDewAt400", [] { return libraryFluid({{"H2S", 67.71}, {"C17", 21.26}, {"C24", 11.03}}); }, list, pr, own, Call::dewPoint, 400},
+        {"NitrogenRichSrkNoKijLowerDewAt400", [] { return libraryFluid({{"N2", 72.8}, {"C6", 7.77}, {"C24", 19.43}}); }, list, srk, InteractionCoefficients::none, Call::dewPoint, 400},
+        {"PentaneHexaneSrkLowerDewAt210", [] { return libraryFluid({{"N2", 7.32}, {"C20", 0.457}, {"C6", 34.8}, {"iC5", 57.42}}); }, list, srk, own, Call::dewPoint, 210},
         {"OilBubbleJustAboveTc", oil, list, pr, own, Call::bubblePoint, 0.001, true},
         {"OilBubbleAboveTc", oil, list, pr, own, Call::bubblePoint, 0.1, true},
         // Above the condensate's critical point its upper boundary is a dew point.
