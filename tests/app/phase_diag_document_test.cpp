@@ -1679,24 +1679,20 @@ TEST_F(PhaseDiagDocument, AnAqueousFileWithoutKeptCurvesOpensComputingThem)
     CountedAqueousIsopleths counted;
     const Array entries{Value(Dictionary{{"name", "A"}, {"CH4Molality", 0.1}, {"NaClMolality", 1.0}}),
                         Value(Dictionary{{"name", "B"}, {"CH4Molality", 1.0}, {"NaClMolality", 0.0}})};
-    const QByteArray older = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
+    QByteArray file = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
         {{"phaseDiagrams", Array()}, {"plotFormat", Value(std::make_shared<CPlotFormat>())}, {"aqueousIsopleths", entries}}));
-    QString error;
-    CPhaseDiagDocument opened;
-    ASSERT_TRUE(test::holdsValue(opened.loadDataRepresentation(older, DocumentTypes::PhaseDiagram), &error))
-        << error.toStdString();
-    EXPECT_EQ(counted.computed, 2);
-    ASSERT_EQ(opened.aqueousIsopleths().size(), 2u);
-    expectCurveOfBrine(*opened.aqueousIsopleths()[0], 0.1, 1);
-    expectCurveOfBrine(*opened.aqueousIsopleths()[1], 1.0, 0);
-
-    const QByteArray saved = test::valueOrEmpty(opened.dataRepresentationOfType(DocumentTypes::PhaseDiagram));
-    CPhaseDiagDocument reopened;
-    ASSERT_TRUE(test::holdsValue(reopened.loadDataRepresentation(saved, DocumentTypes::PhaseDiagram), &error))
-        << error.toStdString();
-    EXPECT_EQ(counted.computed, 2);
-    ASSERT_EQ(reopened.aqueousIsopleths().size(), 2u);
-    expectCurveOfBrine(*reopened.aqueousIsopleths()[1], 1.0, 0);
+    for (const char* what : {"as an earlier version wrote it", "saved again"}) {
+        SCOPED_TRACE(what);
+        QString error;
+        CPhaseDiagDocument opened;
+        ASSERT_TRUE(test::holdsValue(opened.loadDataRepresentation(file, DocumentTypes::PhaseDiagram), &error))
+            << error.toStdString();
+        EXPECT_EQ(counted.computed, 2) << "computed when it opened first, kept after";
+        ASSERT_EQ(opened.aqueousIsopleths().size(), 2u);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[0], 0.1, 1);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[1], 1.0, 0);
+        file = test::valueOrEmpty(opened.dataRepresentationOfType(DocumentTypes::PhaseDiagram));
+    }
 }
 
 // A kept curve that is not what the model computes for its entry's brine (its numbers edited,
