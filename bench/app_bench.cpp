@@ -2,9 +2,10 @@
 // diagrams with their isochores and drawing it, and repainting its window as it resizes;
 // saving and opening large documents: inclusion lists of 2,000 to 25,000 records, and a
 // phase diagram of 5 MB calculated by the engine (five envelopes of component fluids and
-// the isochore pairs that make up the rest); documents of huge names, and of one aqueous
-// entry referred to many times. Counters: the file's bytes and, for the phase diagram and the
-// documents of huge names, how far the resident memory rose while it opened.
+// the isochore pairs that make up the rest); documents of huge names, of one aqueous entry
+// referred to many times, and of aqueous isopleths with their curves kept and without.
+// Counters: the file's bytes and, for the phase diagram and the documents of huge names, how
+// far the resident memory rose while it opened.
 #include "support/refusal_text.h"
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CInclusionDataDocument.h"
@@ -477,6 +478,16 @@ QByteArray differentAqueousEntries(int count)
                      {QStringLiteral("aqueousIsopleths"), entries}});
 }
 
+// The document of differentAqueousEntries as the application saves it once it has opened it.
+QByteArray savedAqueousIsopleths(int count)
+{
+    CPhaseDiagDocument document;
+    QString error;
+    if (!test::holdsValue(document.loadDataRepresentation(differentAqueousEntries(count), QString()), &error))
+        return {};
+    return test::valueOrEmpty(document.dataRepresentationOfType(QString()));
+}
+
 // Opens the data as a document of the type, makes its window and draws its plot once; false
 // (with the reason) when the document refuses it.
 template <class PlotDocument>
@@ -538,12 +549,21 @@ void BM_OpenPhaseDiagramOfRepeatedAqueousEntry(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPhaseDiagramOfRepeatedAqueousEntry)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Argument: the aqueous isopleths, each of another brine, whose curves the opening computes.
+// Argument: the aqueous isopleths, each of another brine, of a document as the application
+// saved it.
 void BM_OpenPhaseDiagramOfAqueousIsopleths(benchmark::State& state)
+{
+    openDocument<CPhaseDiagDocument>(state, savedAqueousIsopleths(int(state.range(0))));
+}
+BENCHMARK(BM_OpenPhaseDiagramOfAqueousIsopleths)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: the aqueous isopleths, each of another brine, of a file that keeps no curves (as
+// earlier versions wrote it), whose curves the opening computes.
+void BM_OpenPhaseDiagramOfAqueousIsoplethsWithoutCurves(benchmark::State& state)
 {
     openDocument<CPhaseDiagDocument>(state, differentAqueousEntries(int(state.range(0))));
 }
-BENCHMARK(BM_OpenPhaseDiagramOfAqueousIsopleths)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPhaseDiagramOfAqueousIsoplethsWithoutCurves)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One paint of the phase diagram of names of the given length at a size that changes every
 // time, as during a window resize.

@@ -1,5 +1,6 @@
 #include "app/CPhaseDiagDocument.h"
 
+#include "app/AqueousIsoplethCurves.h"
 #include "app/CPhaseDiagWindow.h"
 #include "app/CalculationLog.h"
 #include "app/DocumentTypes.h"
@@ -232,17 +233,20 @@ Outcome<std::vector<PhaseDiagramPtr>> diagramsOf(const Value& list)
     return diagrams;
 }
 
-// The plain dictionary saved for an aqueous isopleth.
+// The plain dictionary saved for an aqueous isopleth, with its curve where it has one.
 Value aqueousIsoplethEntry(const AqueousIsoplethRecord& isopleth)
 {
     Dictionary entry;
     entry.setValue(DocumentTypes::aqueouskey::name, Value(isopleth.name));
     entry.setValue(DocumentTypes::aqueouskey::methaneMolality, Value(isopleth.methane));
     entry.setValue(DocumentTypes::aqueouskey::naclMolality, Value(isopleth.nacl));
+    if (!isopleth.curve.points.empty())
+        entry.setValue(DocumentTypes::aqueouskey::curve,
+                       Value(keptCurveEntry({isopleth.methane, isopleth.nacl}, isopleth.curve)));
     return Value(entry);
 }
 
-// A file's aqueous isopleths, their curves computed again, and why each that has no curve has none.
+// A file's aqueous isopleths, their curves as kept or computed again, and why each that has no curve has none.
 struct ReadAqueousIsopleths
 {
     std::vector<AqueousIsoplethPtr> isopleths;
@@ -281,8 +285,9 @@ std::optional<QString> damagedAqueousEntry(const Value& element, qsizetype index
 }
 
 // The aqueous isopleths of a file's entry (none when the file has no such entry), their
-// curves computed again and their names made again from their molalities (a saved name that
-// says otherwise is not shown); refused when it is no list of brines of the model's range.
+// curves as kept where they may be trusted and computed again where not, and their names made
+// again from their molalities (a saved name that says otherwise is not shown); refused when it
+// is no list of brines of the model's range.
 Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
 {
     ReadAqueousIsopleths read;
@@ -300,6 +305,7 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
                            .arg(count)
                            .arg(CPhaseDiagDocument::kMostAqueousIsopleths)};
     std::vector<aqueous::Brine> brines;
+    std::vector<Value> kept;
     for (qsizetype index = 0; index < list.toArray().size(); ++index) {
         const Value& element = list.toArray().at(index);
         if (const std::optional<QString> damaged = damagedAqueousEntry(element, index))
@@ -307,8 +313,9 @@ Outcome<ReadAqueousIsopleths> aqueousIsoplethsOf(const Value& list)
         const Dictionary entry = element.toDictionary();
         brines.push_back({entry.value(DocumentTypes::aqueouskey::methaneMolality).toDouble(),
                           entry.value(DocumentTypes::aqueouskey::naclMolality).toDouble()});
+        kept.push_back(entry.value(DocumentTypes::aqueouskey::curve));
     }
-    std::vector<Outcome<aqueous::Isopleth>> curves = aqueous::isopleths(brines);
+    std::vector<Outcome<aqueous::Isopleth>> curves = keptOrComputedCurves(brines, kept);
     QStringList taken;
     for (std::size_t index = 0; index < brines.size(); ++index) {
         auto isopleth = std::make_shared<AqueousIsoplethRecord>();
@@ -690,7 +697,7 @@ AqueousIsoplethPtr CPhaseDiagDocument::calculateAqueousIsopleth(double methane, 
                       .arg(kMostAqueousIsopleths));
         return nullptr;
     }
-    Outcome<aqueous::Isopleth> curve = aqueous::isopleth(methane, nacl);
+    Outcome<aqueous::Isopleth> curve = std::move(AqueousIsoplethCalculator::isopleths({{methane, nacl}}).front());
     if (!curve) {
         showAlert(curve.refusal().sentence);
         return nullptr;

@@ -106,7 +106,7 @@ public:
     const IsochorPtr& aqueousHomogLine() const { return mAqueousHomogLine; }
 
     // ---- Aqueous isopleths (saved under their own key) ----
-    // The most a document holds: a file of more is refused, as each curve is computed when it opens.
+    // The most a document holds: a file of more is refused, as each curve may be computed when it opens.
     static constexpr int kMostAqueousIsopleths = 100;
     const std::vector<AqueousIsoplethPtr>& aqueousIsopleths() const { return mAqueousIsopleths; }
     // The isopleth of a brine, added and drawn; none, after an alert naming why, when the

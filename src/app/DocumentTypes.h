@@ -42,7 +42,21 @@ namespace aqueouskey {
 inline const QString name = QStringLiteral("name");  // written for other readers; made again from the molalities
 inline const QString methaneMolality = QStringLiteral("CH4Molality");  // mol/kg of water
 inline const QString naclMolality = QStringLiteral("NaClMolality");    // mol/kg of water
+// Optional: the isopleth's curve as it was computed, a dictionary of aqueouscurvekey. A reader
+// that finds none, or one damaged or not of the entry's brine and the model, computes the curve.
+inline const QString curve = QStringLiteral("curve");
 }  // namespace aqueouskey
+
+// The curve of an aqueous isopleth: what it was computed from (the brine, under the molality
+// keys of aqueouskey, and the model), its points and gaps, and the digest of all of them.
+namespace aqueouscurvekey {
+inline const QString model = QStringLiteral("model");                  // the model's name
+inline const QString modelRevision = QStringLiteral("modelRevision");  // the revision of its isopleths
+inline const QString celsius = QStringLiteral("celsius");              // the points' temperatures, degC
+inline const QString bar = QStringLiteral("bar");                      // their pressures, bar
+inline const QString gapCelsius = QStringLiteral("gapCelsius");        // the temperatures without one, degC
+inline const QString digest = QStringLiteral("digest");  // SHA-256 of the above and the brine, hexadecimal
+}  // namespace aqueouscurvekey
 
 // The entries an archive of the type holds at its root, every one of them.
 QStringList rootKeysOfType(const QString& type);

@@ -31,6 +31,12 @@ PhaseDiagramCalculator::Factory& installedFactory()
     return factory;
 }
 
+AqueousIsoplethCalculator::Function& installedAqueousFunction()
+{
+    static AqueousIsoplethCalculator::Function function;
+    return function;
+}
+
 }  // namespace
 
 std::unique_ptr<PhaseDiagramCalculator> PhaseDiagramCalculator::make(FluidType fluidType, EquationOfState eos)
@@ -43,6 +49,18 @@ std::unique_ptr<PhaseDiagramCalculator> PhaseDiagramCalculator::make(FluidType f
 void PhaseDiagramCalculator::setFactory(Factory factory)
 {
     installedFactory() = std::move(factory);
+}
+
+std::vector<Outcome<aqueous::Isopleth>> AqueousIsoplethCalculator::isopleths(const std::vector<aqueous::Brine>& brines)
+{
+    if (installedAqueousFunction())
+        return installedAqueousFunction()(brines);
+    return aqueous::isopleths(brines);
+}
+
+void AqueousIsoplethCalculator::setFunction(Function function)
+{
+    installedAqueousFunction() = std::move(function);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // call. The calculation interface is the calculator of the application; tests script
 // their own.
 
+#include "calc/AqueousMethane.h"
 #include "calc/CPhaseDiagram.h"
 #include "calc/CalculationInterface.h"
 
@@ -32,6 +33,17 @@ public:
     // A calculator for one fluid type and equation of state; the calculation interface by default.
     static std::unique_ptr<PhaseDiagramCalculator> make(FluidType fluidType, EquationOfState eos);
     static void setFactory(Factory factory);  // none: back to the calculation interface
+};
+
+// What the phase-diagram document asks of the aqueous model: the isopleths of brines, each as
+// aqueous::isopleth answers it and in the brines' order. Tests may put a function of their own
+// in the model's place, to see which curves a document computes.
+class AqueousIsoplethCalculator
+{
+public:
+    using Function = std::function<std::vector<Outcome<aqueous::Isopleth>>(const std::vector<aqueous::Brine>&)>;
+    [[nodiscard]] static std::vector<Outcome<aqueous::Isopleth>> isopleths(const std::vector<aqueous::Brine>& brines);
+    static void setFunction(Function function);  // none: back to the model
 };
 
 }  // namespace quorvel

@@ -427,14 +427,84 @@ Outcome<Pressure> saturationPressure(Temperature T, double methane, double nacl)
                        .arg(shown(celsius, 2), shown(kHighestBar, 0), shownMolality(methane))};
 }
 
+namespace {
+
+// The temperatures of an isopleth: kColdestCelsius + step * kIsoplethStepCelsius, step 0 to this.
+int isoplethSteps()
+{
+    return int(std::lround((kHottestCelsius - kColdestCelsius) / kIsoplethStepCelsius));
+}
+
+double isoplethCelsius(int step)
+{
+    return kColdestCelsius + step * kIsoplethStepCelsius;
+}
+
+// Runs work(i) for each i below count, side by side on the machine's processors.
+template <class Work>
+void inParallel(std::size_t count, const Work& work)
+{
+    std::atomic<std::size_t> next = 0;
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    const std::size_t workers = std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < workers; ++i)
+        helpers.emplace_back(worker);
+    worker();
+}  // the helpers join here
+
+// The kept isopleth with its gaps' reasons, or none where the model does not confirm it.
+std::optional<Isopleth> confirmedIsopleth(const KeptIsopleth& kept)
+{
+    constexpr double kCelsiusTolerance = 1e-9;
+    constexpr double kPressureTolerance = 1e-9;
+    const auto [methane, nacl] = kept.brine;
+    if (!checkBrine(methane, nacl) || kept.celsius.size() != kept.bar.size())
+        return std::nullopt;
+    const auto takes = [&](const std::vector<double>& temperatures, std::size_t at, double celsius) {
+        return at < temperatures.size() && std::abs(temperatures[at] - celsius) <= kCelsiusTolerance;
+    };
+    Isopleth curve;
+    std::size_t point = 0, gap = 0;
+    for (int step = 0; step <= isoplethSteps(); ++step) {
+        const double celsius = isoplethCelsius(step);
+        const Temperature T = Temperature::fromCelsius(celsius);
+        if (takes(kept.celsius, point, celsius)) {
+            const double bar = kept.bar[point++];
+            if (!(bar >= kLowestBar && bar <= kHighestBar))
+                return std::nullopt;
+            curve.points.push_back({T, Pressure::fromBar(bar)});
+        } else if (takes(kept.gapCelsius, gap, celsius)) {
+            ++gap;
+            const Outcome<Pressure> none = saturationPressure(T, methane, nacl);
+            if (none)
+                return std::nullopt;
+            curve.gaps.push_back({celsius, none.refusal()});
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (point != kept.celsius.size() || gap != kept.gapCelsius.size() || curve.points.empty())
+        return std::nullopt;
+    const IsoplethPoint& middle = curve.points[curve.points.size() / 2];
+    const Outcome<Pressure> model = saturationPressure(middle.T, methane, nacl);
+    if (!model || !(std::abs(model->bar() - middle.P.bar()) <= kPressureTolerance * model->bar()))
+        return std::nullopt;
+    return curve;
+}
+
+}  // namespace
+
 Outcome<Isopleth> isopleth(double methane, double nacl)
 {
     if (const Done brine = checkBrine(methane, nacl); !brine)
         return brine.refusal();
     Isopleth curve;
-    const int steps = int(std::lround((kHottestCelsius - kColdestCelsius) / kIsoplethStepCelsius));
-    for (int step = 0; step <= steps; ++step) {
-        const double celsius = kColdestCelsius + step * kIsoplethStepCelsius;
+    for (int step = 0; step <= isoplethSteps(); ++step) {
+        const double celsius = isoplethCelsius(step);
         const Outcome<Pressure> found = saturationPressure(Temperature::fromCelsius(celsius), methane, nacl);
         if (found)
             curve.points.push_back({Temperature::fromCelsius(celsius), found.value()});
@@ -453,23 +523,19 @@ Outcome<Isopleth> isopleth(double methane, double nacl)
 std::vector<Outcome<Isopleth>> isopleths(const std::vector<Brine>& brines)
 {
     std::vector<std::optional<Outcome<Isopleth>>> computed(brines.size());
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < brines.size(); i = next++)
-            computed[i].emplace(isopleth(brines[i].methane, brines[i].nacl));
-    };
-    const std::size_t workers = std::min<std::size_t>(brines.size(), std::max(1u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < workers; ++i)
-            helpers.emplace_back(work);
-        work();
-    }  // the helpers join here
+    inParallel(brines.size(), [&](std::size_t i) { computed[i].emplace(isopleth(brines[i].methane, brines[i].nacl)); });
     std::vector<Outcome<Isopleth>> curves;
     curves.reserve(brines.size());
     for (std::optional<Outcome<Isopleth>>& curve : computed)
         curves.push_back(std::move(*curve));
     return curves;
+}
+
+std::vector<std::optional<Isopleth>> confirmedIsopleths(const std::vector<KeptIsopleth>& kept)
+{
+    std::vector<std::optional<Isopleth>> confirmed(kept.size());
+    inParallel(kept.size(), [&](std::size_t i) { confirmed[i] = confirmedIsopleth(kept[i]); });
+    return confirmed;
 }
 
 QString trustStatement()

@@ -97,6 +97,30 @@ struct Brine
 // computed side by side on the machine's processors (a document opens with all of its own).
 [[nodiscard]] std::vector<Outcome<Isopleth>> isopleths(const std::vector<Brine>& brines);
 
+// The model and the revision of the isopleths it computes, kept beside a saved curve. Raise
+// the revision with every change that moves a point of any isopleth (the equations or their
+// constants, the temperatures, the solver's tolerance): a curve kept from another revision is
+// then computed again.
+inline const QString kModelName = QStringLiteral("Duan & Mao 2006");
+inline constexpr int kIsoplethRevision = 1;
+
+// An isopleth as a file keeps it: the temperatures (degC) and pressures (bar) of its points
+// and the temperatures at which it has no pressure.
+struct KeptIsopleth
+{
+    Brine brine;
+    std::vector<double> celsius;
+    std::vector<double> bar;
+    std::vector<double> gapCelsius;
+};
+
+// Each kept isopleth as `isopleth` answers it, the reasons of its gaps given again, where the
+// model confirms it: its temperatures are the isopleth's own, each once, in rising order and to
+// 1e-9 degC; its pressures lie in the model's range; each of its gaps has no pressure; and its
+// middle point is the model's to 1e-9 relative. None where it is not (compute it again).
+// Checked side by side on the machine's processors.
+[[nodiscard]] std::vector<std::optional<Isopleth>> confirmedIsopleths(const std::vector<KeptIsopleth>& kept);
+
 // The name of a brine's isopleth, each molality with at least three significant figures and
 // as many more as tell it from its neighbours: "Aqueous m(CH4) 0.100, m(NaCl) 1.00",
 // "Aqueous m(CH4) 0.0351, m(NaCl) 2.00", "Aqueous m(CH4) 1.00e-09, m(NaCl) 0.00".

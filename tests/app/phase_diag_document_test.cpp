@@ -1422,7 +1422,7 @@ TEST_F(PhaseDiagDocument, AqueousIsoplethsAreSavedAsPlainDictionariesAndResaveBy
     const Array entries = roots->value("aqueousIsopleths").toArray();
     ASSERT_EQ(entries.size(), 2);
     const Dictionary entry = entries.at(0).toDictionary();
-    EXPECT_EQ(entry.keys(), (QStringList{"CH4Molality", "NaClMolality", "name"}));
+    EXPECT_EQ(entry.keys(), (QStringList{"CH4Molality", "NaClMolality", "curve", "name"}));
     EXPECT_EQ(entry.value("name").toString(), QString("Aqueous m(CH4) 0.100, m(NaCl) 1.00"));
     EXPECT_EQ(entry.value("CH4Molality").toDouble(), 0.1);
     EXPECT_EQ(entry.value("NaClMolality").toDouble(), 1.0);
@@ -1590,6 +1590,170 @@ TEST_F(PhaseDiagDocument, ASavedBrineWithoutAnIsoplethOpensAndTheLogSaysWhy)
         << logged.toStdString();
     EXPECT_TRUE(test::valueOrEmpty(reopened.dataRepresentationOfType(DocumentTypes::PhaseDiagram)) == saved)
         << "the brine is kept as saved";
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// The brines whose isopleths the documents compute, each computed by the model, while it lives.
+struct CountedAqueousIsopleths
+{
+    int computed = 0;
+    CountedAqueousIsopleths()
+    {
+        AqueousIsoplethCalculator::setFunction([this](const std::vector<aqueous::Brine>& brines) {
+            computed += int(brines.size());
+            return aqueous::isopleths(brines);
+        });
+    }
+    ~CountedAqueousIsopleths() { AqueousIsoplethCalculator::setFunction(nullptr); }
+};
+
+// The opened isopleth is the brine's as the model computes it alone: every point and every gap
+// with its reason.
+void expectCurveOfBrine(const AqueousIsoplethRecord& opened, double methane, double nacl)
+{
+    const Outcome<aqueous::Isopleth> alone = aqueous::isopleth(methane, nacl);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(opened.methane, methane);
+    EXPECT_EQ(opened.nacl, nacl);
+    ASSERT_EQ(opened.curve.points.size(), alone->points.size());
+    for (std::size_t k = 0; k < alone->points.size(); ++k) {
+        EXPECT_EQ(opened.curve.points[k].T, alone->points[k].T) << k;
+        EXPECT_EQ(opened.curve.points[k].P, alone->points[k].P) << k;
+    }
+    ASSERT_EQ(opened.curve.gaps.size(), alone->gaps.size());
+    for (std::size_t k = 0; k < alone->gaps.size(); ++k) {
+        EXPECT_EQ(opened.curve.gaps[k].celsius, alone->gaps[k].celsius) << k;
+        EXPECT_EQ(opened.curve.gaps[k].why.sentence, alone->gaps[k].why.sentence) << k;
+    }
+}
+
+// A saved document's isopleths open as they were computed, drawn, without computing any again,
+// one of them with temperatures that have no pressure; and opening and saving again, twice,
+// writes the very same bytes.
+TEST_F(PhaseDiagDocument, SavedAqueousIsoplethsOpenAsComputedWithoutComputingThemAgain)
+{
+    CountedAqueousIsopleths counted;
+    CPhaseDiagDocument* document = documentWithEverything();
+    ASSERT_TRUE(document->calculateAqueousIsopleth(0.1, 1));
+    ASSERT_TRUE(document->calculateAqueousIsopleth(1.0, 0));  // cold water holds less: gaps
+    ASSERT_FALSE(document->aqueousIsopleths()[1]->curve.gaps.empty());
+    ASSERT_EQ(counted.computed, 2);
+    const QString file = path("kept.ptd");
+    chooser.queuePath(file);
+    ASSERT_TRUE(document->saveDocumentAs());
+    const QByteArray saved = readBytes(file);
+    const QString copy = path("copy.ptd");
+    writeBytes(copy, saved);
+
+    auto* opened = dynamic_cast<CPhaseDiagDocument*>(controller->openDocumentWithContentsOfFile(copy, true));
+    ASSERT_TRUE(opened) << alerts.messages().join("|").toStdString();
+    EXPECT_EQ(counted.computed, 2) << "no isopleth computed again";
+    ASSERT_EQ(opened->aqueousIsopleths().size(), 2u);
+    expectCurveOfBrine(*opened->aqueousIsopleths()[0], 0.1, 1);
+    expectCurveOfBrine(*opened->aqueousIsopleths()[1], 1.0, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(opened->aqueousIsopleths()[i]->name, document->aqueousIsopleths()[i]->name);
+        expectDrawn(*opened->plotView(), *opened->aqueousIsopleths()[i]);
+    }
+    // A kept isopleth deleted comes back drawn with Undo.
+    const AqueousIsoplethPtr first = opened->aqueousIsopleths()[0];
+    opened->removeAqueousIsopleth(first);
+    opened->undoManager()->closeEventGroup();
+    opened->undoManager()->undo();
+    EXPECT_EQ(opened->aqueousIsopleths().front(), first);
+    expectDrawn(*opened->plotView(), *first);
+
+    const QByteArray again = savedAgain(DocumentTypes::PhaseDiagram, copy);
+    EXPECT_TRUE(again == saved);
+    writeBytes(copy, again);
+    EXPECT_TRUE(savedAgain(DocumentTypes::PhaseDiagram, copy) == saved);
+    EXPECT_EQ(counted.computed, 2);
+    opened->updateChangeCount(Document::ChangeCleared);
+    document->updateChangeCount(Document::ChangeCleared);
+}
+
+// A file that keeps no curves, as earlier versions wrote it, opens with each isopleth computed;
+// saved again it keeps them, and then opens without computing.
+TEST_F(PhaseDiagDocument, AnAqueousFileWithoutKeptCurvesOpensComputingThem)
+{
+    CountedAqueousIsopleths counted;
+    const Array entries{Value(Dictionary{{"name", "A"}, {"CH4Molality", 0.1}, {"NaClMolality", 1.0}}),
+                        Value(Dictionary{{"name", "B"}, {"CH4Molality", 1.0}, {"NaClMolality", 0.0}})};
+    QByteArray file = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
+        {{"phaseDiagrams", Array()}, {"plotFormat", Value(std::make_shared<CPlotFormat>())}, {"aqueousIsopleths", entries}}));
+    for (const char* what : {"as an earlier version wrote it", "saved again"}) {
+        SCOPED_TRACE(what);
+        QString error;
+        CPhaseDiagDocument opened;
+        ASSERT_TRUE(test::holdsValue(opened.loadDataRepresentation(file, DocumentTypes::PhaseDiagram), &error))
+            << error.toStdString();
+        EXPECT_EQ(counted.computed, 2) << "computed when it opened first, kept after";
+        ASSERT_EQ(opened.aqueousIsopleths().size(), 2u);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[0], 0.1, 1);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[1], 1.0, 0);
+        file = test::valueOrEmpty(opened.dataRepresentationOfType(DocumentTypes::PhaseDiagram));
+    }
+}
+
+// A kept curve that is not what the model computes for its entry's brine (its numbers edited,
+// the brine edited, the curve of another entry, of another model or revision, damaged) is not
+// shown: that isopleth alone is computed again, and the file opens as it would without it.
+TEST_F(PhaseDiagDocument, AKeptAqueousCurveThatIsNotItsBrinesIsComputedAgain)
+{
+    CountedAqueousIsopleths counted;
+    CPhaseDiagDocument* document = shownDocument();
+    ASSERT_TRUE(document->calculateAqueousIsopleth(0.1, 1));
+    ASSERT_TRUE(document->calculateAqueousIsopleth(0.3, 2));
+    const QByteArray good = test::valueOrEmpty(document->dataRepresentationOfType(DocumentTypes::PhaseDiagram));
+    struct Case
+    {
+        const char* what;
+        std::function<void(Dictionary& entry, const Dictionary& other)> alter;
+        double methane = 0.1;  // the brine the first entry then holds
+    };
+    const auto curveOf = [](Dictionary& entry) { return entry.value("curve").toDictionary(); };
+    const auto editBar = [&](const Value& value) {
+        return [&, value](Dictionary& entry, const Dictionary&) { curveOf(entry).arrayValue("bar").replace(3, value); };
+    };
+    const Case cases[] = {
+        {"a pressure edited", editBar(Value(123.0))},
+        {"a pressure as text", editBar(Value("123"))},
+        {"the brine edited", [](Dictionary& entry, const Dictionary&) { entry.setValue("CH4Molality", 0.11); }, 0.11},
+        {"another entry's curve",
+         [](Dictionary& entry, const Dictionary& other) { entry.setValue("curve", other.value("curve")); }},
+        {"another revision", [&](Dictionary& entry, const Dictionary&) { curveOf(entry).setValue("modelRevision", 2); }},
+        {"another model", [&](Dictionary& entry, const Dictionary&) { curveOf(entry).setValue("model", "Other 2030"); }},
+        {"no digest", [&](Dictionary& entry, const Dictionary&) { curveOf(entry).remove("digest"); }},
+        {"no dictionary", [](Dictionary& entry, const Dictionary&) { entry.setValue("curve", "curve"); }},
+        {"a thousand temperatures",
+         [&](Dictionary& entry, const Dictionary&) {
+             Array many;
+             for (int i = 0; i < 1000; ++i)
+                 many.append(Value(5.0 * i));
+             curveOf(entry).setValue("celsius", many);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto roots = test::valueOrNone(KeyedUnarchiver::unarchivedRootKeys(good, {}), &error);
+        ASSERT_TRUE(roots) << error.toStdString();
+        const Array entries = roots->value("aqueousIsopleths").toArray();
+        Dictionary first = entries.at(0).toDictionary();
+        c.alter(first, entries.at(1).toDictionary());
+        const QByteArray tampered = test::valueOrEmpty(KeyedArchiver::archivedDataWithRootKeys(
+            {{"phaseDiagrams", roots->value("phaseDiagrams")}, {"plotFormat", roots->value("plotFormat")},
+             {"aqueousIsopleths", Value(entries)}}));
+        const int before = counted.computed;
+        CPhaseDiagDocument opened;
+        ASSERT_TRUE(test::holdsValue(opened.loadDataRepresentation(tampered, DocumentTypes::PhaseDiagram), &error))
+            << error.toStdString();
+        EXPECT_EQ(counted.computed - before, 1) << "the first computed again, the second kept";
+        ASSERT_EQ(opened.aqueousIsopleths().size(), 2u);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[0], c.methane, 1);
+        expectCurveOfBrine(*opened.aqueousIsopleths()[1], 0.3, 2);
+    }
+    EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
     document->updateChangeCount(Document::ChangeCleared);
 }
 

@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 #include <concepts>
@@ -272,6 +273,82 @@ TEST(AqueousIsopleth, ManyBrinesSideBySideAreEachAsComputedAlone)
         }
     }
     EXPECT_TRUE(isopleths({}).empty());
+}
+
+// The isopleth as a file keeps it: its points' temperatures as the records give them back.
+KeptIsopleth keptOf(const Brine& brine, const Isopleth& curve)
+{
+    KeptIsopleth kept{brine, {}, {}, {}};
+    for (const IsoplethPoint& point : curve.points) {
+        kept.celsius.push_back(point.T.celsius());
+        kept.bar.push_back(point.P.bar());
+    }
+    for (const IsoplethGap& gap : curve.gaps)
+        kept.gapCelsius.push_back(gap.celsius);
+    return kept;
+}
+
+// A kept isopleth is taken as it is only where the model confirms it: its own temperatures,
+// pressures of the model's range, gaps that are gaps and a middle point of the model's; a
+// curve of another brine, or one altered, is not.
+TEST(KeptAqueousIsopleth, IsConfirmedOnlyWhereTheModelAgreesWithIt)
+{
+    const Brine brine{1.0, 0};  // with gaps where cold water holds less
+    const Outcome<Isopleth> computed = isopleth(brine.methane, brine.nacl);
+    ASSERT_TRUE(computed && !computed->gaps.empty() && computed->points.size() > 4);
+    const KeptIsopleth own = keptOf(brine, computed.value());
+    struct Case
+    {
+        const char* what;
+        std::function<void(KeptIsopleth&)> alter;
+        bool confirmed;
+    };
+    const std::size_t middle = own.celsius.size() / 2;
+    const Case cases[] = {
+        {"as computed", [](KeptIsopleth&) {}, true},
+        {"temperatures as typed", [](KeptIsopleth& k) { for (double& c : k.celsius) c = std::round(c); }, true},
+        {"another brine's curve", [](KeptIsopleth& k) { k.brine.methane = 0.9; }, false},
+        {"middle pressure 1e-6 off", [&](KeptIsopleth& k) { k.bar[middle] *= 1 + 1e-6; }, false},
+        {"brine out of range", [](KeptIsopleth& k) { k.brine.nacl = 6.5; }, false},
+        {"a point dropped", [](KeptIsopleth& k) { k.celsius.pop_back(), k.bar.pop_back(); }, false},
+        {"a pressure missing", [](KeptIsopleth& k) { k.bar.pop_back(); }, false},
+        {"a temperature off the steps", [](KeptIsopleth& k) { k.celsius.back() -= 2.5; }, false},
+        {"two points swapped", [](KeptIsopleth& k) { std::swap(k.celsius[1], k.celsius[2]); }, false},
+        {"a gap that has a pressure",
+         [](KeptIsopleth& k) {
+             k.gapCelsius.push_back(k.celsius.back());
+             k.celsius.pop_back(), k.bar.pop_back();
+         },
+         false},
+        {"a gap dropped", [](KeptIsopleth& k) { k.gapCelsius.erase(k.gapCelsius.begin()); }, false},
+        {"a pressure of no number", [](KeptIsopleth& k) { k.bar.front() = std::nan(""); }, false},
+        {"a pressure beyond 2000 bar", [](KeptIsopleth& k) { k.bar.back() = 2500; }, false},
+        {"no points", [](KeptIsopleth& k) { k.celsius.clear(), k.bar.clear(); }, false},
+    };
+    std::vector<KeptIsopleth> kept;
+    for (const Case& c : cases) {
+        kept.push_back(own);
+        c.alter(kept.back());
+    }
+    const std::vector<std::optional<Isopleth>> confirmed = confirmedIsopleths(kept);
+    ASSERT_EQ(confirmed.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_EQ(confirmed[i].has_value(), cases[i].confirmed);
+        if (!confirmed[i])
+            continue;
+        ASSERT_EQ(confirmed[i]->points.size(), computed->points.size());
+        for (std::size_t k = 0; k < computed->points.size(); ++k) {
+            EXPECT_EQ(confirmed[i]->points[k].T, computed->points[k].T);
+            EXPECT_EQ(confirmed[i]->points[k].P, computed->points[k].P);
+        }
+        ASSERT_EQ(confirmed[i]->gaps.size(), computed->gaps.size());
+        for (std::size_t k = 0; k < computed->gaps.size(); ++k) {
+            EXPECT_EQ(confirmed[i]->gaps[k].celsius, computed->gaps[k].celsius);
+            EXPECT_EQ(confirmed[i]->gaps[k].why.sentence, computed->gaps[k].why.sentence);
+        }
+    }
+    EXPECT_TRUE(confirmedIsopleths({}).empty());
 }
 
 // A straight isochore, 20 bar a degree from 0 bar at 100 degC, crosses the isopleth of 0.1
