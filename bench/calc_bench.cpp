@@ -46,7 +46,7 @@ void BM_OilFlashOfComponents(benchmark::State& state)
             state.SkipWithError("no two-phase flash");
             break;
         }
-        benchmark::DoNotOptimize(flash.molar_gas_fraction);
+        benchmark::DoNotOptimize(flash->molar_gas_fraction);
     }
     state.counters["newton_iterations"] = oil.solver().iterations();
 }
@@ -279,11 +279,11 @@ void BM_AlphaBetaCurve(benchmark::State& state)
         AlphaBetaPoint last = first.value();
         points = 1;
         turns = 1;
-        for (auto code = AlphaBetaStep::pointFound; code != AlphaBetaStep::curveEnd && turns < 1000; ++turns) {
+        for (bool ended = false; !ended && turns < 1000; ++turns) {
             const NextCurvePoint next = model.nextAlphaBeta();
-            code = next.step;
-            if (next.point) {
-                last = *next.point;
+            ended = !next && !next.failure().retries();
+            if (next) {
+                last = next.value();
                 ++points;
             }
         }

@@ -217,16 +217,15 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
         return AlphaBetaTurn::firstPointFailed;
     }
     const NextCurvePoint next = mEngine->nextAlphaBeta();
-    switch (next.step) {
-    case AlphaBetaStep::pointFound:
-        if (!curveStalls(next.point->alpha, next.point->beta))
-            return acceptPoint(*next.point, alpha, beta);
-        Msg_AlphaBetaCurveStalled(next.point->alpha, next.point->beta);
+    if (next) {
+        if (!curveStalls(next->alpha, next->beta))
+            return acceptPoint(next.value(), alpha, beta);
+        Msg_AlphaBetaCurveStalled(next->alpha, next->beta);
         return endCurve(equilibrium_failure::none);
-    case AlphaBetaStep::retry: return AlphaBetaTurn::retry;
-    case AlphaBetaStep::curveEnd: break;
     }
-    return endCurve(next.endedBy);
+    if (next.failure().retries())
+        return AlphaBetaTurn::retry;
+    return endCurve(next.failure().failure());
 }
 
 // The end of a one-curve run: the curve is stored when it has more than its first point,
@@ -287,16 +286,14 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint1(double* alpha, do
     if (mFirstPoint != RunPhase::furtherStep)
         return startNextInclusion(alpha, beta);
     const NextCurvePoint next = mEngine->nextAlphaBeta();
-    switch (next.step) {
-    case AlphaBetaStep::pointFound:
-        if (!curveStalls(next.point->alpha, next.point->beta))
-            return acceptPoint(*next.point, alpha, beta);
-        Msg_AlphaBetaCurveStalled(next.point->alpha, next.point->beta);
-        break;
-    // The engine halved its step: it is asked again, as in the one-curve run, so that an
-    // inclusion gives the same curve in both runs.
-    case AlphaBetaStep::retry: return AlphaBetaTurn::retry;
-    case AlphaBetaStep::curveEnd: break;
+    if (next) {
+        if (!curveStalls(next->alpha, next->beta))
+            return acceptPoint(next.value(), alpha, beta);
+        Msg_AlphaBetaCurveStalled(next->alpha, next->beta);
+    } else if (next.failure().retries()) {
+        // The engine halved its step: it is asked again, as in the one-curve run, so that an
+        // inclusion gives the same curve in both runs.
+        return AlphaBetaTurn::retry;
     }
     if (mCurve.size() > 1)
         storeCurve(mCurrentInclusion);

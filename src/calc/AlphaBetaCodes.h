@@ -10,13 +10,6 @@
 
 namespace quorvel {
 
-// Outcome of a next point of an alpha-beta curve.
-enum class AlphaBetaStep : std::int8_t {
-    pointFound,
-    retry,     // call again: the beta step was halved
-    curveEnd,
-};
-
 // A point of an alpha-beta curve: the fluid's distribution parameters and the pressure at
 // which it homogenises at Th.
 struct AlphaBetaPoint {
@@ -28,14 +21,24 @@ struct AlphaBetaPoint {
 // The first point of a curve, or the equilibrium failure of its solve.
 using FirstCurvePoint = Coded<AlphaBetaPoint, equilibrium_failure>;
 
-// A next point of a curve: the step's outcome, the point with pointFound, and with curveEnd
-// the equilibrium failure that ended the curve (none where the model's domain or its
-// physical fluids end).
-struct [[nodiscard]] NextCurvePoint {
-    AlphaBetaStep step = AlphaBetaStep::curveEnd;
-    std::optional<AlphaBetaPoint> point;
-    equilibrium_failure endedBy = equilibrium_failure::none;
+// Why a curve gives no next point: the beta step was halved (call again), or the curve ends;
+// either way with the equilibrium failure of the solve tried last (none where the model's
+// domain or its physical fluids end).
+class CurveStop {
+public:
+    [[nodiscard]] static CurveStop retry(equilibrium_failure failure) { return {true, failure}; }
+    [[nodiscard]] static CurveStop end(equilibrium_failure failure) { return {false, failure}; }
+    [[nodiscard]] bool retries() const { return mRetries; }
+    [[nodiscard]] equilibrium_failure failure() const { return mFailure; }
+
+private:
+    CurveStop(bool retries, equilibrium_failure failure) : mRetries(retries), mFailure(failure) {}
+    bool mRetries;
+    equilibrium_failure mFailure;
 };
+
+// A next point of a curve, or why there is none.
+using NextCurvePoint = Coded<AlphaBetaPoint, CurveStop>;
 
 // Outcome of a search for the alpha of a given beta that meets a stock-tank target.
 enum class AlphaSearch : std::int8_t { found, notFound };

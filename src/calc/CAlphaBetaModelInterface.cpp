@@ -109,15 +109,15 @@ Oil1::AlphaSolution CAlphaBetaModelInterface::solveAlpha()
 {
     const Oil1::AlphaSolution solved =
         oil->solveAlpha(Temperature::fromKelvin(Th), Temperature::fromKelvin(Tfv), Fv, kAlphaTolerance, homog);
-    errorIndex = solved.failure;
+    errorIndex = solved ? equilibrium_failure::none : solved.failure();
     return solved;
 }
 
-AlphaBetaPoint CAlphaBetaModelInterface::acceptPoint(const Oil1::AlphaSolution& solved)
+AlphaBetaPoint CAlphaBetaModelInterface::acceptPoint(const Oil1::SolvedAlpha& solved)
 {
     alpha = lastAlpha = solved.alpha;
     beta = lastBeta = oil->getBeta();
-    return {alpha, beta, Pressure::fromPascal(solved.homogenization_pressure)};
+    return {alpha, beta, solved.homogenization_pressure};
 }
 
 QString CAlphaBetaModelInterface::inputRefusal() const
@@ -146,11 +146,11 @@ FirstCurvePoint CAlphaBetaModelInterface::firstAlphaBeta()
 
     step = 1;
     const Oil1::AlphaSolution solved = solveAlpha();
-    if (solved.failure == equilibrium_failure::none && !rangeOf(InputQuantity::alpha).contains(solved.alpha))
+    if (solved && !rangeOf(InputQuantity::alpha).contains(solved->alpha))
         errorIndex = equilibrium_failure::unsound_distribution;  // beyond the model's physical fluids
     if (errorIndex != equilibrium_failure::none)
         return errorIndex;
-    return acceptPoint(solved);
+    return acceptPoint(solved.value());
 }
 
 NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
@@ -158,23 +158,23 @@ NextCurvePoint CAlphaBetaModelInterface::nextAlphaBeta()
     const double nextBeta = lastBeta + kBetaIncrement * step;
     if (nextBeta > kLargestBeta + kBetaRounding) {
         errorIndex = equilibrium_failure::none;  // the end of the model's domain, not a failure
-        return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};
+        return CurveStop::end(errorIndex);
     }
     alpha = lastAlpha;
     beta = std::min(nextBeta, kLargestBeta);
     oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
 
-    if (const Oil1::AlphaSolution solved = solveAlpha(); solved.failure == equilibrium_failure::none) {
-        if (!rangeOf(InputQuantity::alpha).contains(solved.alpha))
-            return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};  // the model's physical fluids end there
-        const AlphaBetaPoint point = acceptPoint(solved);
+    if (const Oil1::AlphaSolution solved = solveAlpha(); solved) {
+        if (!rangeOf(InputQuantity::alpha).contains(solved->alpha))
+            return CurveStop::end(errorIndex);  // the model's physical fluids end there
+        const AlphaBetaPoint point = acceptPoint(solved.value());
         step = std::min(step * kStepGrowth, 1.0);
-        return {AlphaBetaStep::pointFound, point};
+        return point;
     }
     step *= kStepShrink;
     if (step >= kSmallestStep)
-        return {AlphaBetaStep::retry, std::nullopt, errorIndex};
-    return {AlphaBetaStep::curveEnd, std::nullopt, errorIndex};
+        return CurveStop::retry(errorIndex);
+    return CurveStop::end(errorIndex);
 }
 
 // ---- Alpha for a stock-tank target --------------------------------------------------------

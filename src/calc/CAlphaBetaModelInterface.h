@@ -127,7 +127,7 @@ private:
     // Solves alpha at the engine's beta; the failure code goes to errorIndex.
     Oil1::AlphaSolution solveAlpha();
     // The solved point becomes the last one.
-    AlphaBetaPoint acceptPoint(const Oil1::AlphaSolution& solved);
+    AlphaBetaPoint acceptPoint(const Oil1::SolvedAlpha& solved);
     [[nodiscard]] AlphaSearch alphaForTarget(double start, double* alphaOut, double beta, double target, bool api);
 
     std::unique_ptr<Montel> liquidPhase;

@@ -338,7 +338,7 @@ std::optional<CriticalPointSolution> EnvelopeTracer::criticalPointBetween(const 
     const double u = atA / (atA - atB);
     const double T = std::exp(a.at.X[m] + u * (b.at.X[m] - a.at.X[m]));
     const double P = std::exp(a.at.X[m + 1] + u * (b.at.X[m + 1] - a.at.X[m + 1]));
-    const std::optional<CriticalPointSolution> solved = solveCriticalPoint(*calculation.liquidModel(), feed, T, P);
+    const std::optional<CriticalPointSolution> solved = solveCriticalPoint(*calculation.liquidModel(), feed, Temperature::fromKelvin(T), P);
     if (!solved || !(std::fabs(solved->T - T) <= std::max(kCriticalGapT, std::fabs(b.at.T - a.at.T)))
         || !(std::fabs(std::log(solved->P / P)) <= kCriticalGapP))
         return std::nullopt;

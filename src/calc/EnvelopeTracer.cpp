@@ -86,7 +86,7 @@ std::optional<SaturationCurve::Point> EnvelopeTracer::lowEnd(bool bubble)
     std::optional<SaturationCurve::Point> start =
         curve->atPressure(kLowestPressure, bubble, kWilsonShareOfLowestTemperature * kLowestTemperature);
     if (!start || start->T < kLowestTemperature)
-        start = curve->atTemperature(kLowestTemperature, bubble);
+        start = curve->atTemperature(Temperature::fromKelvin(kLowestTemperature), bubble);
     return start;
 }
 
@@ -416,8 +416,9 @@ bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, 
     ClaCubic0& model = *calculation.liquidModel();
     std::vector<double> z(feed.size(), 0.0);
     z[component] = 1;
-    const std::optional<CriticalPointSolution> critical = solveCriticalPoint(
-        model, z, model.criticalTemperature()[component], model.criticalPressure()[component]);
+    const std::optional<CriticalPointSolution> critical =
+        solveCriticalPoint(model, z, Temperature::fromKelvin(model.criticalTemperature()[component]),
+                           model.criticalPressure()[component]);
     if (!critical)
         return false;
     const double lowest = std::max(kLowestTemperature, kLowestReducedTemperature * critical->T);
@@ -425,7 +426,7 @@ bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, 
         // Closer together towards the critical point, where the curve bends most.
         const double remaining = 1 - double(k) / kVapourPressurePoints;
         const double T = critical->T - (critical->T - lowest) * remaining * remaining;
-        const std::optional<SolveResult> saturation =
+        const std::optional<Solution> saturation =
             soleComponentSaturation(model, z, component, Temperature::fromKelvin(T));
         if (!saturation)
             continue;

@@ -29,11 +29,11 @@ void IsochoreTracer::firstIsochor1Point()
 }
 
 
-bool IsochoreTracer::isOnePhaseAt(double T, double P)
+bool IsochoreTracer::isOnePhaseAt(Temperature T, double P)
 {
     const bool onePhase = feedStabilityAt(T, P, PhaseStability::Trials::wilson) != FeedStability::unstable;
     // The test leaves its trial compositions in both models: the isochore's fluid again.
-    placePhase(*mOnePhase, mIsopleth->xref(), Temperature::fromKelvin(T), mBulkVolume);
+    placePhase(*mOnePhase, mIsopleth->xref(), T, mBulkVolume);
     return onePhase;
 }
 
@@ -50,7 +50,7 @@ step_code IsochoreTracer::nextIsochor1Point()
     const double pressure = mOnePhase->pressurePa();
     // No point at a pressure the inclusion cannot hold, nor where its fluid splits in two;
     // the walk stays on its last point.
-    if (!(pressure > 0) || !isOnePhaseAt(next, pressure)) {
+    if (!(pressure > 0) || !isOnePhaseAt(Temperature::fromKelvin(next), pressure)) {
         mOnePhase->temperature(current);
         mOnePhase->calculate_pressure();
         return step_code::failed;

@@ -93,10 +93,8 @@ double IsochoreTracer::saturationVapourFraction() const
     return homogenisesToLiquid() ? kBubblePointVapourFraction : kDewPointVapourFraction;
 }
 
-bool IsochoreTracer::reachesSecondPhase(const SolveResult& saturation) const
+bool IsochoreTracer::reachesSecondPhase(const Solution& saturation) const
 {
-    if (!saturation.converged())
-        return false;
     const std::vector<double>& incipient =
         homogenisesToLiquid() ? saturation.state.vapour_composition : saturation.state.liquid_composition;
     const std::vector<double>& z = mIsopleth->xref();
@@ -105,12 +103,12 @@ bool IsochoreTracer::reachesSecondPhase(const SolveResult& saturation) const
     return compositionsApart(incipient, z) > kTrivialSplit;
 }
 
-std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethPoint& point)
+std::optional<Solution> IsochoreTracer::followSaturationFrom(const CIsoplethPoint& point)
 {
     if (!setStartAt(point))
         return std::nullopt;
     double reachedT = point.T();
-    std::optional<SolveResult> reached;
+    std::optional<Solution> reached;
     double step = mTh - reachedT;
     for (int solves = 0; solves < kMaxSaturationSolves && std::fabs(step) >= kSmallestSaturationStep; ++solves) {
         const bool last = std::fabs(mTh - reachedT) <= std::fabs(step);
@@ -118,11 +116,11 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
         SolveResult outcome = mOil->solve(
             FixedPair::temperatureAndVapourFraction(Temperature::fromCelsius(T), saturationVapourFraction()),
             Oil::Start::from_estimates);
-        if (reachesSecondPhase(outcome)) {
+        if (outcome && reachesSecondPhase(outcome.value())) {
             if (last)
-                return outcome;
+                return std::move(outcome).value();
             reachedT = T;
-            reached = std::move(outcome);
+            reached = std::move(outcome).value();
             step *= 2;
         } else {
             step *= 0.5;
@@ -136,16 +134,16 @@ std::optional<SolveResult> IsochoreTracer::followSaturationFrom(const CIsoplethP
     return std::nullopt;
 }
 
-std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPointPtr& first,
-                                                             const IsoplethPointPtr& second)
+std::optional<Solution> IsochoreTracer::saturationBetween(const IsoplethPointPtr& first,
+                                                          const IsoplethPointPtr& second)
 {
     if (!setIsochorStart(first, second))
         return std::nullopt;
     SolveResult direct =
         mOil->solve(FixedPair::temperatureAndVapourFraction(mThAsGiven, saturationVapourFraction()),
                     Oil::Start::new_curve);
-    if (reachesSecondPhase(direct))
-        return direct;
+    if (direct && reachesSecondPhase(direct.value()))
+        return std::move(direct).value();
     // Next to a critical point the start between two points far apart misses: the saturation
     // point is followed from each of them in turn, the nearer first.
     std::vector<IsoplethPointPtr> from;
@@ -155,32 +153,32 @@ std::optional<SolveResult> IsochoreTracer::saturationBetween(const IsoplethPoint
     std::sort(from.begin(), from.end(),
               [&](const auto& a, const auto& b) { return std::fabs(a->T() - mTh) < std::fabs(b->T() - mTh); });
     for (const IsoplethPointPtr& point : from)
-        if (std::optional<SolveResult> followed = followSaturationFrom(*point))
+        if (std::optional<Solution> followed = followSaturationFrom(*point))
             return followed;
     return std::nullopt;
 }
 
-Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
+Outcome<Solution> IsochoreTracer::saturationBeyondBranch()
 {
     const IsoplethPointPtr highest = nearestPointBelow(*mIsopleth, mTh);
     if (!highest)
         return tooNearCriticalPoint();
-    std::optional<double> splitsAt;  // bar: a bubble point found whose liquid splits on compression
-    const auto homogenises = [&](const SolveResult& saturation) {
-        if (!splitsOnCompression(saturation))
+    std::optional<Pressure> splitsAt;  // a bubble point found whose liquid splits on compression
+    const auto homogenises = [&](const Solution& saturation) {
+        if (!compressedLiquidSplits(saturation))
             return true;
-        splitsAt = units::barOfPascal(saturation.state.pressure);
+        splitsAt = Pressure::fromPascal(saturation.state.pressure);
         return false;
     };
-    if (std::optional<SolveResult> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
+    if (std::optional<Solution> followed = followSaturationFrom(*highest); followed && homogenises(*followed))
         return std::move(*followed);
     if (homogenisesToLiquid() && setStartAt(*highest)) {
         // Past a liquid-liquid-gas region the bubble curve goes on at other pressures: the
         // bubble point the calculations and reports solve.
         const Oil::SaturationPoint searched =
             mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
-        if (searched.found() && reachesSecondPhase(searched.point) && homogenises(searched.point))
-            return searched.point;
+        if (searched && reachesSecondPhase(searched->point) && homogenises(searched->point))
+            return searched->point;
         if (std::optional<Refusal> named = placeNamed(searched))
             return std::move(*named);
     }
@@ -190,9 +188,9 @@ Outcome<SolveResult> IsochoreTracer::saturationBeyondBranch()
     return noSaturationPointRefusal(mTh, mHomog, *mIsopleth, *highest);
 }
 
-std::optional<Refusal> IsochoreTracer::secondLiquidAbove(double P)
+std::optional<Refusal> IsochoreTracer::secondLiquidAbove(Pressure P)
 {
-    const std::optional<Pressure> threePhases = mOil->threePhasePressureAbove(mThAsGiven, Pressure::fromBar(P));
+    const std::optional<Pressure> threePhases = mOil->threePhasePressureAbove(mThAsGiven, P);
     if (!threePhases)
         return std::nullopt;
     mPlaceNamed = true;
@@ -201,10 +199,13 @@ std::optional<Refusal> IsochoreTracer::secondLiquidAbove(double P)
 
 std::optional<Refusal> IsochoreTracer::placeNamed(const Oil::SaturationPoint& missed)
 {
-    if (missed.miss != Oil::SaturationMiss::otherKind && missed.miss != Oil::SaturationMiss::secondLiquid)
+    if (missed)
+        return std::nullopt;
+    if (const Oil::SaturationMiss why = missed.failure().why();
+        why != Oil::SaturationMiss::otherKind && why != Oil::SaturationMiss::secondLiquid)
         return std::nullopt;
     mPlaceNamed = true;
-    const Refusal why = saturationMissRefusal(mThAsGiven, SaturationKind::bubblePoint, missed);
+    const Refusal why = saturationMissRefusal(mThAsGiven, SaturationKind::bubblePoint, missed.failure());
     QString sentence = why.sentence;
     if (sentence.endsWith(QLatin1Char('.')))
         sentence.chop(1);
@@ -218,27 +219,27 @@ Refusal IsochoreTracer::belowBranchRefusal()
         if (point && point->isOrdinary() && (!lowest || point->T() < lowest->T()))
             lowest = point;
     if (homogenisesToLiquid() && lowest)
-        if (std::optional<SolveResult> followed = followSaturationFrom(*lowest);
-            followed && splitsOnCompression(*followed))
-            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(units::barOfPascal(followed->state.pressure)))
+        if (std::optional<Solution> followed = followSaturationFrom(*lowest);
+            followed && compressedLiquidSplits(*followed))
+            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(Pressure::fromPascal(followed->state.pressure)))
                 return std::move(*secondLiquid);
     return Refusal{RefusalCode::belowRange, QObject::tr("The homogenisation temperature is too low.")};
 }
 
-Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
-                                                         const IsoplethPointPtr& second)
+Outcome<Solution> IsochoreTracer::homogenisationPoint(bool beyondBranch, const IsoplethPointPtr& first,
+                                                      const IsoplethPointPtr& second)
 {
-    const auto search = [&]() -> Outcome<SolveResult> {
+    const auto search = [&]() -> Outcome<Solution> {
         if (beyondBranch)
             return saturationBeyondBranch();
-        if (std::optional<SolveResult> between = saturationBetween(first, second))
+        if (std::optional<Solution> between = saturationBetween(first, second))
             return std::move(*between);
         return tooNearCriticalPoint();
     };
     // The tolerances of a critical point's neighbourhood are tried where the search found nothing,
     // not where it found the reason why there is nothing.
     mPlaceNamed = false;
-    Outcome<SolveResult> found = search();
+    Outcome<Solution> found = search();
     if (!found && !mPlaceNamed) {
         solveNearCritically(kNearCriticalSolve);
         found = search();
@@ -251,7 +252,7 @@ Outcome<SolveResult> IsochoreTracer::homogenisationPoint(bool beyondBranch, cons
         // Past the critical temperature what a bubble-point solve reaches is a dew point, where
         // the calculations name it.
         const Oil::SaturationPoint reported = calculationsBubblePoint();
-        if (reported.miss == Oil::SaturationMiss::otherKind && reported.other_pressure)
+        if (!reported && reported.failure().why() == Oil::SaturationMiss::otherKind && reported.failure().pressure())
             return *placeNamed(reported);
         return reportedBubblePoint(found.value(), reported);
     }
@@ -265,25 +266,25 @@ Oil::SaturationPoint IsochoreTracer::calculationsBubblePoint()
     return mOil->saturationPoint(mThAsGiven, SaturationKind::bubblePoint);
 }
 
-Outcome<SolveResult> IsochoreTracer::calculationsBubblePointOrSecondLiquid(Pressure P)
+Outcome<Solution> IsochoreTracer::calculationsBubblePointOrSecondLiquid(Pressure P)
 {
     const Oil::SaturationPoint reported = calculationsBubblePoint();
-    if (reported.found() && reachesSecondPhase(reported.point)) {
-        if (!splitsOnCompression(reported.point))
-            return reported.point;
-        P = Pressure::fromPascal(reported.point.state.pressure);
+    if (reported && reachesSecondPhase(reported->point)) {
+        if (!compressedLiquidSplits(reported->point))
+            return reported->point;
+        P = Pressure::fromPascal(reported->point.state.pressure);
     } else if (std::optional<Refusal> named = placeNamed(reported)) {
         return std::move(*named);
     }
-    return secondLiquidAbove(P.bar()).value_or(secondLiquidRefusal(mTh, P.bar()));
+    return secondLiquidAbove(P).value_or(secondLiquidRefusal(mTh, P.bar()));
 }
 
-SolveResult IsochoreTracer::reportedBubblePoint(const SolveResult& found, const Oil::SaturationPoint& reported)
+Solution IsochoreTracer::reportedBubblePoint(const Solution& found, const Oil::SaturationPoint& reported)
 {
-    if (reported.found() && reachesSecondPhase(reported.point)
-        && std::fabs(reported.point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
-        && !splitsOnCompression(reported.point))
-        return reported.point;
+    if (reported && reachesSecondPhase(reported->point)
+        && std::fabs(reported->point.state.pressure - found.state.pressure) <= kSameBubblePoint * found.state.pressure
+        && !compressedLiquidSplits(reported->point))
+        return reported->point;
     return mOil->refinedBubblePoint(found);
 }
 
@@ -292,9 +293,9 @@ Refusal IsochoreTracer::aboveBranchRefusal()
     const IsoplethPointPtr highest = nearestPointBelow(*mIsopleth, mTh);
     // A branch that closes on the critical point has the feed as its incipient phase there.
     if (homogenisesToLiquid() && highest && highest->otherz() != mIsopleth->xref())
-        if (std::optional<SolveResult> followed = followSaturationFrom(*highest);
-            followed && splitsOnCompression(*followed))
-            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(units::barOfPascal(followed->state.pressure)))
+        if (std::optional<Solution> followed = followSaturationFrom(*highest);
+            followed && compressedLiquidSplits(*followed))
+            if (std::optional<Refusal> secondLiquid = secondLiquidAbove(Pressure::fromPascal(followed->state.pressure)))
                 return std::move(*secondLiquid);
     // Above the critical temperature the fluid may have a dew point instead: the calculations say so.
     if (homogenisesToLiquid())
@@ -325,10 +326,10 @@ Done IsochoreTracer::firstIsochor2Point()
     mSoleComponent = soleComponent(mIsopleth->xref());
     if (mSoleComponent)
         return firstSoleComponentPoint();
-    Outcome<SolveResult> homogenisation = homogenisationPoint(beyondBranch, first, second);
+    Outcome<Solution> homogenisation = homogenisationPoint(beyondBranch, first, second);
     if (!homogenisation)
         return homogenisation.refusal();
-    if (!beyondBranch && splitsOnCompression(homogenisation.value()))
+    if (!beyondBranch && compressedLiquidSplits(homogenisation.value()))
         homogenisation = calculationsBubblePointOrSecondLiquid(Pressure::fromPascal(homogenisation->state.pressure));
     if (!homogenisation)
         return homogenisation.refusal();
@@ -336,7 +337,7 @@ Done IsochoreTracer::firstIsochor2Point()
     return {};
 }
 
-void IsochoreTracer::startAt(SolveResult homogenisation)
+void IsochoreTracer::startAt(Solution homogenisation)
 {
 
     mOil->startNewCurve();
@@ -366,7 +367,7 @@ void IsochoreTracer::startAt(SolveResult homogenisation)
 
 Done IsochoreTracer::firstSoleComponentPoint()
 {
-    std::optional<SolveResult> saturation =
+    std::optional<Solution> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
                                 mThAsGiven);
     if (!saturation)

@@ -157,7 +157,7 @@ IsochorPointPtr twoPhasePointOf(const IsochoreTracer& tracer, bool toLiquid, int
     auto point = std::make_shared<CBiphasicIsochorPoint>();
     point->setT(tracer.T().celsius());
     point->setP(tracer.P().bar());
-    const SolveResult& reached = tracer.lastPoint();
+    const Solution& reached = tracer.lastPoint();
     point->setFv(reached.volumes.volumetric_vapour_fraction * 100);
     point->setN(n);
     point->setOtherV(toLiquid ? reached.volumes.vapour.molar_volume : reached.volumes.liquid.molar_volume);

@@ -49,7 +49,7 @@ public:
     // Of the homogeneous fluid at Th and Ph, found with the first point.
     [[nodiscard]] const Oil::BulkProperties& bulkProperties() const { return mBulk; }
     // The two-phase point of the last two-phase point found.
-    [[nodiscard]] const SolveResult& lastPoint() const { return mReached; }
+    [[nodiscard]] const Solution& lastPoint() const { return mReached; }
     // After a failed next two-phase point: how many of the last points handed out turned out
     // to lie past the two-phase region's end, to be taken back.
     [[nodiscard]] int withdrawnPoints() const { return mWithdrawn; }
@@ -76,43 +76,43 @@ private:
     bool setStartAt(const CIsoplethPoint& point);
     double saturationVapourFraction() const;  // 0 at a bubble point, 1 at a dew point
     // Whether a solve converged on a saturation point with a second phase, not on the feed.
-    bool reachesSecondPhase(const SolveResult& saturation) const;
+    bool reachesSecondPhase(const Solution& saturation) const;
     // The saturation point of the homogenisation type at Th between the branch points
     // bracketing it (null when none do): solved from the start values between them, or else
     // followed from either point, the nearer first.
-    [[nodiscard]] std::optional<SolveResult> saturationBetween(const std::shared_ptr<CIsoplethPoint>& first,
-                                                               const std::shared_ptr<CIsoplethPoint>& second);
+    [[nodiscard]] std::optional<Solution> saturationBetween(const std::shared_ptr<CIsoplethPoint>& first,
+                                                            const std::shared_ptr<CIsoplethPoint>& second);
     // The saturation point at Th followed from a branch point in temperature steps, each
     // halved where its solve fails or finds no second phase, down to the smallest step.
-    [[nodiscard]] std::optional<SolveResult> followSaturationFrom(const CIsoplethPoint& point);
+    [[nodiscard]] std::optional<Solution> followSaturationFrom(const CIsoplethPoint& point);
     // The saturation point at Th beyond the branch's highest temperature, where the branch
     // ends or turns back: followed from that point, and on the liquid branch the bubble point
     // the calculations and reports solve too; a bubble point only where the liquid stays one
     // phase when compressed a little. Refused, saying why, where there is none.
-    [[nodiscard]] Outcome<SolveResult> saturationBeyondBranch();
+    [[nodiscard]] Outcome<Solution> saturationBeyondBranch();
     // The saturation point at Th on the branch, between the branch points bracketing Th or
     // beyond the branch's highest temperature: sought with the engine's tolerances, then,
     // where that finds none, with those of a critical point's neighbourhood, kept for the
     // rest of the isochore.
-    [[nodiscard]] Outcome<SolveResult> homogenisationPoint(bool beyondBranch,
+    [[nodiscard]] Outcome<Solution> homogenisationPoint(bool beyondBranch,
                                                                  const std::shared_ptr<CIsoplethPoint>& first,
                                                                  const std::shared_ptr<CIsoplethPoint>& second);
     // The bubble point at Th as the calculations and reports solve it (reported), where it is the
     // one found from the branch; else the one found, carried on to the smallest residual where it
     // can be. Either is the engine's current state.
-    [[nodiscard]] SolveResult reportedBubblePoint(const SolveResult& found, const Oil::SaturationPoint& reported);
+    [[nodiscard]] Solution reportedBubblePoint(const Solution& found, const Oil::SaturationPoint& reported);
     // The bubble point at Th as the calculations and reports solve it: with the engine's own
     // settings, whatever the tracer solves with.
     [[nodiscard]] Oil::SaturationPoint calculationsBubblePoint();
     // Where the bubble point found at P has a liquid that splits when compressed: the
     // calculations' bubble point, where its liquid stays one phase; else Th refused for the
     // second liquid, at the pressure the calculations name.
-    [[nodiscard]] Outcome<SolveResult> calculationsBubblePointOrSecondLiquid(Pressure P);
+    [[nodiscard]] Outcome<Solution> calculationsBubblePointOrSecondLiquid(Pressure P);
     // The engine solves with the settings of a critical point's neighbourhood from here on
     // until the tracer goes.
     void solveNearCritically(const SolveSettings& settings);
     // The isochore's start at its homogenisation point, a saturation point at Th.
-    void startAt(SolveResult homogenisation);
+    void startAt(Solution homogenisation);
     // The isochore of a fluid of one component: its homogenisation point is the vapour
     // pressure at Th, and its two-phase points lie down the vapour-pressure curve.
     [[nodiscard]] Done firstSoleComponentPoint();
@@ -121,40 +121,40 @@ private:
     // vanishing phase grows steeply and a full step overshoots the two-phase region: the step
     // starts afresh from Th with half the factor each time, down to the smallest factor; none
     // where no step reaches a two-phase equilibrium.
-    [[nodiscard]] std::optional<SolveResult> leaveHomogenisationPoint();
+    [[nodiscard]] std::optional<Solution> leaveHomogenisationPoint();
     // The next two-phase point from the last one, the step halved while the solve fails or
     // reaches no two-phase equilibrium, down to the smallest factor; none where it stays so.
-    [[nodiscard]] std::optional<SolveResult> stepAlongTwoPhaseIsochore();
+    [[nodiscard]] std::optional<Solution> stepAlongTwoPhaseIsochore();
     // Where the isochore's own solve cannot leave the homogenisation point, as next to a
     // critical point: the engine's flash at T (K) and the pressure (Pa, solved from P) at
     // which its split fills the inclusion's molar volume; none where it finds no split.
-    [[nodiscard]] std::optional<SolveResult> flashOnIsochoreAt(double T, double P);
+    [[nodiscard]] std::optional<Solution> flashOnIsochoreAt(double T, double P);
     // The next flashed point down in temperature from the last, the step halved while none
     // is found, down to the smallest step, and doubled after each point found.
-    [[nodiscard]] std::optional<SolveResult> stepByFlashes();
-    step_code nextFlashedPoint(std::optional<SolveResult> outcome);
+    [[nodiscard]] std::optional<Solution> stepByFlashes();
+    step_code nextFlashedPoint(std::optional<Solution> outcome);
     // The first flashed point of the isochore down in temperature from `from` (a point kept)
     // where a stable split fills the inclusion's molar volume again past a band of three phases;
     // the band is told with the withdrawn points, and the isochore may go on below the
     // branches. None where there is none within the search's span.
-    [[nodiscard]] std::optional<SolveResult> pastThirdPhase(const EquilibriumState& from, int withdrawn);
+    [[nodiscard]] std::optional<Solution> pastThirdPhase(const EquilibriumState& from, int withdrawn);
     // Where the split followed ends: the isochore flashed on from `from` (a point kept), past a
     // band of three phases or a change of the stable pair of phases, which is told; none where no
     // stable split fills the inclusion below it.
-    [[nodiscard]] std::optional<SolveResult> flashedOnFrom(const EquilibriumState& from);
+    [[nodiscard]] std::optional<Solution> flashedOnFrom(const EquilibriumState& from);
     // The tangent-plane verdict on the feed at T (K) and P (Pa); marginal: stable, but with a
     // trial that lowered the Gibbs energy a little, as next to a critical point.
     enum class FeedStability { stable, marginal, unstable };
     // Wilson's trials, or each component nearly pure besides, where a second liquid may split off.
-    FeedStability feedStabilityAt(double T, double P, PhaseStability::Trials trials);
+    FeedStability feedStabilityAt(Temperature T, double P, PhaseStability::Trials trials);
     // Whether the liquid of a bubble point splits when compressed a little: a second liquid
     // appears there, and the bubble point is no homogenisation point.
-    [[nodiscard]] bool splitsOnCompression(const SolveResult& saturation);
+    [[nodiscard]] bool compressedLiquidSplits(const Solution& saturation);
     // Th refused for a second liquid where the bubble point found at P (bar) has a liquid that
     // splits when compressed and three phases meet there or above it, named at the pressure where
     // they stop meeting; none where no three phases meet there (a point inside a two-phase
     // region, not on its edge).
-    [[nodiscard]] std::optional<Refusal> secondLiquidAbove(double P);
+    [[nodiscard]] std::optional<Refusal> secondLiquidAbove(Pressure P);
     // Th refused for the reason the calculations found no bubble point, where it names a place:
     // the dew point the fluid has instead, or where a second liquid makes three phases meet.
     [[nodiscard]] std::optional<Refusal> placeNamed(const Oil::SaturationPoint& missed);
@@ -196,7 +196,7 @@ private:
     bool isPastTheLimits() const;
     // Whether the isochore's fluid is one phase at T (K) and P (Pa); the homogeneous phase
     // model is left at the isochore's composition, volume and T.
-    bool isOnePhaseAt(double T, double P);
+    bool isOnePhaseAt(Temperature T, double P);
 
     CalculationInterface& mCalculation;
     Oil* mOil;  // null without an engine
@@ -220,7 +220,7 @@ private:
     std::optional<bool> mTwoPhaseRanUpwards;
     double mBulkVolume = 0;
     Oil::BulkProperties mBulk;
-    SolveResult mReached;  // of the two-phase isochore's last point
+    Solution mReached;  // of the two-phase isochore's last point
     std::optional<int> mSoleComponent;  // the fluid's component, where it has one alone
     FluidPhase* mOnePhase = nullptr;  // the homogeneous fluid's phase model, on the one-phase isochore
     // The two-phase isochore's last point whose phases were tested, the points handed out

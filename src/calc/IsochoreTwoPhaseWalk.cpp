@@ -73,7 +73,7 @@ step_code IsochoreTracer::nextSoleComponentPoint()
     // Below Th the fluid is liquid and vapour on the vapour-pressure curve, in the shares that
     // fill the inclusion's molar volume.
     const double next = mReached.state.temperature + kSoleComponentStepT;
-    std::optional<SolveResult> saturation =
+    std::optional<Solution> saturation =
         soleComponentSaturation(*mCalculation.liquidModel(), mIsopleth->xref(), *mSoleComponent,
                                 Temperature::fromKelvin(next));
     if (!saturation)
@@ -92,19 +92,19 @@ step_code IsochoreTracer::nextSoleComponentPoint()
     return mT.celsius() < mTmin ? step_code::end_of_curve : step_code::new_point;
 }
 
-std::optional<SolveResult> IsochoreTracer::leaveHomogenisationPoint()
+std::optional<Solution> IsochoreTracer::leaveHomogenisationPoint()
 {
     for (mStep = 1; mStep >= kSmallestIsochoreStep; mStep *= 0.5) {
         mOil->startNewCurve();
         mOil->followIsochore(mBulkVolume);
         if (std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochoreStepT);
             isNewTwoPhasePoint(outcome))
-            return outcome;
+            return std::move(*outcome).value();
     }
     return std::nullopt;
 }
 
-std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
+std::optional<Solution> IsochoreTracer::stepAlongTwoPhaseIsochore()
 {
     mOil->followIsochore(mBulkVolume);
     std::optional<SolveResult> outcome = mOil->stepAlongIsochore(mStep, kIsochoreStepT);
@@ -114,32 +114,34 @@ std::optional<SolveResult> IsochoreTracer::stepAlongTwoPhaseIsochore()
         outcome = mOil->stepAlongIsochore(mStep, kIsochoreRetryStepT);
         reached = isNewTwoPhasePoint(outcome);
     }
-    return reached ? outcome : std::nullopt;
+    if (!reached)
+        return std::nullopt;
+    return std::move(*outcome).value();
 }
 
-std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
+std::optional<Solution> IsochoreTracer::flashOnIsochoreAt(double T, double P)
 {
     // Secant steps in the logarithm of the pressure on that of the split's molar volume; a
     // pressure whose flash finds no split, or one a third phase splits off, is taken back halfway
     // to the last that did.
-    const auto split = [&](double pressure) -> std::optional<SolveResult> {
+    const auto split = [&](double pressure) -> std::optional<Solution> {
         const Oil::FlashResult flash = mOil->flash(Temperature::fromKelvin(T), Pressure::fromPascal(pressure));
-        if (!flash.twoPhases() || flash.third_phase)
+        if (!flash.twoPhases() || flash->third_phase)
             return std::nullopt;
-        const double beta = flash.molar_gas_fraction;
-        const double vL = flash.volumes.liquid.molar_volume, vV = flash.volumes.vapour.molar_volume;
-        SolveResult result{equilibrium_failure::none,
-                           {T, pressure, 1 - beta, beta, flash.liquid_composition, flash.vapour_composition},
-                           flash.volumes};
+        const Oil::FlashSplit& split = flash.split();
+        const double beta = split.molar_gas_fraction;
+        const double vL = split.volumes.liquid.molar_volume, vV = split.volumes.vapour.molar_volume;
+        Solution result{{T, pressure, 1 - beta, beta, split.liquid_composition, split.vapour_composition},
+                        split.volumes};
         result.volumes.volumetric_vapour_fraction = beta * vV / (beta * vV + (1 - beta) * vL);
         return result;
     };
-    const auto misfit = [&](const SolveResult& s) {
+    const auto misfit = [&](const Solution& s) {
         const double v = (1 - s.state.vapour_moles) * s.volumes.liquid.molar_volume
                          + s.state.vapour_moles * s.volumes.vapour.molar_volume;
         return std::log(v / mBulkVolume);
     };
-    std::optional<SolveResult> last = split(P);
+    std::optional<Solution> last = split(P);
     // Next to the critical point the pressure carried on can lie on the edge of the two-phase
     // region, where the flash finds one phase: the start moves into it, down in pressure.
     for (auto below = kFlashStartsBelow.begin(); !last && below != kFlashStartsBelow.end(); ++below)
@@ -152,7 +154,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     for (int solves = 0; solves < kMaxFlashSolves; ++solves) {
         if (std::fabs(lastMisfit) < kFlashVolumeTolerance)
             return last;
-        std::optional<SolveResult> next = split(std::exp(lnP));
+        std::optional<Solution> next = split(std::exp(lnP));
         if (!next) {
             lnP = (lnP + lastLnP) / 2;
             continue;
@@ -169,7 +171,7 @@ std::optional<SolveResult> IsochoreTracer::flashOnIsochoreAt(double T, double P)
     return std::nullopt;
 }
 
-std::optional<SolveResult> IsochoreTracer::stepByFlashes()
+std::optional<Solution> IsochoreTracer::stepByFlashes()
 {
     for (; mFlashStep >= kSmallestIsochoreStep; mFlashStep *= 0.5) {
         const double T = mReached.state.temperature - mFlashStep;
@@ -178,7 +180,7 @@ std::optional<SolveResult> IsochoreTracer::stepByFlashes()
                                                   / (mReached.state.temperature - mBeforeReached->temperature)
                                             : 0;
         const double P = mReached.state.pressure - slope * mFlashStep;
-        if (std::optional<SolveResult> outcome = flashOnIsochoreAt(T, P > 0 ? P : mReached.state.pressure)) {
+        if (std::optional<Solution> outcome = flashOnIsochoreAt(T, P > 0 ? P : mReached.state.pressure)) {
             mBeforeReached = mReached.state;
             mFlashStep = std::min(2 * mFlashStep, kLargestFlashStepT);
             return outcome;
@@ -187,7 +189,7 @@ std::optional<SolveResult> IsochoreTracer::stepByFlashes()
     return std::nullopt;
 }
 
-std::optional<SolveResult> IsochoreTracer::pastThirdPhase(const EquilibriumState& from, int withdrawn)
+std::optional<Solution> IsochoreTracer::pastThirdPhase(const EquilibriumState& from, int withdrawn)
 {
     if (mBandsPassed >= kMostBands)
         return std::nullopt;
@@ -196,7 +198,7 @@ std::optional<SolveResult> IsochoreTracer::pastThirdPhase(const EquilibriumState
                              : 0;
     for (double T = from.temperature - kBandScanStep; T > from.temperature - kBandScanSpan; T -= kBandScanStep) {
         const double P = from.pressure + slope * (T - from.temperature);
-        std::optional<SolveResult> beyond = flashOnIsochoreAt(T, P > 0 ? P : from.pressure);
+        std::optional<Solution> beyond = flashOnIsochoreAt(T, P > 0 ? P : from.pressure);
         if (!beyond)
             continue;
         ++mBandsPassed;
@@ -211,13 +213,13 @@ std::optional<SolveResult> IsochoreTracer::pastThirdPhase(const EquilibriumState
     return std::nullopt;
 }
 
-std::optional<SolveResult> IsochoreTracer::flashedOnFrom(const EquilibriumState& from)
+std::optional<Solution> IsochoreTracer::flashedOnFrom(const EquilibriumState& from)
 {
     mByFlashes = true;
     mBeforeReached.reset();
     mReached.state = from;
     mFlashStep = kFirstFlashStepT;
-    std::optional<SolveResult> flashed = stepByFlashes();
+    std::optional<Solution> flashed = stepByFlashes();
     if (!flashed)
         flashed = pastThirdPhase(from, mWithdrawn);
     else if (flashed && (mWithdrawn > 0 || anotherPairOfPhases(from, flashed->state)))
@@ -240,7 +242,7 @@ step_code IsochoreTracer::nextIsochor2Point()
     if (mSoleComponent)
         return nextSoleComponentPoint();
     if (mByFlashes) {
-        std::optional<SolveResult> flashed = stepByFlashes();
+        std::optional<Solution> flashed = stepByFlashes();
         // Where no split fills the molar volume a little further down, a band of three phases
         // (the flashes' third phase, or one too thin for them to meet) may lie across the
         // isochore: it goes on where two phases fill it again.
@@ -249,7 +251,7 @@ step_code IsochoreTracer::nextIsochor2Point()
         return nextFlashedPoint(std::move(flashed));
     }
     const bool leaving = mOil->stepCounter() == 0;
-    std::optional<SolveResult> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
+    std::optional<Solution> outcome = leaving ? leaveHomogenisationPoint() : stepAlongTwoPhaseIsochore();
     if (!outcome && leaving) {
         mByFlashes = true;
         return nextFlashedPoint(stepByFlashes());
@@ -261,7 +263,7 @@ step_code IsochoreTracer::nextIsochor2Point()
         // the stable splits that fill the inclusion's molar volume are flashed on from the last
         // point kept, past a band of three phases where there is one.
         if (mLastKept) {
-            if (std::optional<SolveResult> flashed = flashedOnFrom(*mLastKept))
+            if (std::optional<Solution> flashed = flashedOnFrom(*mLastKept))
                 return nextFlashedPoint(std::move(flashed));
         }
         mStep *= 0.5;
@@ -290,7 +292,7 @@ step_code IsochoreTracer::nextIsochor2Point()
     return step_code::new_point;
 }
 
-step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome)
+step_code IsochoreTracer::nextFlashedPoint(std::optional<Solution> outcome)
 {
     if (!outcome)
         return step_code::failed;
@@ -303,17 +305,16 @@ step_code IsochoreTracer::nextFlashedPoint(std::optional<SolveResult> outcome)
     return step_code::new_point;
 }
 
-IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(double T, double P, PhaseStability::Trials trials)
+IsochoreTracer::FeedStability IsochoreTracer::feedStabilityAt(Temperature T, double P, PhaseStability::Trials trials)
 {
     PhaseStability stability(*mCalculation.liquidModel(), *mCalculation.vapourModel());
-    if (!stability.test(mIsopleth->xref(), Temperature::fromKelvin(T), P,
-                        PhaseStability::wilsonKValues(*mCalculation.liquidModel(), Temperature::fromKelvin(T), P),
+    if (!stability.test(mIsopleth->xref(), T, P, PhaseStability::wilsonKValues(*mCalculation.liquidModel(), T, P),
                         trials))
         return FeedStability::unstable;
     return stability.marginal() ? FeedStability::marginal : FeedStability::stable;
 }
 
-bool IsochoreTracer::splitsOnCompression(const SolveResult& saturation)
+bool IsochoreTracer::compressedLiquidSplits(const Solution& saturation)
 {
     if (!homogenisesToLiquid())
         return false;
@@ -324,15 +325,18 @@ bool IsochoreTracer::splitsOnCompression(const SolveResult& saturation)
 
 bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcome)
 {
-    if (!outcome || !outcome->converged() || turnsBack(outcome->state))
+    if (!outcome || !*outcome)
         return false;
-    mTested = !mVerified || mTestEveryPoint || changeBetween(*mVerified, outcome->state) > kRetestChange;
+    const EquilibriumState& state = (*outcome)->state;
+    if (turnsBack(state))
+        return false;
+    mTested = !mVerified || mTestEveryPoint || changeBetween(*mVerified, state) > kRetestChange;
     if (!mTested)
         return true;
-    const PointVerdict verdict = verdictOn(outcome->state);
+    const PointVerdict verdict = verdictOn(state);
     if (verdict == PointVerdict::twoPhases) {
-        mVerified = outcome->state;
-        mLastKept = outcome->state;
+        mVerified = state;
+        mLastKept = state;
         mUntested.clear();
         mThirdPhase.reset();
         return true;
@@ -340,7 +344,7 @@ bool IsochoreTracer::isNewTwoPhasePoint(const std::optional<SolveResult>& outcom
     // Between the last point tested and this one the feed became one phase, a third phase
     // appeared, or a stabler split.
     mTestEveryPoint = true;
-    endsAt(outcome->state, verdict);
+    endsAt(state, verdict);
     withdrawFailingPoints();
     return false;
 }
@@ -394,7 +398,8 @@ bool IsochoreTracer::feedSplitsAt(const EquilibriumState& state)
     const double T = state.temperature, P = state.pressure;
     return stability.distanceFrom(state.liquid_composition, Temperature::fromKelvin(T), P, mIsopleth->xref())
                > kSplitBelowFeed
-           || feedStabilityAt(T, P, PhaseStability::Trials::everyComponent) != FeedStability::stable;
+           || feedStabilityAt(Temperature::fromKelvin(T), P, PhaseStability::Trials::everyComponent)
+                  != FeedStability::stable;
 }
 
 IsochoreTracer::PointVerdict IsochoreTracer::verdictOn(const EquilibriumState& state)

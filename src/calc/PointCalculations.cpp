@@ -48,19 +48,18 @@ std::optional<int> soleComponent(const std::vector<double>& z)
     return only;
 }
 
-std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i,
-                                                   Temperature saturationT)
+std::optional<Solution> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z, int i,
+                                                Temperature saturationT)
 {
     const double T = saturationT.kelvin();
-    const std::optional<PureSaturation> saturation = pureSaturation(model, i, T);
+    const std::optional<PureSaturation> saturation = pureSaturation(model, i, saturationT);
     if (!saturation)
         return std::nullopt;
     // The phase models' volumes are those of the equation less the volume translation.
     const double shift = model.shiftConstant()[i] + model.shiftSlope()[i] * T;
     const double M = model.molarWeight()[i];
     const double liquid = saturation->liquidVolume - shift, vapour = saturation->vapourVolume - shift;
-    SolveResult point;
-    point.failure = equilibrium_failure::none;
+    Solution point;
     point.state.temperature = T;
     point.state.pressure = saturation->P;
     point.state.liquid_composition = z;
@@ -111,13 +110,13 @@ Refusal noSaturationPoint(double T, SaturationKind kind, RefusalCode code, const
 
 } // namespace
 
-Refusal saturationMissRefusal(Temperature saturationT, SaturationKind kind, const Oil::SaturationPoint& saturation)
+Refusal saturationMissRefusal(Temperature saturationT, SaturationKind kind, const Oil::SaturationMissed& missed)
 {
     const double T = saturationT.celsius();
     const auto because = [&](RefusalCode code, const QString& reason) {
         return noSaturationPoint(T, kind, code, reason);
     };
-    switch (saturation.miss) {
+    switch (missed.why()) {
     case Oil::SaturationMiss::noGasSplitsOff:
         return because(RefusalCode::noSuchState, "no gas separates from the fluid between 1 and 1500 bar");
     case Oil::SaturationMiss::noStableLiquid:
@@ -127,18 +126,17 @@ Refusal saturationMissRefusal(Temperature saturationT, SaturationKind kind, cons
         return because(RefusalCode::noSuchState, "no liquid drops out of the fluid between 1 and 1500 bar");
     case Oil::SaturationMiss::otherKind: {
         const char* other = kind == SaturationKind::bubblePoint ? "a dew point" : "a bubble point";
-        if (!saturation.other_pressure)
+        if (!missed.pressure())
             return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead", other));
         return because(RefusalCode::noSuchState, formatLocaleString("the fluid has %s here instead, at %.2lf bar",
-                                                                    other, saturation.other_pressure->bar()));
+                                                                    other, missed.pressure()->bar()));
     }
     case Oil::SaturationMiss::secondLiquid:
-        if (saturation.second_liquid_pressure)
+        if (missed.pressure())
             return {RefusalCode::threePhases,
-                    noBubblePointForASecondLiquid(Temperature::fromCelsius(T), *saturation.second_liquid_pressure)
+                    noBubblePointForASecondLiquid(Temperature::fromCelsius(T), *missed.pressure())
                         + QStringLiteral(".")};
         break;
-    case Oil::SaturationMiss::none:
     case Oil::SaturationMiss::notConverged:
         break;
     }
@@ -157,7 +155,7 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
         return noSaturationPoint(T.celsius(), kind, RefusalCode::badInput, "no fluid is loaded");
     // A fluid of one component: bubble and dew points are its vapour pressure.
     if (const std::optional<int> sole = soleComponent(oil->feedComposition())) {
-        const std::optional<SolveResult> saturation =
+        const std::optional<Solution> saturation =
             soleComponentSaturation(*liquidModel(), oil->feedComposition(), *sole, T);
         if (!saturation) {
             if (T.kelvin() >= liquidModel()->criticalTemperature()[*sole])
@@ -169,23 +167,24 @@ Outcome<SaturationPressure> CalculationInterface::saturationPressure(Temperature
         return SaturationPressure{Pressure::fromPascal(saturation->state.pressure), {}};
     }
     const Oil::SaturationPoint saturation = oil->saturationPoint(T, kind, choice);
-    if (!saturation.found())
-        return saturationMissRefusal(T, kind, saturation);
-    const Pressure pressure = Pressure::fromPascal(saturation.point.state.pressure);
+    if (!saturation)
+        return saturationMissRefusal(T, kind, saturation.failure());
+    const Solution& point = saturation->point;
+    const Pressure pressure = Pressure::fromPascal(point.state.pressure);
     // The isochore's test: a liquid that splits in two when compressed has no bubble point of its
     // own; three phases meet up to where the gas dissolves.
     if (kind == SaturationKind::bubblePoint
         && liquidSplitsOnCompression(*liquidModel(), *vapourModel(), oil->feedComposition(), T.kelvin(),
-                                     saturation.point.state.pressure, saturation.point.state.vapour_composition))
+                                     point.state.pressure, point.state.vapour_composition))
         return Refusal{RefusalCode::threePhases,
                        noBubblePointForASecondLiquid(T, oil->threePhasePressureAbove(T, pressure).value_or(pressure))
                            + QStringLiteral(".")};
-    if (!saturation.lower_dew_pressure)
+    if (!saturation->lower_dew_pressure)
         return SaturationPressure{pressure, {}};
     return SaturationPressure{
         pressure, formatLocaleString("The fluid has two dew points at %.2lf°C: the upper (retrograde) one, %@ bar, "
                                      "is its saturation pressure; the lower one is %@ bar.",
-                                     T.celsius(), notedBar(pressure), notedBar(*saturation.lower_dew_pressure))};
+                                     T.celsius(), notedBar(pressure), notedBar(*saturation->lower_dew_pressure))};
 }
 
 Outcome<Pressure> CalculationInterface::calculateSaturation(Temperature T, SaturationKind kind)
@@ -214,8 +213,8 @@ Oil::FlashResult CalculationInterface::flash(Temperature T, Pressure P)
         return {};
     const FeedKeeper keeper(*oil);
     Oil::FlashResult result = oil->flash(T, P);
-    flashedLiquid = result.liquid_composition;  // empty unless two phases
-    flashedVapour = result.vapour_composition;
+    flashedLiquid = result.twoPhases() ? result->liquid_composition : std::vector<double>{};
+    flashedVapour = result.twoPhases() ? result->vapour_composition : std::vector<double>{};
     return result;
 }
 
@@ -228,27 +227,27 @@ Oil::FlashResult CalculationInterface::calculateFlash(Temperature T, Pressure P,
     const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid))
                            && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour));
     if (!recovered)
-        result.failure = equilibrium_failure::solve_failed;
+        return {T, P, equilibrium_failure::solve_failed};
     return result;
 }
 
 QString flashNote(const Oil::FlashResult& flash)
 {
-    const double celsius = flash.temperature.celsius();
-    const double bar = flash.pressure.bar();
+    const double celsius = flash.temperature().celsius();
+    const double bar = flash.pressure().bar();
     // An answer without a state flashed nothing (no fluid was loaded): there is nothing to say.
     if (!std::isfinite(celsius) || !std::isfinite(bar))
         return {};
-    if (flash.failure == equilibrium_failure::solve_failed)
+    if (!flash.twoPhases() && flash.failure() == equilibrium_failure::solve_failed)
         return formatLocaleString(
             "No two phases were found at %.2lf°C and %.2lf bar: the equilibrium solve did not converge from the "
             "ideal-mixture start, the stability test's trial phases, the trials of each component nearly pure (by "
             "successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
             celsius, bar);
-    if (!flash.twoPhases() || !flash.third_phase)
+    if (!flash.twoPhases() || !flash->third_phase)
         return {};
     const char* splitOff = "";
-    switch (*flash.third_phase) {
+    switch (*flash->third_phase) {
     case Oil::ThirdPhase::lighterOffVapour:
         splitOff = "a lighter phase splits off their vapour";
         break;

@@ -28,8 +28,8 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, 
 // The saturation point at T of a fluid of component i alone (feed z): its vapour pressure,
 // where liquid and vapour of the feed's composition coexist, with their molar volumes as the
 // engine's phase models give them. None at or above the critical temperature of the equation.
-[[nodiscard]] std::optional<SolveResult> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z,
-                                                                 int i, Temperature T);
+[[nodiscard]] std::optional<Solution> soleComponentSaturation(ClaCubic0& model, const std::vector<double>& z,
+                                                              int i, Temperature T);
 
 // Whether the liquid of a bubble point, feed z at T (K) and P (Pa) beside its incipient vapour,
 // splits when compressed a little: a third phase meets the bubble point there. By the
@@ -46,6 +46,6 @@ void placePhase(FluidPhase& phase, const std::vector<double>& z, Temperature T, 
 
 // Why the engine found no saturation point of the kind at T, in one sentence with its full stop.
 [[nodiscard]] Refusal saturationMissRefusal(Temperature T, SaturationKind kind,
-                                            const Oil::SaturationPoint& saturation);
+                                            const Oil::SaturationMissed& missed);
 
 } // namespace quorvel

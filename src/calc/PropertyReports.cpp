@@ -243,10 +243,10 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
 
     const Oil& e = engine;
     const std::vector<double>& z = keeper.feed();
-    const std::vector<double>& x = flashed.liquid_composition;
-    const std::vector<double>& y = flashed.vapour_composition;
+    const std::vector<double>& x = flashed->liquid_composition;
+    const std::vector<double>& y = flashed->vapour_composition;
     // Liquid amount per mole of feed.
-    const double L = 1 - flashed.molar_gas_fraction;
+    const double L = 1 - flashed->molar_gas_fraction;
     report.line("\t\tComponent    Liquid (mole %%)   Vapour (mole %%)   Initial (mole %%)    Loss/Enrichment (%%)\n");
     for (short i = 0; i < e.componentCount(); ++i) {
         if (z[i] != 0)
@@ -258,14 +258,14 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     }
     report.line("\n");
     // The engine keeps the gas mole and mass amounts as fractions.
-    report.line("\tGas mole %%                               : %8.2lf %%\n", flashed.molar_gas_fraction * 100);
-    report.line("\tGas mass %%                               : %8.2lf %%\n", flashed.mass_gas_fraction * 100);
+    report.line("\tGas mole %%                               : %8.2lf %%\n", flashed->molar_gas_fraction * 100);
+    report.line("\tGas mass %%                               : %8.2lf %%\n", flashed->mass_gas_fraction * 100);
     report.line("\tGas volume %%, PR EOS                     : %8.2lf %%\n",
-                flashed.volumetric_gas_fraction[0] * 100);
+                flashed->volumetric_gas_fraction[0] * 100);
     report.line("\tGas volume %%, SK method                  : %8.2lf %%\n",
-                flashed.volumetric_gas_fraction[1] * 100);
+                flashed->volumetric_gas_fraction[1] * 100);
     report.line("\tGas volume %%, AK method                  : %8.2lf %%\n",
-                flashed.volumetric_gas_fraction[2] * 100);
+                flashed->volumetric_gas_fraction[2] * 100);
     const auto [Bo, Bg] = engine.formationVolumeFactors();
 
     report.line("\n\tProperties of the flashed liquid:\n");
@@ -310,7 +310,7 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     for (short i = 0; i < e.componentCount(); ++i)
         engine.composition(i, y[i]);
     if (calculation.calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
-        report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed.gas_compressibility_factor);
+        report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed->gas_compressibility_factor);
     if (const Oil::StockTank& tank = calculation.runStockTank(); tank.failure == equilibrium_failure::none) {
         report.line("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.withRange("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",

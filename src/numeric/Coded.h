@@ -19,7 +19,8 @@ public:
     explicit operator bool() const { return ok(); }
 
     // The value; asking a failure for it throws std::bad_variant_access.
-    [[nodiscard]] const T& value() const { return std::get<0>(mState); }
+    [[nodiscard]] const T& value() const& { return std::get<0>(mState); }
+    [[nodiscard]] T&& value() && { return std::get<0>(std::move(mState)); }
     const T* operator->() const { return &value(); }
 
     // The failure's code; asking a value for it throws std::bad_variant_access.

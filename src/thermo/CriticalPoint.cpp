@@ -451,9 +451,10 @@ std::optional<double> stabilityLimitBelow(CriticalityConditions& conditions, dou
 
 }  // namespace
 
-std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z, double T0,
-                                                        double P0)
+std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z,
+                                                        Temperature start, double P0)
 {
+    const double T0 = start.kelvin();
     CriticalityConditions conditions(model, z);
     if (conditions.empty() || !(T0 > 0) || !(P0 > 0))
         return std::nullopt;

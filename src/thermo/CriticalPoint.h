@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/Quantities.h"
+
 #include <optional>
 #include <vector>
 
@@ -24,11 +26,11 @@ struct CriticalPointSolution {
     std::vector<double> direction;
 };
 
-// The critical point of feed z (mole fractions, zeros allowed) started from T0 (K) and P0
-// (Pa); nothing when the conditions are not met from there. The model's temperature is left
-// at the answer; its composition and pressure are not touched.
+// The critical point of feed z (mole fractions, zeros allowed) started from T0 and P0 (Pa);
+// nothing when the conditions are not met from there. The model's temperature is left at the
+// answer; its composition and pressure are not touched.
 [[nodiscard]] std::optional<CriticalPointSolution> solveCriticalPoint(ICubic& model, const std::vector<double>& z,
-                                                                      double T0, double P0);
+                                                                      Temperature T0, double P0);
 
 // Every critical point of feed z with a molar volume between 1.02 and 10 co-volumes and a
 // positive pressure, in the order of their volumes: where the cubic form at the limit of

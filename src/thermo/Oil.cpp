@@ -186,7 +186,7 @@ void Oil::followIsochore(double v)
 
 std::optional<SolveResult> Oil::stepAlongIsochore(double factor, double dT)
 {
-    if (!estimateNextIsochorPoint(factor, dT))
+    if (estimateNextIsochorPoint(factor, dT) != Prediction::made)
         return std::nullopt;
     calculateVLE();
     return solveResult();

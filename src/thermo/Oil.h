@@ -115,16 +115,9 @@ public:
         lighterOffLiquid,
         heavierLiquidOffLiquid,
     };
-    // The outcome of calculateFlash and, with two phases, what it found: the values and what
-    // happened, the sentences the log shows being made from them by the caller.
-    struct FlashResult {
-        // The state flashed.
-        Temperature temperature = Temperature::fromKelvin(kUnavailable);
-        Pressure pressure = Pressure::fromPascal(kUnavailable);
-        // none for two phases, one_phase for a feed that stays one phase, solve_failed when no
-        // start converged (or there is no fluid to flash).
-        equilibrium_failure failure = equilibrium_failure::solve_failed;
-        std::vector<double> liquid_composition;  // empty unless two phases
+    // The two phases calculateFlash found and their properties.
+    struct FlashSplit {
+        std::vector<double> liquid_composition;
         std::vector<double> vapour_composition;
         double molar_gas_fraction = kUnavailable;
         double mass_gas_fraction = kUnavailable;
@@ -135,10 +128,34 @@ public:
         // The two phases found are not stable: a third phase appears at this state, split off
         // as said.
         std::optional<ThirdPhase> third_phase;
-        [[nodiscard]] bool twoPhases() const { return failure == equilibrium_failure::none; }
-        [[nodiscard]] bool onePhase() const { return failure == equilibrium_failure::one_phase; }
+    };
+    // The outcome of calculateFlash at the state flashed: the split where it found two phases,
+    // else why there is none (one_phase for a feed that stays one phase, solve_failed when no
+    // start converged or there is no fluid to flash); the sentences the log shows are made from
+    // it by the caller.
+    class [[nodiscard]] FlashResult {
+    public:
+        // Nothing flashed: no state, and no answer.
+        FlashResult() = default;
+        FlashResult(Temperature T, Pressure P, Coded<FlashSplit, equilibrium_failure> outcome)
+            : mTemperature(T), mPressure(P), mOutcome(std::move(outcome))
+        {}
+        [[nodiscard]] Temperature temperature() const { return mTemperature; }
+        [[nodiscard]] Pressure pressure() const { return mPressure; }
+        [[nodiscard]] bool twoPhases() const { return mOutcome.ok(); }
+        [[nodiscard]] bool onePhase() const { return !twoPhases() && failure() == equilibrium_failure::one_phase; }
         // No answer: the solves did not converge, or nothing could be flashed.
         [[nodiscard]] bool failed() const { return !twoPhases() && !onePhase(); }
+        // Why there are not two phases; asking a split for it throws std::bad_variant_access.
+        [[nodiscard]] equilibrium_failure failure() const { return mOutcome.failure(); }
+        // The split; asking a flash without two phases for it throws std::bad_variant_access.
+        [[nodiscard]] const FlashSplit& split() const { return mOutcome.value(); }
+        const FlashSplit* operator->() const { return &split(); }
+
+    private:
+        Temperature mTemperature = Temperature::fromKelvin(kUnavailable);
+        Pressure mPressure = Pressure::fromPascal(kUnavailable);
+        Coded<FlashSplit, equilibrium_failure> mOutcome = equilibrium_failure::solve_failed;
     };
     [[nodiscard]] FlashResult flash(Temperature T, Pressure P);
     struct FormationVolumeFactors {
@@ -151,7 +168,6 @@ public:
     void calculateFormationVolumeFactors();
     // Why a saturation point was not found.
     enum class SaturationMiss : std::int8_t {
-        none,
         // No pressure of the search, 1 to 1500 bar, where a gas splits off the feed.
         noGasSplitsOff,
         // Just above the highest pressure at which a gas splits off, the feed is not stable
@@ -162,33 +178,37 @@ public:
         // splits off below it.
         notConverged,
         // The fluid has a saturation point of the other kind at this temperature (a dew point
-        // where a bubble point was asked, or the other way round), at other_pressure.
+        // where a bubble point was asked, or the other way round), at the pressure named where
+        // it was solved.
         otherKind,
         // No pressure of the search, 1 to 1500 bar, where a liquid drops out of the feed.
         noLiquidDropsOut,
         // The bubble point solved has a liquid that splits off a second, heavier liquid when
         // compressed, and the liquid brought down from above releases no gas first: three
-        // phases meet there (at second_liquid_pressure), and no liquid is one stable phase
+        // phases meet there (at the pressure named), and no liquid is one stable phase
         // just above a bubble point.
         secondLiquid,
     };
-    struct SaturationPoint {
-        SolveResult point;
-        SaturationMiss miss = SaturationMiss::notConverged;
-        // A dew point of a fluid with two at this temperature is the upper one; this is the
-        // lower one, none where there is none.
-        std::optional<Pressure> lower_dew_pressure{};
-        // For otherKind: the pressure of the point of the other kind, none where it was not solved.
-        std::optional<Pressure> other_pressure{};
-        // For secondLiquid: the pressure of the bubble point whose liquid splits when compressed.
-        std::optional<Pressure> second_liquid_pressure{};
-        [[nodiscard]] bool found() const { return miss == SaturationMiss::none; }
-        // The point found, with the lower dew point where there is one.
-        static SaturationPoint at(SolveResult point, std::optional<Pressure> lower = std::nullopt)
-        {
-            return {std::move(point), SaturationMiss::none, lower, std::nullopt, std::nullopt};
-        }
+    // Why no saturation point was found, with the pressure the miss names: for otherKind the
+    // point of the other kind (none where it was not solved), for secondLiquid the bubble point
+    // whose liquid splits when compressed.
+    class SaturationMissed {
+    public:
+        SaturationMissed(SaturationMiss why, std::optional<Pressure> at = std::nullopt) : mWhy(why), mAt(at) {}
+        [[nodiscard]] SaturationMiss why() const { return mWhy; }
+        [[nodiscard]] std::optional<Pressure> pressure() const { return mAt; }
+
+    private:
+        SaturationMiss mWhy;
+        std::optional<Pressure> mAt;
     };
+    // A saturation point found: the solve that reached it and, for a dew point of a fluid with
+    // two at this temperature (the upper one), the lower one.
+    struct SaturationFound {
+        Solution point;
+        std::optional<Pressure> lower_dew_pressure{};
+    };
+    using SaturationPoint = Coded<SaturationFound, SaturationMissed>;
     // The bubble or dew point at T, the one saturation point of the calculations and
     // reports. A bubble point is solved from the ideal-mixture start (whose incipient gas must be
     // lighter than the feed); one that start misses is searched where the liquid feed, stable
@@ -203,11 +223,11 @@ public:
     // The saturation point of the kind at T solved from the pressure `from` with the incipient
     // phase given, within the bracket of `from` and `other` widened by a thousandth: every
     // iterate of the solve stays there. Nothing where the solve does not converge within it.
-    [[nodiscard]] std::optional<SolveResult> saturationWithin(Temperature T, SaturationKind kind, Pressure from,
-                                                              Pressure other, const std::vector<double>& incipient);
+    [[nodiscard]] std::optional<Solution> saturationWithin(Temperature T, SaturationKind kind, Pressure from,
+                                                           Pressure other, const std::vector<double>& incipient);
     // A bubble point found, carried on to the smallest residual within a thousandth of its
     // pressure; where that fails, the point found, whose state is the current one again.
-    [[nodiscard]] SolveResult refinedBubblePoint(const SolveResult& found);
+    [[nodiscard]] Solution refinedBubblePoint(const Solution& found);
     // Where three phases stop meeting above the bubble point at P whose liquid splits off a
     // second liquid when compressed: the lowest pressure above it, to a ten-thousandth, at which
     // the flash finds no third phase (the gas dissolved in the two liquids, or one phase); P
@@ -222,7 +242,7 @@ public:
 
     // First points of the phase envelope: the solve that reached them, whose state is the point.
     struct FirstBubblePoint {
-        SolveResult point{};
+        SolveResult point = equilibrium_failure::solve_failed;
         bool lowTemperatureStart = false;  // found only by the fallbacks after 273.15 K failed
     };
     [[nodiscard]] FirstBubblePoint firstLiquidIsoplethPoint();
@@ -235,13 +255,15 @@ public:
         DewSearch search = DewSearch::notFound;
         Temperature T = Temperature::fromKelvin(0);
         Pressure P = Pressure::fromBar(0);
-        SolveResult point{};
+        std::optional<Solution> point{};  // when found
     };
     [[nodiscard]] FurtherDewPoint otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y);
     void searchGasIsoplethByFlash(Temperature T, Pressure P, const double* y);
-    // True when the phases differ by 0.03 or more in the mole fraction of methane: a
-    // liquid-liquid-gas region rather than a failure. Never for a fluid without methane.
-    bool checkLLG() const;
+    // What a failed isopleth step met: a liquid-liquid-gas region where the phases differ by
+    // 0.03 or more in the mole fraction of methane, else a plain failure (always for a fluid
+    // without methane).
+    enum class FailedStep : std::int8_t { plainFailure, liquidLiquidGas };
+    [[nodiscard]] FailedStep checkLLG() const;
 
     // Stock-tank properties of the feed at 288.7 K and 1 bar; the argument is not used.
     void calculateGOR(double unused = 0);
@@ -483,14 +505,14 @@ private:
     SaturationPoint saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice);
     // Whether a saturation point found next to the critical point lies on the other side of its
     // temperature than points of the kind do (a bubble point above it, a dew point below it).
-    bool pastCriticalTemperature(SaturationKind kind, const SolveResult& point);
+    bool pastCriticalTemperature(SaturationKind kind, const Solution& point);
     // Whether T lies above the critical temperature of the feed, solved from T and P.
     bool aboveCriticalTemperature(Temperature T, Pressure P);
     // The dew point of the kind asked for at T: the upper one of a retrograde gas unless the
     // ideal-mixture start is asked for.
     SaturationPoint dewPointOf(Temperature T, DewChoice choice);
     SaturationPoint searchBubblePoint(Temperature T);
-    std::optional<SolveResult> bubblePointComingDownTo(Temperature T, Pressure P);
+    std::optional<Solution> bubblePointComingDownTo(Temperature T, Pressure P);
     // The saturation point of the kind at T followed along its curve from one solved a little
     // away from T (a bubble point below it, an upper dew point above it), each step started from
     // the ln K and ln P extrapolated from the points before: next to the critical point, where
@@ -498,7 +520,7 @@ private:
     // nothing, said so, where T lies past the critical temperature from the start (the curve goes
     // on there as the other kind).
     struct CurveOutcome {
-        std::optional<SolveResult> point;
+        std::optional<Solution> point;
         bool beyondCriticalPoint = false;
     };
     CurveOutcome saturationAlongCurve(Temperature T, SaturationKind kind);
@@ -520,12 +542,12 @@ private:
     };
     // The saturation point solved from the start with the settings given, every iterate within
     // the range where one is given; nothing where the solve does not converge.
-    std::optional<SolveResult> solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
-                                                   std::optional<PressureRange> within);
+    std::optional<Solution> solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
+                                                std::optional<PressureRange> within);
     // The outcome and state of a solve made before as the current ones, its phases described.
-    void takeBack(const SolveResult& result);
-    // No saturation point, for the reason given.
-    SaturationPoint noSaturationPoint(SaturationMiss miss);
+    void takeBack(const Solution& result);
+    // No saturation point, for the reason given, the failure code set.
+    SaturationPoint noSaturationPoint(SaturationMissed miss);
     // The bubble point between the pressures lower, where the feed releases a gas, and upper
     // (bar), where it does not, narrowed by bisection on the feed's state and then solved.
     struct PressureRung {
@@ -552,11 +574,11 @@ private:
     [[nodiscard]] bool halveBoundary(Temperature T, Boundary& boundary, double width, bool keepKind);
     // The saturation point of the boundary's kind solved within it from its unstable end, when
     // its incipient phase is of that kind.
-    std::optional<SolveResult> saturationAt(Temperature T, const Boundary& boundary);
+    std::optional<Solution> saturationAt(Temperature T, const Boundary& boundary);
     // The saturation point the boundary closes on, where the solve from it fails: the feed with
     // its incipient phase at the pressure where it turns stable; nothing where the test cannot tell.
-    std::optional<SolveResult> saturationOnTheBoundary(Temperature T, Boundary boundary);
-    SaturationPoint otherKindInstead(const std::optional<SolveResult>& other);
+    std::optional<Solution> saturationOnTheBoundary(Temperature T, Boundary boundary);
+    SaturationPoint otherKindInstead(const std::optional<Solution>& other);
     // Whether the incipient phase of the saturation point just solved is of its kind: a gas
     // lighter than the feed at a bubble point, a liquid heavier than it at a dew point.
     bool incipientPhaseOfItsKind(SaturationKind kind) const;

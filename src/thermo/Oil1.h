@@ -56,12 +56,13 @@ public:
     double equation6(double trialAlpha, void* data);
     // Solves alpha for an inclusion measurement; outcome in failure_code.
     void findAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type);
-    // findAlpha with what it found: alpha and the saturation pressure at Th (Pa).
-    struct AlphaSolution {
-        equilibrium_failure failure;
+    // What findAlpha found: alpha and the saturation pressure at Th.
+    struct SolvedAlpha {
         double alpha;
-        double homogenization_pressure;
+        Pressure homogenization_pressure;
     };
+    // findAlpha with what it found, or why it found nothing.
+    using AlphaSolution = Coded<SolvedAlpha, equilibrium_failure>;
     [[nodiscard]] AlphaSolution solveAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type);
     // Vapour fraction fv and pressure p (Pa) at T of an inclusion homogenising at Th, ph the
     // saturation pressure at Th (Pa). Returns failure_code: none when fv and p hold
@@ -113,8 +114,10 @@ private:
     double stockTankResidual(double trialAlpha, const double& property, double target);
     std::optional<double> searchAlphaForTarget(double alpha0, double beta, EquationFunction residual);
     double evaluableStartAlpha(double a0);
-    bool solveHomogenisationPoint();
-    bool solveInclusionPoint();
+    // The saturation point at Th, and the two-phase point at T and the measured vapour fraction:
+    // none, or the failure that names which of the two was not solved.
+    [[nodiscard]] equilibrium_failure solveHomogenisationPoint();
+    [[nodiscard]] equilibrium_failure solveInclusionPoint();
     void saveWorkingStates();
     void restoreWorkingStates();
 };

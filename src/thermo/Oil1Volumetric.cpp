@@ -102,20 +102,20 @@ double Oil1::equation4(double trialAlpha, void*)
     updateDistribution();
 
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
-    const bool saturated = solveHomogenisationPoint();
+    const equilibrium_failure saturation = solveHomogenisationPoint();
     homogenization_volume = bubble ? liquid->molarVolume() : vapour->molarVolume();
-    if (!saturated) {
+    if (saturation != equilibrium_failure::none) {
         evaluation_error = true;
-        failure_code = equilibrium_failure::homogenization_point_failed;
+        failure_code = saturation;
         return 0;
     }
     working_states.homogenization_pressure = current.pressure;
     working_states.homogenization_liquid_composition = liquid->moleFraction();
     working_states.homogenization_vapour_composition = vapour->moleFraction();
 
-    if (!solveInclusionPoint()) {
+    if (const equilibrium_failure inclusion = solveInclusionPoint(); inclusion != equilibrium_failure::none) {
         evaluation_error = true;
-        failure_code = equilibrium_failure::inclusion_point_failed;
+        failure_code = inclusion;
         return 0;
     }
     working_states.inclusion_pressure = current.pressure;
@@ -129,7 +129,7 @@ double Oil1::equation4(double trialAlpha, void*)
 
 // The saturation point at Th: from the last one found (or the table start), else from the
 // ideal-mixture estimate, as the vapour fraction of a given alpha finds it.
-bool Oil1::solveHomogenisationPoint()
+equilibrium_failure Oil1::solveHomogenisationPoint()
 {
     const bool bubble = inclusion_type == Homogenisation::toLiquid;
     const FixedPair homogenisation =
@@ -143,16 +143,16 @@ bool Oil1::solveHomogenisationPoint()
         estimated_vapour_composition = working_states.homogenization_vapour_composition;
     }
     calculateVLE();
-    if (failure_code == equilibrium_failure::none)
-        return true;
-    return solveFromIdealMixture(homogenisation);
+    if (failure_code == equilibrium_failure::none || solveFromIdealMixture(homogenisation))
+        return equilibrium_failure::none;
+    return equilibrium_failure::homogenization_point_failed;
 }
 
 // The two-phase point at T with the measured volumetric vapour fraction, the saturation
 // point at Th being the current state. It starts from the last one found (or the
 // ideal-mixture estimate); failing that, from the isochore of the trial fluid walked down
 // to T, whose vapour fraction is near the measured one when the trial alpha is near.
-bool Oil1::solveInclusionPoint()
+equilibrium_failure Oil1::solveInclusionPoint()
 {
     save();
     const auto solveFromEstimates = [this](double vapourMoles) {
@@ -173,21 +173,22 @@ bool Oil1::solveInclusionPoint()
         estimated_liquid_composition = working_states.inclusion_liquid_composition;
         estimated_vapour_composition = working_states.inclusion_vapour_composition;
         if (solveFromEstimates(inclusion_vapour_moles))
-            return true;
+            return equilibrium_failure::none;
     } else if (solveFromIdealMixture(FixedPair::temperatureAndVolumetricVapourFraction(
                    Temperature::fromKelvin(inclusion_temperature), inclusion_vapour_fraction))) {
-        return true;
+        return equilibrium_failure::none;
     }
 
     restore();
     double fv = 0, p = 0;
     if (followIsochoreFromSaturation(Temperature::fromKelvin(inclusion_temperature), fv, p) !=
         equilibrium_failure::none)
-        return false;
+        return equilibrium_failure::inclusion_point_failed;
     estimated_pressure = current.pressure;
     estimated_liquid_composition = current.liquid_composition;
     estimated_vapour_composition = current.vapour_composition;
-    return solveFromEstimates(current.vapour_moles);
+    return solveFromEstimates(current.vapour_moles) ? equilibrium_failure::none
+                                                    : equilibrium_failure::inclusion_point_failed;
 }
 
 // The inclusion residual as the logarithm of the ratio of the two molar volumes: for a
@@ -273,7 +274,9 @@ void Oil1::findAlpha(Temperature Th, Temperature T, double Fv, double eps, Homog
 Oil1::AlphaSolution Oil1::solveAlpha(Temperature Th, Temperature T, double Fv, double eps, Homogenisation type)
 {
     findAlpha(Th, T, Fv, eps, type);
-    return {failure_code, alpha, working_states.homogenization_pressure};
+    if (failure_code != equilibrium_failure::none)
+        return failure_code;
+    return SolvedAlpha{alpha, Pressure::fromPascal(working_states.homogenization_pressure)};
 }
 
 // ---- Vapour fraction along the isochore -------------------------------------------------
@@ -283,7 +286,8 @@ Oil1::AlphaSolution Oil1::solveAlpha(Temperature Th, Temperature T, double Fv, d
 void Oil1::predictIsochorePoint(double t)
 {
     const double dt = t - saved.temperature;
-    const bool haveSlope = calculate_derivatives(derivatives, temperature_quantity, molar_volume_quantity);
+    const bool haveSlope =
+        calculate_derivatives(derivatives, temperature_quantity, molar_volume_quantity) == LinearSystemOutcome::solved;
     const auto slope = [&](int k) { return haveSlope ? derivatives[k] * dt : 0.0; };
     const int n = component_count;
 

@@ -26,7 +26,7 @@ Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint()
     bool lowTemperatureStart = false;
     step_counter = 0;
     const auto bubble = [this](double Tk) {
-        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 0));
+        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 0)).ok();
     };
     constexpr double kLowPressure = 2e6;  // Pa
 
@@ -66,7 +66,7 @@ void Oil::bubblePointFromFlashSearch()
     constexpr double T = 523.15;
     double P = 100;
     bool converged =
-        solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+        solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P))).ok();
     while (converged && current.liquid_moles < 0.99 && P < kFlashWalkLimit) {
         P += 1;
         estimated_liquid_composition = current.liquid_composition;
@@ -92,7 +92,7 @@ SolveResult Oil::firstGasIsoplethPoint()
 {
     step_counter = 0;
     const auto dew = [this](double Tk) {
-        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 1));
+        return solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(Tk), 1)).ok();
     };
     constexpr double kLowPressure = 10000;  // Pa
 
@@ -119,7 +119,7 @@ Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, 
         return {DewSearch::notFound};
     save();
     return {DewSearch::found, Temperature::fromKelvin(current.temperature), Pressure::fromPascal(current.pressure),
-            solveResult()};
+            currentSolution()};
 }
 
 void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* y)
@@ -161,12 +161,14 @@ void Oil::searchGasIsoplethByFlash(Temperature start, Pressure P, const double* 
     calculateVLE();
 }
 
-bool Oil::checkLLG() const
+Oil::FailedStep Oil::checkLLG() const
 {
     const int methane = methaneIndex();
     if (methane < 0)
-        return false;
-    return std::fabs(liquid->moleFraction()[methane] - vapour->moleFraction()[methane]) >= 0.03;
+        return FailedStep::plainFailure;
+    return std::fabs(liquid->moleFraction()[methane] - vapour->moleFraction()[methane]) >= 0.03
+               ? FailedStep::liquidLiquidGas
+               : FailedStep::plainFailure;
 }
 
 } // namespace quorvel

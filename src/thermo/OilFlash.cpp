@@ -82,7 +82,7 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     // ideal-mixture start, the answers the flash always gave where it converges; where it
     // does not, from the trial phases, and the ladder is the last resort.
     const auto fromIdealMixture = [&] {
-        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)));
+        return twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)).ok());
     };
     flash_third_phase = false;
     const Stability judged = judgeStability(T, P, PhaseStability::Trials::everyComponent, true);
@@ -139,12 +139,9 @@ void Oil::calculateFlash(Temperature T, Pressure P)
 Oil::FlashResult Oil::flash(Temperature T, Pressure P)
 {
     calculateFlash(T, P);
-    FlashResult result;
-    result.temperature = T;
-    result.pressure = P;
-    result.failure = failure_code;
-    if (!result.twoPhases())
-        return result;
+    if (failure_code != equilibrium_failure::none)
+        return {T, P, failure_code};
+    FlashSplit result;
     result.liquid_composition = flash_liquid_composition;
     result.vapour_composition = flash_vapour_composition;
     result.molar_gas_fraction = molar_gas_fraction;
@@ -157,7 +154,7 @@ Oil::FlashResult Oil::flash(Temperature T, Pressure P)
         result.third_phase = third_phase_off_vapour
                                  ? (third_phase_lighter ? ThirdPhase::lighterOffVapour : ThirdPhase::liquidOffVapour)
                                  : (third_phase_lighter ? ThirdPhase::lighterOffLiquid : ThirdPhase::heavierLiquidOffLiquid);
-    return result;
+    return {T, P, std::move(result)};
 }
 
 Oil::FormationVolumeFactors Oil::formationVolumeFactors()

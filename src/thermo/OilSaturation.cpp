@@ -42,7 +42,10 @@ constexpr int kThreePhaseEdgeHalvings = 40;
 // finds a third phase (the gas separating from two liquids); none down to a sixth of P.
 std::optional<Pressure> threePhasesStartBelow(Oil& oil, Temperature T, Pressure P)
 {
-    const auto threePhases = [&](double bar) { return oil.flash(T, Pressure::fromBar(bar)).third_phase; };
+    const auto threePhases = [&](double bar) {
+        const Oil::FlashResult flashed = oil.flash(T, Pressure::fromBar(bar));
+        return flashed.twoPhases() && flashed->third_phase.has_value();
+    };
     double outside = P.bar(), inside = outside;
     for (int step = 0;; ++step) {
         if (step == kSecondLiquidSteps)
@@ -66,7 +69,7 @@ std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const 
                                                        double P)
 {
     auto* cubic = dynamic_cast<ICubic*>(model);
-    return cubic ? solveCriticalPoint(*cubic, z, T, P) : std::nullopt;
+    return cubic ? solveCriticalPoint(*cubic, z, Temperature::fromKelvin(T), P) : std::nullopt;
 }
 
 } // namespace
@@ -96,37 +99,31 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
     SaturationPoint found = saturationPointOfEitherKind(T, kind, choice);
     // Next to the critical point the solves cannot tell a bubble point from a dew point by its
     // phases, which differ by little: the critical temperature tells.
-    if (found.found() && pastCriticalTemperature(kind, found.point)) {
-        const Pressure other = Pressure::fromPascal(found.point.state.pressure);
-        found = noSaturationPoint(SaturationMiss::otherKind);
-        found.other_pressure = other;
-    }
+    if (found && pastCriticalTemperature(kind, found->point))
+        found = noSaturationPoint({SaturationMiss::otherKind, Pressure::fromPascal(found->point.state.pressure)});
     // The point of the other kind the searches named but did not solve, solved as its own kind.
-    if (found.miss == SaturationMiss::otherKind && !found.other_pressure) {
+    if (!found && found.failure().why() == SaturationMiss::otherKind && !found.failure().pressure()) {
         const SaturationKind other = kind == SaturationKind::bubblePoint ? SaturationKind::dewPoint
                                                                          : SaturationKind::bubblePoint;
         // Only the highest boundary is named: below it the feed is not one phase.
         const SaturationPoint solved = saturationPointOfEitherKind(T, other, DewChoice::upper);
-        if (solved.found() && !pastCriticalTemperature(other, solved.point)
-            && feedStateAt(T, Pressure::fromPascal(solved.point.state.pressure * (1 + kBracketTolerance)))
+        if (solved && !pastCriticalTemperature(other, solved->point)
+            && feedStateAt(T, Pressure::fromPascal(solved->point.state.pressure * (1 + kBracketTolerance)))
                    == FeedState::stable)
-            found.other_pressure = Pressure::fromPascal(solved.point.state.pressure);
+            found = SaturationMissed{SaturationMiss::otherKind, Pressure::fromPascal(solved->point.state.pressure)};
         failure_code = equilibrium_failure::solve_failed;
     }
     // A bubble point's other kind named where the feed is a liquid is a heavier liquid splitting
     // off it, not the liquid of a dew point: the gas separates from the two liquids lower down.
-    if (kind == SaturationKind::bubblePoint && found.miss == SaturationMiss::otherKind && found.other_pressure
-        && stability && stability->liquidLike(feed_composition, T, found.other_pressure->pascal()))
-        if (const std::optional<Pressure> threePhases = threePhasesStartBelow(*this, T, *found.other_pressure)) {
-            SaturationPoint secondLiquid = noSaturationPoint(SaturationMiss::secondLiquid);
-            secondLiquid.second_liquid_pressure = threePhases;
-            failure_code = equilibrium_failure::solve_failed;
-            return secondLiquid;
-        }
+    const std::optional<Pressure> other = found ? std::nullopt : found.failure().pressure();
+    if (kind == SaturationKind::bubblePoint && other && found.failure().why() == SaturationMiss::otherKind
+        && stability && stability->liquidLike(feed_composition, T, other->pascal()))
+        if (const std::optional<Pressure> threePhases = threePhasesStartBelow(*this, T, *other))
+            return noSaturationPoint({SaturationMiss::secondLiquid, threePhases});
     return found;
 }
 
-bool Oil::pastCriticalTemperature(SaturationKind kind, const SolveResult& point)
+bool Oil::pastCriticalTemperature(SaturationKind kind, const Solution& point)
 {
     const bool bubble = kind == SaturationKind::bubblePoint;
     const std::vector<double>& incipient = bubble ? point.state.vapour_composition : point.state.liquid_composition;
@@ -162,37 +159,35 @@ Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationK
         return dewPointOf(T, choice);
     if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
-        const SolveResult solved = solveResult();
+        const Solution solved = currentSolution();
         // Past a three-phase point the bubble curve from below goes on where its liquid splits
         // off a second, heavier liquid when compressed: the liquid coming down from high
         // pressure splits first higher up.
         const Pressure P = Pressure::fromPascal(solved.state.pressure);
         if (feedStateAt(T, Pressure::fromBar(P.bar() * (1 + kBracketTolerance))) != FeedState::releasesHeavier)
-            return SaturationPoint::at(refinedBubblePoint(solved));
-        if (const std::optional<SolveResult> upper = bubblePointComingDownTo(T, P))
-            return SaturationPoint::at(refinedBubblePoint(*upper));
+            return SaturationFound{refinedBubblePoint(solved)};
+        if (const std::optional<Solution> upper = bubblePointComingDownTo(T, P))
+            return SaturationFound{refinedBubblePoint(*upper)};
         // The liquid brought down releases no gas first: no bubble point has a stable liquid.
         // The liquid's second liquid and its gas meet up to where the gas dissolves. Where no
         // three phases meet, the point solved lies inside a two-phase region, not on its edge.
-        if (const std::optional<Pressure> threePhases = threePhasePressureAbove(T, P)) {
-            SaturationPoint none = noSaturationPoint(SaturationMiss::secondLiquid);
-            none.second_liquid_pressure = threePhases;
-            return none;
-        }
+        if (const std::optional<Pressure> threePhases = threePhasePressureAbove(T, P))
+            return noSaturationPoint({SaturationMiss::secondLiquid, threePhases});
     }
     const SaturationPoint searched = searchBubblePoint(T);
-    if (searched.found())
-        return SaturationPoint::at(refinedBubblePoint(searched.point));
+    if (searched)
+        return SaturationFound{refinedBubblePoint(searched->point)};
     // Next to the critical point the search finds no gas splitting off, or none it can solve.
-    if (searched.miss != SaturationMiss::noGasSplitsOff && searched.miss != SaturationMiss::notConverged)
+    const SaturationMiss miss = searched.failure().why();
+    if (miss != SaturationMiss::noGasSplitsOff && miss != SaturationMiss::notConverged)
         return searched;
     const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::bubblePoint);
     if (followed.point)
-        return SaturationPoint::at(refinedBubblePoint(*followed.point));
+        return SaturationFound{refinedBubblePoint(*followed.point)};
     // Past the critical temperature the saturation point is a dew point.
     if (followed.beyondCriticalPoint)
         return otherKindInstead(saturationAlongCurve(T, SaturationKind::dewPoint).point);
-    return noSaturationPoint(searched.miss);
+    return noSaturationPoint(miss);
 }
 
 Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
@@ -203,7 +198,7 @@ Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
     const bool idealSolved = solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
                              && incipientPhaseOfItsKind(SaturationKind::dewPoint)
                              && current.pressure >= units::pascalOfBar(kLowestSaturationPressure);
-    const SolveResult solved = solveResult();
+    const Solution solved = currentSolution();
     const Pressure P = Pressure::fromPascal(solved.state.pressure);
     const bool stableBelow =
         idealSolved && feedStateAt(T, Pressure::fromBar(P.bar() * (1 - kBracketTolerance))) == FeedState::stable;
@@ -213,34 +208,32 @@ Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
     if (onAnEdge) {
         takeBack(solved);
         if (choice == DewChoice::idealMixtureStart)
-            return SaturationPoint::at(solved);
+            return SaturationFound{solved};
         if (above != FeedState::releasesHeavier)
-            return SaturationPoint::at(solved, lowerDewPressure(T, P));
+            return SaturationFound{solved, lowerDewPressure(T, P)};
         // A point the searches solve afresh is a different one only this far off.
         const double higher = solved.state.pressure * (1 + kBracketTolerance);
-        SaturationPoint upper = searchDewPoints(T);
-        if (upper.found() && upper.point.state.pressure > higher) {
-            upper.lower_dew_pressure = P;
-            return upper;
-        }
+        if (const SaturationPoint upper = searchDewPoints(T); upper && upper->point.state.pressure > higher)
+            return SaturationFound{upper->point, P};
         // Next to the critical point the search misses the upper dew point: it is followed
         // down the dew curve.
         if (const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
             followed.point && followed.point->state.pressure > higher)
-            return SaturationPoint::at(*followed.point, P);
+            return SaturationFound{*followed.point, P};
         takeBack(solved);
-        return SaturationPoint::at(solved);
+        return SaturationFound{solved};
     }
     const SaturationPoint searched = searchDewPoints(T);
-    if (searched.found())
+    if (searched)
         return searched;
-    if (searched.miss != SaturationMiss::noLiquidDropsOut && searched.miss != SaturationMiss::notConverged)
+    if (const SaturationMiss miss = searched.failure().why();
+        miss != SaturationMiss::noLiquidDropsOut && miss != SaturationMiss::notConverged)
         return searched;
     // Next to the critical point: followed down the dew curve, or below the critical
     // temperature a bubble point instead.
     const CurveOutcome followed = saturationAlongCurve(T, SaturationKind::dewPoint);
     if (followed.point)
-        return SaturationPoint::at(*followed.point);
+        return SaturationFound{*followed.point};
     if (followed.beyondCriticalPoint)
         return otherKindInstead(saturationAlongCurve(T, SaturationKind::bubblePoint).point);
     return searched;
@@ -250,7 +243,7 @@ Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
 // (bar) where it is stable, in steps fine enough not to pass over the band a second liquid
 // makes above a three-phase point; nothing where it first splits off a heavier liquid or
 // stays stable down to P.
-std::optional<SolveResult> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
+std::optional<Solution> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
 {
     const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder), [&](double ladder) {
         return ladder > P.bar() && feedStateAt(T, Pressure::fromBar(ladder)) == FeedState::stable;
@@ -277,12 +270,12 @@ std::optional<SolveResult> Oil::bubblePointComingDownTo(Temperature T, Pressure 
 // thousandth of its pressure, and solves from different starts stop at different places: each
 // is carried on from there to the smallest residual, where it gets there, so that every start
 // gives one answer.
-SolveResult Oil::refinedBubblePoint(const SolveResult& found)
+Solution Oil::refinedBubblePoint(const Solution& found)
 {
     const Pressure P = Pressure::fromPascal(found.state.pressure);
     // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
     for (const SolveSettings& settings : kRefinedSaturation) {
-        const std::optional<SolveResult> refined = solveSaturationFrom(
+        const std::optional<Solution> refined = solveSaturationFrom(
             {Temperature::fromKelvin(found.state.temperature), SaturationKind::bubblePoint, P,
              found.state.vapour_composition, &found.state.liquid_composition},
             settings, PressureRange{P.bar() * (1 - kRefinementReach), P.bar() * (1 + kRefinementReach)});
@@ -298,8 +291,8 @@ SolveResult Oil::refinedBubblePoint(const SolveResult& found)
     return found;
 }
 
-std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
-                                                    std::optional<PressureRange> within)
+std::optional<Solution> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
+                                                 std::optional<PressureRange> within)
 {
     specify(FixedPair::temperatureAndVapourFraction(start.T, saturationVapourFraction(start.kind)));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
@@ -315,13 +308,13 @@ std::optional<SolveResult> Oil::solveSaturationFrom(const SaturationStart& start
     }
     if (failure_code != equilibrium_failure::none)
         return std::nullopt;
-    return solveResult();
+    return currentSolution();
 }
 
-void Oil::takeBack(const SolveResult& result)
+void Oil::takeBack(const Solution& result)
 {
     current = result.state;
-    failure_code = result.failure;
+    failure_code = equilibrium_failure::none;
     describe();
 }
 
@@ -349,12 +342,12 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
         if (bubble)
             return (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(start, kBubblePointVapourFraction))
                     && incipientPhaseOfItsKind(kind))
-                   || searchBubblePoint(start).found();
+                   || searchBubblePoint(start).ok();
         // The upper dew point: the one the curve from the critical point comes down on.
         const SaturationPoint upper = searchDewPoints(start);
-        if (upper.found())
-            takeBack(upper.point);
-        return upper.found();
+        if (upper)
+            takeBack(upper->point);
+        return upper.ok();
     };
     CurveOutcome outcome;
     for (const double away : kCurveStartsAway) {
@@ -364,7 +357,7 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
         // Past the critical temperature the curve goes on as the other kind.
         if (auto* cubic = dynamic_cast<ICubic*>(liquid)) {
             const std::optional<CriticalPointSolution> critical =
-                solveCriticalPoint(*cubic, feed_composition, T, current.pressure);
+                solveCriticalPoint(*cubic, feed_composition, Temperature::fromKelvin(T), current.pressure);
             if (critical && (bubble ? T >= critical->T : T <= critical->T)) {
                 outcome.beyondCriticalPoint = true;
                 return outcome;
@@ -393,7 +386,7 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
                 auto [reached, apart] = pointReached();
                 if (apart > kTrivialCurveLnK) {
                     if (next == T) {
-                        outcome.point = solveResult();
+                        outcome.point = currentSolution();
                         return outcome;
                     }
                     walked.push_back(std::move(reached));

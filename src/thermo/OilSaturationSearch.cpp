@@ -63,7 +63,7 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
         return noSaturationPoint(SaturationMiss::notConverged);
     const Boundary top = narrowBoundary(T, first->first, std::prev(first)->first);
     // The lower boundary, where the feed is stable again below as a gas, is a dew point too.
-    std::optional<SolveResult> lower;
+    std::optional<Solution> lower;
     if (const auto below = std::find_if(first, states.end(), isStable); below != states.end()) {
         const Boundary bottom = narrowBoundary(T, std::prev(below)->first, below->first);
         if (bottom.released == FeedState::releasesHeavier)
@@ -72,26 +72,26 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
     const std::optional<Pressure> lowerPressure =
         lower ? std::optional(Pressure::fromPascal(lower->state.pressure)) : std::nullopt;
     if (top.released == FeedState::releasesLighter) {
-        const std::optional<SolveResult> bubble = saturationAt(T, top);
+        const std::optional<Solution> bubble = saturationAt(T, top);
         // Next to the critical point the incipient phase lies too near the feed for its weight to
         // tell the kind: above the critical temperature the highest boundary is the upper dew point.
         if (bubble && pastCriticalTemperature(SaturationKind::bubblePoint, *bubble))
-            return SaturationPoint::at(*bubble, lowerPressure);
+            return SaturationFound{*bubble, lowerPressure};
         // Nearer still the solve as a bubble point fails there: above the critical temperature
         // the highest boundary is the upper dew point all the same, which the search misses.
         if (!bubble && aboveCriticalTemperature(T, Pressure::fromBar(top.stable)))
             return noSaturationPoint(SaturationMiss::notConverged);
         // The highest boundary is a bubble point: the dew point is the lower one, where there is one.
         if (lower)
-            return SaturationPoint::at(*lower);
+            return SaturationFound{*lower};
         return otherKindInstead(bubble);
     }
     if (top.released != FeedState::releasesHeavier)
         return noSaturationPoint(SaturationMiss::notConverged);
-    const std::optional<SolveResult> upper = saturationAt(T, top);
+    const std::optional<Solution> upper = saturationAt(T, top);
     if (!upper)
         return noSaturationPoint(SaturationMiss::notConverged);
-    return SaturationPoint::at(*upper, lowerPressure);
+    return SaturationFound{*upper, lowerPressure};
 }
 
 std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, double low)
@@ -140,12 +140,10 @@ std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
     return Pressure::fromBar((inside + outside) / 2);
 }
 
-Oil::SaturationPoint Oil::otherKindInstead(const std::optional<SolveResult>& other)
+Oil::SaturationPoint Oil::otherKindInstead(const std::optional<Solution>& other)
 {
-    SaturationPoint instead = noSaturationPoint(SaturationMiss::otherKind);
-    if (other)
-        instead.other_pressure = Pressure::fromPascal(other->state.pressure);
-    return instead;
+    return noSaturationPoint(
+        {SaturationMiss::otherKind, other ? std::optional(Pressure::fromPascal(other->state.pressure)) : std::nullopt});
 }
 
 namespace {
@@ -178,7 +176,7 @@ std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
         const Boundary bottom = narrowBoundary(T, releasing, P);
         if (bottom.released != FeedState::releasesHeavier)
             break;
-        const std::optional<SolveResult> lower = saturationAt(T, bottom);
+        const std::optional<Solution> lower = saturationAt(T, bottom);
         if (!lower)
             return std::nullopt;
         return Pressure::fromPascal(lower->state.pressure);
@@ -222,14 +220,14 @@ bool Oil::halveBoundary(Temperature T, Boundary& boundary, double width, bool ke
     return true;
 }
 
-std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boundary)
+std::optional<Solution> Oil::saturationAt(Temperature T, const Boundary& boundary)
 {
     if (boundary.released != FeedState::releasesLighter && boundary.released != FeedState::releasesHeavier)
         return std::nullopt;
     const SaturationKind kind =
         boundary.released == FeedState::releasesLighter ? SaturationKind::bubblePoint : SaturationKind::dewPoint;
-    std::optional<SolveResult> solved = saturationWithin(T, kind, Pressure::fromBar(boundary.unstable),
-                                                         Pressure::fromBar(boundary.stable), boundary.incipient);
+    std::optional<Solution> solved = saturationWithin(T, kind, Pressure::fromBar(boundary.unstable),
+                                                      Pressure::fromBar(boundary.stable), boundary.incipient);
     if (!solved)
         solved = saturationOnTheBoundary(T, boundary);
     if (!solved || !incipientPhaseOfItsKind(kind))
@@ -242,7 +240,7 @@ std::optional<SolveResult> Oil::saturationAt(Temperature T, const Boundary& boun
 // settles away from the boundary or not at all. The boundary is then the saturation point: the
 // feed's tangent-plane test closes on it, and its last trial is the incipient phase. Not next
 // to the critical point, where the test proves the new phase only some way past the boundary.
-std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
+std::optional<Solution> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
 {
     if (compositionsApart(boundary.incipient, feed_composition) <= kNextToCriticalPoint)
         return std::nullopt;
@@ -257,13 +255,13 @@ std::optional<SolveResult> Oil::saturationOnTheBoundary(Temperature T, Boundary 
     current.vapour_moles = total_feed_moles - current.liquid_moles;
     failure_code = equilibrium_failure::none;
     describe();
-    return solveResult();
+    return currentSolution();
 }
 
 // Started next to its answer, the solve takes phases that differ by little: next to the critical
 // point they differ by less than the solves usually accept.
-std::optional<SolveResult> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
-                                                 const std::vector<double>& incipient)
+std::optional<Solution> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
+                                              const std::vector<double>& incipient)
 {
     return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
                                PressureRange{std::min(from, other).bar() * (1 - kBracketTolerance),
@@ -300,13 +298,13 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
     std::optional<std::pair<double, double>> top;  // the highest boundary: unstable, stable
     // A miss: next to the highest boundary the feed may release a gas after all (a bubble point
     // the coarse ladder took for something else) or a liquid (a dew point instead).
-    const auto orAtTheTop = [&](SaturationPoint missed) {
-        if (missed.found() || !top)
+    const auto orAtTheTop = [&](SaturationPoint missed) -> SaturationPoint {
+        if (missed || !top)
             return missed;
         const Boundary boundary = narrowBoundary(T, top->first, top->second);
         if (boundary.released == FeedState::releasesLighter)
-            if (const std::optional<SolveResult> bubble = saturationAt(T, boundary))
-                return SaturationPoint::at(*bubble);
+            if (const std::optional<Solution> bubble = saturationAt(T, boundary))
+                return SaturationFound{*bubble};
         if (boundary.released == FeedState::releasesHeavier)
             return otherKindInstead(saturationAt(T, boundary));
         return missed;
@@ -343,10 +341,10 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
     return orAtTheTop(noSaturationPoint(SaturationMiss::noGasSplitsOff));
 }
 
-Oil::SaturationPoint Oil::noSaturationPoint(SaturationMiss miss)
+Oil::SaturationPoint Oil::noSaturationPoint(SaturationMissed miss)
 {
     failure_code = equilibrium_failure::solve_failed;
-    return {solveResult(), miss, std::nullopt, std::nullopt, std::nullopt};
+    return miss;
 }
 
 Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper)
@@ -387,9 +385,9 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
     }
     if (atHigh != FeedState::stable)
         return noSaturationPoint(SaturationMiss::noStableLiquid);
-    if (std::optional<SolveResult> solved = saturationWithin(T, SaturationKind::bubblePoint,
-                                                             Pressure::fromBar(low), Pressure::fromBar(high), incipient))
-        return SaturationPoint::at(std::move(*solved));
+    if (std::optional<Solution> solved = saturationWithin(T, SaturationKind::bubblePoint,
+                                                          Pressure::fromBar(low), Pressure::fromBar(high), incipient))
+        return SaturationFound{std::move(*solved)};
     return noSaturationPoint(SaturationMiss::notConverged);
 }
 

@@ -57,7 +57,7 @@ bool Oil::stockTankFlash()
 {
     const Temperature T = kStockTankT;
     const Pressure P = kStockTankP;
-    if (twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P))))
+    if (twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)).ok()))
         return true;
     const equilibrium_failure fromIdealMixture = failure_code;
     // A calculation the user stopped solves nothing more.

@@ -64,8 +64,9 @@ struct PureCubic {
 
 }  // namespace
 
-std::optional<PureSaturation> pureSaturation(ICubic& model, int i, double T)
+std::optional<PureSaturation> pureSaturation(ICubic& model, int i, Temperature saturationT)
 {
+    const double T = saturationT.kelvin();
     model.temperature(T);
     model.calculate_parameters_of_pure_components();
     const PureCubic cubic{model.aIj()[i][i], model.bIj()[i][i], -model.eosDelta1(), -model.eosDelta2(), T};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/Quantities.h"
+
 #include <optional>
 
 namespace quorvel {
@@ -14,9 +16,9 @@ struct PureSaturation {
     double vapourVolume = 0;    // m3/mol
 };
 
-// The vapour pressure of component i at T (K); nothing at or above the equation's critical
+// The vapour pressure of component i at T; nothing at or above the equation's critical
 // temperature, where liquid and vapour roots no longer coexist. The model's temperature is
 // left at T.
-[[nodiscard]] std::optional<PureSaturation> pureSaturation(ICubic& model, int i, double T);
+[[nodiscard]] std::optional<PureSaturation> pureSaturation(ICubic& model, int i, Temperature saturationT);
 
 }  // namespace quorvel

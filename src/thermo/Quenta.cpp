@@ -285,12 +285,12 @@ void Quenta::calculateVLE()
     estimate_next_state();
 }
 
-bool Quenta::solveFromIdealMixture(const FixedPair& state)
+SolveResult Quenta::solveFromIdealMixture(const FixedPair& state)
 {
     specify(state);
     set_initialization_flag(initialization::from_ideal_mixture);
     calculateVLE();
-    return failure_code == equilibrium_failure::none;
+    return solveResult();
 }
 
 void Quenta::specify(const FixedPair& state)

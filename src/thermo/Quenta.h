@@ -35,9 +35,9 @@ public:
     void initialize() override;
     void calculateVLE() override;
 
-    // Solves the problem the state poses from ideal-mixture start values. True when the solve
-    // converged; its outcome is also in failure_code.
-    bool solveFromIdealMixture(const FixedPair& state);
+    // Solves the problem the state poses from ideal-mixture start values: the solution, or the
+    // failure (also in failure_code).
+    [[nodiscard]] SolveResult solveFromIdealMixture(const FixedPair& state);
 
     // The system handed to newton.
     void calculate_vector_function(std::span<const double> U, std::span<double> G, Matrix& J, bool& failed,
@@ -55,8 +55,9 @@ public:
     void searchMostVolatileComponent();
 
     // Derivatives of all variables with respect to quantity code1 along the curve where
-    // quantity code2 stays fixed. False when the system is singular or its solution not finite.
-    bool calculate_derivatives(std::span<double> dU, Quantity code1, Quantity code2);
+    // quantity code2 stays fixed: solved, singular (also for a solution that is not finite),
+    // or empty without phase models or variables.
+    [[nodiscard]] LinearSystemOutcome calculate_derivatives(std::span<double> dU, Quantity code1, Quantity code2);
     // The Newton step J x = b of the equilibrium system: each component's material balance
     // gives one of its two mole-fraction steps from the other (the one of the larger
     // coefficient goes), which leaves a dense system of n + 4 unknowns instead of 2n + 4.
@@ -68,14 +69,19 @@ public:
     // Jacobian row of one specified quantity.
     void set_constraint(Matrix& J, Quantity code, SpecificationRow which);
 
+    // Whether a predictor step made start values, and why not.
+    enum class Prediction : std::int8_t {
+        made,
+        notFinite,      // a step or factor that is not a finite number
+        otherProblem,   // a type of problem the predictor does not step along
+        noDerivatives,  // no phase models, or a singular derivative system
+    };
     // Start values of the next point of an isopleth (types 13 and 23) or an isochore
-    // (types 14 and 24) from the saved state. False when no prediction could be made (a step
-    // or factor that is not a finite number, another type of problem, or a singular
-    // derivative system): failure_code is then 1 and the next
-    // calculateVLE fails without solving, unless a type of problem or an initialization
-    // flag is set first.
-    bool estimateNextIsoplethPoint(double factor, double dT, double dP);
-    bool estimateNextIsochorPoint(double factor, double dT);
+    // (types 14 and 24) from the saved state. Where no prediction could be made,
+    // failure_code is 1 and the next calculateVLE fails without solving, unless a type of
+    // problem or an initialization flag is set first.
+    [[nodiscard]] Prediction estimateNextIsoplethPoint(double factor, double dT, double dP);
+    [[nodiscard]] Prediction estimateNextIsochorPoint(double factor, double dT);
 
     // The number of variables and equations, 2n+4.
     [[nodiscard]] short variableCount() const { return variable_count; }
@@ -147,9 +153,11 @@ private:
     void writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights);
     void writeMolarVolumeRow(Matrix& J, int row);
     void writeVolumetricFractionRow(Matrix& J, int row);
-    bool derivativesAlong(Quantity code1, Quantity code2);
-    bool predictionFailed();
-    bool estimatedCompositionsWithin(double low, double high) const;
+    // The derivatives along the curve into `derivatives`: false where there are none.
+    [[nodiscard]] bool derivativesAlong(Quantity code1, Quantity code2);
+    // No prediction, for the reason given.
+    Prediction predictionFailed(Prediction why);
+    bool compositionsEstimatedWithin(double low, double high) const;
     void extrapolateCompositions(double step);
 };
 

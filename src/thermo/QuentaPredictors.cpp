@@ -17,11 +17,11 @@ constexpr double steep_slope = 1e5;  // Pa/K: step in pressure above it
 
 }  // namespace
 
-bool Quenta::calculate_derivatives(std::span<double> dU, Quantity code1, Quantity code2)
+LinearSystemOutcome Quenta::calculate_derivatives(std::span<double> dU, Quantity code1, Quantity code2)
 {
     const int N = variable_count;
     if (!hasPhaseModels() || N == 0)
-        return false;
+        return LinearSystemOutcome::empty;
     std::fill(derivative_rhs.begin(), derivative_rhs.end(), 0.0);
     derivative_rhs[N - 2] = 1;
     if (jacobian.rows() != N)
@@ -29,7 +29,11 @@ bool Quenta::calculate_derivatives(std::span<double> dU, Quantity code1, Quantit
     fill_in_the_Jacobian_matrix(jacobian);
     set_constraint(jacobian, code1, SpecificationRow::first);
     set_constraint(jacobian, code2, SpecificationRow::second);
-    return solveNewtonStep(jacobian, derivative_rhs, dU) == LinearSystemOutcome::solved && std::all_of(dU.begin(), dU.begin() + N, [](double d) { return std::isfinite(d); });
+    if (const LinearSystemOutcome solved = solveNewtonStep(jacobian, derivative_rhs, dU);
+        solved != LinearSystemOutcome::solved)
+        return solved;
+    const bool finite = std::all_of(dU.begin(), dU.begin() + N, [](double d) { return std::isfinite(d); });
+    return finite ? LinearSystemOutcome::solved : LinearSystemOutcome::singular;
 }
 
 void Quenta::set_constraint(Matrix& J, Quantity code, SpecificationRow which)
@@ -58,16 +62,16 @@ void Quenta::set_constraint(Matrix& J, Quantity code, SpecificationRow which)
 
 bool Quenta::derivativesAlong(Quantity code1, Quantity code2)
 {
-    return calculate_derivatives(derivatives, code1, code2);
+    return calculate_derivatives(derivatives, code1, code2) == LinearSystemOutcome::solved;
 }
 
 // No usable derivatives: no start values either, and the solve that follows must not
 // run from the previous ones.
-bool Quenta::predictionFailed()
+Quenta::Prediction Quenta::predictionFailed(Prediction why)
 {
     failure_code = equilibrium_failure::solve_failed;
     predictor.prediction_failed = true;
-    return false;
+    return why;
 }
 
 void Quenta::extrapolateCompositions(double step)
@@ -79,18 +83,18 @@ void Quenta::extrapolateCompositions(double step)
     }
 }
 
-bool Quenta::estimatedCompositionsWithin(double low, double high) const
+bool Quenta::compositionsEstimatedWithin(double low, double high) const
 {
     const auto within = [low, high](double v) { return v >= low && v <= high; };
     return std::all_of(estimated_liquid_composition.begin(), estimated_liquid_composition.end(), within)
            && std::all_of(estimated_vapour_composition.begin(), estimated_vapour_composition.end(), within);
 }
 
-bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
+Quenta::Prediction Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
 {
     // The halving below ends only for a finite factor, and a prediction needs finite steps.
     if (!std::isfinite(factor) || !std::isfinite(dT) || !std::isfinite(dP))
-        return predictionFailed();
+        return predictionFailed(Prediction::notFinite);
     if (step_counter == 0)
         predictor.reset();
     predictor.prediction_failed = false;
@@ -102,14 +106,14 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
     for (;;) {
         if (type_of_problem == problem_type::fixed_T_and_Fv) {
             if (!derivativesAlong(temperature_quantity, vapour_amount_quantity))
-                return predictionFailed();
+                return predictionFailed(Prediction::noDerivatives);
             path_slope = derivatives[1];
         } else if (type_of_problem == problem_type::fixed_P_and_Fv) {
             if (!derivativesAlong(pressure_quantity, vapour_amount_quantity))
-                return predictionFailed();
+                return predictionFailed(Prediction::noDerivatives);
             path_slope = 1 / derivatives[0];
         } else {
-            return predictionFailed();
+            return predictionFailed(Prediction::otherProblem);
         }
 
         if (step_counter == 0) {
@@ -122,7 +126,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
             if (type_of_problem == problem_type::fixed_T_and_Fv) {
                 specify(FixedPair::pressureAndVapourFraction(throughBar(saved.pressure), vapour_fraction));
                 if (!derivativesAlong(pressure_quantity, vapour_amount_quantity))
-                    return predictionFailed();
+                    return predictionFailed(Prediction::noDerivatives);
                 stepP = path_slope * stepT > 0 ? dP : -dP;  // keep the direction of travel
             }
             const double step = f * stepP;
@@ -134,7 +138,7 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
             if (type_of_problem == problem_type::fixed_P_and_Fv) {
                 specify(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(saved.temperature), vapour_fraction));
                 if (!derivativesAlong(temperature_quantity, vapour_amount_quantity))
-                    return predictionFailed();
+                    return predictionFailed(Prediction::noDerivatives);
                 stepT = path_slope * stepP > 0 ? dT : -dT;
             }
             const double step = f * stepT;
@@ -152,19 +156,19 @@ bool Quenta::estimateNextIsoplethPoint(double factor, double dT, double dP)
                         v = 1;
                 }
             }
-            if (estimatedCompositionsWithin(0, 1))
-                return true;
+            if (compositionsEstimatedWithin(0, 1))
+                return Prediction::made;
         }
         f /= 2;
         if (f < 0.01)
-            return true;  // the last prediction stands; the solve decides
+            return Prediction::made;  // the last prediction stands; the solve decides
     }
 }
 
-bool Quenta::estimateNextIsochorPoint(double factor, double dT)
+Quenta::Prediction Quenta::estimateNextIsochorPoint(double factor, double dT)
 {
     if (!std::isfinite(factor) || !std::isfinite(dT))
-        return predictionFailed();
+        return predictionFailed(Prediction::notFinite);
     if (step_counter == 0)
         predictor.reset();
     else
@@ -172,7 +176,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
     predictor.prediction_failed = false;
     failure_code = equilibrium_failure::none;
     if (!hasPhaseModels())
-        return predictionFailed();
+        return predictionFailed(Prediction::noDerivatives);
 
     double& stepT = predictor.isochore_dT;
     double& stepP = predictor.isochore_dP;
@@ -210,18 +214,18 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
         double vapour_slope = 0;  // dnV/dT
         if (type_of_problem == problem_type::fixed_T_and_v) {
             if (!derivativesAlong(temperature_quantity, molar_volume_quantity))
-                return predictionFailed();
+                return predictionFailed(Prediction::noDerivatives);
             path_slope = derivatives[1];
             liquid_slope = derivatives[2];
             vapour_slope = derivatives[3];
         } else if (type_of_problem == problem_type::fixed_P_and_v) {
             if (!derivativesAlong(pressure_quantity, molar_volume_quantity))
-                return predictionFailed();
+                return predictionFailed(Prediction::noDerivatives);
             path_slope = 1 / derivatives[0];
             liquid_slope = 1 / derivatives[2];
             vapour_slope = 1 / derivatives[3];
         } else {
-            return predictionFailed();
+            return predictionFailed(Prediction::otherProblem);
         }
 
         if (step_counter == 0) {
@@ -252,7 +256,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
             if (type_of_problem == problem_type::fixed_T_and_v) {
                 specify(FixedPair::pressureAndMolarVolume(throughBar(saved.pressure), specified_volume));
                 if (!derivativesAlong(pressure_quantity, molar_volume_quantity))
-                    return predictionFailed();
+                    return predictionFailed(Prediction::noDerivatives);
                 stepP = path_slope * stepT > 0 ? pressure_step : -pressure_step;
             }
             const double step = f * stepP;
@@ -266,7 +270,7 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
             if (type_of_problem == problem_type::fixed_P_and_v) {
                 specify(FixedPair::temperatureAndMolarVolume(Temperature::fromKelvin(saved.temperature), specified_volume));
                 if (!derivativesAlong(temperature_quantity, molar_volume_quantity))
-                    return predictionFailed();
+                    return predictionFailed(Prediction::noDerivatives);
                 stepT = path_slope * stepP > 0 ? temperature_step : -temperature_step;
             }
             const double step = f * stepT;
@@ -282,14 +286,14 @@ bool Quenta::estimateNextIsochorPoint(double factor, double dT)
         if (estimated_pressure < 0 || amount_outside(current.liquid_moles) || amount_outside(current.vapour_moles)) {
             f /= 2;
             if (f < 1e-5)
-                return true;
+                return Prediction::made;
             continue;
         }
-        if (estimatedCompositionsWithin(-1e-10, 1.0000000001))
-            return true;
+        if (compositionsEstimatedWithin(-1e-10, 1.0000000001))
+            return Prediction::made;
         f /= 2;
         if (f < 1e-4)
-            return true;  // the last prediction stands; the solve decides
+            return Prediction::made;  // the last prediction stands; the solve decides
     }
 }
 

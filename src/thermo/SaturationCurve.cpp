@@ -354,8 +354,9 @@ std::optional<SaturationCurve::Point> SaturationCurve::atPressure(double P, bool
     return fromWilson(T, P, incipientLighter, lnPIndex());
 }
 
-std::optional<SaturationCurve::Point> SaturationCurve::atTemperature(double T, bool incipientLighter)
+std::optional<SaturationCurve::Point> SaturationCurve::atTemperature(Temperature saturationT, bool incipientLighter)
 {
+    const double T = saturationT.kelvin();
     double sum = 0;
     for (int i : present) {
         const double Psat = model.criticalPressure()[i]

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "numeric/Matrix.h"
+#include "numeric/Quantities.h"
 
 #include <cstdint>
 #include <optional>
@@ -76,7 +77,7 @@ public:
     // At the pressure, nothing is solved where Wilson's K-values put the point below
     // `lowestWilsonT` (K).
     [[nodiscard]] std::optional<Point> atPressure(double P, bool incipientLighter, double lowestWilsonT = 0);
-    [[nodiscard]] std::optional<Point> atTemperature(double T, bool incipientLighter);
+    [[nodiscard]] std::optional<Point> atTemperature(Temperature T, bool incipientLighter);
     // The point next to a critical point (T in K, P in Pa, v the untranslated molar volume) on
     // the side of ln K = lnK (one per component present, small): the incipient phase differs from
     // the feed along the critical direction, with X_s fixed at its value there.

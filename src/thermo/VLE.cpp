@@ -349,7 +349,14 @@ PhaseVolumes VLE::phaseVolumes() const
 
 SolveResult VLE::solveResult() const
 {
-    return {failure_code, current, phaseVolumes()};
+    if (failure_code != equilibrium_failure::none)
+        return failure_code;
+    return currentSolution();
+}
+
+Solution VLE::currentSolution() const
+{
+    return {current, phaseVolumes()};
 }
 
 void VLE::describe()

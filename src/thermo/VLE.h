@@ -1,5 +1,6 @@
 #pragma once
 
+#include "numeric/Coded.h"
 #include "numeric/Equation.h"
 #include "numeric/Quantities.h"
 
@@ -132,13 +133,15 @@ struct PhaseVolumes {
     double volumetric_vapour_fraction = 0;
 };
 
-// The outcome of a solve and the state it reached: the solution when failure is none.
-struct SolveResult {
-    equilibrium_failure failure = equilibrium_failure::solve_failed;
+// A solution of the equilibrium: the two-phase state a solve reached and the volumes of its
+// phases as it left them described.
+struct Solution {
     EquilibriumState state;
     PhaseVolumes volumes;
-    [[nodiscard]] bool converged() const { return failure == equilibrium_failure::none; }
 };
+
+// What a solve answers: its solution, or the failure that left none.
+using SolveResult = Coded<Solution, equilibrium_failure>;
 
 // Base of the two-phase equilibrium objects: an n-component feed split into a liquid and
 // a vapour (or a second liquid), each described by a phase model that the equilibrium
@@ -301,9 +304,11 @@ protected:
     void takeSpecifiedPhaseAmounts();
     // The estimated temperature, pressure and compositions become the current state.
     void takeEstimatedState();
-    // The outcome and the current state, with the phase volumes the last evaluation left in
-    // the phase models: the answer of a solve just made.
+    // The answer of a solve just made: the current state with the phase volumes the last
+    // evaluation left in the phase models, or the failure code where it did not converge.
     [[nodiscard]] SolveResult solveResult() const;
+    // The current state and phase volumes as a solution, the failure code not asked.
+    [[nodiscard]] Solution currentSolution() const;
     // The phase volumes the last evaluation left in the phase models.
     [[nodiscard]] PhaseVolumes phaseVolumes() const;
 

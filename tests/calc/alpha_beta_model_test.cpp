@@ -230,12 +230,11 @@ Curve traceCurve(CAlphaBetaModelInterface& model)
     for (curve.turns = 1; curve.turns < kMostTurns; ++curve.turns) {
         const NextCurvePoint next = model.nextAlphaBeta();
         curve.triedBetas.push_back(engineOf(model)->getBeta());
-        EXPECT_EQ(next.point.has_value(), next.step == AlphaBetaStep::pointFound);
-        if (next.step == AlphaBetaStep::pointFound)
-            curve.points.push_back(next.point.value());
-        else if (next.step == AlphaBetaStep::curveEnd) {
-            curve.endErrorIndex = next.endedBy;
-            EXPECT_EQ(next.endedBy, model.getErrorMessageIndex());
+        if (next)
+            curve.points.push_back(next.value());
+        else if (!next.failure().retries()) {
+            curve.endErrorIndex = next.failure().failure();
+            EXPECT_EQ(curve.endErrorIndex, model.getErrorMessageIndex());
             break;
         }
     }
@@ -306,23 +305,23 @@ TEST(AlphaBetaCurve, FailuresHalveTheBetaStepUntilTheFourthEndsTheCurve)
     setTheInclusion(model);
     ASSERT_TRUE(model.firstAlphaBeta().ok());
     const NextCurvePoint second = model.nextAlphaBeta();
-    ASSERT_EQ(second.step, AlphaBetaStep::pointFound);
-    const AlphaBetaPoint last = second.point.value();
+    ASSERT_TRUE(second.ok());
+    const AlphaBetaPoint last = second.value();
 
     model.setTh(1500);  // far above the critical point of any model fluid
-    const AlphaBetaStep expectedCodes[] = {AlphaBetaStep::retry, AlphaBetaStep::retry, AlphaBetaStep::retry, AlphaBetaStep::curveEnd};
+    const bool expectedRetries[] = {true, true, true, false};
     const double expectedIncrements[] = {0.01, 0.005, 0.0025, 0.00125};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE("failure " + std::to_string(k + 1));
         const NextCurvePoint failed = model.nextAlphaBeta();
-        EXPECT_EQ(failed.step, expectedCodes[k]);
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.failure().retries(), expectedRetries[k]);
         EXPECT_NEAR(engineOf(model)->getBeta() - last.beta, expectedIncrements[k], 1e-15);
-        EXPECT_FALSE(failed.point);
         EXPECT_EQ(model.getLastAlpha(), last.alpha);
         EXPECT_EQ(model.getLastBeta(), last.beta);
-        EXPECT_NE(failed.endedBy, equilibrium_failure::none);
-        EXPECT_EQ(failed.endedBy, engineOf(model)->failureCode());
-        EXPECT_EQ(model.getErrorMessageIndex(), failed.endedBy);
+        EXPECT_NE(failed.failure().failure(), equilibrium_failure::none);
+        EXPECT_EQ(failed.failure().failure(), engineOf(model)->failureCode());
+        EXPECT_EQ(model.getErrorMessageIndex(), failed.failure().failure());
     }
 }
 
@@ -333,19 +332,20 @@ TEST(AlphaBetaCurve, AfterAFailureTheStepGrowsBackByAFifthPerPoint)
     ASSERT_TRUE(model.firstAlphaBeta().ok());
 
     model.setTh(1500);
-    ASSERT_EQ(model.nextAlphaBeta().step, AlphaBetaStep::retry);
+    const NextCurvePoint failed = model.nextAlphaBeta();
+    ASSERT_TRUE(!failed.ok() && failed.failure().retries());
     model.setTh(373.15);
     // The retry starts again from the accepted point, with half the increment.
     NextCurvePoint next = model.nextAlphaBeta();
-    ASSERT_EQ(next.step, AlphaBetaStep::pointFound);
-    EXPECT_NEAR(next.point->beta, 0.005, 1e-15);
+    ASSERT_TRUE(next.ok());
+    EXPECT_NEAR(next->beta, 0.005, 1e-15);
     EXPECT_EQ(model.getErrorMessageIndex(), equilibrium_failure::none);
     const double increments[] = {0.006, 0.0072, 0.00864, 0.01, 0.01};
     for (double increment : increments) {
-        const double before = next.point->beta;
+        const double before = next->beta;
         next = model.nextAlphaBeta();
-        ASSERT_EQ(next.step, AlphaBetaStep::pointFound);
-        EXPECT_NEAR(next.point->beta - before, increment, 1e-12);
+        ASSERT_TRUE(next.ok());
+        EXPECT_NEAR(next->beta - before, increment, 1e-12);
     }
 }
 
@@ -359,9 +359,10 @@ TEST(AlphaBetaCurve, EndsWithoutFailureWhereBetaWouldLeaveTheModelsDomain)
 
     model.resumeCurveFrom(alphaAtZero, 0.995);
     const NextCurvePoint beyond = model.nextAlphaBeta();
-    EXPECT_EQ(beyond.step, AlphaBetaStep::curveEnd);
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_FALSE(beyond.failure().retries());
+    EXPECT_EQ(beyond.failure().failure(), equilibrium_failure::none);
     EXPECT_EQ(model.getErrorMessageIndex(), equilibrium_failure::none);
-    EXPECT_FALSE(beyond.point);
     EXPECT_EQ(engineOf(model)->getBeta(), 0);  // the engine was not asked
 
     // A hundred increments of 0.01 reach 1 within rounding: that last point is tried at 1.

@@ -46,7 +46,7 @@ TEST(FlashFallback, TwoPhasesWhereTheTextbookFindsThem)
 
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
         ASSERT_TRUE(answer.twoPhases()) << s.T << " °C: " << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer.third_phase) << s.T << " °C: " << flashNote(answer).toStdString();
+        EXPECT_FALSE(answer->third_phase) << s.T << " °C: " << flashNote(answer).toStdString();
         EXPECT_EQ(test::textbookObjection(mixture, feed, ci, T, s.P * 1e5, answer, 1e-6), "") << s.T << " °C";
     }
 }

@@ -48,7 +48,7 @@ TEST_F(HeavyLiquidBelowTheThreePhaseLine, TheFlashSaysAThirdPhaseWhereTheTextboo
         ASSERT_FALSE(textbook::isStable(*mixture, T, P, feed.z, kPlainInstability));
         ASSERT_FALSE(textbookHasTwoPhases(*mixture, T, P, feed.z, kPlainInstability));
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
-        EXPECT_TRUE(!answer.twoPhases() || answer.third_phase) << "two phases and no third";
+        EXPECT_TRUE(!answer.twoPhases() || answer->third_phase) << "two phases and no third";
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F(HeavyLiquidBelowTheThreePhaseLine, WhereTheTextbooksSplitIsStableTheFlash
         ASSERT_TRUE(textbookHasTwoPhases(*mixture, T, P, feed.z, kPlainInstability));
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
         ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
+        EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
         EXPECT_EQ(textbookObjection(*mixture, feed, ci, T, P, answer, 1e-6), "");
     }
 }

@@ -1247,11 +1247,11 @@ TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
         ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
+        EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
         // The flash's own split lowers the feed's Gibbs energy and its phases are stable.
-        const std::vector<double> x = presentFractions(ci, answer.liquid_composition);
-        const std::vector<double> y = presentFractions(ci, answer.vapour_composition);
-        const textbook::Flash own{answer.molar_gas_fraction, x, y};
+        const std::vector<double> x = presentFractions(ci, answer->liquid_composition);
+        const std::vector<double> y = presentFractions(ci, answer->vapour_composition);
+        const textbook::Flash own{answer->molar_gas_fraction, x, y};
         EXPECT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, own), 0);
         EXPECT_TRUE(textbook::isStable(mixture, T, P * 1e5, x) && textbook::isStable(mixture, T, P * 1e5, y));
         // The lighter liquid is the flash's vapour: the textbook's phases taken in the same order.
@@ -1261,7 +1261,7 @@ TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
             toX += std::fabs(y[i] - stable->x[i]);
         }
         const bool same = toY <= toX;
-        EXPECT_NEAR(answer.molar_gas_fraction, same ? stable->beta : 1 - stable->beta, 1e-4);
+        EXPECT_NEAR(answer->molar_gas_fraction, same ? stable->beta : 1 - stable->beta, 1e-4);
         for (std::size_t i = 0; i < y.size(); ++i)
             EXPECT_NEAR(y[i], same ? stable->y[i] : stable->x[i], 1e-5) << feed.species[i].name;
     }

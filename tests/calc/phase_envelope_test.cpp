@@ -241,11 +241,11 @@ TEST(PhaseEnvelope, LiquidLiquidGasCheckReadsMethaneByItsIndex)
     auto& vapour = *engineOf(ci)->vapourModel();
     liquid.composition(std::vector<double>{0.3, 0.25, 0.1, 0.35});
     vapour.composition(std::vector<double>{0.3, 0.28, 0.1, 0.32});
-    EXPECT_TRUE(engineOf(ci)->checkLLG());
+    EXPECT_EQ(engineOf(ci)->checkLLG(), Oil::FailedStep::liquidLiquidGas);
     vapour.composition(std::vector<double>{0.3, 0.2799, 0.1, 0.3201});
-    EXPECT_FALSE(engineOf(ci)->checkLLG());
+    EXPECT_EQ(engineOf(ci)->checkLLG(), Oil::FailedStep::plainFailure);
     vapour.composition(std::vector<double>{0.3, 0.25, 0.1, 0.9});  // decane far apart, methane equal
-    EXPECT_FALSE(engineOf(ci)->checkLLG());
+    EXPECT_EQ(engineOf(ci)->checkLLG(), Oil::FailedStep::plainFailure);
 }
 
 // The alpha-beta model fluid with alpha 0.5 and beta 0.5: its bubble curve runs into a

@@ -58,7 +58,7 @@ TEST_P(RandomStateFlash, AnswersAsTheTextbook)
                 continue;
             }
             ++twoPhase;
-            if (answer.third_phase) {
+            if (answer->third_phase) {
                 if (test::textbookHasTwoPhases(mixture, state.T, P, feed.z, kPlainInstability))
                     faults.push_back(nameOf(fluid, state) + ": a third phase said where the textbook's split is stable ("
                                      + flashNote(answer).toStdString() + ")");

@@ -199,8 +199,8 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
     const std::vector<double>& gas = bubble->gas;
     Oil& oil = *engineOf(ci);
 
-    const std::optional<SolveResult> about = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
-                                                                  Pressure::fromBar(Pb - 0.5), Pressure::fromBar(Pb + 0.5), gas);
+    const std::optional<Solution> about = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+                                                               Pressure::fromBar(Pb - 0.5), Pressure::fromBar(Pb + 0.5), gas);
     ASSERT_TRUE(about);
     EXPECT_NEAR(about->state.pressure / 1e5, Pb, 1e-6 * Pb);
 
@@ -208,8 +208,8 @@ TEST(SaturationSearch, ASolveFromABracketStaysWithinIt)
         double from, other;  // bar
     };
     for (const Bracket& b : {Bracket{Pb + 3, Pb + 4}, Bracket{Pb - 3, Pb - 4}, Bracket{Pb + 1, Pb + 30}}) {
-        const std::optional<SolveResult> beside = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
-                                                                       Pressure::fromBar(b.from), Pressure::fromBar(b.other), gas);
+        const std::optional<Solution> beside = oil.saturationWithin(Temperature::fromKelvin(T), SaturationKind::bubblePoint,
+                                                                    Pressure::fromBar(b.from), Pressure::fromBar(b.other), gas);
         if (!beside)
             continue;
         const double P = beside->state.pressure / 1e5;
@@ -241,12 +241,10 @@ TEST(SaturationSearch, ARefinedBubblePointStaysNearItsStartOrIsItsStartWithItsSt
     };
     for (const Handed& h : {Handed{"a hundredth too high", 1.01, gas}, Handed{"the feed as its gas", 1.0, feed.z}}) {
         SCOPED_TRACE(h.what);
-        const SolveResult found{equilibrium_failure::none,
-                                {T, bubble->P * h.share, 1, 0, feed.z, h.incipient},
-                                {}};
-        const SolveResult refined = oil.refinedBubblePoint(found);
+        const Solution found{{T, bubble->P * h.share, 1, 0, feed.z, h.incipient}, {}};
+        const Solution refined = oil.refinedBubblePoint(found);
         EXPECT_NEAR(refined.state.pressure, found.state.pressure, 1e-3 * found.state.pressure);
-        EXPECT_EQ(oil.failureCode(), refined.failure);
+        EXPECT_EQ(oil.failureCode(), equilibrium_failure::none);
         EXPECT_EQ(oil.currentTemperature(), refined.state.temperature);
         EXPECT_EQ(oil.currentPressure(), refined.state.pressure);
         EXPECT_EQ(oil.liquidComposition(), refined.state.liquid_composition);

@@ -51,15 +51,15 @@ TEST_F(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const std::string note = flashNote(answer).toStdString();
     ASSERT_TRUE(answer.twoPhases()) << note;
-    ASSERT_TRUE(answer.third_phase);
-    EXPECT_EQ(answer.temperature, Temperature::fromKelvin(T));
-    EXPECT_EQ(answer.pressure, Pressure::fromBar(P));
+    ASSERT_TRUE(answer->third_phase);
+    EXPECT_EQ(answer.temperature(), Temperature::fromKelvin(T));
+    EXPECT_EQ(answer.pressure(), Pressure::fromBar(P));
     EXPECT_NE(note.find("A third phase appears at " + stateInLocale(T - 273.15, P) + ": "), std::string::npos) << note;
     // The textbook's tangent-plane test finds a phase splitting off the split's liquid.
     std::vector<double> x;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         if (ci.getIsoplethComposition(i) > 0)
-            x.push_back(answer.liquid_composition[i]);
+            x.push_back(answer->liquid_composition[i]);
     EXPECT_FALSE(textbook::isStable(mixture, T, P * 1e5, x, test::kPhaseMargin));
 
     const std::string report = flashPropertiesReport(ci, Temperature::fromKelvin(T), Pressure::fromBar(P));
@@ -116,7 +116,7 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
             std::ostringstream at;
             at << t << " °C, " << bar << " bar: ";
             const test::TextbookPhases expected = test::textbookPhasesAt(mixture, feed, T, P);
-            if (!answer.twoPhases() && answer.failure != equilibrium_failure::one_phase) {
+            if (!answer.twoPhases() && answer.failure() != equilibrium_failure::one_phase) {
                 faults.push_back(at.str() + "refused (" + flashNote(answer).toStdString() + ")");
                 continue;
             }
@@ -129,12 +129,12 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
                 faults.push_back(at.str() + "one phase where the textbook has " + test::nameOf(expected));
                 continue;
             }
-            if (answer.third_phase.has_value() != (expected == test::TextbookPhases::threeOrMore)) {
-                faults.push_back(at.str() + (answer.third_phase ? "a third phase said" : "no third phase said")
+            if (answer->third_phase.has_value() != (expected == test::TextbookPhases::threeOrMore)) {
+                faults.push_back(at.str() + (answer->third_phase ? "a third phase said" : "no third phase said")
                                  + " where the textbook has " + test::nameOf(expected) + " (" + flashNote(answer).toStdString() + ")");
                 continue;
             }
-            if (!answer.third_phase)
+            if (!answer->third_phase)
                 if (const std::string objection = test::textbookObjection(mixture, feed, ci, T, P, answer, 1e-6);
                     !objection.empty())
                     faults.push_back(at.str() + objection);
@@ -188,7 +188,7 @@ TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
     ASSERT_TRUE(test::textbookHasTwoPhases(mixture, c.T, P, feed.z, kPlainInstability));
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
     ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-    EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
+    EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
     EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
 }
 

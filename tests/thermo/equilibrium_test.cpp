@@ -14,6 +14,7 @@
 #include <numeric>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quorvel::test {
@@ -56,11 +57,11 @@ void solve(Quenta& e, const Problem& s)
     const Temperature T = Temperature::fromKelvin(s.T);
     const Pressure P = Pressure::fromBar(s.P);
     if (s.type == problem_type::fixed_T_and_P)
-        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P));
     else if (s.type == problem_type::fixed_T_and_Fv)
-        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, s.vapour_fraction));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, s.vapour_fraction));
     else
-        e.solveFromIdealMixture(FixedPair::pressureAndVapourFraction(P, s.vapour_fraction));
+        (void)e.solveFromIdealMixture(FixedPair::pressureAndVapourFraction(P, s.vapour_fraction));
 }
 
 std::vector<double> feed_fractions(const TwoPhaseMixture& m)
@@ -167,7 +168,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     const double volume = e.currentVolume();
     const double volumetric_fraction = e.volumetricVaporizationRatio();
@@ -193,7 +194,7 @@ TEST(Equilibrium, VolumeSpecificationsRecoverTheFlashPressure)
 
     // The volume rows are gone from the Jacobian of the next problem: the flash again gives
     // the same bits.
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_EQ(e.liquidComposition(), x);
     EXPECT_EQ(e.vapourComposition(), y);
@@ -257,7 +258,7 @@ TEST(Equilibrium, AnalyticJacobianMatchesFiniteDifferences)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -301,7 +302,7 @@ TEST(Equilibrium, ReducedNewtonStepSolvesTheWholeSystem)
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
     for (double P : {20.0, 150.0}) {  // mostly vapour, mostly liquid
-        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(P)));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(P)));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         const int N = e.variableCount();
         Vector U = e.solver().solution();
@@ -353,7 +354,7 @@ TEST(Equilibrium, StepAtFixedTemperatureAndPressureSolvesTheWholeSystem)
                           Case{20, problem_type::fixed_P_and_T, FixedStateStep::Order::pressureFirst},
                           Case{150, problem_type::fixed_P_and_T, FixedStateStep::Order::pressureFirst}}) {
         SCOPED_TRACE(testing::Message() << c.P << " bar, type " << static_cast<int>(c.type));
-        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(c.P)));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(c.P)));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         const int N = e.variableCount();
         const int n = (N - 4) / 2;
@@ -401,7 +402,7 @@ TEST(Equilibrium, NonFiniteIterateIsAFailedEvaluation)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
 
     const int N = e.variableCount();
@@ -424,7 +425,7 @@ TEST(Equilibrium, IterateCheckClampsSmallOvershootsAndRejectsImpossibleStates)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     ASSERT_EQ(e.mostVolatileComponent(), 0);
     e.save();
@@ -500,7 +501,7 @@ TEST(Equilibrium, TrivialSolutionIsDetectedAndNeverReturned)
 
     // A single-phase state: the iteration drifts towards x = y and fails.
     TwoPhaseMixture co2(co2_rich);
-    co2.equilibrium.solveFromIdealMixture(
+    (void)co2.equilibrium.solveFromIdealMixture(
         FixedPair::temperatureAndPressure(Temperature::fromKelvin(270), Pressure::fromBar(60)));
     EXPECT_EQ(co2.equilibrium.failureCode(), equilibrium_failure::solve_failed);
 }
@@ -511,7 +512,7 @@ TEST(Equilibrium, ImpossibleSpecificationsReturnTheFailureCode)
     {
         TwoPhaseMixture m(light_gas);
         Quenta& e = m.equilibrium;
-        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(600), 0));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(600), 0));
         EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
     }
     // A digit outside 1..5 leaves one specification row empty.
@@ -550,7 +551,7 @@ TEST(Equilibrium, MostVolatileComponentIsAPresentOne)
     EXPECT_EQ(e.mostVolatileComponent(), 3);
 
     // And the solve works with absent components in the list.
-    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(400), 0));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(400), 0));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_LT(material_balance_error(m), balance_tolerance);
 }
@@ -559,7 +560,7 @@ TEST(Equilibrium, RestoreGivesBackTheSavedStateAfterAFailedSolve)
 {
     TwoPhaseMixture m(methane_propane_decane);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(350), Pressure::fromBar(50)));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     const double T = e.currentTemperature();
@@ -617,12 +618,18 @@ TEST(VLE, PhaseRolesFollowThePhaseTypes)
     two_vapours.set_initialization_flag(initialization::from_current_state);
     two_vapours.calculateVLE();
     EXPECT_EQ(two_vapours.failureCode(), equilibrium_failure::solve_failed);
+    // Its answer is the failure, and no state to read.
+    const SolveResult solved = two_vapours.solveFromIdealMixture(
+        FixedPair::temperatureAndPressure(Temperature::fromKelvin(250), Pressure::fromBar(20)));
+    ASSERT_FALSE(solved.ok());
+    EXPECT_EQ(solved.failure(), equilibrium_failure::solve_failed);
+    EXPECT_THROW(static_cast<void>(solved.value()), std::bad_variant_access);
     // Nor do the predictors step from them.
     two_vapours.set_type_of_problem(problem_type::fixed_T_and_Fv);
-    EXPECT_FALSE(two_vapours.estimateNextIsoplethPoint(1, 10, 500000));
+    EXPECT_EQ(two_vapours.estimateNextIsoplethPoint(1, 10, 500000), Quenta::Prediction::noDerivatives);
     EXPECT_EQ(two_vapours.failureCode(), equilibrium_failure::solve_failed);
     two_vapours.set_type_of_problem(problem_type::fixed_T_and_v);
-    EXPECT_FALSE(two_vapours.estimateNextIsochorPoint(1, -5));
+    EXPECT_EQ(two_vapours.estimateNextIsochorPoint(1, -5), Quenta::Prediction::noDerivatives);
     EXPECT_EQ(two_vapours.failureCode(), equilibrium_failure::solve_failed);
 }
 
@@ -798,7 +805,7 @@ TEST(IdealMixture, MissingCorrelationFailsInsteadOfCrashing)
     for (short i = 0; i < e.componentCount(); ++i)
         e.setPsatCorrelation(i, nullptr);
     EXPECT_EQ(e.Psat(0, 300), 0);
-    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
 }
 

@@ -45,7 +45,8 @@ equilibrium_failure fixedStepVapourFraction(Oil1& oil, double alpha, double beta
         const double dt = t - oil.savedTemperature();
         std::vector<double> derivatives(oil.variableCount());
         const bool slope =
-            oil.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::molar_volume_quantity);
+            oil.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::molar_volume_quantity)
+            == LinearSystemOutcome::solved;
         const auto d = [&](int k) { return slope ? derivatives[k] * dt : 0.0; };
         oil.set_type_of_problem(problem_type::fixed_T_and_v);
         oil.set_the_temperature(Temperature::fromKelvin(t));

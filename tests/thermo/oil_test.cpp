@@ -29,7 +29,8 @@ struct ModelFluid {
         for (short i = 0; i < oil.componentCount(); ++i)
             oil.composition(i, z[i]);
         return oil.solveFromIdealMixture(
-            FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+                      FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)))
+            .ok();
     }
 };
 
@@ -230,8 +231,8 @@ TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
     EXPECT_TRUE(fluid.flash(fluid.oil.feedComposition(), 373.15, Pb * 0.95e-5));
 
     const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
-    EXPECT_EQ(first.point.failure, equilibrium_failure::none);
-    const double P = Pressure::fromPascal(first.point.state.pressure).bar();
+    ASSERT_TRUE(first.point.ok()) << code_number(first.point.failure());
+    const double P = Pressure::fromPascal(first.point->state.pressure).bar();
     EXPECT_FALSE(first.lowTemperatureStart);  // found at a start temperature
     EXPECT_GT(P, 0.0);
     EXPECT_NEAR(fluid.oil.savedPressure(), P * 1e5, 1e-6 * P * 1e5);
@@ -245,13 +246,13 @@ TEST(OilBubblePoint, FirstLiquidIsoplethPointByItsPressureAt273K)
     for (double alpha : {0.3, 0.7, 0.95}) {
         SCOPED_TRACE(alpha);
         ModelFluid probe(alpha, 0.1);
-        probe.oil.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
+        (void)probe.oil.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(273.15), 0));
 
         ModelFluid fluid(alpha, 0.1);
         const Oil::FirstBubblePoint first = fluid.oil.firstLiquidIsoplethPoint();
-        ASSERT_EQ(first.point.failure, equilibrium_failure::none);
-        const double T = Temperature::fromKelvin(first.point.state.temperature).celsius();
-        const double P = Pressure::fromPascal(first.point.state.pressure).bar();
+        ASSERT_TRUE(first.point.ok()) << code_number(first.point.failure());
+        const double T = Temperature::fromKelvin(first.point->state.temperature).celsius();
+        const double P = Pressure::fromPascal(first.point->state.pressure).bar();
         EXPECT_NEAR(fluid.oil.vapourMoles(), 0.0, 1e-9);
         if (probe.oil.failureCode() != equilibrium_failure::none) {
             EXPECT_TRUE(first.lowTemperatureStart);
@@ -296,8 +297,8 @@ TEST(OilBubblePoint, FirstGasIsoplethPoint)
 {
     ModelFluid fluid(0.7, 0.0);
     const SolveResult first = fluid.oil.firstGasIsoplethPoint();
-    ASSERT_EQ(first.failure, equilibrium_failure::none);
-    const double T = Temperature::fromKelvin(first.state.temperature).celsius();
+    ASSERT_TRUE(first.ok()) << code_number(first.failure());
+    const double T = Temperature::fromKelvin(first->state.temperature).celsius();
     EXPECT_NEAR(fluid.oil.vapourMoles(), 1.0, 1e-9);
     EXPECT_TRUE(T == 100.0 || T == 0.0 || T == 50.0 || T == -50.0 || T == -100.0);
 }
@@ -307,9 +308,9 @@ TEST(OilLiquidLiquidGas, CheckLLGAtThreePercentOfMethane)
     ModelFluid fluid(0.7, 0.0);
     fluid.liquidModel.composition_of_component(3, 0.25);
     fluid.vapourModel.composition_of_component(3, 0.28);
-    EXPECT_TRUE(fluid.oil.checkLLG());
+    EXPECT_EQ(fluid.oil.checkLLG(), Oil::FailedStep::liquidLiquidGas);
     fluid.vapourModel.composition_of_component(3, 0.2799);
-    EXPECT_FALSE(fluid.oil.checkLLG());
+    EXPECT_EQ(fluid.oil.checkLLG(), Oil::FailedStep::plainFailure);
 }
 
 // A solve gives back the state it reached: the quantities it fixed, the material balance of
@@ -336,8 +337,8 @@ TEST(OilSolve, ReturnsTheStateItReached)
         ModelFluid fluid(0.7, 0.1);
         const std::vector<double> z = fluid.oil.feedComposition();
         const SolveResult result = fluid.oil.solve(c.state, Oil::Start::from_ideal_mixture);
-        ASSERT_TRUE(result.converged()) << c.name;
-        const EquilibriumState& s = result.state;
+        ASSERT_TRUE(result.ok()) << c.name;
+        const EquilibriumState& s = result->state;
         EXPECT_NEAR(s.temperature, 350, 1e-9) << c.name;
         if (c.state.problem() == problem_type::fixed_T_and_P)
             EXPECT_NEAR(s.pressure, 50e5, 1e-6) << c.name;
@@ -395,7 +396,7 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
                 const bool solved = used.oil.solveFromIdealMixture(
-                    FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0));
+                    FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)).ok();
                 EXPECT_TRUE(solved);
                 if (!solved)
                     continue;

@@ -293,9 +293,9 @@ double ladder_flash(Oil& oil, double T, double P)
             p.push_back(v);
         return p;
     }();
-    oil.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
+    (void)oil.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
     for (std::size_t k = 0; oil.failureCode() != equilibrium_failure::none && k < ladder.size(); ++k) {
-        oil.solveFromIdealMixture(
+        (void)oil.solveFromIdealMixture(
             FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(ladder[k])));
         if (oil.failureCode() != equilibrium_failure::none)
             continue;
@@ -390,7 +390,7 @@ TEST(OilFlashStability, GridAnswersAsToday)
         for (int b = 2; b < 100; b += 5) {
             const double T = 250 + 200.0 * a / 99, P = 10 + 190.0 * b / 99;
             PetroleumFluid today(nine_components);
-            today.oil.solveFromIdealMixture(
+            (void)today.oil.solveFromIdealMixture(
                 FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
             const bool ideal_start_converged = today.oil.failureCode() == equilibrium_failure::none;
             const double beta_today = ladder_flash(today.oil, T, P);

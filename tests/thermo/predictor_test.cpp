@@ -46,7 +46,7 @@ std::vector<CurvePoint> walk_isopleth(TwoPhaseMixture& m, double vapour_fraction
     double step = 1;
     while (int(points.size()) < maximum_points) {
         e.set_initialization_flag(initialization::from_estimates);
-        e.estimateNextIsoplethPoint(step, 10, 500000);
+        (void)e.estimateNextIsoplethPoint(step, 10, 500000);  // a failed prediction fails the solve
         const double slope = e.pathSlope();
         e.calculateVLE();
         if (e.failureCode() != equilibrium_failure::none) {
@@ -75,13 +75,14 @@ std::vector<CurvePoint> walk_isochore(TwoPhaseMixture& m, double volume, double 
         e.set_initialization_flag(initialization::from_estimates);
         e.set_type_of_problem(problem_type::fixed_T_and_v);
         e.set_the_volume(volume);
-        e.estimateNextIsochorPoint(step, first_step);
+        (void)e.estimateNextIsochorPoint(step, first_step);  // a failed prediction sets the failure code
         if (e.failureCode() != equilibrium_failure::none)
             break;
         e.calculateVLE();
         while (e.failureCode() != equilibrium_failure::none && step >= 0.001) {
             step *= 0.5;
-            if (!e.estimateNextIsochorPoint(step, -1) || e.failureCode() != equilibrium_failure::none)
+            if (e.estimateNextIsochorPoint(step, -1) != Quenta::Prediction::made
+                || e.failureCode() != equilibrium_failure::none)
                 break;
             e.calculateVLE();
         }
@@ -98,7 +99,7 @@ std::vector<CurvePoint> walk_isochore(TwoPhaseMixture& m, double volume, double 
 double start_isochore_at_bubble_point(TwoPhaseMixture& m)
 {
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(300), 0));
     EXPECT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     e.startNewCurve();
@@ -108,7 +109,7 @@ double start_isochore_at_bubble_point(TwoPhaseMixture& m)
 TEST(IsoplethPredictor, DewCurveStaysOnTheSaturationCurveAndTurnsAtTheCricondentherm)
 {
     TwoPhaseMixture m(light_gas);
-    m.equilibrium.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 1));
+    (void)m.equilibrium.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 1));
     ASSERT_EQ(m.equilibrium.failureCode(), equilibrium_failure::none);
 
     const std::vector<CurvePoint> points = walk_isopleth(m, 1, 80);
@@ -150,14 +151,14 @@ TEST(IsoplethPredictor, DerivativesMatchNeighbouringSaturationPoints)
     std::vector<double> pressures;
     std::vector<std::vector<double>> liquids;
     for (double t : {T - h, T + h, T}) {
-        e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(t), 1));
+        (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(t), 1));
         ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
         pressures.push_back(e.currentPressure());
         liquids.push_back(e.liquidComposition());
     }
     std::vector<double> derivatives(e.variableCount());
-    ASSERT_TRUE(e.calculate_derivatives(derivatives, Quenta::temperature_quantity,
-                                        Quenta::vapour_amount_quantity));
+    ASSERT_EQ(e.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::vapour_amount_quantity),
+              LinearSystemOutcome::solved);
     const double slope = (pressures[1] - pressures[0]) / (2 * h);
     EXPECT_NEAR(derivatives[0], 1, 1e-12);
     EXPECT_NEAR(derivatives[1], slope, 1e-5 * slope);
@@ -188,8 +189,8 @@ TEST(IsochorePredictor, TwoPhaseIsochoreKeepsItsVolumeAndMatchesItsDerivatives)
 
     // dP/dT along the isochore against two neighbouring solves at the same volume.
     std::vector<double> derivatives(e.variableCount());
-    ASSERT_TRUE(e.calculate_derivatives(derivatives, Quenta::temperature_quantity,
-                                        Quenta::molar_volume_quantity));
+    ASSERT_EQ(e.calculate_derivatives(derivatives, Quenta::temperature_quantity, Quenta::molar_volume_quantity),
+              LinearSystemOutcome::solved);
     const double slope_here = derivatives[1];
     const double T = e.currentTemperature();
     const double h = 0.01;
@@ -291,7 +292,7 @@ TEST(Predictor, StepsThatAreNotFiniteNumbersAreRefused)
             const double volume = start_isochore_at_bubble_point(m);
             const double estimated_P = e.estimatedPressure();
             const auto estimated_x = e.estimatedLiquidComposition();
-            bool predicted = true;
+            Quenta::Prediction predicted = Quenta::Prediction::made;
             if (c.isochore) {
                 e.set_type_of_problem(problem_type::fixed_T_and_v);
                 e.set_the_volume(volume);
@@ -302,10 +303,42 @@ TEST(Predictor, StepsThatAreNotFiniteNumbersAreRefused)
             const bool untouched =
                 e.estimatedPressure() == estimated_P && e.estimatedLiquidComposition() == estimated_x;
             const bool refused =
-                !predicted && e.failureCode() == equilibrium_failure::solve_failed && e.stepCounter() == 0;
+                predicted == Quenta::Prediction::notFinite && e.failureCode() == equilibrium_failure::solve_failed && e.stepCounter() == 0;
             e.calculateVLE();
             return untouched && refused && e.failureCode() == equilibrium_failure::solve_failed;
         })) << c.name;
+    }
+}
+
+// A solve at fixed temperature and pressure lies on no curve: neither predictor steps from it,
+// each says why, and the solve that follows fails without running from stale start values.
+TEST(Predictor, AFlashIsNoCurveToStepAlong)
+{
+    TwoPhaseMixture m(light_gas);
+    Quenta& e = m.equilibrium;
+    const SolveResult flashed =
+        e.solveFromIdealMixture(FixedPair::temperatureAndPressure(Temperature::fromKelvin(250), Pressure::fromBar(20)));
+    ASSERT_TRUE(flashed.ok()) << code_number(flashed.failure());
+    e.save();
+    e.startNewCurve();
+    const double estimated_P = e.estimatedPressure();
+
+    struct Case {
+        const char* name;
+        bool isochore;
+    };
+    for (const Case& c : {Case{"isopleth", false}, Case{"isochore", true}}) {
+        SCOPED_TRACE(c.name);
+        e.specify(FixedPair::temperatureAndPressure(Temperature::fromKelvin(250), Pressure::fromBar(20)));
+        e.set_initialization_flag(initialization::from_estimates);
+        const Quenta::Prediction predicted =
+            c.isochore ? e.estimateNextIsochorPoint(1, -5) : e.estimateNextIsoplethPoint(1, 10, 500000);
+        EXPECT_EQ(predicted, Quenta::Prediction::otherProblem);
+        EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
+        EXPECT_EQ(e.estimatedPressure(), estimated_P);
+        e.calculateVLE();
+        EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
+        e.restore();
     }
 }
 
@@ -317,7 +350,7 @@ TEST(Predictor, SingularDerivativeSystemFailsThePrediction)
 {
     TwoPhaseMixture m(light_gas);
     Quenta& e = m.equilibrium;
-    e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 0));
+    (void)e.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(250), 0));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     e.save();
     e.startNewCurve();
@@ -333,7 +366,7 @@ TEST(Predictor, SingularDerivativeSystemFailsThePrediction)
     const double specified_T = e.specifiedTemperature();
     const double estimated_P = e.estimatedPressure();
     const auto estimated_y = e.estimatedVapourComposition();
-    EXPECT_FALSE(e.estimateNextIsoplethPoint(1, 10, 500000));
+    EXPECT_EQ(e.estimateNextIsoplethPoint(1, 10, 500000), Quenta::Prediction::noDerivatives);
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
     EXPECT_EQ(e.specifiedTemperature(), specified_T);
     EXPECT_EQ(e.estimatedPressure(), estimated_P);
@@ -348,7 +381,7 @@ TEST(Predictor, SingularDerivativeSystemFailsThePrediction)
 
     // Back at the good point the same curve goes on.
     e.restore();
-    EXPECT_TRUE(e.estimateNextIsoplethPoint(1, 10, 500000));
+    EXPECT_EQ(e.estimateNextIsoplethPoint(1, 10, 500000), Quenta::Prediction::made);
     e.calculateVLE();
     EXPECT_EQ(e.failureCode(), equilibrium_failure::none);
     EXPECT_NEAR(e.currentTemperature(), 260, 1e-9);
@@ -359,7 +392,7 @@ TEST(Predictor, SingularDerivativeSystemFailsThePrediction)
     e.set_the_volume(volume);
     e.setSavedLiquidComposition(std::vector<double>(m.size(), 0.0));
     empty_the_phases();
-    EXPECT_FALSE(e.estimateNextIsochorPoint(1, -5));
+    EXPECT_EQ(e.estimateNextIsochorPoint(1, -5), Quenta::Prediction::noDerivatives);
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);
     e.calculateVLE();
     EXPECT_EQ(e.failureCode(), equilibrium_failure::solve_failed);

@@ -44,10 +44,11 @@ StartTableGenerator::SaturationPoint StartTableGenerator::pointOf(const Equilibr
     return {state.temperature, state.pressure, state.liquid_composition, state.vapour_composition};
 }
 
-std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& saturation, bool bubble)
+std::optional<Record> StartTableGenerator::finishRecord(const SolveResult& solved, bool bubble)
 {
-    if (!saturation.converged())
+    if (!solved)
         return std::nullopt;
+    const Solution& saturation = solved.value();
     Record record;
     record.Th = saturation.state.temperature;
     record.P = saturation.state.pressure;
@@ -105,9 +106,9 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
 {
     std::vector<SaturationPoint> curve;
     const SolveResult first = oil.bubblePoint(Temperature::fromKelvin(firstT));
-    if (!first.converged())
+    if (!first)
         return curve;
-    curve.push_back(pointOf(first.state));
+    curve.push_back(pointOf(first->state));
     double step = kCurveStep;
     while (step >= kSmallestCurveStep && curve.size() < kMostTraceSteps) {
         const auto& last = curve.back();
@@ -122,11 +123,11 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceBubb
         const SolveResult next = oil.solve(
             FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(last.T + step), kBubblePointVapourFraction),
             Oil::Start::from_estimates);
-        if (!next.converged() || nearCritical(next.state)) {
+        if (!next || nearCritical(next->state)) {
             step /= 2;
             continue;
         }
-        curve.push_back(pointOf(next.state));
+        curve.push_back(pointOf(next->state));
     }
     return curve;
 }
@@ -137,9 +138,9 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
     const SolveResult first =
         oil.solve(FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(firstT), kDewPointVapourFraction),
                   Oil::Start::from_ideal_mixture);
-    if (!first.converged())
+    if (!first)
         return curve;
-    curve.push_back(pointOf(first.state));
+    curve.push_back(pointOf(first->state));
     double factor = kDewPressureFactor;
     while (factor > 1.01 && curve.size() < kMostTraceSteps) {
         const auto& last = curve.back();
@@ -149,11 +150,11 @@ std::vector<StartTableGenerator::SaturationPoint> StartTableGenerator::traceDewC
         const SolveResult next = oil.solve(
             FixedPair::pressureAndVapourFraction(Pressure::fromPascal(last.P * factor), kDewPointVapourFraction),
             Oil::Start::from_estimates);
-        if (!next.converged() || nearCritical(next.state)) {
+        if (!next || nearCritical(next->state)) {
             factor = 1 + (factor - 1) / 2;
             continue;
         }
-        curve.push_back(pointOf(next.state));
+        curve.push_back(pointOf(next->state));
     }
     return curve;
 }

@@ -43,7 +43,7 @@ private:
     static SaturationPoint pointOf(const EquilibriumState& state);
     // The record of the saturation point solved at Th: its incipient phase, and the vapour
     // fraction its isochore reaches at 293.15 K.
-    std::optional<Record> finishRecord(const SolveResult& saturation, bool bubble);
+    std::optional<Record> finishRecord(const SolveResult& solved, bool bubble);
     std::optional<Record> bubbleRecordFrom(const SaturationPoint& start);
     std::vector<SaturationPoint> traceBubbleCurve(double firstT);
     std::vector<SaturationPoint> traceDewCurve(double firstT);

@@ -89,13 +89,13 @@ void writeInterfaceFlash(SnapshotText& out, const std::string& label, const Snap
     out.code(label + " flash", flash.twoPhases() ? 0 : flash.onePhase() ? 1 : 2);
     if (!flash.twoPhases())
         return;
-    out.number(label + " liquidVolume", flash.volumes.liquid.molar_volume);
-    out.number(label + " liquidDensity", flash.volumes.liquid.density);
-    out.number(label + " vapourVolume", flash.volumes.vapour.molar_volume);
-    out.number(label + " vapourDensity", flash.volumes.vapour.density);
-    out.number(label + " bubbleVolumeFraction", flash.volumes.volumetric_vapour_fraction);
-    out.numbers(label + " x", flash.liquid_composition);
-    out.numbers(label + " y", flash.vapour_composition);
+    out.number(label + " liquidVolume", flash->volumes.liquid.molar_volume);
+    out.number(label + " liquidDensity", flash->volumes.liquid.density);
+    out.number(label + " vapourVolume", flash->volumes.vapour.molar_volume);
+    out.number(label + " vapourDensity", flash->volumes.vapour.density);
+    out.number(label + " bubbleVolumeFraction", flash->volumes.volumetric_vapour_fraction);
+    out.numbers(label + " x", flash->liquid_composition);
+    out.numbers(label + " y", flash->vapour_composition);
     FluidRecord liquid;
     out.code(label + " recoveredLiquid", ci->recuperateFlashedFluid(liquid, phase_kind::liquid));
 }
@@ -106,14 +106,14 @@ void writeEngineFlash(SnapshotText& out, const std::string& label, const Snapsho
     auto ci = loaded(fluid);
     Oil& oil = *engineOf(*ci);
     const Oil::FlashResult flash = oil.flash(Temperature::fromCelsius(T), Pressure::fromBar(P));
-    out.code(label + " engineFlash", flash.failure);
+    out.code(label + " engineFlash", flash.twoPhases() ? equilibrium_failure::none : flash.failure());
     if (!flash.twoPhases())
         return;
-    out.number(label + " molarGasFraction", flash.molar_gas_fraction);
-    out.number(label + " massGasFraction", flash.mass_gas_fraction);
+    out.number(label + " molarGasFraction", flash->molar_gas_fraction);
+    out.number(label + " massGasFraction", flash->mass_gas_fraction);
     out.numbers(label + " volumetricGasFraction",
-                {flash.volumetric_gas_fraction.begin(), flash.volumetric_gas_fraction.end()});
-    out.number(label + " gasZ", flash.gas_compressibility_factor);
+                {flash->volumetric_gas_fraction.begin(), flash->volumetric_gas_fraction.end()});
+    out.number(label + " gasZ", flash->gas_compressibility_factor);
     const Oil::FormationVolumeFactors factors = oil.formationVolumeFactors();
     out.number(label + " Bo", factors.Bo);
     out.number(label + " Bg", factors.Bg);
@@ -196,11 +196,11 @@ void writeAlphaBetaCurve(SnapshotText& out, const CurveInclusion& inclusion)
     equilibrium_failure lastFailure = equilibrium_failure::none;
     for (int step = 0; step < kMaximumCurveSteps; ++step) {
         const NextCurvePoint next = model.nextAlphaBeta();
-        lastFailure = next.endedBy;
-        if (next.step == AlphaBetaStep::curveEnd)
+        lastFailure = next ? equilibrium_failure::none : next.failure().failure();
+        if (!next && !next.failure().retries())
             break;
-        if (next.point)
-            writePoint(*next.point);
+        if (next)
+            writePoint(next.value());
     }
     out.code(label + " lastFailure", lastFailure);
 }

@@ -82,9 +82,9 @@ public:
         // A curve's end carries the failure of the last scripted step.
         const auto failure = [this] { return static_cast<equilibrium_failure>(mErrorIndex); };
         switch (const auto [code, point] = step(); code) {
-        case 0: return {AlphaBetaStep::pointFound, point, failure()};
-        case 1: return {AlphaBetaStep::retry, std::nullopt, failure()};
-        default: return {AlphaBetaStep::curveEnd, std::nullopt, failure()};
+        case 0: return point;
+        case 1: return CurveStop::retry(failure());
+        default: return CurveStop::end(failure());
         }
     }
 

@@ -115,16 +115,16 @@ inline std::string textbookObjection(const textbook::PengRobinsonMixture& mixtur
     std::vector<double> x, y, K;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         if (ci.getIsoplethComposition(i) > 0) {
-            x.push_back(answer.liquid_composition[i]);
-            y.push_back(answer.vapour_composition[i]);
+            x.push_back(answer->liquid_composition[i]);
+            y.push_back(answer->vapour_composition[i]);
             K.push_back(y.back() / x.back());
         }
-    const auto reference = textbook::flashFrom(mixture, T, P, feed.z, K, answer.molar_gas_fraction);
+    const auto reference = textbook::flashFrom(mixture, T, P, feed.z, K, answer->molar_gas_fraction);
     if (!reference) {
         // Where the textbook's Newton flash does not get there from the answer (its difference
         // Jacobian next to a phase's change of root), the split is checked by its equal
         // fugacities, each phase on its root of lower energy.
-        const double beta = answer.molar_gas_fraction;
+        const double beta = answer->molar_gas_fraction;
         const double unequal = largestFugacityDifference(mixture, T, P, x, y);
         if (unequal > tolerance)
             return "the phases' fugacities differ by " + std::to_string(unequal);
@@ -135,7 +135,7 @@ inline std::string textbookObjection(const textbook::PengRobinsonMixture& mixtur
             return "a phase of the split is unstable";
         return {};
     }
-    double largest = std::fabs(reference->beta - answer.molar_gas_fraction);
+    double largest = std::fabs(reference->beta - answer->molar_gas_fraction);
     for (std::size_t i = 0; i < x.size(); ++i)
         largest = std::max({largest, std::fabs(reference->x[i] - x[i]), std::fabs(reference->y[i] - y[i])});
     if (largest > tolerance)
