@@ -208,11 +208,11 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
     const QString state = api0.isString() ? api0.toString() : QString();
     // A composition not calculated as it stands, or a calculation that failed, has no stock
     // tank: the values left in the record no longer hold.
-    const QString why = !moleSumAlert(fluid).isEmpty() ? moleSumAlert(fluid)
-                        : state == kFailed             ? QStringLiteral("its stock-tank flash failed.")
-                                                       : QString();
-    if (!why.isEmpty()) {
-        log.appendFormat2("    Stock tank not calculated: %s", why);
+    std::optional<QString> why = moleSumAlert(fluid);
+    if (!why && state == kFailed)
+        why = QStringLiteral("its stock-tank flash failed.");
+    if (why) {
+        log.appendFormat2("    Stock tank not calculated: %s", *why);
         return;
     }
     if (state == kAllGas) {
