@@ -11,7 +11,7 @@
 #include "numeric/Units.h"
 #include "panels/CAlphaBetaCalcPanel.h"
 #include "panels/CPhaseDiagPanel.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "platform/AlertService.h"
 #include "plot/CPlotView.h"
@@ -109,7 +109,7 @@ void BM_PanelRefreshOfEachPage(benchmark::State& state)
         attached.document->phaseDiagrams().push_back(diagram);
     }
     attached.document->plotData();
-    const QString pages[] = {CPhaseDiagPanel::kIsoplethsPage, CPhaseDiagPanel::kIsochorsPage,
+    const QString pages[] = {CPhaseDiagPanel::kIsoplethsPage, CPhaseDiagPanel::kIsochoresPage,
                              CPhaseDiagPanel::kVolumesPage,   CPhaseDiagPanel::kTrappingPage,
                              CPhaseDiagPanel::kSummaryPage};
     for (auto _ : state)
@@ -146,7 +146,7 @@ void BM_IsochoreRequestedFromThePanel(benchmark::State& state)
     AttachedPanel attached;
     CPhaseDiagPanel& panel = attached.panel;
     PhaseDiagIsoplethsPage& isopleths = panel.isoplethsPage();
-    PhaseDiagIsochorsPage& isochors = panel.isochorsPage();
+    PhaseDiagIsochoresPage& isochors = panel.isochoresPage();
     panel.selectTabViewIndex(PhaseDiagPanelPage::Isopleths);
     isopleths.controls().mAlphaBetaModelsView->selectRowAndScroll(0);
     isopleths.controls().mAlphaEdit->setText(QStringLiteral("0.5"));
@@ -160,7 +160,7 @@ void BM_IsochoreRequestedFromThePanel(benchmark::State& state)
     const auto& points = diagram->liquidIsopleth()->points();
     const double Th = std::round(points[points.size() / 3]->T());
     panel.selectTabViewIndex(PhaseDiagPanelPage::Isochors);
-    const PhaseDiagIsochorsPage::Controls& ui = isochors.controls();
+    const PhaseDiagIsochoresPage::Controls& ui = isochors.controls();
     ui.mIsoplethsView1->selectRowAndScroll(0);
     for (auto _ : state) {
         ui.mInclusionsView->clearSelection();

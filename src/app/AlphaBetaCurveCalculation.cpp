@@ -49,8 +49,8 @@ const QString kCurveNoLiquidText = QStringLiteral(
     "The bubble is either too large or too small for an inclusion which homogenizes to liquid. Check your parameters.");
 const QString kCurveNoGasText = QStringLiteral("The bubble is too small for an inclusion which homogenizes to vapour.");
 
-// Why a curve ended by the failure has no point past its first; empty where nothing says why.
-QString droppedCurveReason(equilibrium_failure failure)
+// Why a curve ended by the failure has no point past its first; none where nothing says why.
+std::optional<QString> droppedCurveReason(equilibrium_failure failure)
 {
     switch (failure) {
     case equilibrium_failure::solve_failed: return kCurveErrorText;
@@ -58,14 +58,14 @@ QString droppedCurveReason(equilibrium_failure failure)
     case equilibrium_failure::inclusion_point_failed: return kCurveLLGText;
     case equilibrium_failure::no_liquid_homogenization: return kCurveNoLiquidText;
     case equilibrium_failure::no_initial_estimate: return kCurveNoGasText;
-    default: return {};
+    default: return std::nullopt;
     }
 }
 
 void alertWhenCurveDropped(equilibrium_failure failure)
 {
-    if (const QString reason = droppedCurveReason(failure); !reason.isEmpty())
-        showAlert(reason);
+    if (const std::optional<QString> reason = droppedCurveReason(failure))
+        showAlert(*reason);
 }
 
 // The log's line on an inclusion of an all-inclusions run that gives no curve.
@@ -142,8 +142,8 @@ void CAlphaBetaPlotDocument::prepareCalculation(const Array& inclusions)
     mCurrentInclusion.reset();
 }
 
-// Why the prepared inclusion cannot give a curve; empty when it can.
-QString CAlphaBetaPlotDocument::inclusionRefusal() const
+// Why the prepared inclusion cannot give a curve; none when it can.
+std::optional<QString> CAlphaBetaPlotDocument::inclusionRefusal() const
 {
     using units::asGiven;  // a bound the fields take is taken here too
     return inclusionAlert(asGiven(units::celsiusOfKelvin(mEngine->getTh())), asGiven(units::celsiusOfKelvin(mEngine->getTfv())),
@@ -205,8 +205,8 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
     if (!mEngine)
         return AlphaBetaTurn::done;  // nothing prepared
     if (mFirstPoint != RunPhase::furtherStep) {
-        if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
-            showAlert(refusal);
+        if (const std::optional<QString> refusal = inclusionRefusal()) {
+            showAlert(*refusal);
             dropEngine();
             return AlphaBetaTurn::firstPointFailed;
         }
@@ -264,15 +264,14 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
                                     homogenisationOf(inclusion));
         mCurveName = inclusion.stringValue(inclusionkey::name);
         mCurve.clear();
-        if (const QString refusal = inclusionRefusal(); !refusal.isEmpty()) {
-            logPassedOver(inclusion, mCurrentInclusionIndex, refusal);
+        if (const std::optional<QString> refusal = inclusionRefusal()) {
+            logPassedOver(inclusion, mCurrentInclusionIndex, *refusal);
             continue;
         }
         const FirstCurvePoint first = mEngine->firstAlphaBeta();
         if (first)
             return acceptPoint(first.value(), alpha, beta);
-        const QString reason = droppedCurveReason(first.failure());
-        logPassedOver(inclusion, mCurrentInclusionIndex, reason.isEmpty() ? kCurveErrorText : reason);
+        logPassedOver(inclusion, mCurrentInclusionIndex, droppedCurveReason(first.failure()).value_or(kCurveErrorText));
     }
     mCurrentInclusion.reset();
     dropEngine();

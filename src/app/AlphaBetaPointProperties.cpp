@@ -64,34 +64,30 @@ void writeConditionsReport(const Dictionary& point, const char* titleFormat,
                            std::string (*report)(CalculationInterface&, Temperature, Pressure), Temperature T,
                            Pressure P)
 {
-    preparedLog(false)->appendString(formatString(titleFormat, point.stringValue(fluidkey::name)));
+    preparedLog(false)->write(LogReport::ofText(formatString(titleFormat, point.stringValue(fluidkey::name))));
     PointFluid fluid(point);
     logReport(report(*fluid, T, P));
     CLogWindow::sharedLogWindowCtroller()->scrollToEnd();
 }
 
-// The model fluid's 17 components with their properties, one row each.
-void appendComponentTable(CLogWindow* log, const Dictionary& point)
+// The model fluid's 17 components with their properties, one row each, and a blank line.
+void addComponentTable(LogReport& report, const Dictionary& point)
 {
     CAlphaBetaModelInterface model;
     model.calculateComposition(point.doubleValue(fluidkey::alpha), point.doubleValue(fluidkey::beta),
                                point.doubleValue(fluidkey::CO2) * kPercent, point.doubleValue(fluidkey::N2) * kPercent,
                                point.doubleValue(fluidkey::H2S) * kPercent);
     const int count = model.getNumberOfComponents();
-    log->appendText(formatString("Number of components : %d\n", count).toUtf8().constData());
-    log->appendText(formatString("\t%12s %12s %12s %12s  %12s %12s %12s %12s\n", "Component", "Mole %", "Mw (g/mol)",
-                                 "SG", "Tc (C)", "Pc (bar)", "Vc (cm3/mol)", "Omega")
-                        .toUtf8()
-                        .constData());
+    report.line(formatString("Number of components : %d", count));
+    report.line(formatString("\t%12s %12s %12s %12s  %12s %12s %12s %12s", "Component", "Mole %", "Mw (g/mol)", "SG",
+                             "Tc (C)", "Pc (bar)", "Vc (cm3/mol)", "Omega"));
     for (int i = 0; i < count; ++i)
-        log->appendText(formatString("\t%12s %12.4f %12.2f %12.2f %12.2f %12.2f %12.2f %12.4f\n",
-                                     model.getComponentName(i), model.getMoleFraction(i) * 100, model.getMw(i),
-                                     model.getSG(i), units::celsiusOfKelvin(model.getSaturationTc(i)),
-                                     units::barOfPascal(model.getSaturationPc(i)), model.getVc(i) * units::kCm3PerCubicMetre,
-                                     model.getOmega(i))
-                            .toUtf8()
-                            .constData());
-    log->appendText("\n");
+        report.line(formatString("\t%12s %12.4f %12.2f %12.2f %12.2f %12.2f %12.2f %12.4f", model.getComponentName(i),
+                                 model.getMoleFraction(i) * 100, model.getMw(i), model.getSG(i),
+                                 units::celsiusOfKelvin(model.getSaturationTc(i)),
+                                 units::barOfPascal(model.getSaturationPc(i)), model.getVc(i) * units::kCm3PerCubicMetre,
+                                 model.getOmega(i)));
+    report.blankLine();
 }
 
 // Writes one grid into a folder the user chooses and says in the log where it went; a
@@ -109,7 +105,9 @@ void writeGridIntoChosenFolder(Done (CAlphaBetaModelInterface::*grid)(const QStr
         return;
     }
     CLogWindow* log = preparedLog(false);
-    log->appendString(QObject::tr("Grid written to %1\n").arg(QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(fileName)))));
+    log->write(LogReport(LogReport::LineEnd::lf,
+                         {QObject::tr("Grid written to %1")
+                              .arg(QDir::toNativeSeparators(QDir(folder).filePath(QLatin1String(fileName))))}));
     log->scrollToEnd();
 }
 
@@ -142,17 +140,17 @@ void CAlphaBetaPlotDocument::writeToLog(int index)
     if (!point)
         return;
     CLogWindow* log = preparedLog(true);
-    log->appendString(
-        formatString("\nSTP Fluid Properties (alpha-beta model %@):\n", point->stringValue(fluidkey::name)));
-    const auto line = [log](const char* format, double value) {
-        log->appendText(formatString(format, value).toUtf8().constData());
-    };
-    line("\talpha       : %.4lf\n", point->doubleValue(fluidkey::alpha));
-    line("\tbeta        : %.4lf\n", point->doubleValue(fluidkey::beta));
-    line("\tCO2 mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::CO2));
-    line("\tN2  mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::N2));
-    line("\tH2S mole %%  : %.4lf %%\n", point->doubleValue(fluidkey::H2S));
-    appendComponentTable(log, *point);
+    LogReport report(LogReport::LineEnd::lf);
+    report.blankLine().line(
+        formatString("STP Fluid Properties (alpha-beta model %@):", point->stringValue(fluidkey::name)));
+    const auto line = [&report](const char* format, double value) { report.line(formatString(format, value)); };
+    line("\talpha       : %.4lf", point->doubleValue(fluidkey::alpha));
+    line("\tbeta        : %.4lf", point->doubleValue(fluidkey::beta));
+    line("\tCO2 mole %%  : %.4lf %%", point->doubleValue(fluidkey::CO2));
+    line("\tN2  mole %%  : %.4lf %%", point->doubleValue(fluidkey::N2));
+    line("\tH2S mole %%  : %.4lf %%", point->doubleValue(fluidkey::H2S));
+    addComponentTable(report, *point);
+    log->write(report);
     logReport(stockTankPropertiesReport(*PointFluid(*point)));
     log->scrollToEnd();
     // The report leaves no curve engine behind; the next curve makes a fresh one.

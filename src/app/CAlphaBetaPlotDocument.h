@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -209,7 +210,7 @@ private:
     Dictionary storeCurve(const std::optional<Dictionary>& inclusion);
     AlphaBetaTurn startNextInclusion(double* alpha, double* beta);
     AlphaBetaTurn endCurve(equilibrium_failure failure);
-    QString inclusionRefusal() const;
+    [[nodiscard]] std::optional<QString> inclusionRefusal() const;
     bool curveStalls(double alpha, double beta) const;
     AlphaBetaTurn acceptPoint(const AlphaBetaPoint& point, double* outAlpha, double* outBeta);
     std::optional<Dictionary> alphaBetaPointAt(int index) const;

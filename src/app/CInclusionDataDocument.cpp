@@ -58,8 +58,8 @@ Done CInclusionDataDocument::loadDataRepresentation(const QByteArray& data, cons
     if (mController)
         mController->setInclusionsArray(mInclusionsArray);
     // Nothing is dropped: the rows stay, marked, for the user to correct.
-    if (const QString impossible = impossibleInclusionsAlert(mInclusionsArray); !impossible.isEmpty())
-        showAlert(impossible);
+    if (const std::optional<QString> impossible = impossibleInclusionsAlert(mInclusionsArray))
+        showAlert(*impossible);
     return {};
 }
 

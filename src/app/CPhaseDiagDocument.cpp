@@ -400,7 +400,7 @@ std::optional<DiagramPoint> cricondenthermOf(const CPhaseDiagram& diagram)
     return extremeOf(diagram, [](const DiagramPoint& a, const DiagramPoint& b) { return a.celsius > b.celsius; });
 }
 
-QString belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile)
+std::optional<QString> belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile)
 {
     QString species;
     int present = 0;
@@ -415,10 +415,10 @@ QString belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile)
     const std::optional<DiagramPoint> coldest =
         extremeOf(diagram, [](const DiagramPoint& a, const DiagramPoint& b) { return a.celsius < b.celsius; });
     if (!found || !coldest)
-        return {};
+        return std::nullopt;
     const TriplePoint triple = *found;
     if (coldest->celsius >= units::celsiusOfKelvin(triple.T))
-        return {};
+        return std::nullopt;
     const char* const note = "Pure %@ is solid below its triple point (%.2f \u00b0C, %.2f bar): its curve is drawn on "
                              "down to %.2f \u00b0C, %.2f bar, where the liquid it draws is not stable.";
     const double tripleT = units::celsiusOfKelvin(triple.T);
@@ -579,7 +579,8 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams, plotBackground()));
         mPhaseDiagrams.push_back(diagram);
         logEnvelopeLine(*diagram);
-        calculationLog(CLogWindow::NotesShown::quietly).writeLine(belowTriplePointNote(*diagram, false));
+        if (const std::optional<QString> note = belowTriplePointNote(*diagram, false))
+            calculationLog(CLogWindow::NotesShown::quietly).writeLine(*note);
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
             mPlotView->onAxisRangesByDefault(nullptr);

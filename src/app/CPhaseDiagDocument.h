@@ -46,8 +46,8 @@ struct DiagramPoint
 [[nodiscard]] std::optional<DiagramPoint> cricondenthermOf(const CPhaseDiagram& diagram);
 // For a diagram of one pure species drawn below the species' triple point, the sentence saying
 // that it has no liquid there, its numbers with '.' for a file, else with the user's decimal
-// mark; empty otherwise.
-[[nodiscard]] QString belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile);
+// mark; none otherwise.
+[[nodiscard]] std::optional<QString> belowTriplePointNote(const CPhaseDiagram& diagram, bool forFile);
 
 // Where the liquid branch met a liquid-liquid-gas region, when known, in the sentence.
 void Msg_IsoplethLLG(const std::optional<EnvelopePlace>& at);

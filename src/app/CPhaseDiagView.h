@@ -28,7 +28,7 @@ public:
     void notifyObjectSelection() override;
 
     QMenu* isoplethsMenu() const { return mIsoplethsMenu; }
-    QMenu* isochorsMenu() const { return mIsochorsMenu; }
+    QMenu* isochoresMenu() const { return mIsochorsMenu; }
     QMenu* trappingMenu() const { return mTrappingMenu; }
 
     // The menu actions; each acts on the object and the point of the last click.

@@ -7,7 +7,7 @@ namespace quorvel {
 void logReport(const std::string& report)
 {
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->appendText(report.c_str());
+    log->write(LogReport::ofText(QString::fromStdString(report)));
     log->showWindow(log);
     log->window()->update();
 }

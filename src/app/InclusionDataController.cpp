@@ -204,7 +204,7 @@ QWidget* InclusionDataController::makeWindow()
              [this, table](const Value& v, const QString& key, int row) { setObjectValue(table, v, key, row); },
              [this, table](int row) {
                  return table == mInclusionsView ? impossibleValueOf(mInclusionsArray.at(row).toDictionary())
-                                                 : QString();
+                                                 : std::nullopt;
              }},
             table);
         table->setModel(model);
@@ -503,16 +503,16 @@ Value InclusionDataController::typedValue(const QString& key, const QString& tex
     if (quantity == kNumberKeys.constEnd())
         return text;
     const TypedValue typed = readTypedValue(*quantity, text);
-    QString refusal = typed.reading == Reading::empty ? emptyFieldAlert(*quantity) : typed.alert;
-    if (refusal.isEmpty() && kGasKeys.contains(key)) {
+    std::optional<QString> refusal = requiredValueAlert(*quantity, typed);
+    if (!refusal && kGasKeys.contains(key)) {
         double sum = typed.value;
         for (const QString& gas : kGasKeys)
             if (gas != key)
                 sum += inclusion.doubleValue(gas);
         refusal = gasSumAlert(*quantity, sum);
     }
-    if (!refusal.isEmpty()) {
-        showAlert(refusal);
+    if (refusal) {
+        showAlert(*refusal);
         return {};
     }
     return typed.value;

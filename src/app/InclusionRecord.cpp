@@ -98,7 +98,7 @@ Done checkInclusionList(const Value& list)
     return {};
 }
 
-QString impossibleValueOf(const Dictionary& inclusion)
+std::optional<QString> impossibleValueOf(const Dictionary& inclusion)
 {
     return inclusionAlert(inclusion.doubleValue(inclusionkey::Th), inclusion.doubleValue(inclusionkey::Tv),
                           inclusion.doubleValue(inclusionkey::Fv), inclusion.doubleValue(inclusionkey::CO2),
@@ -110,21 +110,21 @@ QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions)
     QList<ImpossibleRow> rows;
     for (int row = 0; row < inclusions.size(); ++row) {
         const Dictionary inclusion = inclusions.at(row).toDictionary();
-        if (const QString problem = impossibleValueOf(inclusion); !problem.isEmpty())
+        if (const std::optional<QString> problem = impossibleValueOf(inclusion))
             rows.append({row + 1, QObject::tr("Row %1, %2: %3")
                                       .arg(row + 1)
-                                      .arg(quotedText(inclusion.stringValue(inclusionkey::name)), problem)});
+                                      .arg(quotedText(inclusion.stringValue(inclusionkey::name)), *problem)});
     }
     return rows;
 }
 
-QString impossibleInclusionsAlert(const Array& inclusions)
+std::optional<QString> impossibleInclusionsAlert(const Array& inclusions)
 {
     QStringList named;
     for (const ImpossibleRow& row : impossibleRowsOf(inclusions))
         named << row.text;
     if (named.isEmpty())
-        return {};
+        return std::nullopt;
     return QObject::tr("These inclusions hold values no calculation can take; their rows are marked until they "
                        "are corrected:\n%1")
         .arg(named.join(QLatin1Char('\n')));

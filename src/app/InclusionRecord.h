@@ -50,8 +50,8 @@ Done checkInclusionList(const Value& list);
 Done wrongKindInInclusion(const Dictionary& inclusion);
 
 // Why an inclusion's measured values cannot be calculated (a value out of its range, gases
-// that reach 100 %); empty when they can.
-[[nodiscard]] QString impossibleValueOf(const Dictionary& inclusion);
+// that reach 100 %); none when they can.
+[[nodiscard]] std::optional<QString> impossibleValueOf(const Dictionary& inclusion);
 // An inclusion of a list that holds such values: its row, counted from 1, and the line
 // naming it, "Row n, “name”: reason".
 struct ImpossibleRow
@@ -60,8 +60,8 @@ struct ImpossibleRow
     QString text;
 };
 [[nodiscard]] QList<ImpossibleRow> impossibleRowsOf(const Array& inclusions);
-// The alert naming the inclusions of a list read from a file that hold such values; empty
+// The alert naming the inclusions of a list read from a file that hold such values; none
 // when none does.
-[[nodiscard]] QString impossibleInclusionsAlert(const Array& inclusions);
+[[nodiscard]] std::optional<QString> impossibleInclusionsAlert(const Array& inclusions);
 
 }  // namespace quorvel

@@ -176,8 +176,8 @@ QList<std::pair<QString, QString>> fluidRows(const PhaseDiagramReport::Fluid& fl
             {QStringLiteral("Critical point"), pointText(fluid.criticalPoint, QStringLiteral("none: the branches do not meet at one"))},
             {QStringLiteral("Cricondenbar"), pointText(fluid.cricondenbar, QStringLiteral("none"))},
             {QStringLiteral("Cricondentherm"), pointText(fluid.cricondentherm, QStringLiteral("none"))}};
-    if (!fluid.note.isEmpty())
-        rows.append({QStringLiteral("Note"), fluid.note});
+    if (fluid.note)
+        rows.append({QStringLiteral("Note"), *fluid.note});
     return rows;
 }
 

@@ -43,7 +43,7 @@ struct PhaseDiagramReport
         QString typedInteractions;  // the pairs typed in place of the correlation's, empty when none
         QString c7plus;             // the heavy part as the fluid holds it
         std::optional<DiagramPoint> criticalPoint, cricondenbar, cricondentherm;
-        QString note;  // what the envelope shows that holds no liquid (a pure species below its triple point)
+        std::optional<QString> note;  // what the envelope shows that holds no liquid (a pure species below its triple point)
         std::vector<Isochore> isochores;
     };
     struct Crossing

@@ -50,8 +50,8 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     if ((role == Qt::BackgroundRole || role == Qt::ToolTipRole) && mSource.rowProblem)
-        if (const QString problem = mSource.rowProblem(index.row()); !problem.isEmpty())
-            return role == Qt::ToolTipRole ? QVariant(problem) : QVariant(kMarkedRowColour);
+        if (const std::optional<QString> problem = mSource.rowProblem(index.row()))
+            return role == Qt::ToolTipRole ? QVariant(*problem) : QVariant(kMarkedRowColour);
     return cellData(mSource.objectValue(keyOfColumn(index.column()), index.row()), role);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace quorvel {
 
@@ -28,7 +29,7 @@ public:
         std::function<Value(const QString& key, int row)> objectValue;
         std::function<void(const Value& value, const QString& key, int row)> setObjectValue;
         // Why a row's record cannot be calculated (the row is then marked); none: no row is.
-        std::function<QString(int row)> rowProblem = {};
+        std::function<std::optional<QString>(int row)> rowProblem = {};
     };
 
     RecordTableModel(QList<Column> columns, DataSource source, QObject* parent = nullptr);

@@ -120,7 +120,7 @@ AlphaBetaPoint CAlphaBetaModelInterface::acceptPoint(const Oil1::SolvedAlpha& so
     return {alpha, beta, solved.homogenization_pressure};
 }
 
-QString CAlphaBetaModelInterface::inputRefusal() const
+std::optional<QString> CAlphaBetaModelInterface::inputRefusal() const
 {
     // Back in the units they were given: a bound the fields take is taken here too.
     using units::asGiven;
@@ -130,7 +130,7 @@ QString CAlphaBetaModelInterface::inputRefusal() const
 
 FirstCurvePoint CAlphaBetaModelInterface::firstAlphaBeta()
 {
-    if (!inputRefusal().isEmpty()) {
+    if (inputRefusal()) {
         errorIndex = equilibrium_failure::unsound_distribution;
         return errorIndex;
     }

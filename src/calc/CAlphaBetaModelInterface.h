@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -51,8 +52,8 @@ public:
                             Homogenisation homog);
 
     // Why the inclusion data cannot give a curve (a value out of its range, gases that
-    // reach the whole); empty when they can. A curve of refused data has no first point.
-    [[nodiscard]] QString inputRefusal() const;
+    // reach the whole); none when they can. A curve of refused data has no first point.
+    [[nodiscard]] std::optional<QString> inputRefusal() const;
 
     // ---- The engine's phase models ----
     [[nodiscard]] Montel* liquidModel() const { return liquidPhase.get(); }

@@ -183,11 +183,11 @@ Done CalculationInterface::loadable(const FluidRecord& record) const
         return refused(
             formatLocaleString("the alpha-beta model fluid needs its 17 components, not %d", components.size()));
     if (fluidType == FluidType::alphaBeta)
-        if (const QString alert = modelFluidAlert(record.doubleValue(fluidkey::alpha), record.doubleValue(fluidkey::beta),
-                                                  record.doubleValue(fluidkey::CO2), record.doubleValue(fluidkey::N2),
-                                                  record.doubleValue(fluidkey::H2S));
-            !alert.isEmpty())
-            return refused(alert);
+        if (const std::optional<QString> alert =
+                modelFluidAlert(record.doubleValue(fluidkey::alpha), record.doubleValue(fluidkey::beta),
+                                record.doubleValue(fluidkey::CO2), record.doubleValue(fluidkey::N2),
+                                record.doubleValue(fluidkey::H2S)))
+            return refused(*alert);
     const QString fluid = QStringLiteral("\" of fluid \"") + record.stringValue(fluidkey::name) + QStringLiteral("\"");
     for (const Value& value : components) {
         const ComponentRecord component = value.toDictionary();
@@ -272,8 +272,8 @@ void CalculationInterface::finalize()
 {
     if (fluidType != FluidType::alphaBeta || !oil)
         return;
-    if (const QString alert = modelFluidAlert(alpha, beta, CO2, N2, H2S); !alert.isEmpty()) {
-        mNotes.write(QStringLiteral("Fluid not loaded: %1\n").arg(alert));
+    if (const std::optional<QString> alert = modelFluidAlert(alpha, beta, CO2, N2, H2S)) {
+        mNotes.write(QStringLiteral("Fluid not loaded: %1\n").arg(*alert));
         loaded = false;
         return;
     }

@@ -99,9 +99,9 @@ struct Envelope : EnvelopeTrace
 QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at);
 
 // What the log says of a flash: why it gave no two phases, or that a third phase appears,
-// naming the state with the numbers in the reader's locale; empty for a plain answer and for a
+// naming the state with the numbers in the reader's locale; none for a plain answer and for a
 // feed that is one phase.
-[[nodiscard]] QString flashNote(const Oil::FlashResult& flash);
+[[nodiscard]] std::optional<QString> flashNote(const Oil::FlashResult& flash);
 
 // The isochores of an inclusion, both appended to their diagram's lists.
 struct Isochores
@@ -264,9 +264,9 @@ public:
     // to stop, the calculation gives up and stockTankStopped() is true until the next one.
     void setStockTankProgress(ProgressCallback progress) { stockTankProgress = std::move(progress); }
     [[nodiscard]] bool stockTankStopped() const { return stockTankWasStopped; }
-    // Why the translated PR EOS values of the last calculateGOR are not available; empty
+    // Why the translated PR EOS values of the last calculateGOR are not available; none
     // when they are, or when there was no tank oil to translate.
-    std::string translationNote() const;
+    [[nodiscard]] std::optional<std::string> translationNote() const;
     // Ahmed split of the loaded fluid's C7+ part into single carbon numbers from C7 on: at
     // most 38 mole fractions, summing to the C7+ fraction; none for a fluid without heavy
     // components or with a C7+ molar weight not above that of C7.

@@ -231,13 +231,13 @@ Oil::FlashResult CalculationInterface::calculateFlash(Temperature T, Pressure P,
     return result;
 }
 
-QString flashNote(const Oil::FlashResult& flash)
+std::optional<QString> flashNote(const Oil::FlashResult& flash)
 {
     const double celsius = flash.temperature().celsius();
     const double bar = flash.pressure().bar();
     // An answer without a state flashed nothing (no fluid was loaded): there is nothing to say.
     if (!std::isfinite(celsius) || !std::isfinite(bar))
-        return {};
+        return std::nullopt;
     if (!flash.twoPhases() && flash.failure() == equilibrium_failure::solve_failed)
         return formatLocaleString(
             "No two phases were found at %.2lf°C and %.2lf bar: the equilibrium solve did not converge from the "
@@ -245,7 +245,7 @@ QString flashNote(const Oil::FlashResult& flash)
             "successive substitution and by Gibbs-energy minimisation) or the pressure ladder.",
             celsius, bar);
     if (!flash.twoPhases() || !flash->third_phase)
-        return {};
+        return std::nullopt;
     const char* splitOff = "";
     switch (*flash->third_phase) {
     case Oil::ThirdPhase::lighterOffVapour:

@@ -42,8 +42,8 @@ public:
     // Why the translated values are not available, when they are not, after the indent.
     void translationNote(std::string_view indent, const CalculationInterface& calculation)
     {
-        if (const std::string note = calculation.translationNote(); !note.empty())
-            line("%s%s\n", std::string(indent), note);
+        if (const std::optional<std::string> note = calculation.translationNote())
+            line("%s%s\n", std::string(indent), *note);
     }
 
     // A value followed by its minimum and maximum.
@@ -186,16 +186,16 @@ std::string stockTankPropertiesReport(CalculationInterface& calculation)
 
 // ---- Translation -------------------------------------------------------------------------
 
-std::string CalculationInterface::translationNote() const
+std::optional<std::string> CalculationInterface::translationNote() const
 {
     if (!isEngineReady() || !stockTankResults)
-        return {};
+        return std::nullopt;
     const Oil::StockTank& tank = *stockTankResults;
     if (tank.state != StockTankState::Liquid && tank.state != StockTankState::TwoPhases)
-        return {};
+        return std::nullopt;
     constexpr const char* kLead = "Translated PR EOS values not available: ";
     switch (tank.dorvane_translation_outcome) {
-    case TranslationOutcome::applied: return {};
+    case TranslationOutcome::applied: return std::nullopt;
     case TranslationOutcome::undefined: return std::string(kLead) + "there is no volume translation for this fluid.";
     case TranslationOutcome::non_positive_volume:
         return formatLocaleString("%sthe volume translation of %.2lf cm3/mol would leave the tank oil (%.2lf cm3/mol) no "
@@ -203,7 +203,7 @@ std::string CalculationInterface::translationNote() const
                                   kLead, tank.dorvane_translation_volume, tank.liquid_molar_volume)
             .toStdString();
     }
-    return {};
+    return std::nullopt;
 }
 
 // ---- Flash --------------------------------------------------------------------------------
@@ -231,8 +231,8 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     conditions();
     // Why there are no two phases, or that a third phase appears.
     const auto note = [&] {
-        if (const QString said = flashNote(flashed); !said.isEmpty())
-            report.line("\t%s\n\n", said);
+        if (const std::optional<QString> said = flashNote(flashed))
+            report.line("\t%s\n\n", *said);
     };
     if (!flashed.twoPhases()) {
         failure();

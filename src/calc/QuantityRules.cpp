@@ -236,8 +236,8 @@ TypedValue readTypedValue(InputQuantity quantity, const QString& text)
     const std::optional<double> number = numberOfTypedText(text);
     if (!number)
         return {Reading::refused, 0, notANumberAlert(quantity, text)};
-    if (QString alert = valueAlert(quantity, *number, text.trimmed()); !alert.isEmpty())
-        return {Reading::refused, 0, std::move(alert)};
+    if (std::optional<QString> alert = valueAlert(quantity, *number, text.trimmed()))
+        return {Reading::refused, 0, std::move(*alert)};
     return {Reading::number, *number};
 }
 
@@ -258,7 +258,7 @@ QString notANumberAlert(InputQuantity quantity, const QString& text)
     return refusal(ruleOf(quantity), tr("\u201c%1\u201d is not a number.").arg(text));
 }
 
-QString valueAlert(InputQuantity quantity, double value, const QString& shown)
+std::optional<QString> valueAlert(InputQuantity quantity, double value, const QString& shown)
 {
     const QString named = shown.isEmpty() ? shownValue(value) : shown;
     if (!std::isfinite(value))
@@ -268,21 +268,21 @@ QString valueAlert(InputQuantity quantity, double value, const QString& shown)
         return outOfRange(rule, named);
     if (rule.whole && value != std::floor(value))
         return refusal(rule, tr("\u201c%1\u201d is not a whole number.").arg(named));
-    return {};
+    return std::nullopt;
 }
 
-QString gasesAlert(InputQuantity typed, double CO2, double N2, double H2S)
+std::optional<QString> gasesAlert(InputQuantity typed, double CO2, double N2, double H2S)
 {
     for (const auto& [quantity, value] : {std::pair{InputQuantity::CO2, CO2}, {InputQuantity::N2, N2}, {InputQuantity::H2S, H2S}})
-        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+        if (std::optional<QString> alert = valueAlert(quantity, value))
             return alert;
     return gasSumAlert(typed, CO2 + N2 + H2S);
 }
 
-QString gasSumAlert(InputQuantity typed, double sum)
+std::optional<QString> gasSumAlert(InputQuantity typed, double sum)
 {
     if (sum < kWholePercent)
-        return {};
+        return std::nullopt;
     return refusal(ruleOf(typed), tr("CO2, N2 and H2S together make %1 %: they must stay below 100 %.")
                                       .arg(shownValue(sum)));
 }
@@ -292,23 +292,33 @@ QString emptyFieldAlert(InputQuantity quantity)
     return tr("The field of the %1 is empty: fill it in to calculate.").arg(tr(ruleOf(quantity).name));
 }
 
-QString inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S)
+std::optional<QString> requiredValueAlert(InputQuantity quantity, const TypedValue& typed)
+{
+    switch (typed.reading) {
+    case Reading::number: return std::nullopt;
+    case Reading::empty: return emptyFieldAlert(quantity);
+    case Reading::refused: return typed.alert;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S)
 {
     for (const auto& [quantity, value] : {std::pair{InputQuantity::Th, Th}, {InputQuantity::Tv, Tv}, {InputQuantity::Fv, Fv}})
-        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+        if (std::optional<QString> alert = valueAlert(quantity, value))
             return alert;
     return gasesAlert(InputQuantity::CO2, CO2, N2, H2S);
 }
 
-QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
+std::optional<QString> alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
 {
     for (const auto& [quantity, value] : {std::pair{InputQuantity::alpha, alpha}, {InputQuantity::beta, beta}})
-        if (const QString alert = valueAlert(quantity, value); !alert.isEmpty())
+        if (std::optional<QString> alert = valueAlert(quantity, value))
             return alert;
     return gasesAlert(InputQuantity::CO2, CO2, N2, H2S);
 }
 
-QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2, double H2S)
+std::optional<QString> alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2, double H2S)
 {
     CalculationInterface model(FluidType::alphaBeta, EquationOfState::pengRobinson);
     model.setAlpha(alpha);
@@ -318,10 +328,10 @@ QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double
     model.setH2S(H2S / kWholePercent);
     model.finalize();
     if (!model.isLoaded() || !model.calculateGOR())
-        return {};  // no fluid, or a tank of one phase: nothing to weigh
+        return std::nullopt;  // no fluid, or a tank of one phase: nothing to weigh
     const double api = model.getAPI()[0];
     if (!(api < 0))
-        return {};
+        return std::nullopt;
     QString why = tr("The model gives no oil at alpha %1, beta %2: its stock-tank oil would have an API gravity of "
                      "%3 by the equation of state, denser than water")
                       .arg(shownValue(alpha), shownValue(beta), formatLocaleString("%.2f", api));
@@ -330,7 +340,7 @@ QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double
     return quantityRefusal(typed, why + QLatin1Char('.'));
 }
 
-QString modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
+std::optional<QString> modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S)
 {
     for (const auto& [quantity, value] : {std::pair{InputQuantity::alpha, alpha}, {InputQuantity::beta, beta}})
         if (!std::isfinite(value))

@@ -81,41 +81,44 @@ struct TypedValue
 // A text typed into a field of the quantity: a number in its range, an empty field (no
 // value), or a refusal with the alert that names the text and the range.
 [[nodiscard]] TypedValue readTypedValue(InputQuantity quantity, const QString& text);
-// The alert refusing a value of the quantity; empty when the value is in its range. The
+// The alert refusing a value of the quantity; none when the value is in its range. The
 // alert names the value as `shown` (as typed, in a unit of the field's own) when given.
-[[nodiscard]] QString valueAlert(InputQuantity quantity, double value, const QString& shown = {});
+[[nodiscard]] std::optional<QString> valueAlert(InputQuantity quantity, double value, const QString& shown = {});
 // The alert refusing a value, named as `shown`, outside the quantity's range given in words
 // (in the unit of the field it was typed in).
 [[nodiscard]] QString outOfRangeAlert(InputQuantity quantity, const QString& shown, const QString& range);
 // The alert refusing a text that reads as no finite number for the quantity.
 [[nodiscard]] QString notANumberAlert(InputQuantity quantity, const QString& text);
 // The alert refusing the three gases of one fluid together (mole percent): each in its range
-// and their sum below 100; empty when they are. `typed` names the field that was changed.
-[[nodiscard]] QString gasesAlert(InputQuantity typed, double CO2, double N2, double H2S);
+// and their sum below 100; none when they are. `typed` names the field that was changed.
+[[nodiscard]] std::optional<QString> gasesAlert(InputQuantity typed, double CO2, double N2, double H2S);
 // An alert of the quantity's field: its own sentence, then why.
 [[nodiscard]] QString quantityRefusal(InputQuantity quantity, const QString& detail);
-// The alert refusing gases whose sum (mole percent) reaches 100; empty below.
-[[nodiscard]] QString gasSumAlert(InputQuantity typed, double sum);
+// The alert refusing gases whose sum (mole percent) reaches 100; none below.
+[[nodiscard]] std::optional<QString> gasSumAlert(InputQuantity typed, double sum);
 // The alert of a calculation whose input field of the quantity is empty.
 [[nodiscard]] QString emptyFieldAlert(InputQuantity quantity);
+// Why a text read for the quantity gives a calculation no number: the empty field's alert or
+// the text's refusal; none when it reads as a number.
+[[nodiscard]] std::optional<QString> requiredValueAlert(InputQuantity quantity, const TypedValue& typed);
 
 // Why an inclusion's measurements (degrees Celsius and percent) cannot be calculated:
-// the first value out of its range, or gases that reach 100 %; empty when they can.
-[[nodiscard]] QString inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S);
+// the first value out of its range, or gases that reach 100 %; none when they can.
+[[nodiscard]] std::optional<QString> inclusionAlert(double Th, double Tv, double Fv, double CO2, double N2, double H2S);
 
 // Why an alpha-beta fluid (gases in mole percent) cannot be made: alpha or beta out of
-// their range, or gases out of theirs; empty when it can.
-[[nodiscard]] QString alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+// their range, or gases out of theirs; none when it can.
+[[nodiscard]] std::optional<QString> alphaBetaFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
 // Why the alpha-beta model fluid (gases in mole percent), within the rules of its fields, is
 // no oil: its stock-tank oil, by the equation of state, denser than water (an API gravity below
-// 0), which no petroleum is whose C7+ is as light as the model's; empty when it is one, or when
+// 0), which no petroleum is whose C7+ is as light as the model's; none when it is one, or when
 // the model gives it no stock-tank oil. The alert is of the field of `typed`.
-[[nodiscard]] QString alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2,
+[[nodiscard]] std::optional<QString> alphaBetaOilAlert(InputQuantity typed, double alpha, double beta, double CO2, double N2,
                                         double H2S);
 
 // Why the engine cannot take an alpha-beta model fluid (gases as mole fractions, as the
 // engine takes them): a number that is not finite, an alpha above the model's physical
-// fluids, or gases out of range or reaching the whole; empty when it can.
-[[nodiscard]] QString modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
+// fluids, or gases out of range or reaching the whole; none when it can.
+[[nodiscard]] std::optional<QString> modelFluidAlert(double alpha, double beta, double CO2, double N2, double H2S);
 
 }  // namespace quorvel

@@ -78,20 +78,27 @@ void copySaturationPoint(const FluidRecord& source, FluidRecord& result)
         result.setValue(fluidkey::satPhase, source.value(fluidkey::satPhase));
 }
 
+LogReport fitSummary(const QString& sourceName, const FluidRecord& result)
+{
+    LogReport summary(LogReport::LineEnd::crlf);
+    summary.format("Adjustement to the alpha-beta model of %@", sourceName)
+        .format("\tARD(mole) : %.2f", kPercent * result.doubleValue(fluidkey::ardx))
+        .format("\tAAD(mole) : %.2f", kPercent * result.doubleValue(fluidkey::aadx))
+        .format("\tRMS(mole) : %.2f", kPercent * result.doubleValue(fluidkey::rmsx));
+    const double ardp = result.doubleValue(fluidkey::ardp);
+    if (std::isfinite(ardp))
+        summary.format("\tARD(P)    : %.2f", kPercent * ardp);
+    else if (result.contains(fluidkey::pcal) && !isComputedPressure(result.doubleValue(fluidkey::pcal)))
+        summary.line(QStringLiteral("\tARD(P)    : saturation failed"));
+    else
+        summary.line(QStringLiteral("\tARD(P)    : no pressure to compare"));
+    return summary;
+}
+
 void writeSummary(const QString& sourceName, const FluidRecord& result)
 {
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->appendFormat1("Adjustement to the alpha-beta model of %@", sourceName);
-    log->appendFormat1("\tARD(mole) : %.2f", kPercent * result.doubleValue(fluidkey::ardx));
-    log->appendFormat1("\tAAD(mole) : %.2f", kPercent * result.doubleValue(fluidkey::aadx));
-    log->appendFormat1("\tRMS(mole) : %.2f", kPercent * result.doubleValue(fluidkey::rmsx));
-    const double ardp = result.doubleValue(fluidkey::ardp);
-    if (std::isfinite(ardp))
-        log->appendFormat1("\tARD(P)    : %.2f", kPercent * ardp);
-    else if (result.contains(fluidkey::pcal) && !isComputedPressure(result.doubleValue(fluidkey::pcal)))
-        log->appendFormat1("\tARD(P)    : saturation failed");
-    else
-        log->appendFormat1("\tARD(P)    : no pressure to compare");
+    log->write(fitSummary(sourceName, result));
     log->scrollToEnd();
 }
 
@@ -215,12 +222,12 @@ void writeFitTable(const QList<FluidRecord>& results)
     static const char* const titles[] = {"N2",   "CO2",  "H2S",  "C1",   "C2",    "C3",   "C4",   "C5",
                                          "C6",   "C7p",  "Mw7p", "SG7p", "Texp",  "Pexp", "alpha", "beta",
                                          "Pcal", "ardx", "aadx", "rmsx", "ardp",  "aadp", "fv"};
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->appendFormat1("");
+    LogReport table(LogReport::LineEnd::crlf);
+    table.blankLine();
     QString header;
     for (const char* title : titles)
         header += formatString(" %12s", title);
-    log->appendFormat1("%@", header);
+    table.line(header);
     for (const FluidRecord& r : results) {
         QList<double> row = percentGroups(r);
         row << r.doubleValue(fluidkey::mwC7plus) << r.doubleValue(fluidkey::sgC7plus)
@@ -228,9 +235,11 @@ void writeFitTable(const QList<FluidRecord>& results)
         for (const QString& key : {fluidkey::alpha, fluidkey::beta, fluidkey::pcal, fluidkey::ardx, fluidkey::aadx,
                                    fluidkey::rmsx, fluidkey::ardp, fluidkey::aadp, fluidkey::fvcal})
             row << r.doubleValue(key);
-        log->appendFormat1("%@", joinedNumbers(row));
+        table.line(joinedNumbers(row));
     }
-    log->appendFormat1("");
+    table.blankLine();
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->write(table);
     log->scrollToEnd();
 }
 
@@ -262,28 +271,32 @@ void writeTovikTable(const QList<FluidRecord>& results, bool withAverages)
     static const char* const titles[] = {"Name", "N2",   "CO2",  "H2S",  "C1",    "C2",   "C3",   "C4",
                                          "C5",   "C6",   "C7+",  "Mw7+", "SG7+",  "Texp", "Pexp", "alpha",
                                          "beta", "Pcal", "ardx", "aadx", "rmsx",  "ardp", "aadp"};
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->appendFormat1("");
+    LogReport table(LogReport::LineEnd::crlf);
+    table.blankLine();
     QStringList header;
     for (const char* title : titles)
         header << formatString("%12s", title);
-    log->appendFormat1("%@", header.join(QLatin1Char(' ')));
+    table.line(header.join(QLatin1Char(' ')));
     for (const FluidRecord& r : results) {
         QList<double> row = percentGroups(r);
         row << r.doubleValue(fluidkey::mwC7plus) << r.doubleValue(fluidkey::sgC7plus) << measuredTemperatureCelsius(r);
         for (const QString& key : {fluidkey::pexp, fluidkey::alpha, fluidkey::beta, fluidkey::pcal, fluidkey::ardx,
                                    fluidkey::aadx, fluidkey::rmsx, fluidkey::ardp, fluidkey::aadp})
             row << r.doubleValue(key);
-        log->appendFormat1("%@ %@", r.stringValue(fluidkey::name), joinedNumbers(row));
+        table.format("%@ %@", r.stringValue(fluidkey::name), joinedNumbers(row));
     }
-    if (!withAverages)
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    if (!withAverages) {
+        log->write(table);
         return;
+    }
     const DeviationAverages averages = averageDeviations(results);
-    log->appendFormat1("");
-    log->appendFormat1("ardx %12f", averages.ardx);
-    log->appendFormat1("aadx %12f", averages.aadx);
-    log->appendFormat1("rmsx %12f", averages.rmsx);
-    log->appendFormat1("aadp %12f", averages.aadp);
+    table.blankLine()
+        .format("ardx %12f", averages.ardx)
+        .format("aadx %12f", averages.aadx)
+        .format("rmsx %12f", averages.rmsx)
+        .format("aadp %12f", averages.aadp);
+    log->write(table);
     log->scrollToEnd();
 }
 

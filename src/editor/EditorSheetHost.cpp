@@ -64,8 +64,8 @@ void EditorSheetHost::beginSheet(EditorSheet& sheet)
 {
     // Every sheet calculates on the selected fluid's composition as it stands.
     if (mEditor.hasSelectedFluid())
-        if (const QString alert = moleSumAlert(mEditor.selectedFluid()); !alert.isEmpty()) {
-            showAlert(alert);
+        if (const std::optional<QString> alert = moleSumAlert(mEditor.selectedFluid())) {
+            showAlert(*alert);
             return;
         }
     sheet.beginSheet(mEditor.window(), [this](EditorSheet* ended, QDialog::DialogCode returnCode, void* contextInfo) {

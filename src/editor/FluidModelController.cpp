@@ -616,7 +616,7 @@ void FluidModelController::recalculateResultsOf(FluidRecord& fluid)
     }
     if (moleSumOf(fluid) == 0) {
         storeStockTank(fluid, StockTankResult{});  // nothing to flash
-    } else if (!moleSumAlert(fluid).isEmpty()) {
+    } else if (moleSumAlert(fluid)) {
         removeStockTankResults(fluid);
     } else {
         std::unique_ptr<StockTankCalculation> calculation =
@@ -683,8 +683,8 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
         mTables.details().showMoleSum(sum);
         return;
     }
-    if (const QString alert = moleSumAlert(fluid); !alert.isEmpty()) {
-        showUncalculatedComposition(fluid, alert);
+    if (const std::optional<QString> alert = moleSumAlert(fluid)) {
+        showUncalculatedComposition(fluid, *alert);
         return;
     }
     std::unique_ptr<StockTankCalculation> calculation =
@@ -699,9 +699,9 @@ void FluidModelController::calculateStockTankOf(FluidRecord& fluid)
     showNumber(*c.mwC7plusEditField, result.mwC7plus, NumberFormat::Decimals2);
     showNumber(*c.sgC7plusEditField, result.sgC7plus, NumberFormat::Decimals2);
     showStockTank(fluid, result);
-    if (const QString why = oilDenserThanWaterReason(result); !why.isEmpty()) {
+    if (const std::optional<QString> why = oilDenserThanWaterReason(result)) {
         c.tankBox->setTitle(tr("%1: an oil denser than water").arg(kStockTankTitle));
-        c.tankBox->setToolTip(why);
+        c.tankBox->setToolTip(*why);
     }
     mTables.reloadFluids();  // the table's GOR, API and C7+ columns fit their new numbers
 

@@ -31,11 +31,11 @@ double moleSumOf(const FluidRecord& fluid)
     return sum;
 }
 
-QString moleSumAlert(const FluidRecord& fluid)
+std::optional<QString> moleSumAlert(const FluidRecord& fluid)
 {
     const double sum = moleSumOf(fluid);
     if (std::abs(sum - 100) <= kMoleSumMargin)
-        return {};
+        return std::nullopt;
     return QObject::tr("The mole percents of \u201c%1\u201d sum to %2 %, not 100 %: normalise them (Normalise) "
                        "before calculating.")
         .arg(fluid.stringValue(fluidkey::name))

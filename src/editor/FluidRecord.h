@@ -69,8 +69,8 @@ inline constexpr double kDefaultTsat = 100;  // degrees Celsius
 // Mole percents that sum to 100 within what rounding the values explains; beyond it a
 // composition is not calculated as it stands.
 inline constexpr double kMoleSumMargin = 0.5;
-// Why the fluid's composition is not calculated as it stands (its sum named); empty when it is.
-[[nodiscard]] QString moleSumAlert(const FluidRecord& fluid);
+// Why the fluid's composition is not calculated as it stands (its sum named); none when it is.
+[[nodiscard]] std::optional<QString> moleSumAlert(const FluidRecord& fluid);
 
 // A new fluid "New" of one component "C1", at 100 mole percent when it is the first fluid.
 FluidRecord makeNewFluid(bool firstFluid);

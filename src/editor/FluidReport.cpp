@@ -51,28 +51,28 @@ void writeTitle(CLogWindow& log, const FluidRecord& fluid)
     log.endEditingRTF();
 }
 
-void writeModelLines(CLogWindow& log, const FluidRecord& fluid)
+void writeModelLines(LogReport& report, const FluidRecord& fluid)
 {
     const auto parameter = [&](const char* format, const QString& key) {
-        log.appendFormat1(format, fluid.doubleValue(key));
+        report.format(format, fluid.doubleValue(key));
     };
     switch (fluidTypeOf(fluid)) {
     case FluidType::alphaBeta:
-        log.appendFormat1("Compositional model : alpha-beta model (Montel, 1993)");
+        report.format("Compositional model : alpha-beta model (Montel, 1993)");
         parameter("              Alpha : %.4f", fluidkey::alpha);
         parameter("               Beta : %.4f", fluidkey::beta);
         parameter("                CO2 : %.4f", fluidkey::CO2);
         parameter("                 N2 : %.4f", fluidkey::N2);
-        log.appendFormat2("                H2S : %.4f", fluid.doubleValue(fluidkey::H2S));
+        report.format("                H2S : %.4f", fluid.doubleValue(fluidkey::H2S)).blankLine();
         break;
-    case FluidType::componentList: log.appendFormat2("Compositional model : user-defined model"); break;
+    case FluidType::componentList: report.format("Compositional model : user-defined model").blankLine(); break;
     case FluidType::gamma:
-        log.appendFormat1("Compositional model : gamma model (Behrenbruch and Dedigama, 2007)");
+        report.format("Compositional model : gamma model (Behrenbruch and Dedigama, 2007)");
         parameter("              Alpha : %.4f", fluidkey::alpha);
         parameter("               Beta : %.4f", fluidkey::beta);
-        log.appendFormat1("              Delta : %d", fluid.intValue(fluidkey::delta));
+        report.format("              Delta : %d", fluid.intValue(fluidkey::delta));
         parameter("                 N2 : %.4f", fluidkey::N2);
-        log.appendFormat2("                H2S : %.4f", fluid.doubleValue(fluidkey::H2S));
+        report.format("                H2S : %.4f", fluid.doubleValue(fluidkey::H2S)).blankLine();
         break;
     default: break;  // no model line
     }
@@ -103,12 +103,12 @@ QString typedPairsText(const FluidRecord& fluid)
 
 // The binary interaction coefficients on a the engine uses for the fluid, below the diagonal,
 // then the pairs typed in place of the correlation's.
-void writeInteractionCoefficients(CLogWindow& log, const FluidRecord& fluid)
+void writeInteractionCoefficients(LogReport& report, const FluidRecord& fluid)
 {
-    log.appendString1(QStringLiteral("Interaction coefficients kij : ") + interactionSourceText(fluid));
+    report.line(QStringLiteral("Interaction coefficients kij : ") + interactionSourceText(fluid));
     const std::optional<std::vector<std::vector<double>>> kij = interactionCoefficientsOf(fluid);
     if (!kij) {
-        log.appendString2(QStringLiteral("    (not listed: the fluid cannot be loaded into the engine)"));
+        report.line(QStringLiteral("    (not listed: the fluid cannot be loaded into the engine)")).blankLine();
         return;
     }
     const Array components = fluid.arrayValue(fluidkey::components);
@@ -119,79 +119,80 @@ void writeInteractionCoefficients(CLogWindow& log, const FluidRecord& fluid)
         QString row = formatLocaleString("%8s", name(i));
         for (std::size_t j = 0; j < i; ++j)
             row += formatLocaleString(" %7.4f", (*kij)[i][j]);
-        log.appendString1(row);
+        report.line(row);
     }
     QString footer = formatLocaleString("%8s", "");
     for (std::size_t j = 0; j + 1 < kij->size(); ++j)
         footer += formatLocaleString(" %7s", name(j));
     if (fluidTypeOf(fluid) == FluidType::alphaBeta) {
-        log.appendString2(footer);
+        report.line(footer).blankLine();
         return;
     }
-    log.appendString1(footer);
+    report.line(footer);
     const QString typed = typedPairsText(fluid);
-    log.appendString2(QStringLiteral("Typed in place of the correlation's : ") + (typed.isEmpty() ? QStringLiteral("none") : typed));
+    report.line(QStringLiteral("Typed in place of the correlation's : ") + (typed.isEmpty() ? QStringLiteral("none") : typed))
+        .blankLine();
 }
 
 // The saturation point the editor calculated, with its temperature and kind.
-void writeSaturationLine(CLogWindow& log, const FluidRecord& fluid)
+void writeSaturationLine(LogReport& report, const FluidRecord& fluid)
 {
     const Value psat = fluid.value(fluidkey::psat);
     if (!psat.isNumber() || !std::isfinite(psat.toDouble()) || !fluid.contains(fluidkey::tsat)) {
-        log.appendString1(QStringLiteral("Saturation pressure : not calculated"));
+        report.line(QStringLiteral("Saturation pressure : not calculated"));
         return;
     }
     const SaturationKind kind = fluid.contains(fluidkey::satPhase)
                                     ? saturationKindFromNumber(fluid.intValue(fluidkey::satPhase))
                                     : SaturationKind::bubblePoint;
-    log.appendString1(formatLocaleString("Saturation pressure : %.2f bar (%s point) at %.2f \u00b0C", psat.toDouble(),
-                                         kind == SaturationKind::bubblePoint ? "bubble" : "dew",
-                                         fluid.doubleValue(fluidkey::tsat)));
+    report.format("Saturation pressure : %.2f bar (%s point) at %.2f \u00b0C", psat.toDouble(),
+                  kind == SaturationKind::bubblePoint ? "bubble" : "dew", fluid.doubleValue(fluidkey::tsat));
 }
 
 // Where each property of each component came from.
-void writeComponentSources(CLogWindow& log, const FluidRecord& fluid)
+void writeComponentSources(LogReport& report, const FluidRecord& fluid)
 {
-    log.appendString1(QStringLiteral("Component data :"));
+    report.line(QStringLiteral("Component data :"));
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();
-        log.appendString1(QStringLiteral("%1 : %2")
-                              .arg(component.stringValue(componentkey::name), 8)
-                              .arg(propertySourcesText(component)));
+        report.line(QStringLiteral("%1 : %2")
+                        .arg(component.stringValue(componentkey::name), 8)
+                        .arg(propertySourcesText(component)));
     }
     if (const QStringList unknown = unknownSpeciesNames(fluid); !unknown.isEmpty())
-        log.appendString1(QStringLiteral("Counted as C7+ : %1 (no species of that name is known: calculated as a "
-                                         "heavy fraction)")
-                              .arg(unknown.join(QStringLiteral(", "))));
+        report.line(QStringLiteral("Counted as C7+ : %1 (no species of that name is known: calculated as a "
+                                   "heavy fraction)")
+                        .arg(unknown.join(QStringLiteral(", "))));
 }
 
-void writeProvenance(CLogWindow& log, const FluidRecord& fluid)
+void writeProvenance(LogReport& report, const FluidRecord& fluid)
 {
-    log.appendString1(QString::fromLatin1(kProvenanceHeading));
-    log.appendString1(QStringLiteral("Equation of state : ") + equationOfStateText(fluid));
-    writeComponentSources(log, fluid);
-    writeInteractionCoefficients(log, fluid);
-    writeSaturationLine(log, fluid);
-    log.appendString2(formatLocaleString("Stock-tank conditions : %.2f \u00b0C, %.2f bar, one flash from the feed",
-                                         units::celsiusOfKelvin(kStockTankTemperature), kStockTankPressure));
+    report.line(QString::fromLatin1(kProvenanceHeading));
+    report.line(QStringLiteral("Equation of state : ") + equationOfStateText(fluid));
+    writeComponentSources(report, fluid);
+    writeInteractionCoefficients(report, fluid);
+    writeSaturationLine(report, fluid);
+    report.format("Stock-tank conditions : %.2f \u00b0C, %.2f bar, one flash from the feed",
+                  units::celsiusOfKelvin(kStockTankTemperature), kStockTankPressure)
+        .blankLine();
 }
 
-void writeComponentTable(CLogWindow& log, const FluidRecord& fluid)
+void writeComponentTable(LogReport& report, const FluidRecord& fluid)
 {
     using namespace componentkey;
-    log.appendFormat1(kRule);
-    log.appendFormat1("%8s %11s %11s %11s %12s %11s %11s %11s %11s", "    Name", "Tc (K)", "Tb (K)", "Pc (bar)",
-                      "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (60/60F)", "Mole %");
-    log.appendFormat1(kRule);
+    report.format(kRule);
+    report.format("%8s %11s %11s %11s %12s %11s %11s %11s %11s", "    Name", "Tc (K)", "Tb (K)", "Pc (bar)",
+                  "Vc (cm3/mol)", "Omega", "Mw (g/mol)", "SG (60/60F)", "Mole %");
+    report.format(kRule);
     for (const Value& value : fluid.arrayValue(fluidkey::components)) {
         const ComponentRecord component = value.toDictionary();
-        log.appendFormat1("%8s %11.3f %11.3f %11.3f %12.3f %11.4f %11.2f %11.4f %11.4f",
-                          component.stringValue(componentkey::name), units::kelvinOfCelsius(component.doubleValue(tc)),
-                          units::kelvinOfCelsius(component.doubleValue(tb)), component.doubleValue(pc),
-                          component.doubleValue(vc), component.doubleValue(omega), component.doubleValue(mw),
-                          component.doubleValue(sg), component.doubleValue(mole));
+        report.format("%8s %11.3f %11.3f %11.3f %12.3f %11.4f %11.2f %11.4f %11.4f",
+                      component.stringValue(componentkey::name), units::kelvinOfCelsius(component.doubleValue(tc)),
+                      units::kelvinOfCelsius(component.doubleValue(tb)), component.doubleValue(pc),
+                      component.doubleValue(vc), component.doubleValue(omega), component.doubleValue(mw),
+                      component.doubleValue(sg), component.doubleValue(mole));
     }
-    log.appendFormat2(kRule);
+    report.format(kRule).blankLine();
 }
 
 // The stock tank is flashed with the fluid's own equation of state: its label names it.
@@ -202,38 +203,38 @@ QString untranslatedEosLabel(const FluidRecord& fluid)
     return QStringLiteral("(Non translated %1 EOS)").arg(srk ? "SRK" : "Peng-Robinson").leftJustified(kLabelWidth);
 }
 
-void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
+void writeStockTankLines(LogReport& report, const FluidRecord& fluid)
 {
     const Value api0 = fluid.value(fluidkey::apiMethod(ApiMethod::untranslatedEos));
     const QString state = api0.isString() ? api0.toString() : QString();
     // A composition not calculated as it stands, or a calculation that failed, has no stock
     // tank: the values left in the record no longer hold.
-    const QString why = !moleSumAlert(fluid).isEmpty() ? moleSumAlert(fluid)
-                        : state == kFailed             ? QStringLiteral("its stock-tank flash failed.")
-                                                       : QString();
-    if (!why.isEmpty()) {
-        log.appendFormat2("    Stock tank not calculated: %s", why);
+    std::optional<QString> why = moleSumAlert(fluid);
+    if (!why && state == kFailed)
+        why = QStringLiteral("its stock-tank flash failed.");
+    if (why) {
+        report.format("    Stock tank not calculated: %s", *why).blankLine();
         return;
     }
     if (state == kAllGas) {
-        log.appendFormat2("    GOR                                     : gas");
+        report.format("    GOR                                     : gas").blankLine();
         return;
     }
     if (state == kAllLiquid) {
-        log.appendFormat1("    GOR                                     : liquid");
+        report.format("    GOR                                     : liquid");
     } else {
         const QString gor = stockTankText(fluid.value(fluidkey::gor));
         const bool number = fluid.value(fluidkey::gor).isNumber() && std::isfinite(fluid.value(fluidkey::gor).toDouble());
-        log.appendFormat1("    GOR  %s : %s %s", untranslatedEosLabel(fluid), gor, number ? "Sm3/Sm3" : "");
+        report.format("    GOR  %s : %s %s", untranslatedEosLabel(fluid), gor, number ? "Sm3/Sm3" : "");
     }
     const auto api = [&](ApiMethod method) { return stockTankText(fluid.value(fluidkey::apiMethod(method))); };
     using enum ApiMethod;
-    log.appendFormat1("    API\u00b0 %s : %s ", untranslatedEosLabel(fluid), api(untranslatedEos));
-    log.appendFormat1("    API\u00b0 (Montel volume translation)        : %s ", api(montelTranslation));
-    log.appendFormat1("    API\u00b0 (Tovik-Dorvane volume translation)   : %s ", api(tovikDorvaneTranslation));
-    log.appendFormat1("    API\u00b0 (Tovik-Dorvane Mw correlation)       : %s ", api(tovikDorvaneMolarWeight));
-    log.appendFormat1("    API\u00b0 (Standing-Katz method)             : %s ", api(standingKatz));
-    log.appendFormat2("    API\u00b0 (Alani-Kennedy method)             : %s ", api(alaniKennedy));
+    report.format("    API\u00b0 %s : %s ", untranslatedEosLabel(fluid), api(untranslatedEos));
+    report.format("    API\u00b0 (Montel volume translation)        : %s ", api(montelTranslation));
+    report.format("    API\u00b0 (Tovik-Dorvane volume translation)   : %s ", api(tovikDorvaneTranslation));
+    report.format("    API\u00b0 (Tovik-Dorvane Mw correlation)       : %s ", api(tovikDorvaneMolarWeight));
+    report.format("    API\u00b0 (Standing-Katz method)             : %s ", api(standingKatz));
+    report.format("    API\u00b0 (Alani-Kennedy method)             : %s ", api(alaniKennedy)).blankLine();
 }
 
 }  // namespace
@@ -241,10 +242,12 @@ void writeStockTankLines(CLogWindow& log, const FluidRecord& fluid)
 void writeFluidReport(CLogWindow& log, const FluidRecord& fluid)
 {
     writeTitle(log, fluid);
-    writeModelLines(log, fluid);
-    writeProvenance(log, fluid);
-    writeComponentTable(log, fluid);
-    writeStockTankLines(log, fluid);
+    LogReport report(LogReport::LineEnd::crlf);
+    writeModelLines(report, fluid);
+    writeProvenance(report, fluid);
+    writeComponentTable(report, fluid);
+    writeStockTankLines(report, fluid);
+    log.write(report);
 }
 
 void FluidTableEditor::onWriteLog()

@@ -340,8 +340,8 @@ void FluidTableEditor::setObjectValue(const MyTableView* table, const Value& val
     }
     const std::optional<double> number = value.isNumber() ? std::optional(value.toDouble()) : numberOfText(value.toString());
     if (const std::optional<InputQuantity> quantity = componentQuantity(key); quantity && number) {
-        if (const QString alert = valueAlert(*quantity, *number); !alert.isEmpty()) {
-            showAlert(alert);
+        if (const std::optional<QString> alert = valueAlert(*quantity, *number)) {
+            showAlert(*alert);
             reloadComponents();
             return;
         }

@@ -274,8 +274,7 @@ void SplitSheet::onSelectSplitCorrelation()
                 results.append(*result);
         if (isLogOnScreen()) {
             CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-            for (const QString& line : splitBatchLog(results))
-                log->appendFormat1("%@", line);
+            log->write(LogReport(LogReport::LineEnd::crlf, splitBatchLog(results)));
             log->scrollToEnd();
         }
     }

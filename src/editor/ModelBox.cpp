@@ -270,12 +270,12 @@ bool ModelBox::acceptModelParameter(QObject* sender)
     const FluidType type = checkedModel();
     if (!isGeneratedModel(type))
         return true;
-    QString refusal = parameterFieldsAlert(sender);
-    if (refusal.isEmpty() && type != FluidType::gamma)
+    std::optional<QString> refusal = parameterFieldsAlert(sender);
+    if (!refusal && type != FluidType::gamma)
         refusal = compositionAlert(sender);
-    if (refusal.isEmpty())
+    if (!refusal)
         return true;
-    showAlert(refusal);
+    showAlert(*refusal);
     if (mTables.hasSelectedFluid())
         updateModelBoxView(type, mTables.selectedFluid());
     return false;
@@ -284,7 +284,7 @@ bool ModelBox::acceptModelParameter(QObject* sender)
 // The alert refusing a parameter field by its rule, the one the user changed named first; a
 // stepped value is not in its field yet, and a stepper stays inside the rule. The delta field
 // counts while it takes typing: always with the gamma model, and as a gamma fluid left it.
-QString ModelBox::parameterFieldsAlert(QObject* sender) const
+std::optional<QString> ModelBox::parameterFieldsAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
     QList<std::pair<QLineEdit*, ValueStepper*>> parameters{
@@ -297,14 +297,14 @@ QString ModelBox::parameterFieldsAlert(QObject* sender) const
         std::rotate(parameters.begin(), changed, changed + 1);
     for (const auto& [field, stepper] : parameters)
         if (stepper != sender)
-            if (QString alert = requiredFieldAlert(*field); !alert.isEmpty())
+            if (std::optional<QString> alert = requiredFieldAlert(*field))
                 return alert;
-    return {};
+    return std::nullopt;
 }
 
 // The alert refusing alpha and beta, each within its rule already, where the model finds no
 // sound composition with the gases of the box, or, for the alpha-beta model fluid, no oil.
-QString ModelBox::compositionAlert(QObject* sender) const
+std::optional<QString> ModelBox::compositionAlert(QObject* sender) const
 {
     const Controls& c = *mControls;
     const auto valueOf = [sender](const QLineEdit* field, const ValueStepper* stepper) {
@@ -315,12 +315,12 @@ QString ModelBox::compositionAlert(QObject* sender) const
     const std::optional<double> CO2 = fieldNumber(*c.co2EditField), N2 = fieldNumber(*c.n2EditField),
                                 H2S = fieldNumber(*c.h2sEditField);
     if (!typedAlpha || !typedBeta || !CO2 || !N2 || !H2S)
-        return {};  // a field's own rule refuses its text and says so
+        return std::nullopt;  // a field's own rule refuses its text and says so
     const double alpha = *typedAlpha, beta = *typedBeta;
     const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
     if (mAlphaBetaInterface->calculateComposition(alpha, beta, *CO2 / 100, *N2 / 100, *H2S / 100))
         return checkedModel() == FluidType::alphaBeta ? alphaBetaOilAlert(typed, alpha, beta, *CO2, *N2, *H2S)
-                                                      : QString();
+                                                      : std::nullopt;
     return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
                                       .arg(QLocale().toString(alpha, 'g', QLocale::FloatingPointShortest),
                                            QLocale().toString(beta, 'g', QLocale::FloatingPointShortest)));

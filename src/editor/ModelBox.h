@@ -64,8 +64,8 @@ private:
     void setModelStepperRanges(FluidType type);
     void enableParameterFields(bool enabled, bool delta);
     bool acceptModelParameter(QObject* sender);
-    QString parameterFieldsAlert(QObject* sender) const;
-    QString compositionAlert(QObject* sender) const;
+    [[nodiscard]] std::optional<QString> parameterFieldsAlert(QObject* sender) const;
+    [[nodiscard]] std::optional<QString> compositionAlert(QObject* sender) const;
     void syncFieldsAndSteppers(FluidType type, QObject* sender);
     // Model fluids (AlphaBetaFluids.cpp, GammaFluids.cpp).
     void generateAlphaBetaFluid();

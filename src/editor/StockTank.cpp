@@ -40,7 +40,8 @@ public:
         result.stopped = mInterface.stockTankStopped();
         if (result.stopped)
             return result;
-        mQuietLog.writeLine(QString::fromStdString(mInterface.translationNote()));
+        if (const std::optional<std::string> note = mInterface.translationNote())
+            mQuietLog.writeLine(QString::fromStdString(*note));
         result.c7plus = mInterface.getStockTankC7plus();
         result.mwC7plus = mInterface.getMwC7plus();
         result.sgC7plus = mInterface.getSGC7plus();
@@ -85,10 +86,10 @@ StockTankCalculationFactory engineStockTankCalculation()
     };
 }
 
-QString oilDenserThanWaterReason(const StockTankResult& result)
+std::optional<QString> oilDenserThanWaterReason(const StockTankResult& result)
 {
     if (result.state != StockTankState::TwoPhases)
-        return {};
+        return std::nullopt;
     QStringList below;
     for (std::size_t i = 0; i < kApiMethods.size(); ++i)
         if (const double api = result.api[i]; api < 0)  // a gravity not calculated is no number
@@ -96,7 +97,7 @@ QString oilDenserThanWaterReason(const StockTankResult& result)
                          .arg(formatLocaleString("%.2f", api),
                               QCoreApplication::translate("StockTank", kApiMethodNames[i]));
     if (below.isEmpty())
-        return {};
+        return std::nullopt;
     return QCoreApplication::translate("StockTank", "The stock-tank oil is denser than water, which no petroleum "
                                                     "is: an API gravity of %1.")
         .arg(below.join(QStringLiteral(", ")));

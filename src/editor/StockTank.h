@@ -32,9 +32,9 @@ struct StockTankResult
 };
 
 // Why the tank's oil is none a petroleum fluid has: denser than water (an API gravity below 0)
-// by one of the methods, each such gravity named with its method; empty for a tank of two
+// by one of the methods, each such gravity named with its method; none for a tank of two
 // phases whose gravities are all 0 API and above, and for any other tank.
-[[nodiscard]] QString oilDenserThanWaterReason(const StockTankResult& result);
+[[nodiscard]] std::optional<QString> oilDenserThanWaterReason(const StockTankResult& result);
 
 class StockTankCalculation
 {

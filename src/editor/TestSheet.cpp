@@ -304,9 +304,7 @@ void TestSheet::onChangeTestPUnit()
 
 void TestSheet::writeLog(const QStringList& lines) const
 {
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    for (const QString& line : lines)
-        log->appendFormat1("%@", line);
+    CLogWindow::sharedLogWindowCtroller()->write(LogReport(LogReport::LineEnd::crlf, lines));
 }
 
 void TestSheet::onDoTest()

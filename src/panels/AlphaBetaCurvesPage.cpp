@@ -314,8 +314,8 @@ void AlphaBetaCurvesPage::onCalculateButton()
         calculation->setInclusionName(tr("Calculates alpha-beta curve of %1").arg(name));
         inclusion = record;
     }
-    if (const QString refusal = inclusionAlert(Th, Tv, Fv, CO2, N2, H2S); !refusal.isEmpty()) {
-        showAlert(refusal);
+    if (const std::optional<QString> refusal = inclusionAlert(Th, Tv, Fv, CO2, N2, H2S)) {
+        showAlert(*refusal);
         return;
     }
     document()->prepareCalculation(units::kelvinOfCelsius(Th), units::kelvinOfCelsius(Tv), Fv * kPercent, CO2 * kPercent,

@@ -458,7 +458,7 @@ void AlphaBetaFluidsPage::onAlphaBetaPointSelectionChanged()
 void AlphaBetaFluidsPage::setGORAPI()
 {
     // A fluid the rules refuse (alpha or beta at a bound, say) is not computed.
-    if (!alphaBetaFluidAlert(mAlpha, mBeta, mCO2, mN2, mH2S).isEmpty()) {
+    if (alphaBetaFluidAlert(mAlpha, mBeta, mCO2, mN2, mH2S)) {
         for (QLabel* field : {ui.gorField, ui.apiField, ui.ch4Field, ui.c7plusField})
             showValue(field, 0, NumberFormat::Decimals2);
         mShownStockTank = {};
@@ -475,7 +475,8 @@ void AlphaBetaFluidsPage::setGORAPI()
     stockTank.setH2S(fluid.doubleValue(fluidkey::H2S));
     stockTank.finalize();
     (void)stockTank.calculateGOR();  // what it could not compute is not-a-number and shows so
-    calculationLog(CLogWindow::NotesShown::quietly).writeLine(QString::fromStdString(stockTank.translationNote()));
+    if (const std::optional<std::string> note = stockTank.translationNote())
+        calculationLog(CLogWindow::NotesShown::quietly).writeLine(QString::fromStdString(*note));
     const double GOR = stockTank.getGOR()[kTranslatedEosResult];
     const double API = stockTank.getAPI()[kTranslatedEosResult];
     const double CH4 = stockTank.getCH4();
@@ -516,8 +517,8 @@ bool AlphaBetaFluidsPage::takeFluidFields()
         if (!field->requiredValue())
             return false;
     const double CO2 = ui.co2Field->doubleValue(), N2 = ui.n2Field->doubleValue(), H2S = ui.h2sField->doubleValue();
-    if (const QString refusal = alphaBetaFluidAlert(mAlpha, mBeta, CO2, N2, H2S); !refusal.isEmpty()) {
-        showAlert(refusal);
+    if (const std::optional<QString> refusal = alphaBetaFluidAlert(mAlpha, mBeta, CO2, N2, H2S)) {
+        showAlert(*refusal);
         return false;
     }
     mCO2 = CO2;

@@ -6,7 +6,7 @@
 #include "app/CAlphaBetaPlotDocument.h"
 #include "app/CPhaseDiagWindow.h"
 #include "panels/PanelPages.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/PhaseDiagSummaryPage.h"
 #include "panels/PhaseDiagTrappingPage.h"
@@ -98,13 +98,13 @@ QWidget* CPhaseDiagPanel::makeWindow()
     mTabView->setObjectName(QStringLiteral("mTabView"));
     PhaseDiagPageHost& host = *this;
     mIsopleths = std::make_unique<PhaseDiagIsoplethsPage>(host, kIsoplethsPage);
-    mIsochors = std::make_unique<PhaseDiagIsochorsPage>(host, kIsochorsPage);
+    mIsochores = std::make_unique<PhaseDiagIsochoresPage>(host, kIsochoresPage);
     mVolumes = std::make_unique<PhaseDiagVolumesPage>(host, kVolumesPage);
     mTrapping = std::make_unique<PhaseDiagTrappingPage>(host, kTrappingPage);
     mAqueous = std::make_unique<PhaseDiagAqueousPage>(host, kAqueousPage);
     mSummary = std::make_unique<PhaseDiagSummaryPage>(host, kSummaryPage);
     const std::pair<PhaseDiagPage*, QString> pages[] = {
-        {mIsopleths.get(), tr("Isopleths")}, {mIsochors.get(), tr("Isochors")}, {mVolumes.get(), tr("Volumes")},
+        {mIsopleths.get(), tr("Isopleths")}, {mIsochores.get(), tr("Isochors")}, {mVolumes.get(), tr("Volumes")},
         {mTrapping.get(), tr("Trapping")},   {mAqueous.get(), tr("Aqueous")},   {mSummary.get(), tr("Summary")}};
     for (const auto& [page, title] : pages) {
         mTabView->addPage(page->widget(), page->identifier(), title);
@@ -138,7 +138,7 @@ Page& CPhaseDiagPanel::loaded(const std::unique_ptr<Page>& page)
 }
 
 PhaseDiagIsoplethsPage& CPhaseDiagPanel::isoplethsPage() { return loaded(mIsopleths); }
-PhaseDiagIsochorsPage& CPhaseDiagPanel::isochorsPage() { return loaded(mIsochors); }
+PhaseDiagIsochoresPage& CPhaseDiagPanel::isochoresPage() { return loaded(mIsochores); }
 PhaseDiagVolumesPage& CPhaseDiagPanel::volumesPage() { return loaded(mVolumes); }
 PhaseDiagTrappingPage& CPhaseDiagPanel::trappingPage() { return loaded(mTrapping); }
 PhaseDiagAqueousPage& CPhaseDiagPanel::aqueousPage() { return loaded(mAqueous); }
@@ -242,8 +242,8 @@ void CPhaseDiagPanel::windowClosed(const Notification& note)
 
 void CPhaseDiagPanel::onPTPlotModified(const Notification&)
 {
-    if (mIsochors)
-        mIsochors->dropGoneDiagram();
+    if (mIsochores)
+        mIsochores->dropGoneDiagram();
     updatePanel();
     redrawPlot();
 }
@@ -270,7 +270,7 @@ void CPhaseDiagPanel::updatePanel(const QString& page)
     if (!mTabView)
         return;
     // A document closed without its window's notice is dropped here.
-    if (!mDocument && (mPlotView || mIsochors->selectedPhaseDiagram()))
+    if (!mDocument && (mPlotView || mIsochores->selectedPhaseDiagram()))
         detach();
     if (PhaseDiagPage* shown = pageOf(page.isEmpty() ? selectedPageIdentifier() : page))
         shown->refresh(mDocument != nullptr);
@@ -282,8 +282,8 @@ void CPhaseDiagPanel::refreshIsochorsList()
     for (const PhaseDiagramPtr& diagram : diagrams())
         for (const IsochorPtr& isochor : diagram->monophasicIsochors())
             mIsochorsArray.push_back(isochor);
-    mTrapping->reloadIsochors();
-    mVolumes->reloadIsochors();
+    mTrapping->reloadIsochores();
+    mVolumes->reloadIsochores();
 }
 
 void CPhaseDiagPanel::refreshTrappingsList()
@@ -300,7 +300,7 @@ CPhaseDiagDocument* CPhaseDiagPanel::documentHolding(const IsochorPtr& isochor)
     if (DocumentController* controller = DocumentController::sharedDocumentController())
         for (Document* document : controller->documents())
             if (auto* diagrams = qobject_cast<CPhaseDiagDocument*>(document);
-                diagrams && holdsIsochor(*diagrams, isochor))
+                diagrams && holdsIsochore(*diagrams, isochor))
                 return diagrams;
     return nullptr;
 }

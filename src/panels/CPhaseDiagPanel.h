@@ -24,7 +24,7 @@ namespace quorvel {
 
 class PanelPages;
 class PhaseDiagAqueousPage;
-class PhaseDiagIsochorsPage;
+class PhaseDiagIsochoresPage;
 class PhaseDiagIsoplethsPage;
 class PhaseDiagSummaryPage;
 class PhaseDiagTrappingPage;
@@ -37,7 +37,7 @@ class CPhaseDiagPanel : public FloatingPanel, private PhaseDiagPageHost
 public:
     // Page identifiers, in the order of the tabs and of PhaseDiagPanelPage.
     static inline const QString kIsoplethsPage = QStringLiteral("isopleths");
-    static inline const QString kIsochorsPage = QStringLiteral("isochors");
+    static inline const QString kIsochoresPage = QStringLiteral("isochors");
     static inline const QString kVolumesPage = QStringLiteral("volumes");
     static inline const QString kTrappingPage = QStringLiteral("trapping");
     static inline const QString kAqueousPage = QStringLiteral("aqueous");
@@ -67,7 +67,7 @@ public:
 
     // The pages (the window is made first), for the panel's users and tests.
     PhaseDiagIsoplethsPage& isoplethsPage();
-    PhaseDiagIsochorsPage& isochorsPage();
+    PhaseDiagIsochoresPage& isochoresPage();
     PhaseDiagVolumesPage& volumesPage();
     PhaseDiagTrappingPage& trappingPage();
     PhaseDiagAqueousPage& aqueousPage();
@@ -108,7 +108,7 @@ private:
     PanelPages* mTabView = nullptr;
     // Made with the window, in the order of the tabs; they outlive it.
     std::unique_ptr<PhaseDiagIsoplethsPage> mIsopleths;
-    std::unique_ptr<PhaseDiagIsochorsPage> mIsochors;
+    std::unique_ptr<PhaseDiagIsochoresPage> mIsochores;
     std::unique_ptr<PhaseDiagVolumesPage> mVolumes;
     std::unique_ptr<PhaseDiagTrappingPage> mTrapping;
     std::unique_ptr<PhaseDiagAqueousPage> mAqueous;

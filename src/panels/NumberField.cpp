@@ -43,7 +43,7 @@ void NumberField::clearValue()
 std::optional<double> NumberField::value() const
 {
     const NumberRule* rule = numberRuleOf(*this);
-    return mValue && rule && !ruleAlert(*rule, *mValue).isEmpty() ? std::nullopt : mValue;
+    return mValue && rule && ruleAlert(*rule, *mValue) ? std::nullopt : mValue;
 }
 
 std::optional<double> NumberField::requiredValue() const
@@ -51,10 +51,11 @@ std::optional<double> NumberField::requiredValue() const
     const NumberRule* rule = numberRuleOf(*this);
     if (!rule)
         return mValue;
-    const QString refusal = mValue ? ruleAlert(*rule, *mValue, text().trimmed()) : emptyFieldAlert(rule->quantity);
-    if (refusal.isEmpty())
+    const std::optional<QString> refusal =
+        mValue ? ruleAlert(*rule, *mValue, text().trimmed()) : emptyFieldAlert(rule->quantity);
+    if (!refusal)
         return mValue;
-    showAlert(refusal);
+    showAlert(*refusal);
     return std::nullopt;
 }
 

@@ -356,11 +356,10 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
             // A stored marker or fluid meets the rules of the typed fields too.
             const Dictionary fluid = envelopeFluidOf(mAlphaBetaModelsArray.at(row).toDictionary());
             const auto percent = [&](const QString& gas) { return fluid.doubleValue(gas) * 100; };
-            if (const QString refusal =
+            if (const std::optional<QString> refusal =
                     alphaBetaFluidAlert(fluid.doubleValue(fluidkey::alpha), fluid.doubleValue(fluidkey::beta),
-                                        percent(fluidkey::CO2), percent(fluidkey::N2), percent(fluidkey::H2S));
-                !refusal.isEmpty()) {
-                showAlert(refusal);
+                                        percent(fluidkey::CO2), percent(fluidkey::N2), percent(fluidkey::H2S))) {
+                showAlert(*refusal);
                 return;
             }
             target->calculateImmiscibilityLoop(fluid);
@@ -372,8 +371,8 @@ void PhaseDiagIsoplethsPage::onCalculateIsopleth(QObject*)
             return;
         }
         const Dictionary fluid = mFluidModelsArray.at(row).toDictionary();
-        if (const QString refusal = moleSumAlert(fluid); !refusal.isEmpty()) {
-            showAlert(refusal);
+        if (const std::optional<QString> refusal = moleSumAlert(fluid)) {
+            showAlert(*refusal);
             return;
         }
         target->calculateImmiscibilityLoop(fluid);

@@ -83,10 +83,10 @@ void PhaseDiagOutlineModel::build(CPhaseDiagDocument* document)
         for (const IsochorPtr& isochor : diagram->monophasicIsochors()) {
             if (!isochor)
                 continue;
-            const int isochorNode = addNode(Kind::Isochor, isochor, isochor.get(), diagramNode, isochor->name());
+            const int isochoreNode = addNode(Kind::Isochor, isochor, isochor.get(), diagramNode, isochor->name());
             for (const TrappingLinePtr& line : isochor->trappingLines())
                 if (line) {
-                    const int lineNode = addNode(Kind::TrappingLine, line, line.get(), isochorNode, line->name());
+                    const int lineNode = addNode(Kind::TrappingLine, line, line.get(), isochoreNode, line->name());
                     mNodes[std::size_t(lineNode)].nature = trappingNature(*line);
                 }
         }

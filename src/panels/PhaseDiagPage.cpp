@@ -113,7 +113,7 @@ void PhaseDiagPageHost::hiliteThePhaseDiagram(const PhaseDiagramPtr& diagram)
     redrawPlot();
 }
 
-bool holdsIsochor(const CPhaseDiagDocument& document, const IsochorPtr& isochor)
+bool holdsIsochore(const CPhaseDiagDocument& document, const IsochorPtr& isochor)
 {
     for (const PhaseDiagramPtr& diagram : document.phaseDiagrams())
         for (const auto* list : {&diagram->monophasicIsochors(), &diagram->biphasicIsochors()})
@@ -262,7 +262,7 @@ PhaseDiagPage::ListSource PhaseDiagPage::diagramsSource() const
             }};
 }
 
-PhaseDiagPage::ListSource PhaseDiagPage::isochorsSource() const
+PhaseDiagPage::ListSource PhaseDiagPage::isochoresSource() const
 {
     return {[this] { return mHost.document() ? int(mHost.isochors().size()) : 0; },
             [this](const QString&, int row) { return mHost.document() ? nameCell(mHost.isochors(), row) : Value(); }};

@@ -63,7 +63,7 @@ protected:
 };
 
 // Whether the isochore is one of the document's, one-phase or two-phase.
-bool holdsIsochor(const CPhaseDiagDocument& document, const IsochorPtr& isochor);
+bool holdsIsochore(const CPhaseDiagDocument& document, const IsochorPtr& isochor);
 
 // What a click in the P-T plot selected, decided in this order.
 enum class PlotClickKind { Isopleth, Isochor, TrappingLine, OtherCurve, Point, Nothing };
@@ -121,7 +121,7 @@ protected:
     static ListSource recordsSource(const Array& records, bool placeholderFirst);
     // The document's diagrams by name; its one-phase isochores by name (volumes and trapping pages).
     ListSource diagramsSource() const;
-    ListSource isochorsSource() const;
+    ListSource isochoresSource() const;
 
     // Selects the row and runs the list's handler when that changes the selection; nothing
     // for a row the list does not have.

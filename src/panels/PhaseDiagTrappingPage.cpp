@@ -31,7 +31,7 @@ constexpr double kTrapStepperMaximum = 1000;
 PhaseDiagTrappingPage::PhaseDiagTrappingPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsochorsView1 = makeList("mIsochorsView1", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
+    ui.mIsochorsView1 = makeList("mIsochorsView1", {{phasediagramkey::name, tr("Isochors")}}, isochoresSource(),
                                  [this] { onSelectIsochor1(); });
     ui.mTrappingsView = makeList(
         "mTrappingsView", {{phasediagramkey::name, tr("Trapping lines")}},
@@ -96,7 +96,7 @@ void PhaseDiagTrappingPage::documentDetached()
     mTrappingsArray.clear();
 }
 
-void PhaseDiagTrappingPage::reloadIsochors()
+void PhaseDiagTrappingPage::reloadIsochores()
 {
     ui.mIsochorsView1->reloadData();
 }
@@ -112,7 +112,7 @@ void PhaseDiagTrappingPage::refreshTrappingsList()
     ui.mTrappingsView->reloadData();
 }
 
-IsochorPtr PhaseDiagTrappingPage::selectedIsochor() const
+IsochorPtr PhaseDiagTrappingPage::selectedIsochore() const
 {
     const int row = ui.mIsochorsView1->selectedRow();
     const std::vector<IsochorPtr>& isochors = mHost.isochors();
@@ -122,7 +122,7 @@ IsochorPtr PhaseDiagTrappingPage::selectedIsochor() const
 void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, double T)
 {
     CPhaseDiagDocument* document = mHost.document();
-    if (!isochor || isochor->Th() > T || !document || !holdsIsochor(*document, isochor)) {
+    if (!isochor || isochor->Th() > T || !document || !holdsIsochore(*document, isochor)) {
         if (document)
             document->hideTemporaryAqueousHomogLine();
         ui.mPtrapEdit->setText(kNoPressure);
@@ -139,7 +139,7 @@ void PhaseDiagTrappingPage::showAqueousHomogLine(const IsochorPtr& isochor, doub
 
 void PhaseDiagTrappingPage::onSelectIsochor1()
 {
-    const IsochorPtr isochor = selectedIsochor();
+    const IsochorPtr isochor = selectedIsochore();
     if (!isochor) {
         setControlsEnabled({ui.mThAqEdit, ui.mThAqStepper, ui.mSetTrappingButton}, false);
         ui.mPtrapEdit->clear();
@@ -161,7 +161,7 @@ void PhaseDiagTrappingPage::onSelectIsochor1()
 
 void PhaseDiagTrappingPage::onSpinTrapTemp(QObject*)
 {
-    const IsochorPtr isochor = selectedIsochor();
+    const IsochorPtr isochor = selectedIsochore();
     if (!isochor)
         return;
     const double T = ui.mThAqStepper->value();
@@ -172,7 +172,7 @@ void PhaseDiagTrappingPage::onSpinTrapTemp(QObject*)
 
 void PhaseDiagTrappingPage::onChangeTrapTemp(QObject*)
 {
-    const IsochorPtr isochor = selectedIsochor();
+    const IsochorPtr isochor = selectedIsochore();
     if (!isochor)
         return;
     ui.mThAqEdit->setModified(false);  // taken once, whether Return or the focus leaving ends the typing
@@ -188,7 +188,7 @@ void PhaseDiagTrappingPage::onChangeTrapTemp(QObject*)
 void PhaseDiagTrappingPage::onSetTrappingLine(QObject*)
 {
     const int row = ui.mIsochorsView1->selectedRow();
-    const IsochorPtr isochor = selectedIsochor();
+    const IsochorPtr isochor = selectedIsochore();
     if (!isochor || !mHost.document())
         return;
     const std::optional<double> typed = takeFieldNumber(*ui.mThAqEdit);
@@ -312,8 +312,8 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
              return row >= 0 && row < int(mAqueousArray.size()) ? Value(mAqueousArray[row]->name) : Value();
          }},
         [this] { onSelectAqueousIsopleth(); });
-    ui.mAqIsochorsView = makeList("mAqIsochorsView", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
-                                  [this] { onSelectAqIsochor(); });
+    ui.mAqIsochoresView = makeList("mAqIsochoresView", {{phasediagramkey::name, tr("Isochors")}}, isochoresSource(),
+                                  [this] { onSelectAqIsochore(); });
     ui.mCH4MolalityEdit = makeNumberField("mCH4MolalityEdit", {InputQuantity::methaneMolality});
     ui.mNaClMolalityEdit = makeNumberField("mNaClMolalityEdit", {InputQuantity::naclMolality});
     ui.mTrapAqEdit = makeField("mTrapAqEdit", true);
@@ -356,7 +356,7 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
     layout->addLayout(brine);
     layout->addLayout(calculate);
     layout->addWidget(titleLabel(tr("Isochors")));
-    layout->addWidget(ui.mAqIsochorsView, 2);
+    layout->addWidget(ui.mAqIsochoresView, 2);
     layout->addLayout(trap);
     layout->addWidget(ui.mAqCrossingLabel);
     layout->addLayout(buttons);
@@ -364,11 +364,11 @@ PhaseDiagAqueousPage::PhaseDiagAqueousPage(PhaseDiagPageHost& host, const QStrin
 
 void PhaseDiagAqueousPage::refresh(bool attached)
 {
-    setControlsEnabled({ui.mAqueousView, ui.mAqIsochorsView, ui.mCH4MolalityEdit, ui.mNaClMolalityEdit,
+    setControlsEnabled({ui.mAqueousView, ui.mAqIsochoresView, ui.mCH4MolalityEdit, ui.mNaClMolalityEdit,
                         ui.mAqueousCalcButton},
                        attached);
     mHost.refreshIsochorsList();
-    ui.mAqIsochorsView->reloadData();
+    ui.mAqIsochoresView->reloadData();
     refreshAqueousList();
     showCrossing();
 }
@@ -409,9 +409,9 @@ AqueousIsoplethPtr PhaseDiagAqueousPage::selectedIsopleth() const
     return row >= 0 && row < int(mAqueousArray.size()) ? mAqueousArray[row] : nullptr;
 }
 
-IsochorPtr PhaseDiagAqueousPage::selectedAqIsochor() const
+IsochorPtr PhaseDiagAqueousPage::selectedAqIsochore() const
 {
-    const int row = ui.mAqIsochorsView->selectedRow();
+    const int row = ui.mAqIsochoresView->selectedRow();
     const auto& isochors = mHost.isochors();
     return mHost.document() && row >= 0 && row < int(isochors.size()) ? isochors[row] : nullptr;
 }
@@ -426,7 +426,7 @@ void PhaseDiagAqueousPage::onSelectAqueousIsopleth()
     showCrossing();
 }
 
-void PhaseDiagAqueousPage::onSelectAqIsochor()
+void PhaseDiagAqueousPage::onSelectAqIsochore()
 {
     showCrossing();
 }
@@ -443,7 +443,7 @@ void PhaseDiagAqueousPage::clearCrossing(const QString& reason)
 void PhaseDiagAqueousPage::showCrossing()
 {
     const AqueousIsoplethPtr isopleth = selectedIsopleth();
-    const IsochorPtr isochor = selectedAqIsochor();
+    const IsochorPtr isochor = selectedAqIsochore();
     ui.mAqueousDeleteButton->setEnabled(isopleth != nullptr);
     ui.mAqueousLogButton->setEnabled(isopleth != nullptr);
     CPhaseDiagDocument* document = mHost.document();
@@ -503,7 +503,7 @@ void PhaseDiagAqueousPage::onDeleteAqueousButton(QObject*)
 void PhaseDiagAqueousPage::onSetAqTrappingLine(QObject*)
 {
     CPhaseDiagDocument* document = mHost.document();
-    const IsochorPtr isochor = selectedAqIsochor();
+    const IsochorPtr isochor = selectedAqIsochore();
     if (!document || !isochor || !mCrossing)
         return;
     document->addTrappingLineTo(isochor, mCrossing->T.celsius());
@@ -524,7 +524,7 @@ void PhaseDiagAqueousPage::onLogAqueousButton(QObject*)
     for (const aqueous::IsoplethGap& gap : isopleth->curve.gaps)
         line(QStringLiteral("\t%1\n").arg(gap.why.sentence));
     line(aqueous::trustStatement());
-    if (const IsochorPtr isochor = selectedAqIsochor()) {
+    if (const IsochorPtr isochor = selectedAqIsochore()) {
         if (mCrossing)
             line(QStringLiteral("Trapping point with %1: ").arg(isochor->name())
                  + formatLocaleString("Ttrap %.2lf °C, Ptrap %.2lf bar\n", mCrossing->T.celsius(), mCrossing->P.bar()));

@@ -22,7 +22,7 @@ public:
     void windowDidLoad() override;
     void tableViewDeleteSelectedRow(MyTableView* view) override;
     // The list of the document's isochores reads them again.
-    void reloadIsochors();
+    void reloadIsochores();
 
     void refreshTrappingsList();
     // The trapping pressure of the isochore at T (°C) and the temporary line there; no
@@ -49,7 +49,7 @@ public:
 
 private:
     // The isochore of the chosen row; none without one.
-    IsochorPtr selectedIsochor() const;
+    IsochorPtr selectedIsochore() const;
     void showTrappingLine(const TrappingLinePtr& line);
     void takeClickOnCurve(const PlotClick& click);
 
@@ -74,7 +74,7 @@ public:
 
     void refreshAqueousList();
     void onSelectAqueousIsopleth();
-    void onSelectAqIsochor();
+    void onSelectAqIsochore();
     void onCalculateAqueousButton(QObject* sender = nullptr);
     void onDeleteAqueousButton(QObject* sender = nullptr);
     void onLogAqueousButton(QObject* sender = nullptr);
@@ -82,7 +82,7 @@ public:
 
     struct Controls
     {
-        RecordTable *mAqueousView = nullptr, *mAqIsochorsView = nullptr;
+        RecordTable *mAqueousView = nullptr, *mAqIsochoresView = nullptr;
         QLineEdit *mCH4MolalityEdit = nullptr, *mNaClMolalityEdit = nullptr, *mTrapAqEdit = nullptr,
                   *mPtrapAqEdit = nullptr;
         QPushButton *mAqueousCalcButton = nullptr, *mAqueousDeleteButton = nullptr, *mAqueousLogButton = nullptr,
@@ -93,7 +93,7 @@ public:
 
 private:
     AqueousIsoplethPtr selectedIsopleth() const;
-    IsochorPtr selectedAqIsochor() const;
+    IsochorPtr selectedAqIsochore() const;
     // Where the chosen isochore and isopleth meet, shown in the fields and drawn; or why not.
     void showCrossing();
     void clearCrossing(const QString& reason);

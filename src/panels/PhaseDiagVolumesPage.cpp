@@ -94,7 +94,7 @@ QList<int> selectedRows(const QAbstractItemView* view)
 PhaseDiagVolumesPage::PhaseDiagVolumesPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
-    ui.mIsochorsView2 = makeList("mIsochorsView2", {{phasediagramkey::name, tr("Isochors")}}, isochorsSource(),
+    ui.mIsochorsView2 = makeList("mIsochorsView2", {{phasediagramkey::name, tr("Isochors")}}, isochoresSource(),
                                  [this] { onSelectIsochor2(); }, true);
     ui.mInclusionsView2 = makeList(
         "mInclusionsView2", {{inclusionkey::name, tr("Inclusions")}},
@@ -127,7 +127,7 @@ void PhaseDiagVolumesPage::refresh(bool attached)
     ui.mVolumePlotView->update();
 }
 
-void PhaseDiagVolumesPage::reloadIsochors()
+void PhaseDiagVolumesPage::reloadIsochores()
 {
     ui.mIsochorsView2->reloadData();
 }

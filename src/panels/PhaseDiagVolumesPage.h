@@ -17,7 +17,7 @@ public:
     void takePlotSelection(const PlotClick& click) override;
     void windowDidLoad() override;
     // The list of the document's isochores reads them again.
-    void reloadIsochors();
+    void reloadIsochores();
 
     void refreshInclusions2();
     void onSelectInclusion2();

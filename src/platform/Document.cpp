@@ -385,8 +385,8 @@ Outcome<QByteArray> Document::archiveRoots(const KeyedArchiver::RootList& roots)
     for (const auto& [key, value] : roots)
         archiver.encodeObject(value, key);
     QByteArray data = archiver.finishEncoding();
-    if (archiver.hasError())
-        return Refusal{RefusalCode::unwritable, archiver.errorString()};
+    if (const std::optional<Refusal>& refusal = archiver.refusal())
+        return *refusal;
     return data;
 }
 

@@ -299,7 +299,7 @@ void KeyedArchiver::encodeBool(bool value, const QString& key)
 
 QByteArray KeyedArchiver::finishEncoding() { return d->finish(); }
 bool KeyedArchiver::hasError() const { return d->refusal.has_value(); }
-QString KeyedArchiver::errorString() const { return d->refusal ? d->refusal->sentence : QString(); }
+const std::optional<Refusal>& KeyedArchiver::refusal() const { return d->refusal; }
 void KeyedArchiver::failWithError(const QString& message) { d->fail(message); }
 
 Outcome<QByteArray> KeyedArchiver::archivedData(const Value& rootObject)

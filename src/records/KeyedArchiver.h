@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quorvel {
@@ -52,7 +53,8 @@ public:
     QByteArray finishEncoding();
 
     bool hasError() const;
-    QString errorString() const;
+    // The first failure; none while the archive is sound.
+    [[nodiscard]] const std::optional<Refusal>& refusal() const;
     // Makes the archive fail with the message (the first error is kept).
     void failWithError(const QString& message);
 

@@ -931,7 +931,7 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data) : d(std::make_unique<Im
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 bool KeyedUnarchiver::hasError() const { return !d->ok(); }
-QString KeyedUnarchiver::errorString() const { return d->refusal ? d->refusal->sentence : QString(); }
+const std::optional<Refusal>& KeyedUnarchiver::refusal() const { return d->refusal; }
 void KeyedUnarchiver::failWithError(const QString& message) { d->fail(message); }
 
 void KeyedUnarchiver::failWithWrongKind(const QString& key, const Value& found, const QString& expected)

@@ -47,7 +47,8 @@ public:
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
 
     bool hasError() const;
-    QString errorString() const;
+    // The first failure; none while the reading is sound.
+    [[nodiscard]] const std::optional<Refusal>& refusal() const;
     // Makes the reading fail with the message (the first error is kept);
     // for an initWithCoder that finds a value it cannot accept.
     void failWithError(const QString& message);

@@ -201,14 +201,40 @@ void CLogWindow::appendString(const QString& string)
 
 void CLogWindow::appendString1(const QString& string)
 {
-    appendString(string);
-    appendString(QStringLiteral("\r\n"));
+    appendEndedString(string, 1);
 }
 
 void CLogWindow::appendString2(const QString& string)
 {
-    appendString1(string);
-    appendString(QStringLiteral("\r\n"));
+    appendEndedString(string, 2);
+}
+
+void CLogWindow::appendEndedString(const QString& string, int lineEnds)
+{
+    if (lineEnds <= 0) {
+        appendString(string);
+        return;
+    }
+    LogReport lines(LogReport::LineEnd::crlf);
+    lines.line(string);
+    for (int blank = 1; blank < lineEnds; ++blank)
+        lines.blankLine();
+    write(lines);
+}
+
+void CLogWindow::write(const LogReport& report)
+{
+    if (report.isEmpty())
+        return;
+    if (report.lineEnd() == LogReport::LineEnd::lf) {
+        insertAtEnd(report.text(), mTypingStyle);
+        return;
+    }
+    // As appendString takes the first line: an empty log first gets the font, and its space
+    // follows that line's text, before its line end.
+    const QString& first = report.lines().first();
+    appendString(first);
+    insertAtEnd(report.text().mid(first.size()), mTypingStyle);
 }
 
 void CLogWindow::appendFormat(std::string_view format, std::span<const FormatArg> arguments)

@@ -6,6 +6,7 @@
 #include "calc/CalculationNotes.h"
 #include "platform/Responder.h"
 #include "records/StringFormat.h"
+#include "widgets/LogReport.h"
 #include "widgets/StyledText.h"
 
 #include <QObject>
@@ -52,6 +53,8 @@ public:
     // The sink through which the calculations, characterisations and panels write their notes:
     // each text (whole lines, each ending in "\n") appended as written.
     [[nodiscard]] NoteSink notes(NotesShown shown);
+    // The way in of every report: its lines at the end, each followed by the report's line end.
+    void write(const LogReport& report);
 
     // Plain text, inserted at the end in the style of the text before it.
     void appendText(const char* utf8Text);
@@ -106,10 +109,10 @@ private:
     void appendFormatted(std::string_view format, int lineEnds, const Args&... args)
     {
         const FormatArg list[] = {FormatArg(args)..., FormatArg(0)};
-        appendString(formatLocaleString(format, std::span<const FormatArg>(list, sizeof...(Args))));
-        for (int i = 0; i < lineEnds; ++i)
-            appendString(QStringLiteral("\r\n"));
+        appendEndedString(formatLocaleString(format, std::span<const FormatArg>(list, sizeof...(Args))), lineEnds);
     }
+    // The string, then as many CR LF.
+    void appendEndedString(const QString& string, int lineEnds);
 
     void insertAtEnd(const QString& string, const TextStyle& style);
     void windowDidLoad();

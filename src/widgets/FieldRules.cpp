@@ -157,7 +157,7 @@ void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S)
                                    double sum = typed;
                                    for (const auto& [other, otherQuantity] : gases)
                                        if (const std::optional<double> value = numberOfTypedText(other->text());
-                                           other != field && value && valueAlert(otherQuantity, *value).isEmpty())
+                                           other != field && value && !valueAlert(otherQuantity, *value))
                                            sum += *value;
                                    return gasSumAlert(quantity, sum);
                                }});
@@ -228,12 +228,12 @@ std::optional<double> closedEndInFieldUnit(const NumberRule& rule, bool upper)
     return value;
 }
 
-QString ruleAlert(const NumberRule& rule, double value, const QString& shown)
+std::optional<QString> ruleAlert(const NumberRule& rule, double value, const QString& shown)
 {
     const double converted = inQuantityUnit(rule, value);
-    QString alert = valueAlert(rule.quantity, converted, shown);
-    if (alert.isEmpty())
-        return rule.furtherAlert ? rule.furtherAlert(value) : QString();
+    std::optional<QString> alert = valueAlert(rule.quantity, converted, shown);
+    if (!alert)
+        return rule.furtherAlert ? rule.furtherAlert(value) : std::nullopt;
     // A number typed in another unit is refused by the range in that unit.
     if (std::isfinite(converted) && !rangeOf(rule.quantity).contains(converted))
         if (const QString range = fieldRangeInWords(rule); !range.isEmpty())
@@ -248,8 +248,8 @@ TypedValue readByRule(const NumberRule& rule, const QString& text)
     const std::optional<double> number = numberOfTypedText(text);
     if (!number)
         return {Reading::refused, 0, notANumberAlert(rule.quantity, text)};
-    if (QString alert = ruleAlert(rule, *number, text.trimmed()); !alert.isEmpty())
-        return {Reading::refused, 0, std::move(alert)};
+    if (std::optional<QString> alert = ruleAlert(rule, *number, text.trimmed()))
+        return {Reading::refused, 0, std::move(*alert)};
     return {Reading::number, *number};
 }
 
@@ -262,20 +262,19 @@ std::optional<double> fieldNumber(const QLineEdit& field)
     return typed.reading == Reading::number ? std::optional<double>(typed.value) : std::nullopt;
 }
 
-QString requiredFieldAlert(const QLineEdit& field)
+std::optional<QString> requiredFieldAlert(const QLineEdit& field)
 {
     const NumberRuleValidator* validator = numberValidatorOf(field);
     if (!validator)
-        return {};
-    const TypedValue typed = validator->read(field.text());
-    return typed.reading == Reading::empty ? emptyFieldAlert(validator->rule().quantity) : typed.alert;
+        return std::nullopt;
+    return requiredValueAlert(validator->rule().quantity, validator->read(field.text()));
 }
 
 std::optional<double> takeFieldNumber(QLineEdit& field)
 {
     showTypedNumberInLocaleForm(field);  // taken by a button, the keyboard still in the field
-    if (const QString alert = requiredFieldAlert(field); !alert.isEmpty()) {
-        showFieldAlert(alert, field);  // the keyboard goes back to it
+    if (const std::optional<QString> alert = requiredFieldAlert(field)) {
+        showFieldAlert(*alert, field);  // the keyboard goes back to it
         return std::nullopt;
     }
     return fieldNumber(field);

@@ -23,7 +23,7 @@ struct NumberRule
 {
     InputQuantity quantity;
     std::function<double(double)> toQuantityUnit = {};  // none: the field's unit is the quantity's
-    std::function<QString(double)> furtherAlert = {};   // the alert of a value in range; empty: taken
+    std::function<std::optional<QString>(double)> furtherAlert = {};  // the alert of a value in range; none: taken
     QString fieldUnit = {};  // with a conversion, the field's unit, in which an alert names the range
 };
 
@@ -84,9 +84,9 @@ void showEditability(QLineEdit& field);
 [[nodiscard]] std::optional<double> closedEndInFieldUnit(const NumberRule& rule, bool upper);
 
 // The alert refusing a value under the rule (in the field's unit), naming it as `shown` when
-// given; empty when the rule takes it. A value out of range is refused naming the range in the
+// given; none when the rule takes it. A value out of range is refused naming the range in the
 // field's unit, the quantity's after it.
-[[nodiscard]] QString ruleAlert(const NumberRule& rule, double value, const QString& shown = {});
+[[nodiscard]] std::optional<QString> ruleAlert(const NumberRule& rule, double value, const QString& shown = {});
 // The rules of one fluid's three gas fields: each a mole percent, the three below 100 together
 // (a gas its own rule refuses is left to its own field).
 void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S);
@@ -97,8 +97,8 @@ void setGasRules(QLineEdit& CO2, QLineEdit& N2, QLineEdit& H2S);
 // The field's number when its rule takes the text; none, without a word, otherwise.
 [[nodiscard]] std::optional<double> fieldNumber(const QLineEdit& field);
 // Why the field's text gives a calculation no number: the alert naming the emptied field, or
-// refusing the text; empty when it gives one.
-[[nodiscard]] QString requiredFieldAlert(const QLineEdit& field);
+// refusing the text; none when it gives one.
+[[nodiscard]] std::optional<QString> requiredFieldAlert(const QLineEdit& field);
 // The number typed into the field, for an edit that takes it at once; none, after the alert
 // that refuses the text (or names the emptied field), when its rule does not take it.
 [[nodiscard]] std::optional<double> takeFieldNumber(QLineEdit& field);

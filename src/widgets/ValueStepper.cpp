@@ -32,11 +32,11 @@ void ValueStepper::stepBy(double delta)
     const auto onOpenEnd = [&](double end, bool included) { return !included && std::abs(next - end) <= closeness; };
     if (onOpenEnd(mRange.lower, mRange.lowerIncluded) || onOpenEnd(mRange.upper, mRange.upperIncluded))
         return;
-    if (const NumberRule* rule = mField ? numberRuleOf(*mField) : nullptr; rule && !ruleAlert(*rule, next).isEmpty()) {
+    if (const NumberRule* rule = mField ? numberRuleOf(*mField) : nullptr; rule && ruleAlert(*rule, next)) {
         // Past a closed end of the rule's range: onto that end, when the step passes it.
         const std::optional<double> end = closedEndInFieldUnit(*rule, delta > 0);
         const bool passed = end && (delta > 0 ? mValue < *end && *end < next : next < *end && *end < mValue);
-        if (!passed || !ruleAlert(*rule, *end).isEmpty())
+        if (!passed || ruleAlert(*rule, *end))
             return;
         next = *end;
     }

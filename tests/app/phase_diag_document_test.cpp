@@ -81,7 +81,7 @@ struct CalculatorScript
     PhaseDiagramPtr envelope;  // what the envelope calculation hands back
     bool metLiquidLiquidGas = false;
     std::optional<EnvelopePlace> liquidLiquidGasAt;  // where the bubble-point branch stopped
-    std::optional<Refusal> isochorRefusal;  // the isochores are made only without one
+    std::optional<Refusal> isochoreRefusal;  // the isochores are made only without one
     struct Call
     {
         int fluidType, eos;
@@ -121,8 +121,8 @@ public:
                                          std::optional<Pressure> Ph, Homogenisation homog) override
     {
         script.calls.append({fluidType, eos, Th, Ph, homog, inclusion ? inclusion->stringValue("name") : QString()});
-        if (script.isochorRefusal)
-            return *script.isochorRefusal;
+        if (script.isochoreRefusal)
+            return *script.isochoreRefusal;
         auto [twoPhase, onePhase] =
             addIsochorPair(on, units::asGiven(Th.celsius()), Ph ? Ph->bar() : 160, homog, "made");
         return Isochores{onePhase, twoPhase};
@@ -255,7 +255,7 @@ TEST_F(PhaseDiagDocument, IsochoreCodesWithAndWithoutAnEnvelopeAndLiquidLiquidGa
                 calculator.script = CalculatorScript();
                 calculator.script.envelope = present ? envelope() : nullptr;
                 calculator.script.metLiquidLiquidGas = llg;
-                calculator.script.isochorRefusal = c.refusal;
+                calculator.script.isochoreRefusal = c.refusal;
                 {
                     Posts posts;
                     document->calculateImmiscibilityLoop(alphaBetaFluid("F"));

@@ -34,7 +34,7 @@ struct ListedClass
     QStringList keys;  // in the order written
 };
 
-const QStringList kIsochorKeys{"curveFormat", "points",       "name",          "Th",           "Ph",
+const QStringList kIsochoreKeys{"curveFormat", "points",       "name",          "Th",           "Ph",
                                "Trap",        "Ptrap",        "homog",         "isBiphasic",   "bulkVolume",
                                "bulkDensity0", "bulkDensity1", "bulkMolarWeight", "GOR",       "API",
                                "CH4",         "minT",         "maxT",          "minFv",        "maxFv",
@@ -61,8 +61,8 @@ const ListedClass kListed[] = {
       "API", "liqMolarWeight", "massVolLiq", "CH4"}},
     {"CIsochorPoint", "NSObject", {"T", "P"}},
     {"CBiphasicIsochorPoint", "CIsochorPoint", {"T", "P", "Fv", "otherV", "N", "otherz"}},
-    {"CIsochor", "NSObject", kIsochorKeys},
-    {"CTrappingLine", "CIsochor", kIsochorKeys + QStringList{"trappingName", "isochor"}},
+    {"CIsochor", "NSObject", kIsochoreKeys},
+    {"CTrappingLine", "CIsochor", kIsochoreKeys + QStringList{"trappingName", "isochor"}},
 };
 
 // Writes and reads exactly the listed keys of its class; a key without a value is written as

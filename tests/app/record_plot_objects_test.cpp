@@ -91,10 +91,10 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
     EXPECT_EQ(view.graphObjects().size(), 6u);
 
     // The one-phase isochore taken off its diagram takes its curve and its line's curve along.
-    const CGraphCurve* isochorCurve = graphCurve(*drawn.pair.monophasic).get();
+    const CGraphCurve* isochoreCurve = graphCurve(*drawn.pair.monophasic).get();
     drawn.pair.monophasic.reset();
     drawn.diagram->monophasicIsochors().clear();
-    EXPECT_FALSE(shows(view, isochorCurve));
+    EXPECT_FALSE(shows(view, isochoreCurve));
     EXPECT_FALSE(shows(view, otherLineCurve));
     EXPECT_EQ(view.graphObjects().size(), 4u);
     EXPECT_EQ(drawn.pair.biphasic->sister(), nullptr);
@@ -107,7 +107,7 @@ TEST(RecordPlotObjects, RemovingRecordsFromTheirListsRemovesTheirCurves)
     EXPECT_EQ(view.graphObjects().size(), 3u);
 }
 
-TEST(RecordPlotObjects, IsochorWithTwoTrappingLinesTakesThreeCurvesAlong)
+TEST(RecordPlotObjects, IsochoreWithTwoTrappingLinesTakesThreeCurvesAlong)
 {
     CPlotView view;
     auto isochor = makeIsochore({{50, 100}, {150, 300}});

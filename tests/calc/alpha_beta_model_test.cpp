@@ -185,7 +185,7 @@ TEST(AlphaBetaModelInterface, EveryAlphaAndBetaTheRulesTakeGiveAPhysicalFluid)
     const HeavyCut heavier = heavyCutProperties(past + 1e-4, kCn2First, kCn2Last);
     EXPECT_FALSE(heavier.pc < cut.pc && heavier.omega > cut.omega) << "the bound is where the model stops being physical";
     for (const double alpha : {0.98, 0.99, 0.995, 0.998, 0.999, 0.9999})
-        EXPECT_FALSE(valueAlert(InputQuantity::alpha, alpha).isEmpty()) << alpha;
+        EXPECT_TRUE(valueAlert(InputQuantity::alpha, alpha)) << alpha;
 }
 
 // The engine itself takes no alpha past the model's physical fluids, whoever calls it: the
@@ -506,14 +506,14 @@ TEST(AlphaBetaModelInterface, ImpossibleInclusionDataGiveNoFirstPoint)
         SCOPED_TRACE(c.title);
         CAlphaBetaModelInterface model;
         model.setInputParameters(Temperature::fromCelsius(c.Th), Temperature::fromCelsius(c.Tv), c.Fv, c.CO2, c.N2, c.H2S, Homogenisation::toLiquid);
-        EXPECT_TRUE(model.inputRefusal().contains(c.reason)) << model.inputRefusal().toStdString();
+        EXPECT_TRUE(model.inputRefusal().value_or(QString()).contains(c.reason)) << model.inputRefusal().value_or(QString()).toStdString();
         const FirstCurvePoint first = model.firstAlphaBeta();
         ASSERT_FALSE(first.ok()) << "no point given";
         EXPECT_EQ(first.failure(), equilibrium_failure::unsound_distribution);
     }
     CAlphaBetaModelInterface model;
     model.setInputParameters(Temperature::fromCelsius(100), Temperature::fromCelsius(20), 10, 5, 1, 0, Homogenisation::toLiquid);
-    EXPECT_TRUE(model.inputRefusal().isEmpty());
+    EXPECT_FALSE(model.inputRefusal());
 }
 
 }  // namespace

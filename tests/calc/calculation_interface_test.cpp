@@ -417,7 +417,7 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
         FluidRecord liquid{{"name", "kept"}};
         const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(300), Pressure::fromBar(50), liquid, std::nullopt);
         EXPECT_TRUE(flashed.failed());
-        EXPECT_EQ(flashNote(flashed), "") << "nothing was flashed: no solve failed";
+        EXPECT_FALSE(flashNote(flashed)) << "nothing was flashed: no solve failed";
         EXPECT_EQ(liquid.keys(), QStringList{"name"});
         EXPECT_FALSE(ci.calculateBulkDensity(Temperature::fromKelvin(300), Pressure::fromBar(50), PhaseModel::liquid).densityFound());
         const Done stockTank = ci.calculateGOR();

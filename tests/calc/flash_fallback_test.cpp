@@ -45,8 +45,8 @@ TEST(FlashFallback, TwoPhasesWhereTheTextbookFindsThem)
         ASSERT_FALSE(textbook::isStable(mixture, T, s.P * 1e5, feed.z)) << s.T << " °C";
 
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
-        ASSERT_TRUE(answer.twoPhases()) << s.T << " °C: " << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer->third_phase) << s.T << " °C: " << flashNote(answer).toStdString();
+        ASSERT_TRUE(answer.twoPhases()) << s.T << " °C: " << flashNote(answer).value_or(QString()).toStdString();
+        EXPECT_FALSE(answer->third_phase) << s.T << " °C: " << flashNote(answer).value_or(QString()).toStdString();
         EXPECT_EQ(test::textbookObjection(mixture, feed, ci, T, s.P * 1e5, answer, 1e-6), "") << s.T << " °C";
     }
 }

@@ -61,8 +61,8 @@ TEST_F(HeavyLiquidBelowTheThreePhaseLine, WhereTheTextbooksSplitIsStableTheFlash
         const double T = s.T + 273.15, P = s.P * 1e5;
         ASSERT_TRUE(textbookHasTwoPhases(*mixture, T, P, feed.z, kPlainInstability));
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(s.P));
-        ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
+        ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).value_or(QString()).toStdString();
+        EXPECT_FALSE(answer->third_phase) << flashNote(answer).value_or(QString()).toStdString();
         EXPECT_EQ(textbookObjection(*mixture, feed, ci, T, P, answer, 1e-6), "");
     }
 }

@@ -1246,8 +1246,8 @@ TEST(FlashPastAThreePhaseBand, AnswersTheTextbooksSplitOfTwoLiquids)
         ASSERT_TRUE(textbook::isStable(mixture, T, P * 1e5, stable->x) && textbook::isStable(mixture, T, P * 1e5, stable->y));
         ASSERT_LT(textbook::splitGibbsEnergy(mixture, T, P * 1e5, feed.z, *stable), 0);
         const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-        ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-        EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
+        ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).value_or(QString()).toStdString();
+        EXPECT_FALSE(answer->third_phase) << flashNote(answer).value_or(QString()).toStdString();
         // The flash's own split lowers the feed's Gibbs energy and its phases are stable.
         const std::vector<double> x = presentFractions(ci, answer->liquid_composition);
         const std::vector<double> y = presentFractions(ci, answer->vapour_composition);

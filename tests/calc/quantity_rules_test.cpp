@@ -108,7 +108,7 @@ TEST_P(QuantityBounds, HoldOpenOrClosed)
     const double inside = c.whole ? c.bound + (c.isLower ? 1 : -1) : std::nextafter(c.bound, c.isLower ? infinity : -infinity);
     const double outside = std::nextafter(c.bound, c.isLower ? -infinity : infinity);
     const auto taken = [&](double value) {
-        const bool byValue = valueAlert(c.quantity, value).isEmpty();
+        const bool byValue = !valueAlert(c.quantity, value).has_value();
         const TypedValue typed = readTypedValue(c.quantity, QString::number(value, 'g', 17));
         EXPECT_EQ(byValue, typed.reading == Reading::number) << value;
         EXPECT_EQ(byValue, rangeOf(c.quantity).contains(value)) << value;
@@ -217,15 +217,15 @@ TEST(QuantityRules, AnAlertWritesItsNumbersWithTheLocalesMarkAndTheTypedTextAsTy
     EXPECT_EQ(gasesAlert(InputQuantity::N2, 60.5, 40, 0),
               "This is not a valid number for a N2 mole percent. CO2, N2 and H2S together make 100,5 %: they must "
               "stay below 100 %.");
-    EXPECT_TRUE(modelFluidAlert(0.98, 0.1, 0, 0, 0).contains(QString::fromUtf8("\u201c0,98\u201d is outside")));
+    EXPECT_TRUE(modelFluidAlert(0.98, 0.1, 0, 0, 0).value_or(QString()).contains(QString::fromUtf8("\u201c0,98\u201d is outside")));
 }
 
 TEST(QuantityRules, OneSidedRangesTakeEveryFiniteNumberAboveTheirBound)
 {
     const double largest = std::numeric_limits<double>::max();
     for (InputQuantity quantity : {InputQuantity::pressure, InputQuantity::specificGravity}) {
-        EXPECT_TRUE(valueAlert(quantity, largest).isEmpty()) << int(quantity);
-        EXPECT_FALSE(valueAlert(quantity, std::numeric_limits<double>::infinity()).isEmpty()) << int(quantity);
+        EXPECT_FALSE(valueAlert(quantity, largest)) << int(quantity);
+        EXPECT_TRUE(valueAlert(quantity, std::numeric_limits<double>::infinity())) << int(quantity);
     }
     EXPECT_EQ(valueAlert(InputQuantity::acentricFactor, -1),
               "This is not a valid number for an acentric factor. \u201c-1\u201d is outside the allowed range: above -1 and "
@@ -238,34 +238,34 @@ TEST(QuantityRules, OneSidedRangesTakeEveryFiniteNumberAboveTheirBound)
 TEST(QuantityRules, AnAlertStartsWithTheFieldsOwnSentence)
 {
     EXPECT_TRUE(readTypedValue(InputQuantity::CO2, "x").alert.startsWith(kCO2Sentence));
-    EXPECT_TRUE(valueAlert(InputQuantity::Fv, 150).startsWith("This is not a valid number for the bubble % volume Fv."));
+    EXPECT_TRUE(valueAlert(InputQuantity::Fv, 150).value_or(QString()).startsWith("This is not a valid number for the bubble % volume Fv."));
 }
 
 TEST(QuantityRules, ValuesOutsideTheirRangeAreRefusedAndInsideTaken)
 {
-    EXPECT_TRUE(valueAlert(InputQuantity::Th, 120).isEmpty());
-    EXPECT_TRUE(valueAlert(InputQuantity::Th, std::numeric_limits<double>::quiet_NaN()).contains("is not a number"));
-    EXPECT_TRUE(valueAlert(InputQuantity::Th, -500).contains("\u201c-500\u201d is outside"));
-    EXPECT_TRUE(valueAlert(InputQuantity::pressure, std::numeric_limits<double>::infinity()).contains("is not a number"));
+    EXPECT_FALSE(valueAlert(InputQuantity::Th, 120));
+    EXPECT_TRUE(valueAlert(InputQuantity::Th, std::numeric_limits<double>::quiet_NaN()).value_or(QString()).contains("is not a number"));
+    EXPECT_TRUE(valueAlert(InputQuantity::Th, -500).value_or(QString()).contains("\u201c-500\u201d is outside"));
+    EXPECT_TRUE(valueAlert(InputQuantity::pressure, std::numeric_limits<double>::infinity()).value_or(QString()).contains("is not a number"));
 }
 
 TEST(QuantityRules, ThreeGasesMustStayBelowAWhole)
 {
-    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 33, 33, 33.9).isEmpty());
+    EXPECT_FALSE(gasesAlert(InputQuantity::CO2, 33, 33, 33.9));
     EXPECT_EQ(gasesAlert(InputQuantity::N2, 60, 40, 0),
               "This is not a valid number for a N2 mole percent. CO2, N2 and H2S together make 100 %: they must "
               "stay below 100 %.");
-    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 150, 0, 0).contains("\u201c150\u201d is outside"));
-    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 10, -3, 0).contains("N2 mole percent. \u201c-3\u201d"));
+    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 150, 0, 0).value_or(QString()).contains("\u201c150\u201d is outside"));
+    EXPECT_TRUE(gasesAlert(InputQuantity::CO2, 10, -3, 0).value_or(QString()).contains("N2 mole percent. \u201c-3\u201d"));
 }
 
 TEST(QuantityRules, AnInclusionIsRefusedOnItsFirstImpossibleValue)
 {
-    EXPECT_TRUE(inclusionAlert(100, 20, 10, 0, 0, 0).isEmpty());
-    EXPECT_TRUE(inclusionAlert(std::numeric_limits<double>::infinity(), 20, 10, 0, 0, 0).contains("Th."));
-    EXPECT_TRUE(inclusionAlert(100, -500, 10, 0, 0, 0).contains("Tfv"));
-    EXPECT_TRUE(inclusionAlert(100, 20, 150, 0, 0, 0).contains("Fv"));
-    EXPECT_TRUE(inclusionAlert(100, 20, 10, 90, 10, 0).contains("together make 100 %"));
+    EXPECT_FALSE(inclusionAlert(100, 20, 10, 0, 0, 0));
+    EXPECT_TRUE(inclusionAlert(std::numeric_limits<double>::infinity(), 20, 10, 0, 0, 0).value_or(QString()).contains("Th."));
+    EXPECT_TRUE(inclusionAlert(100, -500, 10, 0, 0, 0).value_or(QString()).contains("Tfv"));
+    EXPECT_TRUE(inclusionAlert(100, 20, 150, 0, 0, 0).value_or(QString()).contains("Fv"));
+    EXPECT_TRUE(inclusionAlert(100, 20, 10, 90, 10, 0).value_or(QString()).contains("together make 100 %"));
 }
 
 TEST(QuantityRules, AnEmptyFieldIsNamed)
@@ -273,6 +273,24 @@ TEST(QuantityRules, AnEmptyFieldIsNamed)
     EXPECT_EQ(emptyFieldAlert(InputQuantity::pressure), "The field of the pressure is empty: fill it in to calculate.");
     EXPECT_EQ(emptyFieldAlert(InputQuantity::Th),
               "The field of the homogenisation temperature Th is empty: fill it in to calculate.");
+}
+
+// What a calculation hears of a typed text: nothing for a number, the field named when it is
+// empty, the text's own refusal otherwise.
+TEST(QuantityRules, ATypedTextGivesACalculationItsNumberOrOneAlert)
+{
+    struct Case {
+        const char* text;
+        std::optional<QString> alert;
+    };
+    const Case cases[] = {
+        {"12", std::nullopt},
+        {"  ", QStringLiteral("The field of the CO2 mole percent is empty: fill it in to calculate.")},
+        {"x", kCO2Sentence + QString::fromUtf8(" \u201cx\u201d is not a number.")},
+        {"150", kCO2Sentence + QString::fromUtf8(" \u201c150\u201d is outside the allowed range: from 0 % to 100 %.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(requiredValueAlert(InputQuantity::CO2, readTypedValue(InputQuantity::CO2, c.text)), c.alert) << c.text;
 }
 
 }  // namespace

@@ -54,14 +54,14 @@ TEST_P(RandomStateFlash, AnswersAsTheTextbook)
             const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(state.T), Pressure::fromBar(state.P));
             if (!answer.twoPhases()) {
                 if (test::textbookHasTwoPhases(mixture, state.T, P, feed.z, kPlainInstability))
-                    faults.push_back(nameOf(fluid, state) + ": no two phases (" + flashNote(answer).toStdString() + ")");
+                    faults.push_back(nameOf(fluid, state) + ": no two phases (" + flashNote(answer).value_or(QString()).toStdString() + ")");
                 continue;
             }
             ++twoPhase;
             if (answer->third_phase) {
                 if (test::textbookHasTwoPhases(mixture, state.T, P, feed.z, kPlainInstability))
                     faults.push_back(nameOf(fluid, state) + ": a third phase said where the textbook's split is stable ("
-                                     + flashNote(answer).toStdString() + ")");
+                                     + flashNote(answer).value_or(QString()).toStdString() + ")");
                 continue;
             }
             if (const std::string objection = test::textbookObjection(mixture, feed, ci, state.T, P, answer, 1e-6);

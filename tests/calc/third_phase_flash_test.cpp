@@ -49,7 +49,7 @@ TEST_F(ThirdPhaseFlash, SaidInTheAnswerAndTheReport)
     const auto mixture = test::textbookMixtureOf(feed, EquationOfState::pengRobinson);
 
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    const std::string note = flashNote(answer).toStdString();
+    const std::string note = flashNote(answer).value_or(QString()).toStdString();
     ASSERT_TRUE(answer.twoPhases()) << note;
     ASSERT_TRUE(answer->third_phase);
     EXPECT_EQ(answer.temperature(), Temperature::fromKelvin(T));
@@ -117,7 +117,7 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
             at << t << " °C, " << bar << " bar: ";
             const test::TextbookPhases expected = test::textbookPhasesAt(mixture, feed, T, P);
             if (!answer.twoPhases() && answer.failure() != equilibrium_failure::one_phase) {
-                faults.push_back(at.str() + "refused (" + flashNote(answer).toStdString() + ")");
+                faults.push_back(at.str() + "refused (" + flashNote(answer).value_or(QString()).toStdString() + ")");
                 continue;
             }
             if (expected == test::TextbookPhases::one) {
@@ -131,7 +131,7 @@ TEST_P(StatesAboutTwoLiquids, AnswerTheTextbooksPhases)
             }
             if (answer->third_phase.has_value() != (expected == test::TextbookPhases::threeOrMore)) {
                 faults.push_back(at.str() + (answer->third_phase ? "a third phase said" : "no third phase said")
-                                 + " where the textbook has " + test::nameOf(expected) + " (" + flashNote(answer).toStdString() + ")");
+                                 + " where the textbook has " + test::nameOf(expected) + " (" + flashNote(answer).value_or(QString()).toStdString() + ")");
                 continue;
             }
             if (!answer->third_phase)
@@ -187,8 +187,8 @@ TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
     constexpr double kPlainInstability = 1e-6;
     ASSERT_TRUE(test::textbookHasTwoPhases(mixture, c.T, P, feed.z, kPlainInstability));
     const Oil::FlashResult answer = ci.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
-    ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
-    EXPECT_FALSE(answer->third_phase) << flashNote(answer).toStdString();
+    ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).value_or(QString()).toStdString();
+    EXPECT_FALSE(answer->third_phase) << flashNote(answer).value_or(QString()).toStdString();
     EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
 }
 

@@ -108,20 +108,20 @@ TEST_F(PhaseDiagPanel, AttachesToAPhaseDiagramWindowBesideItAndKeepsItForOtherWi
     // Closing a window that is not the attached one changes nothing; the attached one detaches.
     NotificationCenter::defaultCenter().postNotification(WindowWillCloseNotification, windowOf(*first));
     EXPECT_EQ(panel.document(), second);
-    showPage(CPhaseDiagPanel::kIsochorsPage);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
     NotificationCenter::defaultCenter().postNotification(WindowWillCloseNotification, windowOf(*second));
     EXPECT_EQ(panel.document(), nullptr);
     EXPECT_EQ(panel.plotView(), nullptr);
-    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
-    EXPECT_FALSE(isochorsUi.mThEdit->isEnabled());
-    EXPECT_EQ(listTexts(isochorsUi.mInclusionsView), QStringList{PhaseDiagIsochorsPage::kNoPhaseDiagram});
+    EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled());
+    EXPECT_FALSE(isochoresUi.mThEdit->isEnabled());
+    EXPECT_EQ(listTexts(isochoresUi.mInclusionsView), QStringList{PhaseDiagIsochoresPage::kNoPhaseDiagram});
 }
 
 TEST_F(PhaseDiagPanel, PagesAreDisabledWithoutADocumentAndPageChangesThenPostNothing)
 {
     PostedNotifications posted({PTPlotSelection});
     // Loading the window refreshes nothing: each page is refreshed as it comes to the front.
-    for (const QString& page : {CPhaseDiagPanel::kIsochorsPage, CPhaseDiagPanel::kVolumesPage,
+    for (const QString& page : {CPhaseDiagPanel::kIsochoresPage, CPhaseDiagPanel::kVolumesPage,
                                 CPhaseDiagPanel::kTrappingPage, CPhaseDiagPanel::kAqueousPage,
                                 CPhaseDiagPanel::kSummaryPage, CPhaseDiagPanel::kIsoplethsPage})
         showPage(page);
@@ -137,9 +137,9 @@ TEST_F(PhaseDiagPanel, PagesAreDisabledWithoutADocumentAndPageChangesThenPostNot
     const int before = posted.count(PTPlotSelection);
     panel.selectTabViewIndex(PhaseDiagPanelPage::Isochors);
     EXPECT_EQ(posted.count(PTPlotSelection), before + 1);
-    EXPECT_TRUE(isochorsUi.mIsochorsView->isEnabled());
+    EXPECT_TRUE(isochoresUi.mIsochorsView->isEnabled());
     EXPECT_EQ(panel.getSelectedPage(), PhaseDiagPanelPage::Isochors);
-    EXPECT_EQ(panel.selectedPageIdentifier(), CPhaseDiagPanel::kIsochorsPage);
+    EXPECT_EQ(panel.selectedPageIdentifier(), CPhaseDiagPanel::kIsochoresPage);
 }
 
 
@@ -188,8 +188,8 @@ TEST_F(PhaseDiagPanel, AlphaBetaFieldsRefuseOutOfRangeAndNonNumbersKeepingThePre
         }
     }
     // Any other control is not checked.
-    isochorsUi.mThEdit->setText("5000");
-    EXPECT_TRUE(isopleths.textShouldEndEditing(isochorsUi.mThEdit));
+    isochoresUi.mThEdit->setText("5000");
+    EXPECT_TRUE(isopleths.textShouldEndEditing(isochoresUi.mThEdit));
 }
 
 // ---- The summary tree and highlighting ----
@@ -226,20 +226,20 @@ TEST_F(PhaseDiagPanel, SummaryTreeShowsDocumentDiagramsIsochoresAndTrappingLines
     EXPECT_TRUE(model->hasChildren(firstNode));
     EXPECT_FALSE(model->hasChildren(model->index(1, 0, root)));
     ASSERT_EQ(model->rowCount(firstNode), 2);
-    const QModelIndex isochorNode = model->index(1, 0, firstNode);
+    const QModelIndex isochoreNode = model->index(1, 0, firstNode);
     EXPECT_EQ(model->index(1, 1, firstNode).data().toString(), "Isochor");
-    ASSERT_EQ(model->rowCount(isochorNode), 1);
-    EXPECT_EQ(model->index(0, 0, isochorNode).data().toString(), "Q-120");
+    ASSERT_EQ(model->rowCount(isochoreNode), 1);
+    EXPECT_EQ(model->index(0, 0, isochoreNode).data().toString(), "Q-120");
     // A trapping line gives its trapping temperature and pressure.
     const TrappingLinePtr line = onePhase->trappingLines().front();
-    EXPECT_EQ(model->index(0, 1, isochorNode).data().toString(),
+    EXPECT_EQ(model->index(0, 1, isochoreNode).data().toString(),
               onScreen(QString::asprintf("Trap line, 170.00 \u00b0C, %.2f bar", line->Ptrap())));
-    EXPECT_LE(tree->fontMetrics().horizontalAdvance(model->index(0, 1, isochorNode).data().toString()) + 8,
+    EXPECT_LE(tree->fontMetrics().horizontalAdvance(model->index(0, 1, isochoreNode).data().toString()) + 8,
               tree->columnWidth(1));
-    EXPECT_FALSE(model->hasChildren(model->index(0, 0, isochorNode)));
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0, isochoreNode)));
 
     // Choosing the isochore highlights its two parts and nothing else.
-    tree->selectionModel()->setCurrentIndex(isochorNode, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->selectionModel()->setCurrentIndex(isochoreNode, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     CPlotView* view = document->plotView();
     int hilited = 0;
     for (const GraphObjectPtr& object : view->graphObjects())
@@ -541,10 +541,10 @@ TEST_F(PhaseDiagPanel, EachEnvelopeNamesTheEquationOfStateOfItsNumbers)
     document->phaseDiagrams() = {envelopeOf(alphaBetaFluid("Fluid A")), envelopeOf(srkOil)};
     document->plotData();
     makeMain(*document);
-    showPage(CPhaseDiagPanel::kIsochorsPage);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
     for (const auto& [row, name] : {std::pair{0, "Peng-Robinson"}, std::pair{1, "SRK"}}) {
-        selectListRow(isochorsUi.mIsoplethsView1, row);
-        EXPECT_EQ(isochorsUi.mEOSEdit->text(), name);
+        selectListRow(isochoresUi.mIsoplethsView1, row);
+        EXPECT_EQ(isochoresUi.mEOSEdit->text(), name);
     }
     showPage(CPhaseDiagPanel::kSummaryPage);
     QAbstractItemModel* model = summaryUi.mPhaseDiagView->model();
@@ -563,44 +563,44 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     for (const auto& [name, type, homog] : {std::tuple{"FI-1", "Oil", "liquid"}, std::tuple{"FI-2", "Gas", "liquid"},
                                             std::tuple{"FI-3", "Aq.", "liquid"}, std::tuple{"FI-4", "Oil", "gas"}})
         data->getInclusions().append(Dictionary{{"name", name}, {"type0", type}, {"homog", homog}, {"Th", 95.5}});
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    EXPECT_EQ(listTexts(isochorsUi.mInclusionsView), QStringList{PhaseDiagIsochorsPage::kNoPhaseDiagram});
-    EXPECT_FALSE(isochorsUi.mInclusionsView->isEnabled());
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    EXPECT_EQ(listTexts(isochoresUi.mInclusionsView), QStringList{PhaseDiagIsochoresPage::kNoPhaseDiagram});
+    EXPECT_FALSE(isochoresUi.mInclusionsView->isEnabled());
 
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
-    EXPECT_EQ(listTexts(isochorsUi.mInclusionsView), (QStringList{"New inclusion", "FI-1", "FI-4"}));
+    EXPECT_EQ(listTexts(isochoresUi.mInclusionsView), (QStringList{"New inclusion", "FI-1", "FI-4"}));
 
     // A diagram whose fluid came from an inclusion's curve lists that inclusion second.
     document->phaseDiagrams().front()->setThermoModel(
         [] { Dictionary f = alphaBetaFluid("Fluid A"); f.setValue("inclusion", Dictionary{{"name", "FI-0"}}); return f; }());
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    EXPECT_EQ(listTexts(isochorsUi.mInclusionsView), (QStringList{"New inclusion", "FI-0", "FI-1", "FI-4"}));
-    EXPECT_EQ(isochorsUi.mAPIEdit->text(), onScreen("35.50"));
-    EXPECT_EQ(isochorsUi.mGOREdit->text(), onScreen("120.25"));
-    EXPECT_EQ(isochorsUi.mEOSEdit->text(), "Peng-Robinson");
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    EXPECT_EQ(listTexts(isochoresUi.mInclusionsView), (QStringList{"New inclusion", "FI-0", "FI-1", "FI-4"}));
+    EXPECT_EQ(isochoresUi.mAPIEdit->text(), onScreen("35.50"));
+    EXPECT_EQ(isochoresUi.mGOREdit->text(), onScreen("120.25"));
+    EXPECT_EQ(isochoresUi.mEOSEdit->text(), "Peng-Robinson");
     // With isochores, the first one is chosen and shown.
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("120.00"));
-    EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("190.00"));
-    EXPECT_EQ(isochorsUi.mDensityEdit->text(), onScreen("0.62"));
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 0);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("120.00"));
+    EXPECT_EQ(isochoresUi.mPhEdit->text(), onScreen("190.00"));
+    EXPECT_EQ(isochoresUi.mDensityEdit->text(), onScreen("0.62"));
     // The density shown is Standing and Katz's: the label says so, the tip gives the equation's too.
-    EXPECT_EQ(isochorsUi.mDensityLabel->text(), "S-K density (g/cm3):");
-    EXPECT_TRUE(isochorsUi.mDensityEdit->toolTip().contains("by the equation of state"))
-        << isochorsUi.mDensityEdit->toolTip().toStdString();
+    EXPECT_EQ(isochoresUi.mDensityLabel->text(), "S-K density (g/cm3):");
+    EXPECT_TRUE(isochoresUi.mDensityEdit->toolTip().contains("by the equation of state"))
+        << isochoresUi.mDensityEdit->toolTip().toStdString();
 
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("100.00"));
-    EXPECT_FALSE(isochorsUi.mThEdit->isReadOnly());
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_FALSE(isochorsUi.mGasRadio->isChecked());
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("100.00"));
+    EXPECT_FALSE(isochoresUi.mThEdit->isReadOnly());
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_FALSE(isochoresUi.mGasRadio->isChecked());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
 
-    selectListRow(isochorsUi.mInclusionsView, 3);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), "95.5");
-    EXPECT_TRUE(isochorsUi.mThEdit->isReadOnly());
-    EXPECT_FALSE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_TRUE(isochorsUi.mGasRadio->isChecked());
-    EXPECT_FALSE(isochorsUi.mLiquidRadio->isEnabled());
+    selectListRow(isochoresUi.mInclusionsView, 3);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), "95.5");
+    EXPECT_TRUE(isochoresUi.mThEdit->isReadOnly());
+    EXPECT_FALSE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_TRUE(isochoresUi.mGasRadio->isChecked());
+    EXPECT_FALSE(isochoresUi.mLiquidRadio->isEnabled());
 
     // Calculate passes the inclusion, the Th shown and the selection point's pressure.
     document->plotView()->setSelectedPointY(175);
@@ -610,7 +610,7 @@ TEST_F(PhaseDiagPanel, InclusionListAndTheTwoInputModes)
     EXPECT_NEAR(calculator.script.isochores[0].Th, 95.5, 1e-5);
     EXPECT_EQ(calculator.script.isochores[0].homog, kToVapour);
     EXPECT_EQ(calculator.script.isochores[0].Ph, 175);
-    EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 3);
+    EXPECT_EQ(listTexts(isochoresUi.mIsochorsView).size(), 3);
 }
 
 // Fields that take no typing are drawn on the window's colour, not the colour of a field to
@@ -619,32 +619,32 @@ TEST_F(PhaseDiagPanel, FieldsThatTakeNoTypingLookReadOnly)
 {
     auto* data = listedDocument<CInclusionDataDocument>(DocumentTypes::InclusionData);
     data->getInclusions().append(Dictionary{{"name", "FI-1"}, {"type0", "Oil"}, {"homog", "liquid"}, {"Th", 95.5}});
-    showPage(CPhaseDiagPanel::kIsochorsPage);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
     attachedDocumentWithIsochores();
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    ASSERT_FALSE(isochorsUi.mThEdit->isReadOnly());
-    const QColor editable = fieldBackground(isochorsUi.mThEdit);
-    const QColor window = isochorsUi.mThEdit->palette().color(QPalette::Window);
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    ASSERT_FALSE(isochoresUi.mThEdit->isReadOnly());
+    const QColor editable = fieldBackground(isochoresUi.mThEdit);
+    const QColor window = isochoresUi.mThEdit->palette().color(QPalette::Window);
     ASSERT_NE(editable, window);
 
-    selectListRow(isochorsUi.mInclusionsView, 1);
-    ASSERT_TRUE(isochorsUi.mThEdit->isReadOnly());
-    for (QLineEdit* field : {isochorsUi.mThEdit, isochorsUi.mDensityEdit, isochorsUi.mPhEdit, isochorsUi.mAPIEdit,
-                             isochorsUi.mGOREdit}) {
+    selectListRow(isochoresUi.mInclusionsView, 1);
+    ASSERT_TRUE(isochoresUi.mThEdit->isReadOnly());
+    for (QLineEdit* field : {isochoresUi.mThEdit, isochoresUi.mDensityEdit, isochoresUi.mPhEdit, isochoresUi.mAPIEdit,
+                             isochoresUi.mGOREdit}) {
         SCOPED_TRACE(field->objectName().toStdString());
         EXPECT_TRUE(field->isReadOnly());
         EXPECT_EQ(fieldBackground(field), window);
     }
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    EXPECT_EQ(fieldBackground(isochorsUi.mThEdit), editable);
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    EXPECT_EQ(fieldBackground(isochoresUi.mThEdit), editable);
 }
 
 TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
 {
     attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    selectListRow(isochorsUi.mInclusionsView, 0);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    selectListRow(isochoresUi.mInclusionsView, 0);
     const std::pair<const char*, const char*> cases[] = {
         {"", "The field of the homogenisation temperature Th is empty: fill it in to calculate."},
         {"nan", "This is not a valid number for the homogenisation temperature Th. \u201cnan\u201d is not a number."},
@@ -654,7 +654,7 @@ TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
     for (const auto& [typed, alert] : cases) {
         SCOPED_TRACE(typed);
         alerts.clear();
-        isochorsUi.mThEdit->setText(typed);
+        isochoresUi.mThEdit->setText(typed);
         isochors.onCalculateIsochor();
         ASSERT_EQ(alerts.messages().size(), 1);
         EXPECT_TRUE(alerts.messages().front().contains(onScreenQuoting(QString::fromUtf8(alert), typed)))
@@ -668,10 +668,10 @@ TEST_F(PhaseDiagPanel, AnEmptyOrImpossibleThCalculatesNoIsochore)
 TEST_F(PhaseDiagPanel, ARefusedThGivesWayToTheThShownBefore)
 {
     attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    QLineEdit* field = isochorsUi.mThEdit;
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    QLineEdit* field = isochoresUi.mThEdit;
     const QString shown = field->text();
     ASSERT_FALSE(shown.isEmpty());
     const std::pair<const char*, std::function<void()>> takes[] = {
@@ -695,52 +695,52 @@ TEST_F(PhaseDiagPanel, ARefusedThGivesWayToTheThShownBefore)
 TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    selectListRow(isochorsUi.mInclusionsView, 0);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    selectListRow(isochoresUi.mInclusionsView, 0);
     CPlotView* view = document->plotView();
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
 
     // A new Th on the liquid branch: the selection point goes to the bubble point, Calculate on.
-    isochorsUi.mThEdit->setText("125");
+    isochoresUi.mThEdit->setText("125");
     isochors.onThChanged();
     EXPECT_FLOAT_EQ(view->selectedPointX(), 125);
     EXPECT_FLOAT_EQ(view->selectedPointY(), 170);  // halfway between (100, 150) and (150, 190)
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
-    EXPECT_FALSE(isochorsUi.mWriteLogButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
+    EXPECT_FALSE(isochoresUi.mWriteLogButton->isEnabled());
 
     // Within 0.001 of an isochore of the same type: that isochore, Calculate off.
     for (const char* typed : {"120.0009", "119.9991"}) {
-        isochorsUi.mIsochorsView->clearSelection();
-        isochorsUi.mThEdit->setText(typed);
-        isochorsUi.mLiquidRadio->setChecked(true);
-        isochorsUi.mGasRadio->setChecked(false);
+        isochoresUi.mIsochorsView->clearSelection();
+        isochoresUi.mThEdit->setText(typed);
+        isochoresUi.mLiquidRadio->setChecked(true);
+        isochoresUi.mGasRadio->setChecked(false);
         isochors.onThChanged();
-        EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << typed;
-        EXPECT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
-        EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
+        EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled()) << typed;
+        EXPECT_TRUE(isochoresUi.mWriteLogButton->isEnabled());
+        EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 0);
         EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[0])->isHilited());
     }
     // The same Th of the other type, or 0.002 away, is new.
-    isochorsUi.mThEdit->setText("120");
-    isochorsUi.mGasRadio->click();
-    EXPECT_FALSE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
-    isochorsUi.mThEdit->setText("120.002");
-    isochorsUi.mLiquidRadio->click();
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_FALSE(isochorsUi.mGasRadio->isChecked());
+    isochoresUi.mThEdit->setText("120");
+    isochoresUi.mGasRadio->click();
+    EXPECT_FALSE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
+    isochoresUi.mThEdit->setText("120.002");
+    isochoresUi.mLiquidRadio->click();
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_FALSE(isochoresUi.mGasRadio->isChecked());
 
     // A two-phase isochore without its one-phase twin has no row: the list keeps its choice.
     const auto [lonely, gone] = addIsochorPair(diagram, 150, 190, kToLiquid, "Q-150");
     diagram->monophasicIsochors().pop_back();
-    selectListRow(isochorsUi.mIsochorsView, 1);
-    isochorsUi.mThEdit->setText("150");
-    isochorsUi.mLiquidRadio->setChecked(true);
+    selectListRow(isochoresUi.mIsochorsView, 1);
+    isochoresUi.mThEdit->setText("150");
+    isochoresUi.mLiquidRadio->setChecked(true);
     isochors.onThChanged();
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 1);
-    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 1);
+    EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled());
 }
 
 
@@ -749,22 +749,22 @@ TEST_F(PhaseDiagPanel, TypedThFindsTheHomogenisationPointAndExistingIsochores)
 TEST_F(PhaseDiagPanel, ThTypedAndLeftWithTabShowsItsPh)
 {
     attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    ASSERT_EQ(isochorsUi.mPhEdit->text(), onScreen("150.00"));
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    ASSERT_EQ(isochoresUi.mPhEdit->text(), onScreen("150.00"));
     // On the liquid branch through (100, 150) and (150, 190).
     for (const auto& [typed, key, Ph] : {std::tuple{"125", Qt::Key_Tab, "170.00"}, {"110", Qt::Key_Backtab, "158.00"},
                                          {"150", Qt::Key_Return, "190.00"}}) {
         SCOPED_TRACE(typed);
-        isochorsUi.mThEdit->window()->activateWindow();
-        isochorsUi.mThEdit->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return isochorsUi.mThEdit->hasFocus(); }));
-        isochorsUi.mThEdit->selectAll();
-        QTest::keyClicks(isochorsUi.mThEdit, typed);
-        QTest::keyClick(isochorsUi.mThEdit, key);
+        isochoresUi.mThEdit->window()->activateWindow();
+        isochoresUi.mThEdit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return isochoresUi.mThEdit->hasFocus(); }));
+        isochoresUi.mThEdit->selectAll();
+        QTest::keyClicks(isochoresUi.mThEdit, typed);
+        QTest::keyClick(isochoresUi.mThEdit, key);
         settle();
-        EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen(Ph));
+        EXPECT_EQ(isochoresUi.mPhEdit->text(), onScreen(Ph));
     }
     EXPECT_TRUE(alerts.messages().isEmpty()) << alerts.messages().join("|").toStdString();
 }
@@ -773,36 +773,36 @@ TEST_F(PhaseDiagPanel, ThTypedAndLeftWithTabShowsItsPh)
 TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
 
     // Before Calculate: the placeholder's Th and a typed one show their homogenisation pressure
     // on the liquid branch through (100, 150) and (150, 190); a Th off the branch shows none.
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("100.00"));
-    EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("150.00"));
-    isochorsUi.mThEdit->setText("400");
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("100.00"));
+    EXPECT_EQ(isochoresUi.mPhEdit->text(), onScreen("150.00"));
+    isochoresUi.mThEdit->setText("400");
     isochors.onThChanged();
-    EXPECT_TRUE(isochorsUi.mPhEdit->text().isEmpty());
-    isochorsUi.mThEdit->setText("125");
+    EXPECT_TRUE(isochoresUi.mPhEdit->text().isEmpty());
+    isochoresUi.mThEdit->setText("125");
     isochors.onThChanged();
-    EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("170.00"));
-    ASSERT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    EXPECT_EQ(isochoresUi.mPhEdit->text(), onScreen("170.00"));
+    ASSERT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
 
     // After it: the new isochore chosen, with its Th, Ph and bulk density, and Calculate off.
     calculator.script.madeDensity = 0.71;
-    isochorsUi.mIsochorCalcButton->click();
+    isochoresUi.mIsochorCalcButton->click();
     ASSERT_EQ(diagram->monophasicIsochors().size(), 3u);
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 2);
-    EXPECT_EQ(cell(isochorsUi.mIsochorsView, 2, 0), "made");
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("125.00"));
-    EXPECT_EQ(isochorsUi.mPhEdit->text(), onScreen("170.00"));
-    EXPECT_EQ(isochorsUi.mDensityEdit->text(), onScreen("0.71"));
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << "both isochores of that Th and type exist";
-    EXPECT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
-    EXPECT_TRUE(isochorsUi.mIsochorDeleteButton->isEnabled());
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 2);
+    EXPECT_EQ(cell(isochoresUi.mIsochorsView, 2, 0), "made");
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("125.00"));
+    EXPECT_EQ(isochoresUi.mPhEdit->text(), onScreen("170.00"));
+    EXPECT_EQ(isochoresUi.mDensityEdit->text(), onScreen("0.71"));
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled()) << "both isochores of that Th and type exist";
+    EXPECT_TRUE(isochoresUi.mWriteLogButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mIsochorDeleteButton->isEnabled());
     EXPECT_TRUE(graphCurve(*diagram->monophasicIsochors()[2])->isHilited());
 }
 
@@ -811,29 +811,29 @@ TEST_F(PhaseDiagPanel, CalculateShowsTheIsochoreItMadeAndGoesOff)
 TEST_F(PhaseDiagPanel, AnIsochoreShowsItsRecordsAfterCalculateAndWhenChosenAgain)
 {
     CPhaseDiagDocument* document = attachedDocumentWithIsochores();
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
     const PhaseDiagramPtr diagram = document->phaseDiagrams().front();
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    isochorsUi.mThEdit->setText("125");
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    isochoresUi.mThEdit->setText("125");
     isochors.onThChanged();
     calculator.script.madeDensity = 0.71;
-    isochorsUi.mIsochorCalcButton->click();
+    isochoresUi.mIsochorCalcButton->click();
     ASSERT_EQ(diagram->monophasicIsochors().size(), 3u);
     const IsochorPtr made = diagram->monophasicIsochors()[2];
     const IsochorPtr pair = made->sister() ? made->sister() : made;
     const QStringList fromRecords{QString::asprintf("%.2f", made->bulkDensity1()), QString::asprintf("%.2f", pair->Ph()),
                                   QString::asprintf("%.2f", diagram->API()), QString::asprintf("%.2f", diagram->GOR())};
     const auto shown = [&] {
-        return QStringList{isochorsUi.mDensityEdit->text(), isochorsUi.mPhEdit->text(), isochorsUi.mAPIEdit->text(),
-                           isochorsUi.mGOREdit->text()};
+        return QStringList{isochoresUi.mDensityEdit->text(), isochoresUi.mPhEdit->text(), isochoresUi.mAPIEdit->text(),
+                           isochoresUi.mGOREdit->text()};
     };
     EXPECT_EQ(shown(), onScreen(fromRecords));
     // Chosen again, with nothing left shown from before: every value comes from the records.
-    selectListRow(isochorsUi.mIsochorsView, 0);
-    for (QLineEdit* field : {isochorsUi.mDensityEdit, isochorsUi.mPhEdit, isochorsUi.mAPIEdit, isochorsUi.mGOREdit})
+    selectListRow(isochoresUi.mIsochorsView, 0);
+    for (QLineEdit* field : {isochoresUi.mDensityEdit, isochoresUi.mPhEdit, isochoresUi.mAPIEdit, isochoresUi.mGOREdit})
         field->clear();
-    selectListRow(isochorsUi.mIsochorsView, 2);
+    selectListRow(isochoresUi.mIsochorsView, 2);
     EXPECT_EQ(shown(), onScreen(fromRecords));
 }
 
@@ -855,12 +855,12 @@ TEST_F(PhaseDiagPanel, LogButtonsWriteTheChosenRecordsReports)
     panel.updatePanel();
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
 
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    selectListRow(isochorsUi.mIsochorsView, 0);
-    ASSERT_TRUE(isochorsUi.mWriteLogButton->isEnabled());
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    selectListRow(isochoresUi.mIsochorsView, 0);
+    ASSERT_TRUE(isochoresUi.mWriteLogButton->isEnabled());
     log->clearText();
-    isochorsUi.mWriteLogButton->click();
+    isochoresUi.mWriteLogButton->click();
     QString text = log->text().plainText();
     EXPECT_TRUE(text.startsWith("Isochor : Q-120\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(onScreen("\tHomogenisation        :       120.00 \u00b0C, 190.00 bar, to liquid\n")))
@@ -876,7 +876,7 @@ TEST_F(PhaseDiagPanel, LogButtonsWriteTheChosenRecordsReports)
     text = log->text().plainText();
     EXPECT_TRUE(text.contains(onScreen("\tTrapping temperature  :       170.00 \u00b0C\n"))) << text.toStdString();
     EXPECT_FALSE(text.contains("Homogenisation")) << "the line's report alone";
-    for (QPushButton* button : {isochorsUi.mWriteLogButton, trappingUi.mWriteLogButton1})
+    for (QPushButton* button : {isochoresUi.mWriteLogButton, trappingUi.mWriteLogButton1})
         EXPECT_FALSE(button->toolTip().contains("nothing")) << button->objectName().toStdString();
     log->clearText();
 }
@@ -907,7 +907,7 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
               QStringList{aqueous::isoplethName(QString::number(methane, 'f', 8).toDouble(), 1)});
     EXPECT_EQ(aqueousUi.mAqueousView->selectedRow(), 0);
 
-    selectListRow(aqueousUi.mAqIsochorsView, 0);
+    selectListRow(aqueousUi.mAqIsochoresView, 0);
     const double T = screenNumber(aqueousUi.mTrapAqEdit->text());
     const double P = screenNumber(aqueousUi.mPtrapAqEdit->text());
     EXPECT_NEAR(T, 20, 0.01) << aqueousUi.mAqCrossingLabel->text().toStdString();
@@ -916,16 +916,16 @@ TEST_F(PhaseDiagPanel, AqueousPageFindsWhereTheIsochoreMeetsTheBrinesIsopleth)
     EXPECT_NEAR(document->aqueousHomogLine()->points().front()->T(), T, 0.005);
     ASSERT_TRUE(aqueousUi.mAqSetTrappingButton->isEnabled());
     // Without its isopleth, or without its isochore, the crossing's line goes.
-    for (QTableView* list : std::initializer_list<QTableView*>{aqueousUi.mAqueousView, aqueousUi.mAqIsochorsView}) {
+    for (QTableView* list : std::initializer_list<QTableView*>{aqueousUi.mAqueousView, aqueousUi.mAqIsochoresView}) {
         selectListRow(aqueousUi.mAqueousView, 0);
-        selectListRow(aqueousUi.mAqIsochorsView, 0);
+        selectListRow(aqueousUi.mAqIsochoresView, 0);
         ASSERT_FALSE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
         list->selectionModel()->clearSelection();
         EXPECT_TRUE(graphCurve(*document->aqueousHomogLine())->isHidden()) << list->objectName().toStdString();
         EXPECT_FALSE(aqueousUi.mAqSetTrappingButton->isEnabled());
     }
     selectListRow(aqueousUi.mAqueousView, 0);
-    selectListRow(aqueousUi.mAqIsochorsView, 0);
+    selectListRow(aqueousUi.mAqIsochoresView, 0);
 
     CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
     const qsizetype start = log->text().plainText().size();
@@ -1187,7 +1187,7 @@ TEST_F(PhaseDiagPlotSelection, IsochorsPageShowsTheClickedIsochoreOrATypedTh)
 {
     struct Expected
     {
-        int isochorRow;
+        int isochoreRow;
         QString Th;
         bool liquid;
         bool calculate;
@@ -1199,36 +1199,36 @@ TEST_F(PhaseDiagPlotSelection, IsochorsPageShowsTheClickedIsochoreOrATypedTh)
         {"trapping line", {0, "120.00", true, false}},    // the isochore it stands on
     };
     for (const auto& [kind, want] : expected) {
-        click(CPhaseDiagPanel::kIsochorsPage, kind);
-        EXPECT_EQ(selectedRow(isochorsUi.mIsoplethsView1), 0) << kind.toStdString();
-        EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), want.isochorRow) << kind.toStdString();
-        EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen(want.Th)) << kind.toStdString();
-        EXPECT_EQ(isochorsUi.mLiquidRadio->isChecked(), want.liquid) << kind.toStdString();
-        EXPECT_EQ(isochorsUi.mIsochorCalcButton->isEnabled(), want.calculate) << kind.toStdString();
-        EXPECT_EQ(isochorsUi.mAPIEdit->text(), onScreen("35.50"));
+        click(CPhaseDiagPanel::kIsochoresPage, kind);
+        EXPECT_EQ(selectedRow(isochoresUi.mIsoplethsView1), 0) << kind.toStdString();
+        EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), want.isochoreRow) << kind.toStdString();
+        EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen(want.Th)) << kind.toStdString();
+        EXPECT_EQ(isochoresUi.mLiquidRadio->isChecked(), want.liquid) << kind.toStdString();
+        EXPECT_EQ(isochoresUi.mIsochorCalcButton->isEnabled(), want.calculate) << kind.toStdString();
+        EXPECT_EQ(isochoresUi.mAPIEdit->text(), onScreen("35.50"));
     }
     // An isopleth where no isochore lies within 4 °C: a new inclusion at the clicked Th.
-    click(CPhaseDiagPanel::kIsochorsPage, "isopleth", 85);
-    EXPECT_EQ(selectedRow(isochorsUi.mInclusionsView), 0);
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), -1);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("85.00"));
-    EXPECT_FALSE(isochorsUi.mThEdit->isReadOnly());
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    click(CPhaseDiagPanel::kIsochoresPage, "isopleth", 85);
+    EXPECT_EQ(selectedRow(isochoresUi.mInclusionsView), 0);
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), -1);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("85.00"));
+    EXPECT_FALSE(isochoresUi.mThEdit->isReadOnly());
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
 
     // A two-phase isochore without its twin has no row: the diagram's choice of its first
     // isochore stands. A marker of no diagram changes nothing.
-    click(CPhaseDiagPanel::kIsochorsPage, "lonely two-phase");
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("150.00"));
-    click(CPhaseDiagPanel::kIsochorsPage, "critical marker");
-    EXPECT_EQ(selectedRow(isochorsUi.mIsoplethsView1), -1);
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), -1);
-    click(CPhaseDiagPanel::kIsochorsPage, "nothing");
-    EXPECT_EQ(isochorsUi.mThEdit->text(), QString());
-    EXPECT_FALSE(isochorsUi.mThEdit->isEnabled());
-    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
+    click(CPhaseDiagPanel::kIsochoresPage, "lonely two-phase");
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 0);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("150.00"));
+    click(CPhaseDiagPanel::kIsochoresPage, "critical marker");
+    EXPECT_EQ(selectedRow(isochoresUi.mIsoplethsView1), -1);
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), -1);
+    click(CPhaseDiagPanel::kIsochoresPage, "nothing");
+    EXPECT_EQ(isochoresUi.mThEdit->text(), QString());
+    EXPECT_FALSE(isochoresUi.mThEdit->isEnabled());
+    EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
 }
 
 TEST_F(PhaseDiagPlotSelection, VolumesTrappingAndSummaryPagesSelectOnlyRowsTheyHave)
@@ -1317,8 +1317,8 @@ TEST_F(PhaseDiagPlotSelection, DeletedDiagramsAndAClosedDocumentLeaveNothingChos
     for (const Removal& removal : removals) {
         if (!document || document->phaseDiagrams().empty())
             SetUp();
-        showPage(CPhaseDiagPanel::kIsochorsPage);
-        selectListRow(isochorsUi.mIsoplethsView1, 0);
+        showPage(CPhaseDiagPanel::kIsochoresPage);
+        selectListRow(isochoresUi.mIsoplethsView1, 0);
         ASSERT_TRUE(isochors.selectedPhaseDiagram()) << removal.how;
         const std::weak_ptr<CPhaseDiagram> removed = targets.diagram;
         const CPhaseDiagDocument* const removedFrom = document;
@@ -1328,15 +1328,15 @@ TEST_F(PhaseDiagPlotSelection, DeletedDiagramsAndAClosedDocumentLeaveNothingChos
         EXPECT_TRUE(removed.expired()) << removal.how;
 
         // Then a click, a typed Th and Calculate: nothing happens and the controls stay off.
-        showPage(CPhaseDiagPanel::kIsochorsPage);
+        showPage(CPhaseDiagPanel::kIsochoresPage);
         if (panel.document())
             clickPlot(nullptr);
-        isochorsUi.mThEdit->setText("110");
+        isochoresUi.mThEdit->setText("110");
         isochors.onThChanged();
         isochors.onCalculateIsochor();
         EXPECT_TRUE(calculator.script.isochores.isEmpty()) << removal.how;
-        EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled()) << removal.how;
-        EXPECT_FALSE(isochorsUi.mThEdit->isEnabled()) << removal.how;
+        EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled()) << removal.how;
+        EXPECT_FALSE(isochoresUi.mThEdit->isEnabled()) << removal.how;
         if (panel.document()) {
             EXPECT_EQ(panel.document()->plotView()->selectedObject(), nullptr) << removal.how;
         }
@@ -1352,13 +1352,13 @@ TEST_F(PhaseDiagPlotSelection, ContextMenuOfAnotherDiagramWindowAttachesToItsOwn
 {
     CPhaseDiagDocument* other = phaseDiagDocument();
     const PhaseDiagramPtr otherDiagram = envelopeOf(alphaBetaFluid("Fluid B", 0.6));
-    const IsochorPtr otherIsochor = addIsochorPair(otherDiagram, 100, 160, kToLiquid, "Q-B").second;
+    const IsochorPtr otherIsochore = addIsochorPair(otherDiagram, 100, 160, kToLiquid, "Q-B").second;
     other->phaseDiagrams().push_back(otherDiagram);
     other->plotData();
     makeMain(*document);
     ASSERT_EQ(panel.document(), document);
 
-    panel.showAqueousHomogLine(otherIsochor, 130);
+    panel.showAqueousHomogLine(otherIsochore, 130);
     EXPECT_EQ(panel.document(), other);
     EXPECT_FALSE(document->aqueousHomogLine());
     ASSERT_TRUE(other->aqueousHomogLine());
@@ -1394,12 +1394,12 @@ TEST_F(PhaseDiagPlotSelection, DeleteKeyRemovesTheChosenRecordOnlyFromTheDeletab
     const Case cases[] = {
         {"envelopes", CPhaseDiagPanel::kIsoplethsPage,
          [&](PhaseDiagPlotSelection& t) { return chooseRow(t.isoplethsUi.mIsoplethsView); }, diagrams, true},
-        {"envelopes of the isochores page", CPhaseDiagPanel::kIsochorsPage,
-         [&](PhaseDiagPlotSelection& t) { return chooseRow(t.isochorsUi.mIsoplethsView1); }, diagrams, false},
-        {"isochores", CPhaseDiagPanel::kIsochorsPage,
+        {"envelopes of the isochores page", CPhaseDiagPanel::kIsochoresPage,
+         [&](PhaseDiagPlotSelection& t) { return chooseRow(t.isochoresUi.mIsoplethsView1); }, diagrams, false},
+        {"isochores", CPhaseDiagPanel::kIsochoresPage,
          [&](PhaseDiagPlotSelection& t) {
-             chooseRow(t.isochorsUi.mIsoplethsView1);
-             return chooseRow(t.isochorsUi.mIsochorsView);
+             chooseRow(t.isochoresUi.mIsoplethsView1);
+             return chooseRow(t.isochoresUi.mIsochorsView);
          },
          onePhase, true},
         {"trapping lines", CPhaseDiagPanel::kTrappingPage,
@@ -1527,18 +1527,18 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
 
     // An isochore of a typed Th to liquid, from the homogenisation point on the liquid branch
     // (a third of the way along it, where the one-phase isochore rises with temperature).
-    showPage(CPhaseDiagPanel::kIsochorsPage);
-    selectListRow(isochorsUi.mIsoplethsView1, 0);
-    EXPECT_EQ(selectedRow(isochorsUi.mInclusionsView), 0);
-    EXPECT_EQ(isochorsUi.mThEdit->text(), onScreen("100.00"));
+    showPage(CPhaseDiagPanel::kIsochoresPage);
+    selectListRow(isochoresUi.mIsoplethsView1, 0);
+    EXPECT_EQ(selectedRow(isochoresUi.mInclusionsView), 0);
+    EXPECT_EQ(isochoresUi.mThEdit->text(), onScreen("100.00"));
     const auto& branchPoints = diagram->liquidIsopleth()->points();
     const double Th = std::round(branchPoints[branchPoints.size() / 3]->T());
-    isochorsUi.mThEdit->setText(QString::number(Th));
+    isochoresUi.mThEdit->setText(QString::number(Th));
     isochors.onThChanged();
     const double Ph = diagram->getPh(Th, kToLiquid, 0, nullptr, nullptr);
     ASSERT_GT(Ph, 0);
     EXPECT_NEAR(document->plotView()->selectedPointY(), Ph, 1e-3 * Ph);
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
     isochors.onCalculateIsochor();
     ASSERT_EQ(diagram->monophasicIsochors().size(), 1u) << alerts.messages().join("|").toStdString();
     const IsochorPtr isochor = diagram->monophasicIsochors().front();
@@ -1553,8 +1553,8 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
             cricondentherm = std::max(cricondentherm, point->T());
     const QString above = QString::asprintf("%.2f", cricondentherm + 1);
     const std::size_t drawn = document->plotView()->graphObjects().size();
-    isochorsUi.mThEdit->setText(above);
-    isochorsUi.mGasRadio->click();
+    isochoresUi.mThEdit->setText(above);
+    isochoresUi.mGasRadio->click();
     alerts.clear();
     isochors.onCalculateIsochor();
     EXPECT_EQ(alerts.messages(),
@@ -1564,19 +1564,19 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
     EXPECT_EQ(diagram->monophasicIsochors().size(), 1u);
     EXPECT_EQ(diagram->biphasicIsochors().size(), 1u);
     EXPECT_EQ(document->plotView()->graphObjects().size(), drawn);
-    EXPECT_EQ(listTexts(isochorsUi.mIsochorsView).size(), 1);
-    isochorsUi.mLiquidRadio->click();
+    EXPECT_EQ(listTexts(isochoresUi.mIsochorsView).size(), 1);
+    isochoresUi.mLiquidRadio->click();
 
     // Calculate is off for a Th within 0.001 of it, on for one 0.002 away.
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    isochorsUi.mThEdit->setText(QString::number(Th + 0.0005, 'f', 4));
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    isochoresUi.mThEdit->setText(QString::number(Th + 0.0005, 'f', 4));
     isochors.onThChanged();
-    EXPECT_FALSE(isochorsUi.mIsochorCalcButton->isEnabled());
-    EXPECT_EQ(selectedRow(isochorsUi.mIsochorsView), 0);
-    selectListRow(isochorsUi.mInclusionsView, 0);
-    isochorsUi.mThEdit->setText(QString::number(Th + 0.002, 'f', 4));
+    EXPECT_FALSE(isochoresUi.mIsochorCalcButton->isEnabled());
+    EXPECT_EQ(selectedRow(isochoresUi.mIsochorsView), 0);
+    selectListRow(isochoresUi.mInclusionsView, 0);
+    isochoresUi.mThEdit->setText(QString::number(Th + 0.002, 'f', 4));
     isochors.onThChanged();
-    EXPECT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    EXPECT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
 
     // The trapping page starts at Th, where the homogeneous fluid is at its homogenisation
     // pressure; a temperature below Th is raised to it; above it the pressure rises.
@@ -1622,7 +1622,7 @@ TEST_F(PhaseDiagPanel, EnvelopeIsochoreAndTrappingLineFromThePanelOnTheEngine)
             aqueousUi.mCH4MolalityEdit->setText("0.1");
             aqueousUi.mNaClMolalityEdit->setText("1");
             aqueousUi.mAqueousCalcButton->click();
-            selectListRow(aqueousUi.mAqIsochorsView, 0);
+            selectListRow(aqueousUi.mAqIsochoresView, 0);
         }
         settle();
         const QImage image = sideBySide(windowOf(*document), panel.window());

@@ -524,7 +524,7 @@ TEST_P(DocumentFormat, IsWrittenWithItsClassesAndKeysAndReadBackWhole)
         rootKeys.append(key);
     }
     const QByteArray bytes = archiver.finishEncoding();
-    ASSERT_FALSE(archiver.hasError()) << archiver.errorString().toStdString();
+    ASSERT_FALSE(archiver.refusal()) << archiver.refusal()->sentence.toStdString();
 
     QStringList failures;
     const QSet<QString> classes = checkArchivedObjects(bytes, failures);

@@ -80,12 +80,12 @@ TEST(FieldRule, ReadsTheFieldThroughItsRuleInTheFieldsUnit)
         SCOPED_TRACE(c.text);
         field.setText(QString::fromLatin1(c.text));
         EXPECT_EQ(fieldNumber(field), c.number);
-        EXPECT_EQ(!requiredFieldAlert(field).isEmpty(), c.alert);
+        EXPECT_EQ(requiredFieldAlert(field).has_value(), c.alert);
     }
     QLineEdit unruled;
     unruled.setText(QStringLiteral("1833"));
     EXPECT_EQ(fieldNumber(unruled), 1833.0);
-    EXPECT_TRUE(requiredFieldAlert(unruled).isEmpty());
+    EXPECT_FALSE(requiredFieldAlert(unruled));
 }
 
 }  // namespace

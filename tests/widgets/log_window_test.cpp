@@ -374,3 +374,59 @@ TEST_F(LogWindowTest, NumbersShowTheLocalesDecimalMark)
     EXPECT_TRUE(text().contains(QStringLiteral("No bubble point at 100,00\u00B0C"))) << text().toStdString();
     EXPECT_TRUE(text().contains(QStringLiteral("ARD(mole) :  -2,47"))) << text().toStdString();
 }
+
+// A report goes in as the log's own operations would write it piece by piece: an editor's
+// report as appendString takes each line and its CR LF (an empty log's space after the first
+// line's text), a calculation's as appendText takes its LF lines (no space).
+TEST(LogReportWriting, GoesInAsTheLogsOwnOperationsWouldWriteIt)
+{
+    using enum LogReport::LineEnd;
+    struct Case {
+        const char* name;
+        const char* before;  // the log's text before the report
+        LogReport report;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"editor report on an empty log", "", LogReport(crlf, {"a", "", "b"}), "a \r\n\r\nb\r\n"},
+        {"editor report after text", "x", LogReport(crlf, {"a", "", "b"}), "xa\r\n\r\nb\r\n"},
+        {"blank first line on an empty log", "", LogReport(crlf, {"", "b"}), " \r\nb\r\n"},
+        {"calculation report on an empty log", "", LogReport(lf, {"", "T = 1"}), "\nT = 1\n"},
+        {"calculation report after text", "x", LogReport(lf, {"", "T = 1"}), "x\nT = 1\n"},
+        {"empty report", "x", LogReport(crlf), "x"},
+    };
+    for (const Case& c : cases) {
+        CLogWindow fresh;
+        fresh.appendText(c.before);
+        fresh.write(c.report);
+        EXPECT_EQ(fresh.text().plainText(), c.expected) << c.name;
+    }
+}
+
+TEST(LogReportWriting, AnEditorReportOnAnEmptyLogTakesCourierNew12)
+{
+    CLogWindow fresh;
+    fresh.write(LogReport(LogReport::LineEnd::crlf, {"Petroleum"}));
+    ASSERT_TRUE(fresh.text().styleAt(0));
+    EXPECT_EQ(fresh.text().styleAt(0)->fontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(fresh.text().styleAt(0)->pointSize, 12.0);
+}
+
+TEST(LogReportText, ReadsLinesEndedByLf)
+{
+    struct Case {
+        QString text;
+        QStringList lines;
+        QString written;
+    };
+    const Case cases[] = {
+        {"\nFlash properties:\n\tT : 1\n\n", {"", "Flash properties:", "\tT : 1", ""}, "\nFlash properties:\n\tT : 1\n\n"},
+        {"a\nb", {"a", "b"}, "a\nb\n"},  // the last line gets its end
+        {"", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const LogReport report = LogReport::ofText(c.text);
+        EXPECT_EQ(report.lines(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(report.text(), c.written) << c.text.toStdString();
+    }
+}

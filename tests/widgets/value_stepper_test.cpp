@@ -117,7 +117,7 @@ TEST(ValueStepperTest, AStepperKeptToItsFieldsRuleStopsWhereTheRuleDoes)
             c.up ? stepper.stepUp() : stepper.stepDown();
         EXPECT_EQ(announced, c.announced);
         for (double value : announced)
-            EXPECT_TRUE(ruleAlert(rule, value).isEmpty()) << value;
+            EXPECT_FALSE(ruleAlert(rule, value)) << value;
     }
 }
 

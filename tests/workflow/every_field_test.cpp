@@ -27,7 +27,7 @@
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/NumberField.h"
 #include "panels/PanelPages.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/PhaseDiagTrappingPage.h"
 #include "platform/ActionNames.h"
@@ -421,7 +421,7 @@ QList<Scene> EveryField::scenes()
     const auto& curves = alphaBeta->curvesPage().controls();
     const auto& markers = alphaBeta->fluidsPage().controls();
     const auto& isopleths = phaseDiag->isoplethsPage().controls();
-    const auto& isochors = phaseDiag->isochorsPage().controls();
+    const auto& isochors = phaseDiag->isochoresPage().controls();
     const auto& trapping = phaseDiag->trappingPage().controls();
     const auto& aqueous = phaseDiag->aqueousPage().controls();
     return {
@@ -471,7 +471,7 @@ QList<Scene> EveryField::scenes()
                        }),
          {[](QLineEdit* field) { click(field->window(), "Calculate"); }}},
         {"phase-diagram panel, isochores page",
-         phaseDiagPage(CPhaseDiagPanel::kIsochorsPage,
+         phaseDiagPage(CPhaseDiagPanel::kIsochoresPage,
                        [&isochors] {
                            selectRow(isochors.mIsoplethsView1, 0);
                            selectRow(isochors.mInclusionsView, 0);

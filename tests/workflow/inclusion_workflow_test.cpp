@@ -33,7 +33,7 @@
 #include "panels/InstalledPanels.h"
 #include "panels/NumberField.h"
 #include "panels/PanelPages.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/RecordTable.h"
 #include "platform/AlertService.h"
@@ -940,7 +940,7 @@ void InclusionWorkflow::step4PhaseDiagram()
     ASSERT_EQ(panel->document(), diagram);
     EXPECT_EQ(panel->selectedPageIdentifier(), CPhaseDiagPanel::kIsoplethsPage);
     const PhaseDiagIsoplethsPage::Controls& isoplethsUi = panel->isoplethsPage().controls();
-    const PhaseDiagIsochorsPage::Controls& isochorsUi = panel->isochorsPage().controls();
+    const PhaseDiagIsochoresPage::Controls& isochoresUi = panel->isochoresPage().controls();
 
     const double typedGases[] = {kLiquidInclusion.CO2.toDouble(), kLiquidInclusion.N2.toDouble(),
                                  kLiquidInclusion.H2S.toDouble()};
@@ -1036,23 +1036,23 @@ void InclusionWorkflow::step4PhaseDiagram()
     // page that "Isochors Panel..." on an envelope brings.
     const IsoplethPointPtr onBranch = ofTyped->liquidIsopleth()->points()[ofTyped->liquidIsopleth()->points().size() / 2];
     ASSERT_TRUE(chooseItem(contextMenuAt(view, onBranch->T(), onBranch->P(), "Isopleths"), "Isochors Panel..."));
-    EXPECT_EQ(panel->selectedPageIdentifier(), CPhaseDiagPanel::kIsochorsPage);
-    clickRow(isochorsUi.mIsoplethsView1, 0);
-    ASSERT_EQ(panel->isochorsPage().selectedPhaseDiagram(), ofTyped);
+    EXPECT_EQ(panel->selectedPageIdentifier(), CPhaseDiagPanel::kIsochoresPage);
+    clickRow(isochoresUi.mIsoplethsView1, 0);
+    ASSERT_EQ(panel->isochoresPage().selectedPhaseDiagram(), ofTyped);
     // The new-inclusion row, then the oil inclusions of the open inclusion-data document (a
     // typed fluid carries no inclusion of its own).
     CInclusionDataDocument* inclusions = openInclusions();
     ASSERT_NE(inclusions, nullptr);
     const Dictionary first = inclusions->getInclusions().at(0).toDictionary();
-    EXPECT_EQ(columnTexts(isochorsUi.mInclusionsView),
-              (QStringList{PhaseDiagIsochorsPage::kNewInclusion, kLiquidInclusion.name, kVapourInclusion.name}));
-    clickRow(isochorsUi.mInclusionsView, 1);
-    EXPECT_EQ(screenNumber(isochorsUi.mThEdit->text()), first.doubleValue("Th"));
-    EXPECT_TRUE(isochorsUi.mThEdit->isReadOnly());
-    EXPECT_TRUE(isochorsUi.mLiquidRadio->isChecked());
-    ASSERT_TRUE(isochorsUi.mIsochorCalcButton->isEnabled());
+    EXPECT_EQ(columnTexts(isochoresUi.mInclusionsView),
+              (QStringList{PhaseDiagIsochoresPage::kNewInclusion, kLiquidInclusion.name, kVapourInclusion.name}));
+    clickRow(isochoresUi.mInclusionsView, 1);
+    EXPECT_EQ(screenNumber(isochoresUi.mThEdit->text()), first.doubleValue("Th"));
+    EXPECT_TRUE(isochoresUi.mThEdit->isReadOnly());
+    EXPECT_TRUE(isochoresUi.mLiquidRadio->isChecked());
+    ASSERT_TRUE(isochoresUi.mIsochorCalcButton->isEnabled());
     alerts.clear();
-    isochorsUi.mIsochorCalcButton->click();
+    isochoresUi.mIsochorCalcButton->click();
     settle();
     ASSERT_EQ(ofTyped->monophasicIsochors().size(), 1u) << alerts.messages().join("|").toStdString();
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.messages().join("|").toStdString();
@@ -1064,7 +1064,7 @@ void InclusionWorkflow::step4PhaseDiagram()
     EXPECT_EQ(ofTyped->biphasicIsochors().front()->sister(), isochore);
     EXPECT_EQ(isochore->Th(), first.doubleValue("Th"));
     EXPECT_TRUE(ofModel->monophasicIsochors().empty());
-    EXPECT_EQ(isochorsUi.mIsochorsView->numberOfRows(), 1) << "the page lists the diagram's isochore";
+    EXPECT_EQ(isochoresUi.mIsochorsView->numberOfRows(), 1) << "the page lists the diagram's isochore";
     render(panel->window(), "step4_phase_diagram_panel_isochore.png");
 
     // Trapped where the aqueous inclusions homogenise: a right click on the isochore at that

@@ -27,7 +27,7 @@
 #include "panels/NumberField.h"
 #include "panels/PanelPages.h"
 #include "panels/AlphaBetaCurvesPage.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/PhaseDiagTrappingPage.h"
 #include "platform/ActionNames.h"
@@ -318,8 +318,8 @@ TEST_F(KeyboardPaths, ThTypedAndLeftWithTabShowsItsHomogenisationPressure)
     ASSERT_NE(pages, nullptr);
     // The panel outlives the test: the page it showed comes back for the next.
     const auto showAgain = qScopeGuard([pages, shown = pages->currentIndex()] { pages->setCurrentIndex(shown); });
-    pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochorsPage));
-    const PhaseDiagIsochorsPage::Controls& page = panel->isochorsPage().controls();
+    pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochoresPage));
+    const PhaseDiagIsochoresPage::Controls& page = panel->isochoresPage().controls();
     for (QTableView* list : {static_cast<QTableView*>(page.mIsoplethsView1), static_cast<QTableView*>(page.mInclusionsView)})
         list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -1021,8 +1021,8 @@ TEST_F(KeyboardPaths, CopyTakesTheSelectionOfTheControlWithTheKeyboard)
             auto* pages = panel->window()->findChild<PanelPages*>();
             ASSERT_NE(pages, nullptr);
             const auto showAgain = qScopeGuard([pages, shown = pages->currentIndex()] { pages->setCurrentIndex(shown); });
-            pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochorsPage));
-            const PhaseDiagIsochorsPage::Controls& page = panel->isochorsPage().controls();
+            pages->setCurrentIndex(pages->indexOfIdentifier(CPhaseDiagPanel::kIsochoresPage));
+            const PhaseDiagIsochoresPage::Controls& page = panel->isochoresPage().controls();
             page.mIsoplethsView1->selectRowAndScroll(0);
             settle();
             ASSERT_NO_FATAL_FAILURE(activate(panel->window()));

@@ -38,7 +38,7 @@ void writeStockTank(SnapshotText& out, const SnapshotFluid& fluid)
     out.number(label + " C7plus", ci->getStockTankC7plus());
     out.number(label + " mwC7plus", ci->getMwC7plus());
     out.number(label + " SGC7plus", ci->getSGC7plus());
-    out.text(label + " translationNote", ci->translationNote());
+    out.text(label + " translationNote", ci->translationNote().value_or(std::string()));
     if (!ci->lastStockTank())
         return;
     const Oil::StockTank& t = *ci->lastStockTank();

@@ -42,7 +42,7 @@ inline Dictionary alphaBetaFluid(const QString& name, double alpha = 0.5, double
 }
 
 template <class Point>
-std::shared_ptr<Point> isochorPoint(double T, double P, double Fv = 0)
+std::shared_ptr<Point> isochorePoint(double T, double P, double Fv = 0)
 {
     auto point = std::make_shared<Point>();
     point->setT(T);
@@ -71,10 +71,10 @@ inline std::pair<IsochorPtr, IsochorPtr> addIsochorPair(const PhaseDiagramPtr& o
         part->setBulkMolarWeight(90);
     }
     twoPhase->setIsBiphasic(true);
-    twoPhase->points() = {isochorPoint<CBiphasicIsochorPoint>(Th, Ph, 0),
-                          isochorPoint<CBiphasicIsochorPoint>(Th - 40, Ph - 60, 10)};
-    onePhase->points() = {isochorPoint<CIsochorPoint>(Th, Ph), isochorPoint<CIsochorPoint>(Th + 50, Ph + 200),
-                          isochorPoint<CIsochorPoint>(Th + 100, Ph + 400)};
+    twoPhase->points() = {isochorePoint<CBiphasicIsochorPoint>(Th, Ph, 0),
+                          isochorePoint<CBiphasicIsochorPoint>(Th - 40, Ph - 60, 10)};
+    onePhase->points() = {isochorePoint<CIsochorPoint>(Th, Ph), isochorePoint<CIsochorPoint>(Th + 50, Ph + 200),
+                          isochorePoint<CIsochorPoint>(Th + 100, Ph + 400)};
     twoPhase->setSister(onePhase);
     onePhase->setSister(twoPhase);
     on->biphasicIsochors().push_back(twoPhase);

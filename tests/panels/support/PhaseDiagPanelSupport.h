@@ -16,7 +16,7 @@
 #include "calc/Units.h"
 #include "panels/CPhaseDiagPanel.h"
 #include "panels/PanelPages.h"
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 #include "panels/PhaseDiagIsoplethsPage.h"
 #include "panels/PhaseDiagSummaryPage.h"
 #include "panels/PhaseDiagTrappingPage.h"
@@ -110,13 +110,13 @@ struct PanelFixture : AppFixture
     CPhaseDiagPanel panel;
     // The pages and their controls.
     PhaseDiagIsoplethsPage& isopleths = panel.isoplethsPage();
-    PhaseDiagIsochorsPage& isochors = panel.isochorsPage();
+    PhaseDiagIsochoresPage& isochors = panel.isochoresPage();
     PhaseDiagVolumesPage& volumes = panel.volumesPage();
     PhaseDiagTrappingPage& trapping = panel.trappingPage();
     PhaseDiagAqueousPage& aqueous = panel.aqueousPage();
     PhaseDiagSummaryPage& summary = panel.summaryPage();
     const PhaseDiagIsoplethsPage::Controls& isoplethsUi = isopleths.controls();
-    const PhaseDiagIsochorsPage::Controls& isochorsUi = isochors.controls();
+    const PhaseDiagIsochoresPage::Controls& isochoresUi = isochors.controls();
     const PhaseDiagVolumesPage::Controls& volumesUi = volumes.controls();
     const PhaseDiagTrappingPage::Controls& trappingUi = trapping.controls();
     const PhaseDiagAqueousPage::Controls& aqueousUi = aqueous.controls();

@@ -1,4 +1,4 @@
-#include "panels/PhaseDiagIsochorsPage.h"
+#include "panels/PhaseDiagIsochoresPage.h"
 
 #include "app/CInclusionDataDocument.h"
 #include "app/InclusionRecord.h"
@@ -49,7 +49,7 @@ void appendOpenOilInclusions(Array& list)
 
 }  // namespace
 
-PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QString& identifier)
+PhaseDiagIsochoresPage::PhaseDiagIsochoresPage(PhaseDiagPageHost& host, const QString& identifier)
     : PhaseDiagPage(host, identifier)
 {
     ui.mIsoplethsView1 = makeList("mIsoplethsView1", {{phasediagramkey::name, tr("Phase envelopes")}}, diagramsSource(),
@@ -127,12 +127,12 @@ PhaseDiagIsochorsPage::PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QStr
     layout->addLayout(buttons);
 }
 
-void PhaseDiagIsochorsPage::windowDidLoad()
+void PhaseDiagIsochoresPage::windowDidLoad()
 {
     ui.mIsochorsView->setDeletable(true);
 }
 
-void PhaseDiagIsochorsPage::refresh(bool attached)
+void PhaseDiagIsochoresPage::refresh(bool attached)
 {
     setControlsEnabled({ui.mIsoplethsView1, ui.mInclusionsView, ui.mIsochorsView, ui.mThEdit, ui.mLiquidRadio,
                         ui.mGasRadio, ui.mIsochorCalcButton, ui.mPhEdit, ui.mDensityEdit, ui.mAPIEdit, ui.mGOREdit,
@@ -143,14 +143,14 @@ void PhaseDiagIsochorsPage::refresh(bool attached)
     ui.mIsochorsView->reloadData();
 }
 
-void PhaseDiagIsochorsPage::documentDetached()
+void PhaseDiagIsochoresPage::documentDetached()
 {
     mSelectedPhaseDiagram.reset();
     // The page lets go of the diagram it had chosen, and disables its controls.
     deselectAll(ui.mIsoplethsView1);
 }
 
-void PhaseDiagIsochorsPage::dropGoneDiagram()
+void PhaseDiagIsochoresPage::dropGoneDiagram()
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     if (!chosen)
@@ -162,7 +162,7 @@ void PhaseDiagIsochorsPage::dropGoneDiagram()
     deselectAll(ui.mIsoplethsView1);
 }
 
-IsochorPtr PhaseDiagIsochorsPage::monophasicIsochorAt(int row) const
+IsochorPtr PhaseDiagIsochoresPage::monophasicIsochoreAt(int row) const
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     if (!chosen || row < 0 || row >= int(chosen->monophasicIsochors().size()))
@@ -170,7 +170,7 @@ IsochorPtr PhaseDiagIsochorsPage::monophasicIsochorAt(int row) const
     return chosen->monophasicIsochors()[row];
 }
 
-int PhaseDiagIsochorsPage::rowOfMonophasicIsochor(const IsochorPtr& isochor) const
+int PhaseDiagIsochoresPage::rowOfMonophasicIsochore(const IsochorPtr& isochor) const
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     if (!chosen || !isochor)
@@ -180,19 +180,19 @@ int PhaseDiagIsochorsPage::rowOfMonophasicIsochor(const IsochorPtr& isochor) con
     return found != list.end() ? int(found - list.begin()) : -1;
 }
 
-void PhaseDiagIsochorsPage::setHomogRadios(Homogenisation homog)
+void PhaseDiagIsochoresPage::setHomogRadios(Homogenisation homog)
 {
     const bool toLiquid = homog == Homogenisation::toLiquid;
     ui.mLiquidRadio->setChecked(toLiquid);
     ui.mGasRadio->setChecked(!toLiquid);
 }
 
-Homogenisation PhaseDiagIsochorsPage::checkedHomogenisation() const
+Homogenisation PhaseDiagIsochoresPage::checkedHomogenisation() const
 {
     return homogenisationFromFlag(ui.mLiquidRadio->isChecked());
 }
 
-float PhaseDiagIsochorsPage::homogenisationPressure() const
+float PhaseDiagIsochoresPage::homogenisationPressure() const
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     const std::optional<double> typed = fieldNumber(*ui.mThEdit);
@@ -205,7 +205,7 @@ float PhaseDiagIsochorsPage::homogenisationPressure() const
     return float(chosen->getPh(double(Th), checkedHomogenisation(), double(referenceP), nullptr, nullptr));
 }
 
-void PhaseDiagIsochorsPage::showPh(float Ph)
+void PhaseDiagIsochoresPage::showPh(float Ph)
 {
     if (Ph != 0)
         setDoubleValue2(*ui.mPhEdit, Ph);
@@ -215,7 +215,7 @@ void PhaseDiagIsochorsPage::showPh(float Ph)
 
 // What the records of the isochore (the listed one of a pair) hold, whichever way it was
 // chosen: its bulk density, the pair's Ph and its diagram's stock tank.
-void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
+void PhaseDiagIsochoresPage::showIsochoreValues(const IsochorPtr& isochor)
 {
     const IsochorPtr sister = isochor->sister();
     showDensity(*isochor, true);
@@ -224,7 +224,7 @@ void PhaseDiagIsochorsPage::showIsochorValues(const IsochorPtr& isochor)
         showDiagramStockTank(diagram);
 }
 
-void PhaseDiagIsochorsPage::showDensity(const CIsochor& isochor, bool standingKatz)
+void PhaseDiagIsochoresPage::showDensity(const CIsochor& isochor, bool standingKatz)
 {
     setDoubleValue2(*ui.mDensityEdit, standingKatz ? isochor.bulkDensity1() : isochor.bulkDensity0());
     setDensityLabel(standingKatz ? tr("S-K density (g/cm3):") : tr("EOS density (g/cm3):"));
@@ -236,14 +236,14 @@ void PhaseDiagIsochorsPage::showDensity(const CIsochor& isochor, bool standingKa
             .arg(standingAndKatz, equation));
 }
 
-void PhaseDiagIsochorsPage::clearDensity()
+void PhaseDiagIsochoresPage::clearDensity()
 {
     ui.mDensityEdit->clear();
     ui.mDensityEdit->setToolTip(QString());
     setDensityLabel(tr("Density (g/cm3):"));
 }
 
-void PhaseDiagIsochorsPage::setDensityLabel(const QString& label)
+void PhaseDiagIsochoresPage::setDensityLabel(const QString& label)
 {
     ui.mDensityLabel->setText(label);
     // The field is named after the label it shows, which says which density it holds.
@@ -251,14 +251,14 @@ void PhaseDiagIsochorsPage::setDensityLabel(const QString& label)
     ui.mDensityEdit->setAccessibleName(name.remove(QLatin1Char(':')));
 }
 
-void PhaseDiagIsochorsPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
+void PhaseDiagIsochoresPage::showDiagramStockTank(const PhaseDiagramPtr& diagram)
 {
     setDoubleValue2(*ui.mAPIEdit, diagram->API());
     setDoubleValue2(*ui.mGOREdit, diagram->GOR());
     ui.mEOSEdit->setText(equationOfStateName(diagram->equationOfState()));
 }
 
-void PhaseDiagIsochorsPage::refreshInclusionsList()
+void PhaseDiagIsochoresPage::refreshInclusionsList()
 {
     mInclusionsArray.clear();
     if (!mHost.document()) {
@@ -276,7 +276,7 @@ void PhaseDiagIsochorsPage::refreshInclusionsList()
     ui.mInclusionsView->reloadData();
 }
 
-void PhaseDiagIsochorsPage::onSelectIsopleth()
+void PhaseDiagIsochoresPage::onSelectIsopleth()
 {
     mHost.hiliteOff();
     const PhaseDiagramPtr diagram = mHost.diagramAt(ui.mIsoplethsView1->selectedRow());
@@ -317,7 +317,7 @@ void PhaseDiagIsochorsPage::onSelectIsopleth()
     refreshInclusionsList();
 }
 
-void PhaseDiagIsochorsPage::onSelectInclusion()
+void PhaseDiagIsochoresPage::onSelectInclusion()
 {
     const int row = ui.mInclusionsView->selectedRow();
     const bool diagramChosen = selectedPhaseDiagram() != nullptr;
@@ -344,19 +344,19 @@ void PhaseDiagIsochorsPage::onSelectInclusion()
     showPh(homogenisationPressure());
 }
 
-void PhaseDiagIsochorsPage::onSetLiquidHomog(QObject* sender)
+void PhaseDiagIsochoresPage::onSetLiquidHomog(QObject* sender)
 {
     ui.mGasRadio->setChecked(false);
     onThChanged(sender);
 }
 
-void PhaseDiagIsochorsPage::onSetVapourHomog(QObject* sender)
+void PhaseDiagIsochoresPage::onSetVapourHomog(QObject* sender)
 {
     ui.mLiquidRadio->setChecked(false);
     onThChanged(sender);
 }
 
-void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
+void PhaseDiagIsochoresPage::onThChanged(QObject* sender)
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     if (!chosen)
@@ -385,8 +385,8 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
         mHost.hiliteOff();
         mHost.hiliteTheIsochors(twoPhase, onePhase);
         // A two-phase isochore without its one-phase twin has no row: the list stays as it is.
-        selectRow(ui.mIsochorsView, rowOfMonophasicIsochor(onePhase));
-        showIsochorValues(onePhase ? onePhase : twoPhase);
+        selectRow(ui.mIsochorsView, rowOfMonophasicIsochore(onePhase));
+        showIsochoreValues(onePhase ? onePhase : twoPhase);
         ui.mIsochorCalcButton->setEnabled(false);
         ui.mWriteLogButton->setEnabled(true);
     } else {
@@ -396,10 +396,10 @@ void PhaseDiagIsochorsPage::onThChanged(QObject* sender)
     mHost.redrawPlot();
 }
 
-void PhaseDiagIsochorsPage::onSelectIsochor()
+void PhaseDiagIsochoresPage::onSelectIsochor()
 {
     mHost.hiliteOff();
-    const IsochorPtr isochor = monophasicIsochorAt(ui.mIsochorsView->selectedRow());
+    const IsochorPtr isochor = monophasicIsochoreAt(ui.mIsochorsView->selectedRow());
     if (!isochor) {
         setControlsEnabled({ui.mWriteLogButton, ui.mIsochorDeleteButton, ui.mThEdit, ui.mLiquidRadio, ui.mGasRadio},
                            false);
@@ -415,7 +415,7 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     const IsochorPtr shown = sister ? sister : isochor;
     setControlsEnabled({ui.mThEdit, ui.mPhEdit, ui.mLiquidRadio, ui.mGasRadio}, true);
     setDoubleValue2(*ui.mThEdit, shown->Th());
-    showIsochorValues(isochor);
+    showIsochoreValues(isochor);
     setHomogRadios(shown->homog());
     mHost.hiliteTheIsopleths(isochor->phaseDiagram());
     mHost.hiliteTheIsochors(isochor, sister);
@@ -425,7 +425,7 @@ void PhaseDiagIsochorsPage::onSelectIsochor()
     ui.mIsochorDeleteButton->setEnabled(true);
 }
 
-void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
+void PhaseDiagIsochoresPage::onCalculateIsochor(QObject*)
 {
     const PhaseDiagramPtr chosen = selectedPhaseDiagram();
     CPhaseDiagDocument* document = mHost.document();
@@ -454,9 +454,9 @@ void PhaseDiagIsochorsPage::onCalculateIsochor(QObject*)
         onThChanged();
 }
 
-void PhaseDiagIsochorsPage::onDeleteIsochor(QObject*)
+void PhaseDiagIsochoresPage::onDeleteIsochor(QObject*)
 {
-    const IsochorPtr isochor = monophasicIsochorAt(ui.mIsochorsView->selectedRow());
+    const IsochorPtr isochor = monophasicIsochoreAt(ui.mIsochorsView->selectedRow());
     if (!isochor || !mHost.document())
         return;
     mHost.document()->deleteIsochor(isochor);
@@ -464,14 +464,14 @@ void PhaseDiagIsochorsPage::onDeleteIsochor(QObject*)
     mHost.redrawPlot();
 }
 
-void PhaseDiagIsochorsPage::onWriteLogButton(QObject*)
+void PhaseDiagIsochoresPage::onWriteLogButton(QObject*)
 {
-    const IsochorPtr isochor = monophasicIsochorAt(ui.mIsochorsView->selectedRow());
+    const IsochorPtr isochor = monophasicIsochoreAt(ui.mIsochorsView->selectedRow());
     if (CPhaseDiagDocument* document = mHost.document(); document && isochor)
         document->writeIsochorInfoLog(isochor);
 }
 
-void PhaseDiagIsochorsPage::tableViewDeleteSelectedRow(MyTableView* view)
+void PhaseDiagIsochoresPage::tableViewDeleteSelectedRow(MyTableView* view)
 {
     if (view == ui.mIsochorsView)
         onDeleteIsochor(this);
@@ -479,7 +479,7 @@ void PhaseDiagIsochorsPage::tableViewDeleteSelectedRow(MyTableView* view)
 
 // ---- A click in the plot ----
 
-void PhaseDiagIsochorsPage::takePlotSelection(const PlotClick& click)
+void PhaseDiagIsochoresPage::takePlotSelection(const PlotClick& click)
 {
     const PhaseDiagramPtr diagram = click.diagram();
     if (click.kind == PlotClickKind::Point) {
@@ -514,7 +514,7 @@ void PhaseDiagIsochorsPage::takePlotSelection(const PlotClick& click)
     showDiagramStockTank(diagram);
     setControlsEnabled({ui.mInclusionsView, ui.mThEdit, ui.mLiquidRadio, ui.mGasRadio}, true);
     if (isochor) {
-        showClickedIsochor(diagram, isochor);
+        showClickedIsochore(diagram, isochor);
         return;
     }
     // An isopleth clicked where no isochore has that Th: a new inclusion at the clicked Th.
@@ -532,7 +532,7 @@ void PhaseDiagIsochorsPage::takePlotSelection(const PlotClick& click)
     mHost.hiliteTheIsopleths(diagram);
 }
 
-void PhaseDiagIsochorsPage::clearPlotSelection()
+void PhaseDiagIsochoresPage::clearPlotSelection()
 {
     deselectAll(ui.mInclusionsView);
     deselectAll(ui.mIsochorsView);
@@ -545,11 +545,11 @@ void PhaseDiagIsochorsPage::clearPlotSelection()
     setHomogRadios(Homogenisation::toLiquid);
 }
 
-void PhaseDiagIsochorsPage::showClickedIsochor(const PhaseDiagramPtr& diagram, const IsochorPtr& isochor)
+void PhaseDiagIsochoresPage::showClickedIsochore(const PhaseDiagramPtr& diagram, const IsochorPtr& isochor)
 {
     const IsochorPtr sister = isochor->sister();
     // The list shows one-phase isochores: a two-phase one is found by its twin, if any.
-    selectRow(ui.mIsochorsView, rowOfMonophasicIsochor(isochor->isBiphasic() ? sister : isochor));
+    selectRow(ui.mIsochorsView, rowOfMonophasicIsochore(isochor->isBiphasic() ? sister : isochor));
     ui.mWriteLogButton->setEnabled(true);
     ui.mIsochorDeleteButton->setEnabled(true);
     ui.mIsochorCalcButton->setEnabled(false);

@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace quorvel {
 
-class PhaseDiagIsochorsPage : public PhaseDiagPage
+class PhaseDiagIsochoresPage : public PhaseDiagPage
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ public:
     static inline const QString kNewInclusion = QStringLiteral("New inclusion");
     static inline const QString kNoPhaseDiagram = QStringLiteral("No phase diagram");
 
-    PhaseDiagIsochorsPage(PhaseDiagPageHost& host, const QString& identifier);
+    PhaseDiagIsochoresPage(PhaseDiagPageHost& host, const QString& identifier);
 
     void refresh(bool attached) override;
     void takePlotSelection(const PlotClick& click) override;
@@ -57,14 +57,14 @@ public:
     const Controls& controls() const { return ui; }
 
 private:
-    IsochorPtr monophasicIsochorAt(int row) const;
-    void showIsochorValues(const IsochorPtr& isochor);
+    IsochorPtr monophasicIsochoreAt(int row) const;
+    void showIsochoreValues(const IsochorPtr& isochor);
     // The isochore's bulk density by Standing and Katz's method, or by the equation of state, in
     // the density field, its label saying which; the other in the field's tooltip.
     void showDensity(const CIsochor& isochor, bool standingKatz);
     void clearDensity();
     void setDensityLabel(const QString& label);
-    int rowOfMonophasicIsochor(const IsochorPtr& isochor) const;
+    int rowOfMonophasicIsochore(const IsochorPtr& isochor) const;
     void showDiagramStockTank(const PhaseDiagramPtr& diagram);
     void setHomogRadios(Homogenisation homog);
     Homogenisation checkedHomogenisation() const;
@@ -73,7 +73,7 @@ private:
     [[nodiscard]] float homogenisationPressure() const;
     void showPh(float Ph);
     void clearPlotSelection();
-    void showClickedIsochor(const PhaseDiagramPtr& diagram, const IsochorPtr& isochor);
+    void showClickedIsochore(const PhaseDiagramPtr& diagram, const IsochorPtr& isochor);
 
     Controls ui;
     Array mInclusionsArray;
