@@ -160,9 +160,8 @@ void BM_OilFlashTwoPhase(benchmark::State& state)
 {
     AlphaBetaFluid fluid;
     for (auto _ : state) {
-        fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(50));
-        fluid.oil.calculateFormationVolumeFactors();
-        benchmark::DoNotOptimize(fluid.oil.oilFormationVolumeFactor());
+        benchmark::DoNotOptimize(fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(50)));
+        benchmark::DoNotOptimize(fluid.oil.formationVolumeFactors());
     }
 }
 BENCHMARK(BM_OilFlashTwoPhase)->Unit(benchmark::kMicrosecond);
@@ -181,8 +180,7 @@ void BM_OilGasOilRatio(benchmark::State& state)
 {
     AlphaBetaFluid fluid;
     for (auto _ : state) {
-        fluid.oil.calculateGOR();
-        benchmark::DoNotOptimize(fluid.oil.gasOilRatios()[0]);
+        benchmark::DoNotOptimize(fluid.oil.calculateGOR());
     }
 }
 BENCHMARK(BM_OilGasOilRatio)->Unit(benchmark::kMicrosecond);

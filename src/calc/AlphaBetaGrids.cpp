@@ -128,12 +128,12 @@ Done CAlphaBetaModelInterface::calculateCompoGrid(const QString& folder)
     return writeGrid(folder, "grid1.txt", "IGOR\nWAVES alpha beta CH4 C7plus\nBEGIN\n", physicalAlphas(0), kUnitRange,
                      [this](double a, double b) {
                          oil->setDistributionParameters(a, b, 0, 0, 0);
-                         oil->characterizeC7plus(oil->feedComposition().data());
                          return IgorRow()
                              .fixed(a, 4)
                              .general(b)
                              .general(oil->getCH4() * kPercentPerFraction)
-                             .general(oil->feedC7plusFraction() * kPercentPerFraction)
+                             .general(oil->characterizeC7plus(oil->feedComposition().data()).fraction
+                                      * kPercentPerFraction)
                              .line();
                      });
 }
@@ -143,8 +143,7 @@ Done CAlphaBetaModelInterface::calculateMacCainGrid(const QString& folder)
     return writeGrid(folder, "grid2.txt", "IGOR\nWAVES alpha beta CH4 C7plus type \nBEGIN\n", physicalAlphas(0),
                      kNegativeBetaRange, [this](double a, double b) {
                          oil->setDistributionParameters(a, b, 0, 0, 0);
-                         oil->characterizeC7plus(oil->feedComposition().data());
-                         const double c7plus = oil->feedC7plusFraction();
+                         const double c7plus = oil->characterizeC7plus(oil->feedComposition().data()).fraction;
                          const double lightGas = oil->feedComposition()[kN2] + oil->feedComposition()[kC1];
                          return IgorRow()
                              .fixed(a, 4)
@@ -162,12 +161,11 @@ QByteArray CAlphaBetaModelInterface::fvGridRow(double a, double b)
     if (oil->calculateFv(a, b, 0, 0, 0, Temperature::fromKelvin(kGridTh), Temperature::fromKelvin(kGridTv), fv, ph,
                          pv) != equilibrium_failure::none)
         return {};
-    oil->characterizeC7plus(oil->feedComposition().data());
     return IgorRow()
         .fixed(a, 4)
         .fixed(b, 4)
         .general(oil->getCH4() * kPercentPerFraction)
-        .general(oil->feedC7plusFraction() * kPercentPerFraction)
+        .general(oil->characterizeC7plus(oil->feedComposition().data()).fraction * kPercentPerFraction)
         .fixed(kGridTh)
         .fixed(fv)
         .fixed(kGridTv)
@@ -187,8 +185,8 @@ Done CAlphaBetaModelInterface::calculateGORAPIGrid(const QString& folder)
     return writeGrid(folder, "grid.txt", "IGOR\nWAVES alpha beta GOR API CH4 C7plus\nBEGIN\n", physicalAlphas(0),
                      kUnitRange, [this](double a, double b) {
                          oil->setDistributionParameters(a, b, 0, 0, 0);
-                         const Oil::StockTank tank = oil->stockTank();
-                         if (tank.failure != equilibrium_failure::none)
+                         const Oil::StockTank tank = oil->calculateGOR();
+                         if (!tank.separation.found())
                              return QByteArray();
                          constexpr int kTranslatedEos = 3;
                          return IgorRow()
@@ -197,7 +195,7 @@ Done CAlphaBetaModelInterface::calculateGORAPIGrid(const QString& folder)
                              .general(tank.gor[kTranslatedEos])
                              .general(tank.api[kTranslatedEos])
                              .general(oil->getCH4())
-                             .general(tank.feed_c7plus_fraction)
+                             .general(tank.feed_c7plus.fraction)
                              .line();
                      });
 }

@@ -100,7 +100,7 @@ bool CAlphaBetaModelInterface::calculateComposition(double a, double b, double c
     return oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
 }
 
-Oil::StockTank CAlphaBetaModelInterface::calculateGOR() { return oil->stockTank(); }
+Oil::StockTank CAlphaBetaModelInterface::calculateGOR() { return oil->calculateGOR(); }
 
 
 // ---- The alpha-beta curve -----------------------------------------------------------------

@@ -296,7 +296,8 @@ double CalculationInterface::getIsoplethComposition(int i) const
     return oil ? entry(oil->feedComposition(), i) : kNaN;
 }
 
-double CalculationInterface::getC7plus() const { return oil ? oil->feedC7plusFraction() * 100 : kNaN; }
+// The C7+ part of the feed as the last stock-tank calculation found it.
+double CalculationInterface::getC7plus() const { return oil ? C7plus : kNaN; }
 
 QString liquidLiquidGasSentence(const std::optional<EnvelopePlace>& at)
 {

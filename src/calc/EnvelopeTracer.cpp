@@ -399,8 +399,8 @@ std::shared_ptr<CPhaseDiagram> EnvelopeTracer::makeDiagram(const FluidRecord& re
     made->setGOR(calculation.getGOR()[0]);
     made->setAPI(calculation.getAPI()[0]);
     if (const std::optional<Oil::StockTank>& tank = calculation.lastStockTank()) {
-        made->setMassVolLiq(tank->liquid_density_standing_katz);
-        made->setLiqMolarWeight(tank->liquid_molar_weight);
+        made->setMassVolLiq(tank->liquid_density_standing_katz.value);
+        made->setLiqMolarWeight(tank->separation.found() ? tank->separation.phases().liquid_molar_weight : kUnavailable);
     }
     made->setCH4(calculation.oil->getCH4() * 100);
     return made;

@@ -313,23 +313,20 @@ Oil::BulkProperties CalculationInterface::calculateBulkDensity(Temperature T, Pr
 {
     if (!oil)
         return {};
-    if (!loaded) {
-        oil->clearBulkResults();
+    if (!loaded)
         return {};
-    }
     return oil->calculateBulkDensity(T, P, model);
 }
 
 const Oil::StockTank& CalculationInterface::runStockTank()
 {
-    oil->clearStockTankResults();
     stockTankWasStopped = false;
     if (stockTankProgress)
         oil->setSolveProgress([this](int done, int steps) {
             stockTankWasStopped = stockTankWasStopped || !stockTankProgress(done, steps);
             return !stockTankWasStopped;
         });
-    stockTankResults = oil->stockTank();
+    stockTankResults = oil->calculateGOR();
     oil->setSolveProgress(nullptr);
     return *stockTankResults;
 }
@@ -353,10 +350,10 @@ Done CalculationInterface::calculateGOR()
     GOR = tank.gor;
     API = tank.api;
     CH4 = oil->getCH4() * 100;
-    C7plus = tank.feed_c7plus_fraction * 100;
-    mwC7plus = tank.feed_c7plus_molar_weight;
-    SGC7plus = tank.feed_c7plus_specific_gravity;
-    if (tank.failure != equilibrium_failure::none)
+    C7plus = tank.feed_c7plus.fraction * 100;
+    mwC7plus = tank.feed_c7plus.molar_weight;
+    SGC7plus = tank.feed_c7plus.specific_gravity;
+    if (!tank.separation.found())
         return Refusal{RefusalCode::noSuchState,
                        QObject::tr("The fluid does not separate into gas and oil at stock-tank conditions.")};
     return {};

@@ -131,9 +131,9 @@ std::string stockTankPropertiesReport(CalculationInterface& calculation)
                      API[1], e.api_standing_katz_range);
     report.withRange("\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n",
                      API[2], e.api_alani_kennedy_range);
-    report.line("\tBulk C7+ mole percent                   : %8.2lf %%\n", e.feed_c7plus_fraction * 100);
-    report.line("\tBulk C7+ molar weight                   : %8.2lf g/mol\n", e.feed_c7plus_molar_weight);
-    report.line("\tBulk C7+ specific gravity               : %8.2lf g/cm3\n", e.feed_c7plus_specific_gravity);
+    report.line("\tBulk C7+ mole percent                   : %8.2lf %%\n", e.feed_c7plus.fraction * 100);
+    report.line("\tBulk C7+ molar weight                   : %8.2lf g/mol\n", e.feed_c7plus.molar_weight);
+    report.line("\tBulk C7+ specific gravity               : %8.2lf g/cm3\n", e.feed_c7plus.specific_gravity);
 
     constexpr const char* kTankDensitySK =
         "\tDensity of the tank liquid, SK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n";
@@ -142,31 +142,32 @@ std::string stockTankPropertiesReport(CalculationInterface& calculation)
     constexpr const char* kTankDensityLbFt3 =
         "\t                                        : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n";
     if (separated) {
+        const TankPhases& phases = e.separation.phases();
         report.line("\n\tFlash at 15.5°C (60°F), 1 bar (14.5 psi).\n");
         report.line("\t\tComponent    Liquid (mole %%)   Vapour (mole %%)   \n");
         const Oil& engine = *calculation.oil;
         for (short i = 0; i < engine.componentCount(); ++i)
-            report.line("\t\t%12s %12.2f %12.2f\n", engine.componentName()[i], e.liquid_composition[i] * 100,
-                        e.vapour_composition[i] * 100);
+            report.line("\t\t%12s %12.2f %12.2f\n", engine.componentName()[i], phases.liquid_composition[i] * 100,
+                        phases.vapour_composition[i] * 100);
         report.line("\n");
         report.line("\tDensity of the tank liquid, non translated PR EOS  : %8.2lf g/cm3, %8.2lf lb/ft3\n",
                     e.liquid_density, e.liquid_density * kLbFt3PerGcm3);
         report.lineOrNotAvailable("\tDensity of the tank liquid, translated PR EOS  : ",
                                   "%8.2lf g/cm3, %8.2lf lb/ft3\n", e.translated_liquid_density,
                                   e.translated_liquid_density * kLbFt3PerGcm3);
-        report.densityWithRange(kTankDensitySK, kTankDensityLbFt3, e.liquid_density_standing_katz,
-                                e.liquid_density_standing_katz_range);
-        report.densityWithRange(kTankDensityAK, kTankDensityLbFt3, e.liquid_density_alani_kennedy,
-                                e.liquid_density_alani_kennedy_range);
-        report.line("\tGas volume %%, PR EOS                    : %8.2f %%\n", e.volumetric_gas_fraction * 100);
+        report.densityWithRange(kTankDensitySK, kTankDensityLbFt3, e.liquid_density_standing_katz.value,
+                                e.liquid_density_standing_katz.range);
+        report.densityWithRange(kTankDensityAK, kTankDensityLbFt3, e.liquid_density_alani_kennedy.value,
+                                e.liquid_density_alani_kennedy.range);
+        report.line("\tGas volume %%, PR EOS                    : %8.2f %%\n", phases.volumetric_gas_fraction * 100);
         report.line("\tGas volume %%, SK method                 : %8.2f %%\n",
-                    e.volumetric_gas_fraction_standing_katz * 100);
+                    phases.volumetric_gas_fraction_standing_katz * 100);
         report.line("\tGas volume %%, AK method                 : %8.2f %%\n",
-                    e.volumetric_gas_fraction_alani_kennedy * 100);
-        report.line("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.liquid_molar_weight);
-        report.line("\tLiquid C7+ mole percent                 : %8.2lf %%\n", e.liquid_c7plus_fraction * 100);
-        report.line("\tLiquid C7+ molar weight                 : %8.2lf g/mol\n", e.liquid_c7plus_molar_weight);
-        report.line("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", e.liquid_c7plus_specific_gravity);
+                    phases.volumetric_gas_fraction_alani_kennedy * 100);
+        report.line("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", phases.liquid_molar_weight);
+        report.line("\tLiquid C7+ mole percent                 : %8.2lf %%\n", phases.liquid_c7plus.fraction * 100);
+        report.line("\tLiquid C7+ molar weight                 : %8.2lf g/mol\n", phases.liquid_c7plus.molar_weight);
+        report.line("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", phases.liquid_c7plus.specific_gravity);
     } else {
         // No gas at stock-tank conditions: the whole fluid is the tank liquid.
         report.line("\tNon volatile liquid !\n");
@@ -174,10 +175,10 @@ std::string stockTankPropertiesReport(CalculationInterface& calculation)
                     e.liquid_density * kLbFt3PerGcm3);
         report.line("\tMolar volume of the tank liquid, PR EOS : %8.2lf cm3/mol\n",
                     e.bulk_molar_weight / e.liquid_density);
-        report.densityWithRange(kTankDensitySK, kTankDensityLbFt3, e.liquid_density_standing_katz,
-                                e.liquid_density_standing_katz_range);
-        report.densityWithRange(kTankDensityAK, kTankDensityLbFt3, e.liquid_density_alani_kennedy,
-                                e.liquid_density_alani_kennedy_range);
+        report.densityWithRange(kTankDensitySK, kTankDensityLbFt3, e.liquid_density_standing_katz.value,
+                                e.liquid_density_standing_katz.range);
+        report.densityWithRange(kTankDensityAK, kTankDensityLbFt3, e.liquid_density_alani_kennedy.value,
+                                e.liquid_density_alani_kennedy.range);
         report.line("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulk_molar_weight);
     }
     report.line("\n");
@@ -288,7 +289,7 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
         report.line("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", bulk.c7plus_molar_weight);
         report.line("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", bulk.c7plus_specific_gravity);
     }
-    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.failure == equilibrium_failure::none) {
+    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.separation.found()) {
         report.line("\t\tGOR, non translated PR EOS          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.lineOrNotAvailable("\t\tGOR, translated PR EOS              : ", "%8.2lf Stdm3/Stdm3\n", tank.gor[3]);
         report.withRange("\t\tGOR, SK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",
@@ -310,8 +311,9 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     for (short i = 0; i < e.componentCount(); ++i)
         engine.composition(i, y[i]);
     if (calculation.calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
-        report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed->gas_compressibility_factor);
-    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.failure == equilibrium_failure::none) {
+        report.line("		Compressibility factor (Z)          : %8.4f
+", flashed->gas_compressibility_factor);
+    if (const Oil::StockTank& tank = calculation.runStockTank(); tank.separation.found()) {
         report.line("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.withRange("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",
                          tank.gor[1], tank.gor_standing_katz_range);

@@ -109,32 +109,6 @@ void Oil::setComponentConstants(short i, const ComponentConstants& c, ClaCubic0&
     correlation[i] = c.correlation;
 }
 
-void Oil::clearStockTankResults()
-{
-    stock_tank_state = StockTankState::None;
-    gor.fill(kUnavailable);
-    api.fill(kUnavailable);
-    for (auto* range : {&gor_standing_katz_range, &api_standing_katz_range, &gor_alani_kennedy_range,
-                        &api_alani_kennedy_range, &liquid_density_standing_katz_range,
-                        &liquid_density_alani_kennedy_range})
-        range->fill(kUnavailable);
-    for (double* value : {&api_montel, &api_from_molar_weight, &liquid_molar_weight, &vapour_molar_weight,
-                          &liquid_density, &translated_liquid_density, &vapour_density, &liquid_molar_volume,
-                          &vapour_molar_volume, &liquid_density_standing_katz, &liquid_density_alani_kennedy,
-                          &volumetric_gas_fraction, &volumetric_gas_fraction_standing_katz,
-                          &volumetric_gas_fraction_alani_kennedy, &liquid_c7plus_fraction,
-                          &liquid_c7plus_molar_weight, &liquid_c7plus_specific_gravity})
-        *value = kUnavailable;
-}
-
-void Oil::clearBulkResults()
-{
-    bulk_molar_weight = bulk_density = kUnavailable;
-    bulk_density_standing_katz = bulk_density_alani_kennedy = kUnavailable;
-    bulk_density_standing_katz_range.fill(kUnavailable);
-    bulk_density_alani_kennedy_range.fill(kUnavailable);
-}
-
 SolveResult Oil::solve(const FixedPair& state, Start start)
 {
     specify(state);

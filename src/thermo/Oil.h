@@ -4,8 +4,10 @@
 #include "thermo/CorrelationCodes.h"
 #include "thermo/Homogenisation.h"
 #include "thermo/PhaseStability.h"
+#include "thermo/LiquidDensities.h"
 #include "thermo/Quenta.h"
 #include "thermo/StockTankCorrelations.h"
+#include "thermo/StockTankSeparation.h"
 
 #include <array>
 #include <cmath>
@@ -24,11 +26,10 @@ struct SolveSettings;
 // Which of the fluid's two phase models computes a property of the whole feed.
 enum class PhaseModel : std::int8_t { vapour, liquid };
 
-// Petroleum fluid on top of the rigorous equilibrium: per-component data of the fluid,
-// the block of computed properties the calculation interface reports, and the robust
-// entry points: a flash with a pressure ladder of retries, a bubble-point search, the
-// first points of the phase envelope, and the stock-tank properties (gas-oil ratio, API
-// gravity, bulk and correlation densities, C7+ data).
+// Petroleum fluid on top of the rigorous equilibrium: per-component data of the fluid and
+// the robust entry points: a flash with a pressure ladder of retries, a bubble-point search,
+// the first points of the phase envelope, and the stock-tank properties (gas-oil ratio, API
+// gravity, bulk and correlation densities, C7+ data), each answered as a value.
 //
 // Entry points take a Temperature and a Pressure; the first envelope points are returned in
 // degrees Celsius and bar. A property that could not be computed holds
@@ -81,11 +82,6 @@ public:
     // add_component.
     void setComponentConstants(short i, const ComponentConstants& c, ClaCubic0& liquidModel, ClaCubic0& vapourModel);
 
-    // Every stock-tank (or bulk) result not-a-number, so that none is left from an earlier
-    // calculation where the next one computes nothing.
-    void clearStockTankResults();
-    void clearBulkResults();
-
     // Component data are written directly into the members: nothing to read here.
     void read_component_data(short i, const char* name) override;
     void number_of_components(short n) override;
@@ -98,8 +94,7 @@ public:
     void setCarbonIndex(int i, int speciesIdentifier);
     void setModelFluidType(FluidType type);
 
-    // Flash of the feed at T and P with the flashed-phase properties; the formation
-    // volume factors wait for calculateFormationVolumeFactors (unavailable until then). A
+    // Flash of the feed at T and P; flash answers it with the flashed phases' properties. A
     // tangent-plane test decides first: a stable feed is one phase (failure code one_phase);
     // an unstable one is flashed from the ideal-mixture start, then from the test's trial
     // phases, then by successive substitution from the trials of every component nearly pure,
@@ -161,11 +156,9 @@ public:
     struct FormationVolumeFactors {
         double Bo, Bg;
     };
-    // calculateFormationVolumeFactors with its two results.
-    [[nodiscard]] FormationVolumeFactors formationVolumeFactors();
     // Bo and Bg of the last successful flash: each flashed phase separated at stock-tank
     // conditions; unavailable after a failed flash. The feed is given back afterwards.
-    void calculateFormationVolumeFactors();
+    [[nodiscard]] FormationVolumeFactors formationVolumeFactors();
     // Why a saturation point was not found.
     enum class SaturationMiss : std::int8_t {
         // No pressure of the search, 1 to 1500 bar, where a gas splits off the feed.
@@ -265,30 +258,10 @@ public:
     enum class FailedStep : std::int8_t { plainFailure, liquidLiquidGas };
     [[nodiscard]] FailedStep checkLLG() const;
 
-    // Stock-tank properties of the feed at 288.7 K and 1 bar; the argument is not used.
-    void calculateGOR(double unused = 0);
-    // The results of calculateGOR, named as the fields below; failure none when the feed
-    // separated into two phases, whose compositions are given.
-    struct StockTank {
-        equilibrium_failure failure;
-        StockTankState state;
-        std::array<double, 4> gor, api;
-        double api_montel, api_from_molar_weight;
-        std::array<double, 2> gor_standing_katz_range, api_standing_katz_range;
-        std::array<double, 2> gor_alani_kennedy_range, api_alani_kennedy_range;
-        std::vector<double> liquid_composition, vapour_composition;
-        double bulk_molar_weight;
-        double feed_c7plus_fraction, feed_c7plus_molar_weight, feed_c7plus_specific_gravity;
-        double liquid_molar_weight, liquid_molar_volume;
-        double liquid_density, translated_liquid_density;
-        double liquid_density_standing_katz, liquid_density_alani_kennedy;
-        std::array<double, 2> liquid_density_standing_katz_range, liquid_density_alani_kennedy_range;
-        double volumetric_gas_fraction, volumetric_gas_fraction_standing_katz, volumetric_gas_fraction_alani_kennedy;
-        double liquid_c7plus_fraction, liquid_c7plus_molar_weight, liquid_c7plus_specific_gravity;
-        double dorvane_translation_volume;
-        TranslationOutcome dorvane_translation_outcome;
-    };
-    [[nodiscard]] StockTank stockTank();
+    // Stock-tank properties of the feed at 288.7 K and 1 bar, the fluid left at the stock-tank
+    // flash; the argument is not used.
+    using StockTank = quorvel::StockTank;
+    [[nodiscard]] StockTank calculateGOR(double unused = 0);
     // Single-phase properties of the feed, in the units of the fields below: densities in
     // g/cm3 (ranges low, high), the feed's molar weight and C7+ data.
     struct BulkProperties {
@@ -305,21 +278,18 @@ public:
         [[nodiscard]] bool densityFound() const { return std::isfinite(density); }
     };
     // Single-phase densities of the feed at T and P with the given phase model.
-    BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);
-    // C7+ fraction, molar weight and specific gravity of z: the feed triple when z is
-    // the feed composition itself, the liquid triple otherwise.
-    void characterizeC7plus(const double* z);
-    double calculateBulkMw() const;
+    [[nodiscard]] BulkProperties calculateBulkDensity(Temperature T, Pressure P, PhaseModel model);
+    // C7+ fraction, molar weight and specific gravity of composition z.
+    [[nodiscard]] C7plusPart characterizeC7plus(const double* z) const;
+    [[nodiscard]] double calculateBulkMw() const;
 
     // Standing-Katz density (g/cm3) of composition x at T and P, with the values for a C7+
     // density 5 % lower and higher.
-    double calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P, double& low,
-                                              double& high) const;
-    double calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P) const;
+    [[nodiscard]] BandedDensity calculateDensityStandingKatzMethod(const double* x, Temperature T, Pressure P) const;
     // Alani-Kennedy density (g/cm3) with the smallest and largest value over 5 % changes
     // of the C7+ molar weight and specific gravity.
-    double calculateDensityAlaniKennedyMethod(const double* x, Temperature T, Pressure P, double M7,
-                                              double SG7, double& min, double& max) const;
+    [[nodiscard]] BandedDensity calculateDensityAlaniKennedyMethod(const double* x, Temperature T, Pressure P,
+                                                                   double M7, double SG7) const;
     // Volume translations, cm3/mol.
     double calculateMontelTranslationVolume(const double* x) const;
     double calculateDorvaneTranslationVolume(const double* x, double M) const;
@@ -328,47 +298,6 @@ public:
     [[nodiscard]] double homogenizationVolume() const { return homogenization_volume; }
     [[nodiscard]] Homogenisation inclusionType() const { return inclusion_type; }
     void setInclusionType(Homogenisation type) { inclusion_type = type; }
-
-    // Stock-tank results, by method as in the fields below.
-    [[nodiscard]] StockTankState stockTankState() const { return stock_tank_state; }
-    [[nodiscard]] const std::array<double, 4>& gasOilRatios() const { return gor; }
-    [[nodiscard]] const std::array<double, 4>& apiGravities() const { return api; }
-    [[nodiscard]] const std::array<double, 2>& gorStandingKatzRange() const { return gor_standing_katz_range; }
-    [[nodiscard]] const std::array<double, 2>& apiStandingKatzRange() const { return api_standing_katz_range; }
-    [[nodiscard]] const std::array<double, 2>& gorAlaniKennedyRange() const { return gor_alani_kennedy_range; }
-    [[nodiscard]] const std::array<double, 2>& apiAlaniKennedyRange() const { return api_alani_kennedy_range; }
-
-    // Bulk, flashed-phase and stock-tank properties, in the units of the fields below.
-    [[nodiscard]] double bulkMolarWeight() const { return bulk_molar_weight; }
-    [[nodiscard]] double bulkDensity() const { return bulk_density; }
-    [[nodiscard]] double bulkDensityStandingKatz() const { return bulk_density_standing_katz; }
-    [[nodiscard]] double bulkDensityAlaniKennedy() const { return bulk_density_alani_kennedy; }
-    [[nodiscard]] const std::array<double, 2>& bulkDensityStandingKatzRange() const { return bulk_density_standing_katz_range; }
-    [[nodiscard]] const std::array<double, 2>& bulkDensityAlaniKennedyRange() const { return bulk_density_alani_kennedy_range; }
-    [[nodiscard]] double liquidMolarWeight() const { return liquid_molar_weight; }
-    [[nodiscard]] double liquidDensity() const { return liquid_density; }
-    [[nodiscard]] double translatedLiquidDensity() const { return translated_liquid_density; }
-    [[nodiscard]] double dorvaneTranslationVolume() const { return dorvane_translation_volume; }
-    [[nodiscard]] TranslationOutcome dorvaneTranslationOutcome() const { return dorvane_translation_outcome; }
-    [[nodiscard]] double vapourDensity() const { return vapour_density; }
-    [[nodiscard]] double liquidMolarVolume() const { return liquid_molar_volume; }
-    [[nodiscard]] double vapourMolarVolume() const { return vapour_molar_volume; }
-    [[nodiscard]] double liquidDensityStandingKatz() const { return liquid_density_standing_katz; }
-    [[nodiscard]] const std::array<double, 2>& liquidDensityStandingKatzRange() const { return liquid_density_standing_katz_range; }
-    [[nodiscard]] double liquidDensityAlaniKennedy() const { return liquid_density_alani_kennedy; }
-    [[nodiscard]] const std::array<double, 2>& liquidDensityAlaniKennedyRange() const { return liquid_density_alani_kennedy_range; }
-    [[nodiscard]] double volumetricGasFraction() const { return volumetric_gas_fraction; }
-    [[nodiscard]] double volumetricGasFractionStandingKatz() const { return volumetric_gas_fraction_standing_katz; }
-    [[nodiscard]] double volumetricGasFractionAlaniKennedy() const { return volumetric_gas_fraction_alani_kennedy; }
-    [[nodiscard]] double gasCompressibilityFactor() const { return gas_compressibility_factor; }
-    [[nodiscard]] double molarGasFraction() const { return molar_gas_fraction; }
-    [[nodiscard]] double massGasFraction() const { return mass_gas_fraction; }
-    [[nodiscard]] double feedC7plusFraction() const { return feed_c7plus_fraction; }
-    [[nodiscard]] double feedC7plusMolarWeight() const { return feed_c7plus_molar_weight; }
-    [[nodiscard]] double feedC7plusSpecificGravity() const { return feed_c7plus_specific_gravity; }
-    [[nodiscard]] double liquidC7plusFraction() const { return liquid_c7plus_fraction; }
-    [[nodiscard]] double liquidC7plusMolarWeight() const { return liquid_c7plus_molar_weight; }
-    [[nodiscard]] double liquidC7plusSpecificGravity() const { return liquid_c7plus_specific_gravity; }
 
     // Per-component data, written by setComponentConstants.
     [[nodiscard]] const std::vector<double>& specificGravity() const { return specific_gravity; }
@@ -380,12 +309,6 @@ public:
     [[nodiscard]] const std::vector<int>& carbonNumber() const { return carbon_number; }
     [[nodiscard]] const auto& correlationCodes() const { return correlation; }
     [[nodiscard]] FluidType modelFluidType() const { return model_fluid_type; }
-
-    // The last flash.
-    [[nodiscard]] double oilFormationVolumeFactor() const { return oil_formation_volume_factor; }
-    [[nodiscard]] double gasFormationVolumeFactor() const { return gas_formation_volume_factor; }
-    [[nodiscard]] const std::vector<double>& flashLiquidComposition() const { return flash_liquid_composition; }
-    [[nodiscard]] const std::vector<double>& flashVapourComposition() const { return flash_vapour_composition; }
 
     // Saturation pressure at Th of the alpha-beta searches and its kept copy (Pa; 0 = none).
     [[nodiscard]] double homogenizationPressure() const { return working_states.homogenization_pressure; }
@@ -399,53 +322,6 @@ protected:
     double homogenization_volume = 0;       // m3/mol
     Homogenisation inclusion_type = Homogenisation::toLiquid;
 
-    // Stock-tank properties: index 0 untranslated equation of state, 1 Standing-Katz,
-    // 2 Alani-Kennedy, 3 Dorvane-translated equation of state. Ranges hold (low, high).
-    StockTankState stock_tank_state = StockTankState::None;
-    std::array<double, 4> gor{};  // Stdm3/Stdm3
-    std::array<double, 4> api{};
-    double api_montel = 0;
-    double api_from_molar_weight = 0;
-    std::array<double, 2> gor_standing_katz_range{};
-    std::array<double, 2> api_standing_katz_range{};
-    std::array<double, 2> gor_alani_kennedy_range{};
-    std::array<double, 2> api_alani_kennedy_range{};
-
-    // Densities in g/cm3, molar weights in g/mol, molar volumes in cm3/mol.
-    double bulk_molar_weight = 0;
-    double bulk_density = 0;
-    double bulk_density_standing_katz = 0;
-    double bulk_density_alani_kennedy = 0;
-    std::array<double, 2> bulk_density_standing_katz_range{};
-    std::array<double, 2> bulk_density_alani_kennedy_range{};
-    double liquid_molar_weight = 0;
-    double vapour_molar_weight = 0;
-    double liquid_density = 0;
-    double translated_liquid_density = 0;
-    // The Dorvane translation of the last stock-tank oil (cm3/mol) and what became of it:
-    // translated values stay unavailable unless it was applied.
-    double dorvane_translation_volume = 0;
-    TranslationOutcome dorvane_translation_outcome = TranslationOutcome::undefined;
-    double vapour_density = 0;
-    double liquid_molar_volume = 0;
-    double vapour_molar_volume = 0;
-    double liquid_density_standing_katz = 0;
-    std::array<double, 2> liquid_density_standing_katz_range{};
-    double liquid_density_alani_kennedy = 0;
-    std::array<double, 2> liquid_density_alani_kennedy_range{};
-    double volumetric_gas_fraction = 0;
-    double volumetric_gas_fraction_standing_katz = 0;
-    double volumetric_gas_fraction_alani_kennedy = 0;
-    double gas_compressibility_factor = 0;
-    double molar_gas_fraction = 0;
-    double mass_gas_fraction = 0;
-    double feed_c7plus_fraction = 0;
-    double feed_c7plus_molar_weight = 0;
-    double feed_c7plus_specific_gravity = 0;
-    double liquid_c7plus_fraction = 0;
-    double liquid_c7plus_molar_weight = 0;
-    double liquid_c7plus_specific_gravity = 0;
-
     // Per-component data written by the calculation interface.
     std::vector<double> specific_gravity;
     std::vector<double> acentric_factor;
@@ -455,20 +331,8 @@ protected:
     std::vector<CorrelationCode> correlation;
     FluidType model_fluid_type = FluidType::none;
     // Where each component enters the liquid-density correlations, found from its name
-    // when it is added: its Standing-Katz mass (C1 ... C6, C7+ or none), its Alani-Kennedy rows
-    // and whether it belongs to the C7+ fraction the correlations characterise.
-    struct DensityCorrelationSlot {
-        signed char standing_katz;
-        AlaniKennedyRows alani_kennedy;
-        bool c7plus;
-    };
+    // when it is added.
     std::vector<DensityCorrelationSlot> density_correlation_slot;
-
-    // Formation volume factors of the last flash: reservoir volume over stock-tank volume.
-    double oil_formation_volume_factor = 0;  // "Bo"
-    double gas_formation_volume_factor = 0;  // "Bg"
-    std::vector<double> flash_liquid_composition;
-    std::vector<double> flash_vapour_composition;
 
     // Saturation point at Th and two-phase point at T of the alpha-beta searches (Pa;
     // 0 = none), with the copies kept after the last successful search.
@@ -619,15 +483,16 @@ private:
     void flashFromPressureLadder(Temperature T, Pressure P);
     // Flash of the feed at stock-tank conditions from ideal-mixture start values.
     bool stockTankFlash();
-    void clearFlashProperties();
-    void recordFlashedPhases();
-    void separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
-                             double reservoirLiquidMoles, double reservoirGasMoles);
-    void stockTankTwoPhase();
-    void stockTankSinglePhase();
-    // Translated density and API gravity of an oil of composition x, molar weight M and
-    // molar volume V (cm3/mol); answers the translated volume, unavailable when refused.
-    double applyDorvaneTranslation(const double* x, double M, double V);
+    // The correlations over the components of the fluid, by the liquid model's molar weights.
+    LiquidDensities liquidDensities() const;
+    // The stock-tank properties of the feed: of the two phases the stock-tank flash left, or of
+    // the feed as one phase.
+    StockTank stockTankTwoPhase(const TankFeed& feed);
+    StockTank stockTankSinglePhase(const TankFeed& feed);
+    // Bo and Bg of the phases of the last successful flash, each flashed on its own at stock-tank
+    // conditions.
+    FormationVolumeFactors separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
+                                               double reservoirLiquidMoles, double reservoirGasMoles);
     void bubblePointFromFlashSearch();
 
     std::unique_ptr<PhaseStability> stability;
@@ -643,12 +508,17 @@ private:
     // the third-phase check keeps while its tests move the models.
     std::vector<double> wilson_k_values;
     EquilibriumState kept_answer;
-    // Phase amounts and vapour molar volume (m3/mol) of the last successful flash.
+    // The phases of the last successful flash, as its solve left them: T (K), P (Pa), the
+    // compositions, amounts and molar volumes (m3/mol).
     struct FlashedPhases {
-        double liquid_moles;
-        double vapour_moles;
-        double vapour_molar_volume;
+        double temperature, pressure;
+        std::vector<double> flash_liquid_composition;
+        std::vector<double> flash_vapour_composition;
+        double liquid_moles, vapour_moles;
+        double liquid_molar_volume, vapour_molar_volume;
     };
+    // The state a flash's properties follow from.
+    FlashedState flashedState(const FlashedPhases& phases) const;
     std::optional<FlashedPhases> flashed_phases;
     // Of the last calculateFlash: a third phase appears.
     bool flash_third_phase = false;

@@ -110,8 +110,8 @@ private:
     void pushHeavyCut(int index, const HeavyCut& cut);
     void predictIsochorePoint(double t);
     equilibrium_failure walkIsochoreTo(Temperature T);
-    // Stock-tank property (read after the stock-tank flash of trialAlpha) minus target.
-    double stockTankResidual(double trialAlpha, const double& property, double target);
+    // A stock-tank property of the fluid of trialAlpha minus target.
+    double stockTankResidual(double trialAlpha, double (*property)(const StockTank&), double target);
     std::optional<double> searchAlphaForTarget(double alpha0, double beta, EquationFunction residual);
     double evaluableStartAlpha(double a0);
     // The saturation point at Th, and the two-phase point at T and the measured vapour fraction:

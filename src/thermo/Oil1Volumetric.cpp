@@ -434,21 +434,27 @@ equilibrium_failure Oil1::estimateInitial(Homogenisation type, Temperature homog
 
 // ---- Stock-tank targets -----------------------------------------------------------------
 
-double Oil1::stockTankResidual(double trialAlpha, const double& property, double target)
+double Oil1::stockTankResidual(double trialAlpha, double (*property)(const StockTank&), double target)
 {
     setAlpha(trialAlpha);
     updateDistribution();
-    calculateGOR(0);
-    if (!(property != 0) || !std::isfinite(property)) {
+    const double value = property(calculateGOR(0));
+    if (!(value != 0) || !std::isfinite(value)) {
         evaluation_error = true;  // no two-phase stock-tank separation
         return 0;
     }
-    return property - target;
+    return value - target;
 }
 
-double Oil1::equation5(double trialAlpha, void*) { return stockTankResidual(trialAlpha, gor[0], target_gor); }
+double Oil1::equation5(double trialAlpha, void*)
+{
+    return stockTankResidual(trialAlpha, [](const StockTank& tank) { return tank.gor[0]; }, target_gor);
+}
 
-double Oil1::equation6(double trialAlpha, void*) { return stockTankResidual(trialAlpha, api[0], target_api); }
+double Oil1::equation6(double trialAlpha, void*)
+{
+    return stockTankResidual(trialAlpha, [](const StockTank& tank) { return tank.api[0]; }, target_api);
+}
 
 std::optional<double> Oil1::searchAlphaForTarget(double alpha0, double b, EquationFunction residual)
 {

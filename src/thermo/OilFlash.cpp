@@ -103,37 +103,13 @@ void Oil::calculateFlash(Temperature T, Pressure P)
         break;
     }
     flashed_phases.reset();
-    if (failure_code != equilibrium_failure::none) {
-        clearFlashProperties();
+    if (failure_code != equilibrium_failure::none)
         return;
-    }
     if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P))
         flash_third_phase = true;
-    recordFlashedPhases();
-
-    const Temperature flashedT = Temperature::fromKelvin(current.temperature);
-    const Pressure flashedP = Pressure::fromPascal(current.pressure);
-    const double nL = current.liquid_moles;
-    const double nV = current.vapour_moles;
-    const double vV = vapour->molarVolume();
-
-    liquid_density_standing_katz = calculateDensityStandingKatzMethod(
-        flash_liquid_composition.data(), flashedT, flashedP, liquid_density_standing_katz_range[0],
-        liquid_density_standing_katz_range[1]);
-    liquid_density_alani_kennedy = calculateDensityAlaniKennedyMethod(
-        flash_liquid_composition.data(), flashedT, flashedP, liquid_c7plus_molar_weight,
-        liquid_c7plus_specific_gravity, liquid_density_alani_kennedy_range[0],
-        liquid_density_alani_kennedy_range[1]);
-    const double gasVolume = vapour_molar_volume * nV;  // cm3
-    const auto gasFraction = [&](double density) {
-        const double liquidVolume = ratio(liquid_molar_weight, density) * nL;
-        return gasVolume / (gasVolume + liquidVolume);
-    };
-    volumetric_gas_fraction_standing_katz = gasFraction(liquid_density_standing_katz);
-    volumetric_gas_fraction_alani_kennedy = gasFraction(liquid_density_alani_kennedy);
-
-    flashed_phases = FlashedPhases{nL, nV, vV};
-    oil_formation_volume_factor = gas_formation_volume_factor = kUnavailable;
+    flashed_phases = FlashedPhases{current.temperature,    current.pressure,      liquid->moleFraction(),
+                                   vapour->moleFraction(), current.liquid_moles, current.vapour_moles,
+                                   liquid->molarVolume(),  vapour->molarVolume()};
 }
 
 Oil::FlashResult Oil::flash(Temperature T, Pressure P)
@@ -141,14 +117,14 @@ Oil::FlashResult Oil::flash(Temperature T, Pressure P)
     calculateFlash(T, P);
     if (failure_code != equilibrium_failure::none)
         return {T, P, failure_code};
+    const FlashedProperties flashed = flashedProperties(flashedState(*flashed_phases), liquidDensities());
     FlashSplit result;
-    result.liquid_composition = flash_liquid_composition;
-    result.vapour_composition = flash_vapour_composition;
-    result.molar_gas_fraction = molar_gas_fraction;
-    result.mass_gas_fraction = mass_gas_fraction;
-    result.volumetric_gas_fraction = {volumetric_gas_fraction, volumetric_gas_fraction_standing_katz,
-                                      volumetric_gas_fraction_alani_kennedy};
-    result.gas_compressibility_factor = gas_compressibility_factor;
+    result.liquid_composition = flashed_phases->flash_liquid_composition;
+    result.vapour_composition = flashed_phases->flash_vapour_composition;
+    result.molar_gas_fraction = flashed.molar_gas_fraction;
+    result.mass_gas_fraction = flashed.mass_gas_fraction;
+    result.volumetric_gas_fraction = flashed.volumetric_gas_fraction;
+    result.gas_compressibility_factor = flashed.gas_compressibility_factor;
     result.volumes = phaseVolumes();
     if (flash_third_phase)
         result.third_phase = third_phase_off_vapour
@@ -157,26 +133,32 @@ Oil::FlashResult Oil::flash(Temperature T, Pressure P)
     return {T, P, std::move(result)};
 }
 
-Oil::FormationVolumeFactors Oil::formationVolumeFactors()
+FlashedState Oil::flashedState(const FlashedPhases& phases) const
 {
-    calculateFormationVolumeFactors();
-    return {oil_formation_volume_factor, gas_formation_volume_factor};
+    double vapourMolarWeight = 0;
+    for (short i = 0; i < component_count; ++i)
+        vapourMolarWeight += phases.flash_vapour_composition[i] * vapour->molarWeight()[i];
+    return {phases.temperature,         phases.pressure,
+            phases.flash_liquid_composition, phases.flash_vapour_composition,
+            phases.liquid_moles,        phases.vapour_moles,
+            phases.liquid_molar_volume, phases.vapour_molar_volume,
+            vapourMolarWeight};
 }
 
-void Oil::calculateFormationVolumeFactors()
+Oil::FormationVolumeFactors Oil::formationVolumeFactors()
 {
-    if (!flashed_phases) {
-        oil_formation_volume_factor = gas_formation_volume_factor = kUnavailable;
-        return;
-    }
-    const auto [nL, nV, vV] = *flashed_phases;
-    const double reservoirLiquidVolume = ratio(liquid_molar_weight, liquid_density_standing_katz) * nL;  // cm3
-    const double reservoirGasVolume = vV * nV;  // m3
+    if (!flashed_phases)
+        return {kUnavailable, kUnavailable};
+    const FlashedPhases& phases = *flashed_phases;
+    const double reservoirLiquidVolume = quorvel::reservoirLiquidVolume(flashedState(phases), liquidDensities());  // cm3
+    const double reservoirGasVolume = phases.vapour_molar_volume * phases.vapour_moles;  // m3
     const std::vector<double> reservoirFeed = feed_composition;
-    separateAtStockTank(reservoirLiquidVolume, reservoirGasVolume, nL, nV);
+    const FormationVolumeFactors factors =
+        separateAtStockTank(reservoirLiquidVolume, reservoirGasVolume, phases.liquid_moles, phases.vapour_moles);
     // The stock-tank solves flashed the separated phases: give the fluid its feed back.
     setFeed(reservoirFeed);
     failure_code = equilibrium_failure::none;
+    return factors;
 }
 
 void Oil::flashFromPressureLadder(Temperature T, Pressure P)
@@ -442,61 +424,23 @@ const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressu
     return &model.lnPhi();
 }
 
-void Oil::clearFlashProperties()
-{
-    liquid_density = vapour_density = 0;
-    liquid_molar_volume = vapour_molar_volume = 0;
-    liquid_density_standing_katz = liquid_density_alani_kennedy = 0;
-    liquid_density_standing_katz_range = {0, 0};
-    liquid_density_alani_kennedy_range = {0, 0};
-    liquid_c7plus_fraction = liquid_c7plus_molar_weight = liquid_c7plus_specific_gravity = 0;
-}
-
-void Oil::recordFlashedPhases()
-{
-    flash_liquid_composition = liquid->moleFraction();
-    flash_vapour_composition = vapour->moleFraction();
-    characterizeC7plus(flash_liquid_composition.data());
-
-    const double nL = current.liquid_moles;
-    const double nV = current.vapour_moles;
-    gas_compressibility_factor = vapour->molarVolume() * current.pressure / (gas_constant * current.temperature);
-    liquid_molar_weight = 0;
-    vapour_molar_weight = 0;
-    for (short i = 0; i < component_count; ++i) {
-        liquid_molar_weight += flash_liquid_composition[i] * liquid->molarWeight()[i];
-        vapour_molar_weight += flash_vapour_composition[i] * vapour->molarWeight()[i];
-    }
-    molar_gas_fraction = nV / (nL + nV);
-    mass_gas_fraction = vapour_molar_weight * nV / (vapour_molar_weight * nV + liquid_molar_weight * nL);
-    liquid_molar_volume = liquid->molarVolume() * units::kCm3PerCubicMetre;
-    vapour_molar_volume = vapour->molarVolume() * units::kCm3PerCubicMetre;
-    liquid_density = liquid_molar_weight / liquid_molar_volume;
-    vapour_density = vapour_molar_weight / vapour_molar_volume;
-    volumetric_gas_fraction = vapour_molar_volume * nV
-                              / (vapour_molar_volume * nV + liquid_molar_volume * nL);
-}
-
 // Bo: reservoir liquid volume over the volume of the stock-tank oil it gives; Bg:
 // reservoir gas volume over the volume of the stock-tank gas it gives. Each separated
 // phase is flashed on its own at stock-tank conditions.
-void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
-                              double reservoirLiquidMoles, double reservoirGasMoles)
+Oil::FormationVolumeFactors Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
+                                                     double reservoirLiquidMoles, double reservoirGasMoles)
 {
-    const std::vector<double> separatedGas = flash_vapour_composition;
+    // Copies: the stock-tank solves below move the flashed phases.
+    const std::vector<double> separatedGas = flashed_phases->flash_vapour_composition;
+    FormationVolumeFactors factors{kUnavailable, kUnavailable};
 
-    setFeed(flash_liquid_composition);
+    setFeed(flashed_phases->flash_liquid_composition);
     if (stockTankFlash()) {
-        double stockTankOilWeight = 0;
-        for (short i = 0; i < component_count; ++i)
-            stockTankOilWeight += liquid->moleFraction()[i] * liquid->molarWeight()[i];
-        const double stockTankDensity = calculateDensityStandingKatzMethod(
-            liquid->moleFraction().data(), kStockTankT, kStockTankP);
-        const double stockTankOilVolume =
-            ratio(stockTankOilWeight, stockTankDensity) * current.liquid_moles * reservoirLiquidMoles;
-        oil_formation_volume_factor = ratio(reservoirLiquidVolume, stockTankOilVolume);
-    } else {
-        oil_formation_volume_factor = kUnavailable;
+        const double* x = liquid->moleFraction().data();
+        const LiquidDensities densities = liquidDensities();
+        const double stockTankOilVolume = ratio(densities.molarWeight(x), densities.standingKatz(x, kStockTankT, kStockTankP).value)
+                                          * current.liquid_moles * reservoirLiquidMoles;
+        factors.Bo = ratio(reservoirLiquidVolume, stockTankOilVolume);
     }
 
     setFeed(separatedGas);
@@ -510,7 +454,8 @@ void Oil::separateAtStockTank(double reservoirLiquidVolume, double reservoirGasV
         vapour->calculate_molar_volume();
         stockTankGasVolume = vapour->molarVolume();
     }
-    gas_formation_volume_factor = ratio(reservoirGasVolume, stockTankGasVolume * reservoirGasMoles);
+    factors.Bg = ratio(reservoirGasVolume, stockTankGasVolume * reservoirGasMoles);
+    return factors;
 }
 
 

@@ -208,7 +208,7 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
 
     // Pure methane gives no stock-tank liquid: the lattice's first point is left out.
     twin.calculateComposition(0, 0, 0, 0, 0);
-    EXPECT_NE(twin.calculateGOR().failure, equilibrium_failure::none);
+    EXPECT_FALSE(twin.calculateGOR().separation.found());
     EXPECT_NE(grid.rows.front().left(25), QByteArray("      0.0000       0.0000"));
 
     for (size_t k : {size_t(0), grid.rows.size() / 2, grid.rows.size() - 1}) {
@@ -217,7 +217,7 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
         ASSERT_EQ(row.size(), 6u);
         twin.calculateComposition(row[0], row[1], 0, 0, 0);
         const Oil::StockTank tank = twin.calculateGOR();
-        ASSERT_EQ(tank.failure, equilibrium_failure::none);
+        ASSERT_TRUE(tank.separation.found());
         const std::vector<QByteArray> f = fields(grid.rows[k]);
         EXPECT_EQ(f[2].toStdString(), general4(tank.gor[3]));
         EXPECT_EQ(f[3].toStdString(), general4(tank.api[3]));

@@ -410,7 +410,7 @@ TEST(AlphaForStockTankTarget, FindsTheAlphaWhoseFluidHasTheTarget)
     const double alpha = 0.85, beta = 0.2;
     model.calculateComposition(alpha, beta, 0, 0, 0);
     const Oil::StockTank tank = model.calculateGOR();
-    ASSERT_EQ(tank.failure, equilibrium_failure::none);
+    ASSERT_TRUE(tank.separation.found());
     const double API = tank.api[0];
     const double GOR = tank.gor[0];
 

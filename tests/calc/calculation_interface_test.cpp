@@ -433,8 +433,6 @@ TEST(CalculationInterfaceFailures, MismatchedTypeAndMissingEngineAnswerFailure)
             EXPECT_EQ(ci.getNumberOfComponents(), 0);
             EXPECT_TRUE(std::isnan(ci.getIsoplethComposition(0)));
             EXPECT_TRUE(std::isnan(ci.getC7plus()));
-        } else {
-            EXPECT_TRUE(std::isnan(engineOf(ci)->bulkDensity()));
         }
     }
 }

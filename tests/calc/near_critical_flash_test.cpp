@@ -38,18 +38,18 @@ TEST(NearCriticalFlash, VapourFractionAndPhasesAsTheTextbookFlash)
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::componentList, test::fluidRecord(2, fluid)));
     ASSERT_TRUE(ci.isLoaded());
-    const Oil& oil = *engineOf(ci);
     for (const NearCriticalState& s : kStates) {
         const auto reference = textbook::flash(species, s.T, s.P * 1e5, z);
         ASSERT_TRUE(reference) << s.T << " K, " << s.P << " bar";
         // One phase by both solvers a little further out: the state is next to the envelope.
         EXPECT_FALSE(textbook::flash(species, s.T, (s.P + kEnvelopeDistance) * 1e5, z)) << s.T << " K";
 
-        EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P), std::nullopt, std::nullopt).twoPhases()) << s.T << " K, " << s.P << " bar";
-        EXPECT_NEAR(oil.molarGasFraction(), reference->beta, 1e-6) << s.T << " K, " << s.P << " bar";
+        const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P), std::nullopt, std::nullopt);
+        ASSERT_TRUE(flashed.twoPhases()) << s.T << " K, " << s.P << " bar";
+        EXPECT_NEAR(flashed.molar_gas_fraction, reference->beta, 1e-6) << s.T << " K, " << s.P << " bar";
         for (std::size_t i = 0; i < z.size(); ++i) {
-            EXPECT_NEAR(oil.flashLiquidComposition()[i], reference->x[i], 1e-6) << s.T << " K, component " << i;
-            EXPECT_NEAR(oil.flashVapourComposition()[i], reference->y[i], 1e-6) << s.T << " K, component " << i;
+            EXPECT_NEAR(flashed.liquid_composition[i], reference->x[i], 1e-6) << s.T << " K, component " << i;
+            EXPECT_NEAR(flashed.vapour_composition[i], reference->y[i], 1e-6) << s.T << " K, component " << i;
         }
         EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P + kEnvelopeDistance), std::nullopt, std::nullopt).onePhase()) << s.T << " K";
     }

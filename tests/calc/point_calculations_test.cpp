@@ -172,7 +172,8 @@ protected:
 TEST_F(Flash, PhasesSumToOneHundredAndBalanceTheFeed)
 {
     FluidRecord liquid, vapour;
-    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, vapour).twoPhases());
+    const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, vapour);
+    ASSERT_TRUE(flashed.twoPhases());
     const std::vector<double> x = moles(liquid), y = moles(vapour), z = moleFractions(fluid);
     ASSERT_EQ(x.size(), 9u);
     ASSERT_EQ(y.size(), 9u);
@@ -189,7 +190,7 @@ TEST_F(Flash, PhasesSumToOneHundredAndBalanceTheFeed)
     EXPECT_LT(L, 0.95);
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(L * x[i] + (1 - L) * y[i], z[i], 1e-9) << fluid[i].name;
-    EXPECT_NEAR(1 - L, engineOf(ci)->molarGasFraction(), 1e-9);
+    EXPECT_NEAR(1 - L, flashed.molar_gas_fraction, 1e-9);
     // The methane goes to the gas, the decane stays in the oil.
     EXPECT_GT(y[2], x[2]);
     EXPECT_LT(y[8], x[8]);
@@ -199,7 +200,8 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
 {
     FluidRecord liquid{{"name", "old"}, {"fluidType", 4}, {"EOSkept", "yes"},
                        {"components", Array{ComponentRecord{{"name", "gone"}}}}};
-    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt).twoPhases());
+    const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt);
+    ASSERT_TRUE(flashed.twoPhases());
     EXPECT_EQ(liquid.stringValue("name"), "Flash");
     EXPECT_EQ(liquid.value("comment"), Value(""));
     EXPECT_TRUE(liquid.value("fluidType").isInt());
@@ -228,15 +230,16 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
         EXPECT_TRUE(c.value("corr").isInt());
         EXPECT_EQ(c.intValue("corr"), in.corr);
         EXPECT_NEAR(c.doubleValue("Tb"), engineOf(ci)->boilingTemperature()[i] - 273.15, 1e-12);
-        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), engineOf(ci)->flashLiquidComposition()[i] * 100);
+        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), flashed.liquid_composition[i] * 100);
     }
 }
 
 TEST_F(Flash, FlashedLiquidLoadsAsANewFluid)
 {
     FluidRecord liquid;
-    ASSERT_TRUE(ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt).twoPhases());
-    const std::vector<double> x = engineOf(ci)->flashLiquidComposition();
+    const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt);
+    ASSERT_TRUE(flashed.twoPhases());
+    const std::vector<double> x = flashed.liquid_composition;
     CalculationInterface again(fluidTypeOf(liquid), EquationOfState::pengRobinson);
     ASSERT_TRUE(again.setModelFluid(FluidType::componentList, liquid));
     for (int i = 0; i < 9; ++i) {
@@ -297,12 +300,13 @@ TEST(BulkDensity, LiquidModelDensityOfTheWholeFeed)
     const std::vector<ComponentData> fluid = nineComponentOil();
     auto ci = loaded(fluid);
     const double T = 353.15, P = 400;
-    ASSERT_TRUE(ci->calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid).densityFound());
-    const Oil& oil = *engineOf(*ci);
+    const Oil::BulkProperties bulk =
+        ci->calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
+    ASSERT_TRUE(bulk.densityFound());
     double M = 0;
     for (const ComponentData& c : fluid)
         M += c.mole / 100 * c.mw;
-    EXPECT_NEAR(oil.bulkMolarWeight(), M, 1e-12);
+    EXPECT_NEAR(bulk.molar_weight, M, 1e-12);
     // Density from the textbook volume: the volume whose pressure is P, by bisection.
     const auto textbook = textbookMixture(fluid);
     double lo = 9.7e-5, hi = 3e-4;  // just above the co-volume, and a gas-like volume
@@ -312,7 +316,7 @@ TEST(BulkDensity, LiquidModelDensityOfTheWholeFeed)
         const double mid = (lo + hi) / 2;
         (textbook.pressure(T, mid, moleFractions(fluid)) > P * 1e5 ? lo : hi) = mid;
     }
-    EXPECT_NEAR(oil.bulkDensity(), M / ((lo + hi) / 2 * 1e6), 1e-9);
+    EXPECT_NEAR(bulk.density, M / ((lo + hi) / 2 * 1e6), 1e-9);
 }
 
 // The C7+ gravity is that of the heavy cuts mixed as liquids: their mass over their volume
@@ -345,8 +349,8 @@ TEST(StockTank, ResultsInTheFieldsInTheOrderOfTheMethods)
     auto ci = loaded(fluid);
     ASSERT_TRUE(ci->calculateGOR());
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(ci->getGOR()[k], engineOf(*ci)->gasOilRatios()[k]) << k;
-        EXPECT_EQ(ci->getAPI()[k], engineOf(*ci)->apiGravities()[k]) << k;
+        EXPECT_EQ(ci->getGOR()[k], ci->lastStockTank()->gor[k]) << k;
+        EXPECT_EQ(ci->getAPI()[k], ci->lastStockTank()->api[k]) << k;
         EXPECT_GT(ci->getGOR()[k], 10) << k;
     }
     EXPECT_DOUBLE_EQ(ci->getCH4(), 35);
@@ -396,7 +400,7 @@ TEST(StockTank, UntranslatedOilDensityIsTheTextbookPengRobinsonLiquid)
     const double v = (lo + hi) / 2;
     EXPECT_LT(P * v / (textbook::R * T), 0.02) << "a liquid's compressibility factor";
     const double density = M / (v * 1e6);  // g/cm3
-    EXPECT_NEAR(oil.liquidDensity(), density, 1e-6 * density);
+    EXPECT_NEAR(ci->lastStockTank()->liquid_density, density, 1e-6 * density);
     EXPECT_LT(density, 0.6) << "lighter than any of the oil's cuts";
     EXPECT_GT(ci->getAPI()[0], 100);
 }
@@ -438,8 +442,8 @@ TEST(StockTank, NothingLeftOverFromTheCalculationBefore)
     EXPECT_FALSE(ci->calculateGOR());
     EXPECT_TRUE(std::isnan(ci->getAPI()[1]));
     EXPECT_TRUE(std::isnan(ci->getAPI()[2]));
-    EXPECT_TRUE(std::isnan(engineOf(*ci)->liquidDensityStandingKatz()));
-    EXPECT_TRUE(std::isnan(engineOf(*ci)->apiStandingKatzRange()[0]));
+    EXPECT_TRUE(std::isnan(ci->lastStockTank()->liquid_density_standing_katz.value));
+    EXPECT_TRUE(std::isnan(ci->lastStockTank()->api_standing_katz_range[0]));
     EXPECT_DOUBLE_EQ(ci->getCH4(), 90);
 }
 

@@ -103,16 +103,17 @@ TEST_F(ReportTest, BulkPropertiesWithTheBubblePressure)
     auto ci = loaded(nineComponentOil());
     auto twin = loaded(nineComponentOil());
     Oil& e = *engineOf(*twin);
-    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
+    const Oil::BulkProperties bulk =
+        e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
     std::string expected = "\n" + bulkConditions(T, P);
-    expected += f("\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
-                  e.bulkDensity() * kLb);
+    expected += f("\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", bulk.density,
+                  bulk.density * kLb);
     expected += densityWithRange("\tBulk Density, SK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                  "\t                          : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                 e.bulkDensityStandingKatz(), e.bulkDensityStandingKatzRange());
+                                 bulk.density_standing_katz, bulk.density_standing_katz_range);
     expected += densityWithRange("\tBulk Density, AK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
                                  "\t                          : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n",
-                                 e.bulkDensityAlaniKennedy(), e.bulkDensityAlaniKennedyRange());
+                                 bulk.density_alani_kennedy, bulk.density_alani_kennedy_range);
     e.calculateBubblePressure(Temperature::fromKelvin(T));
     ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
     const double bubble = e.currentPressure() * 1e-5;
@@ -141,34 +142,34 @@ TEST_F(ReportTest, BulkPropertiesFailureLine)
 
 // ---- Stock-tank properties ----------------------------------------------------------------
 
-std::string stockTankHead(const Oil& e)
+std::string stockTankHead(const Oil::StockTank& e)
 {
     std::string s;
-    s += f("\tGOR, non translated PR EOS              : %8.2lf Stdm3/Stdm3\n", e.gasOilRatios()[0]);
-    s += f("\tGOR, translated PR EOS                  : %8.2lf Stdm3/Stdm3\n", e.gasOilRatios()[3]);
-    s += f("\tGOR, SK Method                          : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[1],
-           e.gorStandingKatzRange()[0], e.gorStandingKatzRange()[1]);
-    s += f("\tGOR, AK Method                          : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[2],
-           e.gorAlaniKennedyRange()[0], e.gorAlaniKennedyRange()[1]);
-    s += f("\tAPI degree, non translated PR EOS       : %8.2lf°\n", e.apiGravities()[0]);
-    s += f("\tAPI degree, translated PR EOS           : %8.2lf°\n", e.apiGravities()[3]);
-    s += f("\tAPI degree, SK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", e.apiGravities()[1],
-           e.apiStandingKatzRange()[0], e.apiStandingKatzRange()[1]);
-    s += f("\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", e.apiGravities()[2],
-           e.apiAlaniKennedyRange()[0], e.apiAlaniKennedyRange()[1]);
-    s += f("\tBulk C7+ mole percent                   : %8.2lf %%\n", e.feedC7plusFraction() * 100);
-    s += f("\tBulk C7+ molar weight                   : %8.2lf g/mol\n", e.feedC7plusMolarWeight());
-    s += f("\tBulk C7+ specific gravity               : %8.2lf g/cm3\n", e.feedC7plusSpecificGravity());
+    s += f("\tGOR, non translated PR EOS              : %8.2lf Stdm3/Stdm3\n", e.gor[0]);
+    s += f("\tGOR, translated PR EOS                  : %8.2lf Stdm3/Stdm3\n", e.gor[3]);
+    s += f("\tGOR, SK Method                          : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gor[1],
+           e.gor_standing_katz_range[0], e.gor_standing_katz_range[1]);
+    s += f("\tGOR, AK Method                          : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gor[2],
+           e.gor_alani_kennedy_range[0], e.gor_alani_kennedy_range[1]);
+    s += f("\tAPI degree, non translated PR EOS       : %8.2lf°\n", e.api[0]);
+    s += f("\tAPI degree, translated PR EOS           : %8.2lf°\n", e.api[3]);
+    s += f("\tAPI degree, SK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", e.api[1],
+           e.api_standing_katz_range[0], e.api_standing_katz_range[1]);
+    s += f("\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", e.api[2],
+           e.api_alani_kennedy_range[0], e.api_alani_kennedy_range[1]);
+    s += f("\tBulk C7+ mole percent                   : %8.2lf %%\n", e.feed_c7plus.fraction * 100);
+    s += f("\tBulk C7+ molar weight                   : %8.2lf g/mol\n", e.feed_c7plus.molar_weight);
+    s += f("\tBulk C7+ specific gravity               : %8.2lf g/cm3\n", e.feed_c7plus.specific_gravity);
     return s;
 }
 
-std::string tankCorrelationDensities(const Oil& e)
+std::string tankCorrelationDensities(const Oil::StockTank& e)
 {
     const char* lb = "\t                                        : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n";
     return densityWithRange("\tDensity of the tank liquid, SK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
-                            lb, e.liquidDensityStandingKatz(), e.liquidDensityStandingKatzRange())
+                            lb, e.liquid_density_standing_katz.value, e.liquid_density_standing_katz.range)
            + densityWithRange("\tDensity of the tank liquid, AK Method   : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n",
-                              lb, e.liquidDensityAlaniKennedy(), e.liquidDensityAlaniKennedyRange());
+                              lb, e.liquid_density_alani_kennedy.value, e.liquid_density_alani_kennedy.range);
 }
 
 // A gamma-model fluid: the translation 18.887 M - 724 cm3/mol of its tank oil (M its molar
@@ -178,10 +179,10 @@ TEST_F(ReportTest, StockTankReportOfAGammaFluidWhoseTranslationWouldTurnNegative
     CalculationInterface ci(FluidType::componentList, EquationOfState::pengRobinson);
     ASSERT_TRUE(ci.setModelFluid(FluidType::gamma, fluidRecord(3, nineComponentOil())));
     report(stockTankPropertiesReport(ci));
-    const Oil& e = *engineOf(ci);
-    ASSERT_EQ(e.stockTankState(), StockTankState::TwoPhases);
-    const double c = 18.887 * e.liquidMolarWeight() - 724;
-    ASSERT_GT(c, e.liquidMolarVolume());
+    const Oil::StockTank& e = *ci.lastStockTank();
+    ASSERT_EQ(e.state, StockTankState::TwoPhases);
+    const double c = 18.887 * e.separation.phases().liquid_molar_weight - 724;
+    ASSERT_GT(c, e.liquid_molar_volume);
     const std::string report = appended();
     EXPECT_EQ(report.find("nan"), std::string::npos) << report;
     for (const std::string& line :
@@ -189,10 +190,10 @@ TEST_F(ReportTest, StockTankReportOfAGammaFluidWhoseTranslationWouldTurnNegative
           std::string("\tAPI degree, translated PR EOS           : not available\n"),
           f("\tTranslated PR EOS values not available: the volume translation of %.2lf cm3/mol would leave the tank "
             "oil (%.2lf cm3/mol) no positive volume.\n",
-            c, e.liquidMolarVolume()),
+            c, e.liquid_molar_volume),
           std::string("\tDensity of the tank liquid, translated PR EOS  : not available\n"),
           f("\tAPI degree, non translated PR EOS       : %8.2lf°\n",
-            141.5 * e.liquidMolarVolume() / e.liquidMolarWeight() - 131.5)})
+            141.5 * e.liquid_molar_volume / e.separation.phases().liquid_molar_weight - 131.5)})
         EXPECT_NE(report.find(line), std::string::npos) << line;
     EXPECT_TRUE(std::isnan(ci.getAPI()[3]));
     EXPECT_TRUE(std::isnan(ci.getGOR()[3]));
@@ -203,34 +204,34 @@ TEST_F(ReportTest, StockTankPropertiesOfALiveOil)
     auto ci = loaded(nineComponentOil());
     auto twin = loaded(nineComponentOil());
     Oil& e = *engineOf(*twin);
-    e.calculateGOR(0);
-    ASSERT_EQ(e.failureCode(), equilibrium_failure::none);
-    std::string expected = "\n" + stockTankHead(e);
+    const Oil::StockTank t = e.calculateGOR(0);
+    ASSERT_TRUE(t.separation.found());
+    std::string expected = "\n" + stockTankHead(t);
     expected += "\n\tFlash at 15.5°C (60°F), 1 bar (14.5 psi).\n";
     expected += "\t\tComponent    Liquid (mole %)   Vapour (mole %)   \n";
     for (int i = 0; i < e.componentCount(); ++i)
-        expected += f("\t\t%12s %12.2f %12.2f\n", e.componentName()[i].c_str(), e.liquidComposition()[i] * 100,
-                      e.vapourComposition()[i] * 100);
+        expected += f("\t\t%12s %12.2f %12.2f\n", e.componentName()[i].c_str(), t.separation.phases().liquid_composition[i] * 100,
+                      t.separation.phases().vapour_composition[i] * 100);
     expected += "\n";
     expected += f("\tDensity of the tank liquid, non translated PR EOS  : %8.2lf g/cm3, %8.2lf lb/ft3\n",
-                  e.liquidDensity(), e.liquidDensity() * kLb);
+                  t.liquid_density, t.liquid_density * kLb);
     expected += f("\tDensity of the tank liquid, translated PR EOS  : %8.2lf g/cm3, %8.2lf lb/ft3\n",
-                  e.translatedLiquidDensity(), e.translatedLiquidDensity() * kLb);
-    expected += tankCorrelationDensities(e);
-    expected += f("\tGas volume %%, PR EOS                    : %8.2f %%\n", e.volumetricGasFraction() * 100);
+                  t.translated_liquid_density, t.translated_liquid_density * kLb);
+    expected += tankCorrelationDensities(t);
+    expected += f("\tGas volume %%, PR EOS                    : %8.2f %%\n", t.separation.phases().volumetric_gas_fraction * 100);
     expected += f("\tGas volume %%, SK method                 : %8.2f %%\n",
-                  e.volumetricGasFractionStandingKatz() * 100);
+                  t.separation.phases().volumetric_gas_fraction_standing_katz * 100);
     expected += f("\tGas volume %%, AK method                 : %8.2f %%\n",
-                  e.volumetricGasFractionAlaniKennedy() * 100);
-    expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.liquidMolarWeight());
-    expected += f("\tLiquid C7+ mole percent                 : %8.2lf %%\n", e.liquidC7plusFraction() * 100);
-    expected += f("\tLiquid C7+ molar weight                 : %8.2lf g/mol\n", e.liquidC7plusMolarWeight());
-    expected += f("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", e.liquidC7plusSpecificGravity());
+                  t.separation.phases().volumetric_gas_fraction_alani_kennedy * 100);
+    expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", t.separation.phases().liquid_molar_weight);
+    expected += f("\tLiquid C7+ mole percent                 : %8.2lf %%\n", t.separation.phases().liquid_c7plus.fraction * 100);
+    expected += f("\tLiquid C7+ molar weight                 : %8.2lf g/mol\n", t.separation.phases().liquid_c7plus.molar_weight);
+    expected += f("\tLiquid C7+ specific gravity             : %8.2lf g/cm3\n", t.separation.phases().liquid_c7plus.specific_gravity);
     expected += "\n";
 
     report(stockTankPropertiesReport(*ci));
     expectReport(expected);
-    EXPECT_EQ(ci->getGOR()[0], e.gasOilRatios()[0]);  // the fields are refreshed
+    EXPECT_EQ(ci->getGOR()[0], t.gor[0]);  // the fields are refreshed
 }
 
 TEST_F(ReportTest, StockTankPropertiesOfANonVolatileLiquid)
@@ -238,23 +239,22 @@ TEST_F(ReportTest, StockTankPropertiesOfANonVolatileLiquid)
     const std::vector<ComponentData> deadOil = {withMole(kC6, 30), withMole(kC10, 70)};
     auto ci = loaded(deadOil);
     auto twin = loaded(deadOil);
-    Oil& e = *engineOf(*twin);
-    e.calculateGOR(0);
-    ASSERT_NE(e.failureCode(), equilibrium_failure::none);
+    const Oil::StockTank e = engineOf(*twin)->calculateGOR(0);
+    ASSERT_FALSE(e.separation.found());
     std::string expected = "\n" + stockTankHead(e);
     expected += "\tNon volatile liquid !\n";
-    expected += f("\tDensity of the tank liquid, PR EOS      : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.liquidDensity(),
-                  e.liquidDensity() * kLb);
+    expected += f("\tDensity of the tank liquid, PR EOS      : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.liquid_density,
+                  e.liquid_density * kLb);
     expected += f("\tMolar volume of the tank liquid, PR EOS : %8.2lf cm3/mol\n",
-                  e.bulkMolarWeight() / e.liquidDensity());
+                  e.bulk_molar_weight / e.liquid_density);
     expected += tankCorrelationDensities(e);
-    expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulkMolarWeight());
+    expected += f("\tMolar weight of the tank liquid         : %8.2lf g/mol\n", e.bulk_molar_weight);
     expected += "\n";
 
     report(stockTankPropertiesReport(*ci));
     expectReport(expected);
     // The molar volume line: 0.3 C6 + 0.7 C10 over the tank-liquid density.
-    EXPECT_NEAR(e.bulkMolarWeight(), 0.3 * kC6.mw + 0.7 * kC10.mw, 1e-12);
+    EXPECT_NEAR(e.bulk_molar_weight, 0.3 * kC6.mw + 0.7 * kC10.mw, 1e-12);
 }
 
 // ---- Flash --------------------------------------------------------------------------------
@@ -269,12 +269,11 @@ std::string flashConditions(double T, double P)
 std::string expectedFlashReport(Oil& e, double T, double P)
 {
     const std::vector<double> z = e.feedComposition();
-    e.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    e.calculateFormationVolumeFactors();
+    const Oil::FlashResult flashed = e.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    const auto [Bo, Bg] = e.formationVolumeFactors();
     std::string s = "\n" + flashConditions(T, P);
-    const std::vector<double> x = e.flashLiquidComposition(), y = e.flashVapourComposition();
-    const double L = 1 - e.molarGasFraction(), Z = e.gasCompressibilityFactor();
-    const double Bo = e.oilFormationVolumeFactor(), Bg = e.gasFormationVolumeFactor();
+    const std::vector<double> x = flashed.liquid_composition, y = flashed.vapour_composition;
+    const double L = 1 - flashed.molar_gas_fraction, Z = flashed.gas_compressibility_factor;
     s += "\t\tComponent    Liquid (mole %)   Vapour (mole %)   Initial (mole %)    Loss/Enrichment (%)\n";
     for (int i = 0; i < e.componentCount(); ++i) {
         const char* name = e.componentName()[i].c_str();
@@ -285,62 +284,61 @@ std::string expectedFlashReport(Oil& e, double T, double P)
                    (x[i] * L - z[i]) / z[i] * 100);
     }
     s += "\n";
-    s += f("\tGas mole %%                               : %8.2lf %%\n", e.molarGasFraction() * 100);
-    s += f("\tGas mass %%                               : %8.2lf %%\n", e.massGasFraction() * 100);
-    s += f("\tGas volume %%, PR EOS                     : %8.2lf %%\n", e.volumetricGasFraction() * 100);
-    s += f("\tGas volume %%, SK method                  : %8.2lf %%\n", e.volumetricGasFractionStandingKatz() * 100);
-    s += f("\tGas volume %%, AK method                  : %8.2lf %%\n", e.volumetricGasFractionAlaniKennedy() * 100);
+    s += f("\tGas mole %%                               : %8.2lf %%\n", flashed.molar_gas_fraction * 100);
+    s += f("\tGas mass %%                               : %8.2lf %%\n", flashed.mass_gas_fraction * 100);
+    s += f("\tGas volume %%, PR EOS                     : %8.2lf %%\n", flashed.volumetric_gas_fraction[0] * 100);
+    s += f("\tGas volume %%, SK method                  : %8.2lf %%\n", flashed.volumetric_gas_fraction[1] * 100);
+    s += f("\tGas volume %%, AK method                  : %8.2lf %%\n", flashed.volumetric_gas_fraction[2] * 100);
 
     s += "\n\tProperties of the flashed liquid:\n\t---------------------------------\n";
     s += f("\t\tOil formation volume factor (Bo)    : %8.2lf \n", Bo);
     for (short i = 0; i < e.componentCount(); ++i)
         e.composition(i, x[i]);
-    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
+    const Oil::BulkProperties bulk =
+        e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::liquid);
     const char* lb = "\t\t                                    : %8.2lf lb/ft3 (min: %5.2lf; max: %5.2lf)\n";
-    s += f("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", e.bulkDensity(),
-           e.bulkDensity() * kLb);
+    s += f("\t\tBulk Density, non translated PR EOS : %8.2lf g/cm3, %8.2lf lb/ft3\n", bulk.density,
+           bulk.density * kLb);
     s += densityWithRange("\t\tBulk Density, SK Method             : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n", lb,
-                          e.bulkDensityStandingKatz(), e.bulkDensityStandingKatzRange());
+                          bulk.density_standing_katz, bulk.density_standing_katz_range);
     s += densityWithRange("\t\tBulk Density, AK Method             : %8.2lf g/cm3  (min: %5.2lf; max: %5.2lf)\n", lb,
-                          e.bulkDensityAlaniKennedy(), e.bulkDensityAlaniKennedyRange());
-    s += f("\t\tLiquid molar weight                 : %8.2lf g/mol\n", e.bulkMolarWeight());
-    s += f("\t\tLiquid C7+ mole percent             : %8.2lf %%\n", e.feedC7plusFraction() * 100);
-    s += f("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", e.feedC7plusMolarWeight());
-    s += f("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", e.feedC7plusSpecificGravity());
-    e.calculateGOR(0);
-    if (e.failureCode() == equilibrium_failure::none) {
-        s += f("\t\tGOR, non translated PR EOS          : %8.2lf Stdm3/Stdm3\n", e.gasOilRatios()[0]);
-        s += f("\t\tGOR, translated PR EOS              : %8.2lf Stdm3/Stdm3\n", e.gasOilRatios()[3]);
-        s += f("\t\tGOR, SK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[1],
-               e.gorStandingKatzRange()[0], e.gorStandingKatzRange()[1]);
-        s += f("\t\tGOR, AK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[2],
-               e.gorAlaniKennedyRange()[0], e.gorAlaniKennedyRange()[1]);
-        s += f("\t\tAPI degree, non translated PR EOS   : %8.2lf°\n", e.apiGravities()[0]);
-        s += f("\t\tAPI degree, translated PR EOS       : %8.2lf°\n", e.apiGravities()[3]);
-        s += f("\t\tAPI degree, SK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", e.apiGravities()[1],
-               e.apiStandingKatzRange()[0], e.apiStandingKatzRange()[1]);
-        s += f("\t\tAPI degree, AK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", e.apiGravities()[2],
-               e.apiAlaniKennedyRange()[0], e.apiAlaniKennedyRange()[1]);
+                          bulk.density_alani_kennedy, bulk.density_alani_kennedy_range);
+    s += f("\t\tLiquid molar weight                 : %8.2lf g/mol\n", bulk.molar_weight);
+    s += f("\t\tLiquid C7+ mole percent             : %8.2lf %%\n", bulk.c7plus_fraction * 100);
+    s += f("\t\tLiquid C7+ molar weight             : %8.2lf g/mol\n", bulk.c7plus_molar_weight);
+    s += f("\t\tLiquid C7+ specific gravity         : %8.2lf g/cm3\n", bulk.c7plus_specific_gravity);
+    if (const Oil::StockTank t = e.calculateGOR(0); t.separation.found()) {
+        s += f("\t\tGOR, non translated PR EOS          : %8.2lf Stdm3/Stdm3\n", t.gor[0]);
+        s += f("\t\tGOR, translated PR EOS              : %8.2lf Stdm3/Stdm3\n", t.gor[3]);
+        s += f("\t\tGOR, SK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", t.gor[1],
+               t.gor_standing_katz_range[0], t.gor_standing_katz_range[1]);
+        s += f("\t\tGOR, AK Method                      : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", t.gor[2],
+               t.gor_alani_kennedy_range[0], t.gor_alani_kennedy_range[1]);
+        s += f("\t\tAPI degree, non translated PR EOS   : %8.2lf°\n", t.api[0]);
+        s += f("\t\tAPI degree, translated PR EOS       : %8.2lf°\n", t.api[3]);
+        s += f("\t\tAPI degree, SK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", t.api[1],
+               t.api_standing_katz_range[0], t.api_standing_katz_range[1]);
+        s += f("\t\tAPI degree, AK Method               : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", t.api[2],
+               t.api_alani_kennedy_range[0], t.api_alani_kennedy_range[1]);
     }
 
     s += "\n\tProperties of the flashed gas:\n\t------------------------------\n";
     s += f("\t\tGas formation volume factor (Bg)    : %8.2lf \n", Bg);
     for (short i = 0; i < e.componentCount(); ++i)
         e.composition(i, y[i]);
-    e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::vapour);
+    (void)e.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(P), PhaseModel::vapour);
     s += f("\t\tCompressibility factor (Z)          : %8.4f\n", Z);
-    e.calculateGOR(0);
-    if (e.failureCode() == equilibrium_failure::none) {
-        s += f("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", e.gasOilRatios()[0]);
-        s += f("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[1],
-               e.gorStandingKatzRange()[0], e.gorStandingKatzRange()[1]);
-        s += f("\t\tGOR, AK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", e.gasOilRatios()[2],
-               e.gorAlaniKennedyRange()[0], e.gorAlaniKennedyRange()[1]);
-        s += f("\t\tAPI degree, PR EOS                   : %8.2lf°\n", e.apiGravities()[0]);
-        s += f("\t\tAPI degree, SK Method                : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", e.apiGravities()[1],
-               e.apiStandingKatzRange()[0], e.apiStandingKatzRange()[1]);
-        s += f("\t\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", e.apiGravities()[2],
-               e.apiAlaniKennedyRange()[0], e.apiAlaniKennedyRange()[1]);
+    if (const Oil::StockTank t = e.calculateGOR(0); t.separation.found()) {
+        s += f("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", t.gor[0]);
+        s += f("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", t.gor[1],
+               t.gor_standing_katz_range[0], t.gor_standing_katz_range[1]);
+        s += f("\t\tGOR, AK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n", t.gor[2],
+               t.gor_alani_kennedy_range[0], t.gor_alani_kennedy_range[1]);
+        s += f("\t\tAPI degree, PR EOS                   : %8.2lf°\n", t.api[0]);
+        s += f("\t\tAPI degree, SK Method                : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n", t.api[1],
+               t.api_standing_katz_range[0], t.api_standing_katz_range[1]);
+        s += f("\t\tAPI degree, AK Method                   : %8.2lf° (min: %5.2lf°; max: %5.2lf°)\n\n", t.api[2],
+               t.api_alani_kennedy_range[0], t.api_alani_kennedy_range[1]);
     }
     return s + "\n";
 }

@@ -472,14 +472,14 @@ TEST(Oil1Targets, AlphaForAnApiGravityAndAGasOilRatio)
 {
     ModelFluid reference;
     reference.oil.setDistributionParameters(0.7, 0.1, 0, 0, 0);
-    reference.oil.calculateGOR();
-    ASSERT_EQ(reference.oil.stockTankState(), StockTankState::TwoPhases);
+    const Oil::StockTank tank = reference.oil.calculateGOR();
+    ASSERT_EQ(tank.state, StockTankState::TwoPhases);
 
     ModelFluid fluid;
     fluid.oil.setDistributionParameters(0.6, 0.1, 0, 0, 0);
-    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaAPI(0.6, 0.1, reference.oil.apiGravities()[0]).value_or(0), 0.7,
+    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaAPI(0.6, 0.1, tank.api[0]).value_or(0), 0.7,
                 1e-5);
-    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaGOR(0.65, 0.1, reference.oil.gasOilRatios()[0]).value_or(0), 0.7,
+    EXPECT_NEAR(fluid.oil.calculateAlphaForGivenBetaGOR(0.65, 0.1, tank.gor[0]).value_or(0), 0.7,
                 1e-5);
 }
 

@@ -137,17 +137,16 @@ TEST(Oil2StockTank, GasOilRatioAndApiByTheFourMethods)
     // A component fluid, as loading a fluid record tells the engine; the fourth method's
     // volume translation depends on it.
     fluid.oil.setModelFluidType(FluidType::componentList);
-    fluid.oil.calculateGOR();
-    const Oil& oil = fluid.oil;
-    ASSERT_EQ(oil.stockTankState(), StockTankState::TwoPhases);
+    const Oil::StockTank tank = fluid.oil.calculateGOR();
+    ASSERT_EQ(tank.state, StockTankState::TwoPhases);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_GT(oil.gasOilRatios()[k], 50) << k;
-        EXPECT_LT(oil.gasOilRatios()[k], 300) << k;
+        EXPECT_GT(tank.gor[k], 50) << k;
+        EXPECT_LT(tank.gor[k], 300) << k;
     }
     // The correlations give a stock-tank oil near 0.75 g/cm3 (API 45 to 60).
     for (int k : {1, 2}) {
-        EXPECT_GT(oil.apiGravities()[k], 45) << k;
-        EXPECT_LT(oil.apiGravities()[k], 60) << k;
+        EXPECT_GT(tank.api[k], 45) << k;
+        EXPECT_LT(tank.api[k], 60) << k;
     }
 }
 
@@ -157,13 +156,12 @@ TEST(Oil2StockTank, HeavyEndWithoutSpecificGravityGivesNoStandingKatzDensity)
     // density: its density, oil volume and API gravity are unavailable, not a gas-like
     // liquid of 0.03 g/cm3.
     UserOil fluid(false);
-    fluid.oil.calculateGOR();
-    const Oil& oil = fluid.oil;
-    ASSERT_EQ(oil.stockTankState(), StockTankState::TwoPhases);
-    EXPECT_EQ(oil.liquidDensityStandingKatz(), 0.0);
-    EXPECT_TRUE(std::isnan(oil.apiGravities()[1]));
-    EXPECT_TRUE(std::isnan(oil.gasOilRatios()[1]));
-    EXPECT_TRUE(std::isfinite(oil.apiGravities()[0]));  // the equation of state still answers
+    const Oil::StockTank tank = fluid.oil.calculateGOR();
+    ASSERT_EQ(tank.state, StockTankState::TwoPhases);
+    EXPECT_EQ(tank.liquid_density_standing_katz.value, 0.0);
+    EXPECT_TRUE(std::isnan(tank.api[1]));
+    EXPECT_TRUE(std::isnan(tank.gor[1]));
+    EXPECT_TRUE(std::isfinite(tank.api[0]));  // the equation of state still answers
 }
 
 } // namespace

@@ -42,10 +42,11 @@ double weight(const std::vector<double>& x, const std::vector<double>& mw)
 TEST(OilStockTank, GasOilRatioAndApiOfALightOil)
 {
     ModelFluid fluid(0.7, 0.1);
-    fluid.oil.calculateGOR();
-    const Oil& oil = fluid.oil;
-    ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
-    ASSERT_EQ(oil.stockTankState(), StockTankState::TwoPhases);
+    const Oil::StockTank tank = fluid.oil.calculateGOR();
+    ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
+    ASSERT_EQ(tank.state, StockTankState::TwoPhases);
+    ASSERT_TRUE(tank.separation.found());
+    const TankPhases& phases = tank.separation.phases();
 
     // The same stock-tank separation by hand on a second fluid.
     ModelFluid hand(0.7, 0.1);
@@ -58,9 +59,9 @@ TEST(OilStockTank, GasOilRatioAndApiOfALightOil)
         EXPECT_NEAR(nL * L.moleFraction()[i] + nV * V.moleFraction()[i], hand.oil.feedComposition()[i], 1e-8);
 
     const double gasM3 = nV * V.molarVolume(), oilM3 = nL * L.molarVolume();
-    EXPECT_NEAR(oil.gasOilRatios()[0], gasM3 / oilM3, 1e-6 * oil.gasOilRatios()[0]);
+    EXPECT_NEAR(tank.gor[0], gasM3 / oilM3, 1e-6 * tank.gor[0]);
     const double oilDensity = weight(L.moleFraction(), L.molarWeight()) / (L.molarVolume() * 1e6);  // g/cm3
-    EXPECT_NEAR(oil.apiGravities()[0], 141.5 / oilDensity - 131.5, 1e-6);
+    EXPECT_NEAR(tank.api[0], 141.5 / oilDensity - 131.5, 1e-6);
     // Ideal gas at 288.7 K and 1 bar: 24.0 l/mol.
     EXPECT_NEAR(V.molarVolume(), 8.314 * 288.7 / 1e5, 0.01 * V.molarVolume());
 
@@ -79,25 +80,31 @@ TEST(OilStockTank, GasOilRatioAndApiOfALightOil)
     }
     const double rhoSK =
         getDensityByStandingKatz(Temperature::fromKelvin(288.7), Pressure::fromBar(1), s7 / x7 * 62.42796, m);
-    EXPECT_NEAR(oil.liquidDensityStandingKatz(), rhoSK, 1e-4);
-    EXPECT_NEAR(oil.gasOilRatios()[1], gasM3 / (weight(L.moleFraction(), L.molarWeight()) / rhoSK * 1e-6 * nL),
-                1e-3 * oil.gasOilRatios()[1]);
-    EXPECT_NEAR(oil.apiGravities()[1], 141.5 / rhoSK - 131.5, 0.01);
+    EXPECT_NEAR(tank.liquid_density_standing_katz.value, rhoSK, 1e-4);
+    EXPECT_NEAR(tank.gor[1], gasM3 / (weight(L.moleFraction(), L.molarWeight()) / rhoSK * 1e-6 * nL),
+                1e-3 * tank.gor[1]);
+    EXPECT_NEAR(tank.api[1], 141.5 / rhoSK - 131.5, 0.01);
 
     // A light oil: a stock-tank oil near 107 g/mol, some hundred Stdm3/Stdm3 of gas.
-    EXPECT_NEAR(oil.liquidMolarWeight(), 107, 5);
-    EXPECT_GT(oil.gasOilRatios()[0], 100);
-    EXPECT_LT(oil.gasOilRatios()[0], 400);
-    for (double api : oil.apiGravities()) {
+    EXPECT_NEAR(phases.liquid_molar_weight, 107, 5);
+    EXPECT_GT(tank.gor[0], 100);
+    EXPECT_LT(tank.gor[0], 400);
+    for (double api : tank.api) {
         EXPECT_GT(api, 40);
         EXPECT_LT(api, 100);
     }
-    EXPECT_LE(oil.gorStandingKatzRange()[0], oil.gorStandingKatzRange()[1]);
-    EXPECT_LE(oil.apiStandingKatzRange()[0], oil.apiStandingKatzRange()[1]);
-    EXPECT_LE(oil.apiAlaniKennedyRange()[0], oil.apiGravities()[2]);
-    EXPECT_GE(oil.apiAlaniKennedyRange()[1], oil.apiGravities()[2]);
-    EXPECT_GT(oil.liquidC7plusFraction(), oil.feedC7plusFraction());  // the tank keeps the heavy end
-    EXPECT_NEAR(oil.bulkMolarWeight(), weight(hand.oil.feedComposition(), L.molarWeight()), 1e-9);
+    EXPECT_LE(tank.gor_standing_katz_range[0], tank.gor_standing_katz_range[1]);
+    EXPECT_LE(tank.api_standing_katz_range[0], tank.api_standing_katz_range[1]);
+    EXPECT_LE(tank.api_alani_kennedy_range[0], tank.api[2]);
+    EXPECT_GE(tank.api_alani_kennedy_range[1], tank.api[2]);
+    EXPECT_GT(phases.liquid_c7plus.fraction, tank.feed_c7plus.fraction);  // the tank keeps the heavy end
+    EXPECT_NEAR(tank.bulk_molar_weight, weight(hand.oil.feedComposition(), L.molarWeight()), 1e-9);
+    // The phases are the hand's separation; their gas volume fraction its volumes'.
+    for (short i = 0; i < 17; ++i) {
+        EXPECT_NEAR(phases.liquid_composition[i], L.moleFraction()[i], 1e-8);
+        EXPECT_NEAR(phases.vapour_composition[i], V.moleFraction()[i], 1e-8);
+    }
+    EXPECT_NEAR(phases.volumetric_gas_fraction, gasM3 / (gasM3 + oilM3), 1e-9);
 }
 
 TEST(OilStockTank, SinglePhaseFeedHasNoGasOilRatio)
@@ -110,12 +117,47 @@ TEST(OilStockTank, SinglePhaseFeedHasNoGasOilRatio)
     const double sum = std::accumulate(z.begin(), z.end(), 0.0);
     for (short i = 0; i < 17; ++i)
         fluid.oil.composition(i, z[i] / sum);
-    fluid.oil.calculateGOR();
-    EXPECT_EQ(fluid.oil.stockTankState(), StockTankState::Liquid);
-    for (double g : fluid.oil.gasOilRatios())
+    const Oil::StockTank tank = fluid.oil.calculateGOR();
+    EXPECT_EQ(tank.state, StockTankState::Liquid);
+    EXPECT_FALSE(tank.separation.found());
+    EXPECT_NE(tank.separation.failure(), equilibrium_failure::none);
+    for (double g : tank.gor)
         EXPECT_EQ(g, 0.0);
-    EXPECT_GT(fluid.oil.liquidDensity(), 0.7);
-    EXPECT_NEAR(fluid.oil.apiGravities()[0], 141.5 / fluid.oil.liquidDensity() - 131.5, 1e-9);
+    EXPECT_GT(tank.liquid_density, 0.7);
+    EXPECT_NEAR(tank.api[0], 141.5 / tank.liquid_density - 131.5, 1e-9);
+}
+
+// A tank of one kind after one of another holds nothing of it: a gas-like tank after an oil's
+// has no correlation density, translation or phases.
+TEST(OilStockTank, AGasLikeTankKeepsNothingOfTheTankBefore)
+{
+    ModelFluid fluid(0.7, 0.1);
+    ASSERT_EQ(fluid.oil.calculateGOR().state, StockTankState::TwoPhases);
+    for (short i = 0; i < 17; ++i)
+        fluid.oil.composition(i, i == kC1 ? 0.9 : i == kN2 ? 0.1 : 0.0);
+    const Oil::StockTank gas = fluid.oil.calculateGOR();
+    ASSERT_EQ(gas.state, StockTankState::Gas);
+    EXPECT_FALSE(gas.separation.found());
+    for (double notThere : {gas.liquid_density_standing_katz.value, gas.liquid_density_alani_kennedy.value,
+                            gas.api[1], gas.api[2], gas.translated_liquid_density, gas.api_montel})
+        EXPECT_TRUE(std::isnan(notThere));
+    // The gas's own volume at the tank: near the ideal gas's 24 l/mol.
+    EXPECT_NEAR(gas.liquid_molar_volume, 8.314 * 288.75 / 1e5 * 1e6, 0.01 * gas.liquid_molar_volume);
+}
+
+// Bo and Bg are those of the last flash's phases, whatever the fluid worked out in between.
+TEST(OilFlash, FormationVolumeFactorsAreThoseOfTheLastFlash)
+{
+    constexpr double T = 373.15, P = 50;
+    ModelFluid plain(0.7, 0.1), between(0.7, 0.1);
+    ASSERT_TRUE(plain.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P)).twoPhases());
+    const auto expected = plain.oil.formationVolumeFactors();
+    ASSERT_TRUE(between.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P)).twoPhases());
+    (void)between.oil.calculateGOR();
+    (void)between.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(400), PhaseModel::liquid);
+    const auto factors = between.oil.formationVolumeFactors();
+    EXPECT_NEAR(factors.Bo, expected.Bo, 1e-9 * expected.Bo);
+    EXPECT_NEAR(factors.Bg, expected.Bg, 1e-9 * expected.Bg);
 }
 
 TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
@@ -123,12 +165,10 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     constexpr double T = 373.15, P = 50;
     ModelFluid fluid(0.7, 0.1);
     const std::vector<double> feed = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    const Oil& oil = fluid.oil;
-    ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
-    EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
-    fluid.oil.calculateFormationVolumeFactors();
-    EXPECT_EQ(oil.feedComposition(), feed);  // the reservoir feed is given back
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    ASSERT_TRUE(flashed.twoPhases());
+    const auto [Bo, Bg] = fluid.oil.formationVolumeFactors();
+    EXPECT_EQ(fluid.oil.feedComposition(), feed);  // the reservoir feed is given back
 
     // Reservoir flash by hand.
     ModelFluid hand(0.7, 0.1);
@@ -137,10 +177,9 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     const double nL = hand.oil.liquidMoles(), nV = hand.oil.vapourMoles();
     const double vV = hand.vapourModel.molarVolume();
     const double Ml = weight(x, hand.liquidModel.molarWeight());
-    EXPECT_NEAR(oil.molarGasFraction(), nV, 1e-9);
-    EXPECT_NEAR(oil.liquidMolarWeight(), Ml, 1e-9);
+    EXPECT_NEAR(flashed.molar_gas_fraction, nV, 1e-9);
     const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), Temperature::fromKelvin(T),
-                                                                            Pressure::fromBar(P))
+                                                                            Pressure::fromBar(P)).value
                                 * nL;  // cm3
     const double reservoirGas = vV * nV;  // m3
 
@@ -148,16 +187,16 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     ASSERT_TRUE(hand.flash(x, 288.7, 1));
     const double tankOil = weight(hand.liquidModel.moleFraction(), hand.liquidModel.molarWeight())
                            / hand.oil.calculateDensityStandingKatzMethod(hand.liquidModel.moleFraction().data(),
-                                                                       Temperature::fromKelvin(288.7), Pressure::fromBar(1))
+                                                                       Temperature::fromKelvin(288.7), Pressure::fromBar(1)).value
                            * hand.oil.liquidMoles() * nL;
     ASSERT_TRUE(hand.flash(y, 288.7, 1));
     const double tankGas = hand.oil.vapourMoles() * hand.vapourModel.molarVolume() * nV;
 
-    EXPECT_NEAR(oil.oilFormationVolumeFactor(), reservoirOil / tankOil, 1e-6);
-    EXPECT_NEAR(oil.gasFormationVolumeFactor(), reservoirGas / tankGas, 1e-9);
+    EXPECT_NEAR(Bo, reservoirOil / tankOil, 1e-6);
+    EXPECT_NEAR(Bg, reservoirGas / tankGas, 1e-9);
     // Reservoir oil swells with its dissolved gas; reservoir gas is compressed.
-    EXPECT_GT(oil.oilFormationVolumeFactor(), 1.0);
-    EXPECT_LT(oil.gasFormationVolumeFactor(), 0.1);
+    EXPECT_GT(Bo, 1.0);
+    EXPECT_LT(Bg, 0.1);
 }
 
 TEST(OilFlash, DeadOilHasNoStockTankSeparation)
@@ -165,12 +204,12 @@ TEST(OilFlash, DeadOilHasNoStockTankSeparation)
     // A heavy oil flashed hot at 1 bar leaves a liquid with no gas at stock-tank
     // conditions: that separation fails, Bo is unavailable, the flash itself stands.
     ModelFluid fluid(0.95, 0.5);
-    fluid.oil.calculateFlash(Temperature::fromKelvin(450), Pressure::fromBar(1));
-    fluid.oil.calculateFormationVolumeFactors();
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(450), Pressure::fromBar(1));
+    const auto [Bo, Bg] = fluid.oil.formationVolumeFactors();
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
-    EXPECT_TRUE(std::isnan(fluid.oil.oilFormationVolumeFactor()));
-    EXPECT_GT(fluid.oil.gasFormationVolumeFactor(), 1.0);  // low-pressure hot gas
-    EXPECT_GT(fluid.oil.molarGasFraction(), 0.5);
+    EXPECT_TRUE(std::isnan(Bo));
+    EXPECT_GT(Bg, 1.0);  // low-pressure hot gas
+    EXPECT_GT(flashed.molar_gas_fraction, 0.5);
 }
 
 TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
@@ -182,25 +221,22 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
 
     ModelFluid fluid(0.5, 0.1);
     const std::vector<double> z = fluid.oil.feedComposition();
-    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    const Oil& oil = fluid.oil;
-    ASSERT_EQ(oil.failureCode(), equilibrium_failure::none);
-    EXPECT_TRUE(std::isnan(oil.oilFormationVolumeFactor()));  // only when asked for
-    fluid.oil.calculateFormationVolumeFactors();
-    const double nV = oil.molarGasFraction();
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    ASSERT_TRUE(flashed.twoPhases());
+    const double nV = flashed.molar_gas_fraction;
     EXPECT_GT(nV, 0.0);
     EXPECT_LT(nV, 1.0);
     for (short i = 0; i < 17; ++i)
-        EXPECT_NEAR((1 - nV) * oil.flashLiquidComposition()[i] + nV * oil.flashVapourComposition()[i], z[i], 1e-9);
+        EXPECT_NEAR((1 - nV) * flashed.liquid_composition[i] + nV * flashed.vapour_composition[i], z[i], 1e-9);
     // The gas is at the requested state: Z = P v / (R T).
-    EXPECT_NEAR(oil.gasCompressibilityFactor(),
-                P * 1e5 * oil.vapourMolarVolume() * 1e-6 / (8.31451198983133 * T), 1e-9);
+    EXPECT_NEAR(flashed.gas_compressibility_factor,
+                P * 1e5 * fluid.vapourModel.molarVolume() / (8.31451198983133 * T), 1e-9);
 
     // Started from the phases found, the plain flash at T and P stays on them.
     ModelFluid check(0.5, 0.1);
     Oil& again = check.oil;
-    again.setEstimatedLiquidComposition(oil.flashLiquidComposition());
-    again.setEstimatedVapourComposition(oil.flashVapourComposition());
+    again.setEstimatedLiquidComposition(flashed.liquid_composition);
+    again.setEstimatedVapourComposition(flashed.vapour_composition);
     again.setLiquidMoles(1 - nV);
     again.setVapourMoles(nV);
     again.specify(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
@@ -213,10 +249,15 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
 TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 {
     ModelFluid fluid(0.7, 0.1);
-    fluid.oil.clearStockTankResults();  // a stale not-a-number density that the failed flash must clear
-    fluid.oil.calculateFlash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));  // above the bubble point
-    EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none);
-    EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);
+    ASSERT_TRUE(fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(50)).twoPhases());
+    // Above the bubble point: nothing of the flash before is left to read.
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));
+    EXPECT_FALSE(flashed.twoPhases());
+    EXPECT_TRUE(flashed.liquid_composition.empty());
+    EXPECT_TRUE(std::isnan(flashed.molar_gas_fraction));
+    const auto [Bo, Bg] = fluid.oil.formationVolumeFactors();
+    EXPECT_TRUE(std::isnan(Bo));
+    EXPECT_TRUE(std::isnan(Bg));
 }
 
 TEST(OilBubblePoint, BubblePressureAndFirstIsoplethPoint)
@@ -362,20 +403,21 @@ TEST(OilBulkDensity, FeedAsOneLiquidPhase)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.calculateBulkDensity(Temperature::fromKelvin(373.15), Pressure::fromBar(400), PhaseModel::liquid);
+    const Oil::BulkProperties bulk =
+        oil.calculateBulkDensity(Temperature::fromKelvin(373.15), Pressure::fromBar(400), PhaseModel::liquid);
     const double M = weight(oil.feedComposition(), fluid.liquidModel.molarWeight());
-    EXPECT_NEAR(oil.bulkMolarWeight(), M, 1e-12);
+    EXPECT_NEAR(bulk.molar_weight, M, 1e-12);
     // The liquid model's own volume of the feed at the same state.
     fluid.liquidModel.composition(oil.feedComposition());
     fluid.liquidModel.calculate_molar_volume();
-    EXPECT_NEAR(oil.bulkDensity(), M / (fluid.liquidModel.molarVolume() * 1e6), 1e-12);
-    EXPECT_GT(oil.bulkDensity(), 0.4);
-    EXPECT_LT(oil.bulkDensity(), 0.8);
-    EXPECT_LE(oil.bulkDensityStandingKatzRange()[0], oil.bulkDensityStandingKatz());
-    EXPECT_GE(oil.bulkDensityStandingKatzRange()[1], oil.bulkDensityStandingKatz());
-    EXPECT_LE(oil.bulkDensityAlaniKennedyRange()[0], oil.bulkDensityAlaniKennedy());
-    EXPECT_GE(oil.bulkDensityAlaniKennedyRange()[1], oil.bulkDensityAlaniKennedy());
-    EXPECT_GT(oil.feedC7plusMolarWeight(), 98.4);
+    EXPECT_NEAR(bulk.density, M / (fluid.liquidModel.molarVolume() * 1e6), 1e-12);
+    EXPECT_GT(bulk.density, 0.4);
+    EXPECT_LT(bulk.density, 0.8);
+    EXPECT_LE(bulk.density_standing_katz_range[0], bulk.density_standing_katz);
+    EXPECT_GE(bulk.density_standing_katz_range[1], bulk.density_standing_katz);
+    EXPECT_LE(bulk.density_alani_kennedy_range[0], bulk.density_alani_kennedy);
+    EXPECT_GE(bulk.density_alani_kennedy_range[1], bulk.density_alani_kennedy);
+    EXPECT_GT(bulk.c7plus_molar_weight, 98.4);
 }
 
 TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
@@ -392,7 +434,7 @@ TEST(OilBulkDensity, LeavesThePhaseTypesAsTheNextSolveNeedsThem)
                     FixedPair::temperatureAndVapourFraction(Temperature::fromKelvin(373.15), 0)));
 
                 ModelFluid used(alpha, beta);
-                used.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(200), PhaseModel::vapour);
+                (void)used.oil.calculateBulkDensity(Temperature::fromKelvin(T), Pressure::fromBar(200), PhaseModel::vapour);
                 EXPECT_EQ(used.vapourModel.phase_type, phase_kind::vapour);
                 EXPECT_EQ(used.liquidModel.phase_type, phase_kind::liquid);
                 const bool solved = used.oil.solveFromIdealMixture(
@@ -413,17 +455,19 @@ TEST(OilComposition, C7plusOfFeedAndOfACopy)
 {
     ModelFluid fluid(0.7, 0.1);
     Oil& oil = fluid.oil;
-    oil.characterizeC7plus(oil.feedComposition().data());
-    double f = 0;
-    for (int i = kC7; i <= kCn2; ++i)
+    const C7plusPart feed = oil.characterizeC7plus(oil.feedComposition().data());
+    double f = 0, mass = 0;
+    for (int i = kC7; i <= kCn2; ++i) {
         f += oil.feedComposition()[i];
-    EXPECT_NEAR(oil.feedC7plusFraction(), f, 1e-15);
+        mass += oil.feedComposition()[i] * fluid.liquidModel.molarWeight()[i];
+    }
+    EXPECT_NEAR(feed.fraction, f, 1e-15);
+    EXPECT_NEAR(feed.molar_weight, mass / f, 1e-12);
     const std::vector<double> copy = oil.feedComposition();
-    oil.clearStockTankResults();
-    oil.characterizeC7plus(copy.data());
-    EXPECT_NEAR(oil.liquidC7plusFraction(), f, 1e-15);
-    EXPECT_NEAR(oil.liquidC7plusMolarWeight(), oil.feedC7plusMolarWeight(), 1e-12);
-    EXPECT_GT(oil.feedC7plusSpecificGravity(), 0.7);
+    const C7plusPart ofCopy = oil.characterizeC7plus(copy.data());
+    EXPECT_NEAR(ofCopy.fraction, f, 1e-15);
+    EXPECT_NEAR(ofCopy.molar_weight, feed.molar_weight, 1e-12);
+    EXPECT_GT(feed.specific_gravity, 0.7);
 }
 
 TEST(OilComposition, MontelTranslationUsesTheSpeciesOfTheModelFluid)

@@ -198,11 +198,11 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
     for (const Case c : {Case{300, 100, true}, Case{350, 50, true}, Case{400, 150, true}, Case{300, 100, false},
                          Case{400, 150, false}}) {
         PetroleumFluid fluid(nine_components);
-        fluid.oil.calculateFlash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
+        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
         ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << c.T << " K, " << c.P << " bar";
-        const std::vector<double> z = c.flashed_liquid ? fluid.oil.flashLiquidComposition()
+        const std::vector<double> z = c.flashed_liquid ? flashed.liquid_composition
                                                        : fluid.oil.feedComposition();
-        const std::vector<double> y = fluid.oil.flashVapourComposition();
+        const std::vector<double> y = flashed.vapour_composition;
         const double P = c.P * 1e5;
         std::vector<double> ln_f;
         reduced_gibbs(fluid.feed, z, c.T, P, ln_f);
@@ -247,10 +247,10 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
                          Case{400, 150, false}, Case{350, 150, true, 7}}) {
         SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, raised " << c.raised);
         PetroleumFluid fluid(nine_components);
-        fluid.oil.calculateFlash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
+        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
         ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
-        const std::vector<double> x = fluid.oil.flashLiquidComposition();
-        const std::vector<double> y = c.vapour_partner ? fluid.oil.flashVapourComposition()
+        const std::vector<double> x = flashed.liquid_composition;
+        const std::vector<double> y = c.vapour_partner ? flashed.vapour_composition
                                                        : fluid.oil.feedComposition();
         const Temperature T = Temperature::fromKelvin(c.T);
         const double P = c.P * 1e5;
@@ -314,21 +314,20 @@ double ladder_flash(Oil& oil, double T, double P)
 void expect_sound_two_phase_flash(double T, double P)
 {
     PetroleumFluid fluid(nine_components);
-    const Oil& oil = fluid.oil;
-    fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
-    ASSERT_EQ(oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
-    EXPECT_GT(oil.molarGasFraction(), 0.0);
-    EXPECT_LT(oil.molarGasFraction(), 1.0);
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
+    EXPECT_GT(flashed.molar_gas_fraction, 0.0);
+    EXPECT_LT(flashed.molar_gas_fraction, 1.0);
 
     test::TwoPhaseMixture check(fluid.feed);
-    check.equilibrium.setLiquidComposition(oil.flashLiquidComposition());
-    check.equilibrium.setVapourComposition(oil.flashVapourComposition());
+    check.equilibrium.setLiquidComposition(flashed.liquid_composition);
+    check.equilibrium.setVapourComposition(flashed.vapour_composition);
     check.equilibrium.setCurrentTemperature(Temperature::fromKelvin(T));
     check.equilibrium.setCurrentPressure(P * 1e5);
     EXPECT_LT(test::fugacity_mismatch(check), 1e-6) << T << " K, " << P << " bar";
     for (std::size_t i = 0; i < fluid.feed.size(); ++i)
-        EXPECT_NEAR((1 - oil.molarGasFraction()) * oil.flashLiquidComposition()[i]
-                        + oil.molarGasFraction() * oil.flashVapourComposition()[i],
+        EXPECT_NEAR((1 - flashed.molar_gas_fraction) * flashed.liquid_composition[i]
+                        + flashed.molar_gas_fraction * flashed.vapour_composition[i],
                     fluid.feed[i].z, 1e-7)
             << T << " K, " << P << " bar, component " << i;
 }
@@ -360,9 +359,9 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
         PhaseStability stability(fluid.liquid, fluid.vapour);
         EXPECT_TRUE(stability.test(fluid.oil.feedComposition(), Temperature::fromKelvin(T), P * 1e5,
                                    PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P * 1e5)));
-        fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
-        EXPECT_EQ(fluid.oil.liquidDensity(), 0.0);  // the flash properties are cleared
+        EXPECT_TRUE(flashed.liquid_composition.empty());  // no phases to read
     }
     PetroleumFluid today(nine_components);
     EXPECT_GT(ladder_flash(today.oil, 500, 37.2562), 1.0);
@@ -395,13 +394,13 @@ TEST(OilFlashStability, GridAnswersAsToday)
             const bool ideal_start_converged = today.oil.failureCode() == equilibrium_failure::none;
             const double beta_today = ladder_flash(today.oil, T, P);
             PetroleumFluid fluid(nine_components);
-            fluid.oil.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+            const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
             const bool two_phase_now = fluid.oil.failureCode() == equilibrium_failure::none;
             EXPECT_EQ(two_phase_now, std::isfinite(beta_today)) << T << " K, " << P << " bar";
             if (!two_phase_now || !std::isfinite(beta_today))
                 continue;
             ++two_phase;
-            EXPECT_NEAR(fluid.oil.molarGasFraction(), beta_today, ideal_start_converged ? 1e-9 : 1e-7)
+            EXPECT_NEAR(flashed.molar_gas_fraction, beta_today, ideal_start_converged ? 1e-9 : 1e-7)
                 << T << " K, " << P << " bar";
         }
     }

@@ -135,7 +135,7 @@ std::optional<double> stockTankProperty(CAlphaBetaModelInterface& model, double 
     model.calculateComposition(alpha, beta, 0, 0, 0);
     const Oil::StockTank tank = model.calculateGOR();
     const double value = api ? tank.api[0] : tank.gor[0];
-    if (tank.failure != equilibrium_failure::none || !std::isfinite(value) || value == 0)
+    if (!tank.separation.found() || !std::isfinite(value) || value == 0)
         return std::nullopt;
     return value;
 }

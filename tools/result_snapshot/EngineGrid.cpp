@@ -42,27 +42,30 @@ void writeStockTank(SnapshotText& out, const SnapshotFluid& fluid)
     if (!ci->lastStockTank())
         return;
     const Oil::StockTank& t = *ci->lastStockTank();
-    out.code(label + " failure", t.failure);
+    out.code(label + " failure", t.separation.failure());
     out.code(label + " state", t.state);
     out.numbers(label + " GOR_SK_range", {t.gor_standing_katz_range.begin(), t.gor_standing_katz_range.end()});
     out.numbers(label + " API_SK_range", {t.api_standing_katz_range.begin(), t.api_standing_katz_range.end()});
     out.numbers(label + " GOR_AK_range", {t.gor_alani_kennedy_range.begin(), t.gor_alani_kennedy_range.end()});
     out.numbers(label + " API_AK_range", {t.api_alani_kennedy_range.begin(), t.api_alani_kennedy_range.end()});
-    out.numbers(label + " x", t.liquid_composition);
-    out.numbers(label + " y", t.vapour_composition);
+    // A tank of one phase has no phases of a separation.
+    const TankPhases none;
+    const TankPhases& phases = t.separation.found() ? t.separation.phases() : none;
+    out.numbers(label + " x", phases.liquid_composition);
+    out.numbers(label + " y", phases.vapour_composition);
     out.number(label + " bulkMw", t.bulk_molar_weight);
-    out.number(label + " liquidMw", t.liquid_molar_weight);
+    out.number(label + " liquidMw", phases.liquid_molar_weight);
     out.number(label + " liquidMolarVolume", t.liquid_molar_volume);
     out.number(label + " liquidDensity", t.liquid_density);
     out.number(label + " translatedLiquidDensity", t.translated_liquid_density);
-    out.number(label + " liquidDensitySK", t.liquid_density_standing_katz);
-    out.number(label + " liquidDensityAK", t.liquid_density_alani_kennedy);
-    out.number(label + " gasVolumeFraction", t.volumetric_gas_fraction);
-    out.number(label + " gasVolumeFractionSK", t.volumetric_gas_fraction_standing_katz);
-    out.number(label + " gasVolumeFractionAK", t.volumetric_gas_fraction_alani_kennedy);
-    out.number(label + " liquidC7plus", t.liquid_c7plus_fraction);
-    out.number(label + " liquidMwC7plus", t.liquid_c7plus_molar_weight);
-    out.number(label + " liquidSGC7plus", t.liquid_c7plus_specific_gravity);
+    out.number(label + " liquidDensitySK", t.liquid_density_standing_katz.value);
+    out.number(label + " liquidDensityAK", t.liquid_density_alani_kennedy.value);
+    out.number(label + " gasVolumeFraction", phases.volumetric_gas_fraction);
+    out.number(label + " gasVolumeFractionSK", phases.volumetric_gas_fraction_standing_katz);
+    out.number(label + " gasVolumeFractionAK", phases.volumetric_gas_fraction_alani_kennedy);
+    out.number(label + " liquidC7plus", phases.liquid_c7plus.fraction);
+    out.number(label + " liquidMwC7plus", phases.liquid_c7plus.molar_weight);
+    out.number(label + " liquidSGC7plus", phases.liquid_c7plus.specific_gravity);
     out.number(label + " dorvaneVolume", t.dorvane_translation_volume);
     out.code(label + " dorvaneOutcome", t.dorvane_translation_outcome);
 }
