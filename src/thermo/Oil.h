@@ -598,6 +598,8 @@ private:
     // Flash of the feed at stock-tank conditions from ideal-mixture start values.
     bool stockTankFlash();
     void clearFlashProperties();
+    // The fractions of a component that is a trace in one phase of the answer, from equal fugacities.
+    void resolveTraceFractions();
     void recordFlashedPhases();
     void separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
                              double reservoirLiquidMoles, double reservoirGasMoles);

@@ -190,6 +190,15 @@ TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
     ASSERT_TRUE(answer.twoPhases()) << flashNote(answer).toStdString();
     EXPECT_FALSE(answer.third_phase) << flashNote(answer).toStdString();
     EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
+    // Each fraction, a trace in the gas too, where its fugacity is the other phase's, to the
+    // few millionths in ln f the split's solve leaves.
+    std::vector<double> x, y;
+    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
+        if (ci.getIsoplethComposition(i) > 0) {
+            x.push_back(answer.liquid_composition[i]);
+            y.push_back(answer.vapour_composition[i]);
+        }
+    EXPECT_LT(test::largestFugacityDifference(mixture, c.T, P, x, y), 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
         StableSplitCase{"HydrogenSulphideWithMethaneToC29", EquationOfState::srk,
                         {{"H2S", 41.3458}, {"C2", 1.05304}, {"C1", 6.08691}, {"C29", 7.0066}, {"C7", 7.08604}, {"C22", 7.14452},
                          {"C16", 4.58547}, {"C8", 6.50269}, {"iC5", 7.46846}, {"C21", 6.34776}, {"C28", 5.37266}},
-                        235.805, 7.77796, InteractionCoefficients::none}),
+                        235.805, 7.77796, InteractionCoefficients::none},
+        // Its heaviest components a trace in the gas, some 1e-22 of their fraction in the liquid,
+        // below what the material balances resolve: at these digits the solve left one of them 0.
+        StableSplitCase{"NitrogenWithIsopentaneToC29", EquationOfState::srk,
+                        {{"N2", 78.713363024802845}, {"C12", 1.0536963475931409}, {"C21", 2.105349914015159},
+                         {"C23", 2.0137469398801899}, {"C15", 1.8235192954396346}, {"C10", 1.79055799576049},
+                         {"C8", 0.16699143939211925}, {"C29", 0.97113521031531369}, {"C16", 1.6394387270065249},
+                         {"C28", 3.067788521718108}, {"C6", 2.1808247694962772}, {"iC5", 0.83902261017428448},
+                         {"C22", 0.70903572415586202}, {"C26", 1.6458360582548579}, {"C25", 1.2796934219951943}},
+                        200.06474203510797, 10.81926513217044, InteractionCoefficients::none}),
     [](const testing::TestParamInfo<StableSplitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
