@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -100,6 +101,19 @@ void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 class StatesAboutTwoLiquids : public testing::TestWithParam<GridCase> {};
 
+// The answer's liquid and vapour over the components present, as the textbook takes them.
+std::pair<std::vector<double>, std::vector<double>> presentPhases(const CalculationInterface& ci,
+                                                                  const Oil::FlashResult& answer)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
+        if (ci.getIsoplethComposition(i) > 0) {
+            x.push_back(answer.liquid_composition[i]);
+            y.push_back(answer.vapour_composition[i]);
+        }
+    return {x, y};
+}
+
 // What the textbook finds wrong with a third phase's note, empty when nothing. The flash tests its
 // liquid first: a phase splitting off the liquid is said where the textbook finds the liquid
 // unstable, lighter or heavier than it as the textbook's phase is; one off the vapour only where
@@ -108,12 +122,7 @@ std::string thirdPhaseObjection(const test::Feed& feed, const textbook::PengRobi
                                 const CalculationInterface& ci, double T, double P, const Oil::FlashResult& answer)
 {
     using ThirdPhase = Oil::ThirdPhase;
-    std::vector<double> x, y;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        if (ci.getIsoplethComposition(i) > 0) {
-            x.push_back(answer.liquid_composition[i]);
-            y.push_back(answer.vapour_composition[i]);
-        }
+    const auto [x, y] = presentPhases(ci, answer);
     const ThirdPhase said = *answer.third_phase;
     const bool offVapour = said == ThirdPhase::lighterOffVapour || said == ThirdPhase::liquidOffVapour;
     const bool lighter = said == ThirdPhase::lighterOffVapour || said == ThirdPhase::lighterOffLiquid;
@@ -249,12 +258,7 @@ TEST_P(StatesWithAStableSplit, AnswerItWithNoThirdPhase)
     EXPECT_EQ(test::textbookObjection(mixture, feed, ci, c.T, P, answer, 1e-6), "");
     // Each fraction, a trace in the gas too, where its fugacity is the other phase's, to the
     // few millionths in ln f the split's solve leaves.
-    std::vector<double> x, y;
-    for (int i = 0; i < ci.getNumberOfComponents(); ++i)
-        if (ci.getIsoplethComposition(i) > 0) {
-            x.push_back(answer.liquid_composition[i]);
-            y.push_back(answer.vapour_composition[i]);
-        }
+    const auto [x, y] = presentPhases(ci, answer);
     EXPECT_LT(test::largestFugacityDifference(mixture, c.T, P, x, y), 1e-4);
 }
 
