@@ -493,6 +493,8 @@ private:
     // conditions.
     FormationVolumeFactors separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
                                                double reservoirLiquidMoles, double reservoirGasMoles);
+    // The fractions of a component that is a trace in one phase of the answer, from equal fugacities.
+    void resolveTraceFractions();
     void bubblePointFromFlashSearch();
 
     std::unique_ptr<PhaseStability> stability;

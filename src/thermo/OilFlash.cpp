@@ -63,6 +63,10 @@ constexpr int kMinimisationSteps = 200;
 constexpr int kMostResplits = 4;
 constexpr double kGibbsEnergyResolution = 1e-12;
 
+// Below this share of its fraction in the other phase, a component's fraction in a phase of a
+// flash's answer is taken from equal fugacities.
+constexpr double kTraceShare = 1e-8;
+
 // Pressures (Pa) that differ by no more than this share, the rounding of a conversion, are one.
 constexpr double kSamePressure = 1e-12;
 
@@ -105,6 +109,7 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     flashed_phases.reset();
     if (failure_code != equilibrium_failure::none)
         return;
+    resolveTraceFractions();
     if (judged != Stability::unknown && thirdPhaseSplitsOff(T, P))
         flash_third_phase = true;
     flashed_phases = FlashedPhases{current.temperature,    current.pressure,      liquid->moleFraction(),
@@ -422,6 +427,34 @@ const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressu
         || model.moleFraction() != current.liquid_composition)
         return nullptr;
     return &model.lnPhi();
+}
+
+// The solve takes the fractions of the phase of the larger amount from the material balances,
+// which fix each only to the rounding of the feed's fraction: a heavy component's trace in the
+// gas comes out as that rounding, or as exactly 0. Such a fraction, that far below the other
+// phase's, is taken from equal fugacities instead, x_i phi_i(x) = y_i phi_i(y), with phi of the
+// phases as solved (a trace does not move them); the balances move by less than their rounding.
+void Oil::resolveTraceFractions()
+{
+    const ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    const ClaCubic0* vapourModel = vapour_cubic.of(vapour);
+    if (!liquidModel || !vapourModel)
+        return;
+    if (liquidModel->moleFraction() != current.liquid_composition
+        || vapourModel->moleFraction() != current.vapour_composition)
+        describe();
+    const bool vapourLarger = current.vapour_moles > current.liquid_moles;
+    FluidPhase& larger = vapourLarger ? *vapour : *liquid;
+    std::vector<double>& traces = vapourLarger ? current.vapour_composition : current.liquid_composition;
+    const std::vector<double>& other = vapourLarger ? current.liquid_composition : current.vapour_composition;
+    // ln phi_i(other) - ln phi_i(larger): ln K_i or its inverse.
+    const std::vector<double>& lnPhiOther = (vapourLarger ? liquidModel : vapourModel)->lnPhi();
+    const std::vector<double>& lnPhiLarger = (vapourLarger ? vapourModel : liquidModel)->lnPhi();
+    for (short i = 0; i < component_count; ++i)
+        if (traces[i] < kTraceShare * other[i]) {
+            traces[i] = other[i] * std::exp(lnPhiOther[i] - lnPhiLarger[i]);
+            larger.composition_of_component(i, traces[i]);
+        }
 }
 
 // Bo: reservoir liquid volume over the volume of the stock-tank oil it gives; Bg:

@@ -411,16 +411,34 @@ int PhaseStability::leastVolatile(const std::vector<double>& K) const
     return *std::min_element(present.begin(), present.end(), [&](int i, int j) { return K[i] < K[j]; });
 }
 
-bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vector<double>& W)
+// The components of a test of every component, least volatile first. Of a feed of very many, a
+// set spread over that order, then the most volatile ones it passes by: the heavy end's
+// pseudo-components are alike, their trials end on the same phases, but each light component
+// (nitrogen, carbon dioxide, hydrogen sulphide, methane ...) may make a liquid of its own.
+const std::vector<int>& PhaseStability::componentsToTry(const std::vector<double>& K)
 {
     std::vector<int>& order = work.component_order;
     order = present;
     std::sort(order.begin(), order.end(), [&](int i, int j) { return K[i] < K[j]; });
     const std::size_t count = order.size();
-    const std::size_t run = std::min<std::size_t>(count, kMostComponentTrials);
-    for (std::size_t k = 0; k < run; ++k) {
-        // Spread over the order from its first component to its last.
-        const int component = order[run > 1 ? k * (count - 1) / (run - 1) : 0];
+    if (count <= std::size_t(kMostComponentTrials))
+        return order;
+    std::vector<int>& chosen = work.trial_components;
+    chosen.clear();
+    const std::size_t run = kMostComponentTrials;
+    for (std::size_t k = 0; k < run; ++k)
+        chosen.push_back(order[k * (count - 1) / (run - 1)]);
+    for (std::size_t k = count - kVolatileComponentTrials; k < count; ++k)
+        if (std::find(chosen.begin(), chosen.end(), order[k]) == chosen.end())
+            chosen.push_back(order[k]);
+    return chosen;
+}
+
+bool PhaseStability::runComponentTrials(const std::vector<double>& K, std::vector<double>& W)
+{
+    const std::vector<int>& components = componentsToTry(K);
+    for (std::size_t k = 0; k < components.size(); ++k) {
+        const int component = components[k];
         if (std::find(skipped_components.begin(), skipped_components.end(), component) != skipped_components.end())
             continue;
         Trial& trial = k == 0 ? component_trial : next_component_trial;

@@ -50,10 +50,12 @@ public:
 
     // The trials a test runs: Wilson's two; those and the least volatile component nearly pure;
     // those and each component nearly pure (for a feed of very many, a set spread over them
-    // from the least volatile to the most).
+    // from the least volatile to the most, and the most volatile ones it passes by).
     enum class Trials : std::int8_t { wilson, wilsonAndHeaviest, everyComponent };
-    // The most nearly pure trials of a test of every component.
+    // The nearly pure trials of a test of every component spread over a feed of very many.
     static constexpr int kMostComponentTrials = 24;
+    // The most volatile components of such a feed, each tried where the spread passes it by.
+    static constexpr int kVolatileComponentTrials = 12;
 
     // Runs the trials for the feed z at T and P (Pa) from the K-values K (one per
     // component; components with z_i = 0 are left out). Returns true when the feed is stable.
@@ -211,6 +213,8 @@ private:
     void runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial);
     // The present component of smallest K-value.
     int leastVolatile(const std::vector<double>& K) const;
+    // The components whose nearly pure trials a test of every component runs, in turn.
+    const std::vector<int>& componentsToTry(const std::vector<double>& K);
     // The trials of a test of every component from the amounts buffer W, the least volatile
     // component first, until one proves instability; whether one did.
     bool runComponentTrials(const std::vector<double>& K, std::vector<double>& W);
@@ -264,6 +268,7 @@ private:
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first
+        std::vector<int> trial_components;  // those tried, of a feed of very many
     } work;
     bool stable = true;
     const Trial* proving_trial = nullptr;  // see provingTrial
