@@ -183,7 +183,11 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
-    w.assign(component_count, 0.0);
+    // Where every component is present, each fraction is written below.
+    if (present.size() == std::size_t(component_count))
+        w.resize(component_count);
+    else
+        w.assign(component_count, 0.0);
     for (int i : present)
         w[i] = W[i] / sum;
     return w;
@@ -200,9 +204,15 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
 double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
                                 std::vector<double>& gradient, std::vector<double>& lnW) const
 {
+    // A nearly pure start shares one amount among all components but one: its logarithm is taken once.
     double tm = 1;
+    double last = std::numeric_limits<double>::quiet_NaN(), last_ln = 0;
     for (int i : present) {
-        lnW[i] = std::log(W[i]);
+        if (!(W[i] == last)) {
+            last = W[i];
+            last_ln = std::log(last);
+        }
+        lnW[i] = last_ln;
         gradient[i] = lnW[i] + lnPhi[i] - d[i];
         tm += W[i] * (gradient[i] - 1);
     }
