@@ -14,16 +14,19 @@ using namespace oil_parts;
 
 namespace {
 
-// Stability tests that work out ln phi alone for as long as the guard lives.
-class LnPhiOnly {
+// A setting of the stability tests (setLnPhiOnly, setCarriedLogarithms) on for as long as the
+// guard lives.
+class StabilitySetting {
 public:
-    explicit LnPhiOnly(PhaseStability& test) : test(test) { test.setLnPhiOnly(true); }
-    ~LnPhiOnly() { test.setLnPhiOnly(false); }
-    LnPhiOnly(const LnPhiOnly&) = delete;
-    LnPhiOnly& operator=(const LnPhiOnly&) = delete;
+    using Setter = void (PhaseStability::*)(bool);
+    StabilitySetting(PhaseStability& test, Setter set) : test(test), set(set) { (test.*set)(true); }
+    ~StabilitySetting() { (test.*set)(false); }
+    StabilitySetting(const StabilitySetting&) = delete;
+    StabilitySetting& operator=(const StabilitySetting&) = delete;
 
 private:
     PhaseStability& test;
+    Setter set;
 };
 
 // Flash retries walk up this ladder (bar) until a flash converges there and the
@@ -412,8 +415,9 @@ std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pres
     std::optional<PhaseSplittingOff> found;
     {
         // The phases are described again after the tests: they need ln phi alone, and so
-        // neither the temperature derivatives.
-        const LnPhiOnly lnPhiOnly(*stability);
+        // neither the temperature derivatives. Only the verdicts and a proving trial are used.
+        const StabilitySetting lnPhiOnly(*stability, &PhaseStability::setLnPhiOnly);
+        const StabilitySetting carried(*stability, &PhaseStability::setCarriedLogarithms);
         const WithoutTemperatureDerivatives withoutDt(liquidModel);
         constexpr auto kEvery = PhaseStability::Trials::everyComponent;
         // A trial heading for the other phase ends there: it is that phase, not another.
