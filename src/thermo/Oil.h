@@ -460,7 +460,7 @@ private:
     // Whether a third phase splits off a phase of the answer where no split of the feed of
     // lower Gibbs energy is stable; a stabler split found on the way is the answer.
     bool thirdPhaseSplitsOff(Temperature T, Pressure P);
-    const std::vector<double>* lnPhiOfFlashedLiquid(const ICubic& liquidModel, Pressure P) const;
+    const std::vector<double>* lnPhiOfFlashed(const ICubic& model, const std::vector<double>& w, Pressure P) const;
     // A phase that splits off a phase of the answer: its composition, whether it splits off the
     // vapour (else the liquid), and whether it is the lighter.
     struct PhaseSplittingOff {

@@ -14,16 +14,19 @@ using namespace oil_parts;
 
 namespace {
 
-// Stability tests that work out ln phi alone for as long as the guard lives.
-class LnPhiOnly {
+// A setting of the stability tests (setLnPhiOnly, setCarriedLogarithms) on for as long as the
+// guard lives.
+class StabilitySetting {
 public:
-    explicit LnPhiOnly(PhaseStability& test) : test(test) { test.setLnPhiOnly(true); }
-    ~LnPhiOnly() { test.setLnPhiOnly(false); }
-    LnPhiOnly(const LnPhiOnly&) = delete;
-    LnPhiOnly& operator=(const LnPhiOnly&) = delete;
+    using Setter = void (PhaseStability::*)(bool);
+    StabilitySetting(PhaseStability& test, Setter set) : test(test), set(set) { (test.*set)(true); }
+    ~StabilitySetting() { (test.*set)(false); }
+    StabilitySetting(const StabilitySetting&) = delete;
+    StabilitySetting& operator=(const StabilitySetting&) = delete;
 
 private:
     PhaseStability& test;
+    Setter set;
 };
 
 // Flash retries walk up this ladder (bar) until a flash converges there and the
@@ -382,26 +385,33 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
 std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pressure P)
 {
     ClaCubic0* liquidModel = liquid_cubic.of(liquid);
+    const ClaCubic0* vapourModel = vapour_cubic.of(vapour);
     const double pressure = P.pascal();
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
     PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
     const std::vector<double>& K = wilson_k_values;
-    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashedLiquid(*liquidModel, P);
+    // ln phi of each phase as its model holds it; the tests evaluate on the liquid model alone,
+    // so the vapour model still holds the vapour's when its test comes.
+    const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashed(*liquidModel, answer.liquid_composition, P);
+    const std::vector<double>* flashedVapourLnPhi =
+        vapourModel ? lnPhiOfFlashed(*vapourModel, answer.vapour_composition, P) : nullptr;
     std::optional<PhaseSplittingOff> found;
     {
         // The phases are described again after the tests: they need ln phi alone, and so
-        // neither the temperature derivatives.
-        const LnPhiOnly lnPhiOnly(*stability);
+        // neither the temperature derivatives. Only the verdicts and a proving trial are used.
+        const StabilitySetting lnPhiOnly(*stability, &PhaseStability::setLnPhiOnly);
+        const StabilitySetting carried(*stability, &PhaseStability::setCarriedLogarithms);
         const WithoutTemperatureDerivatives withoutDt(liquidModel);
         constexpr auto kEvery = PhaseStability::Trials::everyComponent;
         // A trial heading for the other phase ends there: it is that phase, not another.
         for (const bool offVapour : {false, true}) {
             const std::vector<double>& tested = offVapour ? answer.vapour_composition : answer.liquid_composition;
             const std::vector<double>& other = offVapour ? answer.liquid_composition : answer.vapour_composition;
+            const std::vector<double>* testedLnPhi = offVapour ? flashedVapourLnPhi : flashedLiquidLnPhi;
             const bool stable =
-                !offVapour && flashedLiquidLnPhi
-                    ? stability->testBeside(tested, *flashedLiquidLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
+                testedLnPhi
+                    ? stability->testBeside(tested, *testedLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
                     : stability->testBeside(tested, T, pressure, K, other, kDistinctPhase, kEvery);
             if (stable)
                 continue;
@@ -416,15 +426,14 @@ std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pres
     return found;
 }
 
-// ln phi of the current liquid as the liquid model holds them, where the model describes that
-// liquid at this temperature and pressure on its one volume root: the root of lower Gibbs
-// energy, the one the stability test would take.
-const std::vector<double>* Oil::lnPhiOfFlashedLiquid(const ICubic& model, Pressure P) const
+// ln phi of the phase of composition w of the answer as its model holds them, where the model
+// describes that phase at this temperature and pressure on its one volume root: the root of
+// lower Gibbs energy, the one the stability test would take.
+const std::vector<double>* Oil::lnPhiOfFlashed(const ICubic& model, const std::vector<double>& w, Pressure P) const
 {
     const double pressure = P.pascal();
     if (model.volumeFailure() || !model.oneVolumeRoot() || model.temperatureK() != current.temperature
-        || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure
-        || model.moleFraction() != current.liquid_composition)
+        || std::fabs(model.pressurePa() - pressure) > kSamePressure * pressure || model.moleFraction() != w)
         return nullptr;
     return &model.lnPhi();
 }

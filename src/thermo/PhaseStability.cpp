@@ -37,6 +37,13 @@ constexpr double kSettlingReach = 0.01;
 constexpr double kSameLnFugacity = 1e-7;
 constexpr double kSettledMargin = 1e-5;
 
+// ln W_i of a step W_i = V_i exp(-s_i) from its sum ln V_i - s_i where W_i is a normal double;
+// a step that left that range (zero, denormal or infinite) takes its logarithm.
+double lnOfStep(double W, double lnSum)
+{
+    return std::isnormal(W) ? lnSum : std::log(W);
+}
+
 double largestMagnitude(const std::vector<double>& v)
 {
     double m = 0;
@@ -183,7 +190,11 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
-    w.assign(component_count, 0.0);
+    // Where every component is present, each fraction is written below.
+    if (present.size() == std::size_t(component_count))
+        w.resize(component_count);
+    else
+        w.assign(component_count, 0.0);
     for (int i : present)
         w[i] = W[i] / sum;
     return w;
@@ -197,12 +208,29 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
     return tm;
 }
 
-double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                                std::vector<double>& gradient, std::vector<double>& lnW) const
+double PhaseStability::distanceOfLn(const std::vector<double>& W, const std::vector<double>& lnW,
+                                    const std::vector<double>& lnPhi, std::vector<double>& gradient) const
 {
     double tm = 1;
     for (int i : present) {
-        lnW[i] = std::log(W[i]);
+        gradient[i] = lnW[i] + lnPhi[i] - d[i];
+        tm += W[i] * (gradient[i] - 1);
+    }
+    return tm;
+}
+
+double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
+                                std::vector<double>& gradient, std::vector<double>& lnW) const
+{
+    // A nearly pure start shares one amount among all components but one: its logarithm is taken once.
+    double tm = 1;
+    double last = std::numeric_limits<double>::quiet_NaN(), last_ln = 0;
+    for (int i : present) {
+        if (!(W[i] == last)) {
+            last = W[i];
+            last_ln = std::log(last);
+        }
+        lnW[i] = last_ln;
         gradient[i] = lnW[i] + lnPhi[i] - d[i];
         tm += W[i] * (gradient[i] - 1);
     }
@@ -495,9 +523,18 @@ bool PhaseStability::marginal() const
 // that phase.
 void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial& trial)
 {
+    const bool carried = carriesLogarithms();
+    if (carried)
+        work.trial_start = W;
     runTrial(W, vapourLike, true, trial);
     if (known_phase && provesInstability(trial))
         runTrial(W, vapourLike, false, trial);
+    if (!carried || !provesInstability(trial))
+        return;
+    proving_trial_again = true;
+    W = work.trial_start;
+    runTestTrial(W, vapourLike, trial);
+    proving_trial_again = false;
 }
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
@@ -517,8 +554,10 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& next = work.next;
     // ln W of the iterates whose residuals are in residual and work.extrapolated_residual.
     std::vector<double>& ln_amounts = work.ln_amounts;
+    std::vector<double>& next_ln_amounts = work.next_ln_amounts;
+    const bool carried = carriesLogarithms();
     for (std::vector<double>* v : {&residual, &work.extrapolated_residual, &previous_step, &ln_amounts,
-                                   &work.extrapolated_ln_amounts})
+                                   &work.extrapolated_ln_amounts, &next_ln_amounts})
         v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
@@ -553,10 +592,15 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         }
 
         // Successive substitution ln W_i = d_i - ln phi_i(w), extrapolated along the
-        // dominant eigenvector every few steps when that lowers tm.
+        // dominant eigenvector every few steps when that lowers tm. Beside a known phase the
+        // step's ln W is the last one less the residual, no logarithm taken again (see
+        // carriesLogarithms).
         next = W;
         for (int i : present)
             next[i] = W[i] * std::exp(-residual[i]);
+        if (carried)
+            for (int i : present)
+                next_ln_amounts[i] = lnOfStep(next[i], ln_amounts[i] - residual[i]);
         if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, tm, composition_current)) {
             residual_current = true;
             continue;
@@ -565,7 +609,12 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         previous_step.swap(residual);
         W.swap(next);
         evaluate(normalise(W, work.composition), false, evaluation);
-        tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
+        if (carried) {
+            ln_amounts.swap(next_ln_amounts);
+            tm = distanceOfLn(W, ln_amounts, evaluation.ln_phi, residual);
+        } else {
+            tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
+        }
         residual_current = true;
         composition_current = true;
     }

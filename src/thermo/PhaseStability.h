@@ -152,6 +152,12 @@ public:
     // temperature and pressure derivatives as they were, working out ln phi alone, for a
     // caller that describes the model again after them.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
+    // True: in the tests beside a known phase that follow, a trial's substitution steps take
+    // ln W as the last one less the residual instead of its logarithm, which moves the trials
+    // by rounding alone, for a caller that uses only the verdict and the proving trial; a trial
+    // that proves instability is run again as without, so that its composition is the one the
+    // test finds without.
+    void setCarriedLogarithms(bool carried) { carried_logarithms = carried; }
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
     [[nodiscard]] bool isStable() const { return stable; }
@@ -229,6 +235,14 @@ private:
     // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual, and ln W.
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi, std::vector<double>& gradient,
                     std::vector<double>& lnW) const;
+    // The same from ln W as given.
+    double distanceOfLn(const std::vector<double>& W, const std::vector<double>& lnW, const std::vector<double>& lnPhi,
+                        std::vector<double>& gradient) const;
+    // Whether a trial's substitution steps carry ln W on (see setCarriedLogarithms).
+    [[nodiscard]] bool carriesLogarithms() const
+    {
+        return carried_logarithms && known_phase != nullptr && !proving_trial_again;
+    }
     bool newtonStep(std::vector<double>& W, double& tm);
     // A substitution step from W (taken into work.next) extrapolated along the dominant
     // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
@@ -265,10 +279,12 @@ private:
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
         std::vector<double> ln_amounts, extrapolated_ln_amounts;  // ln W of the two residuals' iterates
+        std::vector<double> next_ln_amounts;                      // ln W of a substitution's step, where carried
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first
         std::vector<int> trial_components;  // those tried, of a feed of very many
+        std::vector<double> trial_start;   // a test trial's start, for the run again of a proving trial
     } work;
     bool stable = true;
     const Trial* proving_trial = nullptr;  // see provingTrial
@@ -281,6 +297,8 @@ private:
     // set by the first evaluation of a feed, whose temperature every evaluation of it shares.
     bool pure_parameters_current = false;
     bool ln_phi_only = false;    // see setLnPhiOnly
+    bool carried_logarithms = false;  // see setCarriedLogarithms
+    bool proving_trial_again = false;  // a proving trial runs again with its logarithms taken
     Trial vapour_trial;
     Trial liquid_trial;
     Trial component_trial;
