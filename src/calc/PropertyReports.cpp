@@ -311,8 +311,7 @@ std::string flashPropertiesReport(CalculationInterface& calculation, Temperature
     for (short i = 0; i < e.componentCount(); ++i)
         engine.composition(i, y[i]);
     if (calculation.calculateBulkDensity(T, P, PhaseModel::vapour).densityFound())
-        report.line("		Compressibility factor (Z)          : %8.4f
-", flashed->gas_compressibility_factor);
+        report.line("\t\tCompressibility factor (Z)          : %8.4f\n", flashed->gas_compressibility_factor);
     if (const Oil::StockTank& tank = calculation.runStockTank(); tank.separation.found()) {
         report.line("\t\tGOR, PR EOS                          : %8.2lf Stdm3/Stdm3\n", tank.gor[0]);
         report.withRange("\t\tGOR, SK Method                       : %8.2lf Stdm3/Stdm3 (min: %8.2lf; max: %8.2lf)\n",

@@ -46,10 +46,10 @@ TEST(NearCriticalFlash, VapourFractionAndPhasesAsTheTextbookFlash)
 
         const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P), std::nullopt, std::nullopt);
         ASSERT_TRUE(flashed.twoPhases()) << s.T << " K, " << s.P << " bar";
-        EXPECT_NEAR(flashed.molar_gas_fraction, reference->beta, 1e-6) << s.T << " K, " << s.P << " bar";
+        EXPECT_NEAR(flashed->molar_gas_fraction, reference->beta, 1e-6) << s.T << " K, " << s.P << " bar";
         for (std::size_t i = 0; i < z.size(); ++i) {
-            EXPECT_NEAR(flashed.liquid_composition[i], reference->x[i], 1e-6) << s.T << " K, component " << i;
-            EXPECT_NEAR(flashed.vapour_composition[i], reference->y[i], 1e-6) << s.T << " K, component " << i;
+            EXPECT_NEAR(flashed->liquid_composition[i], reference->x[i], 1e-6) << s.T << " K, component " << i;
+            EXPECT_NEAR(flashed->vapour_composition[i], reference->y[i], 1e-6) << s.T << " K, component " << i;
         }
         EXPECT_TRUE(ci.calculateFlash(Temperature::fromKelvin(s.T), Pressure::fromBar(s.P + kEnvelopeDistance), std::nullopt, std::nullopt).onePhase()) << s.T << " K";
     }

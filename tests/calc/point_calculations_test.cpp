@@ -190,7 +190,7 @@ TEST_F(Flash, PhasesSumToOneHundredAndBalanceTheFeed)
     EXPECT_LT(L, 0.95);
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(L * x[i] + (1 - L) * y[i], z[i], 1e-9) << fluid[i].name;
-    EXPECT_NEAR(1 - L, flashed.molar_gas_fraction, 1e-9);
+    EXPECT_NEAR(1 - L, flashed->molar_gas_fraction, 1e-9);
     // The methane goes to the gas, the decane stays in the oil.
     EXPECT_GT(y[2], x[2]);
     EXPECT_LT(y[8], x[8]);
@@ -230,7 +230,7 @@ TEST_F(Flash, FlashedPhaseRecordKeysAndUnits)
         EXPECT_TRUE(c.value("corr").isInt());
         EXPECT_EQ(c.intValue("corr"), in.corr);
         EXPECT_NEAR(c.doubleValue("Tb"), engineOf(ci)->boilingTemperature()[i] - 273.15, 1e-12);
-        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), flashed.liquid_composition[i] * 100);
+        EXPECT_DOUBLE_EQ(c.doubleValue("mole"), flashed->liquid_composition[i] * 100);
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(Flash, FlashedLiquidLoadsAsANewFluid)
     FluidRecord liquid;
     const Oil::FlashResult flashed = ci.calculateFlash(Temperature::fromKelvin(T), Pressure::fromBar(P), liquid, std::nullopt);
     ASSERT_TRUE(flashed.twoPhases());
-    const std::vector<double> x = flashed.liquid_composition;
+    const std::vector<double> x = flashed->liquid_composition;
     CalculationInterface again(fluidTypeOf(liquid), EquationOfState::pengRobinson);
     ASSERT_TRUE(again.setModelFluid(FluidType::componentList, liquid));
     for (int i = 0; i < 9; ++i) {

@@ -272,8 +272,8 @@ std::string expectedFlashReport(Oil& e, double T, double P)
     const Oil::FlashResult flashed = e.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     const auto [Bo, Bg] = e.formationVolumeFactors();
     std::string s = "\n" + flashConditions(T, P);
-    const std::vector<double> x = flashed.liquid_composition, y = flashed.vapour_composition;
-    const double L = 1 - flashed.molar_gas_fraction, Z = flashed.gas_compressibility_factor;
+    const std::vector<double> x = flashed->liquid_composition, y = flashed->vapour_composition;
+    const double L = 1 - flashed->molar_gas_fraction, Z = flashed->gas_compressibility_factor;
     s += "\t\tComponent    Liquid (mole %)   Vapour (mole %)   Initial (mole %)    Loss/Enrichment (%)\n";
     for (int i = 0; i < e.componentCount(); ++i) {
         const char* name = e.componentName()[i].c_str();
@@ -284,11 +284,11 @@ std::string expectedFlashReport(Oil& e, double T, double P)
                    (x[i] * L - z[i]) / z[i] * 100);
     }
     s += "\n";
-    s += f("\tGas mole %%                               : %8.2lf %%\n", flashed.molar_gas_fraction * 100);
-    s += f("\tGas mass %%                               : %8.2lf %%\n", flashed.mass_gas_fraction * 100);
-    s += f("\tGas volume %%, PR EOS                     : %8.2lf %%\n", flashed.volumetric_gas_fraction[0] * 100);
-    s += f("\tGas volume %%, SK method                  : %8.2lf %%\n", flashed.volumetric_gas_fraction[1] * 100);
-    s += f("\tGas volume %%, AK method                  : %8.2lf %%\n", flashed.volumetric_gas_fraction[2] * 100);
+    s += f("\tGas mole %%                               : %8.2lf %%\n", flashed->molar_gas_fraction * 100);
+    s += f("\tGas mass %%                               : %8.2lf %%\n", flashed->mass_gas_fraction * 100);
+    s += f("\tGas volume %%, PR EOS                     : %8.2lf %%\n", flashed->volumetric_gas_fraction[0] * 100);
+    s += f("\tGas volume %%, SK method                  : %8.2lf %%\n", flashed->volumetric_gas_fraction[1] * 100);
+    s += f("\tGas volume %%, AK method                  : %8.2lf %%\n", flashed->volumetric_gas_fraction[2] * 100);
 
     s += "\n\tProperties of the flashed liquid:\n\t---------------------------------\n";
     s += f("\t\tOil formation volume factor (Bo)    : %8.2lf \n", Bo);

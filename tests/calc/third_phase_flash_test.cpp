@@ -108,8 +108,8 @@ std::pair<std::vector<double>, std::vector<double>> presentPhases(const Calculat
     std::vector<double> x, y;
     for (int i = 0; i < ci.getNumberOfComponents(); ++i)
         if (ci.getIsoplethComposition(i) > 0) {
-            x.push_back(answer.liquid_composition[i]);
-            y.push_back(answer.vapour_composition[i]);
+            x.push_back(answer->liquid_composition[i]);
+            y.push_back(answer->vapour_composition[i]);
         }
     return {x, y};
 }
@@ -123,7 +123,7 @@ std::string thirdPhaseObjection(const test::Feed& feed, const textbook::PengRobi
 {
     using ThirdPhase = Oil::ThirdPhase;
     const auto [x, y] = presentPhases(ci, answer);
-    const ThirdPhase said = *answer.third_phase;
+    const ThirdPhase said = *answer->third_phase;
     const bool offVapour = said == ThirdPhase::lighterOffVapour || said == ThirdPhase::liquidOffVapour;
     const bool lighter = said == ThirdPhase::lighterOffVapour || said == ThirdPhase::lighterOffLiquid;
     const auto offLiquid = textbook::incipientPhase(mixture, T, P, x, test::kPhaseMargin);

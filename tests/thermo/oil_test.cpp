@@ -177,7 +177,7 @@ TEST(OilFlash, FormationVolumeFactorsFollowTheSeparatedPhases)
     const double nL = hand.oil.liquidMoles(), nV = hand.oil.vapourMoles();
     const double vV = hand.vapourModel.molarVolume();
     const double Ml = weight(x, hand.liquidModel.molarWeight());
-    EXPECT_NEAR(flashed.molar_gas_fraction, nV, 1e-9);
+    EXPECT_NEAR(flashed->molar_gas_fraction, nV, 1e-9);
     const double reservoirOil = Ml / hand.oil.calculateDensityStandingKatzMethod(x.data(), Temperature::fromKelvin(T),
                                                                             Pressure::fromBar(P)).value
                                 * nL;  // cm3
@@ -209,7 +209,7 @@ TEST(OilFlash, DeadOilHasNoStockTankSeparation)
     EXPECT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
     EXPECT_TRUE(std::isnan(Bo));
     EXPECT_GT(Bg, 1.0);  // low-pressure hot gas
-    EXPECT_GT(flashed.molar_gas_fraction, 0.5);
+    EXPECT_GT(flashed->molar_gas_fraction, 0.5);
 }
 
 TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
@@ -223,20 +223,20 @@ TEST(OilFlash, RetriedFromTheLadderWhereTheDirectFlashFails)
     const std::vector<double> z = fluid.oil.feedComposition();
     const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     ASSERT_TRUE(flashed.twoPhases());
-    const double nV = flashed.molar_gas_fraction;
+    const double nV = flashed->molar_gas_fraction;
     EXPECT_GT(nV, 0.0);
     EXPECT_LT(nV, 1.0);
     for (short i = 0; i < 17; ++i)
-        EXPECT_NEAR((1 - nV) * flashed.liquid_composition[i] + nV * flashed.vapour_composition[i], z[i], 1e-9);
+        EXPECT_NEAR((1 - nV) * flashed->liquid_composition[i] + nV * flashed->vapour_composition[i], z[i], 1e-9);
     // The gas is at the requested state: Z = P v / (R T).
-    EXPECT_NEAR(flashed.gas_compressibility_factor,
+    EXPECT_NEAR(flashed->gas_compressibility_factor,
                 P * 1e5 * fluid.vapourModel.molarVolume() / (8.31451198983133 * T), 1e-9);
 
     // Started from the phases found, the plain flash at T and P stays on them.
     ModelFluid check(0.5, 0.1);
     Oil& again = check.oil;
-    again.setEstimatedLiquidComposition(flashed.liquid_composition);
-    again.setEstimatedVapourComposition(flashed.vapour_composition);
+    again.setEstimatedLiquidComposition(flashed->liquid_composition);
+    again.setEstimatedVapourComposition(flashed->vapour_composition);
     again.setLiquidMoles(1 - nV);
     again.setVapourMoles(nV);
     again.specify(FixedPair::temperatureAndPressure(Temperature::fromKelvin(T), Pressure::fromBar(P)));
@@ -253,8 +253,8 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
     // Above the bubble point: nothing of the flash before is left to read.
     const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));
     EXPECT_FALSE(flashed.twoPhases());
-    EXPECT_TRUE(flashed.liquid_composition.empty());
-    EXPECT_TRUE(std::isnan(flashed.molar_gas_fraction));
+    EXPECT_TRUE(flashed->liquid_composition.empty());
+    EXPECT_TRUE(std::isnan(flashed->molar_gas_fraction));
     const auto [Bo, Bg] = fluid.oil.formationVolumeFactors();
     EXPECT_TRUE(std::isnan(Bo));
     EXPECT_TRUE(std::isnan(Bg));

@@ -200,9 +200,9 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
         PetroleumFluid fluid(nine_components);
         const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
         ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << c.T << " K, " << c.P << " bar";
-        const std::vector<double> z = c.flashed_liquid ? flashed.liquid_composition
+        const std::vector<double> z = c.flashed_liquid ? flashed->liquid_composition
                                                        : fluid.oil.feedComposition();
-        const std::vector<double> y = flashed.vapour_composition;
+        const std::vector<double> y = flashed->vapour_composition;
         const double P = c.P * 1e5;
         std::vector<double> ln_f;
         reduced_gibbs(fluid.feed, z, c.T, P, ln_f);
@@ -249,8 +249,8 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
         PetroleumFluid fluid(nine_components);
         const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
         ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
-        const std::vector<double> x = flashed.liquid_composition;
-        const std::vector<double> y = c.vapour_partner ? flashed.vapour_composition
+        const std::vector<double> x = flashed->liquid_composition;
+        const std::vector<double> y = c.vapour_partner ? flashed->vapour_composition
                                                        : fluid.oil.feedComposition();
         const Temperature T = Temperature::fromKelvin(c.T);
         const double P = c.P * 1e5;
@@ -316,18 +316,18 @@ void expect_sound_two_phase_flash(double T, double P)
     PetroleumFluid fluid(nine_components);
     const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
     ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
-    EXPECT_GT(flashed.molar_gas_fraction, 0.0);
-    EXPECT_LT(flashed.molar_gas_fraction, 1.0);
+    EXPECT_GT(flashed->molar_gas_fraction, 0.0);
+    EXPECT_LT(flashed->molar_gas_fraction, 1.0);
 
     test::TwoPhaseMixture check(fluid.feed);
-    check.equilibrium.setLiquidComposition(flashed.liquid_composition);
-    check.equilibrium.setVapourComposition(flashed.vapour_composition);
+    check.equilibrium.setLiquidComposition(flashed->liquid_composition);
+    check.equilibrium.setVapourComposition(flashed->vapour_composition);
     check.equilibrium.setCurrentTemperature(Temperature::fromKelvin(T));
     check.equilibrium.setCurrentPressure(P * 1e5);
     EXPECT_LT(test::fugacity_mismatch(check), 1e-6) << T << " K, " << P << " bar";
     for (std::size_t i = 0; i < fluid.feed.size(); ++i)
-        EXPECT_NEAR((1 - flashed.molar_gas_fraction) * flashed.liquid_composition[i]
-                        + flashed.molar_gas_fraction * flashed.vapour_composition[i],
+        EXPECT_NEAR((1 - flashed->molar_gas_fraction) * flashed->liquid_composition[i]
+                        + flashed->molar_gas_fraction * flashed->vapour_composition[i],
                     fluid.feed[i].z, 1e-7)
             << T << " K, " << P << " bar, component " << i;
 }
@@ -361,7 +361,7 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
                                    PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P * 1e5)));
         const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
-        EXPECT_TRUE(flashed.liquid_composition.empty());  // no phases to read
+        EXPECT_TRUE(flashed->liquid_composition.empty());  // no phases to read
     }
     PetroleumFluid today(nine_components);
     EXPECT_GT(ladder_flash(today.oil, 500, 37.2562), 1.0);
@@ -400,7 +400,7 @@ TEST(OilFlashStability, GridAnswersAsToday)
             if (!two_phase_now || !std::isfinite(beta_today))
                 continue;
             ++two_phase;
-            EXPECT_NEAR(flashed.molar_gas_fraction, beta_today, ideal_start_converged ? 1e-9 : 1e-7)
+            EXPECT_NEAR(flashed->molar_gas_fraction, beta_today, ideal_start_converged ? 1e-9 : 1e-7)
                 << T << " K, " << P << " bar";
         }
     }
