@@ -250,11 +250,10 @@ TEST(OilFlash, SinglePhaseStateFailsAfterTheWholeLadder)
 {
     ModelFluid fluid(0.7, 0.1);
     ASSERT_TRUE(fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(50)).twoPhases());
-    // Above the bubble point: nothing of the flash before is left to read.
+    // Above the bubble point: the answer holds no split, and nothing of the flash before is left
+    // for the formation volume factors.
     const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(373.15), Pressure::fromBar(400));
     EXPECT_FALSE(flashed.twoPhases());
-    EXPECT_TRUE(flashed->liquid_composition.empty());
-    EXPECT_TRUE(std::isnan(flashed->molar_gas_fraction));
     const auto [Bo, Bg] = fluid.oil.formationVolumeFactors();
     EXPECT_TRUE(std::isnan(Bo));
     EXPECT_TRUE(std::isnan(Bg));

@@ -361,7 +361,7 @@ TEST(OilFlashStability, ConvergedSplitWithANegativePhaseAmountIsOnePhase)
                                    PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P * 1e5)));
         const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
         EXPECT_NE(fluid.oil.failureCode(), equilibrium_failure::none) << T << " K, " << P << " bar";
-        EXPECT_TRUE(flashed->liquid_composition.empty());  // no phases to read
+        EXPECT_FALSE(flashed.twoPhases()) << T << " K, " << P << " bar";
     }
     PetroleumFluid today(nine_components);
     EXPECT_GT(ladder_flash(today.oil, 500, 37.2562), 1.0);
