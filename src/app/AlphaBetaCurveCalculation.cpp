@@ -32,11 +32,11 @@ constexpr int kMostCurvePoints = 5000;
 
 // A stored curve ended at the failure: where the failure marks a critical point or
 // liquid-liquid-gas equilibria, the alert says so.
-void alertWhenCurveStored(equilibrium_failure failure)
+void alertWhenCurveStored(CurveEnd end)
 {
-    switch (failure) {
-    case equilibrium_failure::homogenization_point_failed: Msg_AlphaBetaCurveCritical(); break;
-    case equilibrium_failure::inclusion_point_failed: Msg_AlphaBetaCurveLLGEx(); break;
+    switch (end) {
+    case CurveEnd::criticalPoint: Msg_AlphaBetaCurveCritical(); break;
+    case CurveEnd::liquidLiquidGas: Msg_AlphaBetaCurveLLGEx(); break;
     default: break;
     }
 }
@@ -50,21 +50,22 @@ const QString kCurveNoLiquidText = QStringLiteral(
 const QString kCurveNoGasText = QStringLiteral("The bubble is too small for an inclusion which homogenizes to vapour.");
 
 // Why a curve ended by the failure has no point past its first; none where nothing says why.
-std::optional<QString> droppedCurveReason(equilibrium_failure failure)
+std::optional<QString> droppedCurveReason(CurveEnd end)
 {
-    switch (failure) {
-    case equilibrium_failure::solve_failed: return kCurveErrorText;
-    case equilibrium_failure::homogenization_point_failed: return kCurveCriticalText;
-    case equilibrium_failure::inclusion_point_failed: return kCurveLLGText;
-    case equilibrium_failure::no_liquid_homogenization: return kCurveNoLiquidText;
-    case equilibrium_failure::no_initial_estimate: return kCurveNoGasText;
-    default: return std::nullopt;
+    switch (end) {
+    case CurveEnd::unexplainedFailure: return kCurveErrorText;
+    case CurveEnd::criticalPoint: return kCurveCriticalText;
+    case CurveEnd::liquidLiquidGas: return kCurveLLGText;
+    case CurveEnd::bubbleWrongForLiquid: return kCurveNoLiquidText;
+    case CurveEnd::bubbleTooSmallForVapour: return kCurveNoGasText;
+    case CurveEnd::nothingToTell: return std::nullopt;
     }
+    return std::nullopt;
 }
 
-void alertWhenCurveDropped(equilibrium_failure failure)
+void alertWhenCurveDropped(CurveEnd end)
 {
-    if (const std::optional<QString> reason = droppedCurveReason(failure))
+    if (const std::optional<QString> reason = droppedCurveReason(end))
         showAlert(*reason);
 }
 
@@ -221,19 +222,19 @@ AlphaBetaTurn CAlphaBetaPlotDocument::calculateAlphaBetaPoint(double* alpha, dou
         if (!curveStalls(next->alpha, next->beta))
             return acceptPoint(next.value(), alpha, beta);
         Msg_AlphaBetaCurveStalled(next->alpha, next->beta);
-        return endCurve(equilibrium_failure::none);
+        return endCurve(CurveEnd::nothingToTell);
     }
     if (next.failure().retries())
         return AlphaBetaTurn::retry;
-    return endCurve(next.failure().failure());
+    return endCurve(next.failure().told());
 }
 
 // The end of a one-curve run: the curve is stored when it has more than its first point,
 // with the alert of the failure that ended it (none: no alert).
-AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(equilibrium_failure failure)
+AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(CurveEnd end)
 {
     if (mCurve.size() > 1) {
-        alertWhenCurveStored(failure);
+        alertWhenCurveStored(end);
         if (mCurveName == kNewInclusionCurveName) {
             QStringList taken;
             for (const Value& curve : mAlphaBetaCurves)
@@ -242,7 +243,7 @@ AlphaBetaTurn CAlphaBetaPlotDocument::endCurve(equilibrium_failure failure)
         }
         storeCurve(mCurrentInclusion);
     } else {
-        alertWhenCurveDropped(failure);
+        alertWhenCurveDropped(end);
     }
     dropEngine();
     return AlphaBetaTurn::done;
@@ -271,7 +272,7 @@ AlphaBetaTurn CAlphaBetaPlotDocument::startNextInclusion(double* alpha, double* 
         const FirstCurvePoint first = mEngine->firstAlphaBeta();
         if (first)
             return acceptPoint(first.value(), alpha, beta);
-        logPassedOver(inclusion, mCurrentInclusionIndex, droppedCurveReason(first.failure()).value_or(kCurveErrorText));
+        logPassedOver(inclusion, mCurrentInclusionIndex, droppedCurveReason(curveEndOf(first.failure())).value_or(kCurveErrorText));
     }
     mCurrentInclusion.reset();
     dropEngine();

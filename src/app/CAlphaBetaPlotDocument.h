@@ -10,7 +10,6 @@
 #include "plot/PlotViewProvider.h"
 #include "records/Value.h"
 #include "thermo/Homogenisation.h"
-#include "thermo/VLE.h"
 
 #include <QString>
 #include <cstdint>
@@ -25,6 +24,7 @@ namespace quorvel {
 
 class AlphaBetaCurveEngine;
 struct AlphaBetaPoint;
+enum class CurveEnd : std::int8_t;
 class CGraphCurve;
 class CPlotFormat;
 class CPlotView;
@@ -209,7 +209,7 @@ private:
     void dropEngine();
     Dictionary storeCurve(const std::optional<Dictionary>& inclusion);
     AlphaBetaTurn startNextInclusion(double* alpha, double* beta);
-    AlphaBetaTurn endCurve(equilibrium_failure failure);
+    AlphaBetaTurn endCurve(CurveEnd end);
     [[nodiscard]] std::optional<QString> inclusionRefusal() const;
     bool curveStalls(double alpha, double beta) const;
     AlphaBetaTurn acceptPoint(const AlphaBetaPoint& point, double* outAlpha, double* outBeta);
