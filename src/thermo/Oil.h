@@ -2,6 +2,7 @@
 
 #include "numeric/Progress.h"
 #include "thermo/CorrelationCodes.h"
+#include "thermo/FeedStability.h"
 #include "thermo/Homogenisation.h"
 #include "thermo/PhaseStability.h"
 #include "thermo/LiquidDensities.h"
@@ -350,13 +351,13 @@ protected:
     void setFeed(const std::vector<double>& z);
 
 private:
-    enum class Stability { stable, unstable, unknown };
+    using Stability = FeedStability::Verdict;
+    using FeedState = FeedStability::FeedState;
+    // The fluid's phase models, as the tests of its feed take them.
+    [[nodiscard]] PhaseModels phaseModels() const { return {liquid, vapour, liquid_liquid}; }
     // Tangent-plane test of the feed at T and P; unknown for models it cannot test.
     Stability judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials = PhaseStability::Trials::wilson,
                              bool lnPhiAlone = false);
-    // What the feed does at T and P, by the tangent-plane test with the heaviest
-    // component's trial: stays one phase, or releases a phase lighter or heavier than itself.
-    enum class FeedState : std::int8_t { stable, releasesLighter, releasesHeavier, unknown };
     FeedState feedStateAt(Temperature T, Pressure P);
     // A pressure of the bubble-point ladder: the feed's state there and the phase it releases
     // (empty where it is stable).
@@ -497,18 +498,8 @@ private:
     void resolveTraceFractions();
     void bubblePointFromFlashSearch();
 
-    std::unique_ptr<PhaseStability> stability;
-    // A phase model as a ClaCubic0 (null when it is none), cast again only when the model changes:
-    // a flash asks for its models several times.
-    struct CubicCast {
-        const FluidPhase* model = nullptr;
-        ClaCubic0* cubic = nullptr;
-        ClaCubic0* of(FluidPhase* phase);
-    };
-    CubicCast liquid_cubic, vapour_cubic;
-    // Storage the stability tests of every flash reuse: the Wilson K-values and the answer
-    // the third-phase check keeps while its tests move the models.
-    std::vector<double> wilson_k_values;
+    FeedStability feed_stability;
+    // The answer the third-phase check keeps while its tests move the models.
     EquilibriumState kept_answer;
     // The phases of the last successful flash, as its solve left them: T (K), P (Pa), the
     // compositions, amounts and molar volumes (m3/mol).

@@ -97,7 +97,7 @@ void Oil::calculateFlash(Temperature T, Pressure P)
     case Stability::stable:
         // Next to the critical point a trial may end just short of proving instability:
         // a split of lower Gibbs energy than the feed's settles it.
-        if (!stability->marginal() || !flashFromStabilityTrial(T, P))
+        if (!feed_stability.test()->marginal() || !flashFromStabilityTrial(T, P))
             reportOnePhase(T, P);
         break;
     case Stability::unstable:
@@ -196,29 +196,9 @@ bool Oil::twoPhaseFlash(bool solved)
     return true;
 }
 
-ClaCubic0* Oil::CubicCast::of(FluidPhase* phase)
-{
-    if (phase != model) {
-        model = phase;
-        cubic = dynamic_cast<ClaCubic0*>(phase);
-    }
-    return cubic;
-}
-
 Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials, bool lnPhiAlone)
 {
-    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
-    ClaCubic0* vapourModel = vapour_cubic.of(vapour);
-    if (!liquidModel || !vapourModel || liquid_liquid)
-        return Stability::unknown;
-    const double pressure = P.pascal();
-    if (!stability)
-        stability = std::make_unique<PhaseStability>(*liquidModel, *vapourModel);
-    stability->setLnPhiOnly(lnPhiAlone);
-    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
-    const bool stable = stability->test(feed_composition, T, pressure, wilson_k_values, trials);
-    stability->setLnPhiOnly(false);
-    return stable ? Stability::stable : Stability::unstable;
+    return feed_stability.judge(phaseModels(), feed_composition, T, P, trials, lnPhiAlone);
 }
 
 void Oil::reportOnePhase(Temperature T, Pressure P)
@@ -232,12 +212,12 @@ void Oil::reportOnePhase(Temperature T, Pressure P)
 // point where the full equilibrium solve loses its way.
 bool Oil::flashFromStabilityTrial(Temperature T, Pressure P)
 {
-    stability->convergeTrials();
+    feed_stability.test()->convergeTrials();
     // A nearly pure trial that proved the feed unstable found what Wilson's trials did not.
-    const PhaseStability::Trial* proving = stability->provingTrial();
-    const std::vector<double> K = proving == &stability->componentTrial() ? kValuesAlong(*proving)
-                                                                          : stability->twoPhaseKValues();
-    return takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kTrialSplitSteps, kTrialSplitTolerance));
+    const PhaseStability::Trial* proving = feed_stability.test()->provingTrial();
+    const std::vector<double> K = proving == &feed_stability.test()->componentTrial() ? kValuesAlong(*proving)
+                                                                          : feed_stability.test()->twoPhaseKValues();
+    return takeSplit(T, P, feed_stability.test()->newtonSplit(feed_stability.test()->lowestGibbsSplit(K), kTrialSplitSteps, kTrialSplitTolerance));
 }
 
 bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
@@ -246,20 +226,20 @@ bool Oil::flashFromComponentTrials(Temperature T, Pressure P)
     for (short i = 0; i < component_count; ++i)
         every[i] = i;
     const std::vector<std::vector<double>> starts =
-        trialKValues(stability->componentTrials(feed_composition, T, P.pascal(), every));
+        trialKValues(feed_stability.test()->componentTrials(feed_composition, T, P.pascal(), every));
     for (const std::vector<double>& K : starts) {
-        const PhaseStability::Split substituted = stability->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
+        const PhaseStability::Split substituted = feed_stability.test()->substitutionSplit(K, kSubstitutionSteps, kSubstitutionTolerance);
         if (!substituted.found)
             continue;
         // Where the Gibbs energy is too flat for Newton's steps, substitution goes on to the end.
-        PhaseStability::Split split = stability->newtonSplit(substituted, kTrialSplitSteps, kTrialSplitTolerance);
+        PhaseStability::Split split = feed_stability.test()->newtonSplit(substituted, kTrialSplitSteps, kTrialSplitTolerance);
         if (!split.found)
-            split = stability->substitutionSplit(substituted.K, kFinishingSubstitutionSteps, kSplitConverged);
+            split = feed_stability.test()->substitutionSplit(substituted.K, kFinishingSubstitutionSteps, kSplitConverged);
         if (takeSplit(T, P, split))
             return true;
     }
     for (const std::vector<double>& K : starts)
-        if (takeSplit(T, P, stability->newtonSplit(stability->lowestGibbsSplit(K), kMinimisationSteps,
+        if (takeSplit(T, P, feed_stability.test()->newtonSplit(feed_stability.test()->lowestGibbsSplit(K), kMinimisationSteps,
                                                    kTrialSplitTolerance)))
             return true;
     return false;
@@ -275,7 +255,7 @@ double Oil::molarWeightOf(const std::vector<double>& w) const
 
 std::vector<std::vector<double>> Oil::trialKValues(std::span<const PhaseStability::Trial> trials) const
 {
-    std::vector<std::vector<double>> starts{stability->twoPhaseKValues()};
+    std::vector<std::vector<double>> starts{feed_stability.test()->twoPhaseKValues()};
     for (const PhaseStability::Trial& trial : trials)
         starts.push_back(kValuesAlong(trial));
     return starts;
@@ -347,9 +327,9 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
     // The stability test's feed is the feed again, for the splits.
-    stability->takeFeedOfSplits(feed_composition, T, P.pascal());
+    feed_stability.test()->takeFeedOfSplits(feed_composition, T, P.pascal());
     const double beta = answer.vapour_moles / (answer.vapour_moles + answer.liquid_moles);
-    const double answerGibbs = stability->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
+    const double answerGibbs = feed_stability.test()->gibbsEnergyOf({{}, answer.liquid_composition, answer.vapour_composition, beta});
     const auto answersOwn = [&](const PhaseStability::Split& split) {
         return compositionsApart(split.liquid, answer.liquid_composition) < kDistinctPhase
                && compositionsApart(split.vapour, answer.vapour_composition) < kDistinctPhase;
@@ -361,11 +341,11 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
     std::optional<PhaseStability::Split> best, answers;
     double lowest = answerGibbs - resolution;
     for (const std::vector<double>* phase : {&answer.liquid_composition, &answer.vapour_composition}) {
-        const PhaseStability::Split split = stability->newtonSplit(
-            stability->lowestGibbsSplit(kValuesBetween(*phase, w)), kMinimisationSteps, kTrialSplitTolerance);
+        const PhaseStability::Split split = feed_stability.test()->newtonSplit(
+            feed_stability.test()->lowestGibbsSplit(kValuesBetween(*phase, w)), kMinimisationSteps, kTrialSplitTolerance);
         if (!split.found)
             continue;
-        if (const double g = stability->gibbsEnergyOf(split); g < lowest) {
+        if (const double g = feed_stability.test()->gibbsEnergyOf(split); g < lowest) {
             lowest = g;
             best = split;
         } else if (orTheAnswers && neitherPhase && g <= answerGibbs + resolution && answersOwn(split)) {
@@ -384,13 +364,12 @@ bool Oil::stablerSplitWith(Temperature T, Pressure P, const std::vector<double>&
 
 std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pressure P)
 {
-    ClaCubic0* liquidModel = liquid_cubic.of(liquid);
-    const ClaCubic0* vapourModel = vapour_cubic.of(vapour);
+    ClaCubic0* liquidModel = feed_stability.liquidCubic(liquid);
+    const ClaCubic0* vapourModel = feed_stability.vapourCubic(vapour);
     const double pressure = P.pascal();
     kept_answer = current;
     const EquilibriumState& answer = kept_answer;
-    PhaseStability::wilsonKValues(*liquidModel, T, pressure, wilson_k_values);
-    const std::vector<double>& K = wilson_k_values;
+    const std::vector<double>& K = feed_stability.wilsonKValues(*liquidModel, T, P);
     // ln phi of each phase as its model holds it; the tests evaluate on the liquid model alone,
     // so the vapour model still holds the vapour's when its test comes.
     const std::vector<double>* flashedLiquidLnPhi = lnPhiOfFlashed(*liquidModel, answer.liquid_composition, P);
@@ -400,8 +379,8 @@ std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pres
     {
         // The phases are described again after the tests: they need ln phi alone, and so
         // neither the temperature derivatives. Only the verdicts and a proving trial are used.
-        const StabilitySetting lnPhiOnly(*stability, &PhaseStability::setLnPhiOnly);
-        const StabilitySetting carried(*stability, &PhaseStability::setCarriedLogarithms);
+        const StabilitySetting lnPhiOnly(*feed_stability.test(), &PhaseStability::setLnPhiOnly);
+        const StabilitySetting carried(*feed_stability.test(), &PhaseStability::setCarriedLogarithms);
         const WithoutTemperatureDerivatives withoutDt(liquidModel);
         constexpr auto kEvery = PhaseStability::Trials::everyComponent;
         // A trial heading for the other phase ends there: it is that phase, not another.
@@ -411,11 +390,11 @@ std::optional<Oil::PhaseSplittingOff> Oil::phaseSplittingOff(Temperature T, Pres
             const std::vector<double>* testedLnPhi = offVapour ? flashedVapourLnPhi : flashedLiquidLnPhi;
             const bool stable =
                 testedLnPhi
-                    ? stability->testBeside(tested, *testedLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
-                    : stability->testBeside(tested, T, pressure, K, other, kDistinctPhase, kEvery);
+                    ? feed_stability.test()->testBeside(tested, *testedLnPhi, T, pressure, K, other, kDistinctPhase, kEvery)
+                    : feed_stability.test()->testBeside(tested, T, pressure, K, other, kDistinctPhase, kEvery);
             if (stable)
                 continue;
-            const std::vector<double>& w = stability->provingTrial()->composition;
+            const std::vector<double>& w = feed_stability.test()->provingTrial()->composition;
             found = PhaseSplittingOff{w, offVapour, molarWeightOf(w) < molarWeightOf(tested)};
             break;
         }
@@ -445,8 +424,8 @@ const std::vector<double>* Oil::lnPhiOfFlashed(const ICubic& model, const std::v
 // phases as solved (a trace does not move them); the balances move by less than their rounding.
 void Oil::resolveTraceFractions()
 {
-    const ClaCubic0* liquidModel = liquid_cubic.of(liquid);
-    const ClaCubic0* vapourModel = vapour_cubic.of(vapour);
+    const ClaCubic0* liquidModel = feed_stability.liquidCubic(liquid);
+    const ClaCubic0* vapourModel = feed_stability.vapourCubic(vapour);
     if (!liquidModel || !vapourModel)
         return;
     if (liquidModel->moleFraction() != current.liquid_composition
@@ -533,8 +512,8 @@ std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, c
 // which the solve's mole-fraction variables keep apart from the feed.
 bool Oil::flashFromTrialPhases(Temperature T, Pressure P)
 {
-    stability->convergeTrials();
-    const std::vector<double> K = stability->twoPhaseKValues();
+    feed_stability.test()->convergeTrials();
+    const std::vector<double> K = feed_stability.test()->twoPhaseKValues();
     const std::optional<double> L = rachfordRiceLiquidFraction(feed_composition, K);
     if (!L)
         return false;

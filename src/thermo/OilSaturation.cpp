@@ -117,7 +117,7 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
     // off it, not the liquid of a dew point: the gas separates from the two liquids lower down.
     const std::optional<Pressure> other = found ? std::nullopt : found.failure().pressure();
     if (kind == SaturationKind::bubblePoint && other && found.failure().why() == SaturationMiss::otherKind
-        && stability && stability->liquidLike(feed_composition, T, other->pascal()))
+        && feed_stability.test() && feed_stability.test()->liquidLike(feed_composition, T, other->pascal()))
         if (const std::optional<Pressure> threePhases = threePhasesStartBelow(*this, T, *other))
             return noSaturationPoint({SaturationMiss::secondLiquid, threePhases});
     return found;

@@ -97,9 +97,9 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
 std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, double low)
 {
     const auto liquidLike = [&](double P) {
-        return stability->liquidLike(feed_composition, T, units::pascalOfBar(P));
+        return feed_stability.test()->liquidLike(feed_composition, T, units::pascalOfBar(P));
     };
-    if (!stability || !liquidLike(high) || liquidLike(low))
+    if (!feed_stability.test() || !liquidLike(high) || liquidLike(low))
         return std::nullopt;
     // The feed's pressures as a liquid and as a gas meet inside the band: the bisection closes on it.
     for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
@@ -191,7 +191,7 @@ Oil::Boundary Oil::narrowBoundary(Temperature T, double unstable, double stable)
         boundary.released = FeedState::unknown;
         return boundary;
     }
-    boundary.incipient = stability->lowestTrial().composition;
+    boundary.incipient = feed_stability.test()->lowestTrial().composition;
     if (!halveBoundary(T, boundary, kBracketWidth, false))
         boundary.released = FeedState::unknown;
     return boundary;
@@ -215,7 +215,7 @@ bool Oil::halveBoundary(Temperature T, Boundary& boundary, double width, bool ke
             return false;
         boundary.unstable = middle;
         boundary.released = state;
-        boundary.incipient = stability->lowestTrial().composition;
+        boundary.incipient = feed_stability.test()->lowestTrial().composition;
     }
     return true;
 }
@@ -273,21 +273,7 @@ std::optional<Solution> Oil::saturationWithin(Temperature T, SaturationKind kind
 // leave as they were or not-a-number: every answer of a search is solved afresh.
 Oil::FeedState Oil::feedStateAt(Temperature T, Pressure P)
 {
-    switch (judgeStability(T, P, PhaseStability::Trials::wilsonAndHeaviest, true)) {
-    case Stability::stable:
-        return FeedState::stable;
-    case Stability::unknown:
-        return FeedState::unknown;
-    case Stability::unstable:
-        break;
-    }
-    const std::vector<double>& w = stability->lowestTrial().composition;
-    double trialWeight = 0, feedWeight = 0;
-    for (short i = 0; i < component_count; ++i) {
-        trialWeight += w[i] * liquid->molarWeight()[i];
-        feedWeight += feed_composition[i] * liquid->molarWeight()[i];
-    }
-    return trialWeight < feedWeight ? FeedState::releasesLighter : FeedState::releasesHeavier;
+    return feed_stability.stateAt(phaseModels(), feed_composition, T, P);
 }
 
 // Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
@@ -323,7 +309,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
                 continue;
             }
         if (rung.state != FeedState::stable)
-            rung.released = stability->lowestTrial().composition;
+            rung.released = feed_stability.test()->lowestTrial().composition;
         if (rung.state != FeedState::stable && above && above->second.state == FeedState::stable && !top)
             top = {P, above->first};
         if (rung.state == FeedState::releasesLighter)
@@ -334,7 +320,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
         if (const auto lower = std::find_if(std::begin(kLowPressureRungs), std::end(kLowPressureRungs),
                                             [&](double low) { return low < P; });
             k + 1 == ladder.size() && lower != std::end(kLowPressureRungs) && rung.state == FeedState::stable
-            && stability->liquidLike(feed_composition, T, units::pascalOfBar(P)))
+            && feed_stability.test()->liquidLike(feed_composition, T, units::pascalOfBar(P)))
             ladder.push_back(*lower);
         above = {P, std::move(rung)};
     }
@@ -355,7 +341,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
     std::vector<double> heavier = upper.rung.released;  // the phase released at high, if heavier
     const auto heavierSplitsOffAt = [&](double P) {
         return atHigh == FeedState::releasesHeavier && !heavier.empty()
-               && stability->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
+               && feed_stability.test()->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
                       < PhaseStability::kUnstableDistance;
     };
     // A heavier phase splitting off at both ends splits off all between (its tangent-plane
@@ -371,13 +357,13 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
         const FeedState state = heavierThere ? FeedState::releasesHeavier : feedStateAt(T, Pressure::fromBar(middle));
         if (state == FeedState::releasesLighter) {
             low = middle;
-            incipient = stability->lowestTrial().composition;
+            incipient = feed_stability.test()->lowestTrial().composition;
         } else {
             high = middle;
             atHigh = state;
             if (heavierThere)
                 continue;  // the same phase at the same low end: nothing new to check
-            heavier = state == FeedState::releasesHeavier ? stability->lowestTrial().composition
+            heavier = state == FeedState::releasesHeavier ? feed_stability.test()->lowestTrial().composition
                                                           : std::vector<double>{};
         }
         if (heavierSplitsOffAt(low))
