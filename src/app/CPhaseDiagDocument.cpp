@@ -382,7 +382,7 @@ QString homogenisationName(Homogenisation homog)
 
 // What the log says of each calculation: what it made, of which fluid, with which equation.
 // A new envelope's line, with the note of a pure species drawn below its triple point.
-LogReport envelopeReport(const CPhaseDiagram& diagram)
+LogReport envelopeCalculationLine(const CPhaseDiagram& diagram)
 {
     const auto place = [](const std::optional<DiagramPoint>& point) {
         return point ? formatLocaleString("%.2f \u00b0C, %.2f bar", point->celsius, point->bar) : QStringLiteral("none");
@@ -397,7 +397,7 @@ LogReport envelopeReport(const CPhaseDiagram& diagram)
     return report;
 }
 
-LogReport isochoreReport(const CPhaseDiagram& diagram, const CIsochor& isochore)
+LogReport isochoreCalculationLine(const CPhaseDiagram& diagram, const CIsochor& isochore)
 {
     return LogReport(LogReport::LineEnd::lf)
         .format("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f \u00b0C (homogenisation to "
@@ -406,7 +406,7 @@ LogReport isochoreReport(const CPhaseDiagram& diagram, const CIsochor& isochore)
                 homogenisationName(isochore.homog()), isochore.Ph());
 }
 
-LogReport trappingLineReport(const CPhaseDiagram& diagram, const CIsochor& isochore, const CTrappingLine& line)
+LogReport trappingLineCalculationLine(const CPhaseDiagram& diagram, const CIsochor& isochore, const CTrappingLine& line)
 {
     return LogReport(LogReport::LineEnd::lf)
         .format("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated with %@: %.2f \u00b0C, "
@@ -617,7 +617,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         diagram->setName(uniqueName(diagram->name(), taken));
         colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams, plotBackground()));
         mPhaseDiagrams.push_back(diagram);
-        CLogWindow::sharedLogWindowCtroller()->write(envelopeReport(*diagram));
+        CLogWindow::sharedLogWindowCtroller()->write(envelopeCalculationLine(*diagram));
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
             mPlotView->onAxisRangesByDefault(nullptr);
@@ -664,7 +664,7 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     if (monophasic)
         *monophasic = onePhase;
     if (onePhase && diagram)
-        CLogWindow::sharedLogWindowCtroller()->write(isochoreReport(*diagram, *onePhase));
+        CLogWindow::sharedLogWindowCtroller()->write(isochoreCalculationLine(*diagram, *onePhase));
     placeLegendClearOfData();
     redraw();
     updateChangeCount(ChangeDone);
@@ -687,7 +687,7 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     plotTrappingLine(line);
     showTrappingPoint(*line);
     if (const PhaseDiagramPtr diagram = diagramOf(isochor, mPhaseDiagrams))
-        CLogWindow::sharedLogWindowCtroller()->write(trappingLineReport(*diagram, *isochor, *line));
+        CLogWindow::sharedLogWindowCtroller()->write(trappingLineCalculationLine(*diagram, *isochor, *line));
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
