@@ -291,7 +291,7 @@ FluidRecord measuredModelFluid(double alpha, double beta, const QString& name)
 {
     constexpr double CO2 = 0.01, N2 = 0.005, H2S = 0;
     CFluidModelDataDocument generator;
-    generator.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
+    (void)generator.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);  // a sound composition
     FluidRecord fluid = generator.fluids().at(0).toDictionary().deepCopy();
     CalculationInterface calculation(FluidType::alphaBeta, EquationOfState::pengRobinson);
     calculation.setAlpha(alpha);

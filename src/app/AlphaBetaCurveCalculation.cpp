@@ -319,18 +319,25 @@ void CAlphaBetaPlotDocument::generateFluidModel(double alpha, double beta, doubl
     DocumentController* controller = DocumentController::sharedDocumentController();
     if (!controller)
         return;
+    // A refused fluid is said and goes nowhere: no document is opened for it.
+    const auto generated = [&](CFluidModelDataDocument& into) {
+        const Done fluid = into.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
+        if (!fluid)
+            showAlert(fluid.refusal().sentence);
+        return fluid.ok();
+    };
     CFluidModelDataDocument* target = nullptr;
     for (Document* document : controller->documents())
         if (document->fileType() == DocumentTypes::FluidModel)
             target = dynamic_cast<CFluidModelDataDocument*>(document);
     if (target) {
-        target->generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
+        if (!generated(*target))
+            return;
     } else {
         std::unique_ptr<Document> made = controller->makeUntitledDocumentOfType(DocumentTypes::FluidModel);
         target = dynamic_cast<CFluidModelDataDocument*>(made.get());
-        if (!target)
+        if (!target || !generated(*target))
             return;
-        target->generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
         controller->addDocument(std::move(made));
         target->makeWindowControllers();
     }

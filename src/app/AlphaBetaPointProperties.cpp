@@ -70,13 +70,18 @@ void writeConditionsReport(const Dictionary& point, const char* titleFormat,
     CLogWindow::sharedLogWindowCtroller()->scrollToEnd();
 }
 
-// The model fluid's 17 components with their properties, one row each, and a blank line.
+// The model fluid's 17 components with their properties, one row each, and a blank line; or
+// why the model has no fluid there, in place of the table.
 void addComponentTable(LogReport& report, const Dictionary& point)
 {
     CAlphaBetaModelInterface model;
-    model.calculateComposition(point.doubleValue(fluidkey::alpha), point.doubleValue(fluidkey::beta),
-                               point.doubleValue(fluidkey::CO2) * kPercent, point.doubleValue(fluidkey::N2) * kPercent,
-                               point.doubleValue(fluidkey::H2S) * kPercent);
+    const Done composed = model.calculateComposition(
+        point.doubleValue(fluidkey::alpha), point.doubleValue(fluidkey::beta), point.doubleValue(fluidkey::CO2) * kPercent,
+        point.doubleValue(fluidkey::N2) * kPercent, point.doubleValue(fluidkey::H2S) * kPercent);
+    if (!composed) {
+        report.line(composed.refusal().sentence).blankLine();
+        return;
+    }
     const int count = model.getNumberOfComponents();
     report.line(formatString("Number of components : %d", count));
     report.line(formatString("\t%12s %12s %12s %12s  %12s %12s %12s %12s", "Component", "Mole %", "Mw (g/mol)", "SG",

@@ -61,14 +61,16 @@ CFluidModelDataDocument::~CFluidModelDataDocument()
     NotificationCenter::defaultCenter().postNotification(FluidModelDataDocModified, this);
 }
 
-void CFluidModelDataDocument::generateFluidFromAlphaBetaModel(double alpha, double beta, double CO2, double N2,
+Done CFluidModelDataDocument::generateFluidFromAlphaBetaModel(double alpha, double beta, double CO2, double N2,
                                                               double H2S)
 {
     const QString comment =
         formatString("Generated from alpha-beta model with alpha=%.4lf, beta=%.4lf, CO2=%.4lf, N2=%.4lf, H2S=%.4lf",
                           alpha, beta, CO2, N2, H2S);
     CAlphaBetaModelInterface model;
-    model.calculateComposition(alpha, beta, CO2, N2, H2S);
+    // A refused composition would leave the model's first fluid, pure methane, under these parameters.
+    if (const Done composed = model.calculateComposition(alpha, beta, CO2, N2, H2S); !composed)
+        return composed;
     Array components;
     for (int i = 0; i < model.getNumberOfComponents(); ++i)
         components.append(alphaBetaModelComponent(model, i));
@@ -81,6 +83,7 @@ void CFluidModelDataDocument::generateFluidFromAlphaBetaModel(double alpha, doub
                               {fluidkey::fluidType, code_number(FluidType::componentList)},
                               {fluidkey::eos, eosRecordText(EquationOfState::pengRobinson)},
                               {fluidkey::components, components}});
+    return {};
 }
 
 void CFluidModelDataDocument::makeWindowControllers()

@@ -21,8 +21,9 @@ public:
     Array fluids() const { return mFluids; }
 
     // Appends a fluid of the alpha-beta model (gases as mole fractions) given by its
-    // components; marks nothing changed (the editor does, with its undo).
-    void generateFluidFromAlphaBetaModel(double alpha, double beta, double CO2, double N2, double H2S);
+    // components; marks nothing changed (the editor does, with its undo). Refused, with
+    // nothing appended, where the model finds no sound composition.
+    [[nodiscard]] Done generateFluidFromAlphaBetaModel(double alpha, double beta, double CO2, double N2, double H2S);
 
     void makeWindowControllers() override;
     Outcome<QByteArray> dataRepresentationOfType(const QString& type) override;

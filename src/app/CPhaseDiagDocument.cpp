@@ -142,7 +142,7 @@ Color envelopeColourBeside(const std::vector<PhaseDiagramPtr>& others, const Col
 
 // Each new isochore takes, for both its parts, the first isochore colour no other one-phase
 // isochore of the document shows.
-Color isochorColourBeside(const std::vector<PhaseDiagramPtr>& diagrams, const Color& background)
+Color isochoreColourBeside(const std::vector<PhaseDiagramPtr>& diagrams, const Color& background)
 {
     std::vector<Color> shown;
     for (const PhaseDiagramPtr& diagram : diagrams)
@@ -160,7 +160,7 @@ void colourEnvelope(CPhaseDiagram& diagram, const Color& colour)
 }
 
 // Takes every curve of an isochore part and of its trapping lines out of the plot.
-void unplotIsochor(const IsochorPtr& isochor)
+void unplotIsochore(const IsochorPtr& isochor)
 {
     if (!isochor)
         return;
@@ -178,7 +178,7 @@ void unplotDiagram(CPhaseDiagram& diagram)
     setCriticalPoint(diagram, nullptr);
     for (const auto* list : {&diagram.biphasicIsochors(), &diagram.monophasicIsochors()})
         for (const IsochorPtr& isochor : *list)
-            unplotIsochor(isochor);
+            unplotIsochore(isochor);
 }
 
 bool eraseFrom(std::vector<IsochorPtr>& list, const IsochorPtr& isochor)
@@ -373,6 +373,45 @@ void writeSecondLiquidNotes(const Envelope& traced, const NoteSink& notes)
         note(formatLocaleString("A second liquid appears at %.2lf °C and %.2lf bar on the dew-point branch, "
                                 "which stops there.",
                                 dewStop->T.celsius(), dewStop->P.bar()));
+}
+
+QString homogenisationName(Homogenisation homog)
+{
+    return homog == Homogenisation::toLiquid ? QStringLiteral("liquid") : QStringLiteral("vapour");
+}
+
+// What the log says of each calculation: what it made, of which fluid, with which equation.
+// A new envelope's line, with the note of a pure species drawn below its triple point.
+LogReport envelopeCalculationLine(const CPhaseDiagram& diagram)
+{
+    const auto place = [](const std::optional<DiagramPoint>& point) {
+        return point ? formatLocaleString("%.2f \u00b0C, %.2f bar", point->celsius, point->bar) : QStringLiteral("none");
+    };
+    LogReport report(LogReport::LineEnd::lf);
+    report.format("Phase envelope of \u201c%@\u201d, calculated with %@: critical point %@; cricondenbar %@; "
+                  "cricondentherm %@.",
+                  fluidNameOf(diagram), equationOfStateName(diagram), place(criticalPointOf(diagram)),
+                  place(cricondenbarOf(diagram)), place(cricondenthermOf(diagram)));
+    if (const std::optional<QString> note = belowTriplePointNote(diagram, false))
+        report.line(*note);
+    return report;
+}
+
+LogReport isochoreCalculationLine(const CPhaseDiagram& diagram, const CIsochor& isochore)
+{
+    return LogReport(LogReport::LineEnd::lf)
+        .format("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f \u00b0C (homogenisation to "
+                "%@) and Ph %.2f bar.",
+                isochore.name(), fluidNameOf(diagram), equationOfStateName(diagram), isochore.Th(),
+                homogenisationName(isochore.homog()), isochore.Ph());
+}
+
+LogReport trappingLineCalculationLine(const CPhaseDiagram& diagram, const CIsochor& isochore, const CTrappingLine& line)
+{
+    return LogReport(LogReport::LineEnd::lf)
+        .format("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated with %@: %.2f \u00b0C, "
+                "%.2f bar.",
+                isochore.name(), fluidNameOf(diagram), equationOfStateName(diagram), line.trapCelsius(), line.Ptrap());
 }
 
 }  // namespace
@@ -578,9 +617,7 @@ void CPhaseDiagDocument::calculateImmiscibilityLoop(const FluidRecord& fluid)
         diagram->setName(uniqueName(diagram->name(), taken));
         colourEnvelope(*diagram, envelopeColourBeside(mPhaseDiagrams, plotBackground()));
         mPhaseDiagrams.push_back(diagram);
-        logEnvelopeLine(*diagram);
-        if (const std::optional<QString> note = belowTriplePointNote(*diagram, false))
-            calculationLog(CLogWindow::NotesShown::quietly).writeLine(*note);
+        CLogWindow::sharedLogWindowCtroller()->write(envelopeCalculationLine(*diagram));
         plotIsoplethsOfPhaseDiagram(diagram);
         if (mPlotView)
             mPlotView->onAxisRangesByDefault(nullptr);
@@ -611,7 +648,7 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     const IsochorPtr onePhase = made ? made->monophasic : nullptr;
     const IsochorPtr twoPhase = made ? made->biphasic : nullptr;
     if (onePhase || twoPhase) {
-        const Color colour = isochorColourBeside(mPhaseDiagrams, plotBackground());
+        const Color colour = isochoreColourBeside(mPhaseDiagrams, plotBackground());
         for (const IsochorPtr& part : {onePhase, twoPhase})
             if (part && part->curveFormat())
                 part->curveFormat()->setColor(colour);
@@ -627,7 +664,7 @@ bool CPhaseDiagDocument::calculateIsochor(const PhaseDiagramPtr& diagram, const 
     if (monophasic)
         *monophasic = onePhase;
     if (onePhase && diagram)
-        logIsochorLine(*diagram, *onePhase);
+        CLogWindow::sharedLogWindowCtroller()->write(isochoreCalculationLine(*diagram, *onePhase));
     placeLegendClearOfData();
     redraw();
     updateChangeCount(ChangeDone);
@@ -650,11 +687,7 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     plotTrappingLine(line);
     showTrappingPoint(*line);
     if (const PhaseDiagramPtr diagram = diagramOf(isochor, mPhaseDiagrams))
-        calculationLog(CLogWindow::NotesShown::quietly)
-            .writeLine(formatLocaleString("Trapping line on the isochore \u201c%@\u201d of \u201c%@\u201d, calculated "
-                                          "with %@: %.2f \u00b0C, %.2f bar.",
-                                          isochor->name(), fluidNameOf(*diagram), equationOfStateName(*diagram),
-                                          line->trapCelsius(), line->Ptrap()));
+        CLogWindow::sharedLogWindowCtroller()->write(trappingLineCalculationLine(*diagram, *isochor, *line));
     if (mAqueousHomogLine && graphCurve(*mAqueousHomogLine))
         graphCurve(*mAqueousHomogLine)->setHidden(true);
     placeLegendClearOfData();
@@ -662,31 +695,6 @@ TrappingLinePtr CPhaseDiagDocument::addTrappingLineTo(const IsochorPtr& isochor,
     updateChangeCount(ChangeDone);
     postModified();
     return line;
-}
-
-void CPhaseDiagDocument::logEnvelopeLine(const CPhaseDiagram& diagram) const
-{
-    const auto place = [](const std::optional<DiagramPoint>& point) {
-        return point ? formatLocaleString("%.2f \u00b0C, %.2f bar", point->celsius, point->bar) : QStringLiteral("none");
-    };
-    calculationLog(CLogWindow::NotesShown::quietly)
-        .writeLine(formatLocaleString("Phase envelope of \u201c%@\u201d, calculated with %@: critical point %@; "
-                                      "cricondenbar %@; cricondentherm %@.",
-                                      fluidNameOf(diagram), equationOfStateName(diagram),
-                                      place(criticalPointOf(diagram)), place(cricondenbarOf(diagram)),
-                                      place(cricondenthermOf(diagram))));
-}
-
-void CPhaseDiagDocument::logIsochorLine(const CPhaseDiagram& diagram, const CIsochor& isochor) const
-{
-    calculationLog(CLogWindow::NotesShown::quietly)
-        .writeLine(formatLocaleString("Isochor \u201c%@\u201d of \u201c%@\u201d, calculated with %@ from Th %.2f "
-                                      "\u00b0C (homogenisation to %@) and Ph %.2f bar.",
-                                      isochor.name(), fluidNameOf(diagram), equationOfStateName(diagram),
-                                      isochor.Th(),
-                                      isochor.homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
-                                                                                   : QStringLiteral("vapour"),
-                                      isochor.Ph()));
 }
 
 // ---- Aqueous isopleths ----
@@ -820,8 +828,8 @@ void CPhaseDiagDocument::deleteIsochor(const IsochorPtr& isochor)
             eraseFrom(diagram->monophasicIsochors(), part);
         }
     }
-    unplotIsochor(isochor);
-    unplotIsochor(sister);
+    unplotIsochore(isochor);
+    unplotIsochore(sister);
     updateChangeCount(ChangeDone);
     postModified();
 }
@@ -891,7 +899,7 @@ void labelCurve(const CIsochor& record, const QString& label, std::size_t index)
 // An isochore's label: the inclusion it belongs to (or its Th) without the fluid's name the
 // legend gives; set a quarter along it, clear of the envelope it starts on. A label shows a
 // few words: of a huge name only the start is searched and kept.
-void labelIsochor(const CIsochor& isochor)
+void labelIsochore(const CIsochor& isochor)
 {
     const QString name = isochor.name();
     const QStringView start = QStringView(name).first(std::min(name.size(), kShownNameCharacters));
@@ -951,7 +959,7 @@ void CPhaseDiagDocument::plotMonophasicIsochorCurve(const IsochorPtr& isochor)
     if (!isochor || !mPlotView)
         return;
     drawRecord(*mPlotView, isochor, noBreak);
-    labelIsochor(*isochor);
+    labelIsochore(*isochor);
     for (const TrappingLinePtr& line : isochor->trappingLines())
         plotTrappingLine(line);
 }
@@ -1070,59 +1078,67 @@ PhaseDiagramPtr diagramOfRecord(const IsochorPtr& record)
 
 // The bulk lines of the trapping report: its densities and molar volumes by the equation of
 // state and by Standing and Katz's method, its molar weight, GOR, API and methane.
-void writeBulkLines(const std::function<void(const QString&)>& line, const CIsochor& record, const QString& eos)
+void addBulkLines(LogReport& report, const CIsochor& record, const QString& eos)
 {
     const double weight = record.bulkMolarWeight();
-    line(formatLocaleString("\tBulk density (1)      : %12.2lf g/cm3 (%@ EOS)\n", record.bulkDensity0(), eos));
-    line(formatLocaleString("\tBulk density (2)      : %12.2lf g/cm3 (Standing & Katz method)\n",
-                            record.bulkDensity1()));
-    line(formatLocaleString("\tBulk molar weight     : %12.2lf g/mol\n", weight));
-    line(formatLocaleString("\tBulk molar volume (1) : %12.2lf cm3/mol (%@ EOS)\n", weight / record.bulkDensity0(),
-                            eos));
-    line(formatLocaleString("\tBulk molar volume (2) : %12.2lf cm3/mol (Standing & Katz method)\n",
-                            weight / record.bulkDensity1()));
-    line(formatLocaleString("\tGOR                   : %12.3lf\n", record.GOR()));
-    line(formatLocaleString("\tAPI°                  : %12.2lf\n", record.API()));
-    line(formatLocaleString("\tCH4 mole percent      : %12.2lf%%\n", record.CH4()));
+    report.format("\tBulk density (1)      : %12.2lf g/cm3 (%@ EOS)", record.bulkDensity0(), eos)
+        .format("\tBulk density (2)      : %12.2lf g/cm3 (Standing & Katz method)", record.bulkDensity1())
+        .format("\tBulk molar weight     : %12.2lf g/mol", weight)
+        .format("\tBulk molar volume (1) : %12.2lf cm3/mol (%@ EOS)", weight / record.bulkDensity0(), eos)
+        .format("\tBulk molar volume (2) : %12.2lf cm3/mol (Standing & Katz method)", weight / record.bulkDensity1())
+        .format("\tGOR                   : %12.3lf", record.GOR())
+        .format("\tAPI°                  : %12.2lf", record.API())
+        .format("\tCH4 mole percent      : %12.2lf%%", record.CH4());
+}
+
+// The trapping report of an isochore or a trapping line; nothing for a record without a
+// trapping temperature.
+LogReport trappingReport(const IsochorPtr& record)
+{
+    LogReport report(LogReport::LineEnd::lf);
+    if (!record || !(record->Trap() > 0))
+        return report;
+    report.line(QStringLiteral("Isochor : %1").arg(record->name()))
+        // An isochore keeps its trapping temperature in kelvin, a trapping line in °C.
+        .format("\tTrapping temperature  : %12.2lf °C", record->trapCelsius())
+        .format("\tTrapping pressure     : %12.2lf bar", record->Ptrap());
+    addBulkLines(report, *record, eosNameInReport(diagramOfRecord(record)));
+    return report;
+}
+
+// The one-phase isochore's homogenisation and bulk properties, then the trapping report of
+// each of its trapping lines.
+LogReport isochoreInfoReport(const IsochorPtr& isochore)
+{
+    LogReport report(LogReport::LineEnd::lf);
+    if (!isochore)
+        return report;
+    report.line(QStringLiteral("Isochor : %1").arg(isochore->name()))
+        .format("\tHomogenisation        : %12.2lf °C, %.2lf bar, to %@", isochore->Th(), isochore->Ph(),
+                homogenisationName(isochore->homog()));
+    addBulkLines(report, *isochore, eosNameInReport(diagramOfRecord(isochore)));
+    for (const TrappingLinePtr& trapping : isochore->trappingLines())
+        report.append(trappingReport(trapping));
+    return report;
 }
 
 }  // namespace
 
 void CPhaseDiagDocument::writeTrappingInfoLog(const IsochorPtr& record)
 {
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->showWindow(this);
-    if (record && record->Trap() > 0) {
-        const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
-        line(QStringLiteral("Isochor : %1\n").arg(record->name()));
-        // An isochore keeps its trapping temperature in kelvin, a trapping line in °C.
-        line(formatLocaleString("\tTrapping temperature  : %12.2lf °C\n", record->trapCelsius()));
-        line(formatLocaleString("\tTrapping pressure     : %12.2lf bar\n", record->Ptrap()));
-        writeBulkLines(line, *record, eosNameInReport(diagramOfRecord(record)));
-    }
-    finishLogReport(*log);
+    writeReport(trappingReport(record));
 }
 
-void CPhaseDiagDocument::writeIsochorInfoLog(const IsochorPtr& isochor)
+void CPhaseDiagDocument::writeIsochoreInfoLog(const IsochorPtr& isochore)
 {
-    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
-    log->showWindow(this);
-    if (isochor) {
-        const auto line = [log](const QString& text) { log->appendText(text.toUtf8().constData()); };
-        line(QStringLiteral("Isochor : %1\n").arg(isochor->name()));
-        line(formatLocaleString("\tHomogenisation        : %12.2lf °C, %.2lf bar, to %@\n", isochor->Th(),
-                                isochor->Ph(),
-                                isochor->homog() == Homogenisation::toLiquid ? QStringLiteral("liquid")
-                                                                              : QStringLiteral("vapour")));
-        writeBulkLines(line, *isochor, eosNameInReport(diagramOfRecord(isochor)));
-        for (const TrappingLinePtr& trapping : isochor->trappingLines())
-            writeTrappingInfoLog(trapping);
-    }
-    finishLogReport(*log);
+    writeReport(isochoreInfoReport(isochore));
 }
 
-void CPhaseDiagDocument::finishLogReport(CLogWindow& log)
+void CPhaseDiagDocument::writeReport(const LogReport& report)
 {
+    CLogWindow& log = *CLogWindow::sharedLogWindowCtroller();
+    log.showWindow(this);
+    log.write(report);
     log.scrollToEnd();
     if (QWidget* window = log.window())
         window->update();

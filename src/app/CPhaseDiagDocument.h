@@ -24,10 +24,10 @@ class QPainter;
 
 namespace quorvel {
 
-class CLogWindow;
 class CPlotFormat;
 class CPlotView;
 class CPhaseDiagWindow;
+class LogReport;
 
 inline const QString PTPlotModified = QStringLiteral("PTPlotModified");
 inline const QString PTPlotSelection = QStringLiteral("PTPlotSelection");
@@ -143,8 +143,8 @@ public:
     // The trapping report of an isochore or trapping line into the log window.
     void writeTrappingInfoLog(const IsochorPtr& record);
     // The one-phase isochore's homogenisation and bulk properties into the log window, then the
-    // trapping report of each of its trapping lines.
-    void writeIsochorInfoLog(const IsochorPtr& isochor);
+    // trapping report of each of its trapping lines, as one report.
+    void writeIsochoreInfoLog(const IsochorPtr& isochore);
 
     // ---- Panel pages and menus ----
     void onShowPhaseDiagPanelPage1(QObject* sender);
@@ -167,11 +167,9 @@ private:
     void redraw();
     // The colour of the plot area the curves are drawn on.
     Color plotBackground() const;
-    // The log window scrolled to its end and redrawn, and the document's window in front again.
-    void finishLogReport(CLogWindow& log);
-    // The line each calculation writes into the log: what, of which fluid, with which equation.
-    void logEnvelopeLine(const CPhaseDiagram& diagram) const;
-    void logIsochorLine(const CPhaseDiagram& diagram, const CIsochor& isochor) const;
+    // The report in the log window, shown and scrolled to its end, and the document's window
+    // in front again.
+    void writeReport(const LogReport& report);
     void unplotAll();
     void insertAqueousIsopleth(const AqueousIsoplethPtr& isopleth, std::size_t index);
 

@@ -2,6 +2,10 @@
 #include "calc/QuantityRules.h"
 #include "calc/Units.h"
 #include "numeric/Quantities.h"
+#include "thermo/AlphaBetaModel.h"
+
+#include <QLocale>
+#include <QObject>
 
 #include <algorithm>
 #include <vector>
@@ -90,14 +94,20 @@ double CAlphaBetaModelInterface::getSG(int i) const { return entry(oil->specific
 double CAlphaBetaModelInterface::getSaturationTc(int i) const { return entry(oil->criticalTemperature(), i); }
 double CAlphaBetaModelInterface::getSaturationPc(int i) const { return entry(oil->criticalPressure(), i); }
 
-bool CAlphaBetaModelInterface::calculateComposition(double a, double b, double co2, double n2, double h2s)
+Done CAlphaBetaModelInterface::calculateComposition(double a, double b, double co2, double n2, double h2s)
 {
     alpha = a;
     beta = b;
     CO2 = co2;
     N2 = n2;
     H2S = h2s;
-    return oil->setDistributionParameters(alpha, beta, CO2, N2, H2S);
+    if (oil->setDistributionParameters(alpha, beta, CO2, N2, H2S))
+        return {};
+    // The engine refuses both alike; an alpha beyond its physical fluids is told apart here.
+    const RefusalCode code = a > largestPhysicalAlpha() ? RefusalCode::aboveRange : RefusalCode::badInput;
+    return Refusal{code, QObject::tr("The model finds no sound composition at alpha %1, beta %2.")
+                             .arg(QLocale().toString(a, 'g', QLocale::FloatingPointShortest),
+                                  QLocale().toString(b, 'g', QLocale::FloatingPointShortest))};
 }
 
 Oil::StockTank CAlphaBetaModelInterface::calculateGOR() { return oil->calculateGOR(); }

@@ -90,9 +90,11 @@ public:
     double getSaturationTc(int i) const;  // K
     double getSaturationPc(int i) const;  // Pa
 
-    // Makes the engine's fluid the one of (alpha, beta) with the given gas fractions.
-    // False when the engine finds no sound composition there: it then keeps the previous one.
-    bool calculateComposition(double alpha, double beta, double CO2, double N2, double H2S);
+    // Makes the engine's fluid the one of (alpha, beta) with the given gas fractions. Refused
+    // when the engine finds no sound composition there, which then keeps the previous one: for
+    // an alpha above the model's physical fluids (aboveRange) or parameters that give a
+    // negative or non-finite mole fraction (badInput).
+    [[nodiscard]] Done calculateComposition(double alpha, double beta, double CO2, double N2, double H2S);
     // Stock-tank properties of the current fluid.
     [[nodiscard]] Oil::StockTank calculateGOR();
 

@@ -245,9 +245,9 @@ public:
     // A failed flash without a loaded fluid.
     [[nodiscard]] Oil::FlashResult flash(Temperature T, Pressure P);
     // The last flash's liquid or vapour (any other phase: the vapour) as a new component fluid.
-    // False, with the record untouched, when the last flash gave no two phases (it failed or
-    // stayed one phase) or none was run: there is no phase to recover.
-    [[nodiscard]] bool recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
+    // Refused, with the record untouched, without a loaded fluid (badInput) or when the last
+    // flash gave no two phases (it failed or stayed one phase) or none was run (noSuchState).
+    [[nodiscard]] Done recuperateFlashedFluid(FluidRecord& record, phase_kind phase);
     // The volumetric vapour fraction at T of the alpha-beta fluid of (alpha, beta) and the
     // gas fractions, homogenising at Th as homog says; not-a-number when the engine finds
     // none or the interface's fluid is of another type.

@@ -3,6 +3,8 @@
 #include "calc/CalculationInterface.h"
 #include "calc/GammaModelInterface.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -64,12 +66,19 @@ double ahmedIncrement(int k, bool lean)
 
 } // namespace
 
-bool GammaModelInterface::calculateFrom(double shape, double scale, int delta, double CO2, double N2, double H2S)
+Done GammaModelInterface::calculateFrom(double shape, double scale, int delta, double CO2, double N2, double H2S)
 {
     const double gases = CO2 + N2 + H2S;
-    if (!(scale > 0) || !std::isfinite(scale) || !(gases < 1)) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
         entries = 0;
-        return false;
+        return Refusal{RefusalCode::badInput,
+                       QObject::tr("The scale of the gamma distribution is not a positive number of kelvin.")};
+    }
+    if (!(gases < 1)) {
+        entries = 0;
+        return Refusal{RefusalCode::aboveRange,
+                       QObject::tr("CO2, N2 and H2S make up the whole fluid: the gamma distribution has no "
+                                   "hydrocarbons to share out.")};
     }
     if (!(shape > 1))
         shape = kSmallestShape;
@@ -110,7 +119,7 @@ bool GammaModelInterface::calculateFrom(double shape, double scale, int delta, d
     moles /= 1 - gases;
     for (int k = kFirstGroup; k < entries; ++k)
         entryPercent[k] = entryPercent[k] * 100 / (carbonNumberMolarWeight(entryCarbonNumber[k]) * moles);
-    return true;
+    return {};
 }
 
 std::vector<double> CalculationInterface::generateAhmedFluid() const

@@ -411,7 +411,8 @@ std::optional<int> EnvelopeTracer::onlyComponent() const
     return soleComponent(feed);
 }
 
-bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, CIsopleth& vapour) const
+EnvelopeTracer::VapourPressureCurve EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid,
+                                                                             CIsopleth& vapour) const
 {
     ClaCubic0& model = *calculation.liquidModel();
     std::vector<double> z(feed.size(), 0.0);
@@ -420,7 +421,7 @@ bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, 
         solveCriticalPoint(model, z, Temperature::fromKelvin(model.criticalTemperature()[component]),
                            model.criticalPressure()[component]);
     if (!critical)
-        return false;
+        return VapourPressureCurve::noCriticalPoint;
     const double lowest = std::max(kLowestTemperature, kLowestReducedTemperature * critical->T);
     for (int k = 0; k < kVapourPressurePoints; ++k) {
         // Closer together towards the critical point, where the curve bends most.
@@ -445,10 +446,10 @@ bool EnvelopeTracer::traceVapourPressureCurve(int component, CIsopleth& liquid, 
         }
     }
     if (liquid.points().empty())
-        return false;
+        return VapourPressureCurve::noSaturationPoint;
     for (auto* branch : {&liquid, &vapour})
         branch->points().push_back(criticalIsoplethPoint(*critical));
-    return true;
+    return VapourPressureCurve::traced;
 }
 
 EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<CPhaseDiagram>* diagram)
@@ -470,7 +471,7 @@ EnvelopeTrace EnvelopeTracer::trace(const FluidRecord& record, std::shared_ptr<C
     if (const std::optional<int> only = onlyComponent()) {
         auto liquid = makeIsopleth(feed, Homogenisation::toLiquid);
         auto vapour = makeIsopleth(feed, Homogenisation::toVapour);
-        if (!traceVapourPressureCurve(*only, *liquid, *vapour))
+        if (traceVapourPressureCurve(*only, *liquid, *vapour) != VapourPressureCurve::traced)
             return told;
         if (diagram)
             *diagram = makeDiagram(record, liquid, vapour);

@@ -142,10 +142,13 @@ private:
 
     // The one component of the feed, when it has one alone.
     [[nodiscard]] std::optional<int> onlyComponent() const;
+    // How the vapour-pressure curve of a fluid of one component was traced, or why it has no
+    // point: the equation gives the component no critical point, or no saturation point below it.
+    enum class VapourPressureCurve : std::int8_t { traced, noCriticalPoint, noSaturationPoint };
     // The envelope of a fluid of one component: its vapour-pressure curve, each point a bubble
-    // and a dew point, into both branches up to the critical point of the equation; false when
-    // the curve has no point.
-    bool traceVapourPressureCurve(int component, CIsopleth& liquid, CIsopleth& vapour) const;
+    // and a dew point, into both branches up to the critical point of the equation.
+    [[nodiscard]] VapourPressureCurve traceVapourPressureCurve(int component, CIsopleth& liquid,
+                                                               CIsopleth& vapour) const;
 
     // The stability test of the calculation's models, made at the first point judged and kept
     // with its trials' storage from point to point.

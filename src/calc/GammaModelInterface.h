@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/Outcome.h"
+
 #include <array>
 
 namespace quorvel {
@@ -17,9 +19,9 @@ public:
     // Fills the fields from the shape and scale (K) of the distribution, the group width
     // above C10 (clamped to 1 .. 50) and the gas mole fractions, for which the groups leave
     // room: they sum to 100 (1 - CO2 - N2 - H2S) mole percent. A shape of 1 or less counts
-    // as just above 1. Returns false, with no entries, for a scale that is not positive or
-    // gas fractions that leave no room for hydrocarbons.
-    bool calculateFrom(double shape, double scale, int delta, double CO2, double N2, double H2S);
+    // as just above 1. Refused, with no entries, for a scale that is not a positive number
+    // (badInput) or gas fractions that leave no room for hydrocarbons (aboveRange).
+    [[nodiscard]] Done calculateFrom(double shape, double scale, int delta, double CO2, double N2, double H2S);
 
     [[nodiscard]] int count() const { return entries; }  // entries in use
     [[nodiscard]] double molePercent(int i) const { return entryPercent[i]; }  // for i below count()

@@ -224,8 +224,8 @@ Oil::FlashResult CalculationInterface::calculateFlash(Temperature T, Pressure P,
     Oil::FlashResult result = flash(T, P);
     if (!result.twoPhases())
         return result;
-    const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid))
-                           && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour));
+    const bool recovered = (!liquid || recuperateFlashedFluid(*liquid, phase_kind::liquid).ok())
+                           && (!vapour || recuperateFlashedFluid(*vapour, phase_kind::vapour).ok());
     if (!recovered)
         return {T, P, equilibrium_failure::solve_failed};
     return result;
@@ -278,12 +278,15 @@ CalculationInterface::ComponentData CalculationInterface::flashedComponentData(i
             oil->acentricFactor()[i], oil->componentMolarWeight()[i]};
 }
 
-bool CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kind phase)
+Done CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kind phase)
 {
+    if (!isEngineReady())
+        return Refusal{RefusalCode::badInput, QObject::tr("No fluid is loaded: there is no flashed phase to recover.")};
     const std::vector<double>& x = phase == phase_kind::liquid ? flashedLiquid : flashedVapour;
-    const short n = isEngineReady() ? oil->componentCount() : 0;
+    const short n = oil->componentCount();
     if (n == 0 || static_cast<int>(x.size()) != n)
-        return false;  // no flash to take the phase from
+        return Refusal{RefusalCode::noSuchState,
+                       QObject::tr("The last flash gave no two phases: there is no flashed phase to recover.")};
 
     record.setValue(fluidkey::name, QStringLiteral("Flash"));
     record.setValue(fluidkey::comment, QString());
@@ -306,7 +309,7 @@ bool CalculationInterface::recuperateFlashedFluid(FluidRecord& record, phase_kin
         component.setValue(componentkey::mole, x[i] * 100);
         components.append(component);
     }
-    return true;
+    return {};
 }
 
 Oil::BulkProperties CalculationInterface::calculateBulkDensity(Temperature T, Pressure P, PhaseModel model)

@@ -358,7 +358,8 @@ Outcome<Dictionary> getMontelSplittedFluid0(const Dictionary& source, int, bool 
         return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), nothingToSplit(), notes);
     const CompositionSummary& s = fit.summary;
     CAlphaBetaModelInterface model;
-    model.calculateComposition(fit.alpha, fit.beta, s.CO2, s.N2, s.H2S);
+    if (const Done composed = model.calculateComposition(fit.alpha, fit.beta, s.CO2, s.N2, s.H2S); !composed)
+        return cannotSplit(kMontelWord, source.stringValue(fluidkey::name), composed.refusal(), notes);
     Array components;
     for (int i = 0; i < model.getNumberOfComponents(); ++i)
         components.append(namedComponent(QString::fromStdString(model.getComponentName(i)), model.getMoleFraction(i),

@@ -96,9 +96,11 @@ void ModelBox::updateAlphaBetaDistribution()
     if (!typed)
         return;
     const ModelParameters& p = *typed;
+    // Parameters the box accepted have a sound composition; were they refused, the fluid keeps its own.
+    if (!mAlphaBetaInterface->calculateComposition(p.alpha, p.beta, p.CO2, p.N2, p.H2S))
+        return;
     FluidRecord fluid = mTables.selectedFluid();
     storeModelKeys(fluid, p);
-    mAlphaBetaInterface->calculateComposition(p.alpha, p.beta, p.CO2, p.N2, p.H2S);
     // Each component takes the properties of the engine's component of its name, so that a
     // reordered list keeps its own values and names the engine lacks keep theirs.
     QHash<QString, int> engineIndex;
@@ -149,7 +151,7 @@ FluidRecord ModelBox::createAlphaBetaFluid(double alpha, double beta, double CO2
     storeModelKeys(fluid, {alpha, beta, CO2, N2, H2S});
     // Parameters the engine finds no sound composition for give the model's components at
     // 0 mole percent, never the values of the composition computed before.
-    const bool sound = mAlphaBetaInterface->calculateComposition(alpha, beta, CO2, N2, H2S);
+    const bool sound = mAlphaBetaInterface->calculateComposition(alpha, beta, CO2, N2, H2S).ok();
     Array components;
     for (int i = 0; i < mAlphaBetaInterface->getNumberOfComponents(); ++i)
         components.append(sound ? alphaBetaModelComponent(*mAlphaBetaInterface, i)

@@ -7,6 +7,7 @@
 
 #include "calc/GammaModelInterface.h"
 #include "characterisation/Correlations.h"
+#include "platform/AlertService.h"
 #include "records/StringFormat.h"
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
@@ -55,17 +56,21 @@ void ModelBox::updateGammaDistribution()
     const int delta = typed->delta;
     const QList<std::pair<QString, double>> gases{
         {fluidkey::CO2, typed->CO2}, {fluidkey::N2, typed->N2}, {fluidkey::H2S, typed->H2S}};
+    if (!mGammaInterface)
+        mGammaInterface = std::make_unique<GammaModelInterface>();
+    GammaModelInterface& gamma = *mGammaInterface;
+    // The fields' rules refuse such parameters first; were one let through, the fluid keeps its components.
+    if (const Done cut = gamma.calculateFrom(shape, scale, delta, gases[0].second, gases[1].second, gases[2].second);
+        !cut) {
+        showAlert(cut.refusal().sentence);
+        return;
+    }
     FluidRecord fluid = mTables.selectedFluid();
     fluid.setValue(fluidkey::alpha, shape);
     fluid.setValue(fluidkey::beta, scale);
     fluid.setValue(fluidkey::delta, delta);
     for (const auto& [gas, fraction] : gases)
         fluid.setValue(gas, fraction);
-
-    if (!mGammaInterface)
-        mGammaInterface = std::make_unique<GammaModelInterface>();
-    GammaModelInterface& gamma = *mGammaInterface;
-    gamma.calculateFrom(shape, scale, delta, gases[0].second, gases[1].second, gases[2].second);
 
     Array components = fluid.arrayValue(fluidkey::components);
     components.clear();

@@ -13,7 +13,6 @@
 #include "widgets/NumberFields.h"
 #include "widgets/ValueStepper.h"
 
-#include <QLocale>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -318,12 +317,11 @@ std::optional<QString> ModelBox::compositionAlert(QObject* sender) const
         return std::nullopt;  // a field's own rule refuses its text and says so
     const double alpha = *typedAlpha, beta = *typedBeta;
     const InputQuantity typed = sender == c.betaEditField || sender == c.spinBeta ? InputQuantity::beta : InputQuantity::alpha;
-    if (mAlphaBetaInterface->calculateComposition(alpha, beta, *CO2 / 100, *N2 / 100, *H2S / 100))
-        return checkedModel() == FluidType::alphaBeta ? alphaBetaOilAlert(typed, alpha, beta, *CO2, *N2, *H2S)
-                                                      : std::nullopt;
-    return quantityRefusal(typed, QStringLiteral("The model finds no sound composition at alpha %1, beta %2.")
-                                      .arg(QLocale().toString(alpha, 'g', QLocale::FloatingPointShortest),
-                                           QLocale().toString(beta, 'g', QLocale::FloatingPointShortest)));
+    const Done composed = mAlphaBetaInterface->calculateComposition(alpha, beta, *CO2 / 100, *N2 / 100, *H2S / 100);
+    if (!composed)
+        return quantityRefusal(typed, composed.refusal().sentence);
+    return checkedModel() == FluidType::alphaBeta ? alphaBetaOilAlert(typed, alpha, beta, *CO2, *N2, *H2S)
+                                                  : std::nullopt;
 }
 
 void ModelBox::updateModelDistribution(QObject* sender)

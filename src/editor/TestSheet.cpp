@@ -302,11 +302,6 @@ void TestSheet::onChangeTestPUnit()
 
 // --- The test
 
-void TestSheet::writeLog(const QStringList& lines) const
-{
-    CLogWindow::sharedLogWindowCtroller()->write(LogReport(LogReport::LineEnd::crlf, lines));
-}
-
 void TestSheet::onDoTest()
 {
     const TestStart start = mTestTovik->isChecked() ? TestStart::tovikEstimate : TestStart::quickFit;
@@ -328,7 +323,7 @@ void TestSheet::onDoTest()
         QStringList lines{testWavesLine(), testValuesLine(result)};
         if (saturationFailed(result))
             lines << failureLine(result);
-        writeLog(lines);
+        log->write(LogReport(LogReport::LineEnd::crlf, lines));
     } else {
         const Array sources = fluids.copy();  // the results are not tested themselves
         for (const Value& source : sources) {
@@ -337,7 +332,7 @@ void TestSheet::onDoTest()
             results.append(result);
         }
         if (log->isWindowLoaded() && log->window()->isVisible()) {
-            writeLog(testBatchLog(results));
+            log->write(LogReport(LogReport::LineEnd::crlf, testBatchLog(results)));
             log->scrollToEnd();
         }
     }

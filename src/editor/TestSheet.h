@@ -51,7 +51,6 @@ public:
 private:
     void makePanel(QWidget* window);
     void connectActions();
-    void writeLog(const QStringList& lines) const;
 
     FluidModelController& mEditor;
     EditorSheet* mTestPanel = nullptr;

@@ -468,7 +468,7 @@ void PhaseDiagIsochoresPage::onWriteLogButton(QObject*)
 {
     const IsochorPtr isochor = monophasicIsochoreAt(ui.mIsochorsView->selectedRow());
     if (CPhaseDiagDocument* document = mHost.document(); document && isochor)
-        document->writeIsochorInfoLog(isochor);
+        document->writeIsochoreInfoLog(isochor);
 }
 
 void PhaseDiagIsochoresPage::tableViewDeleteSelectedRow(MyTableView* view)

@@ -39,7 +39,7 @@ public:
     void onSelectIsochor();
     void onCalculateIsochor(QObject* sender = nullptr);
     void onDeleteIsochor(QObject* sender = nullptr);
-    // The chosen isochore's report (CPhaseDiagDocument::writeIsochorInfoLog) into the log.
+    // The chosen isochore's report (CPhaseDiagDocument::writeIsochoreInfoLog) into the log.
     void onWriteLogButton(QObject* sender = nullptr);
 
     struct Controls

@@ -9,6 +9,7 @@
 #include "app/CFluidModelDataDocument.h"
 #include "calc/CalculationInterface.h"
 #include "characterisation/Correlations.h"
+#include "thermo/AlphaBetaModel.h"
 #include "widgets/CLogWindow.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ const QStringList kModelComponents = {"N2",  "CO2", "H2S", "C1", "C2", "C3", "iC
 Dictionary generatedFluid(double alpha, double beta, double CO2, double N2, double H2S)
 {
     CFluidModelDataDocument document;
-    document.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
+    EXPECT_TRUE(document.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S));
     EXPECT_EQ(document.fluids().size(), 1);
     return document.fluids().at(0).toDictionary();
 }
@@ -106,12 +107,31 @@ TEST(AlphaBetaFluidGeneration, GasFractionsGoToTheComponentsAndTheComment)
     EXPECT_NEAR(components.at(2).toDictionary().doubleValue("mole"), 0.5, 1e-9);  // H2S
 }
 
+// Parameters without a sound composition give no fluid: before, the model's untouched first
+// fluid (pure methane) was appended under their names.
+TEST(AlphaBetaFluidGeneration, ParametersWithoutASoundCompositionAppendNothing)
+{
+    const struct {
+        double alpha, beta, CO2;
+        RefusalCode code;
+    } cases[] = {{largestPhysicalAlpha() + 0.05, 0.1, 0, RefusalCode::aboveRange},
+                 {0.9, 0.1, 1.5, RefusalCode::badInput}};  // gases over the whole feed
+    for (const auto& c : cases) {
+        CFluidModelDataDocument document;
+        const Done generated = document.generateFluidFromAlphaBetaModel(c.alpha, c.beta, c.CO2, 0, 0);
+        ASSERT_FALSE(generated) << c.alpha;
+        EXPECT_EQ(generated.refusal().code, c.code) << c.alpha;
+        EXPECT_TRUE(generated.refusal().sentence.startsWith("The model finds no sound composition at alpha"));
+        EXPECT_TRUE(document.fluids().isEmpty()) << c.alpha;
+    }
+}
+
 TEST(AlphaBetaFluidGeneration, EachGeneratedFluidHasANameOfItsOwn)
 {
     CFluidModelDataDocument document;
-    document.generateFluidFromAlphaBetaModel(0.9, 0.1, 0, 0, 0);
-    document.generateFluidFromAlphaBetaModel(0.8, 0.2, 0, 0, 0);
-    document.generateFluidFromAlphaBetaModel(0.7, 0.3, 0, 0, 0);
+    ASSERT_TRUE(document.generateFluidFromAlphaBetaModel(0.9, 0.1, 0, 0, 0));
+    ASSERT_TRUE(document.generateFluidFromAlphaBetaModel(0.8, 0.2, 0, 0, 0));
+    ASSERT_TRUE(document.generateFluidFromAlphaBetaModel(0.7, 0.3, 0, 0, 0));
     ASSERT_EQ(document.fluids().size(), 3);
     QStringList names;
     for (const Value& fluid : document.fluids())
@@ -161,6 +181,22 @@ QList<TableRow> componentTable(const QString& report)
         rows << row;
     }
     return rows;
+}
+
+// A point the model has no fluid for (a file may hold any alpha) says so: before, the table
+// showed the model's untouched first fluid, pure methane, as the point's.
+TEST_F(AlphaBetaPointFixture, PointWithoutASoundCompositionShowsNoComponentTable)
+{
+    Dictionary beyond = newAlphaBetaPoint(largestPhysicalAlpha() + 0.05, 0.1, 0, 0, 0);
+    beyond.setValue("name", "M-2");
+    document.alphaBetaPoints().append(beyond);
+    testing::internal::CaptureStderr();
+    document.writeToLog(1);
+    testing::internal::GetCapturedStderr();
+    const QString report = logged();
+    EXPECT_TRUE(report.contains("\nThe model finds no sound composition at alpha ")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Number of components")) << report.toStdString();
+    EXPECT_TRUE(componentTable(report).isEmpty());
 }
 
 TEST_F(AlphaBetaPointFixture, StockTankReportShowsTheGasesAndTheSeventeenRowTable)

@@ -334,13 +334,50 @@ TEST_F(PhaseDiagramReportTest, EachCalculationWritesWhatItMadeWithWhichFluidAndE
         << log.toStdString();
 
     CLogWindow::sharedLogWindowCtroller()->clearText();
-    document->writeIsochorInfoLog(isochores[0]);
+    document->writeIsochoreInfoLog(isochores[0]);
     const QString report = CLogWindow::sharedLogWindowCtroller()->text().plainText();
     EXPECT_TRUE(report.startsWith("Isochor : SPE5 oil : FI-1\n")) << report.toStdString();
     EXPECT_TRUE(report.contains(onScreen(QStringLiteral("\tTrapping pressure     : %1 bar\n")
                                              .arg(two(lines[0]->Ptrap()).rightJustified(12)))))
         << report.toStdString();
     EXPECT_TRUE(report.contains("(Peng & Robinson EOS)"));
+}
+
+// The Log button's report of an isochore is one text: its own lines, then its trapping line's
+// report, each line ended by one LF, nothing before or between them.
+TEST_F(PhaseDiagramReportTest, IsochoreReportIsItsLinesThenItsTrappingLinesWhole)
+{
+    makeDocument();
+    const auto bulkLines = [](const CIsochor& record) {
+        const double weight = record.bulkMolarWeight();
+        return onScreen(
+            QString::asprintf("\tBulk density (1)      : %12.2f g/cm3 (Peng & Robinson EOS)\n", record.bulkDensity0())
+            + QString::asprintf("\tBulk density (2)      : %12.2f g/cm3 (Standing & Katz method)\n", record.bulkDensity1())
+            + QString::asprintf("\tBulk molar weight     : %12.2f g/mol\n", weight)
+            + QString::asprintf("\tBulk molar volume (1) : %12.2f cm3/mol (Peng & Robinson EOS)\n",
+                                weight / record.bulkDensity0())
+            + QString::asprintf("\tBulk molar volume (2) : %12.2f cm3/mol (Standing & Katz method)\n",
+                                weight / record.bulkDensity1())
+            + QString::asprintf("\tGOR                   : %12.3f\n", record.GOR())
+            + QString::fromUtf8("\tAPI\u00b0                  : ") + QString::asprintf("%12.2f\n", record.API())
+            + QString::asprintf("\tCH4 mole percent      : %12.2f%%\n", record.CH4()));
+    };
+    const CIsochor& isochore = *isochores[0];
+    ASSERT_EQ(isochore.trappingLines().size(), 1u);
+    const CTrappingLine& line = *lines[0];
+    const QString expected =
+        "Isochor : " + isochore.name() + "\n"
+        + onScreen(QString::fromUtf8("\tHomogenisation        : %1 \u00b0C, %2 bar, to liquid\n")
+                       .arg(QString::asprintf("%12.2f", isochore.Th()), two(isochore.Ph())))
+        + bulkLines(isochore) + "Isochor : " + line.name() + "\n"
+        + onScreen(QString::fromUtf8("\tTrapping temperature  : %1 \u00b0C\n\tTrapping pressure     : %2 bar\n")
+                       .arg(QString::asprintf("%12.2f", line.trapCelsius()), QString::asprintf("%12.2f", line.Ptrap())))
+        + bulkLines(line);
+
+    CLogWindow* log = CLogWindow::sharedLogWindowCtroller();
+    log->clearText();
+    document->writeIsochoreInfoLog(isochores[0]);
+    EXPECT_EQ(log->text().plainText(), expected);
 }
 
 // The curves of one kind are told apart, each stands out against the plot's background, and no

@@ -192,7 +192,7 @@ TEST_F(Grids, VapourFractionGridRowsAgreeWithTheEnginesIsochore)
         EXPECT_NEAR(row[5], fv, 1e-6);
         EXPECT_NEAR(row[7], ph * 1e-5, 1e-6);
         EXPECT_NEAR(row[8], pv * 1e-5, 1e-6);
-        twin.calculateComposition(row[0], row[1], 0, 0, 0);
+        ASSERT_TRUE(twin.calculateComposition(row[0], row[1], 0, 0, 0));
         EXPECT_NEAR(row[3], c7plusOf(twin) * 100, 1e-3 * row[3]);
     }
 }
@@ -207,7 +207,7 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
         ASSERT_LE(columns(line).at(0), 0.965) << line.toStdString();
 
     // Pure methane gives no stock-tank liquid: the lattice's first point is left out.
-    twin.calculateComposition(0, 0, 0, 0, 0);
+    ASSERT_TRUE(twin.calculateComposition(0, 0, 0, 0, 0));
     EXPECT_FALSE(twin.calculateGOR().separation.found());
     EXPECT_NE(grid.rows.front().left(25), QByteArray("      0.0000       0.0000"));
 
@@ -215,7 +215,7 @@ TEST_F(Grids, GasOilRatioGridHoldsThePointsThatSeparateAtStockTankConditions)
         SCOPED_TRACE(grid.rows[k].toStdString());
         const std::vector<double> row = columns(grid.rows[k]);
         ASSERT_EQ(row.size(), 6u);
-        twin.calculateComposition(row[0], row[1], 0, 0, 0);
+        ASSERT_TRUE(twin.calculateComposition(row[0], row[1], 0, 0, 0));
         const Oil::StockTank tank = twin.calculateGOR();
         ASSERT_TRUE(tank.separation.found());
         const std::vector<QByteArray> f = fields(grid.rows[k]);

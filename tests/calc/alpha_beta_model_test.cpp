@@ -90,7 +90,7 @@ TEST(AlphaBetaModelInterface, CompositionOfAPairHoldsTheGasesWhereTheyBelongAndS
     } cases[] = {{0.7, 0.1, 0.01, 0.02, 0.03}, {0.9, 0.5, 0, 0.05, 0}, {0.3, 0, 0.1, 0, 0.001}};
     for (const Case& c : cases) {
         SCOPED_TRACE("alpha " + std::to_string(c.alpha) + ", beta " + std::to_string(c.beta));
-        model.calculateComposition(c.alpha, c.beta, c.CO2, c.N2, c.H2S);
+        ASSERT_TRUE(model.calculateComposition(c.alpha, c.beta, c.CO2, c.N2, c.H2S));
         double sum = 0;
         for (int i = 0; i < model.getNumberOfComponents(); ++i) {
             EXPECT_GE(model.getMoleFraction(i), 0) << i;
@@ -108,7 +108,7 @@ TEST(AlphaBetaModelInterface, CompositionOfAPairHoldsTheGasesWhereTheyBelongAndS
 TEST(AlphaBetaModelInterface, ComponentPropertiesAreThoseOfThePhaseModelsAndTheHeavyCutsFollowAlpha)
 {
     CAlphaBetaModelInterface model;
-    model.calculateComposition(0.5, 0.1, 0, 0, 0);
+    ASSERT_TRUE(model.calculateComposition(0.5, 0.1, 0, 0, 0));
     // Methane as tabulated by Reid, Prausnitz and Poling.
     EXPECT_NEAR(model.getTc(3), 190.6, 0.5);
     EXPECT_NEAR(model.getPc(3), 46.0e5, 1.5e5);
@@ -124,7 +124,7 @@ TEST(AlphaBetaModelInterface, ComponentPropertiesAreThoseOfThePhaseModelsAndTheH
     }
     // A larger alpha spreads the distribution to heavier carbon numbers inside each cut.
     const double lightCut = model.getMw(15);
-    model.calculateComposition(0.9, 0.1, 0, 0, 0);
+    ASSERT_TRUE(model.calculateComposition(0.9, 0.1, 0, 0, 0));
     EXPECT_GT(model.getMw(15), lightCut);
     EXPECT_GT(model.getMw(16), model.getMw(15));
 }
@@ -197,7 +197,9 @@ TEST(AlphaBetaModelInterface, TheEngineRefusesAnAlphaPastThePhysicalFluids)
     EXPECT_TRUE(model.calculateComposition(largest, 0.1, 0, 0, 0));
     for (const double alpha : {largest + 1e-6, 0.98, 0.995, 0.9999}) {
         SCOPED_TRACE(alpha);
-        EXPECT_FALSE(model.calculateComposition(alpha, 0.1, 0, 0, 0));
+        const Done refused = model.calculateComposition(alpha, 0.1, 0, 0, 0);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.refusal().code, RefusalCode::aboveRange);
         Montel liquid(phase_kind::liquid), vapour(phase_kind::vapour);
         Oil1 engine(liquid, vapour);
         double fv = 0, ph = 0, p = 0;
@@ -408,7 +410,7 @@ TEST(AlphaForStockTankTarget, FindsTheAlphaWhoseFluidHasTheTarget)
 {
     CAlphaBetaModelInterface model;
     const double alpha = 0.85, beta = 0.2;
-    model.calculateComposition(alpha, beta, 0, 0, 0);
+    ASSERT_TRUE(model.calculateComposition(alpha, beta, 0, 0, 0));
     const Oil::StockTank tank = model.calculateGOR();
     ASSERT_TRUE(tank.separation.found());
     const double API = tank.api[0];

@@ -176,18 +176,21 @@ TEST(GammaDistribution, RefusesAScaleThatIsNotPositiveAndGasesThatFillTheFluid)
     const struct Case {
         const char* what;
         double scale, CO2, N2, H2S;
+        RefusalCode code;
     } cases[] = {
-        {"zero scale", 0, 0, 0, 0},
-        {"negative scale", -50, 0, 0, 0},
-        {"scale not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0, 0},
-        {"gases make up the whole fluid", 80, 0.5, 0.3, 0.2},
-        {"gases above the whole fluid", 80, 1.2, 0, 0},
+        {"zero scale", 0, 0, 0, 0, RefusalCode::badInput},
+        {"negative scale", -50, 0, 0, 0, RefusalCode::badInput},
+        {"scale not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0, 0, RefusalCode::badInput},
+        {"gases make up the whole fluid", 80, 0.5, 0.3, 0.2, RefusalCode::aboveRange},
+        {"gases above the whole fluid", 80, 1.2, 0, 0, RefusalCode::aboveRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GammaModelInterface gamma;
         ASSERT_TRUE(gamma.calculateFrom(2, 80, 2, 0, 0, 0));
-        EXPECT_FALSE(gamma.calculateFrom(2, c.scale, 2, c.CO2, c.N2, c.H2S));
+        const Done refused = gamma.calculateFrom(2, c.scale, 2, c.CO2, c.N2, c.H2S);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.refusal().code, c.code);
         EXPECT_EQ(gamma.count(), 0);
     }
 }

@@ -279,9 +279,22 @@ TEST_F(Flash, NothingToRecoverAfterAFlashWithoutTwoPhases)
     testing::internal::GetCapturedStderr();
     for (const phase_kind phase : {phase_kind::liquid, phase_kind::vapour}) {
         FluidRecord record{{"name", "mine"}};
-        EXPECT_FALSE(ci.recuperateFlashedFluid(record, phase));
+        const Done recovered = ci.recuperateFlashedFluid(record, phase);
+        ASSERT_FALSE(recovered);
+        EXPECT_EQ(recovered.refusal().code, RefusalCode::noSuchState);
         EXPECT_EQ(record.keys(), QStringList{"name"});
     }
+}
+
+// Without a loaded fluid there was no flash: the refusal says the fluid is missing.
+TEST(RecoveredPhase, RefusedWithoutALoadedFluid)
+{
+    CalculationInterface unloaded(FluidType::componentList, EquationOfState::pengRobinson);
+    FluidRecord record{{"name", "mine"}};
+    const Done recovered = unloaded.recuperateFlashedFluid(record, phase_kind::vapour);
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.refusal().code, RefusalCode::badInput);
+    EXPECT_EQ(record.keys(), QStringList{"name"});
 }
 
 TEST_F(Flash, LongLivedInterfaceGetsItsFeedBack)

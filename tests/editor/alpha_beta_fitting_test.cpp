@@ -34,7 +34,7 @@ constexpr double kCO2 = 0.01, kN2 = 0.005, kH2S = 0;
 FluidRecord modelFluid(double alpha, double beta, double CO2, double N2, double H2S, const QString& name)
 {
     CFluidModelDataDocument document;
-    document.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S);
+    EXPECT_TRUE(document.generateFluidFromAlphaBetaModel(alpha, beta, CO2, N2, H2S));
     FluidRecord fluid = document.fluids().at(0).toDictionary();
     fluid.setValue(fluidkey::name, name);
     return fluid;

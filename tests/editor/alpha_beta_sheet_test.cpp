@@ -38,7 +38,7 @@ namespace {
 FluidRecord modelFluid(const QString& name, double alpha, double beta)
 {
     CFluidModelDataDocument document;
-    document.generateFluidFromAlphaBetaModel(alpha, beta, 0.01, 0.005, 0);
+    EXPECT_TRUE(document.generateFluidFromAlphaBetaModel(alpha, beta, 0.01, 0.005, 0));
     FluidRecord fluid = document.fluids().at(0).toDictionary();
     fluid.setValue(fluidkey::name, name);
     fluid.setValue(fluidkey::eos, "PR");

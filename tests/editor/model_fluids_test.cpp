@@ -82,7 +82,7 @@ TEST_F(ModelFluids, AlphaBetaModelFluidCarriesTheEnginesComponentsInRecordUnits)
     EXPECT_NEAR(f.doubleValue("CO2"), 0.02, 1e-15);
 
     CAlphaBetaModelInterface engine;
-    engine.calculateComposition(0.8, 0.3, 0.02, 0, 0);
+    ASSERT_TRUE(engine.calculateComposition(0.8, 0.3, 0.02, 0, 0));
     const Array components = f.arrayValue("components");
     ASSERT_EQ(components.size(), 17);
     for (int i = 0; i < 17; ++i)
@@ -140,7 +140,7 @@ TEST_F(ModelFluids, UpdatePairsComponentsWithTheEngineByName)
     type("mBetaEditField", "0.25");
 
     CAlphaBetaModelInterface engine;
-    engine.calculateComposition(0.7, 0.25, 0, 0, 0);
+    ASSERT_TRUE(engine.calculateComposition(0.7, 0.25, 0, 0, 0));
     for (int i = 0; i < engine.getNumberOfComponents(); ++i)
         expectEngineComponent(componentNamed(f, QString::fromStdString(engine.getComponentName(i))), engine, i);
     EXPECT_TRUE(stranger.isEqualTo(strangerBefore)) << "a component the engine lacks keeps its values";
@@ -192,7 +192,7 @@ TEST_F(ModelFluids, FittedRecord)
     EXPECT_EQ(f.doubleValue("H2S"), 0.005);
     EXPECT_FALSE(f.contains("Tsat"));
     CAlphaBetaModelInterface engine;
-    engine.calculateComposition(0.85, 0.12, 0.01, 0.02, 0.005);
+    ASSERT_TRUE(engine.calculateComposition(0.85, 0.12, 0.01, 0.02, 0.005));
     ASSERT_EQ(f.arrayValue("components").size(), 17);
     for (int i = 0; i < 17; ++i)
         expectEngineComponent(f.arrayValue("components").at(i).toDictionary(), engine, i);

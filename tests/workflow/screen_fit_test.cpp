@@ -471,7 +471,7 @@ TEST_F(ScreenFit, TheEditorAtItsDefaultSizeShowsEightRowsOfASeventeenComponentFl
     ASSERT_TRUE(waitUntil([editor] { return editor->windowHandle() && editor->windowHandle()->isExposed(); }));
     auto* document = qobject_cast<CFluidModelDataDocument*>(documentOfWindow(editor));
     ASSERT_NE(document, nullptr);
-    document->generateFluidFromAlphaBetaModel(0.9, 0.1, 0.02, 0, 0);
+    ASSERT_TRUE(document->generateFluidFromAlphaBetaModel(0.9, 0.1, 0.02, 0, 0));
     static_cast<FluidModelController*>(document->windowControllers().front().get())->finishGenerateAlphaBetaFluid();
     settle();
 

@@ -99,7 +99,7 @@ FluidRecord spe5Oil()
 void addFluids(CFluidModelDataDocument& document)
 {
     document.fluids().append(spe5Oil());
-    document.generateFluidFromAlphaBetaModel(0.5, 0.2, 0, 0, 0);
+    (void)document.generateFluidFromAlphaBetaModel(0.5, 0.2, 0, 0, 0);  // a sound composition
     // Named after the model's parameters, not "New".
     Dictionary generated = document.fluids().at(document.fluids().size() - 1).toDictionary();
     generated.setValue(fluidkey::name, QStringLiteral("Alpha-beta oil (alpha 0.5, beta 0.2)"));

@@ -59,7 +59,9 @@ std::optional<double> bisect(Function f, double low, double high)
 
 double percentOf(CAlphaBetaModelInterface& model, double alpha, double beta, int first, int last)
 {
-    model.calculateComposition(alpha, beta, 0, 0, 0);
+    // Past the model's physical fluids the engine keeps its composition before, which the
+    // shipped lines were drawn with up to the plot's edge.
+    (void)model.calculateComposition(alpha, beta, 0, 0, 0);
     double sum = 0;
     for (int i = first; i <= last; ++i)
         sum += model.getMoleFraction(i);
@@ -132,7 +134,7 @@ namespace {
 
 std::optional<double> stockTankProperty(CAlphaBetaModelInterface& model, double alpha, double beta, bool api)
 {
-    model.calculateComposition(alpha, beta, 0, 0, 0);
+    (void)model.calculateComposition(alpha, beta, 0, 0, 0);  // as in percentOf
     const Oil::StockTank tank = model.calculateGOR();
     const double value = api ? tank.api[0] : tank.gor[0];
     if (!tank.separation.found() || !std::isfinite(value) || value == 0)

@@ -73,8 +73,9 @@ void addAlphaBetaCurves(CAlphaBetaPlotDocument& document)
 
 void addFluids(CFluidModelDataDocument& document)
 {
-    document.generateFluidFromAlphaBetaModel(0.5, 0.2, 0, 0, 0);
-    document.generateFluidFromAlphaBetaModel(0.7, 0.1, 0.02, 0.01, 0);
+    // Both are sound compositions; a refused one would show as a fluid missing from the snapshot.
+    (void)document.generateFluidFromAlphaBetaModel(0.5, 0.2, 0, 0, 0);
+    (void)document.generateFluidFromAlphaBetaModel(0.7, 0.1, 0.02, 0.01, 0);
     FluidRecord oil = test::fluidRecord(code_number(FluidType::componentList), test::nineComponentOil());
     oil.setValue("name", "Oil 9");
     document.fluids().append(oil);

@@ -100,7 +100,7 @@ void writeInterfaceFlash(SnapshotText& out, const std::string& label, const Snap
     out.numbers(label + " x", flash->liquid_composition);
     out.numbers(label + " y", flash->vapour_composition);
     FluidRecord liquid;
-    out.code(label + " recoveredLiquid", ci->recuperateFlashedFluid(liquid, phase_kind::liquid));
+    out.code(label + " recoveredLiquid", ci->recuperateFlashedFluid(liquid, phase_kind::liquid).ok());
 }
 
 // The engine's flash as a value, with the formation volume factors of its phases.
