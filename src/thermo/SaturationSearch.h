@@ -139,8 +139,8 @@ private:
     // Where three phases start meeting below P: the highest pressure below it at which the flash
     // finds a third phase (the gas separating from two liquids); none down to a sixth of P.
     std::optional<Pressure> threePhasesStartBelow(Temperature T, Pressure P);
-    // Whether the flash at T and P (bar) finds a third phase splitting off its two.
-    bool threePhasesAt(Temperature T, double P);
+    // Whether the flash at T and P finds a third phase splitting off its two.
+    bool threePhasesAt(Temperature T, Pressure P);
 
     Quenta& solver;
     PhaseModels models;

@@ -124,7 +124,7 @@ std::optional<double> SaturationSearch::unstablePressureBetween(Temperature T, d
 
 std::optional<Pressure> SaturationSearch::threePhasePressureAbove(Temperature T, Pressure P)
 {
-    const auto threePhases = [&](double bar) { return threePhasesAt(T, bar); };
+    const auto threePhases = [&](double bar) { return threePhasesAt(T, Pressure::fromBar(bar)); };
     double inside = P.bar();
     // Three phases that meet at P itself are found just below it.
     if (!threePhases(inside * (1 + kBracketTolerance)))
@@ -147,7 +147,7 @@ std::optional<Pressure> SaturationSearch::threePhasePressureAbove(Temperature T,
 
 std::optional<Pressure> SaturationSearch::threePhasesStartBelow(Temperature T, Pressure P)
 {
-    const auto threePhases = [&](double bar) { return threePhasesAt(T, bar); };
+    const auto threePhases = [&](double bar) { return threePhasesAt(T, Pressure::fromBar(bar)); };
     double outside = P.bar(), inside = outside;
     for (int step = 0;; ++step) {
         if (step == kSecondLiquidSteps)
@@ -165,9 +165,9 @@ std::optional<Pressure> SaturationSearch::threePhasesStartBelow(Temperature T, P
     return Pressure::fromBar((inside + outside) / 2);
 }
 
-bool SaturationSearch::threePhasesAt(Temperature T, double P)
+bool SaturationSearch::threePhasesAt(Temperature T, Pressure P)
 {
-    const Oil::FlashResult flashed = flash(T, Pressure::fromBar(P));
+    const Oil::FlashResult flashed = flash(T, P);
     return flashed.twoPhases() && flashed->third_phase.has_value();
 }
 
