@@ -1,7 +1,9 @@
 #include "thermo/Oil.h"
 
 #include "thermo/ClaCubic0.h"
+#include "thermo/EnvelopeStarts.h"
 #include "thermo/OilParts.h"
+#include "thermo/SaturationSearch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -171,5 +173,52 @@ void Oil::setFeed(const std::vector<double>& z)
     for (short i = 0; i < component_count; ++i)
         composition(i, z[i]);
 }
+
+// ---- Saturation points and the first envelope points ------------------------------------
+
+SaturationSearch Oil::saturationSearch()
+{
+    return {*this, phaseModels(), feed_stability, [this](Temperature T, Pressure P) { return flash(T, P); }};
+}
+
+EnvelopeStarts Oil::envelopeStarts() { return EnvelopeStarts(*this); }
+
+Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, DewChoice choice)
+{
+    return saturationSearch().saturationPoint(T, kind, choice);
+}
+
+std::optional<Solution> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
+                                              const std::vector<double>& incipient)
+{
+    return saturationSearch().saturationWithin(T, kind, from, other, incipient);
+}
+
+Solution Oil::refinedBubblePoint(const Solution& found) { return saturationSearch().refinedBubblePoint(found); }
+
+std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
+{
+    return saturationSearch().threePhasePressureAbove(T, P);
+}
+
+void Oil::calculateBubblePressure(Temperature T) { (void)SaturationSearch::bubblePointFromLadder(*this, T); }
+
+SolveResult Oil::bubblePoint(Temperature T) { return SaturationSearch::bubblePointFromLadder(*this, T); }
+
+Oil::FirstBubblePoint Oil::firstLiquidIsoplethPoint() { return envelopeStarts().firstLiquidIsoplethPoint(); }
+
+SolveResult Oil::firstGasIsoplethPoint() { return envelopeStarts().firstGasIsoplethPoint(); }
+
+Oil::FurtherDewPoint Oil::otherGasIsoplethPoint(DewSearch asked, Temperature T, Pressure P, const double* y)
+{
+    return envelopeStarts().otherGasIsoplethPoint(asked, T, P, y);
+}
+
+void Oil::searchGasIsoplethByFlash(Temperature T, Pressure P, const double* y)
+{
+    envelopeStarts().searchGasIsoplethByFlash(T, P, y);
+}
+
+Oil::FailedStep Oil::checkLLG() const { return EnvelopeStarts::failedStepMet(phaseModels(), methaneIndex()); }
 
 } // namespace quorvel

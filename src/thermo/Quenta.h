@@ -98,7 +98,10 @@ public:
     // the one way a solve is posed.
     void specify(const FixedPair& state);
 
-protected:
+    // What the searches that drive the equilibrium from outside set for a while.
+    // The scaled residual at which a solve stops.
+    [[nodiscard]] double solveResidual() const { return newton.epsilon(); }
+    void setSolveResidual(double residual) { newton.set_epsilon(residual); }
     // For the life of the scope the solves keep the pressure within [lower, upper] (Pa): a step
     // that would leave goes only part of the way to the bound, so that every iterate, and the
     // answer, lies within.
@@ -113,6 +116,7 @@ protected:
         Quenta& mQuenta;
     };
 
+protected:
     Newton newton;
     Vector derivatives;  // of the variables along the curve of the last predictor step
 

@@ -2,7 +2,7 @@
 // The settings of the equilibrium solve that the neighbourhood of a critical point asks for, in
 // one place, and the one way to change them for a while.
 
-#include "thermo/Oil.h"
+#include "thermo/Quenta.h"
 #include "thermo/TrivialSplit.h"
 
 #include <array>
@@ -40,8 +40,8 @@ inline constexpr SolveSettings kCriticalPointRefinement{.trivialDistance = std::
 // when it ends, whatever was applied in between.
 class ScopedSolveSettings {
 public:
-    explicit ScopedSolveSettings(Oil& oil, const SolveSettings& settings = {})
-        : mOil(oil), mKept{oil.trivialDistance(), oil.solveResidual()}
+    explicit ScopedSolveSettings(Quenta& solver, const SolveSettings& settings = {})
+        : mSolver(solver), mKept{solver.trivialDistance(), solver.solveResidual()}
     {
         apply(settings);
     }
@@ -76,12 +76,12 @@ private:
     void set(const SolveSettings& settings)
     {
         if (settings.trivialDistance)
-            mOil.setTrivialDistance(*settings.trivialDistance);
+            mSolver.setTrivialDistance(*settings.trivialDistance);
         if (settings.residual)
-            mOil.setSolveResidual(*settings.residual);
+            mSolver.setSolveResidual(*settings.residual);
     }
 
-    Oil& mOil;
+    Quenta& mSolver;
     const SolveSettings mKept;
     SolveSettings mApplied;  // all that apply() set, each setting the last one given
 };

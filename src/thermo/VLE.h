@@ -257,6 +257,20 @@ public:
     // The per-component setters ignore an index outside 0 .. component_count - 1.
     bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
+    // What the searches that drive the equilibrium from outside read and set back.
+    // The answer of a solve just made: the current state with the phase volumes the last
+    // evaluation left in the phase models, or the failure code where it did not converge.
+    [[nodiscard]] SolveResult solveResult() const;
+    // The current state and phase volumes as a solution, the failure code not asked.
+    [[nodiscard]] Solution currentSolution() const;
+    // The phase volumes the last evaluation left in the phase models.
+    [[nodiscard]] PhaseVolumes phaseVolumes() const;
+    [[nodiscard]] double totalFeedMoles() const { return total_feed_moles; }
+    // A state reached before, or built by a search, as the current one; describe() puts it
+    // into the phase models.
+    void setCurrentState(EquilibriumState state) { current = std::move(state); }
+    void setFailureCode(equilibrium_failure code) { failure_code = code; }
+
 protected:
     // A pressure in Pa handed to the phase models or specified again as the equilibrium always
     // has: divided down to bar and multiplied back up, a round trip that keeps every result to
@@ -304,13 +318,6 @@ protected:
     void takeSpecifiedPhaseAmounts();
     // The estimated temperature, pressure and compositions become the current state.
     void takeEstimatedState();
-    // The answer of a solve just made: the current state with the phase volumes the last
-    // evaluation left in the phase models, or the failure code where it did not converge.
-    [[nodiscard]] SolveResult solveResult() const;
-    // The current state and phase volumes as a solution, the failure code not asked.
-    [[nodiscard]] Solution currentSolution() const;
-    // The phase volumes the last evaluation left in the phase models.
-    [[nodiscard]] PhaseVolumes phaseVolumes() const;
 
 private:
     // The current temperature and pressure, and the phase's amount and composition given,

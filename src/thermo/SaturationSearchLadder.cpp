@@ -1,4 +1,4 @@
-#include "thermo/Oil.h"
+#include "thermo/SaturationSearch.h"
 
 #include "thermo/OilParts.h"
 #include "thermo/SolveSettings.h"
@@ -25,12 +25,20 @@ constexpr double kBoundaryWidth = 1e-9;
 constexpr double kThreePhaseStep = 1.02;
 constexpr int kThreePhaseSteps = 120;
 
+// Down from where a liquid feed splits off a second liquid, in steps fine enough not to pass over
+// a thin band of three phases (about 1 % wide on methane with ethane and decane), to a sixth of
+// that pressure; the edge of the band found to a ten-thousandth.
+constexpr double kSecondLiquidStep = 1.005;
+constexpr int kSecondLiquidSteps = 360;
+constexpr double kThreePhaseEdgeWidth = 1e-4;
+constexpr int kThreePhaseEdgeHalvings = 40;
+
 } // namespace
 
 // Down the ladder of pressures: the feed stable above the upper dew point and releasing a
 // liquid below it; further down, stable again below the lower dew point of a retrograde gas.
 // A gas splitting off next to the highest boundary is a bubble point, solved in its stead.
-Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
+SaturationSearch::SaturationPoint SaturationSearch::searchDewPoints(Temperature T)
 {
     std::vector<std::pair<double, FeedState>> states;  // bar
     for (double P : kBubbleLadder) {
@@ -94,12 +102,12 @@ Oil::SaturationPoint Oil::searchDewPoints(Temperature T)
     return SaturationFound{*upper, lowerPressure};
 }
 
-std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, double low)
+std::optional<double> SaturationSearch::unstablePressureBetween(Temperature T, double high, double low)
 {
     const auto liquidLike = [&](double P) {
-        return feed_stability.test()->liquidLike(feed_composition, T, units::pascalOfBar(P));
+        return stability.test()->liquidLike(feed(), T, units::pascalOfBar(P));
     };
-    if (!feed_stability.test() || !liquidLike(high) || liquidLike(low))
+    if (!stability.test() || !liquidLike(high) || liquidLike(low))
         return std::nullopt;
     // The feed's pressures as a liquid and as a gas meet inside the band: the bisection closes on it.
     for (int halving = 0; halving < kBracketHalvings && high - low > kBracketWidth * high; ++halving) {
@@ -114,12 +122,9 @@ std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, d
     return std::nullopt;
 }
 
-std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
+std::optional<Pressure> SaturationSearch::threePhasePressureAbove(Temperature T, Pressure P)
 {
-    const auto threePhases = [&](double bar) {
-        calculateFlash(T, Pressure::fromBar(bar));
-        return failure_code == equilibrium_failure::none && flash_third_phase;
-    };
+    const auto threePhases = [&](double bar) { return threePhasesAt(T, Pressure::fromBar(bar)); };
     double inside = P.bar();
     // Three phases that meet at P itself are found just below it.
     if (!threePhases(inside * (1 + kBracketTolerance)))
@@ -140,7 +145,33 @@ std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
     return Pressure::fromBar((inside + outside) / 2);
 }
 
-Oil::SaturationPoint Oil::otherKindInstead(const std::optional<Solution>& other)
+std::optional<Pressure> SaturationSearch::threePhasesStartBelow(Temperature T, Pressure P)
+{
+    const auto threePhases = [&](double bar) { return threePhasesAt(T, Pressure::fromBar(bar)); };
+    double outside = P.bar(), inside = outside;
+    for (int step = 0;; ++step) {
+        if (step == kSecondLiquidSteps)
+            return std::nullopt;
+        inside /= kSecondLiquidStep;
+        if (threePhases(inside))
+            break;
+        outside = inside;
+    }
+    for (int halving = 0; halving < kThreePhaseEdgeHalvings && outside - inside > kThreePhaseEdgeWidth * outside;
+         ++halving) {
+        const double middle = (inside + outside) / 2;
+        (threePhases(middle) ? inside : outside) = middle;
+    }
+    return Pressure::fromBar((inside + outside) / 2);
+}
+
+bool SaturationSearch::threePhasesAt(Temperature T, Pressure P)
+{
+    const Oil::FlashResult flashed = flash(T, P);
+    return flashed.twoPhases() && flashed->third_phase.has_value();
+}
+
+SaturationSearch::SaturationPoint SaturationSearch::otherKindInstead(const std::optional<Solution>& other)
 {
     return noSaturationPoint(
         {SaturationMiss::otherKind, other ? std::optional(Pressure::fromPascal(other->state.pressure)) : std::nullopt});
@@ -160,7 +191,7 @@ std::vector<double> dewLadderBelow(double P)
 
 } // namespace
 
-std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
+std::optional<Pressure> SaturationSearch::lowerDewPressure(Temperature T, Pressure upper)
 {
     double releasing = upper.bar() * (1 - kBracketTolerance);
     if (feedStateAt(T, Pressure::fromBar(releasing)) != FeedState::releasesHeavier)
@@ -184,20 +215,20 @@ std::optional<Pressure> Oil::lowerDewPressure(Temperature T, Pressure upper)
     return std::nullopt;
 }
 
-Oil::Boundary Oil::narrowBoundary(Temperature T, double unstable, double stable)
+SaturationSearch::Boundary SaturationSearch::narrowBoundary(Temperature T, double unstable, double stable)
 {
     Boundary boundary{unstable, stable, feedStateAt(T, Pressure::fromBar(unstable)), {}};
     if (boundary.released == FeedState::stable || boundary.released == FeedState::unknown) {
         boundary.released = FeedState::unknown;
         return boundary;
     }
-    boundary.incipient = feed_stability.test()->lowestTrial().composition;
+    boundary.incipient = stability.test()->lowestTrial().composition;
     if (!halveBoundary(T, boundary, kBracketWidth, false))
         boundary.released = FeedState::unknown;
     return boundary;
 }
 
-bool Oil::halveBoundary(Temperature T, Boundary& boundary, double width, bool keepKind)
+bool SaturationSearch::halveBoundary(Temperature T, Boundary& boundary, double width, bool keepKind)
 {
     for (int halving = 0; halving < kBracketHalvings
                           && std::fabs(boundary.stable - boundary.unstable)
@@ -215,12 +246,12 @@ bool Oil::halveBoundary(Temperature T, Boundary& boundary, double width, bool ke
             return false;
         boundary.unstable = middle;
         boundary.released = state;
-        boundary.incipient = feed_stability.test()->lowestTrial().composition;
+        boundary.incipient = stability.test()->lowestTrial().composition;
     }
     return true;
 }
 
-std::optional<Solution> Oil::saturationAt(Temperature T, const Boundary& boundary)
+std::optional<Solution> SaturationSearch::saturationAt(Temperature T, const Boundary& boundary)
 {
     if (boundary.released != FeedState::releasesLighter && boundary.released != FeedState::releasesHeavier)
         return std::nullopt;
@@ -240,28 +271,29 @@ std::optional<Solution> Oil::saturationAt(Temperature T, const Boundary& boundar
 // settles away from the boundary or not at all. The boundary is then the saturation point: the
 // feed's tangent-plane test closes on it, and its last trial is the incipient phase. Not next
 // to the critical point, where the test proves the new phase only some way past the boundary.
-std::optional<Solution> Oil::saturationOnTheBoundary(Temperature T, Boundary boundary)
+std::optional<Solution> SaturationSearch::saturationOnTheBoundary(Temperature T, Boundary boundary)
 {
-    if (compositionsApart(boundary.incipient, feed_composition) <= kNextToCriticalPoint)
+    if (compositionsApart(boundary.incipient, feed()) <= kNextToCriticalPoint)
         return std::nullopt;
     if (!halveBoundary(T, boundary, kBoundaryWidth, true))
         return std::nullopt;
-    current.temperature = T.kelvin();
-    current.pressure = units::pascalOfBar((boundary.unstable + boundary.stable) / 2);
     const bool bubble = boundary.released == FeedState::releasesLighter;
-    current.liquid_composition = bubble ? feed_composition : boundary.incipient;
-    current.vapour_composition = bubble ? boundary.incipient : feed_composition;
-    current.liquid_moles = bubble ? total_feed_moles : 0;
-    current.vapour_moles = total_feed_moles - current.liquid_moles;
-    failure_code = equilibrium_failure::none;
-    describe();
-    return currentSolution();
+    const double liquidMoles = bubble ? solver.totalFeedMoles() : 0;
+    solver.setCurrentState({.temperature = T.kelvin(),
+                            .pressure = units::pascalOfBar((boundary.unstable + boundary.stable) / 2),
+                            .liquid_moles = liquidMoles,
+                            .vapour_moles = solver.totalFeedMoles() - liquidMoles,
+                            .liquid_composition = bubble ? feed() : boundary.incipient,
+                            .vapour_composition = bubble ? boundary.incipient : feed()});
+    solver.setFailureCode(equilibrium_failure::none);
+    solver.describe();
+    return solver.currentSolution();
 }
 
 // Started next to its answer, the solve takes phases that differ by little: next to the critical
 // point they differ by less than the solves usually accept.
-std::optional<Solution> Oil::saturationWithin(Temperature T, SaturationKind kind, Pressure from, Pressure other,
-                                              const std::vector<double>& incipient)
+std::optional<Solution> SaturationSearch::saturationWithin(Temperature T, SaturationKind kind, Pressure from,
+                                                           Pressure other, const std::vector<double>& incipient)
 {
     return solveSaturationFrom({T, kind, from, incipient}, kNextToItsAnswer,
                                PressureRange{std::min(from, other).bar() * (1 - kBracketTolerance),
@@ -271,15 +303,15 @@ std::optional<Solution> Oil::saturationWithin(Temperature T, SaturationKind kind
 // The tests work out ln phi alone, without the fugacities' derivatives or the liquid model's
 // temperature derivatives (a third of each evaluation of a feed of many components), which they
 // leave as they were or not-a-number: every answer of a search is solved afresh.
-Oil::FeedState Oil::feedStateAt(Temperature T, Pressure P)
+SaturationSearch::FeedState SaturationSearch::feedStateAt(Temperature T, Pressure P)
 {
-    return feed_stability.stateAt(phaseModels(), feed_composition, T, P);
+    return stability.stateAt(models, feed(), T, P);
 }
 
 // Down the ladder of start pressures from 1500 bar to the first at which the feed releases a
 // gas: the bubble point lies between it and the pressure above, where the feed is stable,
 // unless another phase splits off all the way.
-Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
+SaturationSearch::SaturationPoint SaturationSearch::searchBubblePoint(Temperature T)
 {
     std::optional<std::pair<double, double>> top;  // the highest boundary: unstable, stable
     // A miss: next to the highest boundary the feed may release a gas after all (a bubble point
@@ -309,7 +341,7 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
                 continue;
             }
         if (rung.state != FeedState::stable)
-            rung.released = feed_stability.test()->lowestTrial().composition;
+            rung.released = stability.test()->lowestTrial().composition;
         if (rung.state != FeedState::stable && above && above->second.state == FeedState::stable && !top)
             top = {P, above->first};
         if (rung.state == FeedState::releasesLighter)
@@ -320,20 +352,21 @@ Oil::SaturationPoint Oil::searchBubblePoint(Temperature T)
         if (const auto lower = std::find_if(std::begin(kLowPressureRungs), std::end(kLowPressureRungs),
                                             [&](double low) { return low < P; });
             k + 1 == ladder.size() && lower != std::end(kLowPressureRungs) && rung.state == FeedState::stable
-            && feed_stability.test()->liquidLike(feed_composition, T, units::pascalOfBar(P)))
+            && stability.test()->liquidLike(feed(), T, units::pascalOfBar(P)))
             ladder.push_back(*lower);
         above = {P, std::move(rung)};
     }
     return orAtTheTop(noSaturationPoint(SaturationMiss::noGasSplitsOff));
 }
 
-Oil::SaturationPoint Oil::noSaturationPoint(SaturationMissed miss)
+SaturationSearch::SaturationPoint SaturationSearch::noSaturationPoint(SaturationMissed miss)
 {
-    failure_code = equilibrium_failure::solve_failed;
+    solver.setFailureCode(equilibrium_failure::solve_failed);
     return miss;
 }
 
-Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& lower, const PressureRung& upper)
+SaturationSearch::SaturationPoint SaturationSearch::bubblePointBetween(Temperature T, const PressureRung& lower,
+                                                                       const PressureRung& upper)
 {
     double low = lower.P, high = upper.P;
     FeedState atHigh = upper.rung.state;
@@ -341,7 +374,7 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
     std::vector<double> heavier = upper.rung.released;  // the phase released at high, if heavier
     const auto heavierSplitsOffAt = [&](double P) {
         return atHigh == FeedState::releasesHeavier && !heavier.empty()
-               && feed_stability.test()->distanceFrom(feed_composition, T, units::pascalOfBar(P), heavier)
+               && stability.test()->distanceFrom(feed(), T, units::pascalOfBar(P), heavier)
                       < PhaseStability::kUnstableDistance;
     };
     // A heavier phase splitting off at both ends splits off all between (its tangent-plane
@@ -357,13 +390,13 @@ Oil::SaturationPoint Oil::bubblePointBetween(Temperature T, const PressureRung& 
         const FeedState state = heavierThere ? FeedState::releasesHeavier : feedStateAt(T, Pressure::fromBar(middle));
         if (state == FeedState::releasesLighter) {
             low = middle;
-            incipient = feed_stability.test()->lowestTrial().composition;
+            incipient = stability.test()->lowestTrial().composition;
         } else {
             high = middle;
             atHigh = state;
             if (heavierThere)
                 continue;  // the same phase at the same low end: nothing new to check
-            heavier = state == FeedState::releasesHeavier ? feed_stability.test()->lowestTrial().composition
+            heavier = state == FeedState::releasesHeavier ? stability.test()->lowestTrial().composition
                                                           : std::vector<double>{};
         }
         if (heavierSplitsOffAt(low))

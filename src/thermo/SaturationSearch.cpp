@@ -1,4 +1,4 @@
-#include "thermo/Oil.h"
+#include "thermo/SaturationSearch.h"
 
 #include "thermo/CriticalPoint.h"
 #include "thermo/OilParts.h"
@@ -38,31 +38,6 @@ constexpr int kSecondLiquidSteps = 360;
 constexpr double kThreePhaseEdgeWidth = 1e-4;
 constexpr int kThreePhaseEdgeHalvings = 40;
 
-// Where three phases start meeting below P: the highest pressure below it at which the flash
-// finds a third phase (the gas separating from two liquids); none down to a sixth of P.
-std::optional<Pressure> threePhasesStartBelow(Oil& oil, Temperature T, Pressure P)
-{
-    const auto threePhases = [&](double bar) {
-        const Oil::FlashResult flashed = oil.flash(T, Pressure::fromBar(bar));
-        return flashed.twoPhases() && flashed->third_phase.has_value();
-    };
-    double outside = P.bar(), inside = outside;
-    for (int step = 0;; ++step) {
-        if (step == kSecondLiquidSteps)
-            return std::nullopt;
-        inside /= kSecondLiquidStep;
-        if (threePhases(inside))
-            break;
-        outside = inside;
-    }
-    for (int halving = 0; halving < kThreePhaseEdgeHalvings && outside - inside > kThreePhaseEdgeWidth * outside;
-         ++halving) {
-        const double middle = (inside + outside) / 2;
-        (threePhases(middle) ? inside : outside) = middle;
-    }
-    return Pressure::fromBar((inside + outside) / 2);
-}
-
 // The critical point of feed z the criticality conditions give from next to T (K) and P (Pa);
 // none for a phase model that is not cubic.
 std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const std::vector<double>& z, double T,
@@ -74,27 +49,31 @@ std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const 
 
 } // namespace
 
-// ---- Bubble point and first envelope points ----------------------------------------------
+SaturationSearch::SaturationSearch(Quenta& solver, const PhaseModels& models, FeedStability& stability, Flash flash)
+    : solver(solver), models(models), stability(stability), flash(std::move(flash))
+{}
 
-void Oil::calculateBubblePressure(Temperature T)
+SolveResult SaturationSearch::bubblePointFromLadder(Quenta& solver, Temperature T)
 {
-    set_initialization_flag(initialization::from_ideal_mixture);
-    specify(FixedPair::temperatureAndVapourFraction(T, 0));
-    IdealMixture::calculateVLE();
-    const std::vector<double> idealLiquid = current.liquid_composition;
-    const std::vector<double> idealVapour = current.vapour_composition;
-    set_initialization_flag(initialization::from_estimates);
+    solver.set_initialization_flag(initialization::from_ideal_mixture);
+    solver.specify(FixedPair::temperatureAndVapourFraction(T, 0));
+    solver.IdealMixture::calculateVLE();
+    const std::vector<double> idealLiquid = solver.liquidComposition();
+    const std::vector<double> idealVapour = solver.vapourComposition();
+    solver.set_initialization_flag(initialization::from_estimates);
     for (double ladder : kBubbleLadder) {
-        estimated_pressure = units::pascalOfBar(ladder);
-        estimated_liquid_composition = idealLiquid;
-        estimated_vapour_composition = idealVapour;
-        calculateVLE();
-        if (failure_code == equilibrium_failure::none)
-            return;
+        solver.setEstimatedPressure(units::pascalOfBar(ladder));
+        solver.setEstimatedLiquidComposition(idealLiquid);
+        solver.setEstimatedVapourComposition(idealVapour);
+        solver.calculateVLE();
+        if (solver.failureCode() == equilibrium_failure::none)
+            break;
     }
+    return solver.solveResult();
 }
 
-Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, DewChoice choice)
+SaturationSearch::SaturationPoint SaturationSearch::saturationPoint(Temperature T, SaturationKind kind,
+                                                                    DewChoice choice)
 {
     SaturationPoint found = saturationPointOfEitherKind(T, kind, choice);
     // Next to the critical point the solves cannot tell a bubble point from a dew point by its
@@ -111,27 +90,27 @@ Oil::SaturationPoint Oil::saturationPoint(Temperature T, SaturationKind kind, De
             && feedStateAt(T, Pressure::fromPascal(solved->point.state.pressure * (1 + kBracketTolerance)))
                    == FeedState::stable)
             found = SaturationMissed{SaturationMiss::otherKind, Pressure::fromPascal(solved->point.state.pressure)};
-        failure_code = equilibrium_failure::solve_failed;
+        solver.setFailureCode(equilibrium_failure::solve_failed);
     }
     // A bubble point's other kind named where the feed is a liquid is a heavier liquid splitting
     // off it, not the liquid of a dew point: the gas separates from the two liquids lower down.
     const std::optional<Pressure> other = found ? std::nullopt : found.failure().pressure();
     if (kind == SaturationKind::bubblePoint && other && found.failure().why() == SaturationMiss::otherKind
-        && feed_stability.test() && feed_stability.test()->liquidLike(feed_composition, T, other->pascal()))
-        if (const std::optional<Pressure> threePhases = threePhasesStartBelow(*this, T, *other))
+        && stability.test() && stability.test()->liquidLike(feed(), T, other->pascal()))
+        if (const std::optional<Pressure> threePhases = threePhasesStartBelow(T, *other))
             return noSaturationPoint({SaturationMiss::secondLiquid, threePhases});
     return found;
 }
 
-bool Oil::pastCriticalTemperature(SaturationKind kind, const Solution& point)
+bool SaturationSearch::pastCriticalTemperature(SaturationKind kind, const Solution& point)
 {
     const bool bubble = kind == SaturationKind::bubblePoint;
     const std::vector<double>& incipient = bubble ? point.state.vapour_composition : point.state.liquid_composition;
-    if (compositionsApart(incipient, feed_composition) > kNextToCriticalPoint)
+    if (compositionsApart(incipient, feed()) > kNextToCriticalPoint)
         return false;
     const double T = point.state.temperature;
     const std::optional<CriticalPointSolution> critical =
-        criticalPointNear(liquid, feed_composition, T, point.state.pressure);
+        criticalPointNear(models.liquid, feed(), T, point.state.pressure);
     bool past = critical && (bubble ? T > critical->T : T < critical->T);
     // The incipient liquid of a nearly pure fluid lies near the feed at every dew point: below the
     // critical temperature one with the gas stable below it is the lower edge of its narrow band.
@@ -146,20 +125,21 @@ bool Oil::pastCriticalTemperature(SaturationKind kind, const Solution& point)
     return past;
 }
 
-bool Oil::aboveCriticalTemperature(Temperature T, Pressure P)
+bool SaturationSearch::aboveCriticalTemperature(Temperature T, Pressure P)
 {
     const std::optional<CriticalPointSolution> critical =
-        criticalPointNear(liquid, feed_composition, T.kelvin(), P.pascal());
+        criticalPointNear(models.liquid, feed(), T.kelvin(), P.pascal());
     return critical && T.kelvin() > critical->T;
 }
 
-Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationKind kind, DewChoice choice)
+SaturationSearch::SaturationPoint SaturationSearch::saturationPointOfEitherKind(Temperature T, SaturationKind kind,
+                                                                                DewChoice choice)
 {
     if (kind == SaturationKind::dewPoint)
         return dewPointOf(T, choice);
-    if (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
+    if (solver.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kBubblePointVapourFraction))
         && incipientPhaseOfItsKind(kind)) {
-        const Solution solved = currentSolution();
+        const Solution solved = solver.currentSolution();
         // Past a three-phase point the bubble curve from below goes on where its liquid splits
         // off a second, heavier liquid when compressed: the liquid coming down from high
         // pressure splits first higher up.
@@ -190,15 +170,16 @@ Oil::SaturationPoint Oil::saturationPointOfEitherKind(Temperature T, SaturationK
     return noSaturationPoint(miss);
 }
 
-Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
+SaturationSearch::SaturationPoint SaturationSearch::dewPointOf(Temperature T, DewChoice choice)
 {
     // The ideal-mixture start finds either dew point of a retrograde gas: the upper one has the
     // gas stable just above it. Far below the ladder it can end where the feed is stable on both
     // sides, on no dew point at all, or where the liquid's fugacities are lost in rounding.
-    const bool idealSolved = solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
-                             && incipientPhaseOfItsKind(SaturationKind::dewPoint)
-                             && current.pressure >= units::pascalOfBar(kLowestSaturationPressure);
-    const Solution solved = currentSolution();
+    const bool idealSolved =
+        solver.solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(T, kDewPointVapourFraction))
+        && incipientPhaseOfItsKind(SaturationKind::dewPoint)
+        && solver.currentPressure() >= units::pascalOfBar(kLowestSaturationPressure);
+    const Solution solved = solver.currentSolution();
     const Pressure P = Pressure::fromPascal(solved.state.pressure);
     const bool stableBelow =
         idealSolved && feedStateAt(T, Pressure::fromBar(P.bar() * (1 - kBracketTolerance))) == FeedState::stable;
@@ -243,7 +224,7 @@ Oil::SaturationPoint Oil::dewPointOf(Temperature T, DewChoice choice)
 // (bar) where it is stable, in steps fine enough not to pass over the band a second liquid
 // makes above a three-phase point; nothing where it first splits off a heavier liquid or
 // stays stable down to P.
-std::optional<Solution> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
+std::optional<Solution> SaturationSearch::bubblePointComingDownTo(Temperature T, Pressure P)
 {
     const auto rung = std::find_if(std::rbegin(kBubbleLadder), std::rend(kBubbleLadder), [&](double ladder) {
         return ladder > P.bar() && feedStateAt(T, Pressure::fromBar(ladder)) == FeedState::stable;
@@ -270,7 +251,7 @@ std::optional<Solution> Oil::bubblePointComingDownTo(Temperature T, Pressure P)
 // thousandth of its pressure, and solves from different starts stop at different places: each
 // is carried on from there to the smallest residual, where it gets there, so that every start
 // gives one answer.
-Solution Oil::refinedBubblePoint(const Solution& found)
+Solution SaturationSearch::refinedBubblePoint(const Solution& found)
 {
     const Pressure P = Pressure::fromPascal(found.state.pressure);
     // Next to the critical point the solve stalls above the smallest residual, and stops at a larger one.
@@ -282,7 +263,7 @@ Solution Oil::refinedBubblePoint(const Solution& found)
         if (!refined)
             continue;
         if (incipientPhaseOfItsKind(SaturationKind::bubblePoint)
-            && compositionsApart(current.vapour_composition, current.liquid_composition)
+            && compositionsApart(solver.vapourComposition(), solver.liquidComposition())
                    > kNearerCriticalTrivialDistance)
             return *refined;
         break;
@@ -291,34 +272,38 @@ Solution Oil::refinedBubblePoint(const Solution& found)
     return found;
 }
 
-std::optional<Solution> Oil::solveSaturationFrom(const SaturationStart& start, const SolveSettings& settings,
-                                                 std::optional<PressureRange> within)
+std::optional<Solution> SaturationSearch::solveSaturationFrom(const SaturationStart& start,
+                                                              const SolveSettings& settings,
+                                                              std::optional<PressureRange> within)
 {
-    specify(FixedPair::temperatureAndVapourFraction(start.T, saturationVapourFraction(start.kind)));
+    solver.specify(FixedPair::temperatureAndVapourFraction(start.T, saturationVapourFraction(start.kind)));
     const bool bubble = start.kind == SaturationKind::bubblePoint;
-    const std::vector<double>& other = start.other ? *start.other : feed_composition;
-    takeStartState(start.T, start.P, bubble ? other : start.incipient, bubble ? start.incipient : other);
-    set_initialization_flag(initialization::from_estimates);
+    const std::vector<double>& other = start.other ? *start.other : feed();
+    solver.setEstimatedTemperature(start.T);
+    solver.setEstimatedPressure(start.P.pascal());
+    solver.setEstimatedLiquidComposition(bubble ? other : start.incipient);
+    solver.setEstimatedVapourComposition(bubble ? start.incipient : other);
+    solver.set_initialization_flag(initialization::from_estimates);
     {
-        const ScopedSolveSettings solveSettings(*this, settings);
-        std::optional<PressureBounds> bounds;
+        const ScopedSolveSettings solveSettings(solver, settings);
+        std::optional<Quenta::PressureBounds> bounds;
         if (within)
-            bounds.emplace(*this, units::pascalOfBar(within->lowest), units::pascalOfBar(within->highest));
-        calculateVLE();
+            bounds.emplace(solver, units::pascalOfBar(within->lowest), units::pascalOfBar(within->highest));
+        solver.calculateVLE();
     }
-    if (failure_code != equilibrium_failure::none)
+    if (solver.failureCode() != equilibrium_failure::none)
         return std::nullopt;
-    return currentSolution();
+    return solver.currentSolution();
 }
 
-void Oil::takeBack(const Solution& result)
+void SaturationSearch::takeBack(const Solution& result)
 {
-    current = result.state;
-    failure_code = equilibrium_failure::none;
-    describe();
+    solver.setCurrentState(result.state);
+    solver.setFailureCode(equilibrium_failure::none);
+    solver.describe();
 }
 
-Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationKind kind)
+SaturationSearch::CurveOutcome SaturationSearch::saturationAlongCurve(Temperature saturationT, SaturationKind kind)
 {
     const double T = saturationT.kelvin();
     const bool bubble = kind == SaturationKind::bubblePoint;
@@ -329,18 +314,20 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
         std::vector<double> lnK;  // ln (w_i / z_i) of the incipient phase w, 0 where the feed has none
     };
     const auto pointReached = [&] {
-        const std::vector<double>& w = bubble ? current.vapour_composition : current.liquid_composition;
-        CurvePoint point{current.temperature, std::log(current.pressure), std::vector<double>(component_count, 0.0)};
+        const std::vector<double>& w = bubble ? solver.vapourComposition() : solver.liquidComposition();
+        CurvePoint point{solver.currentTemperature(), std::log(solver.currentPressure()),
+                         std::vector<double>(solver.componentCount(), 0.0)};
         double apart = 0;
-        for (short i = 0; i < component_count; ++i)
-            if (feed_composition[i] > 0 && w[i] > 0)
-                apart += std::fabs(point.lnK[i] = std::log(w[i] / feed_composition[i]));
+        for (short i = 0; i < solver.componentCount(); ++i)
+            if (feed()[i] > 0 && w[i] > 0)
+                apart += std::fabs(point.lnK[i] = std::log(w[i] / feed()[i]));
         return std::make_pair(point, apart);
     };
     const auto startAt = [&](double Tstart) {
         const Temperature start = Temperature::fromKelvin(Tstart);
         if (bubble)
-            return (solveFromIdealMixture(FixedPair::temperatureAndVapourFraction(start, kBubblePointVapourFraction))
+            return (solver.solveFromIdealMixture(
+                        FixedPair::temperatureAndVapourFraction(start, kBubblePointVapourFraction))
                     && incipientPhaseOfItsKind(kind))
                    || searchBubblePoint(start).ok();
         // The upper dew point: the one the curve from the critical point comes down on.
@@ -355,9 +342,9 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
             continue;
         std::vector<CurvePoint> walked{pointReached().first};
         // Past the critical temperature the curve goes on as the other kind.
-        if (auto* cubic = dynamic_cast<ICubic*>(liquid)) {
+        if (auto* cubic = dynamic_cast<ICubic*>(models.liquid)) {
             const std::optional<CriticalPointSolution> critical =
-                solveCriticalPoint(*cubic, feed_composition, Temperature::fromKelvin(T), current.pressure);
+                solveCriticalPoint(*cubic, feed(), Temperature::fromKelvin(T), solver.currentPressure());
             if (critical && (bubble ? T >= critical->T : T <= critical->T)) {
                 outcome.beyondCriticalPoint = true;
                 return outcome;
@@ -370,9 +357,9 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
             // ln P and ln K straight on from the last two points (the last alone at first).
             const CurvePoint* before = walked.size() > 1 ? &walked[walked.size() - 2] : nullptr;
             const double share = before ? (next - last.T) / (last.T - before->T) : 0;
-            std::vector<double> w(component_count, 0.0);
-            for (short i = 0; i < component_count; ++i)
-                w[i] = feed_composition[i]
+            std::vector<double> w(solver.componentCount(), 0.0);
+            for (short i = 0; i < solver.componentCount(); ++i)
+                w[i] = feed()[i]
                        * std::exp(last.lnK[i] + (before ? share * (last.lnK[i] - before->lnK[i]) : 0));
             const double lnP = last.lnP + (before ? share * (last.lnP - before->lnP) : 0);
             double sum = 0;
@@ -386,7 +373,7 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
                 auto [reached, apart] = pointReached();
                 if (apart > kTrivialCurveLnK) {
                     if (next == T) {
-                        outcome.point = currentSolution();
+                        outcome.point = solver.currentSolution();
                         return outcome;
                     }
                     walked.push_back(std::move(reached));
@@ -399,17 +386,11 @@ Oil::CurveOutcome Oil::saturationAlongCurve(Temperature saturationT, SaturationK
     return outcome;
 }
 
-bool Oil::incipientPhaseOfItsKind(SaturationKind) const
+bool SaturationSearch::incipientPhaseOfItsKind(SaturationKind) const
 {
     // Either way the phase the solve calls vapour is the less dense one.
-    const PhaseVolumes volumes = phaseVolumes();
+    const PhaseVolumes volumes = solver.phaseVolumes();
     return volumes.vapour.density < volumes.liquid.density;
-}
-
-SolveResult Oil::bubblePoint(Temperature T)
-{
-    calculateBubblePressure(T);
-    return solveResult();
 }
 
 } // namespace quorvel
