@@ -117,8 +117,8 @@ std::optional<double> Oil::unstablePressureBetween(Temperature T, double high, d
 std::optional<Pressure> Oil::threePhasePressureAbove(Temperature T, Pressure P)
 {
     const auto threePhases = [&](double bar) {
-        calculateFlash(T, Pressure::fromBar(bar));
-        return failure_code == equilibrium_failure::none && flash_third_phase;
+        const FlashResult flashed = flash(T, Pressure::fromBar(bar));
+        return flashed.twoPhases() && flashed->third_phase.has_value();
     };
     double inside = P.bar();
     // Three phases that meet at P itself are found just below it.

@@ -257,6 +257,16 @@ public:
     // The per-component setters ignore an index outside 0 .. component_count - 1.
     bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
+    // The state as the flash of a feed reads and writes it: the current state whole, a trace
+    // fraction resolved, the feed's amount, the phases' volumes and the outcome.
+    [[nodiscard]] const EquilibriumState& currentState() const { return current; }
+    void setCurrentState(const EquilibriumState& state) { current = state; }
+    void setLiquidFraction(short i, double x) { current.liquid_composition[i] = x; }
+    void setVapourFraction(short i, double y) { current.vapour_composition[i] = y; }
+    [[nodiscard]] double totalFeedMoles() const { return total_feed_moles; }
+    [[nodiscard]] PhaseVolumes currentPhaseVolumes() const { return phaseVolumes(); }
+    void setFailureCode(equilibrium_failure why) { failure_code = why; }
+
 protected:
     // A pressure in Pa handed to the phase models or specified again as the equilibrium always
     // has: divided down to bar and multiplied back up, a round trip that keeps every result to
