@@ -2,6 +2,7 @@
 
 #include "numeric/Progress.h"
 #include "thermo/CorrelationCodes.h"
+#include "thermo/FeedFlash.h"
 #include "thermo/FeedStability.h"
 #include "thermo/Homogenisation.h"
 #include "thermo/PhaseStability.h"
@@ -94,64 +95,12 @@ public:
     void setCarbonIndex(int i, int speciesIdentifier);
     void setModelFluidType(FluidType type);
 
-    // Flash of the feed at T and P; flash answers it with the flashed phases' properties. A
-    // tangent-plane test decides first: a stable feed is one phase (failure code one_phase);
-    // an unstable one is flashed from the ideal-mixture start, then from the test's trial
-    // phases, then by successive substitution from the trials of every component nearly pure,
-    // by a Gibbs-energy minimisation from them, and from a ladder of pressures (solve_failed
-    // when none converges). A split with a negative phase amount is no two-phase answer. The
-    // liquid of a two-phase answer is tested in turn: a heavier phase splitting off it is a
-    // third phase at this state.
+    // Flash of the feed at T and P by the fluid's FeedFlash, its outcome in failure_code and its
+    // phases kept for formationVolumeFactors; flash answers it with the phases' properties.
     void calculateFlash(Temperature T, Pressure P);
-    // Which phase splits off which phase of a two-phase answer that is not stable.
-    enum class ThirdPhase : std::int8_t {
-        lighterOffVapour,
-        liquidOffVapour,
-        lighterOffLiquid,
-        heavierLiquidOffLiquid,
-    };
-    // The two phases calculateFlash found and their properties.
-    struct FlashSplit {
-        std::vector<double> liquid_composition;
-        std::vector<double> vapour_composition;
-        double molar_gas_fraction = kUnavailable;
-        double mass_gas_fraction = kUnavailable;
-        // By the equation of state, the Standing-Katz and the Alani-Kennedy liquid densities.
-        std::array<double, 3> volumetric_gas_fraction{kUnavailable, kUnavailable, kUnavailable};
-        double gas_compressibility_factor = kUnavailable;
-        PhaseVolumes volumes;  // of the two phases, as the flash left them described
-        // The two phases found are not stable: a third phase appears at this state, split off
-        // as said.
-        std::optional<ThirdPhase> third_phase;
-    };
-    // The outcome of calculateFlash at the state flashed: the split where it found two phases,
-    // else why there is none (one_phase for a feed that stays one phase, solve_failed when no
-    // start converged or there is no fluid to flash); the sentences the log shows are made from
-    // it by the caller.
-    class [[nodiscard]] FlashResult {
-    public:
-        // Nothing flashed: no state, and no answer.
-        FlashResult() = default;
-        FlashResult(Temperature T, Pressure P, Coded<FlashSplit, equilibrium_failure> outcome)
-            : mTemperature(T), mPressure(P), mOutcome(std::move(outcome))
-        {}
-        [[nodiscard]] Temperature temperature() const { return mTemperature; }
-        [[nodiscard]] Pressure pressure() const { return mPressure; }
-        [[nodiscard]] bool twoPhases() const { return mOutcome.ok(); }
-        [[nodiscard]] bool onePhase() const { return !twoPhases() && failure() == equilibrium_failure::one_phase; }
-        // No answer: the solves did not converge, or nothing could be flashed.
-        [[nodiscard]] bool failed() const { return !twoPhases() && !onePhase(); }
-        // Why there are not two phases; asking a split for it throws std::bad_variant_access.
-        [[nodiscard]] equilibrium_failure failure() const { return mOutcome.failure(); }
-        // The split; asking a flash without two phases for it throws std::bad_variant_access.
-        [[nodiscard]] const FlashSplit& split() const { return mOutcome.value(); }
-        const FlashSplit* operator->() const { return &split(); }
-
-    private:
-        Temperature mTemperature = Temperature::fromKelvin(kUnavailable);
-        Pressure mPressure = Pressure::fromPascal(kUnavailable);
-        Coded<FlashSplit, equilibrium_failure> mOutcome = equilibrium_failure::solve_failed;
-    };
+    using ThirdPhase = quorvel::ThirdPhase;
+    using FlashSplit = quorvel::FlashSplit;
+    using FlashResult = quorvel::FlashResult;
     [[nodiscard]] FlashResult flash(Temperature T, Pressure P);
     struct FormationVolumeFactors {
         double Bo, Bg;
@@ -360,42 +309,7 @@ private:
     // the test of its feed.
     [[nodiscard]] SaturationSearch saturationSearch();
     [[nodiscard]] EnvelopeStarts envelopeStarts();
-    void reportOnePhase(Temperature T, Pressure P);
-    bool flashFromStabilityTrial(Temperature T, Pressure P);
-    // The split by successive substitution, then by a Gibbs-energy minimisation, from the
-    // stability test's trial phases and from the trials of each component nearly pure.
-    bool flashFromComponentTrials(Temperature T, Pressure P);
-    bool flashFromTrialPhases(Temperature T, Pressure P);
-    // The K-values of the splits along the stability test's trials and the given trials, each
-    // with the lighter phase as vapour.
-    std::vector<std::vector<double>> trialKValues(std::span<const PhaseStability::Trial> trials) const;
-    // The split as the answer of a flash at T and P; false for the feed itself.
-    bool takeSplit(Temperature T, Pressure P, const PhaseStability::Split& split);
-    // Whether a third phase splits off a phase of the answer where no split of the feed of
-    // lower Gibbs energy is stable; a stabler split found on the way is the answer.
-    bool thirdPhaseSplitsOff(Temperature T, Pressure P);
-    const std::vector<double>* lnPhiOfFlashed(const ICubic& model, const std::vector<double>& w, Pressure P) const;
-    // A phase that splits off a phase of the answer: its composition, whether it splits off the
-    // vapour (else the liquid), and whether it is the lighter.
-    struct PhaseSplittingOff {
-        std::vector<double> composition;
-        bool offVapour;
-        bool lighter;
-    };
-    std::optional<PhaseSplittingOff> phaseSplittingOff(Temperature T, Pressure P);
-    // The split of lowest Gibbs energy between w and either phase of the answer as the answer,
-    // where it lies below the answer's, or, when `orTheAnswers` and w is neither phase of the
-    // answer, where it is the answer's own split carried to a closer equilibrium (its phases the
-    // answer's, its energy not above); false, the answer kept, where none does.
-    bool stablerSplitWith(Temperature T, Pressure P, const std::vector<double>& w, bool orTheAnswers);
-    // K-values (lighter phase over heavier) along a trial phase from the feed, and between two phases.
-    std::vector<double> kValuesAlong(const PhaseStability::Trial& trial) const;
-    std::vector<double> kValuesBetween(const std::vector<double>& a, const std::vector<double>& b) const;
-    double molarWeightOf(const std::vector<double>& w) const;
-    // Whether a solve converged (solved) with both phase amounts non-negative.
-    bool twoPhaseFlash(bool solved);
-    void flashFromPressureLadder(Temperature T, Pressure P);
-    // Flash of the feed at stock-tank conditions from ideal-mixture start values.
+    // Whether the feed splits into two phases at stock-tank conditions (FeedFlash).
     bool stockTankFlash();
     // The correlations over the components of the fluid, by the liquid model's molar weights.
     LiquidDensities liquidDensities() const;
@@ -407,29 +321,11 @@ private:
     // conditions.
     FormationVolumeFactors separateAtStockTank(double reservoirLiquidVolume, double reservoirGasVolume,
                                                double reservoirLiquidMoles, double reservoirGasMoles);
-    // The fractions of a component that is a trace in one phase of the answer, from equal fugacities.
-    void resolveTraceFractions();
 
     FeedStability feed_stability;
-    // The answer the third-phase check keeps while its tests move the models.
-    EquilibriumState kept_answer;
-    // The phases of the last successful flash, as its solve left them: T (K), P (Pa), the
-    // compositions, amounts and molar volumes (m3/mol).
-    struct FlashedPhases {
-        double temperature, pressure;
-        std::vector<double> flash_liquid_composition;
-        std::vector<double> flash_vapour_composition;
-        double liquid_moles, vapour_moles;
-        double liquid_molar_volume, vapour_molar_volume;
-    };
-    // The state a flash's properties follow from.
-    FlashedState flashedState(const FlashedPhases& phases) const;
+    FeedFlash feed_flash{*this, feed_stability};
+    // The phases of the last successful flash, as its solve left them.
     std::optional<FlashedPhases> flashed_phases;
-    // Of the last calculateFlash: a third phase appears.
-    bool flash_third_phase = false;
-    // Which phase of the answer the third phase splits off, and whether it is the lighter.
-    bool third_phase_off_vapour = false;
-    bool third_phase_lighter = false;
 };
 
 }  // namespace quorvel

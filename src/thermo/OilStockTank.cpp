@@ -27,24 +27,9 @@ C7plusPart Oil::characterizeC7plus(const double* z) const
     return liquidDensities().c7plus(z);
 }
 
-// The ideal-mixture start answers the flashes it always answered. It misses a split whose
-// one phase is a trace (a few drops of oil out of a gas): where it finds no two phases, the
-// tangent-plane test of the vapour-like and the liquid-like trial phases decides, and an
-// unstable feed is split from its trials.
 bool Oil::stockTankFlash()
 {
-    const Temperature T = kStockTankT;
-    const Pressure P = kStockTankP;
-    if (twoPhaseFlash(solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)).ok()))
-        return true;
-    const equilibrium_failure fromIdealMixture = failure_code;
-    // A calculation the user stopped solves nothing more.
-    const auto stopped = [&] { return newton.was_stopped(); };
-    if (!stopped() && judgeStability(T, P) == Stability::unstable
-        && (flashFromTrialPhases(T, P) || (!stopped() && flashFromStabilityTrial(T, P))))
-        return true;
-    failure_code = fromIdealMixture;
-    return false;
+    return feed_flash.splitsAtStockTank();
 }
 
 Oil::StockTank Oil::calculateGOR(double)

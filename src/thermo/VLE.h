@@ -257,7 +257,8 @@ public:
     // The per-component setters ignore an index outside 0 .. component_count - 1.
     bool isComponent(short i) const { return i >= 0 && i < component_count; }
 
-    // What the searches that drive the equilibrium from outside read and set back.
+    // What the units that drive the equilibrium from outside (the flash of a feed, the saturation
+    // searches) read and set back.
     // The answer of a solve just made: the current state with the phase volumes the last
     // evaluation left in the phase models, or the failure code where it did not converge.
     [[nodiscard]] SolveResult solveResult() const;
@@ -265,10 +266,14 @@ public:
     [[nodiscard]] Solution currentSolution() const;
     // The phase volumes the last evaluation left in the phase models.
     [[nodiscard]] PhaseVolumes phaseVolumes() const;
-    [[nodiscard]] double totalFeedMoles() const { return total_feed_moles; }
+    [[nodiscard]] const EquilibriumState& currentState() const { return current; }
     // A state reached before, or built by a search, as the current one; describe() puts it
     // into the phase models.
     void setCurrentState(EquilibriumState state) { current = std::move(state); }
+    // A trace fraction of one phase resolved.
+    void setLiquidFraction(short i, double x) { current.liquid_composition[i] = x; }
+    void setVapourFraction(short i, double y) { current.vapour_composition[i] = y; }
+    [[nodiscard]] double totalFeedMoles() const { return total_feed_moles; }
     void setFailureCode(equilibrium_failure code) { failure_code = code; }
 
 protected:
