@@ -299,12 +299,8 @@ protected:
     void setFeed(const std::vector<double>& z);
 
 private:
-    using Stability = FeedStability::Verdict;
     // The fluid's phase models, as the tests of its feed take them.
     [[nodiscard]] PhaseModels phaseModels() const { return {liquid, vapour, liquid_liquid}; }
-    // Tangent-plane test of the feed at T and P; unknown for models it cannot test.
-    Stability judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials = PhaseStability::Trials::wilson,
-                             bool lnPhiAlone = false);
     // The saturation searches and the envelope starts over this solver, its phase models and
     // the test of its feed.
     [[nodiscard]] SaturationSearch saturationSearch();

@@ -41,11 +41,6 @@ Oil::FormationVolumeFactors Oil::formationVolumeFactors()
     return factors;
 }
 
-Oil::Stability Oil::judgeStability(Temperature T, Pressure P, PhaseStability::Trials trials, bool lnPhiAlone)
-{
-    return feed_stability.judge(phaseModels(), feed_composition, T, P, trials, lnPhiAlone);
-}
-
 // Bo: reservoir liquid volume over the volume of the stock-tank oil it gives; Bg:
 // reservoir gas volume over the volume of the stock-tank gas it gives. Each separated
 // phase is flashed on its own at stock-tank conditions.
