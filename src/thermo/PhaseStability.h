@@ -251,9 +251,17 @@ private:
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
     bool provesInstability(const Trial& trial) const;
-    // Whether the trial W, of gradient g and distance tm, is bound for the stationary point s.
-    bool settlingOn(const std::vector<double>& s, const std::vector<double>& W, const std::vector<double>& gradient,
-                    double tm) const;
+    // What a trial's loop asks of its iterate W, of gradient g and logarithms ln W, in one pass.
+    struct IterateMeasures {
+        double error = 0;        // the largest |g_i|
+        double twice_feed = 0;   // (W - z) . g
+        double twice_known = 0;  // (W - the known phase) . g, where there is one
+        double feed_apart = 0;   // sum (ln W_i - ln z_i)^2
+    };
+    IterateMeasures measure(const std::vector<double>& W, const std::vector<double>& gradient,
+                            const std::vector<double>& lnW) const;
+    // Whether a trial of distance tm, of twice = (W - s) . g, is bound for the stationary point s.
+    static bool settling(double twice, double tm);
     // Whether w (normalised) lies within reach of the phase of testBeside.
     bool besideKnownPhase(const std::vector<double>& w) const;
     void setState(ICubic& model, const std::vector<double>& w) const;
