@@ -182,11 +182,16 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
-    // Where every component is present, each fraction is written below.
-    if (present.size() == std::size_t(component_count))
+    // Where every component is present, the fractions are written in one loop along memory.
+    if (allPresent()) {
         w.resize(component_count);
-    else
-        w.assign(component_count, 0.0);
+        const double* __restrict amounts = W.data();
+        double* __restrict fractions = w.data();
+        for (short i = 0; i < component_count; ++i)
+            fractions[i] = amounts[i] / sum;
+        return w;
+    }
+    w.assign(component_count, 0.0);
     for (int i : present)
         w[i] = W[i] / sum;
     return w;
@@ -559,9 +564,15 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& ln_amounts = work.ln_amounts;
     std::vector<double>& next_ln_amounts = work.next_ln_amounts;
     const bool carried = carriesLogarithms();
-    for (std::vector<double>* v : {&residual, &work.extrapolated_residual, &previous_step, &ln_amounts,
-                                   &work.extrapolated_ln_amounts, &next_ln_amounts})
-        v->assign(component_count, 0.0);
+    // The first extrapolation reads the step before as zero; the others are written before they are
+    // read, at the present components.
+    previous_step.assign(component_count, 0.0);
+    for (std::vector<double>* v :
+         {&residual, &work.extrapolated_residual, &ln_amounts, &work.extrapolated_ln_amounts, &next_ln_amounts})
+        if (allPresent())
+            v->resize(component_count);
+        else
+            v->assign(component_count, 0.0);
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
@@ -600,7 +611,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // step's ln W is the last one less the residual, no logarithm taken again (see
         // carriesLogarithms).
         // Where every component is present, each amount is written below.
-        if (present.size() == std::size_t(component_count))
+        if (allPresent())
             next.resize(component_count);
         else
             next = W;

@@ -248,6 +248,7 @@ private:
     // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
     // changed, where the eigenvalue is not between 0 and 1.
     [[nodiscard]] bool extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent);
+    [[nodiscard]] bool allPresent() const { return present.size() == std::size_t(component_count); }
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
     bool provesInstability(const Trial& trial) const;
