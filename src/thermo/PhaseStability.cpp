@@ -564,15 +564,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& ln_amounts = work.ln_amounts;
     std::vector<double>& next_ln_amounts = work.next_ln_amounts;
     const bool carried = carriesLogarithms();
-    // The first extrapolation reads the step before as zero; the others are written before they are
-    // read, at the present components.
-    previous_step.assign(component_count, 0.0);
-    for (std::vector<double>* v :
-         {&residual, &work.extrapolated_residual, &ln_amounts, &work.extrapolated_ln_amounts, &next_ln_amounts})
-        if (allPresent())
-            v->resize(component_count);
-        else
-            v->assign(component_count, 0.0);
+    prepareTrialVectors();
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
@@ -610,16 +602,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // dominant eigenvector every few steps when that lowers tm. Beside a known phase the
         // step's ln W is the last one less the residual, no logarithm taken again (see
         // carriesLogarithms).
-        // Where every component is present, each amount is written below.
-        if (allPresent())
-            next.resize(component_count);
-        else
-            next = W;
-        for (int i : present) {
-            next[i] = W[i] * std::exp(-residual[i]);
-            if (carried)
-                next_ln_amounts[i] = lnOfStep(next[i], ln_amounts[i] - residual[i]);
-        }
+        substitute(W, carried);
         if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, tm, composition_current)) {
             residual_current = true;
             continue;
@@ -646,6 +629,34 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
     trial.settled = settled_on_feed || settled_on_known;
+}
+
+void PhaseStability::prepareTrialVectors()
+{
+    // The first extrapolation reads the step before as zero; the others are written before they are
+    // read, at the present components.
+    work.previous_step.assign(component_count, 0.0);
+    for (std::vector<double>* v : {&work.residual, &work.extrapolated_residual, &work.ln_amounts,
+                                   &work.extrapolated_ln_amounts, &work.next_ln_amounts})
+        if (allPresent())
+            v->resize(component_count);
+        else
+            v->assign(component_count, 0.0);
+}
+
+void PhaseStability::substitute(const std::vector<double>& W, bool carried)
+{
+    std::vector<double>& next = work.next;
+    // Where every component is present, each amount is written below.
+    if (allPresent())
+        next.resize(component_count);
+    else
+        next = W;
+    for (int i : present) {
+        next[i] = W[i] * std::exp(-work.residual[i]);
+        if (carried)
+            work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
+    }
 }
 
 bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent)

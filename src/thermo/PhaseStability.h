@@ -243,6 +243,11 @@ private:
     {
         return carried_logarithms && known_phase != nullptr && !proving_trial_again;
     }
+    // Sizes the vectors of a trial's iterations for the feed.
+    void prepareTrialVectors();
+    // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
+    // with its logarithm in work.next_ln_amounts where carried.
+    void substitute(const std::vector<double>& W, bool carried);
     bool newtonStep(std::vector<double>& W, double& tm);
     // A substitution step from W (taken into work.next) extrapolated along the dominant
     // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
