@@ -44,14 +44,6 @@ double lnOfStep(double W, double lnSum)
     return std::isnormal(W) ? lnSum : std::log(W);
 }
 
-double largestMagnitude(const std::vector<double>& v)
-{
-    double m = 0;
-    for (double e : v)
-        m = std::max(m, std::fabs(e));
-    return m;
-}
-
 }  // namespace
 
 PhaseStability::PhaseStability(ICubic& liquidModel, ICubic& vapourModel)
@@ -119,12 +111,12 @@ void PhaseStability::evaluate(const std::vector<double>& w, bool withDerivatives
     }
     const double liquid_volume = model.eosVolume();
     model.calculate_fugacities();
-    const double liquid_gibbs = gibbs();
     out.ln_phi = model.lnPhi();
     evaluated_co_volumes = liquid_volume / model.bMix();
 
     // One root is both the liquid's and the vapour's: the vapour's is sought among three.
     if (!model.oneVolumeRoot()) {
+        const double liquid_gibbs = gibbs();
         model.set_the_phase_as(phase_kind::vapour);
         model.resolve_cubic_equation_in_Z();
         bool vapour_chosen = false;
@@ -190,11 +182,16 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
-    // Where every component is present, each fraction is written below.
-    if (present.size() == std::size_t(component_count))
+    // Where every component is present, the fractions are written in one loop along memory.
+    if (allPresent()) {
         w.resize(component_count);
-    else
-        w.assign(component_count, 0.0);
+        const double* __restrict amounts = W.data();
+        double* __restrict fractions = w.data();
+        for (short i = 0; i < component_count; ++i)
+            fractions[i] = amounts[i] / sum;
+        return w;
+    }
+    w.assign(component_count, 0.0);
     for (int i : present)
         w[i] = W[i] / sum;
     return w;
@@ -245,15 +242,26 @@ bool PhaseStability::provesInstability(const Trial& trial) const
 // Near s, tm = (W - s)' H (W - s) / 2 and g = H (W - s): where both agree, W lies in the bowl of
 // tm around s, and the trial's steps, each lowering tm, can only end on s (Michelsen's test of
 // a trial heading for the trivial solution). Only a positive tm counts: a negative one proves.
-bool PhaseStability::settlingOn(const std::vector<double>& s, const std::vector<double>& W,
-                                const std::vector<double>& gradient, double tm) const
+bool PhaseStability::settling(double twice, double tm)
 {
-    if (!(tm > 0))
-        return false;
-    double twice = 0;
-    for (int i : present)
-        twice += (W[i] - s[i]) * gradient[i];
-    return twice > 0 && twice < kSettlingReach && std::fabs(2 * tm / twice - 1) < kQuadraticShare;
+    return tm > 0 && twice > 0 && twice < kSettlingReach && std::fabs(2 * tm / twice - 1) < kQuadraticShare;
+}
+
+PhaseStability::IterateMeasures PhaseStability::measure(const std::vector<double>& W,
+                                                        const std::vector<double>& gradient,
+                                                        const std::vector<double>& lnW) const
+{
+    IterateMeasures m;
+    const std::vector<double>* known = known_phase && known_phase->size() == W.size() ? known_phase : nullptr;
+    for (int i : present) {
+        m.error = std::max(m.error, std::fabs(gradient[i]));
+        m.twice_feed += (W[i] - feed[i]) * gradient[i];
+        if (known)
+            m.twice_known += (W[i] - (*known)[i]) * gradient[i];
+        const double apart = lnW[i] - ln_feed[i];
+        m.feed_apart += apart * apart;
+    }
+    return m;
 }
 
 bool PhaseStability::besideKnownPhase(const std::vector<double>& w) const
@@ -556,9 +564,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& ln_amounts = work.ln_amounts;
     std::vector<double>& next_ln_amounts = work.next_ln_amounts;
     const bool carried = carriesLogarithms();
-    for (std::vector<double>* v : {&residual, &work.extrapolated_residual, &previous_step, &ln_amounts,
-                                   &work.extrapolated_ln_amounts, &next_ln_amounts})
-        v->assign(component_count, 0.0);
+    prepareTrialVectors();
     evaluate(normalise(W, work.composition), false, evaluation);
     double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
     bool residual_current = true;     // the residual of W, worked out with its tm
@@ -572,18 +578,19 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
             (void)distance(W, evaluation.ln_phi, residual, ln_amounts);
         residual_current = false;
         ln_current = true;
-        const double error = largestMagnitude(residual);
+        const IterateMeasures measured = measure(W, residual, ln_amounts);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
-        settled_on_feed = settlingOn(feed, W, residual, tm);
-        settled_on_known = !settled_on_feed && known_phase && settlingOn(*known_phase, W, residual, tm);
+        settled_on_feed = settling(measured.twice_feed, tm);
+        settled_on_known = !settled_on_feed && known_phase && settling(measured.twice_known, tm);
         if (settled_on_feed || settled_on_known)
             break;
         // Any W of negative tm proves instability: no need to reach the stationary point.
-        if (error < kConverged || on_feed(ln_amounts) || (stopAtNegativeDistance && tm < kUnstableDistance)
+        if (measured.error < kConverged || measured.feed_apart < kTrivialTrial
+            || (stopAtNegativeDistance && tm < kUnstableDistance)
             || (known_phase
                 && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
             break;
-        if (error < kNewtonSwitch) {
+        if (measured.error < kNewtonSwitch) {
             // A step taken leaves W normalised in work.composition; one refused, the last tried.
             composition_current = newtonStep(W, tm);
             ln_current = !composition_current;
@@ -595,12 +602,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // dominant eigenvector every few steps when that lowers tm. Beside a known phase the
         // step's ln W is the last one less the residual, no logarithm taken again (see
         // carriesLogarithms).
-        next = W;
-        for (int i : present)
-            next[i] = W[i] * std::exp(-residual[i]);
-        if (carried)
-            for (int i : present)
-                next_ln_amounts[i] = lnOfStep(next[i], ln_amounts[i] - residual[i]);
+        substitute(W, carried);
         if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, tm, composition_current)) {
             residual_current = true;
             continue;
@@ -627,6 +629,34 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     trial.trivial = !std::isfinite(tm) || settled_on_feed || on_feed(ln_amounts);
     trial.vapour_like = vapourLike;
     trial.settled = settled_on_feed || settled_on_known;
+}
+
+void PhaseStability::prepareTrialVectors()
+{
+    // The first extrapolation reads the step before as zero; the others are written before they are
+    // read, at the present components.
+    work.previous_step.assign(component_count, 0.0);
+    for (std::vector<double>* v : {&work.residual, &work.extrapolated_residual, &work.ln_amounts,
+                                   &work.extrapolated_ln_amounts, &work.next_ln_amounts})
+        if (allPresent())
+            v->resize(component_count);
+        else
+            v->assign(component_count, 0.0);
+}
+
+void PhaseStability::substitute(const std::vector<double>& W, bool carried)
+{
+    std::vector<double>& next = work.next;
+    // Where every component is present, each amount is written below.
+    if (allPresent())
+        next.resize(component_count);
+    else
+        next = W;
+    for (int i : present) {
+        next[i] = W[i] * std::exp(-work.residual[i]);
+        if (carried)
+            work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
+    }
 }
 
 bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent)

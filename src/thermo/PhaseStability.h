@@ -243,17 +243,31 @@ private:
     {
         return carried_logarithms && known_phase != nullptr && !proving_trial_again;
     }
+    // Sizes the vectors of a trial's iterations for the feed.
+    void prepareTrialVectors();
+    // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
+    // with its logarithm in work.next_ln_amounts where carried.
+    void substitute(const std::vector<double>& W, bool carried);
     bool newtonStep(std::vector<double>& W, double& tm);
     // A substitution step from W (taken into work.next) extrapolated along the dominant
     // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
     // changed, where the eigenvalue is not between 0 and 1.
     [[nodiscard]] bool extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent);
+    [[nodiscard]] bool allPresent() const { return present.size() == std::size_t(component_count); }
     // Takes the feed z at T and P: its components, its normalised fractions and d.
     void setFeed(const std::vector<double>& z, Temperature T, double P);
     bool provesInstability(const Trial& trial) const;
-    // Whether the trial W, of gradient g and distance tm, is bound for the stationary point s.
-    bool settlingOn(const std::vector<double>& s, const std::vector<double>& W, const std::vector<double>& gradient,
-                    double tm) const;
+    // What a trial's loop asks of its iterate W, of gradient g and logarithms ln W, in one pass.
+    struct IterateMeasures {
+        double error = 0;        // the largest |g_i|
+        double twice_feed = 0;   // (W - z) . g
+        double twice_known = 0;  // (W - the known phase) . g, where there is one
+        double feed_apart = 0;   // sum (ln W_i - ln z_i)^2
+    };
+    IterateMeasures measure(const std::vector<double>& W, const std::vector<double>& gradient,
+                            const std::vector<double>& lnW) const;
+    // Whether a trial of distance tm, of twice = (W - s) . g, is bound for the stationary point s.
+    static bool settling(double twice, double tm);
     // Whether w (normalised) lies within reach of the phase of testBeside.
     bool besideKnownPhase(const std::vector<double>& w) const;
     void setState(ICubic& model, const std::vector<double>& w) const;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -276,6 +277,50 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
             EXPECT_EQ((after.*trial)().trivial, (alone.*trial)().trivial);
             EXPECT_EQ((after.*trial)().distance, (alone.*trial)().distance);
         }
+    }
+}
+
+// A feed without one of the model's components is tested as the mixture of the others, right
+// after a test of a feed of all of them on the same test, and a feed of all tested after it
+// answers as before: no trace of one feed's trials is left in the next one's.
+TEST(PhaseStability, FeedWithoutAComponentIsTestedAsTheMixtureOfTheOthers)
+{
+    struct Case {
+        double T, P;     // K, bar
+        double methane;  // fraction beside decane
+        bool stable;
+    };
+    constexpr auto kEvery = PhaseStability::Trials::everyComponent;
+    for (const Case c : {Case{300, 50, 0.5, false}, Case{300, 400, 0.3, true}, Case{400, 10, 0.99, true}}) {
+        SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, methane " << c.methane);
+        const Temperature T = Temperature::fromKelvin(c.T);
+        const double P = c.P * 1e5;
+        PetroleumFluid binary({{C1, c.methane}, {nC10, 1 - c.methane}});
+        PhaseStability alone(binary.liquid, binary.vapour);
+        const bool verdict =
+            alone.test({c.methane, 1 - c.methane}, T, P, PhaseStability::wilsonKValues(binary.liquid, T, P), kEvery);
+        EXPECT_EQ(verdict, c.stable);
+
+        PetroleumFluid ternary({{C1, 0.4}, {C3, 0.2}, {nC10, 0.4}});
+        const std::vector<double> K = PhaseStability::wilsonKValues(ternary.liquid, T, P);
+        const std::vector<double> all = {0.4, 0.2, 0.4};
+        PhaseStability sequence(ternary.liquid, ternary.vapour);
+        const bool all_verdict = sequence.test(all, T, P, K, kEvery);
+        const PhaseStability::Trial all_lowest = sequence.lowestTrial();
+        EXPECT_EQ(sequence.test({c.methane, 0, 1 - c.methane}, T, P, K, kEvery), verdict);
+        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial, &PhaseStability::componentTrial}) {
+            const PhaseStability::Trial& without = (sequence.*trial)();
+            const PhaseStability::Trial& two = (alone.*trial)();
+            EXPECT_EQ(without.trivial, two.trivial);
+            EXPECT_NEAR(without.distance, two.distance, 1e-12 * std::max(1.0, std::fabs(two.distance)));
+            ASSERT_EQ(without.composition.size(), 3u);
+            EXPECT_EQ(without.composition[1], 0.0);
+            EXPECT_NEAR(without.composition[0], two.composition[0], 1e-12);
+            EXPECT_NEAR(without.composition[2], two.composition[1], 1e-12);
+        }
+        EXPECT_EQ(sequence.test(all, T, P, K, kEvery), all_verdict);
+        EXPECT_EQ(sequence.lowestTrial().composition, all_lowest.composition);
+        EXPECT_EQ(sequence.lowestTrial().distance, all_lowest.distance);
     }
 }
 
