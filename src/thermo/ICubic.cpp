@@ -275,6 +275,10 @@ void ICubic::fugacitiesWithDerivatives()
     const double ln_residual_volume = std::log(P * (v - b) / RT);
     const double* __restrict partial_volume = eos_partial_molar_volume.data();
     const double* __restrict b_derivative = b_dn.data();
+    // The constant factors of the composition terms, with the same bits as the products they
+    // stand in (doubling and negating are exact): 2 b_ij repulsive_dn and -a_over_b_dn2 scale.
+    const double twice_repulsive_dn = 2 * repulsive_dn;
+    const double minus_scale = -scale;
     const Matrix& a_ij = pairs->a_ij;
     const Matrix& b_ij = pairs->b_ij;
     const Matrix& a_ij_dt = pairs->a_ij_dt;
@@ -308,9 +312,9 @@ void ICubic::fugacitiesWithDerivatives()
         const double* __restrict a_over_b_row = a_over_b_dn2[i];
         double* __restrict row = fugacity_dn[i];
         for (short j = 0; j < n; ++j) {
-            const double excess_dn = -a_over_b_row[j] * scale;
+            const double excess_dn = a_over_b_row[j] * minus_scale;
             const double ln_gamma_dn = excess_dn - mean_dn[j];
-            row[j] = f * (partial_volume[j] * at_v + b_derivative[j] * at_b + 2 * b_row[j] * repulsive_dn
+            row[j] = f * (partial_volume[j] * at_v + b_derivative[j] * at_b + b_row[j] * twice_repulsive_dn
                           - ln_gamma_dn * attractive_dn);
         }
         row[i] += phi_p;
