@@ -15,6 +15,27 @@ namespace quorvel {
 namespace {
 constexpr double R = gas_constant;
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// The state's terms of ln phi common to every component.
+struct LnPhiTerms {
+    double b, Z, ln_residual_volume, L, RT, P, lambda;
+};
+
+// ln phi_i = (b_dn_i / b - 1)(Z - 1) - ln(P (v_e - b) / RT) + alpha_i L - c_i P / RT with
+// alpha_i = a_ii / (b_ii RT) - ln gamma_i / lambda, for every component in a loop of its own,
+// which vectorises: the derivatives that follow need far more work per component.
+QUORVEL_INLINE_KERNEL void lnPhiOfEach(double* __restrict ln_phi, const double* __restrict b_dn,
+                                       const double* __restrict ln_gamma, const double* __restrict shift,
+                                       const Matrix& a_ij, const Matrix& b_ij, const LnPhiTerms& t, int n)
+{
+    const double b = t.b, Z = t.Z, ln_residual_volume = t.ln_residual_volume, L = t.L, RT = t.RT, P = t.P;
+    const double lambda = t.lambda;
+    for (int i = 0; i < n; ++i) {
+        const double bb = b_dn[i] / b - 1;
+        const double alpha = a_ij[i][i] / (b_ij[i][i] * RT) - ln_gamma[i] / lambda;
+        ln_phi[i] = bb * (Z - 1) - ln_residual_volume + alpha * L - shift[i] * P / RT;
+    }
+}
 }  // namespace
 
 ICubic::ICubic()
@@ -282,14 +303,15 @@ void ICubic::fugacitiesWithDerivatives()
     const Matrix& a_ij = pairs->a_ij;
     const Matrix& b_ij = pairs->b_ij;
     const Matrix& a_ij_dt = pairs->a_ij_dt;
+    lnPhiOfEach(ln_phi.data(), b_dn.data(), ln_gamma.data(), shift.data(), a_ij, b_ij,
+                {b, Z, ln_residual_volume, L, RT, P, lambda}, n);
+    if (ln_phi_alone)
+        return;
     for (short i = 0; i < n; ++i) {
         const double a_ii = a_ij[i][i];
         const double b_ii = b_ij[i][i];
         const double bb = b_dn[i] / b - 1;
-        const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;
-        ln_phi[i] = bb * (Z - 1) - ln_residual_volume + alpha * L - shift[i] * P / RT;
-        if (ln_phi_alone)
-            continue;
+        const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;  // as lnPhiOfEach has it
         const double phi_p = P * std::exp(ln_phi[i]);
         fugacity[i] = x[i] * phi_p;
 

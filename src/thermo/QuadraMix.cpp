@@ -91,6 +91,13 @@ void keepRowSums(const std::shared_ptr<PairParameters>& pairs, const std::vector
     kept.last_use = ++row_sums_kept.uses;
 }
 
+// out[i] = 2 in[i].
+QUORVEL_INLINE_KERNEL void doubled(double* __restrict out, const double* __restrict in, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = 2 * in[i];
+}
+
 }  // namespace
 
 void QuadraMix::number_of_components(short n)
@@ -135,21 +142,23 @@ void QuadraMix::mixByRowSums()
     if (!takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
         const PairParameters& p = *pairs;
         if (temperature_derivatives)
-            weightedRowSumsOfPairs<true>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
+            weightedRowSumsOf<3>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
         else
-            weightedRowSumsOfPairs<false>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
+            weightedRowSumsOf<2>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
         keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
     }
     if (!temperature_derivatives)
         std::fill(s.a_dt.begin(), s.a_dt.end(), std::numeric_limits<double>::quiet_NaN());
+    // The derivatives apart from the sums, in a loop of their own that vectorises: the sums
+    // are added in the order of i.
+    doubled(a_dn.data(), s.a.data(), n);
+    doubled(b_dn.data(), s.b.data(), n);
+    doubled(a_dt_dn.data(), s.a_dt.data(), n);
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {
         c_sum += x[i] * shift[i];
         c_dt_sum += x[i] * shiftSlope()[i];
-        a_dn[i] = 2 * s.a[i];
-        b_dn[i] = 2 * s.b[i];
-        a_dt_dn[i] = 2 * s.a_dt[i];
         a_sum += x[i] * s.a[i];
         b_sum += x[i] * s.b[i];
         a_dt_sum += x[i] * s.a_dt[i];
