@@ -15,6 +15,74 @@ namespace quorvel {
 namespace {
 constexpr double R = gas_constant;
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+// The state's terms of ln phi common to every component.
+struct LnPhiTerms {
+    double b, Z, ln_residual_volume, L, RT, P, lambda;
+};
+
+// The state's terms of the slopes of ln phi common to every component: those of ln phi, the
+// temperature, v_e, dL/dv_e, dL/db and the slopes of v_e with T and P.
+struct SlopeTerms {
+    LnPhiTerms ln_phi;
+    double T, v, dL_dv, dL_db, dv_dt, dv_dp;
+};
+
+// Of the pure-component arrays of a model, those the slopes of ln phi are made of.
+struct ComponentTerms {
+    const double* b_dn;
+    const double* ln_gamma;
+    const double* ln_gamma_dt;
+    const double* shift;
+    const double* shift_slope;
+};
+
+// The partial derivatives of ln phi_i with v_e and b (at_v, at_b) and its derivatives with T and
+// P (dt, dp) of every component, in a loop of its own, which vectorises.
+QUORVEL_INLINE_KERNEL void slopesOfLnPhi(double* __restrict at_v_of, double* __restrict at_b_of,
+                                         double* __restrict dt_of, double* __restrict dp_of, const ComponentTerms& c,
+                                         const Matrix& a_ij, const Matrix& b_ij, const Matrix& a_ij_dt,
+                                         const SlopeTerms& t, int n)
+{
+    const double* __restrict b_dn = c.b_dn;
+    const double* __restrict ln_gamma = c.ln_gamma;
+    const double* __restrict ln_gamma_dt = c.ln_gamma_dt;
+    const double* __restrict shift = c.shift;
+    const double* __restrict shift_slope = c.shift_slope;
+    const double b = t.ln_phi.b, Z = t.ln_phi.Z, L = t.ln_phi.L, RT = t.ln_phi.RT, P = t.ln_phi.P;
+    const double lambda = t.ln_phi.lambda, T = t.T, v = t.v;
+    for (int i = 0; i < n; ++i) {
+        const double a_ii = a_ij[i][i];
+        const double b_ii = b_ij[i][i];
+        const double bb = b_dn[i] / b - 1;
+        const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;  // as lnPhiOfEach has it
+        // Partial derivatives of ln phi_i with T, P, v_e and b held in turn.
+        const double at_T = bb * (-Z / T) + 1 / T - a_ii / (b_ii * R * T * T) * L
+                            - shift_slope[i] * P / RT + shift[i] * P / (R * T * T);
+        const double at_P = bb * v / RT - 1 / P - shift[i] / RT;
+        const double at_v = bb * P / RT - 1 / (v - b) + alpha * t.dL_dv;
+        at_v_of[i] = at_v;
+        at_b_of[i] = -(b_dn[i] / (b * b)) * (Z - 1) + 1 / (v - b) + alpha * t.dL_db;
+        dt_of[i] = at_T + t.dv_dt * at_v + (a_ij_dt[i][i] / (b_ii * RT) - ln_gamma_dt[i] / lambda) * L;
+        dp_of[i] = at_P + t.dv_dp * at_v;
+    }
+}
+
+// ln phi_i = (b_dn_i / b - 1)(Z - 1) - ln(P (v_e - b) / RT) + alpha_i L - c_i P / RT with
+// alpha_i = a_ii / (b_ii RT) - ln gamma_i / lambda, for every component in a loop of its own,
+// which vectorises: the derivatives that follow need far more work per component.
+QUORVEL_INLINE_KERNEL void lnPhiOfEach(double* __restrict ln_phi, const double* __restrict b_dn,
+                                       const double* __restrict ln_gamma, const double* __restrict shift,
+                                       const Matrix& a_ij, const Matrix& b_ij, const LnPhiTerms& t, int n)
+{
+    const double b = t.b, Z = t.Z, ln_residual_volume = t.ln_residual_volume, L = t.L, RT = t.RT, P = t.P;
+    const double lambda = t.lambda;
+    for (int i = 0; i < n; ++i) {
+        const double bb = b_dn[i] / b - 1;
+        const double alpha = a_ij[i][i] / (b_ij[i][i] * RT) - ln_gamma[i] / lambda;
+        ln_phi[i] = bb * (Z - 1) - ln_residual_volume + alpha * L - shift[i] * P / RT;
+    }
+}
 }  // namespace
 
 ICubic::ICubic()
@@ -26,7 +94,8 @@ void ICubic::number_of_components(short n)
 {
     for (auto* v : {&a_dn, &b_dn, &a_dt_dn, &a_dt_over_b_dn, &a_over_b_dn, &eos_partial_molar_volume,
                     &shift_constant, &shift_slope, &shift, &excess_term, &excess_term_dt, &ln_gamma,
-                    &ln_gamma_dt, &ln_phi, &mean_term_dn, &a_over_b_ii, &a_dt_over_b_ii, &a_ii_dt2})
+                    &ln_gamma_dt, &ln_phi, &mean_term_dn, &volume_slope, &covolume_slope, &fugacity_coefficient_p,
+                    &a_over_b_ii, &a_dt_over_b_ii, &a_ii_dt2})
         v->assign(n, 0.0);
     a_over_b_dn2 = Matrix(n, n);
     componentDataChanged();
@@ -275,45 +344,51 @@ void ICubic::fugacitiesWithDerivatives()
     const double ln_residual_volume = std::log(P * (v - b) / RT);
     const double* __restrict partial_volume = eos_partial_molar_volume.data();
     const double* __restrict b_derivative = b_dn.data();
+    // The constant factors of the composition terms, with the same bits as the products they
+    // stand in (doubling and negating are exact): 2 b_ij repulsive_dn and -a_over_b_dn2 scale.
+    const double twice_repulsive_dn = 2 * repulsive_dn;
+    const double minus_scale = -scale;
     const Matrix& a_ij = pairs->a_ij;
     const Matrix& b_ij = pairs->b_ij;
-    const Matrix& a_ij_dt = pairs->a_ij_dt;
+    const LnPhiTerms terms{b, Z, ln_residual_volume, L, RT, P, lambda};
+    lnPhiOfEach(ln_phi.data(), b_dn.data(), ln_gamma.data(), shift.data(), a_ij, b_ij, terms, n);
+    if (ln_phi_alone)
+        return;
+    // The slopes of ln phi of every component, then the fugacities, in loops that vectorise
+    // but for the exponential; the amount derivatives row by row after. The slopes with T and
+    // P are made the fugacities' derivatives in place.
+    double* __restrict slope_at_v = volume_slope.data();
+    double* __restrict slope_at_b = covolume_slope.data();
+    double* __restrict phi_p = fugacity_coefficient_p.data();
+    double* __restrict f_of = fugacity.data();
+    double* __restrict f_dt = fugacity_dt.data();
+    double* __restrict f_dp = fugacity_dp.data();
+    slopesOfLnPhi(slope_at_v, slope_at_b, f_dt, f_dp,
+                  {b_dn.data(), ln_gamma.data(), ln_gamma_dt.data(), shift.data(), shift_slope.data()}, a_ij, b_ij,
+                  pairs->a_ij_dt, {terms, T, v, dL_dv, dL_db, eos_dv_dt, eos_dv_dp}, n);
+    for (short i = 0; i < n; ++i)
+        phi_p[i] = P * std::exp(ln_phi[i]);
     for (short i = 0; i < n; ++i) {
-        const double a_ii = a_ij[i][i];
-        const double b_ii = b_ij[i][i];
-        const double bb = b_dn[i] / b - 1;
-        const double alpha = a_ii / (b_ii * RT) - ln_gamma[i] / lambda;
-        ln_phi[i] = bb * (Z - 1) - ln_residual_volume + alpha * L - shift[i] * P / RT;
-        if (ln_phi_alone)
-            continue;
-        const double phi_p = P * std::exp(ln_phi[i]);
-        fugacity[i] = x[i] * phi_p;
-
-        // Partial derivatives of ln phi_i with T, P, v_e and b held in turn.
-        const double at_T = bb * (-Z / T) + 1 / T - a_ii / (b_ii * R * T * T) * L
-                            - shift_slope[i] * P / RT + shift[i] * P / (R * T * T);
-        const double at_P = bb * v / RT - 1 / P - shift[i] / RT;
-        const double at_v = bb * P / RT - 1 / (v - b) + alpha * dL_dv;
-        const double at_b = -(b_dn[i] / (b * b)) * (Z - 1) + 1 / (v - b) + alpha * dL_db;
-
-        const double dln_phi_dt = at_T + eos_dv_dt * at_v
-                                  + (a_ij_dt[i][i] / (b_ii * RT) - ln_gamma_dt[i] / lambda) * L;
-        const double dln_phi_dp = at_P + eos_dv_dp * at_v;
-        fugacity_dt[i] = fugacity[i] * dln_phi_dt;
-        fugacity_dp[i] = fugacity[i] * (1 / P + dln_phi_dp);
-        if (!composition_derivatives)
-            continue;
-        const double f = fugacity[i];
+        f_of[i] = x[i] * phi_p[i];
+        f_dt[i] = f_of[i] * f_dt[i];
+        f_dp[i] = f_of[i] * (1 / P + f_dp[i]);
+    }
+    if (!composition_derivatives)
+        return;
+    for (short i = 0; i < n; ++i) {
+        const double f = f_of[i];
+        const double at_v = slope_at_v[i];
+        const double at_b = slope_at_b[i];
         const double* __restrict b_row = b_ij[i];  // d2b/dn_i dn_j = 2 b_ij
         const double* __restrict a_over_b_row = a_over_b_dn2[i];
         double* __restrict row = fugacity_dn[i];
         for (short j = 0; j < n; ++j) {
-            const double excess_dn = -a_over_b_row[j] * scale;
+            const double excess_dn = a_over_b_row[j] * minus_scale;
             const double ln_gamma_dn = excess_dn - mean_dn[j];
-            row[j] = f * (partial_volume[j] * at_v + b_derivative[j] * at_b + 2 * b_row[j] * repulsive_dn
+            row[j] = f * (partial_volume[j] * at_v + b_derivative[j] * at_b + b_row[j] * twice_repulsive_dn
                           - ln_gamma_dn * attractive_dn);
         }
-        row[i] += phi_p;
+        row[i] += phi_p[i];
     }
 }
 

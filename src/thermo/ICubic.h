@@ -164,6 +164,8 @@ private:
     void fugacitiesWithDerivatives();
     void temperatureDerivativesOfExcessTerms();
     std::vector<double> mean_term_dn;  // sum_k x_k d(excess_term_k)/dn_j, scratch of calculate_fugacities
+    // Scratch of calculate_fugacities: d ln phi_i / dv_e, d ln phi_i / db and P phi_i.
+    std::vector<double> volume_slope, covolume_slope, fugacity_coefficient_p;
     std::vector<double> shift_constant;   // c0_i, m3/mol
     std::vector<double> shift_slope;      // c1_i, m3/(mol K)
 };

@@ -91,6 +91,13 @@ void keepRowSums(const std::shared_ptr<PairParameters>& pairs, const std::vector
     kept.last_use = ++row_sums_kept.uses;
 }
 
+// out[i] = 2 in[i].
+QUORVEL_INLINE_KERNEL void doubled(double* __restrict out, const double* __restrict in, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = 2 * in[i];
+}
+
 }  // namespace
 
 void QuadraMix::number_of_components(short n)
@@ -130,24 +137,28 @@ void QuadraMix::mixByRowSums()
         for (auto* v : {&s.a, &s.b, &s.a_dt})
             v->assign(n, 0.0);
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
-    // j: the same sums as along each row, in a loop along memory over i.
+    // j: the same sums as along each row, in a loop along memory over i, one pass over the
+    // pair matrices for all their sums.
     if (!takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
-        weightedRowSums(s.a.data(), pairs->a_ij, x, n);
-        weightedRowSums(s.b.data(), pairs->b_ij, x, n);
+        const PairParameters& p = *pairs;
         if (temperature_derivatives)
-            weightedRowSums(s.a_dt.data(), pairs->a_ij_dt, x, n);
+            weightedRowSumsOf<3>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
+        else
+            weightedRowSumsOf<2>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
         keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
     }
     if (!temperature_derivatives)
         std::fill(s.a_dt.begin(), s.a_dt.end(), std::numeric_limits<double>::quiet_NaN());
+    // The derivatives apart from the sums, in a loop of their own that vectorises: the sums
+    // are added in the order of i.
+    doubled(a_dn.data(), s.a.data(), n);
+    doubled(b_dn.data(), s.b.data(), n);
+    doubled(a_dt_dn.data(), s.a_dt.data(), n);
     // Local sums: the members could alias the arrays in the compiler's eyes.
     double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {
         c_sum += x[i] * shift[i];
         c_dt_sum += x[i] * shiftSlope()[i];
-        a_dn[i] = 2 * s.a[i];
-        b_dn[i] = 2 * s.b[i];
-        a_dt_dn[i] = 2 * s.a_dt[i];
         a_sum += x[i] * s.a[i];
         b_sum += x[i] * s.b[i];
         a_dt_sum += x[i] * s.a_dt[i];
@@ -172,7 +183,8 @@ void QuadraMix::mixByRowSums()
 
 // d2(a/b)/dn_i dn_j, whole rows along memory. Each term is written symmetric in i and j (the
 // product b_dn_i b_dn_j taken first), so the matrix is symmetric to the bit. The second
-// derivatives of a and b are 2 a_ij and 2 b_ij.
+// derivatives of a and b are 2 a_ij and 2 b_ij; the factors 2 go with the constants, which
+// gives the same bits (doubling is exact) for two products less per entry.
 QUORVEL_VECTOR_KERNEL
 void QuadraMix::calculateSecondDerivatives()
 {
@@ -181,17 +193,22 @@ void QuadraMix::calculateSecondDerivatives()
     const double b = b_mix;
     // Second derivatives enter only the Jacobians: products with 1/b^k are exact enough.
     const double inv_b = 1 / b;
+    const double two_inv_b = 2 * inv_b;
     const double inv_b2 = 1 / (b * b);
+    const double two_a = 2 * a;
     const double curvature = 2 * a / (b * b * b);
+    // Apart from the matrices: no checks in the loop.
+    const double* __restrict a_derivative = a_dn.data();
+    const double* __restrict b_derivative = b_dn.data();
     for (short i = 0; i < n; ++i) {
-        const double a_dn_i = a_dn[i];
-        const double b_dn_i = b_dn[i];
-        const double* a_row = pairs->a_ij[i];
-        const double* b_row = pairs->b_ij[i];
-        double* row = a_over_b_dn2[i];
+        const double a_dn_i = a_derivative[i];
+        const double b_dn_i = b_derivative[i];
+        const double* __restrict a_row = pairs->a_ij[i];
+        const double* __restrict b_row = pairs->b_ij[i];
+        double* __restrict row = a_over_b_dn2[i];
         for (short j = 0; j < n; ++j)
-            row[j] = 2 * a_row[j] * inv_b - (a_dn_i * b_dn[j] + a_dn[j] * b_dn_i) * inv_b2
-                     + curvature * (b_dn_i * b_dn[j]) - a * (2 * b_row[j]) * inv_b2;
+            row[j] = a_row[j] * two_inv_b - (a_dn_i * b_derivative[j] + a_derivative[j] * b_dn_i) * inv_b2
+                     + curvature * (b_dn_i * b_derivative[j]) - (two_a * b_row[j]) * inv_b2;
     }
 }
 

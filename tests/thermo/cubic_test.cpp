@@ -36,6 +36,22 @@ const std::vector<Component> five_components = {
 
 enum class Eos { peng, srk };
 
+// Sizes the phase for the components and reads their data.
+void size_for(ClaCubic0& phase, const std::vector<Component>& components)
+{
+    const auto n = short(components.size());
+    phase.number_of_components(n);
+    for (short i = 0; i < n; ++i) {
+        phase.setCriticalTemperature(i, components[i].tc);
+        phase.setCriticalPressure(i, components[i].pc * 1e5);
+        phase.setCriticalVolume(i, components[i].vc * 1e-6);
+        phase.setAcentricFactor(i, components[i].omega);
+        phase.setMolarWeight(i, components[i].mw);
+    }
+    for (short i = 0; i < n; ++i)
+        phase.add_component(i, components[i].name);
+}
+
 std::unique_ptr<ClaCubic0> make_phase(Eos eos, phase_kind type, const std::vector<Component>& components)
 {
     std::unique_ptr<ClaCubic0> phase;
@@ -43,17 +59,7 @@ std::unique_ptr<ClaCubic0> make_phase(Eos eos, phase_kind type, const std::vecto
         phase = std::make_unique<Peng>(type);
     else
         phase = std::make_unique<SRK>(type);
-    const auto n = short(components.size());
-    phase->number_of_components(n);
-    for (short i = 0; i < n; ++i) {
-        phase->setCriticalTemperature(i, components[i].tc);
-        phase->setCriticalPressure(i, components[i].pc * 1e5);
-        phase->setCriticalVolume(i, components[i].vc * 1e-6);
-        phase->setAcentricFactor(i, components[i].omega);
-        phase->setMolarWeight(i, components[i].mw);
-    }
-    for (short i = 0; i < n; ++i)
-        phase->add_component(i, components[i].name);
+    size_for(*phase, components);
     return phase;
 }
 
@@ -426,19 +432,91 @@ TEST(CubicParameters, ModelsSharingTheirPairsAnswerAsModelsOfTheirOwn)
     }
 }
 
+// The five components again and again, each round a little heavier: a mixture of many
+// components, which mixes from the row sums it kept where it can.
+std::vector<Component> many_components(int count)
+{
+    std::vector<Component> components;
+    for (int k = 0; k < count; ++k) {
+        Component c = five_components[k % 5];
+        c.tc *= 1 + 0.01 * (k / 5);
+        c.omega += 0.005 * (k / 5);
+        components.push_back(c);
+    }
+    return components;
+}
+
+// A model sized again for other components (more of them, or as many others) answers at the
+// same temperature, pressure and mole fractions as a model made for them, to the bit; so does
+// the model that shared its pairs before, which keeps the components it had.
+TEST(CubicParameters, AModelSizedAgainForOtherComponentsAnswersAsAFreshOne)
+{
+    std::vector<Component> six = five_components;
+    six.push_back({"nC7", 540.2, 27.4, 0.350, 100.204, 428.0});
+    std::vector<Component> forty_others = many_components(40);
+    forty_others[17].tc *= 1.02;
+    struct Case {
+        const char* label;
+        std::vector<Component> before, after;
+    };
+    const std::vector<Case> cases = {
+        {"five, then six", five_components, six},
+        {"forty, then forty-one", many_components(40), many_components(41)},
+        {"forty, then forty others", many_components(40), forty_others},
+    };
+    const auto composition = [](std::size_t n) {
+        std::vector<double> x(n);
+        double total = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            total += x[i] = 1.0 + double(i % 7);
+        for (double& v : x)
+            v /= total;
+        return x;
+    };
+    const auto setState = [&](ClaCubic0& phase) {
+        phase.temperature(350);
+        phase.pressure(Pressure::fromBar(100));
+        phase.composition(composition(phase.moleFraction().size()));
+    };
+    const auto expectAsFresh = [&](ClaCubic0& used, const std::vector<Component>& components, const char* which) {
+        used.describe();
+        auto fresh = make_phase(Eos::peng, phase_kind::liquid, components);
+        setState(*fresh);
+        fresh->describe();
+        const auto n = short(components.size());
+        ASSERT_EQ(used.moleFraction().size(), components.size()) << which;
+        EXPECT_EQ(used.aMix(), fresh->aMix()) << which;
+        EXPECT_EQ(used.bMix(), fresh->bMix()) << which;
+        EXPECT_EQ(used.aMixDt(), fresh->aMixDt()) << which;
+        for (short i = 0; i < n; ++i) {
+            EXPECT_EQ(used.fugacities()[i], fresh->fugacities()[i]) << which << ", " << i;
+            for (short j = 0; j < n; ++j)
+                EXPECT_EQ(used.fugacityDn()[i][j], fresh->fugacityDn()[i][j]) << which << ", " << i << ", " << j;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto used = make_phase(Eos::peng, phase_kind::liquid, c.before);
+        auto partner = make_phase(Eos::peng, phase_kind::liquid, c.before);
+        partner->shareParametersWith(*used);
+        for (ClaCubic0* phase : {used.get(), partner.get()}) {
+            setState(*phase);
+            phase->describe();
+        }
+        size_for(*used, c.after);
+        setState(*used);
+        expectAsFresh(*used, c.after, "sized again");
+        expectAsFresh(*partner, c.before, "the model it shared its pairs with");
+    }
+}
+
 // A mixture of many components mixes a composition it has mixed before from the row sums it
 // kept: after another temperature, a new coefficient, the pairs worked out by the model it
 // shares them with, or its temperature derivatives left out and back, it answers as a model
 // that never mixed before, to the bit.
 TEST(CubicParameters, AManyComponentMixtureMixedAgainAnswersAsAFreshOne)
 {
-    std::vector<Component> forty;
-    for (int k = 0; k < 40; ++k) {
-        Component c = five_components[k % 5];
-        c.tc *= 1 + 0.01 * (k / 5);
-        c.omega += 0.005 * (k / 5);
-        forty.push_back(c);
-    }
+    const std::vector<Component> forty = many_components(40);
     std::vector<double> x(forty.size());
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = (1.0 + double(i % 7)) / 160;
