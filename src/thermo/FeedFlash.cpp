@@ -79,11 +79,6 @@ std::optional<double> rachfordRiceLiquidFraction(const std::vector<double>& z, c
 
 FeedFlash::FeedFlash(Quenta& equilibrium, FeedStability& stability) : equilibrium(equilibrium), stability(stability) {}
 
-PhaseModels FeedFlash::phaseModels() const
-{
-    return {equilibrium.liquidModel(), equilibrium.vapourModel(), equilibrium.liquidLiquid()};
-}
-
 const std::vector<double>& FeedFlash::feed() const
 {
     return equilibrium.feedComposition();
@@ -104,7 +99,7 @@ FeedFlash::Phases FeedFlash::phasesAt(Temperature T, Pressure P)
         return twoPhaseFlash(equilibrium.solveFromIdealMixture(FixedPair::temperatureAndPressure(T, P)).ok());
     };
     const Stability judged =
-        stability.judge(phaseModels(), feed(), T, P, PhaseStability::Trials::everyComponent, true);
+        stability.judge(equilibrium.phaseModels(), feed(), T, P, PhaseStability::Trials::everyComponent, true);
     switch (judged) {
     case Stability::stable:
         // Next to the critical point a trial may end just short of proving instability:
@@ -184,7 +179,7 @@ bool FeedFlash::splitsAtStockTank()
     const equilibrium_failure fromIdealMixture = equilibrium.failureCode();
     // A calculation the user stopped solves nothing more.
     const auto stopped = [&] { return equilibrium.solver().was_stopped(); };
-    if (!stopped() && stability.judge(phaseModels(), feed(), T, P) == Stability::unstable
+    if (!stopped() && stability.judge(equilibrium.phaseModels(), feed(), T, P) == Stability::unstable
         && (flashFromTrialPhases(T, P) || (!stopped() && flashFromStabilityTrial(T, P))))
         return true;
     equilibrium.setFailureCode(fromIdealMixture);

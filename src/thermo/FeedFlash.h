@@ -121,7 +121,6 @@ public:
 
 private:
     using Stability = FeedStability::Verdict;
-    [[nodiscard]] PhaseModels phaseModels() const;
     [[nodiscard]] const std::vector<double>& feed() const;
     [[nodiscard]] short componentCount() const;
     [[nodiscard]] PhaseStability& test() { return *stability.test(); }

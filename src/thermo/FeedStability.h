@@ -2,6 +2,7 @@
 
 #include "numeric/Quantities.h"
 #include "thermo/PhaseStability.h"
+#include "thermo/VLE.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +12,6 @@ namespace quorvel {
 
 class ClaCubic0;
 class FluidPhase;
-
-// The fluid's two phase models, as a test of its feed's stability needs them.
-struct PhaseModels {
-    FluidPhase* liquid = nullptr;
-    FluidPhase* vapour = nullptr;
-    bool liquidLiquid = false;  // both models are liquids: nothing to test
-};
 
 // The tangent-plane test of a feed between the fluid's two cubic phase models, kept with the
 // storage every test reuses: the test's working vectors and the Wilson K-values. The test is

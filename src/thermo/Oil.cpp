@@ -178,7 +178,7 @@ void Oil::setFeed(const std::vector<double>& z)
 
 SaturationSearch Oil::saturationSearch()
 {
-    return {*this, phaseModels(), feed_stability, [this](Temperature T, Pressure P) { return flash(T, P); }};
+    return {*this, feed_stability, [this](Temperature T, Pressure P) { return flash(T, P); }};
 }
 
 EnvelopeStarts Oil::envelopeStarts() { return EnvelopeStarts(*this); }

@@ -299,8 +299,6 @@ protected:
     void setFeed(const std::vector<double>& z);
 
 private:
-    // The fluid's phase models, as the tests of its feed take them.
-    [[nodiscard]] PhaseModels phaseModels() const { return {liquid, vapour, liquid_liquid}; }
     // The saturation searches and the envelope starts over this solver, its phase models and
     // the test of its feed.
     [[nodiscard]] SaturationSearch saturationSearch();

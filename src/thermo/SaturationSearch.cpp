@@ -49,8 +49,8 @@ std::optional<CriticalPointSolution> criticalPointNear(FluidPhase* model, const 
 
 } // namespace
 
-SaturationSearch::SaturationSearch(Quenta& solver, const PhaseModels& models, FeedStability& stability, Flash flash)
-    : solver(solver), models(models), stability(stability), flash(std::move(flash))
+SaturationSearch::SaturationSearch(Quenta& solver, FeedStability& stability, Flash flash)
+    : solver(solver), stability(stability), flash(std::move(flash))
 {}
 
 SolveResult SaturationSearch::bubblePointFromLadder(Quenta& solver, Temperature T)
@@ -110,7 +110,7 @@ bool SaturationSearch::pastCriticalTemperature(SaturationKind kind, const Soluti
         return false;
     const double T = point.state.temperature;
     const std::optional<CriticalPointSolution> critical =
-        criticalPointNear(models.liquid, feed(), T, point.state.pressure);
+        criticalPointNear(solver.liquidModel(), feed(), T, point.state.pressure);
     bool past = critical && (bubble ? T > critical->T : T < critical->T);
     // The incipient liquid of a nearly pure fluid lies near the feed at every dew point: below the
     // critical temperature one with the gas stable below it is the lower edge of its narrow band.
@@ -128,7 +128,7 @@ bool SaturationSearch::pastCriticalTemperature(SaturationKind kind, const Soluti
 bool SaturationSearch::aboveCriticalTemperature(Temperature T, Pressure P)
 {
     const std::optional<CriticalPointSolution> critical =
-        criticalPointNear(models.liquid, feed(), T.kelvin(), P.pascal());
+        criticalPointNear(solver.liquidModel(), feed(), T.kelvin(), P.pascal());
     return critical && T.kelvin() > critical->T;
 }
 
@@ -342,7 +342,7 @@ SaturationSearch::CurveOutcome SaturationSearch::saturationAlongCurve(Temperatur
             continue;
         std::vector<CurvePoint> walked{pointReached().first};
         // Past the critical temperature the curve goes on as the other kind.
-        if (auto* cubic = dynamic_cast<ICubic*>(models.liquid)) {
+        if (auto* cubic = dynamic_cast<ICubic*>(solver.liquidModel())) {
             const std::optional<CriticalPointSolution> critical =
                 solveCriticalPoint(*cubic, feed(), Temperature::fromKelvin(T), solver.currentPressure());
             if (critical && (bubble ? T >= critical->T : T <= critical->T)) {

@@ -25,8 +25,8 @@ public:
     using SaturationMiss = Oil::SaturationMiss;
     using DewChoice = Oil::DewChoice;
 
-    // Over the solver's feed, tested between the phase models by the stability test given.
-    SaturationSearch(Quenta& solver, const PhaseModels& models, FeedStability& stability, Flash flash);
+    // Over the solver's feed, tested between its phase models by the stability test given.
+    SaturationSearch(Quenta& solver, FeedStability& stability, Flash flash);
 
     // The bubble or dew point at T; see Oil::saturationPoint.
     [[nodiscard]] SaturationPoint saturationPoint(Temperature T, SaturationKind kind, DewChoice choice);
@@ -143,7 +143,6 @@ private:
     bool threePhasesAt(Temperature T, Pressure P);
 
     Quenta& solver;
-    PhaseModels models;
     FeedStability& stability;
     Flash flash;
 };

@@ -305,7 +305,7 @@ std::optional<Solution> SaturationSearch::saturationWithin(Temperature T, Satura
 // leave as they were or not-a-number: every answer of a search is solved afresh.
 SaturationSearch::FeedState SaturationSearch::feedStateAt(Temperature T, Pressure P)
 {
-    return stability.stateAt(models, feed(), T, P);
+    return stability.stateAt(solver.phaseModels(), feed(), T, P);
 }
 
 // Down the ladder of start pressures from 1500 bar to the first at which the feed releases a

@@ -110,6 +110,13 @@ enum class initialization : short {
 };
 
 // A two-phase state of the equilibrium: what a solve reaches and what save() keeps.
+// The two phase models of an equilibrium, as the tests of its feed take them.
+struct PhaseModels {
+    FluidPhase* liquid = nullptr;
+    FluidPhase* vapour = nullptr;
+    bool liquidLiquid = false;  // both models are liquids: nothing to test
+};
+
 struct EquilibriumState {
     double temperature = 0;  // K
     double pressure = 0;     // Pa
@@ -201,6 +208,7 @@ public:
     [[nodiscard]] FluidPhase* vapourModel() const { return vapour; }
     // 1 when both models are liquids.
     [[nodiscard]] auto liquidLiquid() const { return liquid_liquid; }
+    [[nodiscard]] PhaseModels phaseModels() const { return {liquid, vapour, liquid_liquid}; }
     [[nodiscard]] problem_type typeOfProblem() const { return type_of_problem; }
 
     // The specifications of the next solve.
@@ -271,8 +279,16 @@ public:
     // into the phase models.
     void setCurrentState(EquilibriumState state) { current = std::move(state); }
     // A trace fraction of one phase resolved.
-    void setLiquidFraction(short i, double x) { current.liquid_composition[i] = x; }
-    void setVapourFraction(short i, double y) { current.vapour_composition[i] = y; }
+    void setLiquidFraction(short i, double x)
+    {
+        if (isComponent(i))
+            current.liquid_composition[i] = x;
+    }
+    void setVapourFraction(short i, double y)
+    {
+        if (isComponent(i))
+            current.vapour_composition[i] = y;
+    }
     [[nodiscard]] double totalFeedMoles() const { return total_feed_moles; }
     void setFailureCode(equilibrium_failure code) { failure_code = code; }
 

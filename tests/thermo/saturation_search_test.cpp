@@ -34,8 +34,7 @@ TEST_P(OverASolver, AnswersAPointTheTextbookFugacitiesBalanceWithTheFeedAsItsPha
     const Case& c = GetParam();
     TwoPhaseMixture mixture(c.feed);
     FeedStability stability;
-    SaturationSearch search(mixture.equilibrium, {&mixture.liquid, &mixture.vapour, false}, stability,
-                            noThirdPhase);
+    SaturationSearch search(mixture.equilibrium, stability, noThirdPhase);
     // Another temperature first: the search answers from what it is asked, not from what it did.
     (void)search.saturationPoint(Temperature::fromKelvin(c.T + 40), c.kind, Oil::DewChoice::upper);
     const Oil::SaturationPoint found = search.saturationPoint(Temperature::fromKelvin(c.T), c.kind,
@@ -57,7 +56,7 @@ TEST_P(OverASolver, AnswersAPointTheTextbookFugacitiesBalanceWithTheFeedAsItsPha
     TwoPhaseMixture fresh(c.feed);
     FeedStability freshStability;
     const Oil::SaturationPoint first =
-        SaturationSearch(fresh.equilibrium, {&fresh.liquid, &fresh.vapour, false}, freshStability, noThirdPhase)
+        SaturationSearch(fresh.equilibrium, freshStability, noThirdPhase)
             .saturationPoint(Temperature::fromKelvin(c.T), c.kind, Oil::DewChoice::upper);
     ASSERT_TRUE(first);
     EXPECT_DOUBLE_EQ(first->point.state.pressure, point.pressure);
