@@ -1,7 +1,8 @@
 #!/bin/sh
 # Compares two folders written by result_snapshot: the text files number by number to a
 # relative tolerance (RTOL, default 1e-9; numbers below ATOL, default 1e-15, in size count as
-# equal to each other), every other file (documents, PNG renders) byte for byte. Prints each
+# equal to each other), the documents (binary property lists) value by value with their real
+# numbers to the same tolerance, every other file (PNG renders) byte for byte. Prints each
 # difference and a summary; exits 0 when the folders agree, 1 when they do not, 2 on misuse.
 # Usage: compare.sh <dirA> <dirB>   (environment: RTOL, ATOL, MAX_LISTED per file, default 20)
 set -eu
@@ -10,7 +11,7 @@ if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
     exit 2
 fi
 exec python3 - "$1" "$2" <<'PYTHON'
-import filecmp, math, os, re, sys
+import filecmp, math, os, plistlib, re, sys
 
 a_root, b_root = sys.argv[1], sys.argv[2]
 rtol = float(os.environ.get("RTOL", "1e-9"))
@@ -82,6 +83,32 @@ class Text:
         for i, (x, y) in enumerate(zip(a_lines, b_lines)):
             self.values(f"line {i + 1}", x, y)
 
+def plist_differences(x, y, where, text):
+    """Compares two decoded property lists: reals to the tolerance, everything else exactly."""
+    if isinstance(x, float) and isinstance(y, float):
+        r = relative(x, y)
+        text.largest = max(text.largest, r)
+        if r > rtol:
+            text.differences.append(f"{where}: {x!r} <> {y!r} (relative {r:.3g})")
+    elif type(x) is not type(y):
+        text.differences.append(f"{where}: {x!r} <> {y!r}")
+    elif isinstance(x, dict):
+        for key in sorted(x.keys() ^ y.keys(), key=str):
+            text.differences.append(f"{where}/{key}: only in {'A' if key in x else 'B'}")
+        for key in sorted(x.keys() & y.keys(), key=str):
+            plist_differences(x[key], y[key], f"{where}/{key}", text)
+    elif isinstance(x, list):
+        if len(x) != len(y):
+            text.differences.append(f"{where}: {len(x)} items <> {len(y)} items")
+        for i, (u, v) in enumerate(zip(x, y)):
+            plist_differences(u, v, f"{where}[{i}]", text)
+    elif x != y:
+        text.differences.append(f"{where}: {x!r} <> {y!r}")
+
+def binary_plist(path):
+    with open(path, "rb") as f:
+        return f.read(8) == b"bplist00"
+
 def read_lines(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return f.read().splitlines()
@@ -89,13 +116,26 @@ def read_lines(path):
 a_files, b_files = files(a_root), files(b_root)
 failed = 0
 largest = 0.0
-print(f"comparing {a_root} (A) with {b_root} (B): text to relative {rtol:g}, other files byte for byte")
+print(f"comparing {a_root} (A) with {b_root} (B): text and documents to relative {rtol:g}, other files byte for byte")
 for name in sorted(a_files | b_files):
     if name not in b_files or name not in a_files:
         print(f"MISSING    {name}: only in {'A' if name in a_files else 'B'}")
         failed += 1
         continue
     pa, pb = os.path.join(a_root, name), os.path.join(b_root, name)
+    if binary_plist(pa) and binary_plist(pb):
+        text = Text()
+        with open(pa, "rb") as fa, open(pb, "rb") as fb:
+            plist_differences(plistlib.load(fa), plistlib.load(fb), "", text)
+        largest = max(largest, text.largest)
+        if text.differences:
+            failed += 1
+            print(f"DIFFERENT  {name}: {len(text.differences)} differences (largest relative {text.largest:.3g})")
+            for line in text.differences[:max_listed]:
+                print(f"    {line}")
+        else:
+            print(f"same       {name} (document, largest relative difference {text.largest:.3g})")
+        continue
     if not name.endswith(".txt"):
         same = filecmp.cmp(pa, pb, shallow=False)
         print(f"{'same' if same else 'DIFFERENT':<10} {name} (bytes)")
