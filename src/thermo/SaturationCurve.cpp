@@ -73,6 +73,8 @@ SaturationCurve::SaturationCurve(ClaCubic0& model, const std::vector<double>& z)
         phase->lnPhiP.assign(n, 0.0);
         phase->dn = Matrix(n, n);
     }
+    incipient.assign(n, 0.0);
+    feedTimesK.assign(m, 0.0);
     residual.assign(m + 2, 0.0);
     jacobian = Matrix(m + 2, m + 2);
     factored = Matrix(m + 2, m + 2);
@@ -134,15 +136,15 @@ bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P,
     return found;
 }
 
-std::vector<double> SaturationCurve::incipientOf(const std::vector<double>& X) const
+double SaturationCurve::incipientAt(const std::vector<double>& X)
 {
-    std::vector<double> w(feed.size(), 0.0);
+    std::fill(incipient.begin(), incipient.end(), 0.0);
     double sum = 0;
     for (std::size_t k = 0; k < present.size(); ++k)
-        sum += w[present[k]] = feed[present[k]] * std::exp(X[k]);
-    for (double& wi : w)
+        sum += incipient[present[k]] = feedTimesK[k] = feed[present[k]] * std::exp(X[k]);
+    for (double& wi : incipient)
         wi /= sum;
-    return w;
+    return sum;
 }
 
 bool SaturationCurve::system(const std::vector<double>& X, int fixed, double value, const Point& near,
@@ -153,7 +155,9 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
     const double P = std::exp(X[m + 1]);
     if (!std::isfinite(T) || !std::isfinite(P) || !(T > 0) || !(P > 0))
         return false;
-    const std::vector<double> w = incipientOf(X);
+    // sum z_i K_i, and w = z_i K_i over it.
+    const double sum = incipientAt(X);
+    const std::vector<double>& w = incipient;
     // Without volumes to stay near, the incipient phase of a bubble point is the vapour.
     const bool bubble = near.incipient_phase.density < near.feed.density;
     // The Jacobian takes the incipient phase's composition derivatives, not the feed's.
@@ -162,17 +166,17 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
         || !evaluate(w, T, P, near.incipient_phase.eos_volume, !bubble,
                      derivatives ? Derivatives::all : Derivatives::none, incipientPhase))
         return false;
-    double sum = 0;
     for (int k = 0; k < m; ++k) {
         const int i = present[k];
         residual[k] = X[k] + incipientPhase.lnPhi[i] - feedPhase.lnPhi[i];
-        sum += feed[i] * std::exp(X[k]);
     }
     residual[m] = sum - 1;
     residual[m + 1] = X[fixed] - value;
     if (!derivatives)
         return true;
-    jacobian.fill(0);
+    // The rows of the ln K are written whole below; those of the sum and of the fixed variable in part.
+    std::fill(jacobian[m] + m, jacobian[m] + m + 2, 0.0);
+    std::fill(jacobian[m + 1], jacobian[m + 1] + m + 2, 0.0);
     for (int k = 0; k < m; ++k) {
         const int i = present[k];
         double mean = 0;  // sum_q w_q d ln f_i / dx_q
@@ -184,7 +188,7 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
         }
         jacobian[k][m] = T * (incipientPhase.lnPhiT[i] - feedPhase.lnPhiT[i]);
         jacobian[k][m + 1] = P * (incipientPhase.lnPhiP[i] - feedPhase.lnPhiP[i]);
-        jacobian[m][k] = feed[i] * std::exp(X[k]);
+        jacobian[m][k] = feedTimesK[k];
     }
     jacobian[m + 1][fixed] = 1;
     return true;
@@ -197,7 +201,7 @@ SaturationCurve::Point SaturationCurve::pointAt(const std::vector<double>& X, in
     point.X = X;
     point.T = std::exp(X[m]);
     point.P = std::exp(X[m + 1]);
-    point.incipient = incipientOf(X);
+    point.incipient = incipient;  // of the last system solved, at X
     point.feed = feedPhase.state;
     point.incipient_phase = incipientPhase.state;
     point.iterations = iterations;
