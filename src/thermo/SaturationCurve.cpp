@@ -114,16 +114,22 @@ bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P,
     if (found) {
         model.calculate_fugacities();
         const std::vector<double>& f = model.fugacities();
+        const std::vector<double>& lnPhi = model.lnPhi();
+        const std::vector<double>& fT = model.fugacityDt();
+        const std::vector<double>& fP = model.fugacityDp();
+        const Matrix& fn = model.fugacityDn();
         for (int i : present) {
-            out.lnPhi[i] = model.lnPhi()[i];
+            out.lnPhi[i] = lnPhi[i];
             if (!withTP)
                 continue;
-            out.lnPhiT[i] = model.fugacityDt()[i] / f[i];
-            out.lnPhiP[i] = model.fugacityDp()[i] / f[i];  // d ln f / dP: the 1/P cancels between phases
+            out.lnPhiT[i] = fT[i] / f[i];
+            out.lnPhiP[i] = fP[i] / f[i];  // d ln f / dP: the 1/P cancels between phases
             if (!withComposition)
                 continue;
+            const double* from = fn[i];
+            double* to = out.dn[i];
             for (int j : present)
-                out.dn[i][j] = model.fugacityDn()[i][j] / f[i];
+                to[j] = from[j] / f[i];
         }
         out.state.eos_volume = model.eosVolume();
         out.state.molar_volume = model.molarVolume();
@@ -179,15 +185,17 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
     std::fill(jacobian[m + 1], jacobian[m + 1] + m + 2, 0.0);
     for (int k = 0; k < m; ++k) {
         const int i = present[k];
+        const double* dn = incipientPhase.dn[i];
+        double* row = jacobian[k];
         double mean = 0;  // sum_q w_q d ln f_i / dx_q
         for (int q : present)
-            mean += w[q] * incipientPhase.dn[i][q];
+            mean += w[q] * dn[q];
         for (int l = 0; l < m; ++l) {
             const int j = present[l];
-            jacobian[k][l] = w[j] * (incipientPhase.dn[i][j] - mean + 1);
+            row[l] = w[j] * (dn[j] - mean + 1);
         }
-        jacobian[k][m] = T * (incipientPhase.lnPhiT[i] - feedPhase.lnPhiT[i]);
-        jacobian[k][m + 1] = P * (incipientPhase.lnPhiP[i] - feedPhase.lnPhiP[i]);
+        row[m] = T * (incipientPhase.lnPhiT[i] - feedPhase.lnPhiT[i]);
+        row[m + 1] = P * (incipientPhase.lnPhiP[i] - feedPhase.lnPhiP[i]);
         jacobian[m][k] = feedTimesK[k];
     }
     jacobian[m + 1][fixed] = 1;
