@@ -64,6 +64,10 @@ public:
         const std::size_t n = mZ.size();
         mA.assign(n * n, 0.0);
         mB.assign(n * n, 0.0);
+        mRootZZ.assign(n * n, 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                mRootZZ[i * n + j] = std::sqrt(mZ[i] * mZ[j]);
         mEigenvector.assign(n, 0.0);
     }
 
@@ -127,7 +131,7 @@ public:
         std::vector<double> M = hessian(mZ, V);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < n; ++j)
-                M[i * n + j] *= std::sqrt(mZ[i] * mZ[j]);
+                M[i * n + j] *= mRootZZ[i * n + j];
         return inverseIteration(std::move(M));
     }
 
@@ -231,7 +235,7 @@ private:
                     M[i * n + j] -= factor * M[k * n + j];
             }
         }
-        const auto solve = [&](std::vector<double> x) {
+        const auto solve = [&](std::vector<double>& x) {
             for (std::size_t k = 0; k < n; ++k) {
                 std::swap(x[k], x[pivot[k]]);
                 for (std::size_t i = k + 1; i < n; ++i)
@@ -242,7 +246,6 @@ private:
                     x[k] -= M[k * n + j] * x[j];
                 x[k] /= M[k * n + k];
             }
-            return x;
         };
         std::vector<double> u = mEigenvector;
         if (std::all_of(u.begin(), u.end(), [](double ui) { return ui == 0; }))
@@ -250,8 +253,10 @@ private:
                 u[i] = std::sqrt(mZ[i]) * (1 + 0.1 * double(i));
         normalise(u);
         double lambda = 0;
+        std::vector<double> w(n);
         for (int turn = 0; turn < kMaxInverseIterations; ++turn) {
-            std::vector<double> w = solve(u);
+            w = u;
+            solve(w);
             const double length = normalise(w);
             if (!std::isfinite(length) || length == 0)
                 break;  // singular to working precision: u is its null vector
@@ -267,7 +272,7 @@ private:
             if (along < 0)
                 for (double& wi : w)
                     wi = -wi;
-            u = std::move(w);
+            std::swap(u, w);
             if (std::min(sameWay, otherWay) < kCriticalTolerance)
                 break;
         }
@@ -300,6 +305,7 @@ private:
     double mD1 = 0, mD2 = 0;
     double mT = 0;
     std::vector<double> mA, mB;  // a_ij and b_ij of the components present, row by row
+    std::vector<double> mRootZZ;  // sqrt(z_i z_j), row by row
     double mFeedA = 0, mFeedB = 0;  // a and b of the feed
     std::vector<double> mEigenvector;
 };

@@ -73,6 +73,8 @@ SaturationCurve::SaturationCurve(ClaCubic0& model, const std::vector<double>& z)
         phase->lnPhiP.assign(n, 0.0);
         phase->dn = Matrix(n, n);
     }
+    incipient.assign(n, 0.0);
+    feedTimesK.assign(m, 0.0);
     residual.assign(m + 2, 0.0);
     jacobian = Matrix(m + 2, m + 2);
     factored = Matrix(m + 2, m + 2);
@@ -112,16 +114,22 @@ bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P,
     if (found) {
         model.calculate_fugacities();
         const std::vector<double>& f = model.fugacities();
+        const std::vector<double>& lnPhi = model.lnPhi();
+        const std::vector<double>& fT = model.fugacityDt();
+        const std::vector<double>& fP = model.fugacityDp();
+        const Matrix& fn = model.fugacityDn();
         for (int i : present) {
-            out.lnPhi[i] = model.lnPhi()[i];
+            out.lnPhi[i] = lnPhi[i];
             if (!withTP)
                 continue;
-            out.lnPhiT[i] = model.fugacityDt()[i] / f[i];
-            out.lnPhiP[i] = model.fugacityDp()[i] / f[i];  // d ln f / dP: the 1/P cancels between phases
+            out.lnPhiT[i] = fT[i] / f[i];
+            out.lnPhiP[i] = fP[i] / f[i];  // d ln f / dP: the 1/P cancels between phases
             if (!withComposition)
                 continue;
+            const double* from = fn[i];
+            double* to = out.dn[i];
             for (int j : present)
-                out.dn[i][j] = model.fugacityDn()[i][j] / f[i];
+                to[j] = from[j] / f[i];
         }
         out.state.eos_volume = model.eosVolume();
         out.state.molar_volume = model.molarVolume();
@@ -134,15 +142,15 @@ bool SaturationCurve::evaluate(const std::vector<double>& x, double T, double P,
     return found;
 }
 
-std::vector<double> SaturationCurve::incipientOf(const std::vector<double>& X) const
+double SaturationCurve::incipientAt(const std::vector<double>& X)
 {
-    std::vector<double> w(feed.size(), 0.0);
+    std::fill(incipient.begin(), incipient.end(), 0.0);
     double sum = 0;
     for (std::size_t k = 0; k < present.size(); ++k)
-        sum += w[present[k]] = feed[present[k]] * std::exp(X[k]);
-    for (double& wi : w)
+        sum += incipient[present[k]] = feedTimesK[k] = feed[present[k]] * std::exp(X[k]);
+    for (double& wi : incipient)
         wi /= sum;
-    return w;
+    return sum;
 }
 
 bool SaturationCurve::system(const std::vector<double>& X, int fixed, double value, const Point& near,
@@ -153,7 +161,9 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
     const double P = std::exp(X[m + 1]);
     if (!std::isfinite(T) || !std::isfinite(P) || !(T > 0) || !(P > 0))
         return false;
-    const std::vector<double> w = incipientOf(X);
+    // sum z_i K_i, and w = z_i K_i over it.
+    const double sum = incipientAt(X);
+    const std::vector<double>& w = incipient;
     // Without volumes to stay near, the incipient phase of a bubble point is the vapour.
     const bool bubble = near.incipient_phase.density < near.feed.density;
     // The Jacobian takes the incipient phase's composition derivatives, not the feed's.
@@ -162,29 +172,31 @@ bool SaturationCurve::system(const std::vector<double>& X, int fixed, double val
         || !evaluate(w, T, P, near.incipient_phase.eos_volume, !bubble,
                      derivatives ? Derivatives::all : Derivatives::none, incipientPhase))
         return false;
-    double sum = 0;
     for (int k = 0; k < m; ++k) {
         const int i = present[k];
         residual[k] = X[k] + incipientPhase.lnPhi[i] - feedPhase.lnPhi[i];
-        sum += feed[i] * std::exp(X[k]);
     }
     residual[m] = sum - 1;
     residual[m + 1] = X[fixed] - value;
     if (!derivatives)
         return true;
-    jacobian.fill(0);
+    // The rows of the ln K are written whole below; those of the sum and of the fixed variable in part.
+    std::fill(jacobian[m] + m, jacobian[m] + m + 2, 0.0);
+    std::fill(jacobian[m + 1], jacobian[m + 1] + m + 2, 0.0);
     for (int k = 0; k < m; ++k) {
         const int i = present[k];
+        const double* dn = incipientPhase.dn[i];
+        double* row = jacobian[k];
         double mean = 0;  // sum_q w_q d ln f_i / dx_q
         for (int q : present)
-            mean += w[q] * incipientPhase.dn[i][q];
+            mean += w[q] * dn[q];
         for (int l = 0; l < m; ++l) {
             const int j = present[l];
-            jacobian[k][l] = w[j] * (incipientPhase.dn[i][j] - mean + 1);
+            row[l] = w[j] * (dn[j] - mean + 1);
         }
-        jacobian[k][m] = T * (incipientPhase.lnPhiT[i] - feedPhase.lnPhiT[i]);
-        jacobian[k][m + 1] = P * (incipientPhase.lnPhiP[i] - feedPhase.lnPhiP[i]);
-        jacobian[m][k] = feed[i] * std::exp(X[k]);
+        row[m] = T * (incipientPhase.lnPhiT[i] - feedPhase.lnPhiT[i]);
+        row[m + 1] = P * (incipientPhase.lnPhiP[i] - feedPhase.lnPhiP[i]);
+        jacobian[m][k] = feedTimesK[k];
     }
     jacobian[m + 1][fixed] = 1;
     return true;
@@ -197,7 +209,7 @@ SaturationCurve::Point SaturationCurve::pointAt(const std::vector<double>& X, in
     point.X = X;
     point.T = std::exp(X[m]);
     point.P = std::exp(X[m + 1]);
-    point.incipient = incipientOf(X);
+    point.incipient = incipient;  // of the last system solved, at X
     point.feed = feedPhase.state;
     point.incipient_phase = incipientPhase.state;
     point.iterations = iterations;

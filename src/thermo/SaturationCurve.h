@@ -121,12 +121,16 @@ private:
     void judgeRoots(Point& point);
     // The start of atPressure and atTemperature from Wilson's K-values.
     std::optional<Point> fromWilson(double T, double P, bool incipientLighter, int fixed);
-    std::vector<double> incipientOf(const std::vector<double>& X) const;
+    // The incipient phase's composition at X, and z_i K_i of each component present, into their
+    // members; answers sum z_i K_i.
+    double incipientAt(const std::vector<double>& X);
 
     ClaCubic0& model;
     std::vector<double> feed;  // one per component of the model
     std::vector<int> present;
     Phase feedPhase, incipientPhase;
+    std::vector<double> incipient;   // w at the X of the last system, one per component of the model
+    std::vector<double> feedTimesK;  // z_i K_i there, one per component present
     std::vector<double> residual;
     Matrix jacobian, factored;
     std::vector<double> work, solution;
