@@ -79,6 +79,8 @@ public:
 
 private:
     void calculate_the_next_vector();
+    void shrinkStep();
+    void takeStep(double relaxation);
     void calculate_module();
     void weighDirectStep();
     bool convergence();

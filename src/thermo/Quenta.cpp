@@ -481,26 +481,12 @@ void Quenta::writeVolumetricFractionRow(Matrix& J, int row)
 
 bool Quenta::the_calculated_vector_is_not_good()
 {
-    const int n = component_count;
-    const bool finite = std::isfinite(current.temperature) && std::isfinite(current.pressure)
-                        && std::isfinite(current.liquid_moles) && std::isfinite(current.vapour_moles)
-                        && std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(),
-                                       [](double v) { return std::isfinite(v); })
-                        && std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(),
-                                       [](double v) { return std::isfinite(v); });
-    if (!finite)
+    if (!std::isfinite(current.temperature) || !std::isfinite(current.pressure)
+        || !std::isfinite(current.liquid_moles) || !std::isfinite(current.vapour_moles))
         return true;
-
-    for (int i = 0; i < n; ++i) {
-        double& x = current.liquid_composition[i];
-        double& y = current.vapour_composition[i];
-        if (insideFractionBand(x) && insideFractionBand(y))
-            continue;
-        if (farOutside(x) || farOutside(y))
-            return true;
-        x = clampedFraction(x);
-        y = clampedFraction(y);
-    }
+    // Fractions all inside the band are finite and stay as they are: one pass tells.
+    if (!fractionsInsideBand() && !fractionsClamped())
+        return true;
 
     if (current.temperature <= 0 || current.pressure <= 0)
         return true;
@@ -523,6 +509,37 @@ bool Quenta::the_calculated_vector_is_not_good()
         return true;
     // The vapour must be at least as rich in the most volatile component as the liquid.
     return current.liquid_composition[most_volatile_component] > current.vapour_composition[most_volatile_component];
+}
+
+bool Quenta::fractionsInsideBand() const
+{
+    const double* x = current.liquid_composition.data();
+    const double* y = current.vapour_composition.data();
+    bool inside = true;
+    for (int i = 0; i < component_count; ++i)
+        inside &= insideFractionBand(x[i]) & insideFractionBand(y[i]);
+    return inside;
+}
+
+// Fractions that overshoot the band slightly are moved back into it; false, some perhaps
+// moved, for one that is not finite or lies far outside.
+bool Quenta::fractionsClamped()
+{
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(), finite)
+        || !std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(), finite))
+        return false;
+    for (int i = 0; i < component_count; ++i) {
+        double& x = current.liquid_composition[i];
+        double& y = current.vapour_composition[i];
+        if (insideFractionBand(x) && insideFractionBand(y))
+            continue;
+        if (farOutside(x) || farOutside(y))
+            return false;
+        x = clampedFraction(x);
+        y = clampedFraction(y);
+    }
+    return true;
 }
 
 bool Quenta::is_it_the_trivial_solution() const

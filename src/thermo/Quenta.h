@@ -154,6 +154,8 @@ private:
     bool fixedStateStepBuilt();
     void takeStartValuesFromEstimates();
     void keepCompositionsWithinBounds();
+    [[nodiscard]] bool fractionsInsideBand() const;
+    [[nodiscard]] bool fractionsClamped();
     void writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights);
     void writeMolarVolumeRow(Matrix& J, int row);
     void writeVolumetricFractionRow(Matrix& J, int row);
