@@ -77,8 +77,8 @@ void Newton::_setSysEquationToSolve(Equation* object, SystemFunction function, i
     relaxation_limit = 0.01;
     row_sums.assign(number_of_variables, 0.0);
     row_weights.assign(number_of_variables, 1.0);
-    lower_limit.assign(number_of_variables, 0.0);
-    upper_limit.assign(number_of_variables, 0.0);
+    lower_limit.assign(number_of_variables, -std::numeric_limits<double>::infinity());
+    upper_limit.assign(number_of_variables, std::numeric_limits<double>::infinity());
     limited_.assign(number_of_variables, 0);
 }
 
@@ -167,14 +167,22 @@ void Newton::shrinkStep()
 
 // U = U0 + relaxation dU, a limited variable's step that would pass a bound going nine tenths
 // of the way to it.
+QUORVEL_VECTOR_KERNEL
 void Newton::takeStep(double relaxation)
 {
     const int n = number_of_variables;
     double* __restrict u = U.data();
     const double* __restrict u0 = U0.data();
     const double* __restrict step = dU.data();
-    for (int i = 0; i < n; ++i)
+    const double* __restrict lower = lower_limit.data();
+    const double* __restrict upper = upper_limit.data();
+    int beyond = 0;
+    for (int i = 0; i < n; ++i) {
         u[i] = u0[i] + relaxation * step[i];
+        beyond |= int(u[i] > upper[i]) | int(u[i] < lower[i]);
+    }
+    if (!beyond)
+        return;
     for (int i = 0; i < n; ++i) {
         if (!limited_[i])
             continue;

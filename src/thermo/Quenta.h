@@ -152,6 +152,7 @@ private:
     template <int Rows>
     void reduceRows(const Matrix& J, std::span<const double> b, int first);
     bool fixedStateStepBuilt();
+    double equilibriumResiduals(std::span<double> G) const;
     void takeStartValuesFromEstimates();
     void keepCompositionsWithinBounds();
     [[nodiscard]] bool fractionsInsideBand() const;
