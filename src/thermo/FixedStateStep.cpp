@@ -103,21 +103,32 @@ bool FixedStateStep::build(const FluidPhase& liquid, const FluidPhase& vapour, O
     amount = eliminated_amount;
 
     slope = -kept_amount / eliminated_amount;
-    along_sum = 0;
-    for (int j = 0; j < n; ++j) {
-        along[j] = -(y[j] - x[j]) / eliminated_amount;
-        along_sum += along[j];
-    }
+    // Locals: the stores into the members' arrays could alias the phases' in the compiler's
+    // eyes, and the loops would not vectorise.
+    double* __restrict along_of = along.data();
+    for (int j = 0; j < n; ++j)
+        along_of[j] = -(y[j] - x[j]) / eliminated_amount;
+    along_sum = 0;  // in the order of the components
+    for (int j = 0; j < n; ++j)
+        along_sum += along_of[j];
     // The rows themselves are formed with their weights when the step is solved: an iterate
     // the iteration rejects needs only their magnitudes.
     const double balance_amounts = std::fabs(nL) + std::fabs(nV);
+    const double* __restrict liquid_dt = liquid.fugacityDt().data();
+    const double* __restrict vapour_dt = vapour.fugacityDt().data();
+    const double* __restrict liquid_dp = liquid.fugacityDp().data();
+    const double* __restrict vapour_dp = vapour.fugacityDp().data();
+    double* __restrict dt = fugacity_dt.data();
+    double* __restrict dp = fugacity_dp.data();
+    double* __restrict row_sums = sums.data();
     for (int i = 0; i < n; ++i) {
-        fugacity_dt[i] = vapour.fugacityDt()[i] - liquid.fugacityDt()[i];
-        fugacity_dp[i] = vapour.fugacityDp()[i] - liquid.fugacityDp()[i];
-        sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
-        sums[n + i] = std::fabs(fugacity_dt[i]) + std::fabs(fugacity_dp[i])
-                      + magnitudeOf((*kept_dn)[i], (*eliminated_dn)[i], n);
+        dt[i] = vapour_dt[i] - liquid_dt[i];
+        dp[i] = vapour_dp[i] - liquid_dp[i];
+        row_sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
+        row_sums[n + i] = std::fabs(dt[i]) + std::fabs(dp[i]);
     }
+    for (int i = 0; i < n; ++i)
+        row_sums[n + i] += magnitudeOf((*kept_dn)[i], (*eliminated_dn)[i], n);
     sums[2 * n] = 2 * n;
     sums[2 * n + 1] = 2;
     sums[2 * n + 2] = sums[2 * n + 3] = 1;
@@ -146,11 +157,15 @@ LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights,
     const double dT = r(temperature_row);
     const double dP = r(pressure_row);
     const double amounts = r(2 * n + 1);
-    double offset_sum = 0;
-    for (int j = 0; j < n; ++j) {
-        offset[j] = (r(j) - liquid_fractions[j] * amounts) / amount;
-        offset_sum += offset[j];
-    }
+    double* __restrict offset_of = offset.data();
+    const double* __restrict balance = b.data();
+    const double* __restrict balance_weight = weights.data();
+    const double* __restrict x_of = liquid_fractions;
+    for (int j = 0; j < n; ++j)
+        offset_of[j] = (balance[j] / balance_weight[j] - x_of[j] * amounts) / amount;
+    double offset_sum = 0;  // in the order of the components
+    for (int j = 0; j < n; ++j)
+        offset_sum += offset_of[j];
     const double kept_sign = -eliminated_sign;
     const double kept_coefficient = eliminated_sign * slope;
     for (int i = 0; i < n; ++i) {
@@ -179,11 +194,13 @@ LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights,
     x[1] = dP;
     x[2] = amounts - dnV;
     x[3] = dnV;
-    const int kept_first = first_composition_variable + (eliminate_liquid ? n : 0);
-    const int eliminated_first = first_composition_variable + (eliminate_liquid ? 0 : n);
+    double* __restrict kept_step = x.data() + first_composition_variable + (eliminate_liquid ? n : 0);
+    double* __restrict eliminated_step = x.data() + first_composition_variable + (eliminate_liquid ? 0 : n);
+    const double* __restrict kept = solution.data();
+    const double* __restrict along_of = along.data();
     for (int j = 0; j < n; ++j) {
-        x[kept_first + j] = solution[j];
-        x[eliminated_first + j] = offset[j] + slope * solution[j] + along[j] * dnV;
+        kept_step[j] = kept[j];
+        eliminated_step[j] = offset_of[j] + slope * kept[j] + along_of[j] * dnV;
     }
     std::copy_n(x.begin(), 2 * n + 4, b.begin());
     return LinearSystemOutcome::solved;
