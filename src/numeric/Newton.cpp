@@ -77,8 +77,8 @@ void Newton::_setSysEquationToSolve(Equation* object, SystemFunction function, i
     relaxation_limit = 0.01;
     row_sums.assign(number_of_variables, 0.0);
     row_weights.assign(number_of_variables, 1.0);
-    lower_limit.assign(number_of_variables, 0.0);
-    upper_limit.assign(number_of_variables, 0.0);
+    lower_limit.assign(number_of_variables, -std::numeric_limits<double>::infinity());
+    upper_limit.assign(number_of_variables, std::numeric_limits<double>::infinity());
     limited_.assign(number_of_variables, 0);
 }
 
@@ -118,12 +118,7 @@ void Newton::calculate_the_next_vector()
     outcome_ = Outcome::converged;
     U0 = U;
 
-    // Shrink the whole step so that no variable moves by more than its own maximum.
-    double scale = 1;
-    for (int i = 0; i < number_of_variables; ++i)
-        scale = std::max(scale, std::fabs(dU[i] / dUmax[i]));
-    for (double& step : dU)
-        step /= scale;
+    shrinkStep();
 
     double relaxation = 1;
     bool rejected = false;
@@ -138,15 +133,7 @@ void Newton::calculate_the_next_vector()
                 return;
             }
         }
-        for (int i = 0; i < number_of_variables; ++i) {
-            U[i] = U0[i] + relaxation * dU[i];
-            if (!limited_[i])
-                continue;
-            if (U[i] > upper_limit[i])
-                U[i] = U0[i] + 0.9 * relaxation * (upper_limit[i] - U0[i]);
-            else if (U[i] < lower_limit[i])
-                U[i] = U0[i] + 0.9 * relaxation * (lower_limit[i] - U0[i]);
-        }
+        takeStep(relaxation);
 
         bool failed = false;
         if (numerical_jacobian)
@@ -160,6 +147,72 @@ void Newton::calculate_the_next_vector()
             break;
     }
     modG0 = modG;
+}
+
+// Shrinks the whole step so that no variable moves by more than its own maximum.
+QUORVEL_VECTOR_KERNEL
+void Newton::shrinkStep()
+{
+    const int n = number_of_variables;
+    double* __restrict step = dU.data();
+    const double* __restrict most = dUmax.data();
+    double scale = 1;
+    for (int i = 0; i < n; ++i)
+        scale = std::max(scale, std::fabs(step[i] / most[i]));
+    if (scale == 1)
+        return;  // a step within every maximum is left as it is, as dividing by 1 would
+    for (int i = 0; i < n; ++i)
+        step[i] /= scale;
+}
+
+// U = U0 + relaxation dU, a limited variable's step that would pass a bound going nine tenths
+// of the way to it.
+QUORVEL_VECTOR_KERNEL
+void Newton::takeStep(double relaxation)
+{
+    const int n = number_of_variables;
+    double* __restrict u = U.data();
+    const double* __restrict u0 = U0.data();
+    const double* __restrict step = dU.data();
+    const double* __restrict lower = lower_limit.data();
+    const double* __restrict upper = upper_limit.data();
+    int beyond = 0;
+    for (int i = 0; i < n; ++i) {
+        u[i] = u0[i] + relaxation * step[i];
+        beyond |= int(u[i] > upper[i]) | int(u[i] < lower[i]);
+    }
+    if (!beyond)
+        return;
+    for (int i = 0; i < n; ++i) {
+        if (!limited_[i])
+            continue;
+        if (u[i] > upper_limit[i])
+            u[i] = u0[i] + 0.9 * relaxation * (upper_limit[i] - u0[i]);
+        else if (u[i] < lower_limit[i])
+            u[i] = u0[i] + 0.9 * relaxation * (lower_limit[i] - u0[i]);
+    }
+}
+
+// The weights of the rows the step will be solved with, from the sums the step gives: the
+// Jacobian is not there to scale.
+QUORVEL_INLINE_KERNEL void Newton::weighDirectStep()
+{
+    direct_step->jacobianRowSums(row_sums);
+    const int n = number_of_equations;
+    double* __restrict sums = row_sums.data();
+    double* __restrict weights = row_weights.data();
+    double* __restrict g = G.data();
+    for (int i = 0; i < n; ++i) {
+        const double sum = std::fabs(g[i]) + sums[i];
+        sums[i] = sum;
+        const double weight = sum > 0 ? 1 / sum : 1;
+        weights[i] = weight;
+        g[i] *= weight;
+    }
+    double module = 0;  // in the order of the rows
+    for (int i = 0; i < n; ++i)
+        module += std::fabs(g[i]);
+    modG = module;
 }
 
 QUORVEL_VECTOR_KERNEL
@@ -184,23 +237,6 @@ void Newton::calculate_module()
         else
             for (int j = 0; j < n; ++j)
                 row[j] *= weight;
-        G[i] *= weight;
-        module += std::fabs(G[i]);
-    }
-    modG = module;
-}
-
-// The weights of the rows the step will be solved with, from the sums the step gives: the
-// Jacobian is not there to scale.
-void Newton::weighDirectStep()
-{
-    direct_step->jacobianRowSums(row_sums);
-    double module = 0;
-    for (int i = 0; i < number_of_equations; ++i) {
-        const double sum = std::fabs(G[i]) + row_sums[i];
-        row_sums[i] = sum;
-        const double weight = sum > 0 ? 1 / sum : 1;
-        row_weights[i] = weight;
         G[i] *= weight;
         module += std::fabs(G[i]);
     }

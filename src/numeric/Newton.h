@@ -5,6 +5,7 @@
 #include "numeric/Progress.h"
 
 #include <functional>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -68,7 +69,12 @@ public:
         upper_limit[i] = upper;
     }
     // Variable i free of its limits again.
-    void release_variable(int i) { limited_[i] = 0; }
+    void release_variable(int i)
+    {
+        limited_[i] = 0;
+        lower_limit[i] = -std::numeric_limits<double>::infinity();
+        upper_limit[i] = std::numeric_limits<double>::infinity();
+    }
 
     [[nodiscard]] double maximumResidue() const { return maximum_residue; }
     [[nodiscard]] double relaxationLimit() const { return relaxation_limit; }
@@ -79,6 +85,8 @@ public:
 
 private:
     void calculate_the_next_vector();
+    void shrinkStep();
+    void takeStep(double relaxation);
     void calculate_module();
     void weighDirectStep();
     bool convergence();
@@ -94,7 +102,7 @@ private:
     std::vector<std::vector<int>> row_columns;
     double maximum_residue = 1e-8;
     double relaxation_limit = 0.01;
-    Vector lower_limit;
+    Vector lower_limit;  // of each variable, infinite for one not limited
     Vector upper_limit;
     std::vector<char> limited_;
 };

@@ -20,41 +20,45 @@ struct Lanes {
     double total() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
 };
 
-// The reduced row of one fugacity row from the kept and the eliminated phase's derivatives,
-// with sum_j e_j along_j and sum_j |e_j| + |k_j|.
-struct RowOutcome {
-    double toward, magnitude;
-};
-QUORVEL_INLINE_KERNEL RowOutcome reduceRow(double* __restrict row, const double* __restrict k,
-                                           const double* __restrict e, const double* __restrict along,
-                                           double kept_sign, double kept_coefficient, int n)
+// sum_j |e_j| + |k_j|: the magnitude of one fugacity row of the whole system but for its
+// columns of T and P.
+QUORVEL_INLINE_KERNEL double magnitudeOf(const double* __restrict k, const double* __restrict e, int n)
 {
-    Lanes toward, magnitude;
-    int j = 0;
-    for (; j + 4 <= n; j += 4)
-        for (int l = 0; l < 4; ++l) {
-            row[j + l] = kept_sign * k[j + l] + kept_coefficient * e[j + l];
-            toward.lane[l] += e[j + l] * along[j + l];
-            magnitude.lane[l] += std::fabs(e[j + l]) + std::fabs(k[j + l]);
-        }
-    for (; j < n; ++j) {
-        row[j] = kept_sign * k[j] + kept_coefficient * e[j];
-        toward.lane[0] += e[j] * along[j];
-        magnitude.lane[0] += std::fabs(e[j]) + std::fabs(k[j]);
-    }
-    return {toward.total(), magnitude.total()};
-}
-
-QUORVEL_INLINE_KERNEL double dot(const double* __restrict u, const double* __restrict v, int n)
-{
-    Lanes sum;
+    Lanes magnitude;
     int j = 0;
     for (; j + 4 <= n; j += 4)
         for (int l = 0; l < 4; ++l)
-            sum.lane[l] += u[j + l] * v[j + l];
+            magnitude.lane[l] += std::fabs(e[j + l]) + std::fabs(k[j + l]);
     for (; j < n; ++j)
-        sum.lane[0] += u[j] * v[j];
-    return sum.total();
+        magnitude.lane[0] += std::fabs(e[j]) + std::fabs(k[j]);
+    return magnitude.total();
+}
+
+// The reduced row of one fugacity row from the kept and the eliminated phase's derivatives,
+// weighted by w, with sum_j e_j along_j and sum_j e_j offset_j: one pass over both phases'
+// derivatives.
+struct RowOutcome {
+    double toward, known;
+};
+QUORVEL_INLINE_KERNEL RowOutcome weightedRow(double* __restrict row, const double* __restrict k,
+                                             const double* __restrict e, const double* __restrict along,
+                                             const double* __restrict offset, double kept_sign,
+                                             double kept_coefficient, double w, int n)
+{
+    Lanes toward, known;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int l = 0; l < 4; ++l) {
+            row[j + l] = (kept_sign * k[j + l] + kept_coefficient * e[j + l]) * w;
+            toward.lane[l] += e[j + l] * along[j + l];
+            known.lane[l] += e[j + l] * offset[j + l];
+        }
+    for (; j < n; ++j) {
+        row[j] = (kept_sign * k[j] + kept_coefficient * e[j]) * w;
+        toward.lane[0] += e[j] * along[j];
+        known.lane[0] += e[j] * offset[j];
+    }
+    return {toward.total(), known.total()};
 }
 
 }  // namespace
@@ -91,34 +95,40 @@ bool FixedStateStep::build(const FluidPhase& liquid, const FluidPhase& vapour, O
     if (!ready)
         return false;
     eliminated_dn = eliminate_liquid ? &liquid.fugacityDn() : &vapour.fugacityDn();
-    const Matrix& kept_dn = eliminate_liquid ? vapour.fugacityDn() : liquid.fugacityDn();
+    kept_dn = eliminate_liquid ? &vapour.fugacityDn() : &liquid.fugacityDn();
     eliminated_sign = eliminate_liquid ? -1 : 1;
-    const double kept_sign = -eliminated_sign;
     const double* x = liquid.moleFraction().data();
     const double* y = vapour.moleFraction().data();
     liquid_fractions = x;
     amount = eliminated_amount;
 
     slope = -kept_amount / eliminated_amount;
-    double along_sum = 0;
-    for (int j = 0; j < n; ++j) {
-        along[j] = -(y[j] - x[j]) / eliminated_amount;
-        along_sum += along[j];
-    }
-    const double balance_amounts = std::fabs(nL) + std::fabs(nV);
-    for (int i = 0; i < n; ++i) {
-        fugacity_dt[i] = vapour.fugacityDt()[i] - liquid.fugacityDt()[i];
-        fugacity_dp[i] = vapour.fugacityDp()[i] - liquid.fugacityDp()[i];
-        const RowOutcome outcome = reduceRow(reduced[i], kept_dn[i], (*eliminated_dn)[i], along.data(), kept_sign,
-                                             eliminated_sign * slope, n);
-        reduced[i][n] = eliminated_sign * outcome.toward;
-        sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
-        sums[n + i] = std::fabs(fugacity_dt[i]) + std::fabs(fugacity_dp[i]) + outcome.magnitude;
-    }
-    double* sum_row = reduced[n];
+    // Locals: the stores into the members' arrays could alias the phases' in the compiler's
+    // eyes, and the loops would not vectorise.
+    double* __restrict along_of = along.data();
     for (int j = 0; j < n; ++j)
-        sum_row[j] = -kept_sign - eliminated_sign * slope;
-    sum_row[n] = -eliminated_sign * along_sum;
+        along_of[j] = -(y[j] - x[j]) / eliminated_amount;
+    along_sum = 0;  // in the order of the components
+    for (int j = 0; j < n; ++j)
+        along_sum += along_of[j];
+    // The rows themselves are formed with their weights when the step is solved: an iterate
+    // the iteration rejects needs only their magnitudes.
+    const double balance_amounts = std::fabs(nL) + std::fabs(nV);
+    const double* __restrict liquid_dt = liquid.fugacityDt().data();
+    const double* __restrict vapour_dt = vapour.fugacityDt().data();
+    const double* __restrict liquid_dp = liquid.fugacityDp().data();
+    const double* __restrict vapour_dp = vapour.fugacityDp().data();
+    double* __restrict dt = fugacity_dt.data();
+    double* __restrict dp = fugacity_dp.data();
+    double* __restrict row_sums = sums.data();
+    for (int i = 0; i < n; ++i) {
+        dt[i] = vapour_dt[i] - liquid_dt[i];
+        dp[i] = vapour_dp[i] - liquid_dp[i];
+        row_sums[i] = std::fabs(x[i]) + std::fabs(y[i]) + balance_amounts;
+        row_sums[n + i] = std::fabs(dt[i]) + std::fabs(dp[i]);
+    }
+    for (int i = 0; i < n; ++i)
+        row_sums[n + i] += magnitudeOf((*kept_dn)[i], (*eliminated_dn)[i], n);
     sums[2 * n] = 2 * n;
     sums[2 * n + 1] = 2;
     sums[2 * n + 2] = sums[2 * n + 3] = 1;
@@ -147,22 +157,32 @@ LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights,
     const double dT = r(temperature_row);
     const double dP = r(pressure_row);
     const double amounts = r(2 * n + 1);
-    double offset_sum = 0;
-    for (int j = 0; j < n; ++j) {
-        offset[j] = (r(j) - liquid_fractions[j] * amounts) / amount;
-        offset_sum += offset[j];
-    }
+    double* __restrict offset_of = offset.data();
+    const double* __restrict balance = b.data();
+    const double* __restrict balance_weight = weights.data();
+    const double* __restrict x_of = liquid_fractions;
+    for (int j = 0; j < n; ++j)
+        offset_of[j] = (balance[j] / balance_weight[j] - x_of[j] * amounts) / amount;
+    double offset_sum = 0;  // in the order of the components
+    for (int j = 0; j < n; ++j)
+        offset_sum += offset_of[j];
+    const double kept_sign = -eliminated_sign;
+    const double kept_coefficient = eliminated_sign * slope;
     for (int i = 0; i < n; ++i) {
         const double w = weights[n + i];
-        const double known = dot((*eliminated_dn)[i], offset.data(), n);
-        double* __restrict row = reduced[i];
-        for (int j = 0; j <= n; ++j)
-            row[j] *= w;
-        rhs[i] = b[n + i] - w * (fugacity_dt[i] * dT + fugacity_dp[i] * dP + eliminated_sign * known);
+        double* row = reduced[i];
+        const RowOutcome outcome = weightedRow(row, (*kept_dn)[i], (*eliminated_dn)[i], along.data(), offset.data(),
+                                               kept_sign, kept_coefficient, w, n);
+        row[n] = eliminated_sign * outcome.toward * w;
+        rhs[i] = b[n + i] - w * (fugacity_dt[i] * dT + fugacity_dp[i] * dP + eliminated_sign * outcome.known);
     }
+    // The row of the sums of the fractions: the liquid's count +1, the vapour's -1.
     const double w = weights[2 * n];
-    for (int j = 0; j <= n; ++j)
-        reduced[n][j] *= w;
+    double* sum_row = reduced[n];
+    const double fraction_coefficient = -kept_sign - eliminated_sign * slope;
+    for (int j = 0; j < n; ++j)
+        sum_row[j] = fraction_coefficient * w;
+    sum_row[n] = -eliminated_sign * along_sum * w;
     rhs[n] = b[2 * n] + w * eliminated_sign * offset_sum;
     ready = false;  // the weighted matrix is eliminated in place
     if (const LinearSystemOutcome outcome = solve_the_linear_system(reduced, rhs, solution, n + 1);
@@ -174,11 +194,13 @@ LinearSystemOutcome FixedStateStep::solveKernel(std::span<const double> weights,
     x[1] = dP;
     x[2] = amounts - dnV;
     x[3] = dnV;
-    const int kept_first = first_composition_variable + (eliminate_liquid ? n : 0);
-    const int eliminated_first = first_composition_variable + (eliminate_liquid ? 0 : n);
+    double* __restrict kept_step = x.data() + first_composition_variable + (eliminate_liquid ? n : 0);
+    double* __restrict eliminated_step = x.data() + first_composition_variable + (eliminate_liquid ? 0 : n);
+    const double* __restrict kept = solution.data();
+    const double* __restrict along_of = along.data();
     for (int j = 0; j < n; ++j) {
-        x[kept_first + j] = solution[j];
-        x[eliminated_first + j] = offset[j] + slope * solution[j] + along[j] * dnV;
+        kept_step[j] = kept[j];
+        eliminated_step[j] = offset_of[j] + slope * kept[j] + along_of[j] * dnV;
     }
     std::copy_n(x.begin(), 2 * n + 4, b.begin());
     return LinearSystemOutcome::solved;

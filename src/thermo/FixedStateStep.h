@@ -16,8 +16,8 @@ class FluidPhase;
 // dnL from dnV, and each material balance the mole-fraction step of the phase of the larger
 // amount from the other's: n + 1 unknowns remain, the kept mole fractions and dnV, in the n
 // fugacity rows and the row of the sums of the fractions. The system is built from the phase
-// models' last evaluation, weighted once by the Newton iteration's row weights and solved
-// densely; the whole Jacobian is never built.
+// models' last evaluation, weighted by the Newton iteration's row weights as it is formed, and
+// solved densely; the whole Jacobian is never built.
 class FixedStateStep final : public DirectStep {
 public:
     // Where the two specification rows of the system are: the row of the temperature first,
@@ -44,16 +44,18 @@ private:
     bool ready = false;
     bool eliminate_liquid = true;  // the liquid fractions' steps follow from the balances
     Order order = Order::temperatureFirst;
-    Matrix reduced;                // (n + 1) x (n + 1), not weighted
-    std::vector<double> rhs;       // n + 1, not weighted
+    Matrix reduced;                // (n + 1) x (n + 1), formed weighted by the solve
+    std::vector<double> rhs;       // n + 1
     std::vector<double> solution;
     std::vector<double> sums;      // of |J_ij| per row of the whole system
     // The eliminated step of component j is offset[j] + slope * kept_j + along[j] dnV.
     std::vector<double> offset, along;
     double slope = 0;
+    double along_sum = 0;
     // Of the phase whose steps are eliminated: its fugacities' composition derivatives, the sign
-    // of its columns in the fugacity rows and its amount.
+    // of its columns in the fugacity rows and its amount; the kept phase's derivatives.
     const Matrix* eliminated_dn = nullptr;
+    const Matrix* kept_dn = nullptr;
     double eliminated_sign = 0;
     double amount = 0;
     const double* liquid_fractions = nullptr;

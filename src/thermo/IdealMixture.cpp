@@ -69,15 +69,18 @@ double IdealMixture::Tsat(short i, double P) const
 
 double IdealMixture::splitAt(double f)
 {
-    double sum = 0;
-    for (short i = 0; i < component_count; ++i) {
-        const double K = k_value[i];
-        const double x = feed_composition[i] / (1 - f + K * f);
-        const double y = K * x;
-        current.liquid_composition[i] = x;
-        current.vapour_composition[i] = y;
-        sum += x - y;
+    const int n = component_count;
+    const double* __restrict K = k_value.data();
+    const double* __restrict z = feed_composition.data();
+    double* __restrict x = current.liquid_composition.data();
+    double* __restrict y = current.vapour_composition.data();
+    for (int i = 0; i < n; ++i) {
+        x[i] = z[i] / (1 - f + K[i] * f);
+        y[i] = K[i] * x[i];
     }
+    double sum = 0;  // in the order of the components
+    for (int i = 0; i < n; ++i)
+        sum += x[i] - y[i];
     return sum;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quorvel {
@@ -37,6 +38,15 @@ double clampedFraction(double v)
     if (v >= 1.00001)
         return 0.999999999;
     return v;
+}
+
+// No value of v[0, n) is infinite or not a number, in a loop without a branch.
+bool allFinite(const double* v, int n)
+{
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+        finite &= std::fabs(v[i]) <= std::numeric_limits<double>::max();
+    return finite;
 }
 
 bool farOutside(double v)
@@ -346,15 +356,7 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
     current_volume = current.liquid_moles * vL + current.vapour_moles * vV;
     volumetric_vaporization_ratio = current.vapour_moles * vV / current_volume;
 
-    double difference_sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const double x = current.liquid_composition[i];
-        const double y = current.vapour_composition[i];
-        G[i] = current.liquid_moles * x + current.vapour_moles * y - feed_moles[i];
-        G[n + i] = vapour->fugacities()[i] - liquid->fugacities()[i];
-        difference_sum += x - y;
-    }
-    G[2 * n] = difference_sum;
+    G[2 * n] = equilibriumResiduals(G);
     G[2 * n + 1] = current.vapour_moles + current.liquid_moles - total_feed_moles;
 
     const std::array<double, 5> residuals = {
@@ -371,7 +373,7 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
     }
 
     // A state outside the equation of state's domain is a failed evaluation.
-    if (!std::all_of(G.begin(), G.begin() + variable_count, [](double g) { return std::isfinite(g); })) {
+    if (!allFinite(G.data(), variable_count)) {
         failed = true;
         return;
     }
@@ -383,6 +385,30 @@ void Quenta::calculate_vector_function(std::span<const double> U, std::span<doub
         writeSpecificationRow(J, 2 * n + 2, first_constraint);
         writeSpecificationRow(J, 2 * n + 3, second_constraint);
     }
+}
+
+// The material balances into G[0, n) and the differences of the fugacities into G[n, 2n);
+// returns the sum of x_i - y_i.
+double Quenta::equilibriumResiduals(std::span<double> G) const
+{
+    const int n = component_count;
+    const double nL = current.liquid_moles;
+    const double nV = current.vapour_moles;
+    const double* __restrict x = current.liquid_composition.data();
+    const double* __restrict y = current.vapour_composition.data();
+    const double* __restrict z = feed_moles.data();
+    const double* __restrict fL = liquid->fugacities().data();
+    const double* __restrict fV = vapour->fugacities().data();
+    double* __restrict balance = G.data();
+    double* __restrict fugacity = G.data() + n;
+    for (int i = 0; i < n; ++i) {
+        balance[i] = nL * x[i] + nV * y[i] - z[i];
+        fugacity[i] = fV[i] - fL[i];
+    }
+    double difference_sum = 0;  // in the order of the components
+    for (int i = 0; i < n; ++i)
+        difference_sum += x[i] - y[i];
+    return difference_sum;
 }
 
 // At fixed temperature and pressure the step is built as the reduced system directly.
@@ -481,26 +507,12 @@ void Quenta::writeVolumetricFractionRow(Matrix& J, int row)
 
 bool Quenta::the_calculated_vector_is_not_good()
 {
-    const int n = component_count;
-    const bool finite = std::isfinite(current.temperature) && std::isfinite(current.pressure)
-                        && std::isfinite(current.liquid_moles) && std::isfinite(current.vapour_moles)
-                        && std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(),
-                                       [](double v) { return std::isfinite(v); })
-                        && std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(),
-                                       [](double v) { return std::isfinite(v); });
-    if (!finite)
+    if (!std::isfinite(current.temperature) || !std::isfinite(current.pressure)
+        || !std::isfinite(current.liquid_moles) || !std::isfinite(current.vapour_moles))
         return true;
-
-    for (int i = 0; i < n; ++i) {
-        double& x = current.liquid_composition[i];
-        double& y = current.vapour_composition[i];
-        if (insideFractionBand(x) && insideFractionBand(y))
-            continue;
-        if (farOutside(x) || farOutside(y))
-            return true;
-        x = clampedFraction(x);
-        y = clampedFraction(y);
-    }
+    // Fractions all inside the band are finite and stay as they are: one pass tells.
+    if (!fractionsInsideBand() && !fractionsClamped())
+        return true;
 
     if (current.temperature <= 0 || current.pressure <= 0)
         return true;
@@ -523,6 +535,37 @@ bool Quenta::the_calculated_vector_is_not_good()
         return true;
     // The vapour must be at least as rich in the most volatile component as the liquid.
     return current.liquid_composition[most_volatile_component] > current.vapour_composition[most_volatile_component];
+}
+
+bool Quenta::fractionsInsideBand() const
+{
+    const double* x = current.liquid_composition.data();
+    const double* y = current.vapour_composition.data();
+    bool inside = true;
+    for (int i = 0; i < component_count; ++i)
+        inside &= insideFractionBand(x[i]) & insideFractionBand(y[i]);
+    return inside;
+}
+
+// Fractions that overshoot the band slightly are moved back into it; false, some perhaps
+// moved, for one that is not finite or lies far outside.
+bool Quenta::fractionsClamped()
+{
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(current.liquid_composition.begin(), current.liquid_composition.end(), finite)
+        || !std::all_of(current.vapour_composition.begin(), current.vapour_composition.end(), finite))
+        return false;
+    for (int i = 0; i < component_count; ++i) {
+        double& x = current.liquid_composition[i];
+        double& y = current.vapour_composition[i];
+        if (insideFractionBand(x) && insideFractionBand(y))
+            continue;
+        if (farOutside(x) || farOutside(y))
+            return false;
+        x = clampedFraction(x);
+        y = clampedFraction(y);
+    }
+    return true;
 }
 
 bool Quenta::is_it_the_trivial_solution() const

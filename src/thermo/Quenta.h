@@ -152,8 +152,11 @@ private:
     template <int Rows>
     void reduceRows(const Matrix& J, std::span<const double> b, int first);
     bool fixedStateStepBuilt();
+    double equilibriumResiduals(std::span<double> G) const;
     void takeStartValuesFromEstimates();
     void keepCompositionsWithinBounds();
+    [[nodiscard]] bool fractionsInsideBand() const;
+    [[nodiscard]] bool fractionsClamped();
     void writeSpecificationRow(Matrix& J, int row, const std::array<double, 5>& weights);
     void writeMolarVolumeRow(Matrix& J, int row);
     void writeVolumetricFractionRow(Matrix& J, int row);

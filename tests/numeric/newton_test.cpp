@@ -501,6 +501,39 @@ TEST(Newton, BoundsOfLimitedVariablesAreApproachedByNineTenths)
     EXPECT_DOUBLE_EQ(newton.solution()[1], 2);
 }
 
+// One step from (start, 0) toward (10, 2), variable 0 limited, released or limited again; a
+// released variable is free whatever bounds it had.
+TEST(Newton, ReleasedVariableStepsPastItsFormerBounds)
+{
+    struct Case {
+        const char* name;
+        double start, lower, upper;
+        bool released;
+        bool limited_again;  // to [-100, 5] after the release
+        double expected;
+    };
+    for (const Case& c : {Case{"up to the upper bound", 0, -100, 5, false, false, 0.9 * 5},
+                          Case{"down to the lower bound", 20, 12, 100, false, false, 20 + 0.9 * (12 - 20)},
+                          Case{"released from the upper bound", 0, -100, 5, true, false, 10},
+                          Case{"released from the lower bound", 20, 12, 100, true, false, 10},
+                          Case{"limited again", 0, 12, 100, true, true, 0.9 * 5}}) {
+        TestSystem system = linear_system({{1, 0}, {0, 1}}, {10, 2});
+        Newton newton;
+        system.bind(newton, 2);
+        newton.limit_variable(0, c.lower, c.upper);
+        if (c.released)
+            newton.release_variable(0);
+        if (c.limited_again)
+            newton.limit_variable(0, -100, 5);
+        newton.set_maximum_number_of_iterations(1);
+        newton.set_initial_values(std::vector<double>{c.start, 0});
+        newton.solve();
+        EXPECT_DOUBLE_EQ(newton.solution()[0], c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(newton.solution()[1], 2) << c.name;
+        EXPECT_EQ(newton.limited()[0], c.limited_again || !c.released) << c.name;
+    }
+}
+
 TEST(NLESolver, MapTabulatesTheResidualsWithoutStartingGnuplot)
 {
     TestSystem system = linear_system({{1, 1}, {1, -1}}, {0, 0});
