@@ -34,6 +34,19 @@ double directNoise(double p, double ep, double q, double eq)
     return from_p + from_q;
 }
 
+// The noise of D from p and q, p^4 ep / 81 + q^2 eq / 4, from its logarithms (which keep it
+// finite); straight from the products where those give its comparisons with F (the noise of
+// the other form of D) and with D^2 the same answers beyond doubt.
+double noiseFromPAndQ(double p, double ep, double q, double eq, double F, double D)
+{
+    const double direct = directNoise(p, ep, q, eq);
+    if (!std::isnan(direct) && !doubtful(F, direct) && (F <= direct || !doubtful(D * D, direct)))
+        return direct;
+    const double L1 = std::min(4 * std::log(std::fabs(p)) + std::log(ep) - std::log(81.0), largest_exponent);
+    const double L2 = std::min(2 * std::log(std::fabs(q)) + std::log(eq) - std::log(4.0), largest_exponent);
+    return std::exp(L1) + std::exp(L2);
+}
+
 double with_sign_of(double magnitude, double sign) { return sign < 0 ? -std::fabs(magnitude) : std::fabs(magnitude); }
 
 }  // namespace
@@ -74,15 +87,7 @@ void degree3(std::span<const double, 4> c, int& n, std::span<double, 3> roots)
             squares += term * term;
         }
         const double F = squares * rounding;
-        // The noise of the form from p and q, p^4 ep / 81 + q^2 eq / 4, from its logarithms
-        // (which keep it finite); straight from the products where those give every comparison
-        // below the same answer beyond doubt.
-        double E = directNoise(p, ep, q, eq);
-        if (std::isnan(E) || doubtful(F, E) || (F > E && doubtful(D * D, E))) {
-            const double L1 = std::min(4 * std::log(std::fabs(p)) + std::log(ep) - std::log(81.0), largest_exponent);
-            const double L2 = std::min(2 * std::log(std::fabs(q)) + std::log(eq) - std::log(4.0), largest_exponent);
-            E = std::exp(L1) + std::exp(L2);
-        }
+        const double E = noiseFromPAndQ(p, ep, q, eq, F, D);
 
         double noise = E;
         if (F <= E) {
