@@ -272,25 +272,33 @@ void ICubic::calculate_fugacities()
     fugacitiesWithDerivatives();
 }
 
-// The temperature derivatives of the excess and activity terms, for those of the fugacities.
+// The temperature derivatives of the excess and activity terms, for those of the fugacities;
+// the terms of every component in loops of their own, which vectorise.
+QUORVEL_VECTOR_KERNEL
 void ICubic::temperatureDerivativesOfExcessTerms()
 {
     const short n = component_count;
-    const std::vector<double>& x = mole_fraction;
+    const double* __restrict x = mole_fraction.data();
+    const double* __restrict a_over_b_of = a_over_b_ii.data();
+    const double* __restrict a_dt_over_b_of = a_dt_over_b_ii.data();
+    const double* __restrict a_over_b_dn_of = a_over_b_dn.data();
+    const double* __restrict a_dt_over_b_dn_of = a_dt_over_b_dn.data();
+    double* __restrict term_dt = excess_term_dt.data();
+    double* __restrict gamma_dt = ln_gamma_dt.data();
     const double T = temperature_k;
     const double scale = lambda / (R * T);
     double sum_a_over_b_dt = 0;
     for (short i = 0; i < n; ++i)
-        sum_a_over_b_dt += x[i] * (a_dt_over_b_ii[i] - a_over_b_ii[i] / T);
-    excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+        sum_a_over_b_dt += x[i] * (a_dt_over_b_of[i] - a_over_b_of[i] / T);
+    const double gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+    excess_gibbs_dt = gibbs_dt;
     for (short i = 0; i < n; ++i)
-        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_dt_over_b_ii[i]
-                             - a_over_b_ii[i] / T) * scale;
+        term_dt[i] = (a_over_b_dn_of[i] / T - a_dt_over_b_dn_of[i] + a_dt_over_b_of[i] - a_over_b_of[i] / T) * scale;
     double mean_term_dt = 0;
     for (short k = 0; k < n; ++k)
-        mean_term_dt += x[k] * excess_term_dt[k];
+        mean_term_dt += x[k] * term_dt[k];
     for (short i = 0; i < n; ++i)
-        ln_gamma_dt[i] = excess_gibbs_dt + excess_term_dt[i] - mean_term_dt;
+        gamma_dt[i] = gibbs_dt + term_dt[i] - mean_term_dt;
 }
 
 QUORVEL_VECTOR_KERNEL
