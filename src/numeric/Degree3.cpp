@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
@@ -11,6 +12,40 @@ constexpr double rounding = 1e-15;     // relative rounding level of the interme
 constexpr double one_third = 0.3333333333333333;
 constexpr double pi_over_6 = 0.5235987755982988;
 constexpr double largest_exponent = 87;
+
+// Within this share of each other two numbers may compare either way once one of them is the
+// exponential of a rounded logarithm (its relative error stays below 1e-13 over the range of
+// doubles).
+constexpr double comparison_doubt = 1e-10;
+// The range where the products of directNoise are as exact as their exponential form: far from
+// the limit of that form (exp(87)) and from the denormals.
+constexpr double largest_direct_noise = 1e37;
+constexpr double smallest_direct_noise = 1e-250;
+
+bool doubtful(double x, double noise) { return std::fabs(x - noise) <= comparison_doubt * noise; }
+
+// p^4 ep / 81 + q^2 eq / 4 from products, or not-a-number outside the range where they hold.
+double directNoise(double p, double ep, double q, double eq)
+{
+    const double from_p = (p * p) * (p * p) * ep / 81;
+    const double from_q = (q * q) * eq / 4;
+    if (!(from_p >= smallest_direct_noise && from_p <= largest_direct_noise && from_q <= largest_direct_noise))
+        return std::numeric_limits<double>::quiet_NaN();
+    return from_p + from_q;
+}
+
+// The noise of D from p and q, p^4 ep / 81 + q^2 eq / 4, from its logarithms (which keep it
+// finite); straight from the products where those give its comparisons with F (the noise of
+// the other form of D) and with D^2 the same answers beyond doubt.
+double noiseFromPAndQ(double p, double ep, double q, double eq, double F, double D)
+{
+    const double direct = directNoise(p, ep, q, eq);
+    if (!std::isnan(direct) && !doubtful(F, direct) && (F <= direct || !doubtful(D * D, direct)))
+        return direct;
+    const double L1 = std::min(4 * std::log(std::fabs(p)) + std::log(ep) - std::log(81.0), largest_exponent);
+    const double L2 = std::min(2 * std::log(std::fabs(q)) + std::log(eq) - std::log(4.0), largest_exponent);
+    return std::exp(L1) + std::exp(L2);
+}
 
 double with_sign_of(double magnitude, double sign) { return sign < 0 ? -std::fabs(magnitude) : std::fabs(magnitude); }
 
@@ -43,10 +78,6 @@ void degree3(std::span<const double, 4> c, int& n, std::span<double, 3> roots)
     if (p < 0) {
         // D is a difference here: compare it with its noise, taking whichever of its two
         // forms (from p and q, or from the normalised coefficients) is the less noisy.
-        const double L1 = std::min(4 * std::log(std::fabs(p)) + std::log(ep) - std::log(81.0), largest_exponent);
-        const double L2 = std::min(2 * std::log(std::fabs(q)) + std::log(eq) - std::log(4.0), largest_exponent);
-        const double E = std::exp(L1) + std::exp(L2);
-
         const double terms[] = {b * b * b / 27, -a * a * b * b / 108, c0 * c0 / 4, -a * b * c0 / 6,
                                 c0 * a3 * a3 * a3};
         double sum = 0;
@@ -56,6 +87,7 @@ void degree3(std::span<const double, 4> c, int& n, std::span<double, 3> roots)
             squares += term * term;
         }
         const double F = squares * rounding;
+        const double E = noiseFromPAndQ(p, ep, q, eq, F, D);
 
         double noise = E;
         if (F <= E) {

@@ -1,5 +1,7 @@
 #include "thermo/ClaCubic0.h"
 
+#include "numeric/VectorKernel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -168,17 +170,43 @@ bool ClaCubic0::pureParametersCurrent()
     return false;
 }
 
+// One pass over the components in a loop that vectorises: the square roots and quotients of
+// several components at a time, each with the bits of its own.
+QUORVEL_VECTOR_KERNEL
 void ClaCubic0::calculateDiagonalTerms()
 {
     ++diagonal_generation;
     const double T = temperature_k;
-    for (short i = 0; i < component_count; ++i) {
-        const double tc = critical_temperature[i];
-        const double pc = critical_pressure[i];
-        const double m = slope_is_given[i] != 0 ? given_slope[i] : polynomialSlope(i);
-        slope[i] = m;
-        a_critical[i] = omega_a * R * R * tc * tc / pc;
-        b_pure[i] = omega_b * R * tc / pc;
+    const int n = component_count;
+    for (short i = 0; i < n; ++i)
+        slope[i] = slope_is_given[i] != 0 ? given_slope[i] : polynomialSlope(i);
+    const double R2_omega_a = omega_a * R * R;
+    const double R_omega_b = omega_b * R;
+    const Matrix& ka_of = kaij();
+    const Matrix& kb_of = kbij();
+    const double* __restrict tc_of = critical_temperature.data();
+    const double* __restrict pc_of = critical_pressure.data();
+    const double* __restrict slope_of = slope.data();
+    const double* __restrict c0_of = shiftConstant().data();
+    const double* __restrict c1_of = shiftSlope().data();
+    double* __restrict a_c = a_critical.data();
+    double* __restrict b_p = b_pure.data();
+    double* __restrict a_of = diagonal_a.data();
+    double* __restrict a_dt_of = diagonal_a_dt.data();
+    double* __restrict a_dt2_of = a_ii_dt2.data();
+    double* __restrict b_of = diagonal_b.data();
+    double* __restrict a_over_b_of = a_over_b_ii.data();
+    double* __restrict a_dt_over_b_of = a_dt_over_b_ii.data();
+    double* __restrict log_slope_of = log_slope_a_ii.data();
+    double* __restrict shift_of = shift.data();
+    // The arrays are distinct members: no iteration reads what another writes.
+#pragma GCC ivdep
+    for (int i = 0; i < n; ++i) {
+        const double tc = tc_of[i];
+        const double pc = pc_of[i];
+        const double m = slope_of[i];
+        a_c[i] = R2_omega_a * tc * tc / pc;
+        b_p[i] = R_omega_b * tc / pc;
 
         // Soave alpha function and its first two temperature derivatives.
         const double root = std::sqrt(T * tc);
@@ -187,15 +215,15 @@ void ClaCubic0::calculateDiagonalTerms()
         const double alpha_dt = -m * s / root;
         const double alpha_dt2 = m * s * (1 / T - alpha_dt / (s * s)) / (2 * root);
 
-        const double ka = 1 - kaij()[i][i];
-        diagonal_a[i] = a_critical[i] * alpha * ka;
-        diagonal_a_dt[i] = a_critical[i] * alpha_dt * ka;
-        a_ii_dt2[i] = a_critical[i] * alpha_dt2 * ka;
-        diagonal_b[i] = b_pure[i] * (1 - kbij()[i][i]);
-        a_over_b_ii[i] = diagonal_a[i] / diagonal_b[i];
-        a_dt_over_b_ii[i] = diagonal_a_dt[i] / diagonal_b[i];
-        log_slope_a_ii[i] = diagonal_a_dt[i] / diagonal_a[i];
-        shift[i] = shiftConstant()[i] + shiftSlope()[i] * T;
+        const double ka = 1 - ka_of[i][i];
+        a_of[i] = a_c[i] * alpha * ka;
+        a_dt_of[i] = a_c[i] * alpha_dt * ka;
+        a_dt2_of[i] = a_c[i] * alpha_dt2 * ka;
+        b_of[i] = b_p[i] * (1 - kb_of[i][i]);
+        a_over_b_of[i] = a_of[i] / b_of[i];
+        a_dt_over_b_of[i] = a_dt_of[i] / b_of[i];
+        log_slope_of[i] = a_dt_of[i] / a_of[i];
+        shift_of[i] = c0_of[i] + c1_of[i] * T;
     }
 }
 
@@ -232,31 +260,45 @@ void ClaCubic0::calculatePairParameters()
     }
     p.made_at_revision = interactionRevision();
     ++p.generation;
-    for (short i = 0; i < n; ++i)
-        calculateCrossParameters(i);
+    calculateCrossParameters();
 }
 
-// a_ij, da_ij/dT and b_ij for every j other than i, along row i: the pair terms are
-// symmetric in i and j to the bit, and writing whole rows keeps the loop along memory.
-void ClaCubic0::calculateCrossParameters(short i)
+// a_ij, da_ij/dT and b_ij for every pair, along the rows below the diagonal, in loops that
+// vectorise, and copied above it: each term is symmetric in i and j to the bit (the interaction
+// coefficients are stored symmetric), so the pairs above the diagonal are those below.
+QUORVEL_VECTOR_KERNEL
+void ClaCubic0::calculateCrossParameters()
 {
-    const double* ka = kaij()[i];
-    const double* kb = kbij()[i];
-    const double a_ii = diagonal_a[i];
-    const double b_ii = diagonal_b[i];
-    double* a_row = pairs->a_ij[i];
-    double* a_dt_row = pairs->a_ij_dt[i];
-    double* b_row = pairs->b_ij[i];
-    const auto pair = [&](short j) {
-        const double a = (1 - ka[j]) * std::sqrt(a_ii * diagonal_a[j]);
-        a_row[j] = a;
-        a_dt_row[j] = a * (log_slope_a_ii[i] + log_slope_a_ii[j]) / 2;
-        b_row[j] = (b_ii + diagonal_b[j]) * (1 - kb[j]) / 2;
-    };
-    for (short j = 0; j < i; ++j)
-        pair(j);
-    for (short j = i + 1; j < component_count; ++j)
-        pair(j);
+    const int n = component_count;
+    const double* __restrict a_of = diagonal_a.data();
+    const double* __restrict b_of = diagonal_b.data();
+    const double* __restrict log_slope = log_slope_a_ii.data();
+    Matrix& a_ij = pairs->a_ij;
+    Matrix& a_ij_dt = pairs->a_ij_dt;
+    Matrix& b_ij = pairs->b_ij;
+    for (int i = 1; i < n; ++i) {
+        const double* __restrict ka = kaij()[i];
+        const double* __restrict kb = kbij()[i];
+        const double a_ii = a_of[i];
+        const double b_ii = b_of[i];
+        const double log_slope_i = log_slope[i];
+        double* __restrict a_row = a_ij[i];
+        double* __restrict a_dt_row = a_ij_dt[i];
+        double* __restrict b_row = b_ij[i];
+#pragma GCC ivdep
+        for (int j = 0; j < i; ++j) {
+            const double a = (1 - ka[j]) * std::sqrt(a_ii * a_of[j]);
+            a_row[j] = a;
+            a_dt_row[j] = a * (log_slope_i + log_slope[j]) / 2;
+            b_row[j] = (b_ii + b_of[j]) * (1 - kb[j]) / 2;
+        }
+    }
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j) {
+            a_ij[j][i] = a_ij[i][j];
+            a_ij_dt[j][i] = a_ij_dt[i][j];
+            b_ij[j][i] = b_ij[i][j];
+        }
 }
 
 }  // namespace quorvel

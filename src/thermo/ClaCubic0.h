@@ -142,7 +142,7 @@ private:
     void calculateDiagonalTerms();
     bool pairParametersCurrent();
     void calculatePairParameters();
-    void calculateCrossParameters(short i);
+    void calculateCrossParameters();
 
     std::shared_ptr<GeneralisedCoefficients> generalised;  // never null
     std::vector<GivenKaij> given_kaij;

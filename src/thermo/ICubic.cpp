@@ -206,10 +206,11 @@ bool ICubic::resolve_cubic_equation_in_Z()
     dp_dv = slopes.dp_dv;
     dv_dt = -(R / (v_e - b_mix) + a_mix_dt * slopes.dp_da) / dp_dv;
     dv_dp = 1 / dp_dv;
-    for (short i = 0; i < component_count; ++i) {
-        eos_partial_molar_volume[i] = -(a_dn[i] * slopes.dp_da + b_dn[i] * slopes.dp_db) / dp_dv;
-        partial_molar_volume[i] = eos_partial_molar_volume[i] - shift[i];
-    }
+    if (!lnPhiAlone())
+        for (short i = 0; i < component_count; ++i) {
+            eos_partial_molar_volume[i] = -(a_dn[i] * slopes.dp_da + b_dn[i] * slopes.dp_db) / dp_dv;
+            partial_molar_volume[i] = eos_partial_molar_volume[i] - shift[i];
+        }
     eos_volume = v_e;
     eos_dv_dt = dv_dt;
     eos_dv_dp = dv_dp;
@@ -271,25 +272,33 @@ void ICubic::calculate_fugacities()
     fugacitiesWithDerivatives();
 }
 
-// The temperature derivatives of the excess and activity terms, for those of the fugacities.
+// The temperature derivatives of the excess and activity terms, for those of the fugacities;
+// the terms of every component in loops of their own, which vectorise.
+QUORVEL_VECTOR_KERNEL
 void ICubic::temperatureDerivativesOfExcessTerms()
 {
     const short n = component_count;
-    const std::vector<double>& x = mole_fraction;
+    const double* __restrict x = mole_fraction.data();
+    const double* __restrict a_over_b_of = a_over_b_ii.data();
+    const double* __restrict a_dt_over_b_of = a_dt_over_b_ii.data();
+    const double* __restrict a_over_b_dn_of = a_over_b_dn.data();
+    const double* __restrict a_dt_over_b_dn_of = a_dt_over_b_dn.data();
+    double* __restrict term_dt = excess_term_dt.data();
+    double* __restrict gamma_dt = ln_gamma_dt.data();
     const double T = temperature_k;
     const double scale = lambda / (R * T);
     double sum_a_over_b_dt = 0;
     for (short i = 0; i < n; ++i)
-        sum_a_over_b_dt += x[i] * (a_dt_over_b_ii[i] - a_over_b_ii[i] / T);
-    excess_gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+        sum_a_over_b_dt += x[i] * (a_dt_over_b_of[i] - a_over_b_of[i] / T);
+    const double gibbs_dt = scale * (sum_a_over_b_dt - (a_dt_over_b - a_over_b / T));
+    excess_gibbs_dt = gibbs_dt;
     for (short i = 0; i < n; ++i)
-        excess_term_dt[i] = (a_over_b_dn[i] / T - a_dt_over_b_dn[i] + a_dt_over_b_ii[i]
-                             - a_over_b_ii[i] / T) * scale;
+        term_dt[i] = (a_over_b_dn_of[i] / T - a_dt_over_b_dn_of[i] + a_dt_over_b_of[i] - a_over_b_of[i] / T) * scale;
     double mean_term_dt = 0;
     for (short k = 0; k < n; ++k)
-        mean_term_dt += x[k] * excess_term_dt[k];
+        mean_term_dt += x[k] * term_dt[k];
     for (short i = 0; i < n; ++i)
-        ln_gamma_dt[i] = excess_gibbs_dt + excess_term_dt[i] - mean_term_dt;
+        gamma_dt[i] = gibbs_dt + term_dt[i] - mean_term_dt;
 }
 
 QUORVEL_VECTOR_KERNEL
@@ -322,19 +331,9 @@ void ICubic::fugacitiesWithDerivatives()
         mean_term += x[k] * excess_term[k];
     for (short i = 0; i < n; ++i)
         ln_gamma[i] = excess_gibbs + excess_term[i] - mean_term;
-    const bool ln_phi_alone = ln_phi_only && !composition_derivatives;
+    const bool ln_phi_alone = lnPhiAlone();
     if (!ln_phi_alone)
         temperatureDerivativesOfExcessTerms();
-    // sum_k x_k d(excess_term_k)/dn_j, by rows so that the inner loop runs along memory; the
-    // composition derivatives of the excess and activity terms are worked out with the
-    // fugacities' below.
-    double* __restrict mean_dn = mean_term_dn.data();  // apart from the matrices: no checks
-    if (composition_derivatives)
-        weightedRowSums(mean_dn, a_over_b_dn2, x.data(), n);
-    else
-        std::fill_n(mean_dn, n, 0.0);
-    for (short j = 0; j < n; ++j)
-        mean_dn[j] *= -scale;
 
     // Fugacities and their derivatives.
     const double dL_dv = (1 / v1 - 1 / v2) / (delta1 - delta2);
@@ -375,6 +374,13 @@ void ICubic::fugacitiesWithDerivatives()
     }
     if (!composition_derivatives)
         return;
+    // sum_k x_k d(excess_term_k)/dn_j, by rows so that the inner loop runs along memory; the
+    // composition derivatives of the excess and activity terms are worked out with the
+    // fugacities' below.
+    double* __restrict mean_dn = mean_term_dn.data();  // apart from the matrices: no checks
+    weightedRowSums(mean_dn, a_over_b_dn2, x.data(), n);
+    for (short j = 0; j < n; ++j)
+        mean_dn[j] *= -scale;
     for (short i = 0; i < n; ++i) {
         const double f = f_of[i];
         const double at_v = slope_at_v[i];

@@ -100,7 +100,8 @@ public:
     [[nodiscard]] bool temperatureDerivatives() const { return temperature_derivatives; }
     // True, with the composition derivatives left out: calculate_fugacities works out ln phi
     // alone, leaving the fugacities and their temperature and pressure derivatives as they
-    // were, for callers that describe the model again after.
+    // were, and resolve_cubic_equation_in_Z the partial molar volumes, for callers that
+    // describe the model again after.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
 
 protected:
@@ -156,6 +157,8 @@ protected:
         double dp_db;
     };
     PressureSlopes pressureSlopes(double v_e) const;
+    // Whether the calculations are to work out ln phi alone (see setLnPhiOnly).
+    [[nodiscard]] bool lnPhiAlone() const { return ln_phi_only && !composition_derivatives; }
     void reportVolumeFailure();
 
 private:

@@ -1,5 +1,6 @@
 #include "thermo/Phase.h"
 
+#include <algorithm>
 
 namespace quorvel {
 
@@ -86,10 +87,14 @@ double Phase::calculate_molar_weight() const
     return sum;
 }
 
+// Every fraction at once, as composition_of_component would set them one by one: the
+// evaluations of a stability test set a whole composition each.
 void Phase::composition(const double* x)
 {
-    for (short i = 0; i < component_count; ++i)
-        composition_of_component(i, x[i]);
+    std::copy_n(x, component_count, mole_fraction.begin());
+    if (total_moles != 0)
+        for (short i = 0; i < component_count; ++i)
+            moles[i] = total_moles * x[i];
 }
 
 }  // namespace quorvel

@@ -70,8 +70,7 @@ void PhaseStability::setState(ICubic& model, const std::vector<double>& w) const
 {
     model.temperature(temperature);
     model.pressure(Pressure::fromPascal(pressure));
-    for (short i = 0; i < component_count; ++i)
-        model.composition_of_component(i, w[i]);
+    model.composition(w);
 }
 
 // ln phi of w (normalised) on the root of lower Gibbs energy, with d ln phi_i / dW_j at

@@ -147,24 +147,19 @@ void QuadraMix::mixByRowSums()
             weightedRowSumsOf<2>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
         keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
     }
-    if (!temperature_derivatives)
-        std::fill(s.a_dt.begin(), s.a_dt.end(), std::numeric_limits<double>::quiet_NaN());
     // The derivatives apart from the sums, in a loop of their own that vectorises: the sums
     // are added in the order of i.
     doubled(a_dn.data(), s.a.data(), n);
     doubled(b_dn.data(), s.b.data(), n);
-    doubled(a_dt_dn.data(), s.a_dt.data(), n);
     // Local sums: the members could alias the arrays in the compiler's eyes.
-    double a_sum = 0, a_dt_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
+    double a_sum = 0, b_sum = 0, c_sum = 0, c_dt_sum = 0;
     for (short i = 0; i < n; ++i) {
         c_sum += x[i] * shift[i];
         c_dt_sum += x[i] * shiftSlope()[i];
         a_sum += x[i] * s.a[i];
         b_sum += x[i] * s.b[i];
-        a_dt_sum += x[i] * s.a_dt[i];
     }
     a_mix = a_sum;
-    a_mix_dt = a_dt_sum;
     b_mix = b_sum;
     c_mix = c_sum;
     c_mix_dt = c_dt_sum;
@@ -172,13 +167,38 @@ void QuadraMix::mixByRowSums()
     const double a = a_mix;
     const double b2 = b * b;
     a_over_b = a / b;
-    a_dt_over_b = a_mix_dt / b;
-    for (short i = 0; i < n; ++i) {
+    for (short i = 0; i < n; ++i)
         a_over_b_dn[i] = a_dn[i] / b - a * b_dn[i] / b2;
-        a_dt_over_b_dn[i] = a_dt_dn[i] / b - a_mix_dt * b_dn[i] / b2;
-    }
+    mixTemperatureDerivatives();
     if (composition_derivatives)
         calculateSecondDerivatives();
+}
+
+// a_mix_dt and its composition derivatives from the row sums, or not-a-number where the
+// temperature derivatives are left out.
+QUORVEL_VECTOR_KERNEL
+void QuadraMix::mixTemperatureDerivatives()
+{
+    const short n = component_count;
+    const double* x = mole_fraction.data();
+    if (!temperature_derivatives) {
+        constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+        std::fill(a_dt_dn.begin(), a_dt_dn.end(), not_a_number);
+        std::fill(a_dt_over_b_dn.begin(), a_dt_over_b_dn.end(), not_a_number);
+        a_mix_dt = a_dt_over_b = not_a_number;
+        return;
+    }
+    const double* a_dt = sums_over_rows.a_dt.data();
+    doubled(a_dt_dn.data(), a_dt, n);
+    double a_dt_sum = 0;
+    for (short i = 0; i < n; ++i)
+        a_dt_sum += x[i] * a_dt[i];
+    a_mix_dt = a_dt_sum;
+    const double b = b_mix;
+    const double b2 = b * b;
+    a_dt_over_b = a_mix_dt / b;
+    for (short i = 0; i < n; ++i)
+        a_dt_over_b_dn[i] = a_dt_dn[i] / b - a_mix_dt * b_dn[i] / b2;
 }
 
 // d2(a/b)/dn_i dn_j, whole rows along memory. Each term is written symmetric in i and j (the

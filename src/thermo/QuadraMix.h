@@ -29,6 +29,7 @@ private:
     // The body of calculate_mixing_parameters, which as a virtual function cannot have
     // processor-specific forms.
     void mixByRowSums();
+    void mixTemperatureDerivatives();
     void calculateSecondDerivatives();
 
     // Scratch of calculate_mixing_parameters: sum_j x_j m_ij of each parameter matrix m.

@@ -251,6 +251,34 @@ TEST_P(CubicDerivatives, WithoutTemperatureDerivativesOnlyThoseAreMissing)
     EXPECT_EQ(phase->dvDt(), dv_dt);
 }
 
+// ln phi alone, as the stability trials ask for it (no composition or temperature derivatives),
+// is the full evaluation's to the bit, from a model last left at another composition; what it
+// leaves out keeps the values of the last full evaluation.
+TEST_P(CubicDerivatives, LnPhiAloneIsTheFullEvaluationsLnPhi)
+{
+    const std::vector<double> ln_phi = phase->lnPhi();
+    std::vector<double> elsewhere = x;
+    std::reverse(elsewhere.begin(), elsewhere.end());
+    set_state(T, P, elsewhere);
+    const std::vector<double> fugacities = phase->fugacities();
+    const std::vector<double> partial_volumes = phase->partialMolarVolume();
+
+    phase->setCompositionDerivatives(false);
+    phase->setTemperatureDerivatives(false);
+    phase->setLnPhiOnly(true);
+    phase->composition(x);
+    phase->calculate_mixing_parameters();
+    ASSERT_TRUE(phase->resolve_cubic_equation_in_Z());
+    phase->calculate_fugacities();
+    const int n = phase->componentCount();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(phase->lnPhi()[i], ln_phi[i]) << i;
+        EXPECT_EQ(phase->fugacities()[i], fugacities[i]) << i;
+        EXPECT_EQ(phase->partialMolarVolume()[i], partial_volumes[i]) << i;
+    }
+    EXPECT_TRUE(std::isnan(phase->aMixDt()));
+}
+
 // Sum_i x_i dln(phi_i)/dn_j = 0 and the symmetry dln(phi_i)/dn_j = dln(phi_j)/dn_i, with
 // the mole-number derivatives built from the fraction derivatives of one mole of phase.
 TEST_P(CubicDerivatives, GibbsDuhemAndSymmetryOfTheAmountDerivatives)
