@@ -1,5 +1,6 @@
 #include "thermo/PhaseStability.h"
 
+#include "numeric/Exponentials.h"
 #include "numeric/LinearSystem.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/TrivialSplit.h"
@@ -642,10 +643,21 @@ void PhaseStability::substitute(const std::vector<double>& W, bool carried)
         next.resize(component_count);
     else
         next = W;
-    for (int i : present) {
-        next[i] = W[i] * std::exp(-work.residual[i]);
-        if (carried)
-            work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
+    if (!carried) {
+        for (int i : present)
+            next[i] = W[i] * std::exp(-work.residual[i]);
+        return;
+    }
+    // The exponentials are taken together, four at a time where the processor can.
+    std::vector<double>& factors = work.step_factors;
+    factors.resize(present.size());
+    for (std::size_t k = 0; k < present.size(); ++k)
+        factors[k] = -work.residual[present[k]];
+    exponentials(factors);
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        const int i = present[k];
+        next[i] = W[i] * factors[k];
+        work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
     }
 }
 

@@ -153,10 +153,10 @@ public:
     // caller that describes the model again after them.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
     // True: in the tests beside a known phase that follow, a trial's substitution steps take
-    // ln W as the last one less the residual instead of its logarithm, which moves the trials
-    // by rounding alone, for a caller that uses only the verdict and the proving trial; a trial
-    // that proves instability is run again as without, so that its composition is the one the
-    // test finds without.
+    // ln W as the last one less the residual instead of its logarithm, and their exponentials
+    // together (see exponentials), which moves the trials by rounding alone, for a caller that
+    // uses only the verdict and the proving trial; a trial that proves instability is run again
+    // as without, so that its composition is the one the test finds without.
     void setCarriedLogarithms(bool carried) { carried_logarithms = carried; }
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
@@ -249,7 +249,7 @@ private:
     // Sizes the vectors of a trial's iterations for the feed.
     void prepareTrialVectors();
     // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
-    // with its logarithm in work.next_ln_amounts where carried.
+    // with its logarithm in work.next_ln_amounts where carried (see setCarriedLogarithms).
     void substitute(const std::vector<double>& W, bool carried);
     bool newtonStep(std::vector<double>& W, double& tm);
     // A substitution step from W (taken into work.next) extrapolated along the dominant
@@ -295,6 +295,7 @@ private:
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
         std::vector<double> ln_amounts, extrapolated_ln_amounts;  // ln W of the two residuals' iterates
         std::vector<double> next_ln_amounts;                      // ln W of a substitution's step, where carried
+        std::vector<double> step_factors;  // exp(-r_i) of such a step, over the present components
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first
