@@ -183,6 +183,12 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
+    return normalise(W, sum, w);
+}
+
+const std::vector<double>& PhaseStability::normalise(const std::vector<double>& W, double sum,
+                                                     std::vector<double>& w) const
+{
     // Where every component is present, the fractions are written in one loop along memory.
     if (allPresent()) {
         w.resize(component_count);
@@ -595,7 +601,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // dominant eigenvector every few steps when that lowers tm. Beside a known phase the
         // step's ln W is the last one less the residual, no logarithm taken again (see
         // carriesLogarithms).
-        substitute(W, carried);
+        const double next_sum = substitute(W, carried);
         if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, measured)) {
             tm = measured.distance;
             measures_current = true;
@@ -604,7 +610,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // The residual is worked out again from W: the last one is kept by swapping, not copying.
         previous_step.swap(residual);
         W.swap(next);
-        evaluate(normalise(W, work.composition), false, evaluation);
+        evaluate(normalise(W, next_sum, work.composition), false, evaluation);
         if (carried)
             ln_amounts.swap(next_ln_amounts);
         measured = measure(W, composition, evaluation.ln_phi, ln_amounts, !carried, residual);
@@ -635,7 +641,7 @@ void PhaseStability::prepareTrialVectors()
             v->assign(component_count, 0.0);
 }
 
-void PhaseStability::substitute(const std::vector<double>& W, bool carried)
+double PhaseStability::substitute(const std::vector<double>& W, bool carried)
 {
     std::vector<double>& next = work.next;
     // Where every component is present, each amount is written below.
@@ -643,10 +649,13 @@ void PhaseStability::substitute(const std::vector<double>& W, bool carried)
         next.resize(component_count);
     else
         next = W;
+    double sum = 0;
     if (!carried) {
-        for (int i : present)
+        for (int i : present) {
             next[i] = W[i] * std::exp(-work.residual[i]);
-        return;
+            sum += next[i];
+        }
+        return sum;
     }
     // The exponentials are taken together, four at a time where the processor can.
     std::vector<double>& factors = work.step_factors;
@@ -657,8 +666,10 @@ void PhaseStability::substitute(const std::vector<double>& W, bool carried)
     for (std::size_t k = 0; k < present.size(); ++k) {
         const int i = present[k];
         next[i] = W[i] * factors[k];
+        sum += next[i];
         work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
     }
+    return sum;
 }
 
 bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, IterateMeasures& measured)

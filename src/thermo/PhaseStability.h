@@ -231,6 +231,8 @@ private:
     std::vector<double> normalised(const std::vector<double>& W) const;
     // The same into w, for the evaluations of a trial's iterates.
     const std::vector<double>& normalise(const std::vector<double>& W, std::vector<double>& w) const;
+    // The same by the sum of W over the present components, as given.
+    const std::vector<double>& normalise(const std::vector<double>& W, double sum, std::vector<double>& w) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
     // Whether a trial's substitution steps carry ln W on (see setCarriedLogarithms).
     [[nodiscard]] bool carriesLogarithms() const
@@ -249,8 +251,9 @@ private:
     // Sizes the vectors of a trial's iterations for the feed.
     void prepareTrialVectors();
     // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
-    // with its logarithm in work.next_ln_amounts where carried (see setCarriedLogarithms).
-    void substitute(const std::vector<double>& W, bool carried);
+    // with its logarithm in work.next_ln_amounts where carried (see setCarriedLogarithms); the sum of
+    // its amounts over the present components.
+    double substitute(const std::vector<double>& W, bool carried);
     bool newtonStep(std::vector<double>& W, double& tm);
     // A substitution step from W (taken into work.next) extrapolated along the dominant
     // eigenvector, kept where that lowers tm: W, its normalised work.composition and its measures
