@@ -1,5 +1,6 @@
 #include "thermo/PhaseStability.h"
 
+#include "numeric/Exponentials.h"
 #include "numeric/LinearSystem.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/TrivialSplit.h"
@@ -181,6 +182,12 @@ const std::vector<double>& PhaseStability::normalise(const std::vector<double>& 
     double sum = 0;
     for (int i : present)
         sum += W[i];
+    return normalise(W, sum, w);
+}
+
+const std::vector<double>& PhaseStability::normalise(const std::vector<double>& W, double sum,
+                                                     std::vector<double>& w) const
+{
     // Where every component is present, the fractions are written in one loop along memory.
     if (allPresent()) {
         w.resize(component_count);
@@ -204,35 +211,6 @@ double PhaseStability::distance(const std::vector<double>& W, const std::vector<
     return tm;
 }
 
-double PhaseStability::distanceOfLn(const std::vector<double>& W, const std::vector<double>& lnW,
-                                    const std::vector<double>& lnPhi, std::vector<double>& gradient) const
-{
-    double tm = 1;
-    for (int i : present) {
-        gradient[i] = lnW[i] + lnPhi[i] - d[i];
-        tm += W[i] * (gradient[i] - 1);
-    }
-    return tm;
-}
-
-double PhaseStability::distance(const std::vector<double>& W, const std::vector<double>& lnPhi,
-                                std::vector<double>& gradient, std::vector<double>& lnW) const
-{
-    // A nearly pure start shares one amount among all components but one: its logarithm is taken once.
-    double tm = 1;
-    double last = std::numeric_limits<double>::quiet_NaN(), last_ln = 0;
-    for (int i : present) {
-        if (!(W[i] == last)) {
-            last = W[i];
-            last_ln = std::log(last);
-        }
-        lnW[i] = last_ln;
-        gradient[i] = lnW[i] + lnPhi[i] - d[i];
-        tm += W[i] * (gradient[i] - 1);
-    }
-    return tm;
-}
-
 bool PhaseStability::provesInstability(const Trial& trial) const
 {
     return !trial.trivial && trial.distance < kUnstableDistance && !besideKnownPhase(trial.composition);
@@ -246,21 +224,45 @@ bool PhaseStability::settling(double twice, double tm)
     return tm > 0 && twice > 0 && twice < kSettlingReach && std::fabs(2 * tm / twice - 1) < kQuadraticShare;
 }
 
-PhaseStability::IterateMeasures PhaseStability::measure(const std::vector<double>& W,
-                                                        const std::vector<double>& gradient,
-                                                        const std::vector<double>& lnW) const
+PhaseStability::IterateMeasures PhaseStability::measure(const std::vector<double>& W, const std::vector<double>& w,
+                                                        const std::vector<double>& lnPhi, std::vector<double>& lnW,
+                                                        bool takeLogarithms, std::vector<double>& gradient) const
 {
-    IterateMeasures m;
-    const std::vector<double>* known = known_phase && known_phase->size() == W.size() ? known_phase : nullptr;
-    for (int i : present) {
-        m.error = std::max(m.error, std::fabs(gradient[i]));
-        m.twice_feed += (W[i] - feed[i]) * gradient[i];
-        if (known)
-            m.twice_known += (W[i] - (*known)[i]) * gradient[i];
-        const double apart = lnW[i] - ln_feed[i];
-        m.feed_apart += apart * apart;
+    if (takeLogarithms) {
+        // A nearly pure start shares one amount among all components but one: its logarithm is taken once.
+        double last = std::numeric_limits<double>::quiet_NaN(), last_ln = 0;
+        for (int i : present) {
+            if (!(W[i] == last)) {
+                last = W[i];
+                last_ln = std::log(last);
+            }
+            lnW[i] = last_ln;
+        }
     }
-    return m;
+    // The loop is written once for a test beside a known phase and once without, no call in either.
+    const auto measured = [&](const double* known) {
+        IterateMeasures m;
+        m.distance = 1;
+        for (int i : present) {
+            const double g = lnW[i] + lnPhi[i] - d[i];
+            gradient[i] = g;
+            m.distance += W[i] * (g - 1);
+            m.error = std::max(m.error, std::fabs(g));
+            m.twice_feed += (W[i] - feed[i]) * g;
+            if (known) {
+                m.twice_known += (W[i] - known[i]) * g;
+                m.known_apart += std::fabs(w[i] - known[i]);
+            }
+            const double apart = lnW[i] - ln_feed[i];
+            m.feed_apart += apart * apart;
+        }
+        if (!known)
+            m.known_apart = std::numeric_limits<double>::infinity();
+        return m;
+    };
+    if (known_phase && known_phase->size() == W.size())
+        return measured(known_phase->data());
+    return measured(nullptr);
 }
 
 bool PhaseStability::besideKnownPhase(const std::vector<double>& w) const
@@ -564,20 +566,20 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& next_ln_amounts = work.next_ln_amounts;
     const bool carried = carriesLogarithms();
     prepareTrialVectors();
+    const std::vector<double>& composition = work.composition;  // W normalised, where measured
     evaluate(normalise(W, work.composition), false, evaluation);
-    double tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
-    bool residual_current = true;     // the residual of W, worked out with its tm
-    bool composition_current = true;  // work.composition is W normalised
-    bool ln_current = true;           // ln_amounts is ln W: only a Newton step leaves it behind
+    IterateMeasures measured = measure(W, composition, evaluation.ln_phi, ln_amounts, true, residual);
+    double tm = measured.distance;
+    bool measures_current = true;  // measured, the residual and ln_amounts are those of W
+    bool ln_current = true;        // ln_amounts is ln W: only a Newton step leaves it behind
     int substitutions = 0;
     bool settled_on_feed = false;
     bool settled_on_known = false;
     for (int iteration = 0; iteration < kMaximumIterations && std::isfinite(tm); ++iteration) {
-        if (!residual_current)
-            (void)distance(W, evaluation.ln_phi, residual, ln_amounts);
-        residual_current = false;
+        if (!measures_current)
+            measured = measure(W, composition, evaluation.ln_phi, ln_amounts, true, residual);
+        measures_current = false;
         ln_current = true;
-        const IterateMeasures measured = measure(W, residual, ln_amounts);
         // A trial bound for the feed, or for the phase it is tested beside, proves nothing.
         settled_on_feed = settling(measured.twice_feed, tm);
         settled_on_known = !settled_on_feed && known_phase && settling(measured.twice_known, tm);
@@ -586,38 +588,33 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
         // Any W of negative tm proves instability: no need to reach the stationary point.
         if (measured.error < kConverged || measured.feed_apart < kTrivialTrial
             || (stopAtNegativeDistance && tm < kUnstableDistance)
-            || (known_phase
-                && besideKnownPhase(composition_current ? work.composition : normalise(W, work.composition))))
+            || (known_phase && measured.known_apart < known_reach))
             break;
-        if (measured.error < kNewtonSwitch) {
-            // A step taken leaves W normalised in work.composition; one refused, the last tried.
-            composition_current = newtonStep(W, tm);
-            ln_current = !composition_current;
-            if (composition_current)
-                continue;
+        // A step taken leaves W normalised in work.composition, to be measured; one refused, W as it was.
+        if (measured.error < kNewtonSwitch && newtonStep(W, tm)) {
+            ln_current = false;
+            continue;
         }
 
         // Successive substitution ln W_i = d_i - ln phi_i(w), extrapolated along the
         // dominant eigenvector every few steps when that lowers tm. Beside a known phase the
         // step's ln W is the last one less the residual, no logarithm taken again (see
         // carriesLogarithms).
-        substitute(W, carried);
-        if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, tm, composition_current)) {
-            residual_current = true;
+        const double next_sum = substitute(W, carried);
+        if (++substitutions % kAccelerationPeriod == 0 && extrapolatedSubstitution(W, measured)) {
+            tm = measured.distance;
+            measures_current = true;
             continue;
         }
         // The residual is worked out again from W: the last one is kept by swapping, not copying.
         previous_step.swap(residual);
         W.swap(next);
-        evaluate(normalise(W, work.composition), false, evaluation);
-        if (carried) {
+        evaluate(normalise(W, next_sum, work.composition), false, evaluation);
+        if (carried)
             ln_amounts.swap(next_ln_amounts);
-            tm = distanceOfLn(W, ln_amounts, evaluation.ln_phi, residual);
-        } else {
-            tm = distance(W, evaluation.ln_phi, residual, ln_amounts);
-        }
-        residual_current = true;
-        composition_current = true;
+        measured = measure(W, composition, evaluation.ln_phi, ln_amounts, !carried, residual);
+        tm = measured.distance;
+        measures_current = true;
     }
     normalise(W, trial.composition);
     trial.amounts = W;
@@ -643,7 +640,7 @@ void PhaseStability::prepareTrialVectors()
             v->assign(component_count, 0.0);
 }
 
-void PhaseStability::substitute(const std::vector<double>& W, bool carried)
+double PhaseStability::substitute(const std::vector<double>& W, bool carried)
 {
     std::vector<double>& next = work.next;
     // Where every component is present, each amount is written below.
@@ -651,14 +648,30 @@ void PhaseStability::substitute(const std::vector<double>& W, bool carried)
         next.resize(component_count);
     else
         next = W;
-    for (int i : present) {
-        next[i] = W[i] * std::exp(-work.residual[i]);
-        if (carried)
-            work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
+    double sum = 0;
+    if (!carried) {
+        for (int i : present) {
+            next[i] = W[i] * std::exp(-work.residual[i]);
+            sum += next[i];
+        }
+        return sum;
     }
+    // The exponentials are taken together, four at a time where the processor can.
+    std::vector<double>& factors = work.step_factors;
+    factors.resize(present.size());
+    for (std::size_t k = 0; k < present.size(); ++k)
+        factors[k] = -work.residual[present[k]];
+    exponentials(factors);
+    for (std::size_t k = 0; k < present.size(); ++k) {
+        const int i = present[k];
+        next[i] = W[i] * factors[k];
+        sum += next[i];
+        work.next_ln_amounts[i] = lnOfStep(next[i], work.ln_amounts[i] - work.residual[i]);
+    }
+    return sum;
 }
 
-bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent)
+bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, IterateMeasures& measured)
 {
     std::vector<double>& residual = work.residual;
     std::vector<double>& next = work.next;
@@ -675,15 +688,16 @@ bool PhaseStability::extrapolatedSubstitution(std::vector<double>& W, double& tm
     extrapolated = next;
     for (int i : present)
         extrapolated[i] = next[i] * std::exp(-residual[i] * lambda / (1 - lambda));
-    evaluate(normalise(extrapolated, work.composition), false, trial_evaluation);
-    const double extrapolated_tm =
-        distance(extrapolated, trial_evaluation.ln_phi, work.extrapolated_residual, work.extrapolated_ln_amounts);
+    evaluate(normalise(extrapolated, work.extrapolated_composition), false, trial_evaluation);
+    const IterateMeasures extrapolated_measures =
+        measure(extrapolated, work.extrapolated_composition, trial_evaluation.ln_phi, work.extrapolated_ln_amounts,
+                true, work.extrapolated_residual);
     evaluate(normalise(next, work.composition), false, evaluation);
-    tm = distance(next, evaluation.ln_phi, residual, work.ln_amounts);
-    compositionCurrent = !(extrapolated_tm < tm);
-    if (extrapolated_tm < tm) {
-        next = extrapolated;
-        tm = extrapolated_tm;
+    measured = measure(next, work.composition, evaluation.ln_phi, work.ln_amounts, true, residual);
+    if (extrapolated_measures.distance < measured.distance) {
+        next.swap(extrapolated);
+        measured = extrapolated_measures;
+        work.composition.swap(work.extrapolated_composition);
         evaluation.ln_phi.swap(trial_evaluation.ln_phi);
         residual.swap(work.extrapolated_residual);
         work.ln_amounts.swap(work.extrapolated_ln_amounts);

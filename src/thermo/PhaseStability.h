@@ -153,10 +153,10 @@ public:
     // caller that describes the model again after them.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
     // True: in the tests beside a known phase that follow, a trial's substitution steps take
-    // ln W as the last one less the residual instead of its logarithm, which moves the trials
-    // by rounding alone, for a caller that uses only the verdict and the proving trial; a trial
-    // that proves instability is run again as without, so that its composition is the one the
-    // test finds without.
+    // ln W as the last one less the residual instead of its logarithm, and their exponentials
+    // together (see exponentials), which moves the trials by rounding alone, for a caller that
+    // uses only the verdict and the proving trial; a trial that proves instability is run again
+    // as without, so that its composition is the one the test finds without.
     void setCarriedLogarithms(bool carried) { carried_logarithms = carried; }
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
@@ -231,41 +231,44 @@ private:
     std::vector<double> normalised(const std::vector<double>& W) const;
     // The same into w, for the evaluations of a trial's iterates.
     const std::vector<double>& normalise(const std::vector<double>& W, std::vector<double>& w) const;
+    // The same by the sum of W over the present components, as given.
+    const std::vector<double>& normalise(const std::vector<double>& W, double sum, std::vector<double>& w) const;
     double distance(const std::vector<double>& W, const std::vector<double>& lnPhi) const;
-    // The same with its gradient g_i = ln W_i + ln phi_i - d_i, the trial's residual, and ln W.
-    double distance(const std::vector<double>& W, const std::vector<double>& lnPhi, std::vector<double>& gradient,
-                    std::vector<double>& lnW) const;
-    // The same from ln W as given.
-    double distanceOfLn(const std::vector<double>& W, const std::vector<double>& lnW, const std::vector<double>& lnPhi,
-                        std::vector<double>& gradient) const;
     // Whether a trial's substitution steps carry ln W on (see setCarriedLogarithms).
     [[nodiscard]] bool carriesLogarithms() const
     {
         return carried_logarithms && known_phase != nullptr && !proving_trial_again;
     }
-    // Sizes the vectors of a trial's iterations for the feed.
-    void prepareTrialVectors();
-    // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
-    // with its logarithm in work.next_ln_amounts where carried.
-    void substitute(const std::vector<double>& W, bool carried);
-    bool newtonStep(std::vector<double>& W, double& tm);
-    // A substitution step from W (taken into work.next) extrapolated along the dominant
-    // eigenvector, kept where that lowers tm: W and tm become the step's. False, with nothing
-    // changed, where the eigenvalue is not between 0 and 1.
-    [[nodiscard]] bool extrapolatedSubstitution(std::vector<double>& W, double& tm, bool& compositionCurrent);
-    [[nodiscard]] bool allPresent() const { return present.size() == std::size_t(component_count); }
-    // Takes the feed z at T and P: its components, its normalised fractions and d.
-    void setFeed(const std::vector<double>& z, Temperature T, double P);
-    bool provesInstability(const Trial& trial) const;
-    // What a trial's loop asks of its iterate W, of gradient g and logarithms ln W, in one pass.
+    // What a trial's loop asks of its iterate W, in one pass.
     struct IterateMeasures {
+        double distance = 0;     // tm
         double error = 0;        // the largest |g_i|
         double twice_feed = 0;   // (W - z) . g
         double twice_known = 0;  // (W - the known phase) . g, where there is one
         double feed_apart = 0;   // sum (ln W_i - ln z_i)^2
+        double known_apart = 0;  // sum |w_i - the known phase's|, infinite where there is none
     };
-    IterateMeasures measure(const std::vector<double>& W, const std::vector<double>& gradient,
-                            const std::vector<double>& lnW) const;
+    // Sizes the vectors of a trial's iterations for the feed.
+    void prepareTrialVectors();
+    // The substitution step from W, whose residual work.residual holds, into work.next: W_i exp(-r_i),
+    // with its logarithm in work.next_ln_amounts where carried (see setCarriedLogarithms); the sum of
+    // its amounts over the present components.
+    double substitute(const std::vector<double>& W, bool carried);
+    bool newtonStep(std::vector<double>& W, double& tm);
+    // A substitution step from W (taken into work.next) extrapolated along the dominant
+    // eigenvector, kept where that lowers tm: W, its normalised work.composition and its measures
+    // become the step's. False, with nothing changed, where the eigenvalue is not between 0 and 1.
+    [[nodiscard]] bool extrapolatedSubstitution(std::vector<double>& W, IterateMeasures& measured);
+    [[nodiscard]] bool allPresent() const { return present.size() == std::size_t(component_count); }
+    // Takes the feed z at T and P: its components, its normalised fractions and d.
+    void setFeed(const std::vector<double>& z, Temperature T, double P);
+    bool provesInstability(const Trial& trial) const;
+    // The measures of the iterate W, normalised w, of ln phi lnPhi: its gradient
+    // g_i = ln W_i + ln phi_i - d_i, the trial's residual, goes into gradient; ln W is taken into
+    // lnW where takeLogarithms, else read from it as the substitution carried it.
+    IterateMeasures measure(const std::vector<double>& W, const std::vector<double>& w,
+                            const std::vector<double>& lnPhi, std::vector<double>& lnW, bool takeLogarithms,
+                            std::vector<double>& gradient) const;
     // Whether a trial of distance tm, of twice = (W - s) . g, is bound for the stationary point s.
     static bool settling(double twice, double tm);
     // Whether w (normalised) lies within reach of the phase of testBeside.
@@ -290,10 +293,12 @@ private:
         Matrix liquid_dn, vapour_dn;
         Matrix split_hessian, damped_hessian;
         std::vector<double> composition;  // the normalised iterate evaluated
+        std::vector<double> extrapolated_composition;  // of an extrapolated step, normalised
         // A trial's residuals, last step and next iterates (one trial runs at a time).
         std::vector<double> residual, extrapolated_residual, previous_step, next, extrapolated;
         std::vector<double> ln_amounts, extrapolated_ln_amounts;  // ln W of the two residuals' iterates
         std::vector<double> next_ln_amounts;                      // ln W of a substitution's step, where carried
+        std::vector<double> step_factors;  // exp(-r_i) of such a step, over the present components
         std::vector<double> vapour_start, liquid_start;  // a test's starts, iterated in place
         std::vector<double> newton_gradient, newton_step, newton_next;  // of a Newton step and its line search
         std::vector<int> component_order;  // the present components, least volatile first
