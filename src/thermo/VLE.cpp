@@ -237,8 +237,7 @@ void VLE::applyConditionsTo(FluidPhase& phase, double moles, const std::vector<d
     phase.temperature(current.temperature);
     phase.pressure(throughBar(current.pressure));
     phase.total_number_of_moles(moles);
-    for (short i = 0; i < component_count; ++i)
-        phase.composition_of_component(i, composition[i]);
+    phase.composition(composition);
 }
 
 void VLE::takeSpecifiedPhaseAmounts()
