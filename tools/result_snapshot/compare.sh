@@ -116,6 +116,21 @@ def read_lines(path):
 a_files, b_files = files(a_root), files(b_root)
 failed = 0
 largest = 0.0
+
+def report(name, text, what):
+    """Prints a compared file's differences, or that it agrees; whether it agrees."""
+    global largest
+    largest = max(largest, text.largest)
+    if not text.differences:
+        print(f"same       {name} ({what}, largest relative difference {text.largest:.3g})")
+        return True
+    print(f"DIFFERENT  {name}: {len(text.differences)} differences (largest relative {text.largest:.3g})")
+    for line in text.differences[:max_listed]:
+        print(f"    {line}")
+    if len(text.differences) > max_listed:
+        print(f"    ... {len(text.differences) - max_listed} more")
+    return False
+
 print(f"comparing {a_root} (A) with {b_root} (B): text and documents to relative {rtol:g}, other files byte for byte")
 for name in sorted(a_files | b_files):
     if name not in b_files or name not in a_files:
@@ -123,40 +138,23 @@ for name in sorted(a_files | b_files):
         failed += 1
         continue
     pa, pb = os.path.join(a_root, name), os.path.join(b_root, name)
+    text = Text()
     if binary_plist(pa) and binary_plist(pb):
-        text = Text()
         with open(pa, "rb") as fa, open(pb, "rb") as fb:
             plist_differences(plistlib.load(fa), plistlib.load(fb), "", text)
-        largest = max(largest, text.largest)
-        if text.differences:
-            failed += 1
-            print(f"DIFFERENT  {name}: {len(text.differences)} differences (largest relative {text.largest:.3g})")
-            for line in text.differences[:max_listed]:
-                print(f"    {line}")
-        else:
-            print(f"same       {name} (document, largest relative difference {text.largest:.3g})")
+        failed += not report(name, text, "document")
         continue
     if not name.endswith(".txt"):
         same = filecmp.cmp(pa, pb, shallow=False)
         print(f"{'same' if same else 'DIFFERENT':<10} {name} (bytes)")
         failed += not same
         continue
-    text = Text()
     a_lines, b_lines = read_lines(pa), read_lines(pb)
     if name.endswith("logs.txt"):
         text.lines(a_lines, b_lines)
     else:
         text.tables(a_lines, b_lines)
-    largest = max(largest, text.largest)
-    if text.differences:
-        failed += 1
-        print(f"DIFFERENT  {name}: {len(text.differences)} differences (largest relative {text.largest:.3g})")
-        for line in text.differences[:max_listed]:
-            print(f"    {line}")
-        if len(text.differences) > max_listed:
-            print(f"    ... {len(text.differences) - max_listed} more")
-    else:
-        print(f"same       {name} ({len(a_lines)} lines, largest relative difference {text.largest:.3g})")
+    failed += not report(name, text, f"{len(a_lines)} lines")
 
 total = len(a_files | b_files)
 if failed:
