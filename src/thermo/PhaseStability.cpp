@@ -239,7 +239,8 @@ PhaseStability::IterateMeasures PhaseStability::measure(const std::vector<double
             lnW[i] = last_ln;
         }
     }
-    // The loop is written once for a test beside a known phase and once without, no call in either.
+    // Inlined at its two calls below, so that the loop of a test without a known phase does not
+    // test for one at each component, and neither loop calls out.
     const auto measured = [&](const double* known) {
         IterateMeasures m;
         m.distance = 1;
