@@ -1,5 +1,7 @@
 #include "thermo/PhaseStability.h"
 
+#include "numeric/VectorKernel.h"
+
 #include "numeric/Exponentials.h"
 #include "numeric/LinearSystem.h"
 #include "thermo/ClaCubic0.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -43,6 +46,79 @@ constexpr double kSettledMargin = 1e-5;
 double lnOfStep(double W, double lnSum)
 {
     return std::isnormal(W) ? lnSum : std::log(W);
+}
+
+
+// The vectors a trial's iterate is measured from, each indexed by component; known is null
+// where there is no known phase.
+struct IterateInputs {
+    const double *W, *w, *lnPhi, *lnW, *d, *feed, *ln_feed, *known;
+};
+
+// The measures' sums taken in four lanes, component i in lane i mod 4, added at the end.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+struct LaneSums {
+    Lanes distance{}, error{}, twice_feed{}, twice_known{}, feed_apart{}, known_apart{};
+};
+
+double total(const Lanes& lanes)
+{
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// The four values from v on; by reference, for no function may pass lanes by value without AVX.
+QUORVEL_INLINE_KERNEL const Lanes& load(Lanes& lanes, const double* v)
+{
+    std::memcpy(&lanes, v, sizeof lanes);
+    return lanes;
+}
+
+// The sums over components 0 .. n - 1, four at a time, the last n mod 4 in the first lane.
+template <bool Known>
+QUORVEL_INLINE_KERNEL LaneSums addInLanes(const IterateInputs& in, double* gradient, int n)
+{
+    Lanes distance{}, error{}, twice_feed{}, twice_known{}, feed_apart{}, known_apart{};
+    Lanes W, lnW, lnPhi, d, feed, known, w, ln_feed;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        load(W, in.W + i);
+        load(lnW, in.lnW + i);
+        const Lanes g = lnW + load(lnPhi, in.lnPhi + i) - load(d, in.d + i);
+        std::memcpy(gradient + i, &g, sizeof g);
+        distance += W * (g - 1);
+        const Lanes size = g < 0 ? -g : g;
+        error = error < size ? size : error;
+        twice_feed += (W - load(feed, in.feed + i)) * g;
+        if constexpr (Known) {
+            load(known, in.known + i);
+            twice_known += (W - known) * g;
+            const Lanes apart = load(w, in.w + i) - known;
+            known_apart += apart < 0 ? -apart : apart;
+        }
+        const Lanes apart = lnW - load(ln_feed, in.ln_feed + i);
+        feed_apart += apart * apart;
+    }
+    for (; i < n; ++i) {
+        const double g = in.lnW[i] + in.lnPhi[i] - in.d[i];
+        gradient[i] = g;
+        distance[0] += in.W[i] * (g - 1);
+        error[0] = std::max(error[0], std::fabs(g));
+        twice_feed[0] += (in.W[i] - in.feed[i]) * g;
+        if constexpr (Known) {
+            twice_known[0] += (in.W[i] - in.known[i]) * g;
+            known_apart[0] += std::fabs(in.w[i] - in.known[i]);
+        }
+        const double apart = in.lnW[i] - in.ln_feed[i];
+        feed_apart[0] += apart * apart;
+    }
+    return {distance, error, twice_feed, twice_known, feed_apart, known_apart};
+}
+
+// The sums of the measures of an iterate whose components are all present, four components at a time.
+QUORVEL_VECTOR_KERNEL
+LaneSums laneSums(const IterateInputs& in, double* gradient, int n)
+{
+    return in.known ? addInLanes<true>(in, gradient, n) : addInLanes<false>(in, gradient, n);
 }
 
 }  // namespace
@@ -261,7 +337,22 @@ PhaseStability::IterateMeasures PhaseStability::measure(const std::vector<double
             m.known_apart = std::numeric_limits<double>::infinity();
         return m;
     };
-    if (known_phase && known_phase->size() == W.size())
+    const bool known = known_phase && known_phase->size() == W.size();
+    // A carried trial yields only its verdict: its sums may be taken in another order.
+    if (carriesLogarithms() && allPresent()) {
+        const LaneSums s = laneSums({W.data(), w.data(), lnPhi.data(), lnW.data(), d.data(), feed.data(),
+                                     ln_feed.data(), known ? known_phase->data() : nullptr},
+                                    gradient.data(), component_count);
+        IterateMeasures m;
+        m.distance = 1 + total(s.distance);
+        m.error = std::max(std::max(s.error[0], s.error[1]), std::max(s.error[2], s.error[3]));
+        m.twice_feed = total(s.twice_feed);
+        m.twice_known = total(s.twice_known);
+        m.feed_apart = total(s.feed_apart);
+        m.known_apart = known ? total(s.known_apart) : std::numeric_limits<double>::infinity();
+        return m;
+    }
+    if (known)
         return measured(known_phase->data());
     return measured(nullptr);
 }
