@@ -103,6 +103,9 @@ public:
     // were, and resolve_cubic_equation_in_Z the partial molar volumes, for callers that
     // describe the model again after.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
+    // False: the mixing rule neither looks for row sums kept from a composition mixed before nor
+    // keeps those of this one, for compositions that do not come again (a trial's iterates).
+    void setRowSumsKept(bool kept) { row_sums_kept = kept; }
 
 protected:
     double delta1 = 0;
@@ -148,6 +151,7 @@ protected:
     bool composition_derivatives = true;  // see setCompositionDerivatives
     bool temperature_derivatives = true;  // see setTemperatureDerivatives
     bool ln_phi_only = false;             // see setLnPhiOnly
+    bool row_sums_kept = true;            // see setRowSumsKept
     int volume_roots = 0;                 // roots above the co-volume, see oneVolumeRoot
 
     // dP/dv, dP/da and dP/db of the untranslated equation at v_e.

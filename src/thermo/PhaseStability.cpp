@@ -55,6 +55,19 @@ struct IterateInputs {
     const double *W, *w, *lnPhi, *lnW, *d, *feed, *ln_feed, *known;
 };
 
+// A trial's iterates do not come again: while it runs, the model mixes them without looking for
+// or keeping row sums (see ICubic::setRowSumsKept).
+class IteratesMixedAfresh {
+public:
+    explicit IteratesMixedAfresh(ICubic& model) : model(model) { model.setRowSumsKept(false); }
+    ~IteratesMixedAfresh() { model.setRowSumsKept(true); }
+    IteratesMixedAfresh(const IteratesMixedAfresh&) = delete;
+    IteratesMixedAfresh& operator=(const IteratesMixedAfresh&) = delete;
+
+private:
+    ICubic& model;
+};
+
 // The measures' sums taken in four lanes, component i in lane i mod 4, added at the end.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 struct LaneSums {
@@ -640,6 +653,7 @@ void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
+    const IteratesMixedAfresh afresh(liquid_model);
     // From ln W, as the distance worked out with the residual left it.
     const auto on_feed = [&](const std::vector<double>& lnV) {
         double sum = 0;

@@ -139,13 +139,14 @@ void QuadraMix::mixByRowSums()
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
     // j: the same sums as along each row, in a loop along memory over i, one pass over the
     // pair matrices for all their sums.
-    if (!takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
+    if (!row_sums_kept || !takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
         const PairParameters& p = *pairs;
         if (temperature_derivatives)
             weightedRowSumsOf<3>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
         else
             weightedRowSumsOf<2>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);
-        keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
+        if (row_sums_kept)
+            keepRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt);
     }
     // The derivatives apart from the sums, in a loop of their own that vectorises: the sums
     // are added in the order of i.
