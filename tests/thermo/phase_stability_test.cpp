@@ -280,6 +280,50 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
     }
 }
 
+// A test beside a known phase with its trials' logarithms carried (their sums taken in another
+// order, their exponentials together) comes to the verdict of the test without, and a proving
+// trial ends on the same composition to the bit: the phases of flashes, stable, and a vapour with
+// one component's fugacity raised, unstable, each tested beside the liquid.
+TEST(PhaseStability, CarriedTrialsComeToTheVerdictsOfExactOnes)
+{
+    struct Case {
+        double T, P;      // K, bar
+        int raised = -1;  // the component whose ln phi in the vapour is raised by 0.01
+    };
+    for (const Case c : {Case{300, 100}, Case{350, 50}, Case{400, 150}, Case{350, 150, 7}, Case{300, 100, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, raised " << c.raised);
+        PetroleumFluid fluid(nine_components);
+        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
+        ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
+        const std::vector<double> x = flashed->liquid_composition;
+        const std::vector<double> y = flashed->vapour_composition;
+        const Temperature T = Temperature::fromKelvin(c.T);
+        const double P = c.P * 1e5;
+        std::vector<double> ln_f;
+        reduced_gibbs(fluid.feed, y, c.T, P, ln_f);
+        std::vector<double> ln_phi(y.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            ln_phi[i] = ln_f[i] - std::log(y[i]) + (int(i) == c.raised ? 0.01 : 0);
+        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, T, P);
+        constexpr auto kEvery = PhaseStability::Trials::everyComponent;
+
+        PhaseStability exact(fluid.liquid, fluid.vapour);
+        const bool verdict = exact.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery);
+        EXPECT_EQ(verdict, c.raised < 0);
+        PhaseStability carried(fluid.liquid, fluid.vapour);
+        carried.setCarriedLogarithms(true);
+        EXPECT_EQ(carried.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery), verdict);
+        ASSERT_EQ(carried.provingTrial() == nullptr, exact.provingTrial() == nullptr);
+        if (exact.provingTrial()) {
+            EXPECT_EQ(carried.provingTrial()->composition, exact.provingTrial()->composition);
+        }
+        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
+            EXPECT_EQ((carried.*trial)().trivial, (exact.*trial)().trivial);
+            EXPECT_NEAR((carried.*trial)().distance, (exact.*trial)().distance, 1e-12);
+        }
+    }
+}
+
 // A feed without one of the model's components is tested as the mixture of the others, right
 // after a test of a feed of all of them on the same test, and a feed of all tested after it
 // answers as before: no trace of one feed's trials is left in the next one's.
