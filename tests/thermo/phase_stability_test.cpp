@@ -232,11 +232,50 @@ TEST(PhaseStability, GivenLnPhiOfTheFeedServeAsItsOwn)
     }
 }
 
+// The liquid x of a flash of the nine-component fluid at T (K) and P (bar) and a phase y beside
+// it, the flash's vapour or the feed, with ln phi of y from the textbook fugacities, raised by
+// 0.01 in the component `raised` (none where negative), and Wilson's K-values.
+struct PhasesOfAFlash {
+    bool flashed = false;
+    std::vector<double> x, y, y_ln_phi, K;
+};
+
+PhasesOfAFlash phasesOfAFlash(PetroleumFluid& fluid, double T, double P, bool vapourBeside, int raised)
+{
+    PhasesOfAFlash phases;
+    const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(T), Pressure::fromBar(P));
+    if (fluid.oil.failureCode() != equilibrium_failure::none)
+        return phases;
+    phases.flashed = true;
+    phases.x = flashed->liquid_composition;
+    phases.y = vapourBeside ? flashed->vapour_composition : fluid.oil.feedComposition();
+    std::vector<double> ln_f;
+    reduced_gibbs(fluid.feed, phases.y, T, P * 1e5, ln_f);
+    for (std::size_t i = 0; i < phases.y.size(); ++i)
+        phases.y_ln_phi.push_back(ln_f[i] - std::log(phases.y[i]) + (int(i) == raised ? 0.01 : 0));
+    phases.K = PhaseStability::wilsonKValues(fluid.liquid, Temperature::fromKelvin(T), P * 1e5);
+    return phases;
+}
+
+// The two tests found the same proving trial, if any, to the bit, and Wilson trials that ended
+// alike, their tangent-plane distances within the tolerance.
+void expectTheSameTrials(const PhaseStability& test, const PhaseStability& reference, double distanceTolerance)
+{
+    ASSERT_EQ(test.provingTrial() == nullptr, reference.provingTrial() == nullptr);
+    if (reference.provingTrial()) {
+        EXPECT_EQ(test.provingTrial()->composition, reference.provingTrial()->composition);
+    }
+    for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
+        EXPECT_EQ((test.*trial)().trivial, (reference.*trial)().trivial);
+        EXPECT_NEAR((test.*trial)().distance, (reference.*trial)().distance, distanceTolerance);
+    }
+}
+
 // A test of one phase of a split beside the other, right after the test of the other beside the
 // first (the third-phase check of a flash), comes to the verdict and the Wilson trials of a test
 // that runs alone: for the phases of a flash, which share ln f, for a liquid beside the
 // two-phase feed, and for a vapour given a fugacity a hundredth higher in one component, which
-// only that component's nearly pure trial finds unstable.
+// only that component's nearly pure trial finds unstable. So does the test with its trials carried.
 TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
 {
     struct Case {
@@ -245,22 +284,14 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
         int raised = -1;      // the component whose ln phi in the partner is raised by 0.01
     };
     for (const Case c : {Case{300, 100, true}, Case{350, 50, true}, Case{400, 150, true}, Case{300, 100, false},
-                         Case{400, 150, false}, Case{350, 150, true, 7}}) {
+                         Case{400, 150, false}, Case{350, 150, true, 7}, Case{300, 100, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, raised " << c.raised);
         PetroleumFluid fluid(nine_components);
-        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
-        ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
-        const std::vector<double> x = flashed->liquid_composition;
-        const std::vector<double> y = c.vapour_partner ? flashed->vapour_composition
-                                                       : fluid.oil.feedComposition();
+        const PhasesOfAFlash phases = phasesOfAFlash(fluid, c.T, c.P, c.vapour_partner, c.raised);
+        ASSERT_TRUE(phases.flashed);
+        const auto& [flashed, x, y, ln_phi, K] = phases;
         const Temperature T = Temperature::fromKelvin(c.T);
         const double P = c.P * 1e5;
-        std::vector<double> ln_f;
-        reduced_gibbs(fluid.feed, y, c.T, P, ln_f);
-        std::vector<double> ln_phi(y.size());
-        for (std::size_t i = 0; i < y.size(); ++i)
-            ln_phi[i] = ln_f[i] - std::log(y[i]) + (int(i) == c.raised ? 0.01 : 0);
-        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, T, P);
         constexpr auto kEvery = PhaseStability::Trials::everyComponent;
 
         PhaseStability alone(fluid.liquid, fluid.vapour);
@@ -269,58 +300,13 @@ TEST(PhaseStability, TestOfTheOtherPhaseAfterTheFirstAnswersAsOneAlone)
         PhaseStability after(fluid.liquid, fluid.vapour);
         EXPECT_TRUE(after.testBeside(x, T, P, K, y, 1e-3, kEvery));
         EXPECT_EQ(after.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery), verdict);
-        ASSERT_EQ(after.provingTrial() == nullptr, alone.provingTrial() == nullptr);
-        if (alone.provingTrial()) {
-            EXPECT_EQ(after.provingTrial()->composition, alone.provingTrial()->composition);
-        }
-        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
-            EXPECT_EQ((after.*trial)().trivial, (alone.*trial)().trivial);
-            EXPECT_EQ((after.*trial)().distance, (alone.*trial)().distance);
-        }
-    }
-}
-
-// A test beside a known phase with its trials' logarithms carried (their sums taken in another
-// order, their exponentials together) comes to the verdict of the test without, and a proving
-// trial ends on the same composition to the bit: the phases of flashes, stable, and a vapour with
-// one component's fugacity raised, unstable, each tested beside the liquid.
-TEST(PhaseStability, CarriedTrialsComeToTheVerdictsOfExactOnes)
-{
-    struct Case {
-        double T, P;      // K, bar
-        int raised = -1;  // the component whose ln phi in the vapour is raised by 0.01
-    };
-    for (const Case c : {Case{300, 100}, Case{350, 50}, Case{400, 150}, Case{350, 150, 7}, Case{300, 100, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.T << " K, " << c.P << " bar, raised " << c.raised);
-        PetroleumFluid fluid(nine_components);
-        const Oil::FlashResult flashed = fluid.oil.flash(Temperature::fromKelvin(c.T), Pressure::fromBar(c.P));
-        ASSERT_EQ(fluid.oil.failureCode(), equilibrium_failure::none);
-        const std::vector<double> x = flashed->liquid_composition;
-        const std::vector<double> y = flashed->vapour_composition;
-        const Temperature T = Temperature::fromKelvin(c.T);
-        const double P = c.P * 1e5;
-        std::vector<double> ln_f;
-        reduced_gibbs(fluid.feed, y, c.T, P, ln_f);
-        std::vector<double> ln_phi(y.size());
-        for (std::size_t i = 0; i < y.size(); ++i)
-            ln_phi[i] = ln_f[i] - std::log(y[i]) + (int(i) == c.raised ? 0.01 : 0);
-        const std::vector<double> K = PhaseStability::wilsonKValues(fluid.liquid, T, P);
-        constexpr auto kEvery = PhaseStability::Trials::everyComponent;
-
-        PhaseStability exact(fluid.liquid, fluid.vapour);
-        const bool verdict = exact.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery);
-        EXPECT_EQ(verdict, c.raised < 0);
+        expectTheSameTrials(after, alone, 0);
+        // Its trials' logarithms carried (their sums taken in another order, their exponentials
+        // together), it still comes to the verdict and the proving trial of the test without.
         PhaseStability carried(fluid.liquid, fluid.vapour);
         carried.setCarriedLogarithms(true);
         EXPECT_EQ(carried.testBeside(y, ln_phi, T, P, K, x, 1e-3, kEvery), verdict);
-        ASSERT_EQ(carried.provingTrial() == nullptr, exact.provingTrial() == nullptr);
-        if (exact.provingTrial()) {
-            EXPECT_EQ(carried.provingTrial()->composition, exact.provingTrial()->composition);
-        }
-        for (auto trial : {&PhaseStability::vapourTrial, &PhaseStability::liquidTrial}) {
-            EXPECT_EQ((carried.*trial)().trivial, (exact.*trial)().trivial);
-            EXPECT_NEAR((carried.*trial)().distance, (exact.*trial)().distance, 1e-12);
-        }
+        expectTheSameTrials(carried, alone, 1e-12);
     }
 }
 
