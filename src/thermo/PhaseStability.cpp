@@ -1,9 +1,8 @@
 #include "thermo/PhaseStability.h"
 
-#include "numeric/VectorKernel.h"
-
 #include "numeric/Exponentials.h"
 #include "numeric/LinearSystem.h"
+#include "numeric/VectorKernel.h"
 #include "thermo/ClaCubic0.h"
 #include "thermo/TrivialSplit.h"
 
@@ -47,7 +46,6 @@ double lnOfStep(double W, double lnSum)
 {
     return std::isnormal(W) ? lnSum : std::log(W);
 }
-
 
 // The vectors a trial's iterate is measured from, each indexed by component; known is null
 // where there is no known phase.
