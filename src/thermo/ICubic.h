@@ -15,6 +15,7 @@ struct PairParameters {
     Matrix a_ij, b_ij, a_ij_dt;
     Matrix kaij, kbij;
     unsigned long interaction_revision = 0;  // counts the changes of kaij and kbij
+    bool kbij_all_zero = true;               // no pair corrects b: b_ij = (b_i + b_j) / 2
     // What the pairs were last worked out from: the diagonal terms of the model that did it,
     // and the interaction coefficients' revision then.
     std::vector<double> made_of;
@@ -106,6 +107,11 @@ public:
     // False: the mixing rule neither looks for row sums kept from a composition mixed before nor
     // keeps those of this one, for compositions that do not come again (a trial's iterates).
     void setRowSumsKept(bool kept) { row_sums_kept = kept; }
+    // True: where no pair corrects b and the temperature derivatives are left out, the mixing
+    // rule sums b's rows from the pure co-volumes, (b_i sum_j x_j + sum_j x_j b_j) / 2, one pass
+    // of n instead of n x n; the sums differ from the pairs' by rounding alone. For callers that
+    // use only a verdict (a carried stability trial).
+    void setCoVolumesMixedLinearly(bool linearly) { co_volumes_mixed_linearly = linearly; }
 
 protected:
     double delta1 = 0;
@@ -152,6 +158,7 @@ protected:
     bool temperature_derivatives = true;  // see setTemperatureDerivatives
     bool ln_phi_only = false;             // see setLnPhiOnly
     bool row_sums_kept = true;            // see setRowSumsKept
+    bool co_volumes_mixed_linearly = false;  // see setCoVolumesMixedLinearly
     int volume_roots = 0;                 // roots above the co-volume, see oneVolumeRoot
 
     // dP/dv, dP/da and dP/db of the untranslated equation at v_e.

@@ -54,11 +54,20 @@ struct IterateInputs {
 };
 
 // A trial's iterates do not come again: while it runs, the model mixes them without looking for
-// or keeping row sums (see ICubic::setRowSumsKept).
+// or keeping row sums (see ICubic::setRowSumsKept), and a carried trial's co-volumes linearly
+// (see ICubic::setCoVolumesMixedLinearly).
 class IteratesMixedAfresh {
 public:
-    explicit IteratesMixedAfresh(ICubic& model) : model(model) { model.setRowSumsKept(false); }
-    ~IteratesMixedAfresh() { model.setRowSumsKept(true); }
+    IteratesMixedAfresh(ICubic& model, bool carried) : model(model)
+    {
+        model.setRowSumsKept(false);
+        model.setCoVolumesMixedLinearly(carried);
+    }
+    ~IteratesMixedAfresh()
+    {
+        model.setRowSumsKept(true);
+        model.setCoVolumesMixedLinearly(false);
+    }
     IteratesMixedAfresh(const IteratesMixedAfresh&) = delete;
     IteratesMixedAfresh& operator=(const IteratesMixedAfresh&) = delete;
 
@@ -651,7 +660,7 @@ void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    const IteratesMixedAfresh afresh(liquid_model);
+    const IteratesMixedAfresh afresh(liquid_model, carriesLogarithms());
     // From ln W, as the distance worked out with the residual left it.
     const auto on_feed = [&](const std::vector<double>& lnV) {
         double sum = 0;

@@ -91,6 +91,27 @@ void keepRowSums(const std::shared_ptr<PairParameters>& pairs, const std::vector
     kept.last_use = ++row_sums_kept.uses;
 }
 
+bool allZero(const Matrix& m)
+{
+    for (int i = 0; i < m.rows(); ++i)
+        for (int j = 0; j < m.columns(); ++j)
+            if (m[i][j] != 0)
+                return false;
+    return true;
+}
+
+// sum_j x_j b_ij = (b_i sum_j x_j + sum_j x_j b_j) / 2 where b_ij = (b_i + b_j) / 2.
+QUORVEL_INLINE_KERNEL void coVolumeRowSums(double* __restrict sum, const Matrix& b, const double* x, int n)
+{
+    double x_sum = 0, b_sum = 0;
+    for (int j = 0; j < n; ++j) {
+        x_sum += x[j];
+        b_sum += x[j] * b[j][j];
+    }
+    for (int i = 0; i < n; ++i)
+        sum[i] = (b[i][i] * x_sum + b_sum) / 2;
+}
+
 // out[i] = 2 in[i].
 QUORVEL_INLINE_KERNEL void doubled(double* __restrict out, const double* __restrict in, int n)
 {
@@ -104,6 +125,7 @@ void QuadraMix::number_of_components(short n)
 {
     pairs->kaij = Matrix(n, n);
     pairs->kbij = Matrix(n, n);
+    pairs->kbij_all_zero = true;
     ++pairs->interaction_revision;
 }
 
@@ -115,8 +137,11 @@ void QuadraMix::set_binary_interaction_kaij(short i, short j, double k)
 
 void QuadraMix::set_binary_interaction_kbij(short i, short j, double k)
 {
-    if (storeSymmetric(pairs->kbij, i, j, k))
-        ++pairs->interaction_revision;
+    if (!storeSymmetric(pairs->kbij, i, j, k))
+        return;
+    ++pairs->interaction_revision;
+    // Only a zero stored where the matrix had other entries asks for a look at all of it.
+    pairs->kbij_all_zero = k == 0 && (pairs->kbij_all_zero || allZero(pairs->kbij));
 }
 
 // a = sum_ij x_i x_j a_ij is sum_i x_i (da/dn_i) / 2 with da/dn_i = 2 sum_j x_j a_ij (a_ij
@@ -139,7 +164,11 @@ void QuadraMix::mixByRowSums()
     // sum_j x_j a_ij for every i at once, adding row j's x_j a_ji = x_j a_ij in the order of
     // j: the same sums as along each row, in a loop along memory over i, one pass over the
     // pair matrices for all their sums.
-    if (!row_sums_kept || !takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
+    if (co_volumes_mixed_linearly && !temperature_derivatives && pairs->kbij_all_zero) {
+        weightedRowSums(s.a.data(), pairs->a_ij, x, n);
+        coVolumeRowSums(s.b.data(), pairs->b_ij, x, n);
+    } else if (!row_sums_kept
+               || !takeKeptRowSums(pairs, mole_fraction, temperature_derivatives, s.a, s.b, s.a_dt)) {
         const PairParameters& p = *pairs;
         if (temperature_derivatives)
             weightedRowSumsOf<3>(s.a.data(), s.b.data(), s.a_dt.data(), p.a_ij, p.b_ij, p.a_ij_dt, x, n);

@@ -279,6 +279,39 @@ TEST_P(CubicDerivatives, LnPhiAloneIsTheFullEvaluationsLnPhi)
     EXPECT_TRUE(std::isnan(phase->aMixDt()));
 }
 
+// With the co-volumes mixed linearly, ln phi alone is the pairs' to rounding where no pair
+// corrects b; where one does, the pairs' sums are taken, and ln phi is theirs to the bit.
+TEST_P(CubicDerivatives, CoVolumesMixedLinearlyGiveThePairsLnPhi)
+{
+    const auto lnPhiAlone = [&](bool linearly) {
+        phase->setCompositionDerivatives(false);
+        phase->setTemperatureDerivatives(false);
+        phase->setLnPhiOnly(true);
+        phase->setCoVolumesMixedLinearly(linearly);
+        phase->composition(x);
+        phase->calculate_mixing_parameters();
+        EXPECT_TRUE(phase->resolve_cubic_equation_in_Z());
+        phase->calculate_fugacities();
+        std::vector<double> ln_phi = phase->lnPhi();
+        phase->setCoVolumesMixedLinearly(false);
+        phase->setLnPhiOnly(false);
+        phase->setTemperatureDerivatives(true);
+        phase->setCompositionDerivatives(true);
+        return ln_phi;
+    };
+    const int n = phase->componentCount();
+    const std::vector<double> pairs = lnPhiAlone(false);
+    const std::vector<double> linear = lnPhiAlone(true);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(linear[i], pairs[i], 1e-13 * std::max(1.0, std::fabs(pairs[i]))) << i;
+
+    phase->set_binary_interaction_kbij(0, n - 1, 0.05);
+    set_state(T, P, x);
+    const std::vector<double> corrected = lnPhiAlone(false);
+    EXPECT_GT(std::fabs(corrected[0] - pairs[0]), 1e-6);
+    EXPECT_EQ(lnPhiAlone(true), corrected);
+}
+
 // Sum_i x_i dln(phi_i)/dn_j = 0 and the symmetry dln(phi_i)/dn_j = dln(phi_j)/dn_i, with
 // the mole-number derivatives built from the fraction derivatives of one mole of phase.
 TEST_P(CubicDerivatives, GibbsDuhemAndSymmetryOfTheAmountDerivatives)
