@@ -127,6 +127,7 @@ void QuadraMix::number_of_components(short n)
     pairs->kbij = Matrix(n, n);
     pairs->kbij_all_zero = true;
     ++pairs->interaction_revision;
+    temperature_terms_not_a_number = false;  // the lower levels size them anew
 }
 
 void QuadraMix::set_binary_interaction_kaij(short i, short j, double k)
@@ -213,11 +214,16 @@ void QuadraMix::mixTemperatureDerivatives()
     const double* x = mole_fraction.data();
     if (!temperature_derivatives) {
         constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
-        std::fill(a_dt_dn.begin(), a_dt_dn.end(), not_a_number);
-        std::fill(a_dt_over_b_dn.begin(), a_dt_over_b_dn.end(), not_a_number);
+        // Left out again and again by the stability trials: filled once until worked out again.
+        if (!temperature_terms_not_a_number) {
+            std::fill(a_dt_dn.begin(), a_dt_dn.end(), not_a_number);
+            std::fill(a_dt_over_b_dn.begin(), a_dt_over_b_dn.end(), not_a_number);
+            temperature_terms_not_a_number = true;
+        }
         a_mix_dt = a_dt_over_b = not_a_number;
         return;
     }
+    temperature_terms_not_a_number = false;
     const double* a_dt = sums_over_rows.a_dt.data();
     doubled(a_dt_dn.data(), a_dt, n);
     double a_dt_sum = 0;

@@ -37,6 +37,9 @@ private:
         std::vector<double> a, b, a_dt;
     };
     SumsOverRows sums_over_rows;
+    // a_dt_dn and a_dt_over_b_dn hold not-a-number, filled in when the temperature derivatives
+    // were last left out.
+    bool temperature_terms_not_a_number = false;
 };
 
 }  // namespace quorvel
