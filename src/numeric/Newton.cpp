@@ -186,10 +186,10 @@ void Newton::takeStep(double relaxation)
     for (int i = 0; i < n; ++i) {
         if (!limited_[i])
             continue;
-        if (u[i] > upper_limit[i])
-            u[i] = u0[i] + 0.9 * relaxation * (upper_limit[i] - u0[i]);
-        else if (u[i] < lower_limit[i])
-            u[i] = u0[i] + 0.9 * relaxation * (lower_limit[i] - u0[i]);
+        if (u[i] > upper[i])
+            u[i] = u0[i] + 0.9 * relaxation * (upper[i] - u0[i]);
+        else if (u[i] < lower[i])
+            u[i] = u0[i] + 0.9 * relaxation * (lower[i] - u0[i]);
     }
 }
 

@@ -660,7 +660,6 @@ void PhaseStability::runTestTrial(std::vector<double>& W, bool vapourLike, Trial
 
 void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stopAtNegativeDistance, Trial& trial)
 {
-    const IteratesMixedAfresh afresh(liquid_model, carriesLogarithms());
     // From ln W, as the distance worked out with the residual left it.
     const auto on_feed = [&](const std::vector<double>& lnV) {
         double sum = 0;
@@ -678,6 +677,7 @@ void PhaseStability::runTrial(std::vector<double>& W, bool vapourLike, bool stop
     std::vector<double>& ln_amounts = work.ln_amounts;
     std::vector<double>& next_ln_amounts = work.next_ln_amounts;
     const bool carried = carriesLogarithms();
+    const IteratesMixedAfresh afresh(liquid_model, carried);
     prepareTrialVectors();
     const std::vector<double>& composition = work.composition;  // W normalised, where measured
     evaluate(normalise(W, work.composition), false, evaluation);

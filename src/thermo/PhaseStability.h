@@ -155,9 +155,9 @@ public:
     // True: in the tests beside a known phase that follow, a trial's substitution steps take
     // ln W as the last one less the residual instead of its logarithm, and their exponentials
     // together (see exponentials), and each iterate's measures are summed four components at a
-    // time, which moves the trials by rounding alone, for a caller that
-    // uses only the verdict and the proving trial; a trial that proves instability is run again
-    // as without, so that its composition is the one the test finds without.
+    // time, which moves the trials by rounding alone, for a caller that uses only the verdict
+    // and the proving trial; a trial that proves instability is run again as without, so that
+    // its composition is the one the test finds without.
     void setCarriedLogarithms(bool carried) { carried_logarithms = carried; }
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
