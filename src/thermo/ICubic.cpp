@@ -201,20 +201,22 @@ bool ICubic::resolve_cubic_equation_in_Z()
         return false;
     }
     volume_failure = false;
+    eos_volume = v_e;
+    molar_volume = v_e - c_mix;
+    // ln phi needs the volume alone: its slopes wait for the description that follows.
+    if (lnPhiAlone())
+        return true;
 
     const PressureSlopes slopes = pressureSlopes(v_e);
     dp_dv = slopes.dp_dv;
     dv_dt = -(R / (v_e - b_mix) + a_mix_dt * slopes.dp_da) / dp_dv;
     dv_dp = 1 / dp_dv;
-    if (!lnPhiAlone())
-        for (short i = 0; i < component_count; ++i) {
-            eos_partial_molar_volume[i] = -(a_dn[i] * slopes.dp_da + b_dn[i] * slopes.dp_db) / dp_dv;
-            partial_molar_volume[i] = eos_partial_molar_volume[i] - shift[i];
-        }
-    eos_volume = v_e;
+    for (short i = 0; i < component_count; ++i) {
+        eos_partial_molar_volume[i] = -(a_dn[i] * slopes.dp_da + b_dn[i] * slopes.dp_db) / dp_dv;
+        partial_molar_volume[i] = eos_partial_molar_volume[i] - shift[i];
+    }
     eos_dv_dt = dv_dt;
     eos_dv_dp = dv_dp;
-    molar_volume = v_e - c_mix;
     dv_dt = eos_dv_dt - c_mix_dt;
     return true;
 }
@@ -336,23 +338,23 @@ void ICubic::fugacitiesWithDerivatives()
         temperatureDerivativesOfExcessTerms();
 
     // Fugacities and their derivatives.
-    const double dL_dv = (1 / v1 - 1 / v2) / (delta1 - delta2);
-    const double dL_db = (-delta1 / v1 + delta2 / v2) / (delta1 - delta2);
-    const double repulsive_dn = (Z - 1) / b;
-    const double attractive_dn = L / lambda;
     const double ln_residual_volume = std::log(P * (v - b) / RT);
-    const double* __restrict partial_volume = eos_partial_molar_volume.data();
-    const double* __restrict b_derivative = b_dn.data();
-    // The constant factors of the composition terms, with the same bits as the products they
-    // stand in (doubling and negating are exact): 2 b_ij repulsive_dn and -a_over_b_dn2 scale.
-    const double twice_repulsive_dn = 2 * repulsive_dn;
-    const double minus_scale = -scale;
     const Matrix& a_ij = pairs->a_ij;
     const Matrix& b_ij = pairs->b_ij;
     const LnPhiTerms terms{b, Z, ln_residual_volume, L, RT, P, lambda};
     lnPhiOfEach(ln_phi.data(), b_dn.data(), ln_gamma.data(), shift.data(), a_ij, b_ij, terms, n);
     if (ln_phi_alone)
         return;
+    const double dL_dv = (1 / v1 - 1 / v2) / (delta1 - delta2);
+    const double dL_db = (-delta1 / v1 + delta2 / v2) / (delta1 - delta2);
+    const double repulsive_dn = (Z - 1) / b;
+    const double attractive_dn = L / lambda;
+    const double* __restrict partial_volume = eos_partial_molar_volume.data();
+    const double* __restrict b_derivative = b_dn.data();
+    // The constant factors of the composition terms, with the same bits as the products they
+    // stand in (doubling and negating are exact): 2 b_ij repulsive_dn and -a_over_b_dn2 scale.
+    const double twice_repulsive_dn = 2 * repulsive_dn;
+    const double minus_scale = -scale;
     // The slopes of ln phi of every component, then the fugacities, in loops that vectorise
     // but for the exponential; the amount derivatives row by row after. The slopes with T and
     // P are made the fugacities' derivatives in place.

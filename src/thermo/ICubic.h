@@ -101,8 +101,8 @@ public:
     [[nodiscard]] bool temperatureDerivatives() const { return temperature_derivatives; }
     // True, with the composition derivatives left out: calculate_fugacities works out ln phi
     // alone, leaving the fugacities and their temperature and pressure derivatives as they
-    // were, and resolve_cubic_equation_in_Z the partial molar volumes, for callers that
-    // describe the model again after.
+    // were, and resolve_cubic_equation_in_Z the partial molar volumes and the volume's slopes
+    // (dp/dv, dv/dT, dv/dP), for callers that describe the model again after.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
     // False: the mixing rule neither looks for row sums kept from a composition mixed before nor
     // keeps those of this one, for compositions that do not come again (a trial's iterates).

@@ -252,16 +252,23 @@ TEST_P(CubicDerivatives, WithoutTemperatureDerivativesOnlyThoseAreMissing)
 }
 
 // ln phi alone, as the stability trials ask for it (no composition or temperature derivatives),
-// is the full evaluation's to the bit, from a model last left at another composition; what it
-// leaves out keeps the values of the last full evaluation.
+// is the full evaluation's to the bit, from a model last left at another composition, and so is
+// its volume; what it leaves out keeps the values of the last full evaluation, until the model
+// is described again.
 TEST_P(CubicDerivatives, LnPhiAloneIsTheFullEvaluationsLnPhi)
 {
     const std::vector<double> ln_phi = phase->lnPhi();
+    const double volume = phase->molarVolume();
+    const double dp_dv = phase->dpDv();
+    const double dv_dt = phase->dvDt();
+    const double dv_dp = phase->dvDp();
     std::vector<double> elsewhere = x;
     std::reverse(elsewhere.begin(), elsewhere.end());
     set_state(T, P, elsewhere);
     const std::vector<double> fugacities = phase->fugacities();
     const std::vector<double> partial_volumes = phase->partialMolarVolume();
+    const double dp_dv_elsewhere = phase->dpDv();
+    ASSERT_NE(dp_dv_elsewhere, dp_dv);
 
     phase->setCompositionDerivatives(false);
     phase->setTemperatureDerivatives(false);
@@ -276,7 +283,17 @@ TEST_P(CubicDerivatives, LnPhiAloneIsTheFullEvaluationsLnPhi)
         EXPECT_EQ(phase->fugacities()[i], fugacities[i]) << i;
         EXPECT_EQ(phase->partialMolarVolume()[i], partial_volumes[i]) << i;
     }
+    EXPECT_EQ(phase->molarVolume(), volume);
+    EXPECT_EQ(phase->dpDv(), dp_dv_elsewhere);
     EXPECT_TRUE(std::isnan(phase->aMixDt()));
+
+    phase->setLnPhiOnly(false);
+    phase->setTemperatureDerivatives(true);
+    phase->setCompositionDerivatives(true);
+    set_state(T, P, x);
+    EXPECT_EQ(phase->dpDv(), dp_dv);
+    EXPECT_EQ(phase->dvDt(), dv_dt);
+    EXPECT_EQ(phase->dvDp(), dv_dp);
 }
 
 // With the co-volumes mixed linearly, ln phi alone is the pairs' to rounding where no pair
