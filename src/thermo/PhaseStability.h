@@ -149,15 +149,16 @@ public:
     bool marginal() const;
 
     // True: the tests and trials that follow leave the liquid model's fugacities and their
-    // temperature and pressure derivatives as they were, working out ln phi alone, for a
-    // caller that describes the model again after them.
+    // temperature and pressure derivatives as they were, working out ln phi alone (see
+    // ICubic::setLnPhiOnly), for a caller that describes the model again after them.
     void setLnPhiOnly(bool only) { ln_phi_only = only; }
     // True: in the tests beside a known phase that follow, a trial's substitution steps take
     // ln W as the last one less the residual instead of its logarithm, and their exponentials
-    // together (see exponentials), and each iterate's measures are summed four components at a
-    // time, which moves the trials by rounding alone, for a caller that uses only the verdict
-    // and the proving trial; a trial that proves instability is run again as without, so that
-    // its composition is the one the test finds without.
+    // together (see exponentials); each iterate's measures are summed four components at a time
+    // and its co-volumes mixed linearly where no pair corrects b (see
+    // ICubic::setCoVolumesMixedLinearly). This moves the trials by rounding alone, for a caller
+    // that uses only the verdict and the proving trial; a trial that proves instability is run
+    // again as without, so that its composition is the one the test finds without.
     void setCarriedLogarithms(bool carried) { carried_logarithms = carried; }
 
     // The verdict and the trials of the last test (carried on by convergeTrials).
